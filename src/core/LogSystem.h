@@ -1,0 +1,30 @@
+#pragma once
+// The logger every subsystem prints through. LogSystem forwards to the
+// debug system, which owns the scroll-back and "log.txt".
+#include "core/String.h"
+
+class LogSystemBase {
+public:
+    virtual ~LogSystemBase() = default;
+    virtual void init() {}
+    virtual void print(const String&) {}
+    virtual void printDeveloper(const String&) {}
+    virtual void unused() {}
+};
+
+class LogSystem : public LogSystemBase {
+public:
+    void print(const String& text) override;
+    void printDeveloper(const String& text) override;
+};
+
+extern LogSystemBase* gLogSystem;
+void setLogSystem(LogSystemBase* log);
+void destroyLogSystem();
+
+// Shorthands that are safe before the log exists (tests, early start-up):
+// they go to the debug system when there is one and are dropped otherwise.
+void logPrint(const String& text);
+void logDeveloper(const String& text);
+void logWarning(const String& text);
+void logError(const String& text);
