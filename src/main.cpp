@@ -1,1 +1,16 @@
-int main() { return 0; }
+// The program's entry: bind the systems to the engine's start-up order, start,
+// tick until asked to stop, shut down.
+#include "assets/AssetBindings.h"
+#include "platform/Engine.h"
+#include "platform/EngineBindings.h"
+#include "platform/EventLoop.h"
+
+int main()
+{
+    bindCoreEngineSteps();
+    bindAssetEngineSteps();
+    initEngine(nullptr, 0);
+    runEventLoop();
+    shutdownEngine(true);
+    return 0;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Binds the asset-layer systems to their places in the engine's order.
+void bindAssetEngineSteps();

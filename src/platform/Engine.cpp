@@ -1,0 +1,245 @@
+#include "platform/Engine.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <utility>
+
+#include "core/LogSystem.h"
+#include "core/PlatformSystem.h"
+#include "core/SystemInfo.h"
+#include "core/TimerSystem.h"
+
+FrameClock gFrameClock;
+EngineStartArgs gEngineStartArgs;
+
+namespace {
+
+struct StepTable {
+    std::vector<const char*> names;
+    std::map<std::string, EngineStepFn> bound;
+};
+
+// The fixed orders. Each name is one system's part of that phase.
+StepTable* tables()
+{
+    static StepTable t[static_cast<int>(EnginePhase::Count)] = {
+        // createSystems: each system only uses the ones created before it.
+        {{"platform", "fileSystem", "debugSystem", "logSystem", "localization", "classRegistry",
+          "eventSystem", "commandSystem", "virtualKeys", "userVarSystem", "timerSystem", "profiler",
+          "colors", "nameGenerator", "randomGenerator", "resourceManager", "shaderManager",
+          "graphicsSystem", "effectSystem", "lightingSystem", "worldMap", "miniMap", "moviePlayer",
+          "modelRegistry", "database", "uiSystem", "systemInfo", "inputSystem", "soundSystem",
+          "musicSystem", "networkSystem", "client", "server", "masterServerClient",
+          "savedPlayerStats", "editor", "modelEditor"},
+         {}},
+        // initSafeSystems: the systems that need no game data.
+        {{"memoryStats", "fileSystem", "debugSystem", "logSystem", "fileSystemFolders",
+          "localization", "eventPool", "commandSystem", "userVarSystem", "profiler",
+          "nameGenerator", "platform", "resourceManager", "shaderManager", "graphicsCommands",
+          "modelExtensions", "inputSettings", "virtualKeys", "soundCommands", "musicSystem",
+          "networkSystem", "client", "server", "masterServerClient", "savedPlayerStats"},
+         {}},
+        // The rest of initEngine. "database" parses the text database, "gameRules"
+        // creates, loads and version-checks the rules; the engine logs around them.
+        {{"database", "gameRules", "version", "lightingSystem", "graphicsSystem", "soundSystem",
+          "effectExtensions", "world", "spawnSystem", "persistentWorlds", "gridValues",
+          "areaLoader", "uiSystem", "worldMap", "miniMap", "movieCommands", "editorCommands",
+          "modelEditorCommands", "systemInfoSettings", "inputSystem", "consoleLateStart",
+          "frameClock", "serverCommands", "clientCommands", "collisionMap", "classRegistryFinal",
+          "shellCommands", "startupComplete", "branding", "openingScreen"},
+         {}},
+        // shutdownEngine. The resource loader stops, and the resources it holds go,
+        // before the sound, graphics and database systems those resources use.
+        {{"saveGame", "collisionMap", "gameClient", "game", "soundShutdown", "inputShutdown",
+          "fileSystemStats", "memoryStats", "debugStats", "userVarStats", "profilerReport",
+          "stopLoader", "resourceManager", "packedDataPool", "modelEditor", "editor",
+          "moviePlayer", "miniMap", "worldMap", "savedPlayerStats", "client", "server",
+          "masterServerClient", "networkSystem", "musicSystem", "soundSystem", "virtualKeys",
+          "inputSystem", "uiSystem", "persistentWorlds", "database", "gameRules", "spawnSystem",
+          "world", "modelRegistry", "lightingSystem", "effectSystem", "graphicsShutdown",
+          "graphicsSystem", "systemInfo", "shaderManager", "consoleScrollBar", "platform",
+          "randomGenerator", "nameGenerator", "colors", "profiler", "timerSystem",
+          "userVarSystem", "commandSystem", "eventSystem", "classRegistry", "localization",
+          "logSystem", "debugSystem", "fileSystem"},
+         {}},
+    };
+    return t;
+}
+
+StepTable& table(EnginePhase phase) { return tables()[static_cast<int>(phase)]; }
+
+const char* fatalMessageFor(EnginePhase phase, const char* name)
+{
+    if (phase != EnginePhase::DataInit)
+        return nullptr;
+    if (std::strcmp(name, "soundSystem") == 0)
+        return "Sound system failed to initialize!  See User/log.txt for more info.";
+    if (std::strcmp(name, "inputSystem") == 0)
+        return "Input system failed to initialize!  See User/log.txt for more info.";
+    return nullptr;
+}
+
+// Runs one step when it is bound. A failing step with a fatal message ends the
+// program; false tells the caller that nothing after it may run.
+bool runStep(EnginePhase phase, const char* name)
+{
+    StepTable& t = table(phase);
+    auto it = t.bound.find(name);
+    if (it == t.bound.end() || !it->second || it->second())
+        return true;
+    const char* fatal = fatalMessageFor(phase, name);
+    if (!fatal)
+        return true;
+    if (gPlatformSystem)
+        gPlatformSystem->fatalError(fatal);
+    return false;
+}
+
+bool runPhase(EnginePhase phase)
+{
+    for (const char* name : table(phase).names)
+        if (!runStep(phase, name))
+            return false;
+    return true;
+}
+
+FrameHooks gFrameHooks;
+FrameRateCap gDefaultFrameCap;
+
+template <class F, class... A>
+void callHook(const F& hook, A&&... args)
+{
+    if (hook)
+        hook(std::forward<A>(args)...);
+}
+
+bool askHook(const std::function<bool()>& hook) { return hook && hook(); }
+
+} // namespace
+
+const std::vector<const char*>& engineStepNames(EnginePhase phase) { return table(phase).names; }
+
+bool bindEngineStep(EnginePhase phase, const char* name, EngineStepFn fn)
+{
+    StepTable& t = table(phase);
+    auto known = std::find_if(t.names.begin(), t.names.end(),
+                              [name](const char* n) { return std::strcmp(n, name) == 0; });
+    if (known == t.names.end()) {
+        logError(formatString("Unknown engine step %s\n", name));
+        return false;
+    }
+    t.bound[name] = std::move(fn);
+    return true;
+}
+
+void bindEngineStep(EnginePhase phase, const char* name, std::function<void()> fn)
+{
+    bindEngineStep(phase, name, EngineStepFn([fn = std::move(fn)]() {
+                       fn();
+                       return true;
+                   }));
+}
+
+void clearEngineBindings()
+{
+    for (int i = 0; i < static_cast<int>(EnginePhase::Count); ++i)
+        tables()[i].bound.clear();
+    gFrameHooks = FrameHooks();
+}
+
+FrameHooks& frameHooks() { return gFrameHooks; }
+
+int FrameRateCap::frameWait(int maxFps, uint32_t elapsed)
+{
+    if (maxFps <= 0) {
+        lastWait = 0;
+        return 0;
+    }
+    const float budget = 1000.0f / static_cast<float>(maxFps);
+    const float work = static_cast<float>(static_cast<double>(elapsed) - lastWait);
+    lastWait = work > budget ? 0 : static_cast<int>(budget - work);
+    return lastWait;
+}
+
+float frameTimeStep(uint32_t elapsedMs)
+{
+    return static_cast<float>(std::min(1.0, static_cast<double>(elapsedMs) / 1000.0));
+}
+
+void createSystems() { runPhase(EnginePhase::Create); }
+
+void initSafeSystems() { runPhase(EnginePhase::SafeInit); }
+
+void initEngine(void* window, int mode)
+{
+    gEngineStartArgs.window = window;
+    gEngineStartArgs.mode = mode;
+    createSystems();
+    initSafeSystems();
+    logPrint("Safe and dependant systems initialized\n");
+
+    // The data phase logs between its steps.
+    for (const char* name : table(EnginePhase::DataInit).names) {
+        if (std::strcmp(name, "frameClock") == 0) {
+            // The first tick measures from the end of start-up, not from program start.
+            const uint32_t now = gTimerSystem ? gTimerSystem->now() : 0;
+            gFrameClock.previousTime = now;
+            gFrameClock.currentTime = now;
+        }
+        if (std::strcmp(name, "branding") == 0)
+            logPrint("Done initializing\n");
+        if (!runStep(EnginePhase::DataInit, name))
+            return;
+        if (std::strcmp(name, "database") == 0)
+            logPrint("Database parsed\n");
+    }
+}
+
+void tickFrame()
+{
+    FrameHooks& h = gFrameHooks;
+    callHook(h.profilerBeginFrame);
+
+    gFrameClock.previousTime = gFrameClock.currentTime;
+    if (gTimerSystem) {
+        gFrameClock.currentTime = gTimerSystem->now();
+        gFrameClock.elapsed = gTimerSystem->elapsed(gFrameClock.previousTime, gFrameClock.currentTime);
+        gTimerSystem->update();
+    }
+
+    callHook(h.finishLevelLoads);
+    const float dt = frameTimeStep(gFrameClock.elapsed);
+    callHook(h.masterServerUpdate, dt);
+    // The server banks real time itself, so it gets elapsed uncapped.
+    callHook(h.serverReceive, gFrameClock.elapsed, askHook(h.isGamePaused));
+    callHook(h.clientUpdate);
+    callHook(h.clientSend, dt);
+    callHook(h.serverUpdate, dt);
+    callHook(h.consoleUpdate, dt);
+    callHook(h.clientUpdateGame, dt);
+    callHook(h.serverSend);
+    callHook(h.profilerEndFrame);
+
+    const bool background = gSystemInfo && (!gSystemInfo->active || gSystemInfo->hidden);
+    int wait;
+    if (background && !askHook(h.multiplayerServerRunning) && !askHook(h.moviePlaying))
+        wait = 100;
+    else if (h.frameWait)
+        wait = h.frameWait();
+    else
+        // Until the graphics system owns the cap, keep an idle program from spinning.
+        wait = gDefaultFrameCap.frameWait(60, gFrameClock.elapsed);
+    if (gPlatformSystem)
+        gPlatformSystem->sleep(wait);
+}
+
+void shutdownEngine(bool save)
+{
+    for (const char* name : table(EnginePhase::Shutdown).names) {
+        // The save comes first, before anything it needs is destroyed.
+        if (!save && std::strcmp(name, "saveGame") == 0)
+            continue;
+        runStep(EnginePhase::Shutdown, name);
+    }
+}

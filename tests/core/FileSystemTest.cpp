@@ -1,0 +1,622 @@
+#include "core/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+#include <utime.h>
+
+#include <minizip/zip.h>
+
+#include "core/DebugSystem.h"
+#include "platform/posix/PosixFileSystem.h"
+
+namespace {
+
+// Collects what the file system prints instead of sending it to a console.
+class CapturedLog : public DebugSystem {
+  public:
+    CapturedLog() : previous(gDebugSystem) { gDebugSystem = this; }
+    ~CapturedLog() override { gDebugSystem = previous; }
+    void print(int level, const String& text) override { lines.push_back({level, text}); }
+    int count(int level) const
+    {
+        return static_cast<int>(
+            std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == level; }));
+    }
+    std::vector<std::pair<int, String>> lines;
+
+  private:
+    DebugSystem* previous;
+};
+
+void writeFile(const std::string& path, const std::string& text)
+{
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string readDisk(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+bool onDisk(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+void makeFolders(const std::string& path)
+{
+    ASSERT_TRUE(makeDirectory(path, true)) << path;
+}
+
+struct ZipEntry {
+    std::string name; // a name ending in "/" is a folder entry
+    std::string data;
+    int year = 2020;
+};
+
+// Archives are written here with minizip, so no binary fixture is kept.
+void writeZip(const std::string& path, const std::vector<ZipEntry>& entries)
+{
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr) << path;
+    for (const ZipEntry& entry : entries) {
+        zip_fileinfo info{};
+        info.tmz_date.tm_year = entry.year;
+        info.tmz_date.tm_mon = 4;
+        info.tmz_date.tm_mday = 6;
+        info.tmz_date.tm_hour = 7;
+        info.tmz_date.tm_min = 8;
+        info.tmz_date.tm_sec = 10;
+        bool folder = !entry.name.empty() && entry.name.back() == '/';
+        ASSERT_EQ(zipOpenNewFileInZip(zip, entry.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr,
+                                      folder ? 0 : Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        if (!entry.data.empty())
+            zipWriteInFileInZip(zip, entry.data.data(), static_cast<unsigned>(entry.data.size()));
+        zipCloseFileInZip(zip);
+    }
+    zipClose(zip, nullptr);
+}
+
+// A throw-away install: root/install/data (assets), the expansion beside it
+// and root/user as the writable user folder, installed as gFileSystem.
+class FileSystemTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vwfsXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        assets = root + "/install/data";
+        expansion = root + "/install/Expansions/Exp1/Assets";
+        user = root + "/user";
+        makeFolders(assets);
+        makeFolders(expansion);
+        saveEnv("VOIDWAKE_DATA", savedData, hadData);
+        saveEnv("VOIDWAKE_USER", savedUser, hadUser);
+        setenv("VOIDWAKE_DATA", assets.c_str(), 1);
+        setenv("VOIDWAKE_USER", user.c_str(), 1);
+    }
+
+    void TearDown() override
+    {
+        destroyFileSystem();
+        restoreEnv("VOIDWAKE_DATA", savedData, hadData);
+        restoreEnv("VOIDWAKE_USER", savedUser, hadUser);
+        std::string command = "rm -rf '" + root + "'";
+        ASSERT_EQ(system(command.c_str()), 0);
+    }
+
+    // Installs the file system over the files made so far and opens the archives.
+    FileSystem& start()
+    {
+        setFileSystem(new PosixFileSystem);
+        gFileSystem->init();
+        return *gFileSystem;
+    }
+
+    String read(const String& name, int kind = DirAsset)
+    {
+        String text;
+        EXPECT_TRUE(gFileSystem->readWholeFile(name, text, kind)) << name;
+        return text;
+    }
+
+    std::string root, assets, expansion, user;
+
+  private:
+    static void saveEnv(const char* name, std::string& value, bool& had)
+    {
+        const char* current = getenv(name);
+        had = current != nullptr;
+        value = had ? current : "";
+    }
+    static void restoreEnv(const char* name, const std::string& value, bool had)
+    {
+        if (had)
+            setenv(name, value.c_str(), 1);
+        else
+            unsetenv(name);
+    }
+    std::string savedData, savedUser;
+    bool hadData = false, hadUser = false;
+};
+
+TEST_F(FileSystemTest, AssetReadsFollowExpansionThenAssetThenArchive)
+{
+    writeFile(expansion + "/a.txt", "expansion");
+    writeFile(assets + "/a.txt", "asset");
+    writeFile(assets + "/b.txt", "asset");
+    writeFile(expansion + "/d.txt", "expansion");
+    writeZip(assets + "/pack.zip", {{"a.txt", "zip"}, {"b.txt", "zip"}, {"c.txt", "zip"}});
+    FileSystem& fs = start();
+
+    struct Case {
+        const char* name;
+        const char* expected;
+        bool fromArchive;
+    } cases[] = {
+        {"a.txt", "expansion", false}, // everywhere: the expansion wins
+        {"b.txt", "asset", false},     // a real file wins over a member
+        {"c.txt", "zip", true},        // only in the archive
+        {"d.txt", "expansion", false}, // only in the expansion
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(read(c.name), c.expected);
+        GenericFile* file = fs.openFileForRead(c.name);
+        ASSERT_NE(file, nullptr);
+        EXPECT_EQ(fs.isArchiveMember(file), c.fromArchive);
+        EXPECT_EQ(fs.getFileSize(file), static_cast<int>(strlen(c.expected)));
+        EXPECT_TRUE(fs.closeFile(file));
+    }
+    EXPECT_EQ(fs.getAssetKind("a.txt"), DirExpansion);
+    EXPECT_EQ(fs.getAssetKind("b.txt"), DirAsset);
+    // Archive members belong to the asset kind only.
+    EXPECT_FALSE(fs.fileExists("c.txt", DirWritableUser));
+    EXPECT_FALSE(fs.fileExists("missing.txt"));
+}
+
+TEST_F(FileSystemTest, LaterArchiveNameWinsIgnoringCaseAndExpansionArchivesComeFirst)
+{
+    // Byte order would put "Beta" before "alpha"; ignoring case it comes after.
+    writeZip(assets + "/alpha.zip", {{"x.txt", "alpha"}, {"y.txt", "alpha"}});
+    writeZip(assets + "/Beta.zip", {{"x.txt", "beta"}});
+    writeZip(expansion + "/aaa.zip", {{"y.txt", "expansion"}});
+    FileSystem& fs = start();
+    EXPECT_EQ(fs.getArchiveCount(), 3);
+    EXPECT_EQ(read("x.txt"), "beta");
+    EXPECT_EQ(read("y.txt"), "expansion");
+}
+
+TEST_F(FileSystemTest, ListingMergesFoldersAndArchives)
+{
+    makeFolders(expansion + "/Shaders");
+    makeFolders(assets + "/Shaders/Dir.sdr"); // a folder is matched by name like a file
+    writeFile(expansion + "/Shaders/e.sdr", "");
+    writeFile(expansion + "/Shaders/shared.sdr", "");
+    writeFile(assets + "/Shaders/base.sdr", "");
+    writeFile(assets + "/Shaders/shared.sdr", "");
+    writeFile(assets + "/Shaders/UPPER.SDR", "");
+    writeFile(assets + "/Shaders/notes.txt", "");
+    writeZip(assets + "/pack.zip", {{"Shaders/", ""},
+                                    {"Shaders/zipped.sdr", "z"},
+                                    {"Shaders/base.sdr", "z"},
+                                    {"Shaders/Deep/inner.sdr", "z"},
+                                    {"Models/", ""}});
+    FileSystem& fs = start();
+
+    std::vector<String> files;
+    fs.findFiles("Shaders", "sdr", files, DirAsset);
+    // The expansion's first, then the asset folder's (a file in both folders
+    // is listed twice), then members not yet listed.
+    std::vector<String> expected = {"e.sdr",    "shared.sdr", "Dir.sdr",   "UPPER.SDR",
+                                    "base.sdr", "shared.sdr", "zipped.sdr"};
+    EXPECT_EQ(files, expected);
+
+    std::vector<String> withoutExpansion;
+    fs.findFiles("Shaders", "sdr", withoutExpansion, DirAsset, false, false, true, true);
+    EXPECT_EQ(withoutExpansion,
+              (std::vector<String>{"Dir.sdr", "UPPER.SDR", "base.sdr", "shared.sdr", "zipped.sdr"}));
+
+    // Recursion reaches the archive's folder that has no folder entry, and
+    // lists each file once per folder.
+    std::vector<String> recursive;
+    fs.findFiles("", "sdr", recursive, DirAsset, true);
+    std::sort(recursive.begin(), recursive.end());
+    EXPECT_EQ(recursive, (std::vector<String>{"Dir.sdr", "UPPER.SDR", "base.sdr", "e.sdr", "inner.sdr",
+                                              "shared.sdr", "shared.sdr", "zipped.sdr"}));
+
+    std::vector<String> folders;
+    fs.listDirectories("", folders, DirAsset);
+    std::sort(folders.begin(), folders.end());
+    // "Shaders" is a real folder and an archive folder: listed once.
+    EXPECT_EQ(folders, (std::vector<String>{"Models/", "Shaders"}));
+
+    std::vector<String> withFolder;
+    fs.findFiles("Shaders", "sdr", withFolder, DirAsset, false, true, true, true);
+    EXPECT_EQ(withFolder, (std::vector<String>{"Shaders/Dir.sdr", "Shaders/UPPER.SDR", "Shaders/base.sdr",
+                                               "Shaders/shared.sdr", "Shaders/zipped.sdr"}));
+}
+
+TEST_F(FileSystemTest, SafeSaveReplacesTheFileAndLeavesNoTemporaries)
+{
+    FileSystem& fs = start();
+    struct Case {
+        const char* name;
+        const char* previous; // null: no file before
+    } cases[] = {{"first.sav", nullptr}, {"second.sav", "old"}, {"Saves/deep/third.sav", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = user + "/" + c.name;
+        if (c.previous)
+            writeFile(path, c.previous);
+        EXPECT_TRUE(fs.saveFileSafely(c.name, DirWritableUser, String("new contents")));
+        EXPECT_EQ(readDisk(path), "new contents");
+        EXPECT_FALSE(onDisk(path + ".tmp"));
+        EXPECT_FALSE(onDisk(path + ".bak"));
+    }
+}
+
+TEST_F(FileSystemTest, FailedSafeSaveKeepsThePreviousFile)
+{
+    FileSystem& fs = start();
+    CapturedLog log;
+    enum Block { TempIsFolder, WriteFails, BackupIsBusy };
+    struct Case {
+        const char* name;
+        Block block;
+    } cases[] = {
+        {"tempfolder.sav", TempIsFolder}, // the temporary file cannot be opened
+        {"diskfull.sav", WriteFails},     // the bytes cannot be written
+        {"busybak.sav", BackupIsBusy},    // the old file cannot step aside
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = user + "/" + c.name;
+        writeFile(path, "previous");
+        switch (c.block) {
+        case TempIsFolder:
+            makeFolders(path + ".tmp");
+            break;
+        case WriteFails:
+            if (!onDisk("/dev/full"))
+                continue;
+            ASSERT_EQ(symlink("/dev/full", (path + ".tmp").c_str()), 0);
+            break;
+        case BackupIsBusy:
+            makeFolders(path + ".bak/keep");
+            break;
+        }
+        EXPECT_FALSE(fs.saveFileSafely(c.name, DirWritableUser, String("replacement that must not land")));
+        EXPECT_EQ(readDisk(path), "previous");
+    }
+    // Saving outside the writable user folder is refused before anything is written.
+    EXPECT_FALSE(fs.saveFileSafely("asset.sav", DirAsset, String("x")));
+    EXPECT_FALSE(onDisk(assets + "/asset.sav.tmp"));
+}
+
+TEST_F(FileSystemTest, WritesCreateMissingFolders)
+{
+    FileSystem& fs = start();
+    GenericFile* file = fs.openFileForWrite("chars/new/x.chr", DirWritableUser);
+    ASSERT_NE(file, nullptr);
+    EXPECT_TRUE(fs.writeInt32(file, 0x01020304));
+    EXPECT_TRUE(fs.writeInt16(file, 5));
+    EXPECT_TRUE(fs.writeInt8(file, 6));
+    EXPECT_TRUE(fs.writeFloat(file, 1.0f));
+    EXPECT_TRUE(fs.writeString(file, "ab"));
+    EXPECT_TRUE(fs.closeFile(file));
+    EXPECT_EQ(readDisk(user + "/chars/new/x.chr").size(), 13u);
+    EXPECT_EQ(fs.getBytesWritten(), 13);
+
+    ASSERT_TRUE(fs.writeTextFile("logs/a.txt", DirWritableUser, "one\n"));
+    GenericFile* append = fs.openTextFileForAppend("logs/a.txt", DirWritableUser);
+    ASSERT_NE(append, nullptr);
+    fs.writeString(append, "two\n");
+    fs.closeFile(append);
+    EXPECT_EQ(readDisk(user + "/logs/a.txt"), "one\ntwo\n");
+}
+
+TEST_F(FileSystemTest, PathsResolveIgnoringCaseFolderByFolder)
+{
+    makeFolders(user + "/Chars");
+    writeFile(user + "/Chars/Hero.chr", "hero");
+    makeFolders(assets + "/Loc/English");
+    writeFile(assets + "/Loc/English/Layout.loc", "layout");
+    FileSystem& fs = start();
+
+    EXPECT_EQ(read("chars/hero.CHR", DirWritableUser), "hero");
+    EXPECT_EQ(read("loc/english/layout.loc"), "layout");
+    EXPECT_EQ(read("LOC/English/LAYOUT.LOC"), "layout");
+
+    // Writing into an existing folder spelt differently uses that folder;
+    // a new folder keeps the spelling given.
+    ASSERT_TRUE(fs.writeTextFile("CHARS/second.chr", DirWritableUser, "2"));
+    ASSERT_TRUE(fs.writeTextFile("NewFolder/Sub/a.txt", DirWritableUser, "3"));
+    EXPECT_EQ(readDisk(user + "/Chars/second.chr"), "2");
+    EXPECT_FALSE(onDisk(user + "/CHARS"));
+    EXPECT_EQ(readDisk(user + "/NewFolder/Sub/a.txt"), "3");
+
+    // Overwriting a file spelt differently replaces it instead of adding a twin.
+    ASSERT_TRUE(fs.saveFileSafely("chars/HERO.chr", DirWritableUser, String("saved")));
+    EXPECT_EQ(readDisk(user + "/Chars/Hero.chr"), "saved");
+    EXPECT_FALSE(onDisk(user + "/Chars/HERO.chr"));
+
+    std::vector<String> listed;
+    fs.findFiles("chars", "CHR", listed, DirWritableUser);
+    EXPECT_EQ(listed, (std::vector<String>{"Hero.chr", "second.chr"}));
+
+    // An exact spelling wins over another that matches ignoring case.
+    ASSERT_EQ(mkdir((user + "/chars").c_str(), 0770), 0);
+    writeFile(user + "/chars/Hero.chr", "lower");
+    EXPECT_EQ(read("chars/Hero.chr", DirWritableUser), "lower");
+    EXPECT_EQ(read("Chars/Hero.chr", DirWritableUser), "saved");
+}
+
+TEST_F(FileSystemTest, NamesLeavingTheirFolderAreRefused)
+{
+    writeFile(root + "/install/secret.txt", "secret");
+    writeFile(assets + "/a..b.txt", "dots in a name are fine");
+    FileSystem& fs = start();
+    CapturedLog log;
+    const char* refused[] = {"../secret.txt", "Shaders/../../secret.txt", "/etc/hostname", "..\\secret.txt",
+                             ".."};
+    for (const char* name : refused) {
+        SCOPED_TRACE(name);
+        int warnings = log.count(LogWarningLevel);
+        EXPECT_EQ(fs.openFileForRead(name), nullptr);
+        EXPECT_EQ(log.count(LogWarningLevel), warnings + 1);
+        EXPECT_EQ(fs.openFileForWrite(name, DirWritableUser), nullptr);
+        EXPECT_FALSE(fs.deleteFile(name, DirWritableUser));
+        EXPECT_FALSE(fs.saveFileSafely(name, DirWritableUser, String("x")));
+        std::vector<String> listed;
+        fs.findFiles(name, "txt", listed, DirAsset);
+        EXPECT_TRUE(listed.empty());
+    }
+    EXPECT_EQ(readDisk(root + "/install/secret.txt"), "secret");
+    EXPECT_EQ(read("a..b.txt"), "dots in a name are fine");
+}
+
+TEST_F(FileSystemTest, PathTranslatorRewritesEveryPathOnceInstalled)
+{
+    makeFolders(assets + "/Loc/French");
+    writeFile(assets + "/Loc/French/a.trn", "french");
+    writeZip(assets + "/loc.zip", {{"loc/French/b.trn", "zipped"}});
+    FileSystem& fs = start();
+
+    EXPECT_FALSE(fs.fileExists("$$lang$$/a.trn"));
+    fs.setPathTranslator([](const String& path) {
+        String result = path;
+        size_t at = result.find("$$lang$$");
+        if (at != String::npos)
+            result.replace(at, 8, "loc/French");
+        return result;
+    });
+    EXPECT_EQ(read("$$lang$$/a.trn"), "french");
+    EXPECT_EQ(read("$$lang$$/b.trn"), "zipped");
+    std::vector<String> listed;
+    fs.findFiles("$$lang$$", "trn", listed, DirAsset);
+    EXPECT_EQ(listed, (std::vector<String>{"a.trn", "b.trn"}));
+}
+
+TEST_F(FileSystemTest, ArchiveMembersReadIndependentlyOnOneAndTwoThreads)
+{
+    std::string one(5000, 'a'), two(5000, 'b');
+    writeZip(assets + "/pack.zip", {{"one.txt", one}, {"two.txt", two}});
+    FileSystem& fs = start();
+
+    // Two members of one archive open at once on the same thread.
+    GenericFile* first = fs.openFileForRead("one.txt");
+    GenericFile* second = fs.openFileForRead("two.txt");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    char a[10] = {}, b[10] = {};
+    EXPECT_EQ(fs.readFile(first, a, 10), 10);
+    EXPECT_EQ(fs.readFile(second, b, 10), 10);
+    EXPECT_EQ(std::string(a, 10), std::string(10, 'a'));
+    EXPECT_EQ(std::string(b, 10), std::string(10, 'b'));
+    EXPECT_TRUE(fs.closeFile(second));
+    EXPECT_EQ(fs.readFile(first, a, 10), 10);
+    EXPECT_EQ(std::string(a, 10), std::string(10, 'a'));
+    EXPECT_TRUE(fs.closeFile(first));
+
+    std::atomic<int> bad{0};
+    auto reader = [&](const char* name, const std::string& expected) {
+        for (int i = 0; i < 100; ++i) {
+            unsigned char* buffer = nullptr;
+            int length = 0;
+            if (!fs.readWholeFile(name, buffer, length) ||
+                std::string(reinterpret_cast<char*>(buffer), length) != expected)
+                ++bad;
+            delete[] buffer;
+        }
+    };
+    std::thread loader(reader, "two.txt", two);
+    reader("one.txt", one);
+    loader.join();
+    EXPECT_EQ(bad.load(), 0);
+    EXPECT_EQ(fs.getOpenFileCount(), 0);
+}
+
+TEST_F(FileSystemTest, QueriesOnFilesAndMembers)
+{
+    writeZip(assets + "/pack.zip", {{"zipped.txt", "z", 2021}});
+    FileSystem& fs = start();
+    writeFile(user + "/old.txt", "o");
+    writeFile(user + "/new.txt", "n");
+    writeFile(user + "/same.txt", "s");
+    struct utimbuf older = {1000000000, 1000000000}, newer = {1000000100, 1000000100};
+    utime((user + "/old.txt").c_str(), &older);
+    utime((user + "/same.txt").c_str(), &older);
+    utime((user + "/new.txt").c_str(), &newer);
+
+    struct Case {
+        const char* name;
+        const char* other;
+        bool expected;
+    } cases[] = {
+        {"new.txt", "old.txt", true},      {"old.txt", "new.txt", false},
+        {"old.txt", "same.txt", false}, // the same second is not newer
+        {"missing.txt", "old.txt", false}, {"old.txt", "missing.txt", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(fs.isNewer(c.name, c.other, DirWritableUser), c.expected) << c.name << " " << c.other;
+
+    FileTime time;
+    ASSERT_TRUE(fs.getFileTime("zipped.txt", DirAsset, time));
+    EXPECT_EQ(time.year, 121);
+    EXPECT_EQ(time.month, 4);
+    EXPECT_EQ(time.day, 6);
+    EXPECT_EQ(time.second, 10);
+    EXPECT_FALSE(fs.getFileTime("missing.txt", DirAsset, time));
+    EXPECT_EQ(time.year, 0);
+
+    EXPECT_EQ(fs.findFreeFileName("Screenshots/ss", "png", 4), "Screenshots/ss0000.png");
+    makeFolders(user + "/Screenshots");
+    writeFile(user + "/Screenshots/ss0000.png", "");
+    writeFile(user + "/Screenshots/ss0001.png", "");
+    EXPECT_EQ(fs.findFreeFileName("Screenshots/ss", "png", 4), "Screenshots/ss0002.png");
+
+    // Asset files are never deleted.
+    writeFile(assets + "/keep.txt", "k");
+    EXPECT_FALSE(fs.deleteFile("keep.txt", DirAsset));
+    EXPECT_TRUE(onDisk(assets + "/keep.txt"));
+    EXPECT_TRUE(fs.deleteFile("old.txt", DirWritableUser));
+    EXPECT_FALSE(onDisk(user + "/old.txt"));
+    EXPECT_FALSE(fs.renameFile("keep.txt", "moved.txt", DirAsset));
+    EXPECT_TRUE(fs.renameFile("new.txt", "moved.txt", DirWritableUser));
+    EXPECT_TRUE(onDisk(user + "/moved.txt"));
+
+    unsigned char* buffer = reinterpret_cast<unsigned char*>(1);
+    int length = 7;
+    EXPECT_FALSE(fs.readWholeFile("missing.txt", buffer, length));
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(length, 0);
+    std::vector<unsigned char> bytes = {'x'};
+    EXPECT_TRUE(fs.readFileToBuffer("zipped.txt", DirAsset, bytes));
+    EXPECT_EQ(bytes, (std::vector<unsigned char>{'x', 'z'}));
+    EXPECT_FALSE(fs.readFileToBuffer("missing.txt", DirAsset, bytes));
+}
+
+TEST_F(FileSystemTest, LogsFoldersAndStatistics)
+{
+    writeFile(assets + "/a.txt", "abc");
+    FileSystem& fs = start();
+    CapturedLog log;
+    fs.logDirectories();
+    ASSERT_EQ(log.lines.size(), 5u);
+    EXPECT_EQ(log.lines[0].second, "Asset dir - " + assets + "\n");
+    EXPECT_EQ(log.lines[1].second, "Asset writable dir - \n");
+    EXPECT_EQ(log.lines[2].second, "Asset user writable dir - \n");
+    EXPECT_EQ(log.lines[3].second, "Readonly user dir - " + assets + "\n");
+    EXPECT_EQ(log.lines[4].second, "Writable user dir - " + user + "\n");
+    for (const auto& line : log.lines)
+        EXPECT_EQ(line.first, LogDeveloperLevel);
+
+    int opened = fs.getFilesOpened();
+    EXPECT_EQ(read("a.txt"), "abc");
+    // The asset read also tried the expansion folder first.
+    EXPECT_EQ(fs.getFilesOpened(), opened + 2);
+    GenericFile* open = fs.openFileForRead("a.txt");
+    log.lines.clear();
+    fs.printStats();
+    std::vector<String> printed;
+    for (const auto& line : log.lines)
+        printed.push_back(line.second);
+    std::vector<String> expected = {
+        "\nFile System Stats\n",
+        "-----------------\n",
+        formatString("Total Files opened   : %d\n", fs.getFilesOpened()),
+        formatString("Real Files opened    : %d\n", fs.getRealFilesOpened()),
+        "Virtual Files opened : 0\n",
+        "Bytes read    : 3\n",
+        "Bytes written : 0\n",
+        "File a.txt still open\n",
+        "-----------------\n",
+    };
+    EXPECT_EQ(printed, expected);
+    fs.closeFile(open);
+}
+
+TEST(FileSystemPaths, TextHelpers)
+{
+    struct Case {
+        String result;
+        const char* expected;
+    } cases[] = {
+        {FileSystem::getExtension("Models/ship.lod1.mdl"), "lod1.mdl"},
+        {FileSystem::getExtension("Models/ship"), ""},
+        {FileSystem::getExtension("Mod.els/ship"), ""},
+        {FileSystem::addTrailingSlash(""), "/"},
+        {FileSystem::addTrailingSlash("a/"), "a/"},
+        {FileSystem::removeTrailingSlash("a/b/"), "a/b"},
+        {FileSystem::normalizeDirectory("a\\b"), "a/b/"},
+        {FileSystem::normalizeDirectory(""), ""},
+        {FileSystem::ensureExtension("txt", "Names/a.TXT"), "Names/a.TXT"},
+        {FileSystem::ensureExtension("txt", "Names/a.dat"), "Names/a.dat.txt"},
+        {FileSystem::removeExtension("a.b/c.d.e"), "a.b/c"},
+        {FileSystem::removeExtension("a.b/c"), "a.b/c"},
+        {FileSystem::replaceExtension("png", "shots/a.tga"), "shots/a.png"},
+        {FileSystem::makeFilePath("Chars", "Bad/Na.me?<>:|*\"\\", "chr", true), "Chars/BadName.chr"},
+        {FileSystem::makeFilePath("Chars/", "a.b", "chr", false), "Chars/a.b.chr"},
+        {FileSystem::stripDirectory("a\\b/c.txt"), "c.txt"},
+        {FileSystem::getDirectoryPart("a\\b/c.txt"), "a/b"},
+        {FileSystem::getDirectoryPart("c.txt"), ""},
+        {FileSystem::prependDirectory("Names", "x.txt"), "Names/x.txt"},
+        {FileSystem::prependDirectory("Names", "names\\x.txt"), "names/x.txt"},
+        {FileSystem::makeRelative("/data/", "/DATA/a/b.txt"), "a/b.txt"},
+        {FileSystem::makeRelative("/data", "/other/b.txt"), "/other/b.txt"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.result, c.expected);
+    EXPECT_TRUE(FileSystem::hasExtension("a/b.SDR", "sdr"));
+    EXPECT_FALSE(FileSystem::hasExtension("a/b.sdr.bak", "sdr"));
+}
+
+TEST(FileSystemPaths, MakeDirectoryAndRawFiles)
+{
+    char pattern[] = "/tmp/vwfsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string root = pattern;
+    EXPECT_FALSE(makeDirectory("", true));
+    EXPECT_FALSE(makeDirectory(root + "/a/b/c", false));
+    EXPECT_TRUE(makeDirectory(root + "/a/b/c/", true));
+    EXPECT_TRUE(onDisk(root + "/a/b/c"));
+    EXPECT_TRUE(makeDirectory(root + "/A/B", true)); // exists, spelt differently
+    EXPECT_FALSE(onDisk(root + "/A"));
+
+    writeFile(root + "/a/Raw.bin", "raw");
+    unsigned char* buffer = nullptr;
+    int length = 0;
+    ASSERT_TRUE(readRawFile(root + "/A/raw.BIN", buffer, length));
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), length), "raw");
+    delete[] buffer;
+    EXPECT_FALSE(readRawFile(root + "/a/none.bin", buffer, length));
+    EXPECT_EQ(buffer, nullptr);
+    FILE* file = openFileHandle(root + "/a/raw.bin", "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(getFileLength(file), 3);
+    EXPECT_TRUE(closeFileHandle(file));
+    EXPECT_EQ(openFileHandle(root + "/a", "rb"), nullptr); // a folder is no file
+    EXPECT_TRUE(renameFileHandle(root + "/a/raw.bin", root + "/a/moved.bin"));
+    EXPECT_TRUE(removeFile(root + "/a/MOVED.bin"));
+    EXPECT_FALSE(onDisk(root + "/a/moved.bin"));
+    std::string command = "rm -rf '" + root + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+}
+
+} // namespace
