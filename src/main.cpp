@@ -7,6 +7,8 @@
 
 int main()
 {
+    // A stop asked for during start-up is held until the loop can run the shutdown.
+    installStopSignals();
     bindCoreEngineSteps();
     bindAssetEngineSteps();
     initEngine(nullptr, 0);

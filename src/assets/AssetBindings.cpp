@@ -1,12 +1,37 @@
 #include "assets/AssetBindings.h"
 
+#include <memory>
+
 #include "assets/LocalizationSystem.h"
+#include "core/VirtualKeys.h"
 #include "platform/Engine.h"
+#include "platform/EventLoop.h"
+#include "platform/sdl/SdlInputSystem.h"
 
 void bindAssetEngineSteps()
 {
     using P = EnginePhase;
     bindEngineStep(P::Create, "localization", [] { createLocalizationSystem(); });
+    // Key texts read from files are in the language's code page.
+    bindEngineStep(P::Create, "virtualKeys", [] {
+        createVirtualKeys();
+        gVirtualKeys->setCodePageProc([](const UCString& text) {
+            if (gLocalizationSystem)
+                return gLocalizationSystem->toCodePageString(text);
+            String narrow;
+            narrow.setFromUCString(text);
+            return narrow;
+        });
+    });
+    bindEngineStep(P::Create, "inputSystem", [] {
+        setInputSystem(new SdlInputSystem);
+        gInputSystem->setKeyboardLanguage(
+            std::make_unique<KeyboardLanguageOf<LocalizationSystem>>(gLocalizationSystem));
+        setEventHandler([](const SDL_Event& event) {
+            if (auto* input = dynamic_cast<SdlInputSystem*>(gInputSystem))
+                input->handleEvent(event);
+        });
+    });
     bindEngineStep(P::SafeInit, "localization", [] { gLocalizationSystem->init(); });
     bindEngineStep(P::Shutdown, "localization", [] { destroyLocalizationSystem(); });
 }

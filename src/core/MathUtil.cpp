@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 #include "core/RandomGenerator.h"
 #include "core/Vector2.h"
@@ -16,7 +17,11 @@ float wrapAngle360(float degrees)
 }
 
 namespace Math {
-int forceRange(int min, int max, bool clamp, int value)
+namespace {
+
+// What both forms of forceRange settle without wrapping: a clamp, a range
+// that does not start at zero (0), a value already inside. Empty: wrap it.
+template <class T> std::optional<T> settleWithoutWrap(T min, T max, bool clamp, T value)
 {
     if (clamp) {
         if (value < min)
@@ -25,10 +30,19 @@ int forceRange(int min, int max, bool clamp, int value)
             return max;
         return value;
     }
-    if (min != 0 || max <= 0)
-        return 0;
-    if (value >= 0 && value <= max)
+    if (min != T(0) || max <= T(0))
+        return T(0);
+    if (value >= T(0) && value <= max)
         return value;
+    return std::nullopt;
+}
+
+} // namespace
+
+int forceRange(int min, int max, bool clamp, int value)
+{
+    if (std::optional<int> settled = settleWithoutWrap(min, max, clamp, value))
+        return *settled;
     // Wide arithmetic: max + 1 and the product can leave the int range.
     long long period = static_cast<long long>(max) + 1;
     long long turns =
@@ -45,17 +59,8 @@ int forceRange(int min, int max, bool clamp, int value)
 
 float forceRange(float min, float max, bool clamp, float value)
 {
-    if (clamp) {
-        if (value < min)
-            return min;
-        if (value > max)
-            return max;
-        return value;
-    }
-    if (min != 0.0f || max <= 0.0f)
-        return 0.0f;
-    if (value >= 0.0f && value <= max)
-        return value;
+    if (std::optional<float> settled = settleWithoutWrap(min, max, clamp, value))
+        return *settled;
     return value - max * std::floor(value / max);
 }
 

@@ -1,5 +1,7 @@
 #include "core/Time.h"
 
+#include "core/PackedData.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -202,4 +204,20 @@ String formatDuration(int days, int milliseconds, bool longForm)
     if (wholeSecs > 0)
         text += formatString("%d$$SecondsAbrev$$", wholeSecs);
     return text;
+}
+
+void Time::writePacked(PackedData& packed) const
+{
+    packed.writeInt(days, 32, true);
+    packed.writeInt(hours, 32, true);
+    packed.writeInt(minutes, 32, true);
+    packed.writeFloat(seconds, false);
+}
+
+void Time::readPacked(PackedData& packed)
+{
+    days = packed.readInt(32);
+    hours = packed.readInt(32);
+    minutes = packed.readInt(32);
+    seconds = packed.readFloat();
 }

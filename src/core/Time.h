@@ -5,6 +5,8 @@
 // go negative. Game clocks, key-repeat deadlines and many durations use it.
 #include "core/String.h"
 
+class PackedData;
+
 class Time {
   public:
     int days = 0;
@@ -30,6 +32,10 @@ class Time {
     // Otherwise the spoken form in seconds or minutes with "$$Second$$"-style
     // tokens; tolerance decides when a value counts as whole.
     String toString(bool clockForm, float tolerance, float limit) const;
+
+    // Days, hours and minutes as 32-bit ints, then the seconds as a float.
+    void writePacked(PackedData& packed) const;
+    void readPacked(PackedData& packed);
 
     // ((days * 24 + hours) * 60 + minutes) * 60 + seconds
     double totalSeconds() const;

@@ -1,9 +1,12 @@
 #include "platform/EngineBindings.h"
 
+#include "core/ClassInfo.h"
 #include "core/Color.h"
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
+#include "core/EventSystem.h"
 #include "core/FileSystem.h"
+#include "core/Listener.h"
 #include "core/LogSystem.h"
 #include "core/MemoryStats.h"
 #include "core/PlatformSystem.h"
@@ -12,29 +15,38 @@
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
+#include "core/VirtualKeys.h"
+#include "platform/EventLoop.h"
+#include "platform/InputSystem.h"
 #include "platform/Engine.h"
 #include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
-#include "platform/posix/PosixSystemInfo.h"
 #include "platform/posix/PosixTimerSystem.h"
+#include "platform/sdl/SdlPlatformSystem.h"
+#include "platform/sdl/SdlSystemInfo.h"
 
 void bindCoreEngineSteps()
 {
     using P = EnginePhase;
     // The factory.
-    bindEngineStep(P::Create, "platform", [] { setPlatformSystem(new PosixPlatformSystem); });
+    bindEngineStep(P::Create, "platform", [] { setPlatformSystem(new SdlPlatformSystem); });
     bindEngineStep(P::Create, "fileSystem", [] { setFileSystem(new PosixFileSystem); });
     bindEngineStep(P::Create, "debugSystem", [] { createDebugSystem(); });
     bindEngineStep(P::Create, "logSystem", [] { setLogSystem(new LogSystem); });
+    bindEngineStep(P::Create, "classRegistry", [] { createClassRegistry(); });
+    bindEngineStep(P::Create, "eventSystem", [] { createEventSystem(); });
     bindEngineStep(P::Create, "commandSystem", [] { createCommandSystem(); });
     // Installing the user variables reads the configuration files at once, so
     // every later registration finds its stored value.
-    bindEngineStep(P::Create, "userVarSystem", [] { UserVarSystemBase::setInstance(new UserVarSystem); });
+    bindEngineStep(P::Create, "userVarSystem", [] {
+        auto* vars = new UserVarSystem;
+        vars->setVirtualKeyLines(gVirtualKeys);
+        UserVarSystemBase::setInstance(vars);
+    });
     bindEngineStep(P::Create, "timerSystem", [] { setTimerSystem(new PosixTimerSystem); });
     bindEngineStep(P::Create, "profiler", [] { createProfiler(); });
     bindEngineStep(P::Create, "colors", [] { createPalette(); });
     bindEngineStep(P::Create, "randomGenerator", [] { createRandomGenerator(); });
-    bindEngineStep(P::Create, "systemInfo", [] { setSystemInfo(new PosixSystemInfo); });
+    bindEngineStep(P::Create, "systemInfo", [] { setSystemInfo(new SdlSystemInfo); });
 
     // The systems that need no game data.
     bindEngineStep(P::SafeInit, "memoryStats", [] { gMemoryStats.registerCommands(); });
@@ -42,24 +54,44 @@ void bindCoreEngineSteps()
     bindEngineStep(P::SafeInit, "debugSystem", [] { gDebugSystem->init(); });
     bindEngineStep(P::SafeInit, "logSystem", [] { gLogSystem->init(); });
     bindEngineStep(P::SafeInit, "fileSystemFolders", [] { gFileSystem->logDirectories(); });
+    bindEngineStep(P::SafeInit, "eventPool", [] { gEventSystem->preloadPool(); });
     bindEngineStep(P::SafeInit, "commandSystem", [] { gCommandSystem->registerOwnCommands(); });
     bindEngineStep(P::SafeInit, "userVarSystem", [] { gUserVarSystem->registerCommands(); });
     bindEngineStep(P::SafeInit, "profiler", [] { gProfiler->init(); });
     bindEngineStep(P::SafeInit, "platform", [] { gPlatformSystem->init(); });
+    bindEngineStep(P::SafeInit, "inputSettings", [] { gInputSystem->registerSettings(); });
+    bindEngineStep(P::SafeInit, "virtualKeys", [] { gVirtualKeys->init(); });
 
     bindEngineStep(P::DataInit, "systemInfoSettings", [] { gSystemInfo->readSettings(); });
+    bindEngineStep(P::DataInit, "inputSystem", EngineStepFn([] { return gInputSystem->init(gEngineStartArgs.window); }));
+    // Every listener class has registered by now; resolve the class chains.
+    bindEngineStep(P::DataInit, "classRegistryFinal", [] {
+        Listener::registerClass();
+        runClassInfoPasses();
+    });
     // From here on the log leaves flushing to the C library.
     bindEngineStep(P::DataInit, "startupComplete", [] { gDebugSystem->setStartupFinished(true); });
 
     FrameHooks& frame = frameHooks();
     frame.profilerBeginFrame = [] { gProfiler->startFrame(); };
     frame.profilerEndFrame = [] { gProfiler->endFrame(); };
+    // Until the client exists, its frame is only the input update.
+    frame.clientUpdate = [] {
+        gInputSystem->update();
+        gInputSystem->clearFramePresses();
+    };
 
     bindEngineStep(P::Shutdown, "fileSystemStats", [] { gFileSystem->printStats(); });
     bindEngineStep(P::Shutdown, "memoryStats", [] { gMemoryStats.report(); });
     bindEngineStep(P::Shutdown, "debugStats", [] { gDebugSystem->printStats(); });
     bindEngineStep(P::Shutdown, "userVarStats", [] { gUserVarSystem->printStats(); });
     bindEngineStep(P::Shutdown, "profilerReport", [] { gProfiler->printOverall(); });
+    bindEngineStep(P::Shutdown, "inputShutdown", [] { gInputSystem->shutdown(); });
+    bindEngineStep(P::Shutdown, "virtualKeys", [] { destroyVirtualKeys(); });
+    bindEngineStep(P::Shutdown, "inputSystem", [] {
+        setEventHandler(SdlEventHandler());
+        destroyInputSystem();
+    });
     bindEngineStep(P::Shutdown, "systemInfo", [] { destroySystemInfo(); });
     bindEngineStep(P::Shutdown, "platform", [] { destroyPlatformSystem(); });
     bindEngineStep(P::Shutdown, "randomGenerator", [] { destroyRandomGenerator(); });
@@ -68,6 +100,8 @@ void bindCoreEngineSteps()
     bindEngineStep(P::Shutdown, "timerSystem", [] { destroyTimerSystem(); });
     bindEngineStep(P::Shutdown, "userVarSystem", [] { destroyUserVarSystem(); });
     bindEngineStep(P::Shutdown, "commandSystem", [] { destroyCommandSystem(); });
+    bindEngineStep(P::Shutdown, "eventSystem", [] { destroyEventSystem(); });
+    bindEngineStep(P::Shutdown, "classRegistry", [] { destroyClassRegistry(); });
     bindEngineStep(P::Shutdown, "logSystem", [] { destroyLogSystem(); });
     bindEngineStep(P::Shutdown, "debugSystem", [] {
         gDebugSystem->shutdown();

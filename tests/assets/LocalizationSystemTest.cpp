@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -14,47 +13,12 @@
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
-#include "core/SystemPointer.h"
 #include "core/UserVarSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
-
-// Records every message before the normal print handles it.
-class CapturingDebugSystem : public DebugSystem {
-  public:
-    void print(int level, const String& text) override
-    {
-        {
-            std::lock_guard<std::mutex> guard(mutex);
-            messages.emplace_back(level, text);
-        }
-        DebugSystem::print(level, text);
-    }
-
-    int countContaining(const String& needle)
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        int count = 0;
-        for (const auto& message : messages)
-            if (message.second.find(needle) != String::npos)
-                ++count;
-        return count;
-    }
-
-    std::vector<String> errors()
-    {
-        std::lock_guard<std::mutex> guard(mutex);
-        std::vector<String> out;
-        for (const auto& message : messages)
-            if (message.first == LogErrorLevel)
-                out.push_back(message.second);
-        return out;
-    }
-
-    std::mutex mutex;
-    std::vector<std::pair<int, String>> messages;
-};
 
 String narrow(const UCString& text)
 {
@@ -73,17 +37,10 @@ UCString widen(const String& text)
 // Table-free object: no files, no user variables, translation only.
 class LocalizationTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        debug = new CapturingDebugSystem;
-        replaceSystem(gDebugSystem, static_cast<DebugSystem*>(debug));
-    }
-    void TearDown() override { destroyDebugSystem(); }
-
     void add(const String& key, const String& text) { loc.addTranslation(widen(key), widen(text)); }
     String tr(const String& text) { return narrow(loc.translateText(text)); }
 
-    CapturingDebugSystem* debug = nullptr;
+    LogCapture log{true}; // the lines also reach the scroll-back and the hooks
     LocalizationSystem loc;
 };
 
@@ -159,7 +116,7 @@ TEST_F(LocalizationTest, TokensResolve)
     };
     for (const Case& c : cases)
         EXPECT_EQ(tr(c.in), c.out) << c.in;
-    EXPECT_EQ(debug->countContaining("Too many"), 0);
+    EXPECT_EQ(log.countContaining("Too many"), 0);
 }
 
 TEST_F(LocalizationTest, WideAndNarrowEntryPointsAgree)
@@ -187,9 +144,9 @@ TEST_F(LocalizationTest, PassLimitStopsSelfReferencingTexts)
     // Each pass replaces the token by itself plus "!"; ten passes run.
     add("Loop", "$$Loop$$!");
     EXPECT_EQ(tr("$$Loop$$"), "$$Loop$$" + String(LocalizationSystem::maxPasses, '!'));
-    EXPECT_EQ(debug->countContaining("Too many translation passes"), 1);
+    EXPECT_EQ(log.countContaining("Too many translation passes"), 1);
     // Only the first character goes into the message.
-    EXPECT_EQ(debug->countContaining("Too many translation passes on $!\n"), 1);
+    EXPECT_EQ(log.countContaining("Too many translation passes on $!\n"), 1);
 }
 
 TEST_F(LocalizationTest, PassLimitCountsPassesThatReplaced)
@@ -205,9 +162,9 @@ TEST_F(LocalizationTest, PassLimitCountsPassesThatReplaced)
         int logged;
     } cases[] = {{"$$Chain3$$", 0}, {"$$Chain2$$", 1}};
     for (const Case& c : cases) {
-        int before = debug->countContaining("Too many");
+        int before = log.countContaining("Too many");
         EXPECT_EQ(tr(c.start), "end") << c.start;
-        EXPECT_EQ(debug->countContaining("Too many") - before, c.logged) << c.start;
+        EXPECT_EQ(log.countContaining("Too many") - before, c.logged) << c.start;
     }
 }
 
@@ -312,22 +269,11 @@ class LocalizationFilesTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_loc_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        saveEnv("VOIDWAKE_DATA", savedData);
-        saveEnv("VOIDWAKE_USER", savedUser);
+        ASSERT_NO_FATAL_FAILURE(makeRoot());
         setenv("VOIDWAKE_DATA", (root + "/data").c_str(), 1);
         setenv("VOIDWAKE_USER", (root + "/user").c_str(), 1);
         writeLanguages();
-
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        debug = new CapturingDebugSystem;
-        replaceSystem(gDebugSystem, static_cast<DebugSystem*>(debug));
-        setFileSystem(new PosixFileSystem);
-        createLocalizationSystem();
-        loc = gLocalizationSystem;
+        startSystems();
         loc->setReloadTextResourcesHook([this] { ++textReloads; });
     }
 
@@ -335,12 +281,31 @@ class LocalizationFilesTest : public ::testing::Test {
     {
         destroyLocalizationSystem();
         destroyFileSystem();
-        destroyDebugSystem();
         destroyCommandSystem();
         destroyUserVarSystem();
         restoreEnv("VOIDWAKE_DATA", savedData);
         restoreEnv("VOIDWAKE_USER", savedUser);
         std::filesystem::remove_all(root.c_str());
+    }
+
+    // A fresh temporary folder; the environment it overrides is kept for
+    // TearDown.
+    void makeRoot()
+    {
+        char pattern[] = "/tmp/vw_loc_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        saveEnv("VOIDWAKE_DATA", savedData);
+        saveEnv("VOIDWAKE_USER", savedUser);
+    }
+
+    void startSystems()
+    {
+        UserVarSystemBase::setInstance(new UserVarSystemBase);
+        createCommandSystem();
+        setFileSystem(new PosixFileSystem);
+        createLocalizationSystem();
+        loc = gLocalizationSystem;
     }
 
     static void saveEnv(const char* name, std::pair<bool, String>& saved)
@@ -411,10 +376,10 @@ class LocalizationFilesTest : public ::testing::Test {
     String tr(const String& text) { return narrow(loc->translateText(text)); }
     void setVar(const char* name, const char* value) { gUserVarSystem->setVar(name, value); }
 
+    LogCapture log{true}; // the lines also reach the scroll-back and the hooks
     String root;
     std::pair<bool, String> savedData;
     std::pair<bool, String> savedUser;
-    CapturingDebugSystem* debug = nullptr;
     LocalizationSystem* loc = nullptr;
     int textReloads = 0;
 };
@@ -422,7 +387,7 @@ class LocalizationFilesTest : public ::testing::Test {
 TEST_F(LocalizationFilesTest, InitLoadsEnglish)
 {
     loc->init();
-    EXPECT_TRUE(debug->errors().empty()) << debug->errors().front();
+    EXPECT_TRUE(log.texts(LogErrorLevel).empty()) << log.texts(LogErrorLevel).front();
     EXPECT_EQ(gUserVarSystem->getStringVar("loc_language"), "English");
     EXPECT_EQ(tr("$$Yes$$, $$Gold$$"), "yes, gold");
     EXPECT_EQ(tr(LocalizationSystem::makeKey("KilledBy", "%s %d", "Big Bob", 5)), "Big Bob died (5)");
@@ -496,7 +461,8 @@ TEST_F(LocalizationFilesTest, LanguageFilesLoadInOrderWithEnglishUnderneath)
     setVar("loc_language", "French");
     loc->init();
     // French ships no key names; nothing else is missing.
-    EXPECT_EQ(debug->errors(), std::vector<String>{"Couldn't find keynames file loc/French/keyNames.loc!\n"});
+    EXPECT_EQ(log.texts(LogErrorLevel),
+              std::vector<String>{"Couldn't find keynames file loc/French/keyNames.loc!\n"});
     // Unnamed files come first in reverse name order (Beta, Alpha), then
     // the named Zeta; the first text stored wins.
     EXPECT_EQ(tr("$$Order$$"), "beta");
@@ -535,9 +501,9 @@ TEST_F(LocalizationFilesTest, MissingOrUnsafeLanguageFallsBackToEnglish)
         loc->init();
         EXPECT_EQ(gUserVarSystem->getStringVar("loc_language"), "English") << name;
         EXPECT_EQ(tr("$$Shared$$"), "English shared") << name;
-        EXPECT_EQ(debug->countContaining(
-                      formatString("Couldn't find translation file loc/%s/layoutMac.loc!\n", name)),
-                  1)
+        EXPECT_EQ(
+            log.countContaining(formatString("Couldn't find translation file loc/%s/layoutMac.loc!\n", name)),
+            1)
             << name;
     }
 }
@@ -576,9 +542,9 @@ TEST_F(LocalizationFilesTest, MissingFilesAreLoggedAndLeaveTablesEmpty)
 {
     setVar("loc_language", "Broken");
     loc->init();
-    EXPECT_EQ(debug->countContaining("Couldn't find translation file Missing.trn!\n"), 1);
-    EXPECT_EQ(debug->countContaining("Couldn't find keynames file loc/Broken/keyNames.loc!\n"), 1);
-    EXPECT_EQ(debug->countContaining("Couldn't find keyboard mappings file nokeys.map!\n"), 1);
+    EXPECT_EQ(log.countContaining("Couldn't find translation file Missing.trn!\n"), 1);
+    EXPECT_EQ(log.countContaining("Couldn't find keynames file loc/Broken/keyNames.loc!\n"), 1);
+    EXPECT_EQ(log.countContaining("Couldn't find keyboard mappings file nokeys.map!\n"), 1);
     EXPECT_EQ(loc->mapKey(16), 16);
     EXPECT_EQ(loc->getKeyName(1), "");
     // No code page file: characters pass unchanged.
@@ -659,29 +625,18 @@ class ShippedLocalizationTest : public LocalizationFilesTest {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_loc_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        saveEnv("VOIDWAKE_DATA", savedData);
-        saveEnv("VOIDWAKE_USER", savedUser);
+        ASSERT_NO_FATAL_FAILURE(makeRoot());
         if (!savedData.first)
             setenv("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA, 1);
         setenv("VOIDWAKE_USER", (root + "/user").c_str(), 1);
-
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        debug = new CapturingDebugSystem;
-        replaceSystem(gDebugSystem, static_cast<DebugSystem*>(debug));
-        setFileSystem(new PosixFileSystem);
-        createLocalizationSystem();
-        loc = gLocalizationSystem;
+        startSystems();
     }
 };
 
 TEST_F(ShippedLocalizationTest, EnglishLoadsCleanlyAndHasTheKeysInUse)
 {
     loc->init();
-    for (const String& error : debug->errors())
+    for (const String& error : log.texts(LogErrorLevel))
         ADD_FAILURE() << error;
 
     const char* keys[] = {"Second",       "Seconds",      "Minute",  "Minutes",   "Hour",

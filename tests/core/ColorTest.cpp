@@ -4,18 +4,9 @@
 
 #include "core/DebugSystem.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
-
-class CapturedErrors : public DebugSystem {
-  public:
-    CapturedErrors() : previous(gDebugSystem) { gDebugSystem = this; }
-    ~CapturedErrors() override { gDebugSystem = previous; }
-    void print(int level, const String& text) override { lines.push_back({level, text}); }
-    std::vector<std::pair<int, String>> lines;
-
-  private:
-    DebugSystem* previous;
-};
 
 void expectColor(const Color& actual, float r, float g, float b)
 {
@@ -89,16 +80,16 @@ TEST_F(ColorTest, PaletteIndexesOutsideTheTableGiveWhite)
 TEST(ColorWithoutPalette, ReadsLeaveColoursUnchanged)
 {
     ASSERT_FALSE(paletteExists());
-    CapturedErrors log;
+    LogCapture log;
     expectColor(Color(5), 0, 0, 0);
     Color c(0.1f, 0.2f, 0.3f);
     c.setFromPalette(5);
     expectColor(c, 0.1f, 0.2f, 0.3f);
     c.setByName("yellow");
     expectColor(c, 0.1f, 0.2f, 0.3f);
-    ASSERT_EQ(log.lines.size(), 1u);
-    EXPECT_EQ(log.lines[0].first, LogErrorLevel);
-    EXPECT_EQ(log.lines[0].second, "Color system not available yet!");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.lines()[0].first, LogErrorLevel);
+    EXPECT_EQ(log.lines()[0].second, "Color system not available yet!");
 }
 
 TEST(ColorConversions, HexText)

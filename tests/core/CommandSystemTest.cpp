@@ -8,16 +8,11 @@
 #include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
 
-using Printed = std::vector<std::pair<int, String>>;
-
-// Keeps every printed message instead of showing it.
-class CapturingDebugSystem : public DebugSystem {
-  public:
-    void print(int level, const String& text) override { printed.push_back({level, text}); }
-    Printed printed;
-};
+using Printed = LogCapture::Lines;
 
 // Stands in for the client connection.
 class RecordingSink : public ServerCommandSink {
@@ -28,17 +23,11 @@ class RecordingSink : public ServerCommandSink {
 
 class CommandSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        capture = new CapturingDebugSystem;
-        gDebugSystem = capture;
-        gServerCommandSink = &sink;
-    }
+    void SetUp() override { gServerCommandSink = &sink; }
     void TearDown() override
     {
         gServerCommandSink = nullptr;
         destroyUserVarSystem();
-        destroyDebugSystem();
     }
 
     // Registers "cmd" recording the arguments of each run.
@@ -58,8 +47,8 @@ class CommandSystemTest : public ::testing::Test {
             gUserVarSystem->setVar(var.first, var.second);
     }
 
+    LogCapture log;
     CommandSystem commands;
-    CapturingDebugSystem* capture = nullptr;
     RecordingSink sink;
     std::vector<CommandArgs> runs;
 };
@@ -99,10 +88,10 @@ TEST_F(CommandSystemTest, ArgumentCheckRunsOrRejectsByLetters)
         std::vector<CommandArgs> ran;
         fresh.registerCommand(
             "cmd", [&](const CommandArgs& args) { ran.push_back(args); }, c.argTypes, "", "", false, c.flags);
-        capture->printed.clear();
+        log.clear();
         EXPECT_TRUE(fresh.execute(c.line, false));
         EXPECT_EQ(ran.size(), c.runs ? 1u : 0u);
-        EXPECT_EQ(!capture->printed.empty(), c.message);
+        EXPECT_EQ(!log.empty(), c.message);
     }
 }
 
@@ -116,20 +105,20 @@ TEST_F(CommandSystemTest, RejectedLinePrintsFormatUsageAndLine)
         {LogPlain, "cmd string name float value - Does a thing"},
         {LogPlain, "CMD x abc"},
     };
-    EXPECT_EQ(capture->printed, expected);
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(CommandSystemTest, UsageLineNamesEveryArgumentType)
 {
     commands.registerCommand("u", nullptr, "sIfFdS", "a b c d e f", "", false, 0);
     commands.printHelp("U");
-    ASSERT_EQ(capture->printed.size(), 1u);
-    EXPECT_EQ(capture->printed[0].second, "u string a int b (opt) float c float d (opt) e string f (opt) ");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.lines()[0].second, "u string a int b (opt) float c float d (opt) e string f (opt) ");
 
-    capture->printed.clear();
+    log.clear();
     commands.printHelp("nothere");
-    ASSERT_EQ(capture->printed.size(), 1u);
-    EXPECT_EQ(capture->printed[0], std::make_pair(int(LogPlain), String("nothere command not found\n")));
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.lines()[0], std::make_pair(int(LogPlain), String("nothere command not found\n")));
 }
 
 TEST_F(CommandSystemTest, UnknownNameIsFalseAndSilent)
@@ -138,7 +127,7 @@ TEST_F(CommandSystemTest, UnknownNameIsFalseAndSilent)
     EXPECT_FALSE(commands.execute("nothing 1 2", true));
     EXPECT_FALSE(commands.execute("", true));
     EXPECT_FALSE(commands.executeFromClient("nothing", nullptr, nullptr));
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(CommandSystemTest, ParsingKeepsQuotedBlanksAndStopsAtLineBreak)
@@ -197,8 +186,8 @@ TEST_F(CommandSystemTest, RejectedLineShowsReferencesNotValues)
     installVars({{"pw", "hunter2"}});
     registerRecorder("i");
     commands.execute("cmd ##pw##", false);
-    ASSERT_EQ(capture->printed.size(), 3u);
-    EXPECT_EQ(capture->printed[2].second, "cmd ##pw##");
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log.lines()[2].second, "cmd ##pw##");
 }
 
 TEST_F(CommandSystemTest, HiddenCommandsRunOnlyWhenAllowed)
@@ -343,7 +332,7 @@ TEST_F(CommandSystemTest, PrintCommandsCountsHiddenButListsVisible)
         {LogPlain, "alpha int n "},          {LogPlain, "printcommands - Prints out info for all commands"},
         {LogPlain, "Zeta - last"},
     };
-    EXPECT_EQ(capture->printed, expected);
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(CommandSystemTest, CompletionCyclesVisibleNamesAlphabetically)
@@ -367,7 +356,7 @@ TEST_F(CommandSystemTest, FirstRegistrationOfANameWins)
         "PrintCommands", [&](const CommandArgs&) { ++second; }, "", "", "");
     commands.execute("printcommands", false);
     EXPECT_EQ(second, 0);
-    EXPECT_FALSE(capture->printed.empty()); // the first handler printed the list
+    EXPECT_FALSE(log.empty()); // the first handler printed the list
 
     bool first = false, later = false;
     commands.registerVerifyProc("canTrade", [&] { return first = true; });

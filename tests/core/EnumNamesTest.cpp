@@ -4,20 +4,11 @@
 
 #include "core/DebugSystem.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
 
 enum class Heading { None, North, South, East };
-
-class CapturedErrors : public DebugSystem {
-  public:
-    CapturedErrors() : previous(gDebugSystem) { gDebugSystem = this; }
-    ~CapturedErrors() override { gDebugSystem = previous; }
-    void print(int level, const String& text) override { lines.push_back({level, text}); }
-    std::vector<std::pair<int, String>> lines;
-
-  private:
-    DebugSystem* previous;
-};
 
 class EnumNamesTest : public ::testing::Test {
   protected:
@@ -30,7 +21,7 @@ class EnumNamesTest : public ::testing::Test {
         table.set(Heading::South, "South");
     }
     EnumNames<Heading> table;
-    CapturedErrors log;
+    LogCapture log;
 };
 
 TEST_F(EnumNamesTest, NameLookups)
@@ -53,14 +44,14 @@ TEST_F(EnumNamesTest, NameLookups)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << '"' << c.name << "\" silent " << c.silent << " emptyIsDefault " << c.emptyIsDefault);
-        log.lines.clear();
+        log.clear();
         EXPECT_EQ(static_cast<int>(table.nameToNum(c.name, c.silent, c.emptyIsDefault)), c.expected);
         if (c.error) {
-            ASSERT_EQ(log.lines.size(), 1u);
-            EXPECT_EQ(log.lines[0].first, LogErrorLevel);
-            EXPECT_EQ(log.lines[0].second, c.error);
+            ASSERT_EQ(log.size(), 1u);
+            EXPECT_EQ(log.lines()[0].first, LogErrorLevel);
+            EXPECT_EQ(log.lines()[0].second, c.error);
         } else {
-            EXPECT_TRUE(log.lines.empty());
+            EXPECT_TRUE(log.empty());
         }
     }
 }
@@ -69,7 +60,7 @@ TEST_F(EnumNamesTest, EmptyNameMatchesAnEntryNeverSet)
 {
     table.setup("Direction", 4, static_cast<Heading>(99));
     EXPECT_EQ(table.nameToNum("", false, false), Heading::East);
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EnumNamesTest, DuplicateNamesResolveToTheLowestValue)
@@ -85,7 +76,7 @@ TEST_F(EnumNamesTest, ValuesToNames)
     EXPECT_EQ(table.numToName(static_cast<Heading>(-1)), "");
     EXPECT_EQ(table.numToName(static_cast<Heading>(3)), "");
     EXPECT_EQ(table.numToName(static_cast<Heading>(3), true), "");
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EnumNamesTest, SetOutsideTheTableChangesNothing)
@@ -96,7 +87,7 @@ TEST_F(EnumNamesTest, SetOutsideTheTableChangesNothing)
     EXPECT_EQ(table.numToName(static_cast<Heading>(3)), "");
     EXPECT_EQ(table.nameToNum("East", true), static_cast<Heading>(99));
     EXPECT_EQ(table.nameToNum("Nowhere", true), static_cast<Heading>(99));
-    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(EnumNamesTest, SmallerSetupDropsNamesBeyondTheCount)

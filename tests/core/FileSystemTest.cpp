@@ -17,24 +17,9 @@
 #include "core/DebugSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
-
-// Collects what the file system prints instead of sending it to a console.
-class CapturedLog : public DebugSystem {
-  public:
-    CapturedLog() : previous(gDebugSystem) { gDebugSystem = this; }
-    ~CapturedLog() override { gDebugSystem = previous; }
-    void print(int level, const String& text) override { lines.push_back({level, text}); }
-    int count(int level) const
-    {
-        return static_cast<int>(
-            std::count_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == level; }));
-    }
-    std::vector<std::pair<int, String>> lines;
-
-  private:
-    DebugSystem* previous;
-};
 
 void writeFile(const std::string& path, const std::string& text)
 {
@@ -274,7 +259,7 @@ TEST_F(FileSystemTest, SafeSaveReplacesTheFileAndLeavesNoTemporaries)
 TEST_F(FileSystemTest, FailedSafeSaveKeepsThePreviousFile)
 {
     FileSystem& fs = start();
-    CapturedLog log;
+    LogCapture log;
     enum Block { TempIsFolder, WriteFails, BackupIsBusy };
     struct Case {
         const char* name;
@@ -372,7 +357,7 @@ TEST_F(FileSystemTest, NamesLeavingTheirFolderAreRefused)
     writeFile(root + "/install/secret.txt", "secret");
     writeFile(assets + "/a..b.txt", "dots in a name are fine");
     FileSystem& fs = start();
-    CapturedLog log;
+    LogCapture log;
     const char* refused[] = {"../secret.txt", "Shaders/../../secret.txt", "/etc/hostname", "..\\secret.txt",
                              ".."};
     for (const char* name : refused) {
@@ -516,15 +501,16 @@ TEST_F(FileSystemTest, LogsFoldersAndStatistics)
 {
     writeFile(assets + "/a.txt", "abc");
     FileSystem& fs = start();
-    CapturedLog log;
+    LogCapture log;
     fs.logDirectories();
-    ASSERT_EQ(log.lines.size(), 5u);
-    EXPECT_EQ(log.lines[0].second, "Asset dir - " + assets + "\n");
-    EXPECT_EQ(log.lines[1].second, "Asset writable dir - \n");
-    EXPECT_EQ(log.lines[2].second, "Asset user writable dir - \n");
-    EXPECT_EQ(log.lines[3].second, "Readonly user dir - " + assets + "\n");
-    EXPECT_EQ(log.lines[4].second, "Writable user dir - " + user + "\n");
-    for (const auto& line : log.lines)
+    const LogCapture::Lines folders = log.lines();
+    ASSERT_EQ(folders.size(), 5u);
+    EXPECT_EQ(folders[0].second, "Asset dir - " + assets + "\n");
+    EXPECT_EQ(folders[1].second, "Asset writable dir - \n");
+    EXPECT_EQ(folders[2].second, "Asset user writable dir - \n");
+    EXPECT_EQ(folders[3].second, "Readonly user dir - " + assets + "\n");
+    EXPECT_EQ(folders[4].second, "Writable user dir - " + user + "\n");
+    for (const auto& line : folders)
         EXPECT_EQ(line.first, LogDeveloperLevel);
 
     int opened = fs.getFilesOpened();
@@ -532,11 +518,9 @@ TEST_F(FileSystemTest, LogsFoldersAndStatistics)
     // The asset read also tried the expansion folder first.
     EXPECT_EQ(fs.getFilesOpened(), opened + 2);
     GenericFile* open = fs.openFileForRead("a.txt");
-    log.lines.clear();
+    log.clear();
     fs.printStats();
-    std::vector<String> printed;
-    for (const auto& line : log.lines)
-        printed.push_back(line.second);
+    std::vector<String> printed = log.texts();
     std::vector<String> expected = {
         "\nFile System Stats\n",
         "-----------------\n",

@@ -1,6 +1,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <type_traits>
 
 #include <gtest/gtest.h>
 
@@ -547,43 +548,46 @@ TEST(Math2D, DistanceToSegment)
 
 // ---------------------------------------------------------------- Math::
 
+// The int and the float form of forceRange take the same table.
+template <class T> struct ForceRangeCase {
+    T min;
+    T max;
+    bool clamp;
+    T value;
+    T expected;
+};
+
+template <class T, size_t N> void expectForceRange(const ForceRangeCase<T> (&cases)[N])
+{
+    for (const ForceRangeCase<T>& c : cases) {
+        const auto where = ::testing::Message()
+                           << c.min << ".." << c.max << " clamp " << c.clamp << " value " << c.value;
+        if constexpr (std::is_floating_point_v<T>)
+            EXPECT_FLOAT_EQ(Math::forceRange(c.min, c.max, c.clamp, c.value), c.expected) << where;
+        else
+            EXPECT_EQ(Math::forceRange(c.min, c.max, c.clamp, c.value), c.expected) << where;
+    }
+}
+
 TEST(MathForceRange, IntForm)
 {
-    struct Case {
-        int min;
-        int max;
-        bool clamp;
-        int value;
-        int expected;
-    };
-    const Case cases[] = {
+    const ForceRangeCase<int> cases[] = {
         {0, 7, false, 9, 1}, {0, 7, false, -1, 7},  {0, 7, false, 3, 3},
         {0, 7, false, 8, 0}, {0, 7, false, -17, 7}, {5, 10, false, 7, 0},
         {0, 0, false, 3, 0}, {0, 7, true, 9, 7},    {0, 7, true, -1, 0},
         {5, 10, true, 7, 7}, {-5, 5, true, -9, -5}, {0, INT_MAX - 1, false, INT_MIN, INT_MAX - 1},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Math::forceRange(c.min, c.max, c.clamp, c.value), c.expected)
-            << c.min << ".." << c.max << " clamp " << c.clamp << " value " << c.value;
+    expectForceRange(cases);
 }
 
 TEST(MathForceRange, FloatFormWrapsModuloMax)
 {
-    struct Case {
-        float min;
-        float max;
-        bool clamp;
-        float value;
-        float expected;
-    };
-    const Case cases[] = {
+    const ForceRangeCase<float> cases[] = {
         {0, 360, false, 370, 10}, {0, 360, false, -10, 350}, {0, 360, false, 360, 360},
         {0, 360, false, 720, 0},  {5, 10, false, 7, 0},      {0, 1, true, 1.5f, 1},
         {0, 1, true, -0.5f, 0},   {-2, 2, true, 0.5f, 0.5f},
     };
-    for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(Math::forceRange(c.min, c.max, c.clamp, c.value), c.expected)
-            << c.min << ".." << c.max << " clamp " << c.clamp << " value " << c.value;
+    expectForceRange(cases);
 }
 
 TEST(MathPow, RoundsToNearestAndSaturates)

@@ -9,26 +9,14 @@
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
 
-namespace {
+#include "../support/LogCapture.h"
 
-// Keeps every printed message instead of showing it.
-class CapturingDebugSystem : public DebugSystem {
-  public:
-    void print(int level, const String& text) override { printed.push_back({level, text}); }
-    std::vector<std::pair<int, String>> printed;
-};
+namespace {
 
 class MemoryStatsTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        capture = new CapturingDebugSystem;
-        gDebugSystem = capture;
-    }
-    void TearDown() override { destroyDebugSystem(); }
-
+    LogCapture log;
     MemoryStats stats;
-    CapturingDebugSystem* capture = nullptr;
 };
 
 TEST_F(MemoryStatsTest, BlockSizeIsRequestPlusHeaderRoundedToFour)
@@ -100,16 +88,16 @@ TEST_F(MemoryStatsTest, UnknownCategoryIsCountedAsGeneral)
     EXPECT_EQ(stats.getCategory(MemoryTotal).bytes, 12);
     stats.free(block);
     EXPECT_EQ(stats.getCategory(MemoryGeneral).bytes, 0);
-    ASSERT_FALSE(capture->printed.empty());
-    EXPECT_EQ(capture->printed[0].first, LogWarningLevel);
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.lines()[0].first, LogWarningLevel);
 }
 
 TEST_F(MemoryStatsTest, RequestTooLargeForTheHeaderFailsWithAnError)
 {
     EXPECT_EQ(stats.allocate(size_t(1) << 40, MemoryGraphics), nullptr);
     EXPECT_EQ(stats.getCategory(MemoryTotal).allocations, 0);
-    ASSERT_EQ(capture->printed.size(), 1u);
-    EXPECT_EQ(capture->printed[0].first, LogErrorLevel);
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log.lines()[0].first, LogErrorLevel);
 }
 
 TEST_F(MemoryStatsTest, NothingIsCountedWhileTrackingIsOff)
@@ -177,7 +165,7 @@ TEST_F(MemoryStatsTest, PrintmemReportsEveryCategoryInOrder)
     destroyCommandSystem();
 
     std::vector<String> texts;
-    for (const auto& line : capture->printed) {
+    for (const auto& line : log.lines()) {
         EXPECT_EQ(line.first, LogDeveloperLevel);
         texts.push_back(line.second);
     }

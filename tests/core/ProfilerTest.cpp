@@ -7,13 +7,9 @@
 #include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 
-namespace {
+#include "../support/LogCapture.h"
 
-class CapturingDebugSystem : public DebugSystem {
-  public:
-    void print(int level, const String& text) override { printed.push_back({level, text}); }
-    std::vector<std::pair<int, String>> printed;
-};
+namespace {
 
 // A profiler on a fake millisecond clock that the test moves by hand.
 class ProfilerTest : public ::testing::Test {
@@ -21,16 +17,10 @@ class ProfilerTest : public ::testing::Test {
     void SetUp() override
     {
         UserVarSystemBase::setInstance(new UserVarSystemBase);
-        capture = new CapturingDebugSystem;
-        gDebugSystem = capture;
         profiler.init();
         profiler.setClock([this] { return clock; });
     }
-    void TearDown() override
-    {
-        destroyDebugSystem();
-        destroyUserVarSystem();
-    }
+    void TearDown() override { destroyUserVarSystem(); }
 
     void setProfile(const char* value) { gUserVarSystem->setVar("profile", value); }
 
@@ -52,15 +42,15 @@ class ProfilerTest : public ::testing::Test {
     std::vector<String> texts() const
     {
         std::vector<String> out;
-        for (const auto& line : capture->printed) {
+        for (const auto& line : log.lines()) {
             EXPECT_EQ(line.first, LogPlain);
             out.push_back(line.second);
         }
         return out;
     }
 
+    LogCapture log;
     Profiler profiler;
-    CapturingDebugSystem* capture = nullptr;
     uint32_t clock = 1000;
 };
 
@@ -70,7 +60,7 @@ TEST_F(ProfilerTest, ProfileZeroMeasuresNothing)
     EXPECT_FALSE(profiler.isProfilingThisFrame());
     EXPECT_EQ(profiler.getFrameCount(), 0);
     profiler.printOverall();
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ProfilerTest, ProfileOneMeasuresAndSummarisesWithoutFrameLines)
@@ -84,7 +74,7 @@ TEST_F(ProfilerTest, ProfileOneMeasuresAndSummarisesWithoutFrameLines)
     }
     EXPECT_EQ(profiler.getFrameCount(), 2);
     EXPECT_EQ(profiler.getTotalFrameTime(), 30u);
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
 
     profiler.printOverall();
     std::vector<String> expected = {"Overall Profiling Data\n", "  Average Frame time - 15.0\n",
@@ -109,7 +99,7 @@ TEST_F(ProfilerTest, FrameLineListsSectionsByProfileLevel)
         fresh.setClock([this] { return clock; });
         fresh.init();
         setProfile(c.profile);
-        capture->printed.clear();
+        log.clear();
 
         fresh.startFrame();
         for (int i = 0; i < ProfileSectionCount; ++i) {
@@ -130,7 +120,7 @@ TEST_F(ProfilerTest, SectionsNotEndedThisFrameOrWithoutTimeAreLeftOut)
     section(ProfileGm, 4);
     profiler.endFrame();
 
-    capture->printed.clear();
+    log.clear();
     profiler.startFrame();
     section(ProfileRend, 0);            // ran, took no time
     profiler.startSection(ProfileClRn); // started, never ended
@@ -140,7 +130,7 @@ TEST_F(ProfilerTest, SectionsNotEndedThisFrameOrWithoutTimeAreLeftOut)
     EXPECT_EQ(texts(), expected);
 
     // Only sections that ever ended reach the summary.
-    capture->printed.clear();
+    log.clear();
     profiler.printOverall();
     expected = {"Overall Profiling Data\n", "  Average Frame time - 5.0\n", "  Rend average - 0.0\n",
                 "  Rend highest - 0\n",     "  Gm average - 2.0\n",         "  Gm highest - 4\n"};
@@ -216,7 +206,7 @@ TEST_F(ProfilerTest, SwitchingOnMidRunCountsFromThatFrame)
     EXPECT_EQ(profiler.getFrameCount(), 2);
     EXPECT_EQ(profiler.getTotalFrameTime(), 30u);
 
-    capture->printed.clear();
+    log.clear();
     profiler.printOverall();
     EXPECT_EQ(texts().at(1), "  Average Frame time - 15.0\n");
 }

@@ -14,6 +14,12 @@ UCString wideOf(const char* text)
     return result;
 }
 
+// A text and what an in-place rewrite should leave of it.
+struct Rewrite {
+    const char* text;
+    const char* expected;
+};
+
 // ---- searching and comparing ----
 
 TEST(StringTest, SearchesAnswerMinusOneWhenAbsent)
@@ -227,17 +233,14 @@ TEST(StringTest, CaseChanges)
 
 TEST(StringTest, UnescapeNewlines)
 {
-    struct Case {
-        const char* text;
-        const char* expected;
-    } cases[] = {
+    const Rewrite cases[] = {
         {"a\\nb", "a\nb"},
         {"\\n\\n", "\n\n"},
         {"no escapes", "no escapes"},
         {"tab\\t stays", "tab\\t stays"},
         {"trailing\\", "trailing\\"},
     };
-    for (const Case& c : cases) {
+    for (const Rewrite& c : cases) {
         String text(c.text);
         text.unescapeNewlines();
         EXPECT_EQ(text, c.expected) << c.text;
@@ -378,10 +381,7 @@ TEST(StringTest, MakeTextCode)
 
 TEST(StringTest, StripTextCodes)
 {
-    struct Case {
-        const char* text;
-        const char* expected;
-    } cases[] = {
+    const Rewrite cases[] = {
         {"^c005Red^c145 text", "Red text"}, // complete colour codes
         {"a^xbc", "axbc"},                  // unknown letter: caret only
         {"end^c01", "endc01"},              // too short: caret only
@@ -391,7 +391,7 @@ TEST(StringTest, StripTextCodes)
         {"no codes", "no codes"},
         {"^", ""},
     };
-    for (const Case& c : cases) {
+    for (const Rewrite& c : cases) {
         String text(c.text);
         stripTextCodes(text);
         EXPECT_EQ(text, c.expected) << c.text;

@@ -1,9 +1,12 @@
 #include "core/Time.h"
 
+#include "core/PackedData.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -221,5 +224,27 @@ TEST(TimeTest, FormatDuration)
         SCOPED_TRACE(testing::Message() << c.days << " days " << c.milliseconds << " ms");
         EXPECT_EQ(formatDuration(c.days, c.milliseconds, true), c.longText);
         EXPECT_EQ(formatDuration(c.days, c.milliseconds, false), c.shortText);
+    }
+}
+
+TEST(TimeTest, PackedRoundTripInBothModes)
+{
+    // Whole seconds take the short float form, fractions the long one;
+    // 40000 days needs a long int.
+    const std::vector<Fields> cases = {{0, 0, 0, 0.0f}, {3, 23, 59, 59.5f}, {40000, 1, 2, 7.0f}, {-1, 23, 59, 59.0f}};
+    for (bool bitMode : {false, true}) {
+        for (const Fields& f : cases) {
+            SCOPED_TRACE(testing::Message() << f.days << " " << f.seconds << " bit " << bitMode);
+            PackedData data;
+            data.bitMode = bitMode;
+            makeTime(f).writePacked(data);
+            data.writeBool(true);
+            data.resetPosition();
+            Time t;
+            t.readPacked(data);
+            expectFields(t, f);
+            EXPECT_TRUE(data.readBool());
+            EXPECT_FALSE(data.hasFailed());
+        }
     }
 }

@@ -14,16 +14,11 @@
 #include "core/FileSystem.h"
 #include "core/Tokenizer.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
 
-using Printed = std::vector<std::pair<int, String>>;
-
-// Keeps every printed message instead of showing it.
-class CapturingDebugSystem : public DebugSystem {
-  public:
-    void print(int level, const String& text) override { printed.push_back({level, text}); }
-    Printed printed;
-};
+using Printed = LogCapture::Lines;
 
 // A file system over two temporary folders: the read-only user folder
 // beside the program and the player's writable one.
@@ -70,15 +65,12 @@ class UserVarSystemTest : public ::testing::Test {
         setFileSystem(new FolderFileSystem);
         gFileSystem->setDirectory(DirReadOnlyUser, root + "/program");
         gFileSystem->setDirectory(DirWritableUser, root + "/player");
-        capture = new CapturingDebugSystem;
-        gDebugSystem = capture;
         createCommandSystem();
     }
     void TearDown() override
     {
         destroyUserVarSystem();
         destroyCommandSystem();
-        destroyDebugSystem();
         destroyFileSystem();
         std::filesystem::remove_all(root);
     }
@@ -112,8 +104,8 @@ class UserVarSystemTest : public ::testing::Test {
     UserVar* var(const String& name) { return gUserVarSystem->findOrCreate(name, "", false); }
     bool run(const String& line) { return gCommandSystem->execute(line, false); }
 
+    LogCapture log;
     std::string root;
-    CapturingDebugSystem* capture = nullptr;
 };
 
 TEST_F(UserVarSystemTest, FilesAreReadInOrderAndTheFirstValueIsTheDefault)
@@ -141,7 +133,7 @@ TEST_F(UserVarSystemTest, FilesAreReadInOrderAndTheFirstValueIsTheDefault)
         EXPECT_EQ(var(c.name)->getText(), c.text);
         EXPECT_EQ(var(c.name)->getDefaultText(), c.defaultText);
     }
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(UserVarSystemTest, MissingFilesAreSkippedSilently)
@@ -149,7 +141,7 @@ TEST_F(UserVarSystemTest, MissingFilesAreSkippedSilently)
     writeProgramCfg("build.cfg", "");
     load();
     EXPECT_EQ(gUserVarSystem->getVarCount(), 0);
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
     EXPECT_TRUE(gUserVarSystem->isReady());
 }
 
@@ -354,7 +346,7 @@ TEST_F(UserVarSystemTest, ReferenceSeesTheConfiguredValue)
     gUserVarSystem->setVar("fresh", "5"); // a change through the name reaches the ref
     EXPECT_TRUE(fresh.hasChanged());
     EXPECT_EQ(fresh.getInt(), 5);
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(UserVarSystemTest, UnusableReferenceReportsAndReadsZero)
@@ -365,19 +357,19 @@ TEST_F(UserVarSystemTest, UnusableReferenceReportsAndReadsZero)
     EXPECT_EQ(unbound.getInt(), 0);
     EXPECT_EQ(unbound.getString(), "");
     EXPECT_FALSE(unbound.getBool());
-    ASSERT_FALSE(capture->printed.empty());
-    EXPECT_EQ(capture->printed[0], std::make_pair(int(LogErrorLevel), message));
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.lines()[0], std::make_pair(int(LogErrorLevel), message));
 
-    capture->printed.clear();
+    log.clear();
     EXPECT_FALSE(unbound.isValid(false));
-    EXPECT_TRUE(capture->printed.empty());
+    EXPECT_TRUE(log.empty());
 
     // A store still reading its files is not ready.
     gUserVarSystem->setReady(false);
     UserVarRef early;
     early.setup("x", "7");
     EXPECT_EQ(early.getInt(), 0);
-    EXPECT_EQ(capture->printed, (Printed{{LogErrorLevel, message}}));
+    EXPECT_EQ(log.lines(), (Printed{{LogErrorLevel, message}}));
     gUserVarSystem->setReady(true);
     EXPECT_EQ(early.getInt(), 7);
 }
@@ -395,7 +387,7 @@ TEST_F(UserVarSystemTest, SecretsAreMaskedAndNeverSaved)
 
     EXPECT_EQ(readUserCfg(), "Name alice\n\n");
 
-    capture->printed.clear();
+    log.clear();
     EXPECT_TRUE(run("printvars"));
     const Printed expected = {
         {LogDeveloperLevel, "3 Vars\n"},
@@ -404,7 +396,7 @@ TEST_F(UserVarSystemTest, SecretsAreMaskedAndNeverSaved)
         {LogDeveloperLevel, "Name - alice\n"},
         {LogDeveloperLevel, "ServerPassword - ********\n"},
     };
-    EXPECT_EQ(capture->printed, expected);
+    EXPECT_EQ(log.lines(), expected);
 }
 
 TEST_F(UserVarSystemTest, VirtualKeyLinesGoToTheKeyTable)
@@ -458,7 +450,7 @@ TEST_F(UserVarSystemTest, StatsAndMissingVariableReads)
         {LogDeveloperLevel, "-----------------\n"},
         {LogDeveloperLevel, "-----------------\n"},
     };
-    EXPECT_EQ(capture->printed, expected);
+    EXPECT_EQ(log.lines(), expected);
 }
 
 } // namespace

@@ -1,0 +1,2 @@
+// Definitions of attachments.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }

@@ -1,0 +1,2 @@
+// Definitions of character classes.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }

@@ -1,0 +1,2 @@
+// Definitions of covenant traits.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }

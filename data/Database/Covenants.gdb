@@ -1,0 +1,2 @@
+// Definitions of covenants.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }

@@ -1,0 +1,702 @@
+#include "assets/Database.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/FileSystem.h"
+#include "core/LogSystem.h"
+#include "core/MemoryStats.h"
+#include "core/PlatformSystem.h"
+#include "core/SystemPointer.h"
+#include "core/Tokenizer.h"
+
+Database* gDatabase = nullptr;
+
+void createDatabase()
+{
+    if (!gDatabase)
+        gDatabase = new Database;
+}
+
+void destroyDatabase()
+{
+    destroySystem(gDatabase);
+}
+
+namespace {
+
+const char* const typeNameTable[DbTypeCount] = {
+    "None",          "Item",          "MagicModifier", "Actor",         "MonsterArchetype",
+    "MonsterType",   "MonsterEnhancement", "Stat",     "StatusEffect",  "Skill",
+    "SkillTree",     "Class",         "Info",          "Projectile",    "BehaviorStack",
+    "BehaviorData",  "Object",        "Covenant",      "CovenantTrait", "Money",
+    "Chest",         "Faction",       "QuestItem",     "Quest",         "Area",
+    "Trap",          "Attachment",    "NpcChat",       "Adventure",     "Unlock",
+    "Music",         "WorldModifier", "SpecialRoom",   "Door",          "Personality",
+    "Activity",      "Crime",         "Background",    "Hull",          "PlanetType",
+    "Formation"};
+
+[[noreturn]] void fatal(const String& message)
+{
+    if (gPlatformSystem)
+        gPlatformSystem->fatalError(message);
+    std::fprintf(stderr, "Critical Error: %s\n", message.c_str());
+    std::fflush(stderr);
+    PlatformSystem::exitProcess(1);
+}
+
+// atoi's reading (blanks, sign, digits, the rest ignored), clamped to int
+// instead of overflowing.
+int parseIntPrefix(const String& text)
+{
+    long value = std::strtol(text.c_str(), nullptr, 10);
+    if (value > INT_MAX)
+        return INT_MAX;
+    if (value < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(value);
+}
+
+float parseFloatPrefix(const String& text)
+{
+    return std::strtof(text.c_str(), nullptr);
+}
+
+} // namespace
+
+// ---- DatabaseEntry ----
+
+DatabaseEntry::DatabaseEntry(Database* owner, const String& name)
+    : name(name), nameHash(hashStringNoCase(name)), owner(owner)
+{
+}
+
+DatabaseEntry::~DatabaseEntry()
+{
+    keys.deleteMembers();
+}
+
+void DatabaseEntry::setKey(const String& key, const String& value)
+{
+    if (key == "Base") {
+        DatabaseEntry* found = owner ? owner->findEntry(value) : nullptr;
+        if (!found) {
+            logError(formatString("Couldn't find base %s referenced in %s\n", value.c_str(), name.c_str()));
+            base = nullptr;
+            return;
+        }
+        // Only an entry already in the table can be reached from elsewhere;
+        // one still being parsed cannot close a loop.
+        if (found == this || (id != -1 && found->reaches(this))) {
+            logError(formatString("Entry %s can't have %s as its Base: it would inherit from itself\n",
+                                  name.c_str(), value.c_str()));
+            return;
+        }
+        base = found;
+        return;
+    }
+    if (key == "Type") {
+        type = Database::getTypeNames().nameToNum(value);
+        return;
+    }
+    if (key == "BaseOnly") {
+        baseOnly = parseIntPrefix(value) != 0;
+        return;
+    }
+    // A multimap keeps values of one hash in insertion order.
+    keys.emplace(hashStringNoCase(key), new KeyValue{key, value});
+}
+
+bool DatabaseEntry::reaches(const DatabaseEntry* target) const
+{
+    if (!owner)
+        return false;
+    unsigned int mark = owner->nextVisitMark();
+    Array<const DatabaseEntry*> pending;
+    pending.push_back(this);
+    visitMark = mark;
+    while (!pending.empty()) {
+        const DatabaseEntry* at = pending.back();
+        pending.pop_back();
+        if (at == target)
+            return true;
+        auto visit = [&](const DatabaseEntry* next) {
+            if (next && next->visitMark != mark) {
+                next->visitMark = mark;
+                pending.push_back(next);
+            }
+        };
+        for (const DatabaseEntry* next : at->overriddenBy)
+            visit(next);
+        for (const DatabaseEntry* next : at->addedBy)
+            visit(next);
+        visit(at->base);
+    }
+    return false;
+}
+
+const KeyValue* DatabaseEntry::findKeyValue(const String& key) const
+{
+    return findKeyValue(key, hashStringNoCase(key));
+}
+
+const KeyValue* DatabaseEntry::findKeyValue(const String& key, int hash) const
+{
+    // The Base chain is walked in a loop so that long chains need no stack;
+    // links that would form a loop are refused when they are made.
+    for (const DatabaseEntry* at = this; at; at = at->base) {
+        for (const DatabaseEntry* overrider : at->overriddenBy)
+            if (const KeyValue* found = overrider->findKeyValue(key, hash))
+                return found;
+        auto range = at->keys.equal_range(hash);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second->key.size() == key.size() && it->second->key.compareNoCase(key) == 0)
+                return it->second;
+    }
+    return nullptr;
+}
+
+String DatabaseEntry::getString(const String& key) const
+{
+    const KeyValue* found = findKeyValue(key);
+    return found ? found->value : String();
+}
+
+int DatabaseEntry::getInt(const String& key, int defaultValue) const
+{
+    const KeyValue* found = findKeyValue(key);
+    if (!found || found->value.empty())
+        return defaultValue;
+    return parseIntPrefix(found->value);
+}
+
+float DatabaseEntry::getFloat(const String& key, float defaultValue) const
+{
+    const KeyValue* found = findKeyValue(key);
+    if (!found || found->value.empty())
+        return defaultValue;
+    return parseFloatPrefix(found->value);
+}
+
+void DatabaseEntry::gatherValues(const String& key, int hash, bool ownFirst, bool outWasEmpty,
+                                 Array<const String*>& values) const
+{
+    for (const DatabaseEntry* at = this; at; at = at->base) {
+        size_t before = values.size();
+        for (const DatabaseEntry* overrider : at->overriddenBy)
+            overrider->gatherValues(key, hash, ownFirst, outWasEmpty && values.empty(), values);
+        // Values of overriding entries replace everything below them.
+        if (!at->overriddenBy.empty() && values.size() > before)
+            return;
+        for (const DatabaseEntry* adder : at->addedBy)
+            adder->gatherValues(key, hash, ownFirst, outWasEmpty && values.empty(), values);
+        auto range = at->keys.equal_range(hash);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second->key.size() == key.size() && it->second->key.compareNoCase(key) == 0)
+                values.push_back(&it->second->value);
+        if (ownFirst && !(outWasEmpty && values.empty()))
+            return;
+    }
+}
+
+void DatabaseEntry::gatherForList(const String& key, bool clear, bool ownFirst, size_t outSize,
+                                  Array<const String*>& values) const
+{
+    gatherValues(key, hashStringNoCase(key), ownFirst, clear || outSize == 0, values);
+}
+
+void DatabaseEntry::getStringList(const String& key, Array<String>& out, bool clear, bool ownFirst) const
+{
+    Array<const String*> values;
+    gatherForList(key, clear, ownFirst, out.size(), values);
+    if (clear)
+        out.clear();
+    for (const String* value : values)
+        out.push_back(*value);
+}
+
+void DatabaseEntry::getIntList(const String& key, Array<int>& out, bool clear, bool ownFirst) const
+{
+    Array<const String*> values;
+    gatherForList(key, clear, ownFirst, out.size(), values);
+    if (clear)
+        out.clear();
+    for (const String* value : values)
+        out.push_back(parseIntPrefix(*value));
+}
+
+void DatabaseEntry::getFloatList(const String& key, Array<float>& out, bool clear, bool ownFirst) const
+{
+    Array<const String*> values;
+    gatherForList(key, clear, ownFirst, out.size(), values);
+    if (clear)
+        out.clear();
+    for (const String* value : values)
+        out.push_back(parseFloatPrefix(*value));
+}
+
+void DatabaseEntry::getBoolList(const String& key, Array<bool>& out, bool clear, bool ownFirst) const
+{
+    Array<const String*> values;
+    gatherForList(key, clear, ownFirst, out.size(), values);
+    if (clear)
+        out.clear();
+    for (const String* value : values)
+        out.push_back(parseIntPrefix(*value) != 0);
+}
+
+void DatabaseEntry::getEntryList(const String& key, Array<DatabaseEntry*>& out, bool clear, bool ownFirst) const
+{
+    Array<const String*> values;
+    gatherForList(key, clear, ownFirst, out.size(), values);
+    if (clear)
+        out.clear();
+    for (const String* value : values)
+        out.push_back(owner ? owner->findEntry(*value) : nullptr);
+}
+
+bool DatabaseEntry::isDerivedFrom(const DatabaseEntry* other) const
+{
+    if (!other)
+        return false;
+    for (const DatabaseEntry* at = base; at; at = at->base)
+        if (at == other)
+            return true;
+    return false;
+}
+
+const DatabaseEntry* DatabaseEntry::getRootBelow(const DatabaseEntry* stop) const
+{
+    const DatabaseEntry* at = this;
+    while (at->base && at->base != stop)
+        at = at->base;
+    return at;
+}
+
+bool DatabaseEntry::hasSameRootBelow(const DatabaseEntry* other, const DatabaseEntry* stop) const
+{
+    if (!other)
+        return false;
+    const DatabaseEntry* mine = this;
+    if (mine->base && mine->base != stop)
+        mine = mine->base->getRootBelow(stop);
+    const DatabaseEntry* theirs = other;
+    if (theirs->base && theirs->base != stop)
+        theirs = theirs->base->getRootBelow(stop);
+    return mine == theirs;
+}
+
+const DatabaseEntry* DatabaseEntry::getGroupRoot(bool tight) const
+{
+    const DatabaseEntry* at = this;
+    while (at->base && owner && owner->isSameSubDatabase(at->base, at)) {
+        if (tight && at->base->getInt("TightGroupIndex", 0) != at->getInt("TightGroupIndex", 0))
+            break;
+        at = at->base;
+    }
+    return at;
+}
+
+// ---- Database ----
+
+size_t Database::NoCaseHash::operator()(const String& text) const
+{
+    // FNV-1a over the lower-cased bytes.
+    size_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<unsigned char>(c + ('a' - 'A'));
+        hash ^= c;
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
+bool Database::NoCaseEqual::operator()(const String& a, const String& b) const
+{
+    if (a.size() != b.size())
+        return false;
+    // ASCII letters only, like the name hash; no locale.
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x != y) {
+            if (x >= 'A' && x <= 'Z')
+                x = static_cast<unsigned char>(x + ('a' - 'A'));
+            if (y >= 'A' && y <= 'Z')
+                y = static_cast<unsigned char>(y + ('a' - 'A'));
+            if (x != y)
+                return false;
+        }
+    }
+    return true;
+}
+
+EnumNames<DatabaseEntryType>& Database::getTypeNames()
+{
+    static EnumNames<DatabaseEntryType> names;
+    return names;
+}
+
+Database::Database()
+{
+    EnumNames<DatabaseEntryType>& names = getTypeNames();
+    names.setup("DatabaseEntryType", DbTypeCount, DbTypeNone);
+    for (int i = 0; i < DbTypeCount; ++i)
+        names.set(static_cast<DatabaseEntryType>(i), typeNameTable[i]);
+}
+
+Database::~Database()
+{
+    nameIndex.clear();
+    entries.deleteMembers();
+    subDatabases.deleteMembers();
+    current = nullptr;
+}
+
+unsigned int Database::nextVisitMark()
+{
+    if (++visitCounter == 0) {
+        // Wrapped: clear every mark so that an old one cannot match.
+        for (DatabaseEntry* entry : entries)
+            entry->visitMark = 0;
+        visitCounter = 1;
+    }
+    return visitCounter;
+}
+
+void Database::load()
+{
+    Array<String> loadedNames;
+    readListFile("Database/database.dbl", loadedNames);
+    readListFile("Database/databaseExp1.dbl", loadedNames);
+
+    if (!gFileSystem)
+        return;
+    std::vector<String> found;
+    gFileSystem->findFiles("Database", "gdb", found, DirAsset, false, false, true);
+    std::stable_sort(found.begin(), found.end(), NonCaseStringCompare());
+    for (const String& name : found) {
+        if (loadedNames.find(name) != -1)
+            continue;
+        loadedNames.push_back(name);
+        loadSubDatabase(name, DbTypeNone, -1, -1);
+    }
+}
+
+void Database::readListFile(const String& path, Array<String>& loadedNames)
+{
+    unsigned char* buffer = nullptr;
+    int length = 0;
+    if (!gFileSystem || !gFileSystem->readWholeFile(path, buffer, length, DirAsset) || !buffer) {
+        delete[] buffer;
+        logDeveloper(formatString("Couldn't find %s!\n", path.c_str()));
+        return;
+    }
+
+    Tokenizer tokenizer;
+    tokenizer.setBuffer(buffer, length, false);
+    String fileName;
+    while (tokenizer.readToken(fileName, true)) {
+        String typeName = tokenizer.readString(false);
+        DatabaseEntryType type = getTypeNames().nameToNum(typeName);
+        int index = 0;
+        tokenizer.readInt(index, false);
+        int companion = -1;
+        tokenizer.readInt(companion, false);
+        loadSubDatabase(fileName, type, index, companion);
+        loadedNames.push_back(fileName);
+    }
+    delete[] buffer;
+}
+
+SubDatabase* Database::addSubDatabase(const String& name, DatabaseEntryType type, int index, int companion)
+{
+    if (index < 0 || index >= maxSubDatabases)
+        fatal(formatString("SubDatabase %s index %d out of range!", name.c_str(), index));
+    if (index < static_cast<int>(subDatabases.size()) && subDatabases[index])
+        fatal(formatString("SubDatabase %s has a duplicate index %d!", name.c_str(), index));
+    if (index >= static_cast<int>(subDatabases.size()))
+        subDatabases.resize(index + 1, nullptr);
+    SubDatabase* sub = new SubDatabase;
+    sub->name = name;
+    sub->index = index;
+    sub->companionIndex = companion;
+    sub->firstIndex = -1;
+    sub->count = 0;
+    sub->type = type;
+    subDatabases[index] = sub;
+    return sub;
+}
+
+void Database::loadSubDatabase(const String& name, DatabaseEntryType type, int index, int companion)
+{
+    if (companion != -1)
+        addSubDatabase(name, DbTypeNone, companion, -1);
+    if (index == -1)
+        index = static_cast<int>(subDatabases.size());
+    current = addSubDatabase(name, type, index, companion);
+
+    if (!gFileSystem)
+        return;
+    GenericFile* file = gFileSystem->openFileForRead("Database/" + name, DirAsset, false);
+    if (!file)
+        return;
+    int size = gFileSystem->getFileSize(file);
+    if (size <= 0) {
+        gFileSystem->closeFile(file);
+        return;
+    }
+    unsigned char* buffer = static_cast<unsigned char*>(gMemoryStats.allocate(size, MemoryGeneral));
+    if (!buffer) {
+        gFileSystem->closeFile(file);
+        return;
+    }
+    int length = gFileSystem->readFile(file, buffer, size);
+    gFileSystem->closeFile(file);
+    parseText(buffer, length);
+    gMemoryStats.free(buffer);
+}
+
+void Database::parseText(const unsigned char* text, int length)
+{
+    if (!current)
+        current = addSubDatabase("", DbTypeNone, static_cast<int>(subDatabases.size()), -1);
+    Tokenizer tokenizer;
+    tokenizer.setBuffer(text, length, false);
+    String name;
+    while (tokenizer.readToken(name, true))
+        parseEntry(tokenizer, name);
+}
+
+void Database::parseEntry(Tokenizer& tokenizer, const String& name)
+{
+    String token;
+    String overridesTarget;
+    String addsToTarget;
+    bool overrides = false;
+    bool addsTo = false;
+    tokenizer.readToken(token, true);
+    if (token.size() == 9 && token.compareNoCase("overrides") == 0) {
+        overrides = true;
+        tokenizer.readToken(overridesTarget, false);
+        tokenizer.readToken(token, true); // the opening brace
+    } else if (token.size() == 6 && token.compareNoCase("addsTo") == 0) {
+        addsTo = true;
+        tokenizer.readToken(addsToTarget, false);
+        tokenizer.readToken(token, true);
+    }
+    // Otherwise the token just read was the opening brace, whatever it says.
+
+    DatabaseEntry* entry = new DatabaseEntry(this, name);
+    String key;
+    String value;
+    while (tokenizer.readToken(key, true)) {
+        if (key.empty() || key == "}")
+            break;
+        if (!tokenizer.readToken(value, false))
+            break; // a key alone on its line ends the entry and is dropped
+        entry->setKey(key, value);
+    }
+
+    if (!appendEntry(entry, current)) {
+        logError(formatString("SubDatabase %s holds too many entries; %s dropped\n", current->name.c_str(),
+                              name.c_str()));
+        delete entry;
+        return;
+    }
+
+    if (overrides || addsTo) {
+        const String& targetName = overrides ? overridesTarget : addsToTarget;
+        DatabaseEntry* target = findEntry(targetName);
+        if (!target)
+            return;
+        // Lookups on the target visit this entry; a target this entry
+        // already leads to would make them loop forever.
+        if (target == entry || entry->reaches(target)) {
+            logError(formatString("Entry %s can't %s %s: it would refer back to itself\n", name.c_str(),
+                                  overrides ? "override" : "add to", targetName.c_str()));
+            return;
+        }
+        if (overrides)
+            target->overriddenBy.push_back(entry);
+        else
+            target->addedBy.push_back(entry);
+    }
+}
+
+bool Database::appendEntry(DatabaseEntry* entry, SubDatabase* sub)
+{
+    if (!sub || sub->count >= maxEntriesPerSubDatabase)
+        return false;
+    entry->id = (sub->index << 16) + sub->count;
+    sub->count += 1;
+    int position = static_cast<int>(entries.size());
+    if (sub->firstIndex == -1)
+        sub->firstIndex = position;
+    entries.push_back(entry);
+    NameSlot& slot = nameIndex[entry->name];
+    if (!slot.first) {
+        slot.first = entry;
+        slot.firstPosition = position;
+    } else {
+        if (slot.positions.empty())
+            slot.positions.push_back(slot.firstPosition);
+        slot.positions.push_back(position);
+    }
+    return true;
+}
+
+DatabaseEntry* Database::findEntry(const String& name, const String& prefix, DatabaseEntryType type)
+{
+    if (prefix.empty())
+        return findByFullName(name, type);
+    return findByFullName(prefix + name, type);
+}
+
+DatabaseEntry* Database::findByFullName(const String& full, DatabaseEntryType type)
+{
+    if (full.empty())
+        return nullptr;
+    auto it = nameIndex.find(full);
+    if (it == nameIndex.end())
+        return nullptr;
+    const NameSlot& slot = it->second;
+    DatabaseEntry* entry = slot.first;
+    if (!slot.positions.empty()) {
+        // Among entries of one name, the first met scanning from the start
+        // position onwards and wrapping round.
+        int start = 0;
+        if (type != DbTypeNone) {
+            start = getFirstIndexOfType(type);
+        } else if (lastHitId != -1) {
+            if (SubDatabase* sub = getSubDatabaseAt(lastHitId >> 16))
+                start = sub->firstIndex;
+        }
+        auto at = std::lower_bound(slot.positions.begin(), slot.positions.end(), start);
+        entry = entries[at != slot.positions.end() ? *at : slot.positions.front()];
+    }
+    lastHitId = entry->id;
+    return entry;
+}
+
+SubDatabase* Database::getSubDatabaseAt(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(subDatabases.size()))
+        return nullptr;
+    return subDatabases[index];
+}
+
+int Database::getEntryIndex(int id) const
+{
+    if (id < 0)
+        return -1;
+    SubDatabase* sub = getSubDatabaseAt(static_cast<int16_t>(id >> 16));
+    if (!sub || sub->firstIndex < 0)
+        return -1;
+    int ordinal = id & 0xFFFF;
+    // Ids come from saves and the network: an ordinal the file never gave
+    // out would name an entry of another file.
+    if (ordinal >= sub->count)
+        return -1;
+    int position = sub->firstIndex + ordinal;
+    if (position >= static_cast<int>(entries.size()))
+        return -1;
+    return position;
+}
+
+DatabaseEntry* Database::getEntry(int id) const
+{
+    int position = getEntryIndex(id);
+    return position < 0 ? nullptr : entries[position];
+}
+
+DatabaseEntry* Database::getEntryAt(int position) const
+{
+    if (position < 0 || position >= static_cast<int>(entries.size()))
+        return nullptr;
+    return entries[position];
+}
+
+SubDatabase* Database::getSubDatabase(const DatabaseEntry* entry) const
+{
+    if (!entry || entry->id < 0)
+        return nullptr;
+    return getSubDatabaseAt(entry->id >> 16);
+}
+
+int Database::getFirstIndexOfType(DatabaseEntryType type) const
+{
+    for (const SubDatabase* sub : subDatabases)
+        if (sub && sub->type == type)
+            return sub->firstIndex < 0 ? 0 : sub->firstIndex;
+    return 0;
+}
+
+bool Database::isSameSubDatabase(const DatabaseEntry* a, const DatabaseEntry* b) const
+{
+    SubDatabase* first = getSubDatabase(a);
+    SubDatabase* second = getSubDatabase(b);
+    if (!first || !second)
+        return false;
+    return first == second || first->index == second->companionIndex || second->index == first->companionIndex;
+}
+
+DatabaseEntryType Database::getEntryType(const DatabaseEntry* entry) const
+{
+    for (const DatabaseEntry* at = entry; at; at = at->base)
+        if (at->type != DbTypeNone)
+            return static_cast<DatabaseEntryType>(at->type);
+    return DbTypeNone;
+}
+
+DatabaseEntry* Database::getFirstEntryOfType(DatabaseEntryType type) const
+{
+    for (DatabaseEntry* entry : entries)
+        if (!entry->baseOnly && getEntryType(entry) == type)
+            return entry;
+    return nullptr;
+}
+
+DatabaseEntry* Database::getNextEntryOfType(const DatabaseEntry* entry) const
+{
+    if (!entry)
+        return nullptr;
+    int position = getEntryIndex(entry->id);
+    if (position < 0)
+        return nullptr;
+    DatabaseEntryType type = getEntryType(entry);
+    for (size_t at = position + 1; at < entries.size(); ++at)
+        if (!entries[at]->baseOnly && getEntryType(entries[at]) == type)
+            return entries[at];
+    return nullptr;
+}
+
+String Database::getString(const String& entryName, const String& key, const String& prefix)
+{
+    DatabaseEntry* entry = findEntry(entryName, prefix, DbTypeNone);
+    return entry ? entry->getString(key) : String();
+}
+
+DatabaseEntry* Database::createRuntimeEntry(const String& name, const DatabaseEntry* templateEntry)
+{
+    SubDatabase* sub = getSubDatabase(templateEntry);
+    if (!sub || sub->companionIndex == -1)
+        return nullptr;
+    SubDatabase* companion = getSubDatabaseAt(sub->companionIndex);
+    if (!companion)
+        return nullptr;
+    DatabaseEntry* entry = new DatabaseEntry(this, name);
+    entry->runtimeCreated = true;
+    if (!appendEntry(entry, companion)) {
+        logError(formatString("SubDatabase %s holds too many entries; %s dropped\n", companion->name.c_str(),
+                              name.c_str()));
+        delete entry;
+        return nullptr;
+    }
+    return entry;
+}

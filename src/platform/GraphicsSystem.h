@@ -1,0 +1,150 @@
+#pragma once
+// The engine's OpenGL graphics system: the window and its context, full
+// screen, display modes, anti-aliasing, gamma, the system cursor, the
+// frame-rate cap and the rendering-context lock. The backend (SDL on our
+// targets) does everything that talks to the window system; this base keeps
+// the settings, the lists the options screens read and the lock.
+//
+// The context lock: the main thread holds it for the whole run once the
+// context exists. A thread that must wait for the resource loader gives up
+// one level (unlockContext) so that the loader can take the context to
+// create graphics objects, and takes it back afterwards (lockContext).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include "core/Containers.h"
+#include "core/CriticalSection.h"
+#include "core/PlatformSystem.h"
+#include "core/String.h"
+#include "core/UserVarSystem.h"
+#include "platform/Engine.h"
+
+struct DisplayModeInfo {
+    int bitsPerPixel = 0;
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;
+};
+
+struct AntiAliasingMode {
+    int reserved = 0;
+    int samples = 0;
+};
+
+// The cursors the interface asks for; 0 and 8 have no cursor of their own.
+enum { CursorKindCount = 14 };
+
+class GraphicsSystem {
+  public:
+    GraphicsSystem();
+    GraphicsSystem(const GraphicsSystem&) = delete;
+    GraphicsSystem& operator=(const GraphicsSystem&) = delete;
+    virtual ~GraphicsSystem();
+
+    // The user variables of the display; start-up, before init.
+    void registerCommands();
+    // Reads the size and refresh rate, creates the context and applies the
+    // swap interval. False (with a log line) when no context could be made.
+    bool init(int mode);
+    // Program end: restores the gamma and destroys the context.
+    void shutdown();
+
+    // The sleep of the frame-rate cap "maxFps" for the frame that just ended.
+    int getFrameWait();
+
+    // A frame's drawing sits between these; endFrame shows it.
+    void beginFrame();
+    void endFrame();
+
+    void getWindowPosition(int& x, int& y) const;
+    // Stores x, y unless in full screen; savedX, savedY go to the settings
+    // unless either is -32000.
+    void setWindowPosition(int x, int y, int savedX, int savedY);
+    int getScreenWidth() const { return width; }
+    int getScreenHeight() const { return height; }
+
+    bool ownsContext() const;
+    void lockContext(bool force);
+    void unlockContext();
+
+    bool isInitialised() const { return initialised; }
+    bool isFullScreen() const { return fullScreen; }
+
+    // The backend's part.
+    virtual void createContext() = 0;
+    virtual void destroyContext() = 0;
+    virtual bool hasContext() const = 0;
+    // The native window (SDL_Window*), null when none.
+    virtual void* getWindow() = 0;
+    virtual void makeContextCurrent() = 0;
+    virtual void clearCurrentContext() = 0;
+    // Leaves or re-enters full screen as the application loses or regains
+    // the foreground (SystemInfo's active flag).
+    virtual void applyActivation() = 0;
+    virtual void setCursor(int kind) = 0;
+    virtual bool supportsHardwareCursor(int kind) = 0;
+    virtual void showCursor() = 0;
+    virtual void hideCursor() = 0;
+    virtual void swapBuffers() = 0;
+    virtual int getRealWindowPositionX() = 0;
+    virtual int getRealWindowPositionY() = 0;
+    virtual void applyMonitorSync() = 0;
+    virtual void enumerateDisplayModes() = 0;
+    virtual void enumerateAntiAliasingModes() = 0;
+    virtual void saveGamma() = 0;
+    virtual void setGamma(float value) = 0;
+    virtual void restoreGamma() = 0;
+    virtual void loadCursors() = 0;
+
+    // The exponent of the display's transfer curve for a brightness value:
+    // 1 / value, kept within [1/3, 2].
+    static float gammaExponent(float value);
+    // The interface texture of a cursor kind, null for kinds without one.
+    static const char* cursorTextureName(int kind);
+
+    // State shared with the backend and read by the options screens.
+    bool initialised = false;
+    bool fullScreen = false;
+    bool released = false; // full screen left while the application is inactive
+    int width = 0;
+    int height = 0;
+    int refreshRate = 0;
+    int windowPosX = 0;
+    int windowPosY = 0;
+    bool antiAliasingAvailable = false;
+    bool antiAliasingOn = false;
+    Array<DisplayModeInfo> displayModes;
+    Array<AntiAliasingMode> antiAliasingModes;
+    bool gammaSet = false;
+    bool gammaSaved = false;
+    bool cursorHidden = false;
+    String glExtensions;
+    // Optional entry points, null when the driver lacks them.
+    void (*glLockArrays)(int first, int count) = nullptr;
+    void (*glUnlockArrays)() = nullptr;
+    void (*glCompressedTexImage2D)(unsigned target, int level, unsigned internalFormat, int width,
+                                   int height, int border, int imageSize, const void* data) = nullptr;
+
+    UserVarRef fullScreenVar;
+    UserVarRef widthVar;
+    UserVarRef heightVar;
+    UserVarRef frequencyVar;
+    UserVarRef maxFps;
+    UserVarRef monitorSync;
+    UserVarRef antiAliasingSamples;
+    UserVarRef windowPosXVar;
+    UserVarRef windowPosYVar;
+
+  private:
+    ThreadId callingThread() const;
+
+    FrameRateCap frameCap;
+    std::unique_ptr<CriticalSection> contextLock;
+    std::atomic<ThreadId> contextOwner{ThreadId()};
+    int contextDepth = 0; // touched only by the lock's holder
+};
+
+extern GraphicsSystem* gGraphicsSystem;
+void setGraphicsSystem(GraphicsSystem* system);
+void destroyGraphicsSystem();

@@ -1,0 +1,188 @@
+// Start-up as a whole: the user folder, and the real program starting,
+// logging its progress and shutting down cleanly on a stop signal.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "../support/LogCapture.h"
+#include "platform/posix/PosixFileSystem.h"
+
+extern char** environ;
+
+namespace {
+
+std::string makeTemporaryFolder()
+{
+    char pattern[] = "/tmp/vwstartXXXXXX";
+    return mkdtemp(pattern) ? std::string(pattern) : std::string();
+}
+
+void removeFolder(const std::string& path)
+{
+    if (path.empty())
+        return;
+    std::string command = "rm -rf '" + path + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+}
+
+std::string readText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Sets environment variables for one scope.
+class EnvironmentScope {
+  public:
+    ~EnvironmentScope()
+    {
+        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
+            if (it->had)
+                setenv(it->name.c_str(), it->value.c_str(), 1);
+            else
+                unsetenv(it->name.c_str());
+        }
+    }
+    void set(const char* name, const char* value)
+    {
+        const char* current = getenv(name);
+        saved.push_back({name, current ? current : "", current != nullptr});
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+
+  private:
+    struct Saved {
+        std::string name, value;
+        bool had;
+    };
+    std::vector<Saved> saved;
+};
+
+} // namespace
+
+TEST(StartupFolders, UserFolderThatCannotBeMadeIsReported)
+{
+    const std::string root = makeTemporaryFolder();
+    ASSERT_FALSE(root.empty());
+    std::ofstream(root + "/file") << "not a folder";
+    {
+        EnvironmentScope scope;
+        scope.set("VOIDWAKE_USER", (root + "/file/user").c_str());
+        LogCapture log;
+        setFileSystem(new PosixFileSystem);
+        EXPECT_EQ(gFileSystem->getDirectory(DirWritableUser), root + "/file/user");
+        EXPECT_EQ(log.countContaining("Could not create the user folder"), 1);
+        destroyFileSystem();
+    }
+    removeFolder(root);
+}
+
+namespace {
+
+struct RunResult {
+    bool sawDone = false;
+    int status = -1;
+    std::string log;
+    std::string output;
+};
+
+// Starts the program with a temporary user folder, waits until start-up has
+// finished, stops it with signal and collects what it left.
+RunResult startAndStop(const std::string& user, int signal)
+{
+    RunResult result;
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string variable = *entry;
+        if (variable.rfind("VOIDWAKE_", 0) != 0)
+            variables.push_back(variable);
+    }
+    variables.push_back("VOIDWAKE_USER=" + user);
+    variables.push_back(std::string("VOIDWAKE_DATA=") + VOIDWAKE_SOURCE_DATA);
+    std::vector<char*> envp;
+    for (std::string& variable : variables)
+        envp.push_back(&variable[0]);
+    envp.push_back(nullptr);
+
+    const std::string outputPath = user + "/../output.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    char program[] = VOIDWAKE_EXE;
+    char* argv[] = {program, nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+
+    const std::string logPath = user + "/log.txt";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    int status = 0;
+    bool ended = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (readText(logPath).find("Done initializing") != std::string::npos) {
+            result.sawDone = true;
+            break;
+        }
+        if (waitpid(pid, &status, WNOHANG) == pid) {
+            ended = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!ended) {
+        kill(pid, result.sawDone ? signal : SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    result.status = status;
+    result.log = readText(logPath);
+    result.output = readText(outputPath);
+    return result;
+}
+
+} // namespace
+
+TEST(Startup, ProgramStartsAndStopsCleanlyOnASignal)
+{
+    if (!getenv("DISPLAY") || !*getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display";
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const std::string root = makeTemporaryFolder();
+        ASSERT_FALSE(root.empty());
+        const std::string user = root + "/user";
+        ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
+        // Every log line reaches the disk at once, so the test sees the end
+        // of start-up as it happens.
+        std::ofstream(user + "/user.cfg") << "logfile 2\n";
+
+        RunResult run = startAndStop(user, signal);
+        EXPECT_TRUE(run.sawDone) << run.log << run.output;
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.output;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+        EXPECT_NE(run.log.find("Safe and dependant systems initialized"), std::string::npos) << run.log;
+        EXPECT_NE(run.log.find("Done initializing"), std::string::npos) << run.log;
+        EXPECT_LT(run.log.find("Safe and dependant systems initialized"), run.log.find("Done initializing"));
+        removeFolder(root);
+    }
+}
