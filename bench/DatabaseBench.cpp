@@ -47,8 +47,8 @@ const GeneratedPack& pack()
         GeneratedPack out;
         Generator gen(12345u);
         const char* types[] = {"Item", "MonsterType", "Skill", "StatusEffect", "Quest"};
-        const char* keys[] = {"Damage", "Armor", "Weight", "Price", "Level", "Icon", "Mesh", "Sound",
-                              "Description", "Rarity", "Speed", "Range"};
+        const char* keys[] = {"Damage", "Armor", "Weight",      "Price",  "Level", "Icon",
+                              "Mesh",   "Sound", "Description", "Rarity", "Speed", "Range"};
         const size_t perFile = 1024 * 1024;
         int serial = 0;
         for (int f = 0; f < fileCount; ++f) {
@@ -60,9 +60,11 @@ const GeneratedPack& pack()
                 String name = formatString("%s_%06d", type, serial++);
                 int kind = gen.below(20);
                 if (kind == 0 && !out.names.empty())
-                    text += name + " overrides " + out.names[gen.below(static_cast<int>(out.names.size()))] + "\n{\n";
+                    text += name + " overrides " + out.names[gen.below(static_cast<int>(out.names.size()))] +
+                            "\n{\n";
                 else if (kind == 1 && !out.names.empty())
-                    text += name + " addsTo " + out.names[gen.below(static_cast<int>(out.names.size()))] + "\n{\n";
+                    text += name + " addsTo " + out.names[gen.below(static_cast<int>(out.names.size()))] +
+                            "\n{\n";
                 else
                     text += name + "\n{\n";
                 if (kind >= 2 && kind < 6)
@@ -83,7 +85,8 @@ const GeneratedPack& pack()
                         text += formatString("    %s %d.%02d\n", key, gen.below(1000), gen.below(100));
                         break;
                     default:
-                        text += formatString("    %s \"Words of entry %d and key %d\"  // note\n", key, serial, k);
+                        text += formatString("    %s \"Words of entry %d and key %d\"  // note\n", key,
+                                             serial, k);
                         break;
                     }
                 }
@@ -186,7 +189,8 @@ void BM_FindEntryMillion(benchmark::State& state)
     Database db;
     for (int f = 0; f < fileCount; ++f) {
         db.loadSubDatabase(formatString("mem%02d.gdb", f), f % 2 ? DbTypeItem : DbTypeNone, f, -1);
-        db.parseText(reinterpret_cast<const unsigned char*>(p.files[f].data()), static_cast<int>(p.files[f].size()));
+        db.parseText(reinterpret_cast<const unsigned char*>(p.files[f].data()),
+                     static_cast<int>(p.files[f].size()));
     }
     Generator gen(777u);
     std::vector<String> queries;
@@ -201,7 +205,8 @@ void BM_FindEntryMillion(benchmark::State& state)
     for (auto _ : state) {
         int found = 0;
         for (int i = 0; i < 1000000; ++i)
-            found += db.findEntry(queries[i & 4095], String(), i % 5 == 0 ? DbTypeItem : DbTypeNone) != nullptr;
+            found +=
+                db.findEntry(queries[i & 4095], String(), i % 5 == 0 ? DbTypeItem : DbTypeNone) != nullptr;
         benchmark::DoNotOptimize(found);
     }
 }

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/VirtualKeys.h"
 #include "platform/Engine.h"
@@ -33,5 +34,8 @@ void bindAssetEngineSteps()
         });
     });
     bindEngineStep(P::SafeInit, "localization", [] { gLocalizationSystem->init(); });
+    bindEngineStep(P::Create, "database", [] { createDatabase(); });
+    bindEngineStep(P::DataInit, "database", [] { gDatabase->load(); });
+    bindEngineStep(P::Shutdown, "database", [] { destroyDatabase(); });
     bindEngineStep(P::Shutdown, "localization", [] { destroyLocalizationSystem(); });
 }

@@ -1,7 +1,6 @@
 #include "assets/Database.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
@@ -29,16 +28,47 @@ void destroyDatabase()
 
 namespace {
 
-const char* const typeNameTable[DbTypeCount] = {
-    "None",          "Item",          "MagicModifier", "Actor",         "MonsterArchetype",
-    "MonsterType",   "MonsterEnhancement", "Stat",     "StatusEffect",  "Skill",
-    "SkillTree",     "Class",         "Info",          "Projectile",    "BehaviorStack",
-    "BehaviorData",  "Object",        "Covenant",      "CovenantTrait", "Money",
-    "Chest",         "Faction",       "QuestItem",     "Quest",         "Area",
-    "Trap",          "Attachment",    "NpcChat",       "Adventure",     "Unlock",
-    "Music",         "WorldModifier", "SpecialRoom",   "Door",          "Personality",
-    "Activity",      "Crime",         "Background",    "Hull",          "PlanetType",
-    "Formation"};
+const char* const typeNameTable[DbTypeCount] = {"None",
+                                                "Item",
+                                                "MagicModifier",
+                                                "Actor",
+                                                "MonsterArchetype",
+                                                "MonsterType",
+                                                "MonsterEnhancement",
+                                                "Stat",
+                                                "StatusEffect",
+                                                "Skill",
+                                                "SkillTree",
+                                                "Class",
+                                                "Info",
+                                                "Projectile",
+                                                "BehaviorStack",
+                                                "BehaviorData",
+                                                "Object",
+                                                "Covenant",
+                                                "CovenantTrait",
+                                                "Money",
+                                                "Chest",
+                                                "Faction",
+                                                "QuestItem",
+                                                "Quest",
+                                                "Area",
+                                                "Trap",
+                                                "Attachment",
+                                                "NpcChat",
+                                                "Adventure",
+                                                "Unlock",
+                                                "Music",
+                                                "WorldModifier",
+                                                "SpecialRoom",
+                                                "Door",
+                                                "Personality",
+                                                "Activity",
+                                                "Crime",
+                                                "Background",
+                                                "Hull",
+                                                "PlanetType",
+                                                "Formation"};
 
 [[noreturn]] void fatal(const String& message)
 {
@@ -249,7 +279,8 @@ void DatabaseEntry::getBoolList(const String& key, Array<bool>& out, bool clear,
         out.push_back(parseIntPrefix(*value) != 0);
 }
 
-void DatabaseEntry::getEntryList(const String& key, Array<DatabaseEntry*>& out, bool clear, bool ownFirst) const
+void DatabaseEntry::getEntryList(const String& key, Array<DatabaseEntry*>& out, bool clear,
+                                 bool ownFirst) const
 {
     Array<const String*> values;
     gatherForList(key, clear, ownFirst, out.size(), values);
@@ -303,37 +334,81 @@ const DatabaseEntry* DatabaseEntry::getGroupRoot(bool tight) const
 
 // ---- Database ----
 
-size_t Database::NoCaseHash::operator()(const String& text) const
+namespace {
+
+inline unsigned char lowerAscii(unsigned char c)
 {
-    // FNV-1a over the lower-cased bytes.
-    size_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<unsigned char>(c + ('a' - 'A'));
-        hash ^= c;
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+} // namespace
+
+uint64_t Database::hashName(const char* text, size_t length)
+{
+    // FNV-1a over the lower-cased bytes (ASCII letters only, like the
+    // stored name hash).
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < length; ++i) {
+        hash ^= lowerAscii(static_cast<unsigned char>(text[i]));
         hash *= 1099511628211ull;
     }
     return hash;
 }
 
-bool Database::NoCaseEqual::operator()(const String& a, const String& b) const
+size_t Database::findSlot(const char* text, size_t length, uint64_t hash) const
 {
-    if (a.size() != b.size())
-        return false;
-    // ASCII letters only, like the name hash; no locale.
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x != y) {
-            if (x >= 'A' && x <= 'Z')
-                x = static_cast<unsigned char>(x + ('a' - 'A'));
-            if (y >= 'A' && y <= 'Z')
-                y = static_cast<unsigned char>(y + ('a' - 'A'));
-            if (x != y)
-                return false;
+    size_t mask = nameTable.size() - 1;
+    for (size_t at = static_cast<size_t>(hash) & mask;; at = (at + 1) & mask) {
+        const NameSlot& slot = nameTable[at];
+        if (slot.position < 0)
+            return at;
+        if (slot.hash != hash || slot.nameLength != length)
+            continue;
+        const char* stored = namePool.data() + slot.nameOffset;
+        size_t i = 0;
+        while (i < length &&
+               static_cast<unsigned char>(stored[i]) == lowerAscii(static_cast<unsigned char>(text[i])))
+            ++i;
+        if (i == length)
+            return at;
+    }
+}
+
+void Database::indexName(DatabaseEntry* entry, int position)
+{
+    if (static_cast<size_t>(namesUsed + 1) * 2 > nameTable.size()) {
+        Array<NameSlot> old;
+        old.swap(nameTable);
+        nameTable.assign(old.empty() ? 1024 : old.size() * 2, NameSlot());
+        size_t mask = nameTable.size() - 1;
+        for (const NameSlot& slot : old) {
+            if (slot.position < 0)
+                continue;
+            size_t at = static_cast<size_t>(slot.hash) & mask;
+            while (nameTable[at].position >= 0)
+                at = (at + 1) & mask;
+            nameTable[at] = slot;
         }
     }
-    return true;
+    const String& name = entry->name;
+    uint64_t hash = hashName(name.data(), name.size());
+    NameSlot& slot = nameTable[findSlot(name.data(), name.size(), hash)];
+    if (slot.position < 0) {
+        slot.hash = hash;
+        slot.position = position;
+        slot.id = entry->id;
+        slot.nameOffset = static_cast<uint32_t>(namePool.size());
+        slot.nameLength = static_cast<uint32_t>(name.size());
+        for (unsigned char c : name)
+            namePool.push_back(static_cast<char>(lowerAscii(c)));
+        ++namesUsed;
+        return;
+    }
+    if (slot.more < 0) {
+        slot.more = static_cast<int>(duplicatePositions.size());
+        duplicatePositions.push_back(Array<int>{slot.position});
+    }
+    duplicatePositions[slot.more].push_back(position);
 }
 
 EnumNames<DatabaseEntryType>& Database::getTypeNames()
@@ -352,7 +427,6 @@ Database::Database()
 
 Database::~Database()
 {
-    nameIndex.clear();
     entries.deleteMembers();
     subDatabases.deleteMembers();
     current = nullptr;
@@ -539,15 +613,8 @@ bool Database::appendEntry(DatabaseEntry* entry, SubDatabase* sub)
     if (sub->firstIndex == -1)
         sub->firstIndex = position;
     entries.push_back(entry);
-    NameSlot& slot = nameIndex[entry->name];
-    if (!slot.first) {
-        slot.first = entry;
-        slot.firstPosition = position;
-    } else {
-        if (slot.positions.empty())
-            slot.positions.push_back(slot.firstPosition);
-        slot.positions.push_back(position);
-    }
+    if (!entry->name.empty())
+        indexName(entry, position);
     return true;
 }
 
@@ -562,24 +629,27 @@ DatabaseEntry* Database::findByFullName(const String& full, DatabaseEntryType ty
 {
     if (full.empty())
         return nullptr;
-    auto it = nameIndex.find(full);
-    if (it == nameIndex.end())
+    if (nameTable.empty())
         return nullptr;
-    const NameSlot& slot = it->second;
-    DatabaseEntry* entry = slot.first;
-    if (!slot.positions.empty()) {
-        // Among entries of one name, the first met scanning from the start
-        // position onwards and wrapping round.
-        int start = 0;
-        if (type != DbTypeNone) {
-            start = getFirstIndexOfType(type);
-        } else if (lastHitId != -1) {
-            if (SubDatabase* sub = getSubDatabaseAt(lastHitId >> 16))
-                start = sub->firstIndex;
-        }
-        auto at = std::lower_bound(slot.positions.begin(), slot.positions.end(), start);
-        entry = entries[at != slot.positions.end() ? *at : slot.positions.front()];
+    const NameSlot& slot = nameTable[findSlot(full.data(), full.size(), hashName(full.data(), full.size()))];
+    if (slot.position < 0)
+        return nullptr;
+    if (slot.more < 0) {
+        lastHitId = slot.id;
+        return entries[slot.position];
     }
+    // Among entries of one name, the first met scanning from the start
+    // position onwards and wrapping round.
+    int start = 0;
+    if (type != DbTypeNone) {
+        start = getFirstIndexOfType(type);
+    } else if (lastHitId != -1) {
+        if (SubDatabase* sub = getSubDatabaseAt(lastHitId >> 16))
+            start = sub->firstIndex;
+    }
+    const Array<int>& positions = duplicatePositions[slot.more];
+    auto at = std::lower_bound(positions.begin(), positions.end(), start);
+    DatabaseEntry* entry = entries[at != positions.end() ? *at : positions.front()];
     lastHitId = entry->id;
     return entry;
 }
@@ -643,7 +713,8 @@ bool Database::isSameSubDatabase(const DatabaseEntry* a, const DatabaseEntry* b)
     SubDatabase* second = getSubDatabase(b);
     if (!first || !second)
         return false;
-    return first == second || first->index == second->companionIndex || second->index == first->companionIndex;
+    return first == second || first->index == second->companionIndex ||
+           second->index == first->companionIndex;
 }
 
 DatabaseEntryType Database::getEntryType(const DatabaseEntry* entry) const

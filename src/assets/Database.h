@@ -17,7 +17,7 @@
 // pointers and ids stay valid for the whole run.
 //
 // Main thread only; nothing locks.
-#include <unordered_map>
+#include <cstdint>
 
 #include "core/Containers.h"
 #include "core/EnumNames.h"
@@ -215,13 +215,22 @@ class Database {
   private:
     friend class DatabaseEntry;
 
-    // Case-insensitive hashing of names for the lookup table.
-    struct NoCaseHash {
-        size_t operator()(const String& text) const;
+    // One name of the lookup table: open addressing over a flat array, the
+    // lower-cased names kept end to end in namePool, so that a lookup
+    // touches a few compact arrays instead of scattered nodes.
+    struct NameSlot {
+        uint64_t hash = 0;
+        int position = -1; // first entry of the name; -1: empty slot
+        int id = -1;       // its id, so a hit need not touch the entry
+        uint32_t nameOffset = 0;
+        uint32_t nameLength = 0;
+        int more = -1; // index in duplicatePositions once a name repeats
     };
-    struct NoCaseEqual {
-        bool operator()(const String& a, const String& b) const;
-    };
+
+    static uint64_t hashName(const char* text, size_t length);
+    // The slot holding the name, or the empty slot where it would go.
+    size_t findSlot(const char* text, size_t length, uint64_t hash) const;
+    void indexName(DatabaseEntry* entry, int position);
 
     SubDatabase* addSubDatabase(const String& name, DatabaseEntryType type, int index, int companion);
     void parseEntry(Tokenizer& tokenizer, const String& name);
@@ -235,15 +244,11 @@ class Database {
     Array<SubDatabase*> subDatabases;
     SubDatabase* current = nullptr;
     int lastHitId = -1;
-    // Every entry of one name. Most names are unique, so the first entry is
-    // kept inline; positions (ascending) is filled only once a second
-    // entry of the name arrives.
-    struct NameSlot {
-        DatabaseEntry* first = nullptr;
-        int firstPosition = -1;
-        Array<int> positions;
-    };
-    std::unordered_map<String, NameSlot, NoCaseHash, NoCaseEqual> nameIndex;
+    Array<NameSlot> nameTable; // size a power of two, at most half full
+    int namesUsed = 0;
+    String namePool;
+    // All positions (ascending) of each name held by more than one entry.
+    Array<Array<int>> duplicatePositions;
     unsigned int visitCounter = 0;
 };
 

@@ -17,10 +17,13 @@
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
 #include "platform/EventLoop.h"
+#include "platform/GraphicsSystem.h"
 #include "platform/InputSystem.h"
+#include "platform/ShellCommands.h"
 #include "platform/Engine.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixTimerSystem.h"
+#include "platform/sdl/SdlGraphicsSystem.h"
 #include "platform/sdl/SdlPlatformSystem.h"
 #include "platform/sdl/SdlSystemInfo.h"
 
@@ -46,6 +49,7 @@ void bindCoreEngineSteps()
     bindEngineStep(P::Create, "profiler", [] { createProfiler(); });
     bindEngineStep(P::Create, "colors", [] { createPalette(); });
     bindEngineStep(P::Create, "randomGenerator", [] { createRandomGenerator(); });
+    bindEngineStep(P::Create, "graphicsSystem", [] { setGraphicsSystem(new SdlGraphicsSystem); });
     bindEngineStep(P::Create, "systemInfo", [] { setSystemInfo(new SdlSystemInfo); });
 
     // The systems that need no game data.
@@ -59,9 +63,12 @@ void bindCoreEngineSteps()
     bindEngineStep(P::SafeInit, "userVarSystem", [] { gUserVarSystem->registerCommands(); });
     bindEngineStep(P::SafeInit, "profiler", [] { gProfiler->init(); });
     bindEngineStep(P::SafeInit, "platform", [] { gPlatformSystem->init(); });
+    bindEngineStep(P::SafeInit, "graphicsCommands", [] { gGraphicsSystem->registerCommands(); });
     bindEngineStep(P::SafeInit, "inputSettings", [] { gInputSystem->registerSettings(); });
     bindEngineStep(P::SafeInit, "virtualKeys", [] { gVirtualKeys->init(); });
 
+    // Without a display the game goes on windowless (a dedicated server).
+    bindEngineStep(P::DataInit, "graphicsSystem", [] { gGraphicsSystem->init(gEngineStartArgs.mode); });
     bindEngineStep(P::DataInit, "systemInfoSettings", [] { gSystemInfo->readSettings(); });
     bindEngineStep(P::DataInit, "inputSystem", EngineStepFn([] { return gInputSystem->init(gEngineStartArgs.window); }));
     // Every listener class has registered by now; resolve the class chains.
@@ -69,18 +76,22 @@ void bindCoreEngineSteps()
         Listener::registerClass();
         runClassInfoPasses();
     });
+    bindEngineStep(P::DataInit, "shellCommands", [] { registerShellCommands(); });
+    bindEngineStep(P::DataInit, "openingScreen", [] { startOpeningScreen(); });
     // From here on the log leaves flushing to the C library.
     bindEngineStep(P::DataInit, "startupComplete", [] { gDebugSystem->setStartupFinished(true); });
 
     FrameHooks& frame = frameHooks();
     frame.profilerBeginFrame = [] { gProfiler->startFrame(); };
     frame.profilerEndFrame = [] { gProfiler->endFrame(); };
+    frame.frameWait = [] { return gGraphicsSystem->getFrameWait(); };
     // Until the client exists, its frame is only the input update.
     frame.clientUpdate = [] {
         gInputSystem->update();
         gInputSystem->clearFramePresses();
     };
 
+    bindEngineStep(P::Shutdown, "saveGame", [] { saveGame(false); });
     bindEngineStep(P::Shutdown, "fileSystemStats", [] { gFileSystem->printStats(); });
     bindEngineStep(P::Shutdown, "memoryStats", [] { gMemoryStats.report(); });
     bindEngineStep(P::Shutdown, "debugStats", [] { gDebugSystem->printStats(); });
@@ -92,6 +103,8 @@ void bindCoreEngineSteps()
         setEventHandler(SdlEventHandler());
         destroyInputSystem();
     });
+    bindEngineStep(P::Shutdown, "graphicsShutdown", [] { gGraphicsSystem->shutdown(); });
+    bindEngineStep(P::Shutdown, "graphicsSystem", [] { destroyGraphicsSystem(); });
     bindEngineStep(P::Shutdown, "systemInfo", [] { destroySystemInfo(); });
     bindEngineStep(P::Shutdown, "platform", [] { destroyPlatformSystem(); });
     bindEngineStep(P::Shutdown, "randomGenerator", [] { destroyRandomGenerator(); });

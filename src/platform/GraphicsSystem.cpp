@@ -53,6 +53,7 @@ bool GraphicsSystem::init(int mode)
     }
     saveGamma();
     applyMonitorSync();
+    loadCursors();
     initialised = true;
     return true;
 }

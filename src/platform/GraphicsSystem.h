@@ -44,8 +44,8 @@ class GraphicsSystem {
 
     // The user variables of the display; start-up, before init.
     void registerCommands();
-    // Reads the size and refresh rate, creates the context and applies the
-    // swap interval. False (with a log line) when no context could be made.
+    // Reads the size and refresh rate, creates the context, applies the swap
+    // interval and loads the cursors. False (with a log line) when no context could be made.
     bool init(int mode);
     // Program end: restores the gamma and destroys the context.
     void shutdown();

@@ -4,27 +4,28 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
-#include "core/SystemPointer.h"
-#include "core/UserVarSystem.h"
+
+#include "../support/LogCapture.h"
 
 namespace {
 
-// Counts lines instead of printing thousands of expected complaints.
-class QuietDebugSystem : public DebugSystem {
-  public:
-    void print(int, const String&) override { ++lines; }
-    int lines = 0;
-};
-
 const int stream = 3;
 
-const char* const pieces[] = {
-    "A", "B", "C", "Sword", "sword", "Base", "base", "Type", "BaseOnly", "overrides", "addsTo", "OVERRIDES",
-    "{", "}", "{}", "\"", "\"\"", "\"a b\"", "\\\"", "//", "/*", "*/", "\n", "\r\n", " ", "\t", "Item",
-    "Skill", "Tag", "Size", "1", "-1", "0", "99999999999", "2.5", "\xff", "\x93", "\x94", "TightGroupIndex"};
+const char* const pieces[] = {"A",           "B",      "C",
+                              "Sword",       "sword",  "Base",
+                              "base",        "Type",   "BaseOnly",
+                              "overrides",   "addsTo", "OVERRIDES",
+                              "{",           "}",      "{}",
+                              "\"",          "\"\"",   "\"a b\"",
+                              "\\\"",        "//",     "/*",
+                              "*/",          "\n",     "\r\n",
+                              " ",           "\t",     "Item",
+                              "Skill",       "Tag",    "Size",
+                              "1",           "-1",     "0",
+                              "99999999999", "2.5",    "\xff",
+                              "\x93",        "\x94",   "TightGroupIndex"};
 const int pieceCount = sizeof(pieces) / sizeof(pieces[0]);
 
 const char* const seedText = "Root { Type Item BaseOnly 1 Tag r Size 1 }\n"
@@ -37,9 +38,6 @@ class DatabaseFuzzTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        debug = new QuietDebugSystem;
-        replaceSystem(gDebugSystem, static_cast<DebugSystem*>(debug));
         destroyFileSystem(); // files are not the point here: texts go in directly
         random.setSeed(stream, 20261216u);
     }
@@ -47,8 +45,6 @@ class DatabaseFuzzTest : public ::testing::Test {
     void TearDown() override
     {
         destroyDatabase();
-        destroyDebugSystem();
-        destroyUserVarSystem();
     }
 
     int below(int n) { return static_cast<int>((random.next(stream) >> 8) % static_cast<uint32_t>(n)); }
@@ -102,8 +98,9 @@ class DatabaseFuzzTest : public ::testing::Test {
             // Without a file system only the SubDatabase is made; the text is
             // then parsed into it.
             int index = 2 * static_cast<int>(i);
-            db->loadSubDatabase(formatString("f%d.gdb", index), static_cast<DatabaseEntryType>(below(DbTypeCount)),
-                                index, below(2) == 0 ? index + 1 : -1);
+            db->loadSubDatabase(formatString("f%d.gdb", index),
+                                static_cast<DatabaseEntryType>(below(DbTypeCount)), index,
+                                below(2) == 0 ? index + 1 : -1);
             db->parseText(reinterpret_cast<const unsigned char*>(texts[i].data()),
                           static_cast<int>(texts[i].size()));
         }
@@ -148,7 +145,7 @@ class DatabaseFuzzTest : public ::testing::Test {
             db->getEntry(static_cast<int>(random.next(stream)));
     }
 
-    QuietDebugSystem* debug = nullptr;
+    LogCapture log; // keeps the expected complaints off the output
     long totalEntries = 0;
     RandomGenerator random{0u};
 };
@@ -161,6 +158,7 @@ TEST_F(DatabaseFuzzTest, RandomAndMutatedTextsParseAndAnswerLookups)
         for (int f = 0; f < files; ++f)
             texts.push_back(below(2) == 0 ? randomText() : mutatedText());
         exercise(texts);
+        log.clear();
         if (HasFatalFailure())
             return;
     }

@@ -8,33 +8,12 @@
 #include <utility>
 #include <vector>
 
-#include "core/DebugSystem.h"
 #include "core/FileSystem.h"
-#include "core/SystemPointer.h"
-#include "core/UserVarSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
+#include "../support/LogCapture.h"
+
 namespace {
-
-class CapturingDebugSystem : public DebugSystem {
-  public:
-    void print(int level, const String& text) override
-    {
-        messages.emplace_back(level, text);
-        DebugSystem::print(level, text);
-    }
-
-    std::vector<String> atLevel(int level) const
-    {
-        std::vector<String> out;
-        for (const auto& message : messages)
-            if (message.first == level)
-                out.push_back(message.second);
-        return out;
-    }
-
-    std::vector<std::pair<int, String>> messages;
-};
 
 using Files = std::vector<std::pair<String, String>>;
 
@@ -48,17 +27,12 @@ class DatabaseTest : public ::testing::Test {
         saveEnv("VOIDWAKE_DATA", savedData);
         saveEnv("VOIDWAKE_USER", savedUser);
         setenv("VOIDWAKE_USER", (root + "/user").c_str(), 1);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        debug = new CapturingDebugSystem;
-        replaceSystem(gDebugSystem, static_cast<DebugSystem*>(debug));
     }
 
     void TearDown() override
     {
         destroyDatabase();
         destroyFileSystem();
-        destroyDebugSystem();
-        destroyUserVarSystem();
         restoreEnv("VOIDWAKE_DATA", savedData);
         restoreEnv("VOIDWAKE_USER", savedUser);
         std::filesystem::remove_all(root.c_str());
@@ -88,7 +62,7 @@ class DatabaseTest : public ::testing::Test {
 
     DatabaseEntry* find(const char* name) { return gDatabase->findEntry(name); }
 
-    std::vector<String> errors() const { return debug->atLevel(LogErrorLevel); }
+    std::vector<String> errors() const { return log.texts(LogErrorLevel); }
 
     static void saveEnv(const char* name, std::pair<bool, String>& saved)
     {
@@ -104,7 +78,7 @@ class DatabaseTest : public ::testing::Test {
     }
 
     String root;
-    CapturingDebugSystem* debug = nullptr;
+    LogCapture log;
     std::pair<bool, String> savedData;
     std::pair<bool, String> savedUser;
 };
@@ -134,10 +108,14 @@ TEST_F(DatabaseTest, FixturePackLoadsInListOrderThenUnlistedFilesByName)
         int companion;
     };
     const Expect subs[] = {
-        {0, "Base.gdb", DbTypeItem, 2, -1},          {3, "Items.gdb", DbTypeItem, 2, 20},
-        {5, "Monsters.gdb", DbTypeMonsterType, 1, -1}, {7, "Missing.gdb", DbTypeInfo, 0, -1},
-        {8, "Exp.gdb", DbTypeItem, 1, -1},           {20, "Items.gdb", DbTypeNone, 0, -1},
-        {21, "Alpha.gdb", DbTypeNone, 1, -1},        {22, "zeta.gdb", DbTypeNone, 1, -1},
+        {0, "Base.gdb", DbTypeItem, 2, -1},
+        {3, "Items.gdb", DbTypeItem, 2, 20},
+        {5, "Monsters.gdb", DbTypeMonsterType, 1, -1},
+        {7, "Missing.gdb", DbTypeInfo, 0, -1},
+        {8, "Exp.gdb", DbTypeItem, 1, -1},
+        {20, "Items.gdb", DbTypeNone, 0, -1},
+        {21, "Alpha.gdb", DbTypeNone, 1, -1},
+        {22, "zeta.gdb", DbTypeNone, 1, -1},
     };
     ASSERT_EQ(db->getSubDatabaseCount(), 23);
     for (const Expect& e : subs) {
@@ -151,7 +129,8 @@ TEST_F(DatabaseTest, FixturePackLoadsInListOrderThenUnlistedFilesByName)
     for (int empty : {1, 2, 4, 6, 9, 19})
         EXPECT_EQ(db->getSubDatabaseAt(empty), nullptr) << empty;
 
-    const char* order[] = {"ItemBase", "Sword", "Axe", "SwordRework", "Goblin", "GoblinLoot", "Alpha", "Zeta"};
+    const char* order[] = {"ItemBase", "Sword",      "Axe",   "SwordRework",
+                           "Goblin",   "GoblinLoot", "Alpha", "Zeta"};
     ASSERT_EQ(db->getEntryCount(), 8);
     for (int i = 0; i < 8; ++i)
         EXPECT_EQ(db->getEntryAt(i)->getName(), order[i]);
@@ -188,7 +167,7 @@ TEST_F(DatabaseTest, FixturePackLoadsInListOrderThenUnlistedFilesByName)
 TEST_F(DatabaseTest, MissingListFilesAreReportedToDevelopersOnly)
 {
     Database* db = load({{"only.gdb", "Solo { Key 1 }"}});
-    std::vector<String> developer = debug->atLevel(LogDeveloperLevel);
+    std::vector<String> developer = log.texts(LogDeveloperLevel);
     EXPECT_EQ(developer, (Strings{"Couldn't find Database/database.dbl!\n",
                                   "Couldn't find Database/databaseExp1.dbl!\n"}));
     EXPECT_TRUE(errors().empty());
@@ -205,7 +184,8 @@ TEST_F(DatabaseTest, ListRecordsReadFieldsFromTheirOwnLine)
                          {"a.gdb", "A { }"},
                          {"b.gdb", "B { }"},
                          {"c.gdb", "C { }"}});
-    EXPECT_EQ(errors(), (Strings{"Unknown DatabaseEntryType name \n", "Unknown DatabaseEntryType name Stone\n"}));
+    EXPECT_EQ(errors(),
+              (Strings{"Unknown DatabaseEntryType name \n", "Unknown DatabaseEntryType name Stone\n"}));
     EXPECT_EQ(db->getSubDatabase(find("A"))->index, 0);
     EXPECT_EQ(db->getSubDatabase(find("A"))->type, DbTypeNone);
     EXPECT_EQ(db->getSubDatabase(find("B"))->index, 4);
@@ -270,20 +250,19 @@ TEST_F(DatabaseDeathTest, BadSubDatabaseIndicesEndTheProgram)
 
 TEST_F(DatabaseTest, EntryGrammarEdges)
 {
-    load({{"a.gdb",
-           "Parent { Color red }\n"
-           // No brace: the word Base is taken as the brace, the base name
-           // becomes a key paired with the next token on its line.
-           "NoBrace\nBase Parent Color\n}\n"
-           // Lower-case base is an ordinary key.
-           "LowBase { base Parent }\n"
-           // A key alone on its line ends the entry; what follows is read as
-           // further entries.
-           "Cut { Kept 1 Lonely\nNext { Size 2 }\n"
-           // An empty quoted key ends the entry.
-           "Quoted { \"Long Key\" \"two words\" \"\" After 1 }\n"
-           "OVER OVERRIDES Parent { Shade dark }\n"
-           "Tail { Last 5"}});
+    load({{"a.gdb", "Parent { Color red }\n"
+                    // No brace: the word Base is taken as the brace, the base name
+                    // becomes a key paired with the next token on its line.
+                    "NoBrace\nBase Parent Color\n}\n"
+                    // Lower-case base is an ordinary key.
+                    "LowBase { base Parent }\n"
+                    // A key alone on its line ends the entry; what follows is read as
+                    // further entries.
+                    "Cut { Kept 1 Lonely\nNext { Size 2 }\n"
+                    // An empty quoted key ends the entry.
+                    "Quoted { \"Long Key\" \"two words\" \"\" After 1 }\n"
+                    "OVER OVERRIDES Parent { Shade dark }\n"
+                    "Tail { Last 5"}});
     DatabaseEntry* noBrace = find("NoBrace");
     ASSERT_NE(noBrace, nullptr);
     EXPECT_EQ(noBrace->getBase(), nullptr);
@@ -322,6 +301,7 @@ TEST_F(DatabaseTest, SpecialKeysAreNotStoredAsValues)
     // lookup of "Type" (ignoring case) then finds.
     EXPECT_EQ(e->getString("Type"), "Item");
     EXPECT_EQ(find("Bad")->getOwnType(), DbTypeNone);
+    EXPECT_FALSE(find("Bad")->hasKey("Type"));
     EXPECT_EQ(errors(), Strings{"Unknown DatabaseEntryType name Spoon\n"});
 }
 
@@ -360,7 +340,7 @@ TEST_F(DatabaseTest, OverridesReplaceValuesAndListsAddsToAddsToListsOnly)
         {"Deep", "yes", {"yes"}},
         // addsTo values reach lists only.
         {"Extra", "", {"z"}},
-        {"Missing", "", { }},
+        {"Missing", "", {}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(x->getString(c.key), c.single) << c.key;
@@ -496,8 +476,11 @@ TEST_F(DatabaseTest, IdsAndSubDatabaseQueries)
         DatabaseEntry* a;
         DatabaseEntry* b;
         bool same;
-    } pairs[] = {{find("Ring"), amulet, true}, {variant, find("Ring"), true}, {find("Ring"), variant, true},
-                 {amulet, find("Note"), false}, {amulet, nullptr, false}};
+    } pairs[] = {{find("Ring"), amulet, true},
+                 {variant, find("Ring"), true},
+                 {find("Ring"), variant, true},
+                 {amulet, find("Note"), false},
+                 {amulet, nullptr, false}};
     for (const Same& p : pairs)
         EXPECT_EQ(db->isSameSubDatabase(p.a, p.b), p.same);
 }
@@ -506,9 +489,10 @@ TEST_F(DatabaseTest, IdsAndSubDatabaseQueries)
 
 TEST_F(DatabaseTest, IterationByTypeFollowsBaseAndSkipsBaseOnly)
 {
-    Database* db = load({{"a.gdb", "Proto { Type Item BaseOnly 1 }\nPlain { Base Proto }\nMob { Type Actor }\n"
-                                   "Hidden { Base Proto BaseOnly 1 }\nOwn { Base Mob Type Item }\n"
-                                   "Shown { Base Proto BaseOnly 0 }"}});
+    Database* db =
+        load({{"a.gdb", "Proto { Type Item BaseOnly 1 }\nPlain { Base Proto }\nMob { Type Actor }\n"
+                        "Hidden { Base Proto BaseOnly 1 }\nOwn { Base Mob Type Item }\n"
+                        "Shown { Base Proto BaseOnly 0 }"}});
     Strings items;
     for (DatabaseEntry* e = db->getFirstEntryOfType(DbTypeItem); e; e = db->getNextEntryOfType(e))
         items.push_back(e->getName());
@@ -520,11 +504,12 @@ TEST_F(DatabaseTest, IterationByTypeFollowsBaseAndSkipsBaseOnly)
 
 TEST_F(DatabaseTest, BaseChainQueries)
 {
-    Database* db = load({{"database.dbl", "a.gdb Item 1 2\nb.gdb Item 3"},
-                         {"a.gdb", "Component { }\nBlade { Base Component TightGroupIndex 1 }\n"
-                                   "Sword { Base Blade TightGroupIndex 1 }\nSabre { Base Sword TightGroupIndex 2 }\n"
-                                   "Club { Base Component }"},
-                         {"b.gdb", "Cutlass { Base Sabre }"}});
+    Database* db =
+        load({{"database.dbl", "a.gdb Item 1 2\nb.gdb Item 3"},
+              {"a.gdb", "Component { }\nBlade { Base Component TightGroupIndex 1 }\n"
+                        "Sword { Base Blade TightGroupIndex 1 }\nSabre { Base Sword TightGroupIndex 2 }\n"
+                        "Club { Base Component }"},
+              {"b.gdb", "Cutlass { Base Sabre }"}});
     DatabaseEntry* component = find("Component");
     DatabaseEntry* blade = find("Blade");
     DatabaseEntry* sword = find("Sword");
@@ -571,7 +556,7 @@ TEST_F(DatabaseTest, LinksBackToTheEntryItselfAreRefused)
     for (const Case& c : cases) {
         destroyDatabase();
         destroyFileSystem();
-        debug->messages.clear();
+        log.clear();
         std::filesystem::remove_all((root + "/data").c_str());
         load({{"a.gdb", c.text}});
         EXPECT_EQ(errors(), Strings{c.error}) << c.text;
@@ -605,7 +590,7 @@ TEST_F(DatabaseTest, ShippedPackLoadsWithoutWarningsOrErrors)
 {
     const char* data = savedData.first ? savedData.second.c_str() : VOIDWAKE_SOURCE_DATA;
     Database* db = loadFrom(data);
-    for (const auto& message : debug->messages)
+    for (const auto& message : log.lines())
         EXPECT_LT(message.first, LogWarningLevel) << message.second;
     ASSERT_NE(db->getSubDatabaseAt(0), nullptr);
     EXPECT_EQ(db->getSubDatabaseAt(0)->name, "GameSystem.gdb");
