@@ -11,6 +11,7 @@
 #include "core/FileSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
+#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -24,24 +25,21 @@ class DatabaseTest : public ::testing::Test {
         char pattern[] = "/tmp/vw_db_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
-        saveEnv("VOIDWAKE_DATA", savedData);
-        saveEnv("VOIDWAKE_USER", savedUser);
-        setenv("VOIDWAKE_USER", (root + "/user").c_str(), 1);
+        env.set("VOIDWAKE_USER", root + "/user");
     }
 
     void TearDown() override
     {
         destroyDatabase();
         destroyFileSystem();
-        restoreEnv("VOIDWAKE_DATA", savedData);
-        restoreEnv("VOIDWAKE_USER", savedUser);
+        env.restore();
         std::filesystem::remove_all(root.c_str());
     }
 
     // Loads the database from an asset folder.
     Database* loadFrom(const String& dataFolder)
     {
-        setenv("VOIDWAKE_DATA", dataFolder.c_str(), 1);
+        env.set("VOIDWAKE_DATA", dataFolder.c_str());
         setFileSystem(new PosixFileSystem);
         createDatabase();
         gDatabase->load();
@@ -64,23 +62,9 @@ class DatabaseTest : public ::testing::Test {
 
     std::vector<String> errors() const { return log.texts(LogErrorLevel); }
 
-    static void saveEnv(const char* name, std::pair<bool, String>& saved)
-    {
-        const char* value = getenv(name);
-        saved = {value != nullptr, value ? String(value) : String()};
-    }
-    static void restoreEnv(const char* name, const std::pair<bool, String>& saved)
-    {
-        if (saved.first)
-            setenv(name, saved.second.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-
     String root;
     LogCapture log;
-    std::pair<bool, String> savedData;
-    std::pair<bool, String> savedUser;
+    EnvironmentScope env;
 };
 
 std::vector<String> stringList(const DatabaseEntry* entry, const char* key, bool ownFirst = false)
@@ -588,8 +572,7 @@ TEST_F(DatabaseTest, BaseSetAfterLoadingCannotCloseALoop)
 
 TEST_F(DatabaseTest, ShippedPackLoadsWithoutWarningsOrErrors)
 {
-    const char* data = savedData.first ? savedData.second.c_str() : VOIDWAKE_SOURCE_DATA;
-    Database* db = loadFrom(data);
+    Database* db = loadFrom(VOIDWAKE_SOURCE_DATA);
     for (const auto& message : log.lines())
         EXPECT_LT(message.first, LogWarningLevel) << message.second;
     ASSERT_NE(db->getSubDatabaseAt(0), nullptr);

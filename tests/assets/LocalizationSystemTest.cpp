@@ -16,6 +16,7 @@
 #include "core/UserVarSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
+#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -270,8 +271,8 @@ class LocalizationFilesTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(makeRoot());
-        setenv("VOIDWAKE_DATA", (root + "/data").c_str(), 1);
-        setenv("VOIDWAKE_USER", (root + "/user").c_str(), 1);
+        env.set("VOIDWAKE_DATA", root + "/data");
+        env.set("VOIDWAKE_USER", root + "/user");
         writeLanguages();
         startSystems();
         loc->setReloadTextResourcesHook([this] { ++textReloads; });
@@ -283,20 +284,16 @@ class LocalizationFilesTest : public ::testing::Test {
         destroyFileSystem();
         destroyCommandSystem();
         destroyUserVarSystem();
-        restoreEnv("VOIDWAKE_DATA", savedData);
-        restoreEnv("VOIDWAKE_USER", savedUser);
+        env.restore();
         std::filesystem::remove_all(root.c_str());
     }
 
-    // A fresh temporary folder; the environment it overrides is kept for
-    // TearDown.
+    // A fresh temporary folder.
     void makeRoot()
     {
         char pattern[] = "/tmp/vw_loc_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         root = pattern;
-        saveEnv("VOIDWAKE_DATA", savedData);
-        saveEnv("VOIDWAKE_USER", savedUser);
     }
 
     void startSystems()
@@ -306,19 +303,6 @@ class LocalizationFilesTest : public ::testing::Test {
         setFileSystem(new PosixFileSystem);
         createLocalizationSystem();
         loc = gLocalizationSystem;
-    }
-
-    static void saveEnv(const char* name, std::pair<bool, String>& saved)
-    {
-        const char* value = getenv(name);
-        saved = {value != nullptr, value ? String(value) : String()};
-    }
-    static void restoreEnv(const char* name, const std::pair<bool, String>& saved)
-    {
-        if (saved.first)
-            setenv(name, saved.second.c_str(), 1);
-        else
-            unsetenv(name);
     }
 
     void write(const String& relative, const std::string& text)
@@ -378,8 +362,7 @@ class LocalizationFilesTest : public ::testing::Test {
 
     LogCapture log{true}; // the lines also reach the scroll-back and the hooks
     String root;
-    std::pair<bool, String> savedData;
-    std::pair<bool, String> savedUser;
+    EnvironmentScope env;
     LocalizationSystem* loc = nullptr;
     int textReloads = 0;
 };
@@ -626,9 +609,8 @@ class ShippedLocalizationTest : public LocalizationFilesTest {
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(makeRoot());
-        if (!savedData.first)
-            setenv("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA, 1);
-        setenv("VOIDWAKE_USER", (root + "/user").c_str(), 1);
+        env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
+        env.set("VOIDWAKE_USER", root + "/user");
         startSystems();
     }
 };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <filesystem>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -17,6 +18,7 @@
 #include "core/DebugSystem.h"
 #include "platform/posix/PosixFileSystem.h"
 
+#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -90,19 +92,15 @@ class FileSystemTest : public ::testing::Test {
         user = root + "/user";
         makeFolders(assets);
         makeFolders(expansion);
-        saveEnv("VOIDWAKE_DATA", savedData, hadData);
-        saveEnv("VOIDWAKE_USER", savedUser, hadUser);
-        setenv("VOIDWAKE_DATA", assets.c_str(), 1);
-        setenv("VOIDWAKE_USER", user.c_str(), 1);
+        env.set("VOIDWAKE_DATA", assets);
+        env.set("VOIDWAKE_USER", user);
     }
 
     void TearDown() override
     {
         destroyFileSystem();
-        restoreEnv("VOIDWAKE_DATA", savedData, hadData);
-        restoreEnv("VOIDWAKE_USER", savedUser, hadUser);
-        std::string command = "rm -rf '" + root + "'";
-        ASSERT_EQ(system(command.c_str()), 0);
+        env.restore();
+        std::filesystem::remove_all(root);
     }
 
     // Installs the file system over the files made so far and opens the archives.
@@ -123,21 +121,7 @@ class FileSystemTest : public ::testing::Test {
     std::string root, assets, expansion, user;
 
   private:
-    static void saveEnv(const char* name, std::string& value, bool& had)
-    {
-        const char* current = getenv(name);
-        had = current != nullptr;
-        value = had ? current : "";
-    }
-    static void restoreEnv(const char* name, const std::string& value, bool had)
-    {
-        if (had)
-            setenv(name, value.c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    std::string savedData, savedUser;
-    bool hadData = false, hadUser = false;
+    EnvironmentScope env;
 };
 
 TEST_F(FileSystemTest, AssetReadsFollowExpansionThenAssetThenArchive)

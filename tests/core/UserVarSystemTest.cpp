@@ -14,22 +14,12 @@
 #include "core/FileSystem.h"
 #include "core/Tokenizer.h"
 
+#include "../support/ConfigFolders.h"
 #include "../support/LogCapture.h"
 
 namespace {
 
 using Printed = LogCapture::Lines;
-
-// A file system over two temporary folders: the read-only user folder
-// beside the program and the player's writable one.
-class FolderFileSystem : public FileSystem {
-  public:
-    void listDirectories(const String&, std::vector<String>&, int, bool) override {}
-    void findFiles(const String&, const String&, std::vector<String>&, int, bool, bool, bool, bool) override
-    {
-    }
-    void setupFolders(const String&) override {}
-};
 
 // The virtual-key table as far as the configuration files see it.
 class FakeVirtualKeys : public VirtualKeyCfgLines {
@@ -54,40 +44,18 @@ class FakeVirtualKeys : public VirtualKeyCfgLines {
     std::vector<Key> keys;
 };
 
-class UserVarSystemTest : public ::testing::Test {
+class UserVarSystemTest : public ::testing::Test, protected ConfigFolders {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/uservarsXXXXXX";
-        root = mkdtemp(pattern);
-        std::filesystem::create_directories(root + "/program");
-        std::filesystem::create_directories(root + "/player");
-        setFileSystem(new FolderFileSystem);
-        gFileSystem->setDirectory(DirReadOnlyUser, root + "/program");
-        gFileSystem->setDirectory(DirWritableUser, root + "/player");
+        create();
         createCommandSystem();
     }
     void TearDown() override
     {
         destroyUserVarSystem();
         destroyCommandSystem();
-        destroyFileSystem();
-        std::filesystem::remove_all(root);
-    }
-
-    void writeFile(const String& folder, const String& name, const std::string& bytes)
-    {
-        std::ofstream(root + "/" + folder + "/" + name, std::ios::binary) << bytes;
-    }
-    void writeProgramCfg(const String& name, const std::string& text) { writeFile("program", name, text); }
-    void writeUserCfg(const std::string& text) { writeFile("player", "user.cfg", text); }
-    bool userCfgExists() const { return std::filesystem::exists(root + "/player/user.cfg"); }
-    String readUserCfg() const
-    {
-        std::ifstream in(root + "/player/user.cfg", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        remove();
     }
 
     // Installs a fresh store, which reads the files, and its commands.
@@ -105,7 +73,6 @@ class UserVarSystemTest : public ::testing::Test {
     bool run(const String& line) { return gCommandSystem->execute(line, false); }
 
     LogCapture log;
-    std::string root;
 };
 
 TEST_F(UserVarSystemTest, FilesAreReadInOrderAndTheFirstValueIsTheDefault)

@@ -14,6 +14,7 @@
 #include "core/Tokenizer.h"
 #include "core/UserVarSystem.h"
 
+#include "../support/ConfigFolders.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -55,28 +56,13 @@ class FakeInput : public VirtualKeyInput {
     void clearKeyPress(int key) override { cleared.push_back(key); }
 };
 
-class FolderFileSystem : public FileSystem {
-  public:
-    void listDirectories(const String&, std::vector<String>&, int, bool) override {}
-    void findFiles(const String&, const String&, std::vector<String>&, int, bool, bool, bool, bool) override
-    {
-    }
-    void setupFolders(const String&) override {}
-};
-
 // The real store and table over two temporary folders: "default.cfg" beside
 // the program, "user.cfg" in the player's folder.
-class VirtualKeysTest : public ::testing::Test {
+class VirtualKeysTest : public ::testing::Test, protected ConfigFolders {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/virtualkeysXXXXXX";
-        root = mkdtemp(pattern);
-        std::filesystem::create_directories(root + "/program");
-        std::filesystem::create_directories(root + "/player");
-        setFileSystem(new FolderFileSystem);
-        gFileSystem->setDirectory(DirReadOnlyUser, root + "/program");
-        gFileSystem->setDirectory(DirWritableUser, root + "/player");
+        create();
         createCommandSystem();
     }
     void TearDown() override
@@ -84,20 +70,7 @@ class VirtualKeysTest : public ::testing::Test {
         destroyUserVarSystem();
         destroyVirtualKeys();
         destroyCommandSystem();
-        destroyFileSystem();
-        std::filesystem::remove_all(root);
-    }
-
-    void writeFile(const String& folder, const String& name, const std::string& bytes)
-    {
-        std::ofstream(root + "/" + folder + "/" + name, std::ios::binary) << bytes;
-    }
-    String readUserCfg() const
-    {
-        std::ifstream in(root + "/player/user.cfg", std::ios::binary);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        remove();
     }
 
     // Creates the table, then the store (which reads the files), then
@@ -119,7 +92,6 @@ class VirtualKeysTest : public ::testing::Test {
 
     LogCapture log;
     FakeInput input;
-    std::string root;
 };
 
 TEST_F(VirtualKeysTest, DefaultComesFromTheFirstLineAndTheBindingFromTheLast)

@@ -7,38 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "../support/EnvironmentScope.h"
+
 namespace {
-
-// Sets environment variables for one scope and puts the old values back.
-class EnvironmentScope {
-  public:
-    ~EnvironmentScope()
-    {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->had)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-    // A null value removes the variable.
-    void set(const char* name, const char* value)
-    {
-        const char* current = getenv(name);
-        saved.push_back({name, current ? current : "", current != nullptr});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved;
-};
 
 bool isFolder(const std::string& path)
 {

@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
 #include "platform/posix/PosixFileSystem.h"
 
@@ -45,36 +46,6 @@ std::string readText(const std::string& path)
     text << in.rdbuf();
     return text.str();
 }
-
-// Sets environment variables for one scope.
-class EnvironmentScope {
-  public:
-    ~EnvironmentScope()
-    {
-        for (auto it = saved.rbegin(); it != saved.rend(); ++it) {
-            if (it->had)
-                setenv(it->name.c_str(), it->value.c_str(), 1);
-            else
-                unsetenv(it->name.c_str());
-        }
-    }
-    void set(const char* name, const char* value)
-    {
-        const char* current = getenv(name);
-        saved.push_back({name, current ? current : "", current != nullptr});
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-
-  private:
-    struct Saved {
-        std::string name, value;
-        bool had;
-    };
-    std::vector<Saved> saved;
-};
 
 } // namespace
 
