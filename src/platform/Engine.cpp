@@ -105,7 +105,6 @@ bool runPhase(EnginePhase phase)
 }
 
 FrameHooks gFrameHooks;
-FrameRateCap gDefaultFrameCap;
 
 template <class F, class... A>
 void callHook(const F& hook, A&&... args)
@@ -225,11 +224,8 @@ void tickFrame()
     int wait;
     if (background && !askHook(h.multiplayerServerRunning) && !askHook(h.moviePlaying))
         wait = 100;
-    else if (h.frameWait)
-        wait = h.frameWait();
     else
-        // Until the graphics system owns the cap, keep an idle program from spinning.
-        wait = gDefaultFrameCap.frameWait(60, gFrameClock.elapsed);
+        wait = h.frameWait ? h.frameWait() : 0;
     if (gPlatformSystem)
         gPlatformSystem->sleep(wait);
 }
