@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/EngineBindings.h"
 #include "platform/EventLoop.h"
+#include "rules/RulesBindings.h"
 
 int main()
 {
@@ -11,6 +12,7 @@ int main()
     installStopSignals();
     bindCoreEngineSteps();
     bindAssetEngineSteps();
+    bindRulesEngineSteps();
     initEngine(nullptr, 0);
     runEventLoop();
     shutdownEngine(true);

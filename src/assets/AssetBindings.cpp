@@ -4,6 +4,9 @@
 
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
+#include "assets/Model.h"
+#include "assets/NameGeneratorSystem.h"
+#include "assets/ResourceManager.h"
 #include "core/VirtualKeys.h"
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
@@ -34,6 +37,17 @@ void bindAssetEngineSteps()
         });
     });
     bindEngineStep(P::SafeInit, "localization", [] { gLocalizationSystem->init(); });
+    bindEngineStep(P::Create, "nameGenerator", [] { createNameGeneratorSystem(); });
+    bindEngineStep(P::SafeInit, "nameGenerator", [] { gNameGeneratorSystem->init(); });
+    bindEngineStep(P::Shutdown, "nameGenerator", [] { destroyNameGeneratorSystem(); });
+    // The loader stops, and its resources go, before the systems they use.
+    bindEngineStep(P::Create, "resourceManager", [] { createResourceSystem(); });
+    bindEngineStep(P::SafeInit, "resourceManager", [] { gResourceSystem->init(); });
+    bindEngineStep(P::Shutdown, "stopLoader", [] { gResourceSystem->stop(); });
+    bindEngineStep(P::Shutdown, "resourceManager", [] { destroyResourceSystem(); });
+    bindEngineStep(P::Create, "modelRegistry", [] { createModelTypes(); });
+    bindEngineStep(P::SafeInit, "modelExtensions", [] { registerModelTypes(); });
+    bindEngineStep(P::Shutdown, "modelRegistry", [] { destroyModelTypes(); });
     bindEngineStep(P::Create, "database", [] { createDatabase(); });
     bindEngineStep(P::DataInit, "database", [] { gDatabase->load(); });
     bindEngineStep(P::Shutdown, "database", [] { destroyDatabase(); });

@@ -107,6 +107,12 @@ void DebugSystem::init()
 
 void DebugSystem::shutdown()
 {
+    // Only a console that loaded its history writes it back, and only once:
+    // a debug system that never ran the console must not empty the file.
+    if (historyLoaded) {
+        saveHistory();
+        historyLoaded = false;
+    }
     {
         ScopedLock guard(lock);
         if (logFile && gFileSystem)

@@ -13,13 +13,20 @@
 // words keeps only the name in "log.txt": the rest of that line is masked.
 // That covers a typed "name value", "setUserVar name value" and "name - value".
 //
+// The console (open with the grave key, Tab completion, history in
+// "console.his") is main-thread only; its code is in DebugConsole.cpp and
+// its seams to the input system, renderer and client in DebugConsole.h. A
+// line that would set a secret variable never enters the history.
+//
 // print is virtual so that tests can capture what a system prints by
 // installing a subclass as gDebugSystem.
 #include <deque>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
+#include "core/DebugConsole.h"
 #include "core/String.h"
 #include "core/UserVarSystem.h"
 
@@ -35,6 +42,22 @@ class ConsoleScrollBar {
     virtual ~ConsoleScrollBar() = default;
     virtual void setRange(int count, int visible) = 0;
     virtual void scrollBy(int lines) = 0;
+    // Position 0 shows the oldest lines, count - visible the newest. A bar
+    // that keeps no position answers 0.
+    virtual int getPosition() const { return 0; }
+    virtual void setPosition(int position) { (void)position; }
+    virtual void scrollToEnd() {}
+    virtual void update(float elapsed) { (void)elapsed; }
+    // True when the bar takes the event.
+    virtual bool handleMouseButton(int button, bool down, int x, int y)
+    {
+        (void)button;
+        (void)down;
+        (void)x;
+        (void)y;
+        return false;
+    }
+    virtual void draw() {}
 };
 
 class DebugSystem {
@@ -43,6 +66,8 @@ class DebugSystem {
     static constexpr int visibleConsoleLines = 14;
     static constexpr int warningColor = 5;
     static constexpr int errorColor = 1;
+    static constexpr int pageLines = 10;
+    static constexpr int defaultMaxConsoleHistory = 100;
 
     // Turns a line's localization tokens into text. Installed by the
     // localization system; until then lines pass unchanged.
@@ -62,7 +87,8 @@ class DebugSystem {
     // Opens "log.txt" in the writable user folder, creates the lock, and
     // registers the user variables and the help command.
     void init();
-    // Closes "log.txt", deletes the lock and the scroll bar.
+    // Saves the console's history (when the console loaded it), closes
+    // "log.txt", deletes the lock and the scroll bar.
     void shutdown();
     void printStats();
     void helpCommand(const std::vector<String>& args);
@@ -85,11 +111,65 @@ class DebugSystem {
     // Takes ownership of the console's scroll bar (null removes it).
     void setScrollBar(ConsoleScrollBar* bar);
     void deleteScrollBar();
+
+    // ---- The console (main thread) ----
+    // Late start, once the interface exists: scrolls an installed bar to its
+    // end, loads the history and announces itself.
+    void initConsole();
+    // Once per frame: the grave key toggles the console (opening only while
+    // ui_enableConsole is non-zero), then the scroll bar runs.
+    void update(float elapsed);
+    void draw();
+    // Every key event while open; false only for Pause (and for every key
+    // while closed).
+    bool handleKey(int key, bool pressed);
+    bool handleMouseButton(int button, bool down, int x, int y);
+    bool handleMouseWheel(bool up);
     bool isOpen() const { return open; }
+    void playBeep();
+
+    void runConsoleLine(const String& line);
+    // A line whose first word names a user variable shows it, or with a
+    // second word sets it; false when it names none.
+    bool setOrShowUserVar(const String& line);
+    void complete();
+    void addHistory(const String& line);
+    // 0 is the newest entry; -1 empties the input.
+    void recallHistory(int n);
+    void loadHistory();
+    void saveHistory();
+
+    const String& getInput() const { return input; }
+    const String& getCompletion() const { return completion; }
+    bool isCompletingCommands() const { return completingCommands; }
+    // Newest first, each entry ending with a line break.
+    const std::deque<String>& getHistory() const { return history; }
+    int getHistoryIndex() const { return historyIndex; }
+
+    // ---- Seams to the layers above (see DebugConsole.h) ----
+    void setConsoleInput(std::unique_ptr<ConsoleInput> source);
+    void setConsoleDrawer(std::unique_ptr<ConsoleDrawer> target);
+    // Called with true when the console opens (install handleKey as the
+    // client's key handler) and false when it closes (remove it).
+    void setKeyHandlerProc(std::function<void(bool install)> proc);
+    // Plays "Sounds/debugBeep.ogg"; the sound layer loads and keeps it.
+    void setBeepProc(std::function<void()> proc);
 
   private:
     int maxConsoleLines() const;
     String maskSecrets(const String& line) const;
+
+    int maxConsoleHistory() const;
+    void openConsole();
+    void closeConsole();
+    void enterLine();
+    void acceptCompletion();
+    void pasteClipboard();
+    void typeKey(int key);
+    bool isControlHeld() const;
+    void scrollConsole(int lines);
+    void scrollConsoleToEdge(bool newest);
+    void drawScrollBack();
 
     GenericFile* logFile = nullptr;
     bool open = false; // console
@@ -106,6 +186,12 @@ class DebugSystem {
     UserVarRef debugTest;
     CriticalSection* lock = nullptr;
     ConsoleScrollBar* scrollBar = nullptr; // console
+
+    std::unique_ptr<ConsoleInput> consoleInput;
+    std::unique_ptr<ConsoleDrawer> consoleDrawer;
+    std::function<void(bool)> keyHandlerProc;
+    std::function<void()> beepProc;
+    bool historyLoaded = false; // only a console that loaded its history saves it
 
     TranslateHook translateHook;
     std::thread::id mainThread;

@@ -1,10 +1,10 @@
 #include "core/PackedData.h"
 
 #include "core/LogSystem.h"
+#include "core/PackedDataObject.h"
 
+#include <algorithm>
 #include <cstring>
-
-PackedDataDeltaLayer* gPackedDataDeltaLayer = nullptr;
 
 namespace {
 
@@ -59,6 +59,23 @@ float bitsFloat(uint32_t bits)
     return value;
 }
 
+// Every append makes room here first. Growth is geometric from a first block
+// that holds a typical message, so a stream reallocates a handful of times
+// rather than doubling up from one byte; growing by three (not two) also
+// keeps a fresh large stream from landing on the power-of-two sizes where the
+// allocator hands out new, unfaulted memory on every growth. Only the
+// capacity changes: the size is always the bytes written.
+const size_t firstReserve = 64;
+const size_t growthFactor = 3;
+
+void reserveAhead(Array<char>& buffer, size_t extra)
+{
+    size_t needed = buffer.size() + extra;
+    if (needed <= buffer.capacity())
+        return;
+    buffer.reserve(std::max(needed, std::max(firstReserve, buffer.capacity() * growthFactor)));
+}
+
 } // namespace
 
 PackedData::PackedData(const PackedData& other)
@@ -101,14 +118,10 @@ void PackedData::clear()
     deltaMode = false;
     rawAccess = false;
     failed = false;
-    if (deltaObject) {
-        PackedDataObject* object = deltaObject;
-        deltaObject = nullptr;
-        if (gPackedDataDeltaLayer)
-            gPackedDataDeltaLayer->destroyObject(object);
-        else
-            logError("PackedData: delta object without a delta layer cannot be freed");
-    }
+    // Destroyed, not pooled.
+    PackedDataObject* object = deltaObject;
+    deltaObject = nullptr;
+    delete object;
 }
 
 void PackedData::resetPosition()
@@ -145,6 +158,7 @@ void PackedData::writeBits(uint32_t value, int n)
     // The partly filled last byte takes the low bits; whole new bytes are
     // appended (push_back is the cheap inline path, resize is not).
     int newBytes = static_cast<int>(((static_cast<size_t>(bitCount) + 7) >> 3) - oldSize);
+    reserveAhead(*this, 8);
     if (shift != 0) {
         back() = static_cast<char>(static_cast<unsigned char>(back()) | static_cast<unsigned char>(bits));
         bits >>= 8;
@@ -176,6 +190,7 @@ void PackedData::writeWord(uint32_t value)
 {
     char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
                      static_cast<char>(value >> 24)};
+    reserveAhead(*this, 4);
     insert(end(), bytes, bytes + 4);
     bitCount += 32;
     bytePosition = static_cast<uint32_t>(size());
@@ -264,7 +279,7 @@ bool PackedData::countFits(int count, uint32_t bitsPerElement)
 void PackedData::writeInt(int value, int bits, bool reliable)
 {
     if (delta())
-        gPackedDataDeltaLayer->recordInt(*this, static_cast<uint32_t>(value), bits, true, reliable);
+        deltaTarget()->recordInt(static_cast<uint32_t>(value), bits, true, reliable);
     else
         writeRawInt(static_cast<uint32_t>(value), bits, true);
 }
@@ -272,14 +287,14 @@ void PackedData::writeInt(int value, int bits, bool reliable)
 int PackedData::readInt(int bits)
 {
     if (delta())
-        return static_cast<int>(gPackedDataDeltaLayer->answerInt(*this, bits, true));
+        return static_cast<int>(deltaTarget()->answerInt(bits, true));
     return static_cast<int>(readRawInt(bits, true));
 }
 
 void PackedData::writeUnsigned(unsigned value, int bits, bool reliable)
 {
     if (delta())
-        gPackedDataDeltaLayer->recordInt(*this, value, bits, false, reliable);
+        deltaTarget()->recordInt(value, bits, false, reliable);
     else
         writeRawInt(value, bits, false);
 }
@@ -287,14 +302,14 @@ void PackedData::writeUnsigned(unsigned value, int bits, bool reliable)
 unsigned PackedData::readUnsigned(int bits)
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerInt(*this, bits, false);
+        return deltaTarget()->answerInt(bits, false);
     return readRawInt(bits, false);
 }
 
 void PackedData::writeFloat(float value, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordFloat(*this, value, reliable);
+        deltaTarget()->recordFloat(value, reliable);
         return;
     }
     if (!bitMode) {
@@ -317,7 +332,7 @@ void PackedData::writeFloat(float value, bool reliable)
 float PackedData::readFloat()
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerFloat(*this);
+        return deltaTarget()->answerFloat();
     uint32_t bits = 0;
     if (!bitMode) {
         readWord(bits);
@@ -341,7 +356,7 @@ float PackedData::readFloat()
 void PackedData::writeDouble(double value, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordDouble(*this, value, reliable);
+        deltaTarget()->recordDouble(value, reliable);
         return;
     }
     uint64_t bits;
@@ -358,7 +373,7 @@ void PackedData::writeDouble(double value, bool reliable)
 double PackedData::readDouble()
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerDouble(*this);
+        return deltaTarget()->answerDouble();
     // Both halves must be there; a half read would leave the position inside
     // the value.
     if (getRemainingBits() < 64) {
@@ -383,7 +398,7 @@ double PackedData::readDouble()
 void PackedData::writeBool(bool value, bool reliable)
 {
     if (delta())
-        gPackedDataDeltaLayer->recordBool(*this, value, reliable);
+        deltaTarget()->recordBool(value, reliable);
     else if (bitMode)
         writeBits(value ? 1u : 0u, 1);
     else
@@ -393,7 +408,7 @@ void PackedData::writeBool(bool value, bool reliable)
 bool PackedData::readBool()
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerBool(*this);
+        return deltaTarget()->answerBool();
     uint32_t value = 0;
     if (bitMode)
         readBits(1, value);
@@ -405,13 +420,14 @@ bool PackedData::readBool()
 void PackedData::writeByte(char value, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordInt(*this, static_cast<uint32_t>(static_cast<int>(value)), 8, true, reliable);
+        deltaTarget()->recordInt(static_cast<uint32_t>(static_cast<int>(value)), 8, true, reliable);
         return;
     }
     if (bitMode) {
         writeBits(static_cast<unsigned char>(value), 8);
         return;
     }
+    reserveAhead(*this, 1);
     push_back(value);
     bitCount += 8;
     bytePosition = static_cast<uint32_t>(size());
@@ -421,7 +437,7 @@ void PackedData::writeByte(char value, bool reliable)
 char PackedData::readByte()
 {
     if (delta())
-        return static_cast<char>(gPackedDataDeltaLayer->answerInt(*this, 8, true));
+        return static_cast<char>(deltaTarget()->answerInt(8, true));
     if (bitMode) {
         uint32_t value = 0;
         readBits(8, value);
@@ -444,7 +460,7 @@ void PackedData::writeBytes(const void* address, int length)
 void PackedData::writeString(const String& value, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordString(*this, value, reliable);
+        deltaTarget()->recordString(value, reliable);
         return;
     }
     // The 0 byte ends the text on the reading side; anything after an
@@ -460,7 +476,7 @@ void PackedData::writeString(const String& value, bool reliable)
 String PackedData::readString()
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerString(*this);
+        return deltaTarget()->answerString();
     String text;
     while (true) {
         bool wasFailed = failed;
@@ -520,7 +536,7 @@ int PackedData::readCount()
 void PackedData::writeIntArray(const Array<int>& values, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordIntArray(*this, values, reliable);
+        deltaTarget()->recordIntArray(values, reliable);
         return;
     }
     writeCount(static_cast<unsigned>(values.size()));
@@ -531,7 +547,7 @@ void PackedData::writeIntArray(const Array<int>& values, bool reliable)
 void PackedData::readIntArray(Array<int>& values)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->answerIntArray(*this, values);
+        deltaTarget()->answerIntArray(values);
         return;
     }
     values.clear();
@@ -546,7 +562,7 @@ void PackedData::readIntArray(Array<int>& values)
 void PackedData::writeStringArray(const Array<String>& values, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordStringArray(*this, values, reliable);
+        deltaTarget()->recordStringArray(values, reliable);
         return;
     }
     writeCount(static_cast<unsigned>(values.size()));
@@ -557,7 +573,7 @@ void PackedData::writeStringArray(const Array<String>& values, bool reliable)
 void PackedData::readStringArray(Array<String>& values)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->answerStringArray(*this, values);
+        deltaTarget()->answerStringArray(values);
         return;
     }
     int count = readCount();
@@ -574,7 +590,7 @@ void PackedData::readStringArray(Array<String>& values)
 void PackedData::writeBitArray(const BitArray& values, bool reliable)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordBitArray(*this, values, reliable);
+        deltaTarget()->recordBitArray(values, reliable);
         return;
     }
     writeCount(static_cast<unsigned>(values.size()));
@@ -589,7 +605,7 @@ void PackedData::writeBitArray(const BitArray& values, bool reliable)
 void PackedData::readBitArray(BitArray& values, bool resize)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->answerBitArray(*this, values, resize);
+        deltaTarget()->answerBitArray(values, resize);
         return;
     }
     int count = readCount();
@@ -621,7 +637,7 @@ void PackedData::readBitArray(BitArray& values, bool resize)
 void PackedData::writeObjectStart(int id)
 {
     if (delta())
-        gPackedDataDeltaLayer->recordObjectStart(*this, id);
+        deltaTarget()->recordObjectStart(id);
     else
         writeRawInt(static_cast<uint32_t>(id), 32, true);
 }
@@ -629,26 +645,26 @@ void PackedData::writeObjectStart(int id)
 int PackedData::readObjectStart()
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerObjectStart(*this);
+        return deltaTarget()->answerObjectStart();
     return static_cast<int>(readRawInt(32, true));
 }
 
 void PackedData::writeObjectEnd()
 {
     if (delta())
-        gPackedDataDeltaLayer->objectEnd(*this);
+        deltaObject->closeInnermostObject();
 }
 
 void PackedData::readObjectEnd()
 {
     if (delta())
-        gPackedDataDeltaLayer->objectEnd(*this);
+        deltaObject->closeInnermostObject();
 }
 
 void PackedData::writeOptionalObjectStart(bool present, PackedDataObject* fallbackBaseline)
 {
     if (delta()) {
-        gPackedDataDeltaLayer->recordOptionalObjectStart(*this, present, fallbackBaseline);
+        deltaTarget()->recordOptionalObjectStart(present, fallbackBaseline);
         return;
     }
     if (bitMode)
@@ -660,7 +676,7 @@ void PackedData::writeOptionalObjectStart(bool present, PackedDataObject* fallba
 bool PackedData::readOptionalObjectStart(PackedDataObject* fallbackBaseline)
 {
     if (delta())
-        return gPackedDataDeltaLayer->answerOptionalObjectStart(*this, fallbackBaseline);
+        return deltaTarget()->answerOptionalObjectStart(fallbackBaseline);
     uint32_t present = 0;
     if (bitMode)
         readBits(1, present);
@@ -672,39 +688,59 @@ bool PackedData::readOptionalObjectStart(PackedDataObject* fallbackBaseline)
 void PackedData::writeOptionalObjectEnd()
 {
     if (delta())
-        gPackedDataDeltaLayer->optionalObjectEnd(*this);
+        deltaObject->closeInnermostObject();
 }
 
 void PackedData::readOptionalObjectEnd()
 {
     if (delta())
-        gPackedDataDeltaLayer->optionalObjectEnd(*this);
+        deltaObject->closeInnermostObject();
 }
 
 // ---- delta mode ----
 
+PackedDataObject* PackedData::deltaTarget()
+{
+    return deltaObject->getInnermostObject();
+}
+
+void PackedData::prepareDeltaObject(PackedDataObject* baseline, bool useChangeTree)
+{
+    if (deltaObject)
+        deltaObject->reset();
+    else
+        deltaObject = PackedDataObject::takeFromPool();
+    deltaObject->stream = this;
+    deltaObject->baseline = baseline;
+    deltaObject->currentStamp = currentStamp;
+    deltaObject->acknowledgedStamp = acknowledgedStamp;
+    deltaObject->useChangeTree = useChangeTree;
+}
+
 void PackedData::beginDeltaWrite(PackedDataObject* baseline, bool useChangeTree)
 {
-    if (!bitMode || !gPackedDataDeltaLayer)
+    if (!bitMode)
         return;
     deltaMode = true;
-    gPackedDataDeltaLayer->beginWrite(*this, baseline, useChangeTree);
+    prepareDeltaObject(baseline, useChangeTree);
 }
 
 void PackedData::endDeltaWrite(bool write)
 {
-    if (!bitMode || !deltaMode || !gPackedDataDeltaLayer)
+    if (!bitMode || !deltaMode)
         return;
     deltaMode = false;
-    gPackedDataDeltaLayer->endWrite(*this, write);
+    if (write && deltaObject)
+        deltaObject->writeObject();
 }
 
 void PackedData::beginDeltaRead(PackedDataObject* baseline, bool useChangeTree)
 {
-    if (!bitMode || !gPackedDataDeltaLayer)
+    if (!bitMode)
         return;
     deltaMode = true;
-    gPackedDataDeltaLayer->beginRead(*this, baseline, useChangeTree);
+    prepareDeltaObject(baseline, useChangeTree);
+    deltaObject->readMask();
 }
 
 void PackedData::endDeltaRead()
@@ -715,15 +751,20 @@ void PackedData::endDeltaRead()
 
 bool PackedData::hasObjectChanged()
 {
-    if (!deltaObject || !gPackedDataDeltaLayer)
+    if (!deltaObject)
         return false;
-    return gPackedDataDeltaLayer->hasObjectChanged(*this);
+    deltaObject->computeChanges();
+    return deltaObject->countChangedParms() > 0;
 }
 
 PackedDataObject* PackedData::takeObject()
 {
     PackedDataObject* object = deltaObject;
     deltaObject = nullptr;
+    // Kept as a baseline, it must not point at this stream or at the
+    // baseline it was compared with, which its owner is about to replace.
+    if (object)
+        object->detachLinks();
     return object;
 }
 

@@ -16,10 +16,10 @@
 // record and refuse the whole record. Counts read from the stream are checked
 // against the bits that remain before any array is resized.
 //
-// Delta mode (values recorded into a PackedDataObject and compared with a
-// baseline) is provided by the baseline-delta layer through
-// gPackedDataDeltaLayer; without that layer the begin operations do nothing
-// and every value goes to the buffer.
+// Delta mode (bit mode only): values are recorded into a PackedDataObject
+// and compared with a baseline, and only the changed ones are written behind
+// a change mask (see PackedDataObject.h). In byte mode the delta operations
+// do nothing and every value goes to the buffer in full.
 #include "core/Containers.h"
 #include "core/String.h"
 
@@ -27,48 +27,6 @@
 
 class PackedData;
 class PackedDataObject;
-
-// What the baseline-delta layer does for a stream in delta mode. Value calls
-// arrive here only while deltaMode is on and rawAccess is off.
-class PackedDataDeltaLayer {
-  public:
-    virtual ~PackedDataDeltaLayer() = default;
-
-    // Reset or create data.deltaObject for this pass.
-    virtual void beginWrite(PackedData& data, PackedDataObject* baseline, bool useChangeTree) = 0;
-    virtual void endWrite(PackedData& data, bool write) = 0;
-    virtual void beginRead(PackedData& data, PackedDataObject* baseline, bool useChangeTree) = 0;
-    virtual bool hasObjectChanged(PackedData& data) = 0;
-    virtual void destroyObject(PackedDataObject* object) = 0;
-
-    // Integers of 1..32 bits (bytes are 8 signed bits), returned as the raw
-    // 32-bit pattern.
-    virtual void recordInt(PackedData& data, uint32_t value, int bits, bool isSigned, bool reliable) = 0;
-    virtual uint32_t answerInt(PackedData& data, int bits, bool isSigned) = 0;
-    virtual void recordFloat(PackedData& data, float value, bool reliable) = 0;
-    virtual float answerFloat(PackedData& data) = 0;
-    virtual void recordDouble(PackedData& data, double value, bool reliable) = 0;
-    virtual double answerDouble(PackedData& data) = 0;
-    virtual void recordBool(PackedData& data, bool value, bool reliable) = 0;
-    virtual bool answerBool(PackedData& data) = 0;
-    virtual void recordString(PackedData& data, const String& value, bool reliable) = 0;
-    virtual String answerString(PackedData& data) = 0;
-    virtual void recordIntArray(PackedData& data, const Array<int>& values, bool reliable) = 0;
-    virtual void answerIntArray(PackedData& data, Array<int>& values) = 0;
-    virtual void recordStringArray(PackedData& data, const Array<String>& values, bool reliable) = 0;
-    virtual void answerStringArray(PackedData& data, Array<String>& values) = 0;
-    virtual void recordBitArray(PackedData& data, const BitArray& values, bool reliable) = 0;
-    virtual void answerBitArray(PackedData& data, BitArray& values, bool resize) = 0;
-    virtual void recordObjectStart(PackedData& data, int id) = 0;
-    virtual int answerObjectStart(PackedData& data) = 0;
-    virtual void objectEnd(PackedData& data) = 0;
-    virtual void recordOptionalObjectStart(PackedData& data, bool present, PackedDataObject* fallback) = 0;
-    virtual bool answerOptionalObjectStart(PackedData& data, PackedDataObject* fallback) = 0;
-    virtual void optionalObjectEnd(PackedData& data) = 0;
-};
-
-// Installed by the baseline-delta layer; null until then.
-extern PackedDataDeltaLayer* gPackedDataDeltaLayer;
 
 class PackedData : public Array<char> {
   public:
@@ -141,7 +99,7 @@ class PackedData : public Array<char> {
     void writeOptionalObjectEnd();
     void readOptionalObjectEnd();
 
-    // Delta mode: bit mode with a delta layer only; otherwise nothing.
+    // Delta mode: bit mode only; otherwise nothing.
     void beginDeltaWrite(PackedDataObject* baseline, bool useChangeTree);
     void endDeltaWrite(bool write);
     void beginDeltaRead(PackedDataObject* baseline, bool useChangeTree);
@@ -154,14 +112,19 @@ class PackedData : public Array<char> {
     bool bitMode = false;
     // While true, values go to the buffer even in delta mode.
     bool rawAccess = false;
-    // Set by the delta layer.
+    // Set by the delta operations.
     bool deltaMode = false;
+    // Owned until takeObject.
     PackedDataObject* deltaObject = nullptr;
     int currentStamp = -1;
     int acknowledgedStamp = -1;
 
   private:
-    bool delta() const { return deltaMode && !rawAccess && gPackedDataDeltaLayer; }
+    bool delta() const { return deltaMode && !rawAccess && deltaObject; }
+    // The open object that the next value belongs to.
+    PackedDataObject* deltaTarget();
+    // Resets or takes the delta object for a new pass.
+    void prepareDeltaObject(PackedDataObject* baseline, bool useChangeTree);
     void fail();
 
     // Bit-mode primitives; n is 1..32.

@@ -1,6 +1,7 @@
 #include "core/Tokenizer.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -8,13 +9,245 @@ bool isQuote(unsigned int c)
 {
     return c == 34 || c == 147 || c == 148;
 }
-bool isBlank(unsigned int c)
+
+// Character classes the scanner stops on; every other character only extends
+// a token, a comment or the blanks before a token.
+constexpr unsigned int ClassBlank = 1;
+constexpr unsigned int ClassBreak = 2;
+constexpr unsigned int ClassQuote = 4;
+constexpr unsigned int ClassSlash = 8;
+constexpr unsigned int ClassBackslash = 16;
+constexpr unsigned int ClassEnd = 32;
+
+// Built at compile time, so reads during static start-up see it filled.
+struct ClassTable {
+    unsigned char of[256] = {};
+    constexpr ClassTable()
+    {
+        of[' '] = of['\t'] = ClassBlank;
+        of['\n'] = of['\r'] = ClassBreak;
+        of[34] = of[147] = of[148] = ClassQuote;
+        of['/'] = ClassSlash;
+        of['\\'] = ClassBackslash;
+        of[0xFF] = ClassEnd;
+    }
+};
+constexpr ClassTable classTable;
+
+template <bool Wide> struct Units {
+    static constexpr int size = 1;
+    static unsigned int at(const unsigned char* start, int position) { return start[position]; }
+    static unsigned int classOf(unsigned int c) { return classTable.of[c]; }
+};
+
+template <> struct Units<true> {
+    static constexpr int size = 2;
+    // Little-endian explicitly, so the host's byte order never matters.
+    static unsigned int at(const unsigned char* start, int position)
+    {
+        return start[position] | (start[position + 1] << 8);
+    }
+    // Only the unit FFFF (a non-character) ends wide text; stopping at every
+    // unit whose low byte is FF would cut texts at common letters.
+    static unsigned int classOf(unsigned int c)
+    {
+        if (c < 256)
+            return classTable.of[c] & ~ClassEnd;
+        return c == 0xFFFFu ? ClassEnd : 0u;
+    }
+};
+
+// Where a token lies in the buffer; quoted when its opening quote was read by
+// the same call (only then does a backslash before a quote drop out).
+struct TokenSpan {
+    int begin = 0;
+    int end = 0;
+    bool quoted = false;
+};
+
+// Finds the next token from cursor and leaves cursor after it; inQuotes carries
+// an open quote over a line break into the next read. False when there is no
+// token. With Skip, runs of characters that cannot change the state are
+// passed in tight loops; without it every character goes through the full
+// state machine (the reference the fast form is tested against).
+template <bool Wide, bool Skip>
+bool scanToken(const unsigned char* start, int length, int& cursor, bool& inQuotes, bool acrossLines,
+               TokenSpan& span)
 {
-    return c == ' ' || c == '\t';
+    using U = Units<Wide>;
+    const int u = U::size;
+    auto hasUnitAt = [&](int position) { return position >= 0 && position + u <= length; };
+    auto atEnd = [&](int position) {
+        return !hasUnitAt(position) || (U::classOf(U::at(start, position)) & ClassEnd);
+    };
+
+    if (atEnd(cursor))
+        return false;
+
+    int tokenStart = cursor;
+    int tokenEnd = -1; // where the span stops when that is not the cursor
+    bool hasContent = false;
+    bool lineComment = false;
+    bool blockComment = false;
+    bool quoteOpened = false;
+
+    for (;;) {
+        if (Skip) {
+            // Each skipped character would only have set what the loop sets
+            // after it, so the state machine resumes at the next special one.
+            const int from = cursor;
+            if (inQuotes) {
+                while (hasUnitAt(cursor) && !(U::classOf(U::at(start, cursor)) &
+                                              (ClassBackslash | ClassBreak | ClassQuote | ClassEnd)))
+                    cursor += u;
+                hasContent |= cursor != from;
+            } else if (lineComment) {
+                while (hasUnitAt(cursor) && !(U::classOf(U::at(start, cursor)) & (ClassBreak | ClassEnd)))
+                    cursor += u;
+                if (cursor != from)
+                    tokenStart = cursor;
+            } else if (blockComment) {
+                while (hasUnitAt(cursor) &&
+                       !(U::classOf(U::at(start, cursor)) & (ClassSlash | ClassBreak | ClassEnd)))
+                    cursor += u;
+                if (cursor != from)
+                    tokenStart = cursor;
+            } else {
+                if (!hasContent) {
+                    const unsigned int gap = ClassBlank | (acrossLines ? ClassBreak : 0u);
+                    while (hasUnitAt(cursor) && (U::classOf(U::at(start, cursor)) & gap))
+                        cursor += u;
+                    if (cursor != from)
+                        tokenStart = cursor;
+                }
+                const int word = cursor;
+                while (hasUnitAt(cursor) && !(U::classOf(U::at(start, cursor)) &
+                                              (ClassBlank | ClassBreak | ClassQuote | ClassSlash | ClassEnd)))
+                    cursor += u;
+                hasContent |= cursor != word;
+            }
+        }
+        if (atEnd(cursor))
+            break;
+
+        unsigned int c = U::at(start, cursor);
+        unsigned int kind = U::classOf(c);
+
+        if (!lineComment && !blockComment && !inQuotes && c == '/' && hasUnitAt(cursor + u)) {
+            unsigned int next = U::at(start, cursor + u);
+            if (next == '/' || next == '*') {
+                if (hasContent)
+                    break; // the comment ends the token; cursor stays on "/"
+                if (next == '/')
+                    lineComment = true;
+                else
+                    blockComment = true;
+            }
+        }
+
+        if (inQuotes && c == '\\' && hasUnitAt(cursor + u) && isQuote(U::at(start, cursor + u))) {
+            hasContent = true;
+            cursor += 2 * u;
+            continue;
+        }
+
+        if (kind & ClassBreak) {
+            if (!acrossLines || hasContent)
+                break;
+            tokenStart = cursor + u;
+            lineComment = false;
+        } else if (lineComment) {
+            tokenStart = cursor + u;
+        } else if (blockComment) {
+            tokenStart = cursor + u;
+            if (c == '/' && cursor - u >= 0 && U::at(start, cursor - u) == '*')
+                blockComment = false;
+        } else if (kind & ClassQuote) {
+            if (inQuotes) {
+                inQuotes = false;
+                tokenEnd = cursor;
+                cursor += u;
+                break;
+            }
+            // A quote inside an unquoted token ends that token; the next read
+            // opens the quoted one, so no characters are lost.
+            if (hasContent)
+                break;
+            inQuotes = true;
+            quoteOpened = true;
+            tokenStart = cursor + u;
+        } else if (inQuotes) {
+            hasContent = true;
+        } else if (kind & ClassBlank) {
+            if (hasContent) {
+                tokenEnd = cursor;
+                cursor += u;
+                break;
+            }
+            tokenStart = cursor + u;
+        } else {
+            hasContent = true;
+        }
+        cursor += u;
+    }
+
+    if (tokenEnd < 0)
+        tokenEnd = cursor;
+    span.begin = tokenStart;
+    span.end = tokenEnd > tokenStart ? tokenEnd : tokenStart;
+    span.quoted = quoteOpened;
+    return tokenEnd > tokenStart || quoteOpened;
 }
-bool isLineBreak(unsigned int c)
+
+// True when the unit at position is a backslash that only escapes the quote
+// after it (dropped from quoted tokens).
+template <bool Wide> bool isEscape(const unsigned char* start, const TokenSpan& span, int position)
 {
-    return c == '\n' || c == '\r';
+    using U = Units<Wide>;
+    return U::at(start, position) == '\\' && position + U::size < span.end &&
+           isQuote(U::at(start, position + U::size));
+}
+
+template <bool Wide> void copySpan(const unsigned char* start, const TokenSpan& span, UCString& token)
+{
+    using U = Units<Wide>;
+    token.reserve((span.end - span.begin) / U::size);
+    for (int at = span.begin; at < span.end; at += U::size) {
+        if (span.quoted && isEscape<Wide>(start, span, at))
+            continue;
+        token.push_back(static_cast<char32_t>(U::at(start, at)));
+    }
+}
+
+// 8-bit text goes in as whole runs between escapes; wide text keeps the low
+// byte of each unit.
+void copySpan8(const unsigned char* start, const TokenSpan& span, String& token)
+{
+    const char* bytes = reinterpret_cast<const char*>(start);
+    int from = span.begin;
+    if (span.quoted) {
+        for (int at = from; at < span.end; ++at) {
+            const void* found = memchr(bytes + at, '\\', span.end - at);
+            if (!found)
+                break;
+            at = static_cast<int>(static_cast<const char*>(found) - bytes);
+            if (isEscape<false>(start, span, at)) {
+                token.append(bytes + from, at - from);
+                from = at + 1;
+            }
+        }
+    }
+    token.append(bytes + from, span.end - from);
+}
+
+void copySpanNarrowed(const unsigned char* start, const TokenSpan& span, String& token)
+{
+    token.reserve((span.end - span.begin) / 2);
+    for (int at = span.begin; at < span.end; at += 2) {
+        if (span.quoted && isEscape<true>(start, span, at))
+            continue;
+        token.push_back(static_cast<char>(start[at])); // the low byte
+    }
 }
 
 } // namespace
@@ -33,124 +266,37 @@ void Tokenizer::setBuffer(const void* bytes, int newLength, bool allowMark)
     }
 }
 
-// A unit exists at position (both of its bytes in wide mode).
-bool Tokenizer::hasUnitAt(int position) const
-{
-    return start && position >= 0 && position + unitSize() <= length;
-}
-
-unsigned int Tokenizer::unitAt(int position) const
-{
-    // Read little-endian explicitly, so the host's byte order never matters.
-    if (wide)
-        return start[position] | (start[position + 1] << 8);
-    return start[position];
-}
-
-// In wide mode only the unit FFFF (a non-character) ends the text; stopping at
-// every unit whose low byte is FF would cut texts at common letters.
-bool Tokenizer::atEnd(int position) const
-{
-    if (!hasUnitAt(position))
-        return true;
-    return unitAt(position) == (wide ? 0xFFFFu : 0xFFu);
-}
-
+// The wide read runs the plain state machine, one unit at a time.
 bool Tokenizer::readWideToken(UCString& token, bool acrossLines)
 {
     token.clear();
-    if (atEnd(cursor))
-        return false;
-
-    const int u = unitSize();
-    int tokenStart = cursor;
-    int tokenEnd = -1; // where the span stops when that is not the cursor
-    bool hasContent = false;
-    bool lineComment = false;
-    bool blockComment = false;
-    bool quoteOpened = false;
-
-    while (!atEnd(cursor)) {
-        unsigned int c = unitAt(cursor);
-
-        if (!lineComment && !blockComment && !inQuotes && c == '/' && hasUnitAt(cursor + u)) {
-            unsigned int next = unitAt(cursor + u);
-            if (next == '/' || next == '*') {
-                if (hasContent)
-                    break; // the comment ends the token; cursor stays on "/"
-                if (next == '/')
-                    lineComment = true;
-                else
-                    blockComment = true;
-            }
-        }
-
-        if (inQuotes && c == '\\' && hasUnitAt(cursor + u) && isQuote(unitAt(cursor + u))) {
-            hasContent = true;
-            cursor += 2 * u;
-            continue;
-        }
-
-        if (isLineBreak(c)) {
-            if (!acrossLines || hasContent)
-                break;
-            tokenStart = cursor + u;
-            lineComment = false;
-        } else if (lineComment) {
-            tokenStart = cursor + u;
-        } else if (blockComment) {
-            tokenStart = cursor + u;
-            if (c == '/' && cursor - u >= 0 && unitAt(cursor - u) == '*')
-                blockComment = false;
-        } else if (isQuote(c)) {
-            if (inQuotes) {
-                inQuotes = false;
-                tokenEnd = cursor;
-                cursor += u;
-                break;
-            }
-            // A quote inside an unquoted token ends that token; the next read
-            // opens the quoted one, so no characters are lost.
-            if (hasContent)
-                break;
-            inQuotes = true;
-            quoteOpened = true;
-            tokenStart = cursor + u;
-        } else if (inQuotes) {
-            hasContent = true;
-        } else if (isBlank(c)) {
-            if (hasContent) {
-                tokenEnd = cursor;
-                cursor += u;
-                break;
-            }
-            tokenStart = cursor + u;
-        } else {
-            hasContent = true;
-        }
-        cursor += u;
-    }
-
-    if (tokenEnd < 0)
-        tokenEnd = cursor;
-    if (tokenEnd <= tokenStart)
-        return quoteOpened;
-
-    for (int at = tokenStart; at < tokenEnd; at += u) {
-        unsigned int c = unitAt(at);
-        if (quoteOpened && c == '\\' && at + u < tokenEnd && isQuote(unitAt(at + u)))
-            continue;
-        token.push_back(static_cast<char32_t>(c));
+    TokenSpan span;
+    if (wide) {
+        if (!scanToken<true, false>(start, length, cursor, inQuotes, acrossLines, span))
+            return false;
+        copySpan<true>(start, span, token);
+    } else {
+        if (!scanToken<false, false>(start, length, cursor, inQuotes, acrossLines, span))
+            return false;
+        copySpan<false>(start, span, token);
     }
     return true;
 }
 
 bool Tokenizer::readToken(String& token, bool acrossLines)
 {
-    UCString wideToken;
-    bool found = readWideToken(wideToken, acrossLines);
-    token.setFromUCString(wideToken);
-    return found;
+    token.clear();
+    TokenSpan span;
+    if (wide) {
+        if (!scanToken<true, true>(start, length, cursor, inQuotes, acrossLines, span))
+            return false;
+        copySpanNarrowed(start, span, token);
+    } else {
+        if (!scanToken<false, true>(start, length, cursor, inQuotes, acrossLines, span))
+            return false;
+        copySpan8(start, span, token);
+    }
+    return true;
 }
 
 String Tokenizer::readString(bool acrossLines)

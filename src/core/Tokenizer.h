@@ -48,11 +48,6 @@ class Tokenizer {
     Vector2 readVector2();
 
   private:
-    bool atEnd(int position) const;
-    bool hasUnitAt(int position) const;
-    unsigned int unitAt(int position) const;
-    int unitSize() const { return wide ? 2 : 1; }
-
     const unsigned char* start = nullptr;
     int cursor = 0; // offset from start
     int length = 0;

@@ -1,14 +1,19 @@
 #include "platform/EngineBindings.h"
 
+#include <cstdlib>
+#include <memory>
+
 #include "core/ClassInfo.h"
 #include "core/Color.h"
 #include "core/CommandSystem.h"
+#include "core/DebugConsole.h"
 #include "core/DebugSystem.h"
 #include "core/EventSystem.h"
 #include "core/FileSystem.h"
 #include "core/Listener.h"
 #include "core/LogSystem.h"
 #include "core/MemoryStats.h"
+#include "core/PackedDataObject.h"
 #include "core/PlatformSystem.h"
 #include "core/Profiler.h"
 #include "core/RandomGenerator.h"
@@ -71,6 +76,18 @@ void bindCoreEngineSteps()
     bindEngineStep(P::DataInit, "graphicsSystem", [] { gGraphicsSystem->init(gEngineStartArgs.mode); });
     bindEngineStep(P::DataInit, "systemInfoSettings", [] { gSystemInfo->readSettings(); });
     bindEngineStep(P::DataInit, "inputSystem", EngineStepFn([] { return gInputSystem->init(gEngineStartArgs.window); }));
+    bindEngineStep(P::DataInit, "consoleLateStart", [] {
+        gDebugSystem->setConsoleInput(std::make_unique<ConsoleInputOf<InputSystem>>(gInputSystem));
+        gDebugSystem->initConsole();
+        // Key presses reach the console through this until the client game
+        // registers its own keyPress (the first registration wins: remove this then).
+        gCommandSystem->registerCommand(
+            "keyPress",
+            [](const CommandArgs& args) {
+                gDebugSystem->handleKey(std::atoi(args[0].c_str()), std::atoi(args[1].c_str()) != 0);
+            },
+            "iii", "key down repeat", "", true);
+    });
     // Every listener class has registered by now; resolve the class chains.
     bindEngineStep(P::DataInit, "classRegistryFinal", [] {
         Listener::registerClass();
@@ -85,11 +102,11 @@ void bindCoreEngineSteps()
     frame.profilerBeginFrame = [] { gProfiler->startFrame(); };
     frame.profilerEndFrame = [] { gProfiler->endFrame(); };
     frame.frameWait = [] { return gGraphicsSystem->getFrameWait(); };
-    // Until the client exists, its frame is only the input update.
-    frame.clientUpdate = [] {
-        gInputSystem->update();
-        gInputSystem->clearFramePresses();
-    };
+    // Until the client exists, its frame is only the input update; this
+    // frame's presses are cleared after the console has seen them.
+    frame.clientUpdate = [] { gInputSystem->update(); };
+    frame.consoleUpdate = [](float dt) { gDebugSystem->update(dt); };
+    frame.clientUpdateGame = [](float) { gInputSystem->clearFramePresses(); };
 
     bindEngineStep(P::Shutdown, "saveGame", [] { saveGame(false); });
     bindEngineStep(P::Shutdown, "fileSystemStats", [] { gFileSystem->printStats(); });
@@ -105,6 +122,8 @@ void bindCoreEngineSteps()
     });
     bindEngineStep(P::Shutdown, "graphicsShutdown", [] { gGraphicsSystem->shutdown(); });
     bindEngineStep(P::Shutdown, "graphicsSystem", [] { destroyGraphicsSystem(); });
+    bindEngineStep(P::Shutdown, "packedDataPool", [] { PackedDataObject::deletePool(); });
+    bindEngineStep(P::Shutdown, "consoleScrollBar", [] { gDebugSystem->deleteScrollBar(); });
     bindEngineStep(P::Shutdown, "systemInfo", [] { destroySystemInfo(); });
     bindEngineStep(P::Shutdown, "platform", [] { destroyPlatformSystem(); });
     bindEngineStep(P::Shutdown, "randomGenerator", [] { destroyRandomGenerator(); });

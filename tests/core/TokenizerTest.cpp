@@ -1,5 +1,7 @@
 #include "core/Tokenizer.h"
 
+#include "core/RandomGenerator.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -271,6 +273,75 @@ TEST(TokenizerTest, Vector2Reads)
     Vector2 empty = parseVector2("");
     EXPECT_FLOAT_EQ(empty.x, 0.0f);
     EXPECT_FLOAT_EQ(empty.y, 0.0f);
+}
+
+// The 8-bit read copies whole byte runs and skips ordinary characters in
+// tight loops; the wide read walks every unit. Over random texts dense in
+// blanks, breaks, quotes, slashes, stars and backslashes the two must agree
+// token by token, for any mix of line-bound and free reads.
+TEST(TokenizerTest, FastReadMatchesWideReadOnRandomTexts)
+{
+    // Single characters, then pairs that open or close comments and escapes;
+    // the wide ones only appear in UTF-16 texts (their low bytes look like
+    // quotes, slashes and the end mark).
+    const std::u32string pieces[] = {U" ",     U"\t",    U"\n",    U"\r",     U"\"",     U"\x93",
+                                     U"\x94",  U"/",     U"*",     U"\\",     U"7",      U"\xFF",
+                                     U"//",    U"/*",    U"*/",    U"\\\"",   U"\\\x94", U"\r\n",
+                                     U"\x193", U"\x12F", U"\x15C", U"\x2A0A", U"\xFFFF", U"\x100"};
+    const int narrowPieces = 18;
+    RandomGenerator random(1u);
+    const int stream = 3;
+    random.setSeed(stream, 20240611u);
+    auto below = [&](int n) {
+        return static_cast<int>((random.next(stream) >> 8) % static_cast<uint32_t>(n));
+    };
+
+    for (int round = 0; round < 4000; ++round) {
+        const bool wide = round % 2 == 1;
+        std::u32string text;
+        const int count = below(40);
+        for (int i = 0; i < count; ++i) {
+            // Mostly letters, so tokens and comments grow long enough to skip.
+            if (below(2) == 0) {
+                text += char32_t('a' + below(3));
+                continue;
+            }
+            const std::u32string& piece = pieces[below(wide ? 24 : narrowPieces)];
+            // Keep the end mark rare, or most texts would stop at once.
+            if ((piece == U"\xFF" || piece == U"\xFFFF") && below(4) != 0)
+                text += U'x';
+            else
+                text += piece;
+        }
+        std::string bytes;
+        if (wide)
+            bytes += "\xFF\xFE";
+        for (char32_t c : text) {
+            bytes += static_cast<char>(c & 0xFF);
+            if (wide)
+                bytes += static_cast<char>(c >> 8);
+        }
+        if (wide && below(4) == 0)
+            bytes += 'z'; // a stray odd byte
+
+        Tokenizer fast;
+        Tokenizer reference;
+        fast.setBuffer(bytes.data(), static_cast<int>(bytes.size()), true);
+        reference.setBuffer(bytes.data(), static_cast<int>(bytes.size()), true);
+        for (int read = 0; read < 200; ++read) {
+            const bool acrossLines = below(3) != 0;
+            String token("stale");
+            UCString wideToken;
+            const bool fastFound = fast.readToken(token, acrossLines);
+            const bool referenceFound = reference.readWideToken(wideToken, acrossLines);
+            String narrowed;
+            narrowed.setFromUCString(wideToken);
+            ASSERT_EQ(fastFound, referenceFound) << "round " << round << " read " << read;
+            ASSERT_EQ(token, narrowed) << "round " << round << " read " << read;
+            if (!referenceFound && acrossLines)
+                break;
+        }
+    }
 }
 
 } // namespace

@@ -1,0 +1,277 @@
+#include "rules/GameRules.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "assets/Database.h"
+#include "core/LogSystem.h"
+#include "core/PackedData.h"
+#include "core/PlatformSystem.h"
+#include "core/SystemPointer.h"
+
+const String gProgramVersion = "1.030";
+GameRules* gGameRules = nullptr;
+
+namespace {
+
+const char* const versionMismatchMessage =
+    "Version mismatch! Please apply the latest patch (even if you have applied it before). Note: "
+    "some mods can also cause this issue.";
+
+[[noreturn]] void fatal(const String& message)
+{
+    if (gPlatformSystem)
+        gPlatformSystem->fatalError(message);
+    std::fprintf(stderr, "Critical Error: %s\n", message.c_str());
+    std::fflush(stderr);
+    PlatformSystem::exitProcess(1);
+}
+
+// The leading decimal number of a version text, 0 when there is none.
+double versionNumber(const String& text)
+{
+    return std::strtod(text.c_str(), nullptr);
+}
+
+DatabaseEntry* findGameSystemEntry()
+{
+    return gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
+}
+
+// The entry of that name when it is of the wanted type; findEntry's type only
+// picks among entries sharing a name.
+DatabaseEntry* findEntryOfType(const String& name, DatabaseEntryType type)
+{
+    DatabaseEntry* entry = gDatabase->findEntry(name, String(), type);
+    if (!entry || gDatabase->getEntryType(entry) != type)
+        return nullptr;
+    return entry;
+}
+
+struct QualityVariant {
+    const char* key;
+    int levelOffset;
+};
+
+const QualityVariant qualityVariants[] = {
+    {"QualityTerrible", -2},
+    {"QualityPoor", -1},
+    {"QualityGood", 1},
+    {"QualityExcellent", 2},
+};
+
+void addQualityVariant(DatabaseEntry* item, const QualityVariant& quality)
+{
+    String qualityName = item->getString(quality.key);
+    if (qualityName.empty())
+        return;
+    DatabaseEntry* variant = gDatabase->createRuntimeEntry(item->getName() + "-" + qualityName, item);
+    if (!variant)
+        return;
+    int level = item->getInt("ItemLevel", 0) + quality.levelOffset;
+    if (level <= 0)
+        level = 1;
+    variant->setKey("Base", item->getName());
+    variant->setKey("QualityName", qualityName);
+    variant->setKey("ItemLevel", formatString("%d", level));
+}
+
+} // namespace
+
+GameRules::GameRules()
+{
+    fillGameEnumNames();
+}
+
+GameRules::~GameRules()
+{
+    // Each record list is deleted here, in the order skill definitions,
+    // skill trees, character classes, covenant traits, covenant definitions,
+    // monster archetypes, monster base infos, monster types, attachments, NPC
+    // chats, hulls, as its record class joins the registry; until then the
+    // lists stay empty.
+}
+
+void GameRules::create()
+{
+    if (gGameRules)
+        return;
+    // Set before loading: loaders reach the lists filled so far through it.
+    gGameRules = new GameRules();
+    gGameRules->load();
+}
+
+void GameRules::destroy()
+{
+    destroySystem(gGameRules);
+}
+
+void GameRules::load()
+{
+    if (!checkDataVersion())
+        fatal(versionMismatchMessage);
+    generateItemVariants();
+    loadSkillDefinitions();
+    loadSkillTrees();
+    loadHulls();
+    loadCharacterClasses(); // names skill trees and hulls
+    loadAttachments();
+    loadNpcChats();
+    loadGameSystem();
+    loadMonsterData(); // one base info per class
+    loadCovenantDefinitions();
+    loadCovenantTraits();
+}
+
+bool GameRules::checkDataVersion()
+{
+    DatabaseEntry* entry = findGameSystemEntry();
+    if (!entry)
+        return false;
+    dataVersion = entry->getString("Version");
+    // Compared as text: "1.03" is not this version.
+    if (dataVersion.compareNoCase(gProgramVersion) != 0)
+        return false;
+    double programNumber = versionNumber(gProgramVersion);
+    for (int n = 1;; ++n) {
+        String minimum = entry->getString(formatString("ExpansionMinVersion%d", n));
+        if (minimum.empty())
+            return true;
+        if (versionNumber(minimum) > programNumber)
+            return false;
+    }
+}
+
+bool GameRules::checkSaveVersion(int version, const String& fileName) const
+{
+    if (version > 0 && version <= saveVersion)
+        return true;
+    logError(formatString("Save game is either corrupt or from a newer version than the game: %s\n",
+                          fileName.c_str()));
+    return false;
+}
+
+void GameRules::generateItemVariants()
+{
+    if (itemVariantsGenerated || !gDatabase)
+        return;
+    // Collected first: the variants join the database while we go.
+    Array<DatabaseEntry*> items;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeItem); entry;
+         entry = gDatabase->getNextEntryOfType(entry))
+        if (!entry->isRuntimeCreated())
+            items.push_back(entry);
+
+    for (DatabaseEntry* item : items) {
+        if (item->getBool("Artifact")) {
+            DatabaseEntry* variant = gDatabase->createRuntimeEntry(item->getName() + "-Legendary", item);
+            if (variant) {
+                variant->setKey("Base", item->getName());
+                variant->setKey("Artifact", "0");
+                variant->setKey("Legendary", "1");
+            }
+        } else if (!item->getBool("Unique") && !item->getBool("Legendary") &&
+                   item->getString("Set").empty()) {
+            for (const QualityVariant& quality : qualityVariants)
+                addQualityVariant(item, quality);
+        }
+    }
+    itemVariantsGenerated = true;
+}
+
+// The record classes of these lists arrive with their own modules; each
+// loader keeps its place in the load order until then.
+void GameRules::loadSkillDefinitions() {}
+void GameRules::loadSkillTrees() {}
+void GameRules::loadHulls() {}
+void GameRules::loadCharacterClasses() {}
+void GameRules::loadAttachments() {}
+void GameRules::loadNpcChats() {}
+
+void GameRules::loadGameSystem()
+{
+    readGameSystem(findGameSystemEntry());
+}
+
+void GameRules::loadMonsterData() {}
+void GameRules::loadCovenantDefinitions() {}
+void GameRules::loadCovenantTraits() {}
+
+void GameRules::writeEntryReference(int id, bool byName, PackedData& data) const
+{
+    if (!byName) {
+        data.writeInt(id, 32);
+        return;
+    }
+    DatabaseEntry* entry = gDatabase ? gDatabase->getEntry(id) : nullptr;
+    data.writeString(entry ? entry->getName() : String());
+}
+
+DatabaseEntry* GameRules::readEntryReference(PackedData& data, bool byName) const
+{
+    if (!byName) {
+        int id = data.readInt(32);
+        return gDatabase && id != -1 ? gDatabase->getEntry(id) : nullptr;
+    }
+    String name = data.readString();
+    if (name.empty() || !gDatabase)
+        return nullptr;
+    return gDatabase->findEntry(name);
+}
+
+void GameRules::writeMonsterTypeReference(const MonsterType* type, bool byName, PackedData& data) const
+{
+    // The list position is the type's index for the whole run.
+    int index = type ? monsterTypes.find(const_cast<MonsterType*>(type)) : -1;
+    if (!byName) {
+        data.writeInt(index, 32);
+        return;
+    }
+    // Monster types are named by their entry; none exist before the monster
+    // records join the registry.
+    data.writeString(String());
+}
+
+MonsterType* GameRules::readMonsterTypeReference(PackedData& data, bool byName) const
+{
+    if (!byName)
+        return getMonsterType(data.readInt(32));
+    data.readString();
+    return nullptr;
+}
+
+MonsterType* GameRules::getMonsterType(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(monsterTypes.size()))
+        return nullptr;
+    return monsterTypes[index];
+}
+
+String GameRules::getEntryString(const String& key) const
+{
+    DatabaseEntry* entry = findGameSystemEntry();
+    return entry ? entry->getString(key) : String();
+}
+
+DatabaseEntry* GameRules::findArchetypeEntryOfMonsterType(int id) const
+{
+    DatabaseEntry* entry = gDatabase ? gDatabase->getEntry(id) : nullptr;
+    if (!entry)
+        return nullptr;
+    String baseType = entry->getString("BaseMonsterType");
+    if (!baseType.empty()) {
+        entry = findEntryOfType(baseType, DbTypeMonsterType);
+        if (!entry)
+            return nullptr;
+    }
+    String archetype = entry->getString("Archetype");
+    if (archetype.empty())
+        return nullptr;
+    return findEntryOfType(archetype, DbTypeMonsterArchetype);
+}
+
+void logGameRulesVersion()
+{
+    if (gGameRules)
+        logDeveloper(formatString("Version %s\n\n", gGameRules->dataVersion.c_str()));
+}

@@ -1,0 +1,617 @@
+#include "tools/ModelGenerator.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "assets/ModelBinary.h"
+#include "core/Matrix3x3.h"
+
+namespace modelgen {
+
+namespace {
+
+const float pi = 3.1415927f;
+
+// ---- Posing (parents before children, as the readers require) ----
+
+struct Pose {
+    Quaternion rotation;
+    Vector3 position;
+};
+
+Array<Pose> poseFrame(const Array<Bone>& bones, const Frame& frame)
+{
+    Array<Pose> poses(bones.size());
+    for (size_t b = 0; b < bones.size(); ++b) {
+        int parent = bones[b].parent;
+        if (parent < 0) {
+            poses[b].rotation = frame.rotations[b];
+            poses[b].position = frame.positions[b];
+            continue;
+        }
+        const Pose& up = poses[parent];
+        poses[b].rotation = Quaternion::multiply(frame.rotations[b], up.rotation);
+        poses[b].position = up.position + up.rotation.toMatrix().multiplyVectorTransposed(frame.positions[b]);
+    }
+    return poses;
+}
+
+Array<Vector3> restWorldPositions(const Array<Bone>& bones)
+{
+    Array<Vector3> world(bones.size());
+    for (size_t b = 0; b < bones.size(); ++b)
+        world[b] =
+            bones[b].parent < 0 ? bones[b].restPosition : world[bones[b].parent] + bones[b].restPosition;
+    return world;
+}
+
+Quaternion axisRotation(const Vector3& axis, float degrees)
+{
+    float half = degrees * pi / 360.0f;
+    float s = std::sin(half);
+    return Quaternion(axis.x * s, axis.y * s, axis.z * s, std::cos(half));
+}
+
+const Quaternion identity(0.0f, 0.0f, 0.0f, 1.0f);
+
+// A frame with every bone at rest.
+Frame restFrame(const Array<Bone>& bones)
+{
+    Frame frame;
+    for (const Bone& bone : bones) {
+        frame.rotations.push_back(identity);
+        frame.positions.push_back(bone.restPosition);
+    }
+    return frame;
+}
+
+// Fills the frame's bounds from the posed vertices of the mesh.
+void computeBounds(const Array<Bone>& bones, const Array<Surface>& surfaces, Frame& frame)
+{
+    Array<Pose> poses = poseFrame(bones, frame);
+    Array<Vector3> rest = restWorldPositions(bones);
+    bool first = true;
+    for (const Surface& surface : surfaces) {
+        for (const Vertex& vertex : surface.vertices) {
+            const Pose& pose = poses[vertex.bone];
+            Vector3 p = pose.position + pose.rotation.toMatrix().multiplyVectorTransposed(vertex.position -
+                                                                                          rest[vertex.bone]);
+            if (first) {
+                frame.boundsMin = frame.boundsMax = p;
+                first = false;
+            }
+            frame.boundsMin = Vector3(std::fmin(frame.boundsMin.x, p.x), std::fmin(frame.boundsMin.y, p.y),
+                                      std::fmin(frame.boundsMin.z, p.z));
+            frame.boundsMax = Vector3(std::fmax(frame.boundsMax.x, p.x), std::fmax(frame.boundsMax.y, p.y),
+                                      std::fmax(frame.boundsMax.z, p.z));
+        }
+    }
+    frame.radius = ((frame.boundsMax - frame.boundsMin) * 0.5f).length();
+}
+
+// ---- Geometry ----
+
+void addQuad(Surface& surface, const Vector3& a, const Vector3& b, const Vector3& c, const Vector3& d,
+             const Vector3& normal, int bone)
+{
+    int base = static_cast<int>(surface.vertices.size());
+    const Vector3 corners[4] = {a, b, c, d};
+    const float us[4] = {0.0f, 1.0f, 1.0f, 0.0f};
+    const float vs[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    for (int i = 0; i < 4; ++i)
+        surface.vertices.push_back(Vertex{corners[i], normal, us[i], vs[i], bone});
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int i : order)
+        surface.indices.push_back(base + i);
+}
+
+void addBox(Surface& surface, const Vector3& lo, const Vector3& hi, int bone)
+{
+    Vector3 p[8];
+    for (int i = 0; i < 8; ++i)
+        p[i] = Vector3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z);
+    addQuad(surface, p[0], p[2], p[3], p[1], Vector3(0, 0, -1), bone); // bottom
+    addQuad(surface, p[4], p[5], p[7], p[6], Vector3(0, 0, 1), bone);  // top
+    addQuad(surface, p[0], p[1], p[5], p[4], Vector3(0, -1, 0), bone); // front
+    addQuad(surface, p[2], p[6], p[7], p[3], Vector3(0, 1, 0), bone);  // back
+    addQuad(surface, p[0], p[4], p[6], p[2], Vector3(-1, 0, 0), bone); // left
+    addQuad(surface, p[1], p[3], p[7], p[5], Vector3(1, 0, 0), bone);  // right
+}
+
+// A grid of (columns + 1) x (rows + 1) vertices wrapped by a function that
+// gives position and normal for (s, t) in [0, 1].
+template <class Shape> void addGrid(Surface& surface, int columns, int rows, int bone, Shape shape)
+{
+    int base = static_cast<int>(surface.vertices.size());
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= columns; ++c) {
+            float s = static_cast<float>(c) / columns;
+            float t = static_cast<float>(r) / rows;
+            Vertex vertex;
+            shape(s, t, vertex.position, vertex.normal);
+            vertex.u = s;
+            vertex.v = t;
+            vertex.bone = bone;
+            surface.vertices.push_back(vertex);
+        }
+    }
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            int a = base + r * (columns + 1) + c;
+            int b = a + 1;
+            int d = a + columns + 1;
+            int e = d + 1;
+            const int triangles[6] = {a, b, e, a, e, d};
+            for (int i : triangles)
+                surface.indices.push_back(i);
+        }
+    }
+}
+
+void addSphere(Surface& surface, const Vector3& centre, float radius, int segments, int rings, int bone)
+{
+    addGrid(surface, segments, rings, bone, [&](float s, float t, Vector3& position, Vector3& normal) {
+        float around = s * 2.0f * pi;
+        float up = (t - 0.5f) * pi;
+        normal = Vector3(std::cos(up) * std::cos(around), std::cos(up) * std::sin(around), std::sin(up));
+        position = centre + normal * radius;
+    });
+}
+
+void addCylinder(Surface& surface, const Vector3& base, float radius, float height, int segments, int bone)
+{
+    addGrid(surface, segments, 1, bone, [&](float s, float t, Vector3& position, Vector3& normal) {
+        float around = s * 2.0f * pi;
+        normal = Vector3(std::cos(around), std::sin(around), 0.0f);
+        position = base + Vector3(normal.x * radius, normal.y * radius, t * height);
+    });
+}
+
+void addTorus(Surface& surface, const Vector3& centre, float major, float minor, int segments, int sides,
+              int bone)
+{
+    addGrid(surface, segments, sides, bone, [&](float s, float t, Vector3& position, Vector3& normal) {
+        float around = s * 2.0f * pi;
+        float tube = t * 2.0f * pi;
+        Vector3 ring(std::cos(around), std::sin(around), 0.0f);
+        normal = ring * std::cos(tube) + Vector3(0.0f, 0.0f, std::sin(tube));
+        position = centre + ring * major + normal * minor;
+    });
+}
+
+// A hull: a box body with a pointed bow along +x.
+void addHull(Surface& surface, int bone)
+{
+    addBox(surface, Vector3(-1.5f, -0.6f, 0.7f), Vector3(1.0f, 0.6f, 1.3f), bone);
+    Vector3 tip(2.2f, 0.0f, 1.0f);
+    Vector3 corners[4] = {Vector3(1.0f, -0.6f, 0.7f), Vector3(1.0f, 0.6f, 0.7f), Vector3(1.0f, 0.6f, 1.3f),
+                          Vector3(1.0f, -0.6f, 1.3f)};
+    for (int i = 0; i < 4; ++i) {
+        const Vector3& a = corners[i];
+        const Vector3& b = corners[(i + 1) % 4];
+        Vector3 normal = crossProduct(b - a, tip - a);
+        normal.normalize();
+        int base = static_cast<int>(surface.vertices.size());
+        surface.vertices.push_back(Vertex{a, normal, 0.0f, 0.0f, bone});
+        surface.vertices.push_back(Vertex{b, normal, 1.0f, 0.0f, bone});
+        surface.vertices.push_back(Vertex{tip, normal, 0.5f, 1.0f, bone});
+        for (int k = 0; k < 3; ++k)
+            surface.indices.push_back(base + k);
+    }
+}
+
+// ---- Animations ----
+
+using FrameFunction = void (*)(int frame, int count, Frame& out);
+
+struct AnimationPlan {
+    String file;
+    int frames;
+    FrameFunction shape;
+};
+
+std::vector<unsigned char> buildAnimation(const Array<Bone>& bones, const Array<Surface>& surfaces,
+                                          const AnimationPlan& plan)
+{
+    Array<Frame> frames;
+    for (int f = 0; f < plan.frames; ++f) {
+        Frame frame = restFrame(bones);
+        plan.shape(f, plan.frames, frame);
+        computeBounds(bones, surfaces, frame);
+        frames.push_back(frame);
+    }
+    return writeAnimationFile(frames, static_cast<int>(bones.size()), 2);
+}
+
+float phase(int frame, int count)
+{
+    return 2.0f * pi * static_cast<float>(frame) / static_cast<float>(count);
+}
+
+// Rounding noise such as cos(90 degrees) is written as 0.
+String number(float value)
+{
+    if (std::fabs(value) < 1e-6f)
+        value = 0.0f;
+    return formatString("%g", value);
+}
+
+struct ModelPlan {
+    String folder;
+    String base;
+    Array<Bone> bones;
+    Array<Surface> surfaces;
+    Array<Tag> tags;
+    Array<AnimationPlan> animations;
+    String description; // keys after the file names
+};
+
+GeneratedModel build(const ModelPlan& plan)
+{
+    GeneratedModel model;
+    model.folder = plan.folder;
+    model.files[plan.base + ".mds"] = writeSkeletonFile(plan.bones);
+    model.files[plan.base + ".mdm"] = writeMeshFile(plan.bones, plan.surfaces, 3);
+    String tags = writeTagsFile(plan.tags);
+    model.files[plan.base + ".tag"] = std::vector<unsigned char>(tags.begin(), tags.end());
+    for (const AnimationPlan& animation : plan.animations)
+        model.files[animation.file] = buildAnimation(plan.bones, plan.surfaces, animation);
+    String text = "// Generated by voidwake_generate_models; edit the generator, not this file.\n";
+    text += "type 3d\n";
+    text += "dir " + plan.folder + "\n";
+    text += "skeleton " + plan.base + ".mds\n";
+    text += "mesh " + plan.base + ".mdm\n";
+    text += "tags " + plan.base + ".tag\n";
+    text += plan.description;
+    model.files[plan.base + ".mdl"] = std::vector<unsigned char>(text.begin(), text.end());
+    return model;
+}
+
+// ---- The four models ----
+
+ModelPlan shipPlan()
+{
+    ModelPlan plan;
+    plan.folder = "Models/Ship";
+    plan.base = "ship";
+    plan.bones = {{"root", -1, Vector3()},
+                  {"hull", 0, Vector3(0.0f, 0.0f, 0.0f)},
+                  {"turret", 1, Vector3(0.3f, 0.0f, 1.3f)},
+                  {"engine_l", 1, Vector3(-1.5f, 0.4f, 1.0f)},
+                  {"engine_r", 1, Vector3(-1.5f, -0.4f, 1.0f)}};
+    Surface hull, turret, engines;
+    hull.id = 0;
+    addHull(hull, 1);
+    turret.id = 1;
+    addBox(turret, Vector3(0.1f, -0.2f, 1.3f), Vector3(0.5f, 0.2f, 1.5f), 2);
+    addBox(turret, Vector3(0.5f, -0.05f, 1.35f), Vector3(1.1f, 0.05f, 1.45f), 2);
+    engines.id = 2;
+    addCylinder(engines, Vector3(-1.5f, 0.4f, 0.85f), 0.2f, 0.3f, 8, 3);
+    addCylinder(engines, Vector3(-1.5f, -0.4f, 0.85f), 0.2f, 0.3f, 8, 4);
+    plan.surfaces = {hull, turret, engines};
+    plan.tags = {
+        {"muzzle", "turret", Vector3(0.8f, 0.0f, 0.1f), identity},
+        {"exhaust_l", "engine_l", Vector3(-0.2f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)},
+        {"exhaust_r", "engine_r", Vector3(-0.2f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)}};
+    plan.animations = {
+        {"idle.mda", 20,
+         [](int f, int n, Frame& out) { out.positions[1].z = 0.05f * std::sin(phase(f, n)); }},
+        {"fly.mda", 16,
+         [](int f, int n, Frame& out) {
+             out.movement = Vector3(0.25f, 0.0f, 0.0f);
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 4.0f * std::sin(phase(f, n)));
+         }},
+        {"fire.mda", 10,
+         [](int f, int, Frame& out) {
+             float recoil = f >= 2 && f <= 4 ? -0.1f : 0.0f;
+             out.positions[2].x += recoil;
+         }},
+    };
+    plan.description =
+        "scale 1\n"
+        "ObjectType ship\n"
+        "animations\n{\n"
+        "  idle idle.mda fps 10\n  {\n  }\n"
+        "  fly fly.mda matchMoveSpeed\n  {\n    client\n    {\n      every engineTrail exhaust_l\n"
+        "      every engineTrail exhaust_r\n    }\n  }\n"
+        "  fire fire.mda matchAttackSpeed\n  {\n    client\n    {\n      2 playSound fire 0.8\n"
+        "    }\n    server\n    {\n      2 attack muzzle\n      last done\n    }\n  }\n"
+        "}\n";
+    return plan;
+}
+
+ModelPlan stationPlan()
+{
+    ModelPlan plan;
+    plan.folder = "Models/Station";
+    plan.base = "station";
+    plan.bones = {{"root", -1, Vector3()},
+                  {"hub", 0, Vector3(0.0f, 0.0f, 2.0f)},
+                  {"ring", 1, Vector3()},
+                  {"antenna", 1, Vector3(0.0f, 0.0f, 1.5f)}};
+    Surface hub, ring, antenna;
+    hub.id = 0;
+    addCylinder(hub, Vector3(0.0f, 0.0f, 0.5f), 0.8f, 3.0f, 12, 1);
+    ring.id = 1;
+    addTorus(ring, Vector3(0.0f, 0.0f, 2.0f), 3.0f, 0.3f, 24, 8, 2);
+    antenna.id = 2;
+    addBox(antenna, Vector3(-0.05f, -0.05f, 3.5f), Vector3(0.05f, 0.05f, 4.5f), 3);
+    plan.surfaces = {hub, ring, antenna};
+    plan.tags = {{"dock_a", "ring", Vector3(3.0f, 0.0f, 0.0f), identity},
+                 {"dock_b", "ring", Vector3(-3.0f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)},
+                 {"beacon", "antenna", Vector3(0.0f, 0.0f, 1.0f), identity}};
+    plan.animations = {
+        {"idle.mda", 36,
+         [](int f, int, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), 10.0f * static_cast<float>(f));
+         }},
+        {"dock.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.rotations[3] = axisRotation(Vector3(1, 0, 0), 15.0f * std::sin(phase(f, n)));
+         }},
+    };
+    plan.description = "lightColor 0.6 0.8 1\n"
+                       "lightIntensity 2\n"
+                       "BlocksSight 1\n"
+                       "InWayAlphaType South\n"
+                       "collision\n{\n0 1 0\n1 1 1\n0 1 0\n}\n"
+                       "collisionGridOffset -1 -1\n"
+                       "animations\n{\n"
+                       "  idle idle.mda fps 12\n  {\n  }\n"
+                       "  dock dock.mda\n  {\n    client\n    {\n      entry playSound dock_open\n"
+                       "      exit playSound dock_close\n    }\n  }\n"
+                       "}\n";
+    return plan;
+}
+
+ModelPlan spherePlan()
+{
+    ModelPlan plan;
+    plan.folder = "Models/Sphere";
+    plan.base = "sphere";
+    plan.bones = {{"root", -1, Vector3()}, {"center", 0, Vector3(0.0f, 0.0f, 1.0f)}};
+    Surface ball;
+    ball.id = 0;
+    addSphere(ball, Vector3(0.0f, 0.0f, 1.0f), 1.0f, 16, 10, 1);
+    plan.surfaces = {ball};
+    plan.tags = {{"top", "center", Vector3(0.0f, 0.0f, 1.0f), identity},
+                 {"bottom", "center", Vector3(0.0f, 0.0f, -1.0f), axisRotation(Vector3(1, 0, 0), 180.0f)}};
+    plan.animations = {
+        {"idle.mda", 24,
+         [](int f, int, Frame& out) {
+             out.rotations[1] = axisRotation(Vector3(0, 0, 1), 15.0f * static_cast<float>(f));
+         }},
+        {"bounce.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.positions[1].z = 1.0f + 0.5f * std::fabs(std::sin(phase(f, n)));
+         }},
+    };
+    plan.description = "randomRotation 1\n"
+                       "animations\n{\n"
+                       "  idle idle.mda\n  {\n  }\n"
+                       "  bounce bounce.mda\n  {\n    server\n    {\n      first land\n    }\n  }\n"
+                       "}\n";
+    return plan;
+}
+
+ModelPlan cratePlan()
+{
+    ModelPlan plan;
+    plan.folder = "Models/Crate";
+    plan.base = "crate";
+    plan.bones = {{"root", -1, Vector3()},
+                  {"body", 0, Vector3(0.0f, 0.0f, 0.5f)},
+                  {"lid", 1, Vector3(0.0f, -0.5f, 0.45f)}};
+    Surface body, lid;
+    body.id = 0;
+    addBox(body, Vector3(-0.5f, -0.5f, 0.0f), Vector3(0.5f, 0.5f, 0.95f), 1);
+    lid.id = 1;
+    addBox(lid, Vector3(-0.52f, -0.52f, 0.95f), Vector3(0.52f, 0.52f, 1.05f), 2);
+    plan.surfaces = {body, lid};
+    plan.tags = {{"contents", "body", Vector3(0.0f, 0.0f, 0.0f), identity},
+                 {"lid_handle", "lid", Vector3(0.0f, 0.9f, 0.1f), identity},
+                 {"loot", "body", Vector3(0.0f, 0.0f, 0.6f), identity}};
+    plan.animations = {
+        {"idle.mda", 1, [](int, int, Frame&) {}},
+        {"open.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(1, 0, 0), -100.0f * static_cast<float>(f) / (n - 1));
+         }},
+    };
+    plan.description = "offset 2 2\n"
+                       "randomScale 0.9 1.1\n"
+                       "animations\n{\n"
+                       "  idle idle.mda\n  {\n  }\n"
+                       "  open open.mda\n  {\n    client\n    {\n      first playSound crate_open\n    }\n"
+                       "    server\n    {\n      last dropLoot loot\n    }\n  }\n"
+                       "}\n";
+    return plan;
+}
+
+} // namespace
+
+// ---- File writers ----
+
+std::vector<unsigned char> writeSkeletonFile(const Array<Bone>& bones)
+{
+    ModelFileWriter out;
+    out.putInt32(0);
+    out.putInt32(1);
+    out.putInt32(static_cast<int>(bones.size()));
+    int names = 12 + 8 * static_cast<int>(bones.size());
+    for (const Bone& bone : bones) {
+        out.putInt32(bone.parent);
+        out.putInt32(names);
+        names += static_cast<int>(bone.name.size()) + 1;
+    }
+    for (const Bone& bone : bones)
+        out.putText(bone.name);
+    return out.bytes;
+}
+
+std::vector<unsigned char> writeMeshFile(const Array<Bone>& bones, const Array<Surface>& surfaces,
+                                         int version)
+{
+    int numTriangles = 0;
+    int numVertices = 0;
+    for (const Surface& surface : surfaces) {
+        numTriangles += static_cast<int>(surface.indices.size() / 3);
+        numVertices += static_cast<int>(surface.vertices.size());
+    }
+    int headerSize = version >= 3 ? 40 : 36;
+    int recordSize = version >= 3 ? 24 : 20;
+    int surfacesAt = headerSize;
+    int trianglesAt = surfacesAt + recordSize * static_cast<int>(surfaces.size());
+    int verticesAt = trianglesAt + 12 * numTriangles;
+    int weightsAt = verticesAt + 28 * numVertices;
+    int collapseAt = weightsAt + 20 * numVertices; // one weight per vertex
+
+    ModelFileWriter out;
+    out.putInt32(0);
+    out.putInt32(version);
+    out.putInt32(static_cast<int>(surfaces.size()));
+    out.putInt32(numTriangles);
+    out.putInt32(numVertices);
+    out.putInt32(surfacesAt);
+    out.putInt32(trianglesAt);
+    out.putInt32(verticesAt);
+    out.putInt32(weightsAt);
+    if (version >= 3)
+        out.putInt32(collapseAt);
+
+    int triangle = 0;
+    int vertex = 0;
+    for (const Surface& surface : surfaces) {
+        int tris = static_cast<int>(surface.indices.size() / 3);
+        int verts = static_cast<int>(surface.vertices.size());
+        out.putInt32(surface.id);
+        if (version == 1) {
+            out.putInt32(tris);
+            out.putInt32(verts);
+            out.putInt32(trianglesAt + 12 * triangle);
+            out.putInt32(verticesAt + 28 * vertex);
+        } else {
+            out.putInt32(verts);
+            out.putInt32(tris);
+            out.putInt32(verticesAt + 28 * vertex);
+            out.putInt32(trianglesAt + 12 * triangle);
+        }
+        if (version >= 3)
+            out.putInt32(collapseAt + 4 * vertex);
+        triangle += tris;
+        vertex += verts;
+    }
+    for (const Surface& surface : surfaces)
+        for (int index : surface.indices)
+            out.putInt32(index);
+    int weight = 0;
+    for (const Surface& surface : surfaces) {
+        for (const Vertex& v : surface.vertices) {
+            out.putFloat(v.u);
+            out.putFloat(v.v);
+            out.putVector3(v.normal);
+            out.putInt32(1);
+            out.putInt32(weight++);
+        }
+    }
+    Array<Vector3> rest = restWorldPositions(bones);
+    for (const Surface& surface : surfaces) {
+        for (const Vertex& v : surface.vertices) {
+            out.putInt32(v.bone);
+            out.putVector3(v.position - rest[v.bone]);
+            out.putFloat(1.0f);
+        }
+    }
+    if (version >= 3)
+        for (const Surface& surface : surfaces)
+            for (int i = 0; i < static_cast<int>(surface.vertices.size()); ++i)
+                out.putInt32(i / 2);
+    return out.bytes;
+}
+
+std::vector<unsigned char> writeAnimationFile(const Array<Frame>& frames, int numBones, int version)
+{
+    int numFrames = static_cast<int>(frames.size());
+    int headerSize = version >= 2 ? 28 : 24;
+    int transformsAt = headerSize;
+    int movementAt = transformsAt + 28 * numFrames * numBones;
+    int boundsAt = movementAt + 12 * numFrames;
+    ModelFileWriter out;
+    out.putInt32(0);
+    out.putInt32(version);
+    out.putInt32(numFrames);
+    out.putInt32(numBones);
+    out.putInt32(transformsAt);
+    out.putInt32(movementAt);
+    if (version >= 2)
+        out.putInt32(boundsAt);
+    for (const Frame& frame : frames) {
+        for (int b = 0; b < numBones; ++b) {
+            out.putQuaternion(frame.rotations[b]);
+            out.putVector3(frame.positions[b]);
+        }
+    }
+    for (const Frame& frame : frames)
+        out.putVector3(frame.movement);
+    if (version >= 2) {
+        for (const Frame& frame : frames) {
+            out.putVector3(frame.boundsMin);
+            out.putVector3(frame.boundsMax);
+            out.putFloat(frame.radius);
+        }
+    }
+    return out.bytes;
+}
+
+String writeTagsFile(const Array<Tag>& tags)
+{
+    String text;
+    for (const Tag& tag : tags) {
+        text += tag.name + " " + tag.bone;
+        const float values[7] = {tag.position.x, tag.position.y, tag.position.z, tag.rotation.w,
+                                 tag.rotation.x, tag.rotation.y, tag.rotation.z};
+        for (float value : values)
+            text += " " + number(value);
+        text += "\n";
+    }
+    return text;
+}
+
+Array<GeneratedModel> generateAllModels()
+{
+    return {build(shipPlan()), build(stationPlan()), build(spherePlan()), build(cratePlan())};
+}
+
+bool writeModels(const String& dataFolder)
+{
+    namespace fs = std::filesystem;
+    for (const GeneratedModel& model : generateAllModels()) {
+        fs::path folder = fs::path(dataFolder.c_str()) / model.folder.c_str();
+        std::error_code error;
+        fs::create_directories(folder, error);
+        for (const auto& file : model.files) {
+            fs::path target = folder / file.first.c_str();
+            fs::path temporary = target;
+            temporary += ".tmp";
+            {
+                std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+                out.write(reinterpret_cast<const char*>(file.second.data()),
+                          static_cast<std::streamsize>(file.second.size()));
+                if (!out) {
+                    std::fprintf(stderr, "Couldn't write %s\n", temporary.c_str());
+                    return false;
+                }
+            }
+            fs::rename(temporary, target, error);
+            if (error) {
+                std::fprintf(stderr, "Couldn't write %s\n", target.c_str());
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace modelgen

@@ -1,0 +1,14 @@
+// Writes the shipped models (ship, station, sphere, crate) into the data
+// folder given as the only argument, "data" by default.
+#include <cstdio>
+
+#include "tools/ModelGenerator.h"
+
+int main(int argc, char** argv)
+{
+    String dataFolder = argc > 1 ? argv[1] : "data";
+    if (!modelgen::writeModels(dataFolder))
+        return 1;
+    std::printf("Models written to %s/Models\n", dataFolder.c_str());
+    return 0;
+}
