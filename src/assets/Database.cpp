@@ -70,15 +70,6 @@ const char* const typeNameTable[DbTypeCount] = {"None",
                                                 "PlanetType",
                                                 "Formation"};
 
-[[noreturn]] void fatal(const String& message)
-{
-    if (gPlatformSystem)
-        gPlatformSystem->fatalError(message);
-    std::fprintf(stderr, "Critical Error: %s\n", message.c_str());
-    std::fflush(stderr);
-    PlatformSystem::exitProcess(1);
-}
-
 // atoi's reading (blanks, sign, digits, the rest ignored), clamped to int
 // instead of overflowing.
 int parseIntPrefix(const String& text)
@@ -491,9 +482,9 @@ void Database::readListFile(const String& path, Array<String>& loadedNames)
 SubDatabase* Database::addSubDatabase(const String& name, DatabaseEntryType type, int index, int companion)
 {
     if (index < 0 || index >= maxSubDatabases)
-        fatal(formatString("SubDatabase %s index %d out of range!", name.c_str(), index));
+        endWithFatalError(formatString("SubDatabase %s index %d out of range!", name.c_str(), index));
     if (index < static_cast<int>(subDatabases.size()) && subDatabases[index])
-        fatal(formatString("SubDatabase %s has a duplicate index %d!", name.c_str(), index));
+        endWithFatalError(formatString("SubDatabase %s has a duplicate index %d!", name.c_str(), index));
     if (index >= static_cast<int>(subDatabases.size()))
         subDatabases.resize(index + 1, nullptr);
     SubDatabase* sub = new SubDatabase;

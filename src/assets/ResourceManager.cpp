@@ -295,10 +295,7 @@ Resource* ResourceSystem::waitForSlot(int index)
     lock->leave();
 
     if (missing) {
-        const String message = formatString("Critical file %s not found!", name.c_str());
-        if (gPlatformSystem)
-            gPlatformSystem->fatalError(message);
-        logError(message + "\n");
+        endWithFatalError(formatString("Critical file %s not found!", name.c_str()));
     }
     if (waited && printFilesWaitingOn.isValid(false) && printFilesWaitingOn.getInt() != 0 &&
         !sameExtension(name, "sdr"))

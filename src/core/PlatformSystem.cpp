@@ -172,3 +172,12 @@ String PlatformSystem::getClockText(bool withSeconds)
         text += formatString(":%02d", second);
     return text;
 }
+
+void endWithFatalError(const String& message)
+{
+    if (gPlatformSystem)
+        gPlatformSystem->fatalError(message);
+    std::fprintf(stderr, "Critical Error: %s\n", message.c_str());
+    std::fflush(stderr);
+    PlatformSystem::exitProcess(1);
+}

@@ -84,5 +84,9 @@ class PlatformSystem {
 };
 
 extern PlatformSystem* gPlatformSystem;
+
+// Ends the program on a fatal condition: through the platform's alert when
+// there is a platform system, else with the message on stderr; exit status 1.
+[[noreturn]] void endWithFatalError(const String& message);
 void setPlatformSystem(PlatformSystem* system);
 void destroyPlatformSystem();

@@ -81,27 +81,21 @@ const char* fatalMessageFor(EnginePhase phase, const char* name)
 }
 
 // Runs one step when it is bound. A failing step with a fatal message ends the
-// program; false tells the caller that nothing after it may run.
-bool runStep(EnginePhase phase, const char* name)
+// program there: nothing after it runs.
+void runStep(EnginePhase phase, const char* name)
 {
     StepTable& t = table(phase);
     auto it = t.bound.find(name);
     if (it == t.bound.end() || !it->second || it->second())
-        return true;
-    const char* fatal = fatalMessageFor(phase, name);
-    if (!fatal)
-        return true;
-    if (gPlatformSystem)
-        gPlatformSystem->fatalError(fatal);
-    return false;
+        return;
+    if (const char* fatal = fatalMessageFor(phase, name))
+        endWithFatalError(fatal);
 }
 
-bool runPhase(EnginePhase phase)
+void runPhase(EnginePhase phase)
 {
     for (const char* name : table(phase).names)
-        if (!runStep(phase, name))
-            return false;
-    return true;
+        runStep(phase, name);
 }
 
 FrameHooks gFrameHooks;
@@ -188,8 +182,7 @@ void initEngine(void* window, int mode)
         }
         if (std::strcmp(name, "branding") == 0)
             logPrint("Done initializing\n");
-        if (!runStep(EnginePhase::DataInit, name))
-            return;
+        runStep(EnginePhase::DataInit, name);
         if (std::strcmp(name, "database") == 0)
             logPrint("Database parsed\n");
     }

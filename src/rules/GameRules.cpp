@@ -18,15 +18,6 @@ const char* const versionMismatchMessage =
     "Version mismatch! Please apply the latest patch (even if you have applied it before). Note: "
     "some mods can also cause this issue.";
 
-[[noreturn]] void fatal(const String& message)
-{
-    if (gPlatformSystem)
-        gPlatformSystem->fatalError(message);
-    std::fprintf(stderr, "Critical Error: %s\n", message.c_str());
-    std::fflush(stderr);
-    PlatformSystem::exitProcess(1);
-}
-
 // The leading decimal number of a version text, 0 when there is none.
 double versionNumber(const String& text)
 {
@@ -109,7 +100,7 @@ void GameRules::destroy()
 void GameRules::load()
 {
     if (!checkDataVersion())
-        fatal(versionMismatchMessage);
+        endWithFatalError(versionMismatchMessage);
     generateItemVariants();
     loadSkillDefinitions();
     loadSkillTrees();
