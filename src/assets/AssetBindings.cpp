@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "assets/Database.h"
+#include "assets/DatabaseEntryAccess.h"
 #include "assets/LocalizationSystem.h"
 #include "assets/Model.h"
 #include "assets/NameGeneratorSystem.h"
@@ -48,8 +49,15 @@ void bindAssetEngineSteps()
     bindEngineStep(P::Create, "modelRegistry", [] { createModelTypes(); });
     bindEngineStep(P::SafeInit, "modelExtensions", [] { registerModelTypes(); });
     bindEngineStep(P::Shutdown, "modelRegistry", [] { destroyModelTypes(); });
-    bindEngineStep(P::Create, "database", [] { createDatabase(); });
+    // Definition records in the core library read their entries through the access.
+    bindEngineStep(P::Create, "database", [] {
+        createDatabase();
+        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
+    });
     bindEngineStep(P::DataInit, "database", [] { gDatabase->load(); });
-    bindEngineStep(P::Shutdown, "database", [] { destroyDatabase(); });
+    bindEngineStep(P::Shutdown, "database", [] {
+        destroyDatabaseEntryAccess();
+        destroyDatabase();
+    });
     bindEngineStep(P::Shutdown, "localization", [] { destroyLocalizationSystem(); });
 }

@@ -61,19 +61,23 @@ float bitsFloat(uint32_t bits)
 
 // Every append makes room here first. Growth is geometric from a first block
 // that holds a typical message, so a stream reallocates a handful of times
-// rather than doubling up from one byte; growing by three (not two) also
-// keeps a fresh large stream from landing on the power-of-two sizes where the
-// allocator hands out new, unfaulted memory on every growth. Only the
-// capacity changes: the size is always the bytes written.
+// rather than doubling up from one byte. A factor of three (not two) means
+// fewer copies and, with glibc, fewer fresh pages to fault in for a large new
+// stream. Only the capacity changes: the size is always the bytes written.
 const size_t firstReserve = 64;
 const size_t growthFactor = 3;
 
-void reserveAhead(Array<char>& buffer, size_t extra)
+void growBuffer(Array<char>& buffer, size_t needed)
+{
+    buffer.reserve(std::max(needed, std::max(firstReserve, buffer.capacity() * growthFactor)));
+}
+
+// The check stays inline on every write; growing is the rare call.
+inline void reserveAhead(Array<char>& buffer, size_t extra)
 {
     size_t needed = buffer.size() + extra;
-    if (needed <= buffer.capacity())
-        return;
-    buffer.reserve(std::max(needed, std::max(firstReserve, buffer.capacity() * growthFactor)));
+    if (__builtin_expect(needed > buffer.capacity(), 0))
+        growBuffer(buffer, needed);
 }
 
 } // namespace
