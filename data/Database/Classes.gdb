@@ -1,2 +1,181 @@
 // Definitions of character classes.
 // Entry layout: Name [overrides|addsTo Target] { Key Value ... }
+
+// The reference every playable class is measured against (the class bonus
+// text compares with it). Never a class of its own.
+ClassPlayer
+{
+    Type                     Class
+    BaseOnly                 1
+    Name                     ClassPlayerName
+    Desc                     ClassPlayerDesc
+    BaseStrength             10
+    BaseDexterity            10
+    BaseVitality             10
+    BaseIntelligence         10
+    BaseSpirit               10
+    BaseCaptain              5
+    StrengthPerLevel         1
+    DexterityPerLevel        1
+    VitalityPerLevel         1
+    IntelligencePerLevel     1
+    SpiritPerLevel           1
+    HealthPerLevel           4
+    DamageMultPerStr         1.0
+    DefensePerDex            1.0
+    AttackPerDex             1.0
+    HealthPerVit             4.0
+    HealthRegenPerVit        0.02
+    PowerPerInt              2.0
+    PowerRegenPerInt         0.05
+    PowerPerSpr              1.0
+    PowerRegenPerSpr         0.05
+    ResistancePerSpr         0.5
+    AttackPerSpr             0.5
+    CriticalPerInt           0.1
+    PerceptionPerInt         0.5
+    StaminaPerVit            1.0
+    PowerName                PowerNameEnergy
+    PowerColor               Cyan
+    DecreasingPowerColor     Blue
+    CanRegenPower            1
+    CanDrainPower            1
+    MaxPowerOnLevelUp        1
+    MaxPower                 100
+    BasePower                20
+    PowerStart               20
+    PowerRegen               1
+    BasePowerRegen           1.0
+    BaseShieldsRegen         1.0
+    CombatPowerRegenMultiplier   0.5
+    CombatHealthRegenMultiplier  0.25
+    CombatShieldsRegenMultiplier 0.5
+    StaminaBase              100
+    StaminaDrain             10.0
+    StaminaRegen             15.0
+    StaminaPauseTime         1.5
+    Radius                   1.0
+    Scale                    1.0
+    Male                     1
+    PlayerChosenSkillTrees   0
+    RandomNameFile           captains
+    ModelName                ships/player_cutter
+    PainSound                hull_strain
+    Surface                  1
+    SurfaceNone              0
+    CombatEffectCriticalHit  SparkBurst
+    CombatEffectHitShields   ShieldRipple
+    CombatEffectHitArmor     ArmorSparks
+    OfficialClass            1
+    PlayerClass              1
+}
+
+// Quick and deadly at the stick: lives on dexterity, trades hull for speed.
+ClassFighterPilot
+{
+    Base                     ClassPlayer
+    Name                     ClassFighterPilotName
+    Desc                     ClassFighterPilotDesc
+    BaseStrength             9
+    BaseDexterity            14
+    BaseVitality             9
+    BaseIntelligence         9
+    BaseSpirit               8
+    BaseCaptain              6
+    DexterityPerLevel        2
+    AttackPerDex             1.25
+    DefensePerDex            1.2
+    DamageMultPerStr         1.1
+    PowerName                PowerNameAdrenaline
+    PowerColor               Orange
+    DecreasingPowerColor     Red
+    PowerGainOnHit           2.0
+    PowerGainOnCriticalHit   5.0
+    PowerGainOnKill          10.0
+    PowerDecay               1.0
+    PowerStart               0
+    ModelName                ships/interceptor
+}
+
+// Keeps the ship flying: shields, repairs and power to spare.
+ClassEngineer
+{
+    Base                     ClassPlayer
+    Name                     ClassEngineerName
+    Desc                     ClassEngineerDesc
+    BaseStrength             10
+    BaseDexterity            8
+    BaseVitality             12
+    BaseIntelligence         13
+    BaseSpirit               9
+    BaseCaptain              4
+    IntelligencePerLevel     2
+    HealthPerVit             4.5
+    PowerPerInt              2.5
+    PowerRegenPerInt         0.07
+    BaseShieldsRegen         1.5
+    PowerName                PowerNameReactor
+    PowerColor               Yellow
+    DecreasingPowerColor     Orange
+    ModelName                ships/tender
+}
+
+// Talks first: trade, influence and a crew that follows gladly.
+ClassEnvoy
+{
+    Base                     ClassPlayer
+    Name                     ClassEnvoyName
+    Desc                     ClassEnvoyDesc
+    BaseStrength             8
+    BaseDexterity            9
+    BaseVitality             9
+    BaseIntelligence         11
+    BaseSpirit               13
+    BaseCaptain              8
+    SpiritPerLevel           2
+    AttackPerSpr             0.6
+    PowerPerInt              2.2
+    ResistancePerSpr         0.7
+    PowerName                PowerNameInfluence
+    PowerColor               Purple
+    DecreasingPowerColor     LightBlue
+    Male                     0
+    ModelName                ships/courier
+}
+
+// Hostile ships of the galaxy. Monsters take their curves from their own
+// attribute records; these numbers only fill what those leave out.
+ClassMonster
+{
+    Type                     Class
+    Name                     ClassMonsterName
+    Desc                     ClassMonsterDesc
+    DamageMultPerStr         1.0
+    DefensePerDex            1.0
+    AttackPerDex             1.0
+    HealthPerVit             4.0
+    PowerPerInt              1.0
+    PowerRegenPerInt         0.05
+    ResistancePerSpr         0.5
+    AttackPerSpr             0.5
+    MaxPower                 50
+    PowerStart               50
+    PowerRegen               1
+    CanRegenPower            1
+    PowerName                PowerNameEnergy
+    PowerColor               Cyan
+    DecreasingPowerColor     Blue
+    Radius                   1.0
+    Scale                    1.0
+    Male                     1
+    Surface                  1
+}
+
+// Station crews, traders and other people who talk rather than shoot.
+ClassNpc
+{
+    Type                     Class
+    Base                     ClassMonster
+    Name                     ClassNpcName
+    Desc                     ClassNpcDesc
+}

@@ -8,6 +8,15 @@
 #include "core/PackedData.h"
 #include "core/PlatformSystem.h"
 #include "core/SystemPointer.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/CovenantTrait.h"
+#include "rules/Attachment.h"
+#include "rules/CharacterClass.h"
+#include "rules/Hull.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "rules/NpcChat.h"
+#include "rules/PlanetType.h"
 
 const String gProgramVersion = "1.030";
 GameRules* gGameRules = nullptr;
@@ -81,6 +90,15 @@ GameRules::~GameRules()
     // monster archetypes, monster base infos, monster types, attachments, NPC
     // chats, hulls, as its record class joins the registry; until then the
     // lists stay empty.
+    covenantTraits.deleteMembers();
+    covenantDefinitions.deleteMembers();
+    characterClasses.deleteMembers();
+    monsterArchetypes.deleteMembers();
+    monsterBaseInfos.deleteMembers();
+    monsterTypes.deleteMembers();
+    attachments.deleteMembers();
+    npcChats.deleteMembers();
+    hulls.deleteMembers();
 }
 
 void GameRules::create()
@@ -174,19 +192,115 @@ void GameRules::generateItemVariants()
 // loader keeps its place in the load order until then.
 void GameRules::loadSkillDefinitions() {}
 void GameRules::loadSkillTrees() {}
-void GameRules::loadHulls() {}
-void GameRules::loadCharacterClasses() {}
-void GameRules::loadAttachments() {}
-void GameRules::loadNpcChats() {}
+void GameRules::loadHulls()
+{
+    hulls.deleteMembers();
+    if (!gDatabase)
+        return;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeHull); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        Hull* hull = new Hull;
+        hull->setDatabaseEntry(entry);
+        hull->setIndex(static_cast<int>(hulls.size()));
+        hulls.push_back(hull);
+    }
+}
+
+void GameRules::loadCharacterClasses()
+{
+    characterClasses.deleteMembers();
+    if (!gDatabase)
+        return;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeClass); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        CharacterClass* characterClass = new CharacterClass;
+        characterClass->setDatabaseEntry(entry);
+        characterClass->index = static_cast<int>(characterClasses.size());
+        characterClasses.push_back(characterClass);
+    }
+}
+
+void GameRules::loadAttachments()
+{
+    attachments.deleteMembers();
+    if (!gDatabase)
+        return;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeAttachment); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        Attachment* attachment = new Attachment;
+        attachment->setDatabaseEntry(entry);
+        attachments.push_back(attachment);
+    }
+}
+
+void GameRules::loadNpcChats()
+{
+    npcChats.deleteMembers();
+    if (!gDatabase)
+        return;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeNpcChat); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        NpcChat* chat = new NpcChat;
+        chat->setDatabaseEntry(entry);
+        npcChats.push_back(chat);
+    }
+}
 
 void GameRules::loadGameSystem()
 {
     readGameSystem(findGameSystemEntry());
+    // Planet types may name types read after them.
+    PlanetType::linkDegradeTypes(planetTypes);
 }
 
-void GameRules::loadMonsterData() {}
-void GameRules::loadCovenantDefinitions() {}
-void GameRules::loadCovenantTraits() {}
+void GameRules::loadMonsterData()
+{
+    monsterArchetypes.deleteMembers();
+    monsterBaseInfos.deleteMembers();
+    monsterTypes.deleteMembers();
+    if (!gDatabase)
+        return;
+    // One base info per class, found by the class name without "Class".
+    for (CharacterClass* characterClass : characterClasses) {
+        String className = characterClass ? characterClass->getName() : String();
+        className.replaceAll("Class", "");
+        MonsterBaseInfo* info = new MonsterBaseInfo;
+        info->load(className);
+        monsterBaseInfos.push_back(info);
+    }
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeMonsterArchetype); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        MonsterArchetype* archetype = new MonsterArchetype;
+        archetype->load(entry);
+        monsterArchetypes.push_back(archetype);
+    }
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeMonsterType); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        MonsterType* type = new MonsterType;
+        // A type without its archetype is left out (load says why).
+        if (!type->load(entry)) {
+            delete type;
+            continue;
+        }
+        type->index = static_cast<int>(monsterTypes.size());
+        monsterTypes.push_back(type);
+    }
+    // Last, so that a type may name types defined after it.
+    for (MonsterType* type : monsterTypes)
+        type->link();
+    breakMonsterTypeLinkCycles(monsterTypes);
+}
+
+// Planet and monster types are loaded by now: the definitions resolve them.
+void GameRules::loadCovenantDefinitions()
+{
+    loadCovenantDefinitionList(covenantDefinitions);
+}
+
+void GameRules::loadCovenantTraits()
+{
+    loadCovenantTraitList(covenantTraits);
+}
 
 void GameRules::writeEntryReference(int id, bool byName, PackedData& data) const
 {
@@ -218,17 +332,15 @@ void GameRules::writeMonsterTypeReference(const MonsterType* type, bool byName, 
         data.writeInt(index, 32);
         return;
     }
-    // Monster types are named by their entry; none exist before the monster
-    // records join the registry.
-    data.writeString(String());
+    // Named by their entry; a type outside the list travels as none.
+    data.writeString(index >= 0 ? type->getEntryName() : String());
 }
 
 MonsterType* GameRules::readMonsterTypeReference(PackedData& data, bool byName) const
 {
     if (!byName)
         return getMonsterType(data.readInt(32));
-    data.readString();
-    return nullptr;
+    return findMonsterType(data.readString());
 }
 
 MonsterType* GameRules::getMonsterType(int index) const

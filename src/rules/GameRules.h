@@ -17,6 +17,7 @@
 #include "core/SimpleData.h"
 #include "core/String.h"
 #include "rules/GameEnums.h"
+#include "rules/GameRulesFormulas.h"
 #include "rules/GameSystemTuning.h"
 
 class DatabaseEntry;
@@ -34,11 +35,14 @@ class MonsterArchetype;
 class MonsterType;
 class CovenantDefinition;
 class CovenantTrait;
+class CovenantBase;
+class Stats;
 
 // The program version the data pack must carry ("1.030").
 extern const String gProgramVersion;
 
-class GameRules : public GameSystemTuning {
+// The formulas over the tuning values come from GameRulesFormulas.
+class GameRules : public GameRulesFormulas {
   public:
     // The version written first in every save file.
     static constexpr int saveVersion = 150;
@@ -76,11 +80,131 @@ class GameRules : public GameSystemTuning {
     // Null outside the list.
     MonsterType* getMonsterType(int index) const;
 
+    // ---- Look-ups and weighted picks (GameRulesLookups.cpp) ----
+    // Linear scans of the lists; records stay owned by the rules. Random
+    // draws use stream 0.
+    // By index: null for an index outside the list.
+    SkillDefinition* getSkillDefinition(int index) const;
+    SkillTree* getSkillTree(int index) const;
+    CharacterClass* getCharacterClass(int index) const;
+    int getNumCharacterClasses() const;
+    CovenantDefinition* getCovenantDefinition(int index) const;
+    int getNumCovenantDefinitions() const;
+    CovenantTrait* getCovenantTrait(int index) const;
+    int getNumCovenantTraits() const;
+    MonsterBaseInfo* getMonsterBaseInfo(int classIndex) const;
+    Hull* getHull(int index) const;
+    MonsterArchetype* getMonsterArchetype(int index) const;
+    int getNumMonsterArchetypes() const;
+    // A font index outside the FontType values reads font 0.
+    String getFontName(int font) const;
+
+    // By database entry: the first record read from it; null when none.
+    CovenantDefinition* findCovenantDefinition(const DatabaseEntry* entry) const;
+    Crime* findCrime(const DatabaseEntry* entry) const;
+    BackgroundDefinition* findBackground(const DatabaseEntry* entry) const;
+    MagicModifier* findMagicModifier(const DatabaseEntry* entry) const;
+    QuestDefinition* findQuestDefinition(const DatabaseEntry* entry) const;
+    int findHullIndex(const DatabaseEntry* entry) const; // -1 when none
+    Hull* findHull(const DatabaseEntry* entry) const;
+    MonsterType* findMonsterTypeByEntry(int entryId) const;
+
+    // By entry name, exact: the registry's own look-ups.
+    Attachment* findAttachment(const String& name) const;
+    SkillTree* findSkillTree(const String& name) const;
+
+    // By name, ignoring letter case (names typed in data and by players).
+    MonsterType* findMonsterType(const String& name) const;
+    int getSkillDefinitionIndex(const String& name) const; // -1 when none
+    SkillDefinition* findSkillDefinition(const String& name) const;
+    CharacterClass* findCharacterClass(const String& name) const;
+    // 0 when no class has the name: callers fall back to the first class.
+    int getCharacterClassIndex(const String& name) const;
+    // By the title getNameWithSkillTrees gives without a character.
+    CharacterClass* findCharacterClassByTitle(const String& title) const;
+    int getCharacterClassIndexByTitle(const String& title) const; // 0 when none
+    MonsterArchetype* findMonsterArchetypeByArchetypeName(const String& name) const;
+    Personality* findPersonality(const String& name) const; // null for ""
+    QuestDefinition* findQuestDefinitionByType(QuestType type) const;
+
+    // Monster types a level may spawn: not of an NPC archetype, with an
+    // archetype init and spawn chance above 0, whose level range (world
+    // difficulty applied) holds the level, and that the rarity filter admits
+    // (Normal: no unique or legend types; Unique or Legend: only those; any
+    // other value: all).
+    int countMonsterTypesForLevel(int level, int filter) const;
+    MonsterType* getMonsterTypeForLevel(int level, int n, int filter) const;
+
+    // The fill target of source whose item level is closest to itemLevel
+    // (the earlier pair on a tie); writes its remove chance. Null, leaving
+    // removeChance alone, when source fills nothing.
+    DatabaseEntry* findFillTarget(const DatabaseEntry* source, int itemLevel, float& removeChance) const;
+    bool isFillSource(const DatabaseEntry* source) const;
+
+    // One draw over the caller's extra entries (extraWeight is the sum of
+    // extraWeights) followed by every quest definition's random quest or
+    // random event chance. Null when the draw lands on nothing.
+    DatabaseEntry* pickRandomQuest(const Array<DatabaseEntry*>& extraEntries,
+                                   const Array<float>& extraWeights, float extraWeight) const;
+    DatabaseEntry* pickRandomEvent(const Array<DatabaseEntry*>& extraEntries,
+                                   const Array<float>& extraWeights, float extraWeight) const;
+    // A quest whose entry derives directly from baseQuest, weighted by its
+    // variant chance, among those allowed at level; null when none.
+    DatabaseEntry* pickQuestVariant(const DatabaseEntry* baseQuest, int level) const;
+    // A personality drawn by spawn chance that none of avoid rules out; null
+    // after ten unlucky draws.
+    Personality* pickPersonality(const Array<Personality*>& avoid) const;
+
+    // ---- Display texts and picks from GameSystem lists (GameRulesLookups.cpp) ----
+    // Coloured names as markup for later display; "" for a null argument.
+    // (Item quality names and trade-route descriptions: GameRulesFormulas.)
+    String getCovenantDefinitionNameText(const CovenantDefinition* definition) const;
+    String getCovenantNameText(const CovenantBase* covenant) const;
+    String getCovenantShortNameText(const CovenantBase* covenant) const;
+    // A uniform pick; "" from an empty list.
+    String getRandomStartGameText() const;
+    String getRandomWonGameText() const;
+    String getRandomLostGameText() const;
+    String getRandomLowHealthStatusEffect() const;
+    // Weighted picks; "" when the weights add up to nothing.
+    String pickEarthquakeWeaknessHazard(int hazardLevel) const;
+    String pickKarmaNegativeQuest() const;
+    String pickKarmaPositiveQuest() const;
+
+    // ---- Formulas over the definitions (GameRulesFormulas.cpp, GameRulesTexts.cpp) ----
+    // Experience for a kill: the level-difference multiplier x 100 x the
+    // "XpMult" of the type's archetype, floored; 0 for a null type.
+    int getMonsterXp(int playerLevel, int monsterLevel, int extraLevel, const MonsterType* type, bool cap) const;
+    // The experience of the monster remembered at index and index + 1 of
+    // stats (see storeMonsterReference); 0 for none, a planet or an NPC.
+    int getStoredMonsterXp(const Stats& stats, int index, bool usePlayerLevel) const;
+    // Remembers a monster type (may be null) and three small values, the
+    // levels, as the pair getStoredMonsterXp reads.
+    void storeMonsterReference(const MonsterType* type, int a, int b, int c, Stats& stats, int index) const;
+    using GameRulesFormulas::storeMonsterReference;
+    // The class's title without statistics or trees; "$$" markers removed
+    // when strip is set. "" when there is no such class.
+    String getClassTitle(int classIndex, bool strip) const;
+    // The class's entry name without "Class" ("ClassMonsterGeneric" gives
+    // "MonsterGeneric"); "" when there is no such class.
+    String getMonsterClassName(int classIndex) const;
+    int getGenericMonsterClassIndex() const;
+
     // The key's value in the "GameSystem" entry now; "" when absent.
     String getEntryString(const String& key) const;
     // The MonsterArchetype entry the MonsterType entry with this id names
     // (through its "BaseMonsterType" when set); null when any link is missing.
     DatabaseEntry* findArchetypeEntryOfMonsterType(int id) const;
+    // By entry name, exact; null for "" or none (NpcChat.cpp, PlanetType.cpp).
+    NpcChat* findNpcChat(const String& name) const;
+    PlanetType* findPlanetType(const String& name) const;
+    // By entry name, exact; null for "" or none (MonsterArchetype.cpp,
+    // Formation.cpp).
+    MonsterArchetype* findMonsterArchetype(const String& name) const;
+    Formation* findFormation(const String& name) const;
+    // By entry name, exact (CovenantDefinition.cpp, CovenantTrait.cpp).
+    int getCovenantDefinitionIndex(const String& name) const; // -1 when none
+    CovenantTrait* findCovenantTrait(const String& name) const;
 
     // Exact-case lookups by entry name over a list of records (first match
     // in list order); the per-list lookups are built on these.

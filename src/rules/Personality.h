@@ -1,11 +1,15 @@
 #pragma once
-// A personality a creature can be given: its spawn weight and the
-// personalities it cannot be combined with. Built by the tuning reader from
-// every Personality entry, in database order, and owned by the game rules.
-// Its chat lines and activity bonuses belong to the town-life subsystem.
+// A personality a creature can be given: the chat lines it adds, the
+// personalities it cannot be combined with, its spawn weight and how it
+// makes some activities more or less likely. Built by the tuning reader from
+// every Personality entry, in database order, and owned by the game rules;
+// the NPC chat groups it names must be loaded before it.
 #include "core/Containers.h"
 #include "core/SimpleData.h"
 #include "core/String.h"
+
+class DatabaseEntry;
+class NpcChat;
 
 class Personality : public SimpleData {
   public:
@@ -14,9 +18,16 @@ class Personality : public SimpleData {
     void processDatabaseEntry(DatabaseEntry* entry) override;
 
     // False when either is null; true when one names the other among its
-    // incompatible personalities.
+    // incompatible personalities (ignoring letter case).
     static bool areIncompatible(const Personality* a, const Personality* b);
 
-    float spawnChance = 0.0f;                   // "SpawnChance"
-    Array<String> incompatiblePersonality;      // "IncompatiblePersonality", entry names
+    // Multiplies chance by the bonus factor of every listed activity that is
+    // activity or derives from it.
+    void modifyActivityChance(const DatabaseEntry* activity, float& chance) const;
+
+    Array<NpcChat*> chats;                 // "NpcChat"; names without a chat group are left out
+    Array<String> incompatiblePersonality; // "IncompatiblePersonality", entry names
+    Array<DatabaseEntry*> activities;      // "ModifiedActivityName": Activity entries, null when unmatched
+    Array<float> activityChanceBonuses;    // "ModifiedActivityChanceMult", one per activity
+    float spawnChance = 0.0f;              // "SpawnChance"
 };

@@ -684,9 +684,9 @@ TEST_F(ModelFolderTest, MissingDescriptionIsCriticalWhenFetched)
 {
     handles.emplace_back();
     gResourceSystem->requestResource("Models/absent.mdl", handles.back());
-    EXPECT_EQ(gResourceSystem->getResource(handles.back()), nullptr);
-    EXPECT_EQ(log.countContaining("Couldn't find Models/absent.mdl"), 1);
-    EXPECT_EQ(log.countContaining("Critical file Models/absent.mdl not found!"), 1);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(gResourceSystem->getResource(handles.back()), testing::ExitedWithCode(1),
+                "Critical file Models/absent.mdl not found!");
 }
 
 // ---- Attachment points ----

@@ -1,0 +1,192 @@
+// Definitions of the kinds of level (Areas).
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }
+// AreaFileName names the block file the levels are laid out from (made by
+// voidwake_generate_areas). Per-block counts are ranges with a chance; the
+// monster level offsets are relative to the level's own monster level.
+// Sun colours are palette names or "r g b" and are multiplied by their
+// intensity. RandomLevelGenerator: Normal (row scan), Cave or Dungeon
+// (growth from one start block).
+
+AreaBase
+{
+    Type                            Area
+    BaseOnly                        1
+    MaxBlockFailures                4
+    MaxLevelFailures                8
+    ColorVariation                  "0.05 0.05 0.05"
+    ColorIntensityVariation         0.1
+    ColorTransitionTime             30
+    WeatherIntensityMult            1
+    EntranceGateName                JumpGate
+    DownGateName                    GateDown
+    UpGateName                      GateUp
+    TreasureMapChestName            TreasureChest
+    MonsterChanceNormal             1
+    MonsterNightChanceNormal        1
+    MonsterChanceCommon             0.3
+    MonsterNightChanceCommon        0.4
+    MonsterChanceUncommon           0.1
+    MonsterNightChanceUncommon      0.15
+    MonsterChanceRare               0.03
+    MonsterNightChanceRare          0.05
+    UniqueMonstersAllowed           1
+    TrapsAllowed                    1
+}
+
+// The covenants' home port: one safe level.
+AreaTown
+{
+    Base                            AreaBase
+    Name                            "$$AreaTown$$"
+    AreaFileName                    Levels/Town.ara
+    RandomLevelGenerator            Normal
+    MinWidth                        1
+    MaxWidth                        1
+    MinHeight                       1
+    MaxHeight                       1
+    MinDepth                        0
+    MaxDepth                        0
+    MinBlocks                       1
+    DaySunColor                     "1 0.95 0.85"
+    DaySunIntensity                 1
+    NightSunColor                   "0.35 0.4 0.6"
+    NightSunIntensity               0.8
+    StartPosition                   "128 128"
+    ObjectChancePerBlock            0.5
+    MinObjectsPerBlock              1
+    MaxObjectsPerBlock              2
+    AdditionalObjectPerBlockChance  0.2
+    UniqueMonstersAllowed           0
+    TrapsAllowed                    0
+    AutoMap                         1
+}
+
+// Ordinary star systems: open space, planets and a jump gate.
+AreaOpenSpace
+{
+    Base                            AreaBase
+    Name                            "$$AreaOpenSpace$$"
+    AreaFileName                    Levels/OpenSpace.ara
+    RandomNameFile                  planets
+    RandomLevelGenerator            Normal
+    MinWidth                        2
+    MaxWidth                        4
+    MinHeight                       2
+    MaxHeight                       3
+    MinDepth                        1
+    MaxDepth                        3
+    MinBlocks                       4
+    SpawnChance                     3
+    SpawnGate                       1
+    DungeonChance                   0.25
+    AreaDown                        AreaDerelictStation
+    MonsterSpawn                    ArchetypeVoidMoth
+    MonsterSpawn                    ArchetypePirateRaider
+    MonsterSpawn                    ArchetypeCrystalLeech
+    MonsterSpawn                    ArchetypeCorsairCapital
+    DaySunColor                     "1 0.9 0.75"
+    DaySunIntensity                 1.1
+    NightSunColor                   "0.25 0.3 0.45"
+    NightSunIntensity               1
+    MonsterChancePerBlock           0.6
+    MinMonstersPerBlock             1
+    MaxMonstersPerBlock             3
+    ChestChancePerBlock             0.15
+    MinChestsPerBlock               1
+    MaxChestsPerBlock               1
+    TrapChancePerBlock              0.05
+    MinTrapsPerBlock                1
+    MaxTrapsPerBlock                2
+    ObjectChancePerBlock            0.4
+    MinObjectsPerBlock              1
+    MaxObjectsPerBlock              3
+    AdditionalObjectPerBlockChance  0.25
+    QuestItemChancePerBlock         0.05
+    MaxQuestItemsPerBlock           1
+    NumMonsterTypesToUse            3
+    MinMonsterLevelOffset           -1
+    MaxMonsterLevelOffset           1
+    NpcSpawnChance                  0.1
+    MinPlanets                      2
+    MaxPlanets                      6
+    PlanetChanceNormal              1
+    PlanetChanceCommon              0.5
+    PlanetChanceUncommon            0.2
+    PlanetChanceRare                0.05
+    PlayerCanCreateGate             1
+    CanBePurged                     1
+}
+
+// Dust-filled systems: fewer planets, more to find, stronger storms.
+AreaNebula
+{
+    Base                            AreaOpenSpace
+    Name                            "$$AreaNebula$$"
+    AreaFileName                    Levels/Nebula.ara
+    MonsterSpawn                    ArchetypeLeviathan
+    SpawnChance                     1
+    DungeonChance                   0.1
+    DaySunColor                     "0.8 0.6 1"
+    DaySunIntensity                 0.8
+    NightSunColor                   "0.3 0.2 0.45"
+    NightSunIntensity               0.9
+    ColorVariation                  "0.1 0.05 0.1"
+    ChestChancePerBlock             0.25
+    MinPlanets                      0
+    MaxPlanets                      3
+    WeatherIntensityMult            1.5
+    MinMonsterLevelOffset           0
+    MaxMonsterLevelOffset           2
+}
+
+// Abandoned station decks hung below a system: rooms and corridors grown
+// from one entry block.
+AreaDerelictStation
+{
+    Base                            AreaBase
+    Name                            "$$AreaDerelictStation$$"
+    AreaFileName                    Levels/DerelictStation.ara
+    RandomLevelGenerator            Dungeon
+    MonsterSpawn                    ArchetypeScrapDrone
+    MonsterSpawn                    ArchetypeSentinelDrone
+    MonsterSpawn                    ArchetypeDefenseTurret
+    DesiredMonsterSpawn             ArchetypeSentinelDrone
+    MinWidth                        1
+    MaxWidth                        1
+    MinHeight                       1
+    MaxHeight                       1
+    MinDepth                        2
+    MaxDepth                        4
+    MinBlocks                       6
+    DaySunColor                     "0.6 0.65 0.7"
+    DaySunIntensity                 0.7
+    DayAndNightSameColor            1
+    NightSunColor                   "0.6 0.65 0.7"
+    NightSunIntensity               0.7
+    DownPosition                    "200 200"
+    UpPosition                      "40 20"
+    MonsterChancePerBlock           0.8
+    MinMonstersPerBlock             2
+    MaxMonstersPerBlock             4
+    ChestChancePerBlock             0.3
+    MinChestsPerBlock               1
+    MaxChestsPerBlock               2
+    TrapChancePerBlock              0.2
+    MinTrapsPerBlock                1
+    MaxTrapsPerBlock                2
+    ObjectChancePerBlock            0.6
+    MinObjectsPerBlock              1
+    MaxObjectsPerBlock              3
+    AdditionalObjectPerBlockChance  0.3
+    QuestItemChancePerBlock         0.1
+    MaxQuestItemsPerBlock           1
+    NumMonsterTypesToUse            2
+    MinMonsterLevelOffset           0
+    MaxMonsterLevelOffset           2
+    MinDesiredMonsterLevelOffset    1
+    MaxDesiredMonsterLevelOffset    3
+    DesiredChanceMult               2
+    WeatherIntensityMult            0
+    MonsterChanceRare               0.06
+    MonsterNightChanceRare          0.06
+}

@@ -1,0 +1,362 @@
+// Monster archetypes: the shared definition of each kind of creature.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }
+// Every archetype derives from ArchetypeBase, which says what an ordinary
+// hostile ship may do; an archetype lists only what differs.
+
+// What every hostile ship starts from.
+ArchetypeBase
+{
+    Type                             MonsterArchetype
+    BaseOnly                         1
+    Class                            ClassMonster
+    LightType                        Normal
+    LootRarity                       Normal
+    CanMove                          1
+    CanTurn                          1
+    CanFly                           1
+    CanBeAttacked                    1
+    CanPlayerAttack                  1
+    CanBeSelected                    1
+    CanBeHurt                        1
+    CanBeCriticallyHit               1
+    CanGetDeepWounds                 1
+    CanBeStunned                     1
+    CanLifeBeStolen                  1
+    CanBeSpawned                     1
+    CanBeGuard                       1
+    CanBeQuestGoal                   1
+    CanBePurged                      1
+    StartActive                      1
+    BaseAggressionRange              40
+    BaseHidingAggressionRange        20
+    BaseSpeed                        10
+    MinSprintSpeed                   12
+    MaxSprintSpeed                   16
+    IdleDistance                     25
+    AttackTime                       1.5
+    AttackTimeSpread                 0.2
+    SensesTime                       0.5
+    HearingTime                      1
+    KnowledgeTime                    2
+    HealingHateMult                  1
+    XpMult                           1
+    ArmorMult                        1
+    DefenseMult                      1
+    AttackMult                       1
+    HealthMult                       1
+    ECMMult                          1
+    ECCMMult                         1
+    AccelerationMult                 1
+    TurnSpeedMult                    1
+    HealthToShieldsMult              0.3
+    HealthToArmorPlatingMult         0.2
+    Alpha                            1
+    Scale                            1
+    Radius                           2
+    SelectRadius                     2.5
+    InitChance                       1
+    SpawnChance                      1
+    StartingMoneyMult                1
+    MaxLookAtDistance                30
+    DeathFadeTime                    2
+    RemoveFadeTime                   1
+    HitDurabilityMult                1
+    UpgradeChanceMult                1
+    GuardValueMult                   1
+    MoraleBase                       50
+    MoraleMin                        -100
+    MoraleMax                        100
+    MoraleChangePerSec               0.5
+    MoraleChangeWhenHurt             -2
+    MoraleChangeWhenDamagedPhysical  -10
+    MoraleChangeWhenDamagedFire      -12
+    MoraleChangeWhenDamagedCold      -8
+    MoraleChangeWhenDamagedPoison    -8
+    MoraleChangeWhenDamagedLightning -12
+    MoraleChangeWhenDamagedMagic     -10
+    MoraleSourceType                 Faction
+    MoraleSourceHazardType           Physical
+    MoraleSourceChange               0.5
+    MoraleSourceRange                30
+    MinSkillWaitFullHealth           6
+    MaxSkillWaitFullHealth           12
+    MinSkillWaitLowHealth            2
+    MaxSkillWaitLowHealth            5
+    LowHealthPercent                 0.3
+    DamagePercentPhysical            1
+}
+
+// Pale moths the size of shuttles that drift between the stars and swarm anything warm.
+ArchetypeVoidMoth
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeVoidMothName
+    ModelName                Sphere/sphere
+    BaseSpeed                12
+    AttackTime               1.2
+    HealthMult               0.7
+    XpMult                   0.8
+    SpawnChance              3
+    InitChance               2
+    Formation                FormationRing
+    Follower                 ArchetypeVoidMoth
+    MaxFollowers             4
+    FollowerRange            30
+    LootExtraItemsChance     0
+    RandomScale              1
+    MinRandomScale           0.8
+    MaxRandomScale           1.2
+    LightIntensity           0.5
+    LightColor               "0.6 0.7 1"
+    DamagePercentPhysical    0.5
+    DamagePercentCold        0.5
+    BaseResistanceCold       20
+    CanBeEaten               1
+    NoLoot                   1
+    Attachment               AttachmentEngineGlowBlue
+}
+
+// Salvage drones that lost their owners and kept their cutting lasers.
+ArchetypeScrapDrone
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeScrapDroneName
+    ModelName                Ship/ship
+    Scale                    0.7
+    AttackTime               1.0
+    HealthMult               0.8
+    ArmorMult                1.2
+    SpawnChance              3
+    InitChance               2
+    Formation                FormationColumn
+    Follower                 ArchetypeScrapDrone
+    MaxFollowers             3
+    FollowerRange            25
+    Inanimate                0
+    DamagePercentPhysical    0.6
+    DamagePercentLightning   0.4
+    BaseResistancePoison     50
+    CanBeRaised              0
+}
+
+// Fast raiders of the outer lanes. They strike at lone freighters and flee from warships.
+ArchetypePirateRaider
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypePirateRaiderName
+    ModelName                Ship/ship
+    BaseSpeed                14
+    MaxSprintSpeed           20
+    AttackTime               1.4
+    XpMult                   1.1
+    SpawnChance              2
+    InitChance               1.5
+    Formation                FormationWedge
+    Follower                 ArchetypePirateRaider
+    MaxFollowers             2
+    FollowerRange            35
+    CanKidnap                1
+    CanGoRenegade            1
+    CanBeScout               1
+    CanBeAssassin            1
+    CanBeBoarded             1
+    RandomItems              1
+    LootExtraMoney           25
+    LootExtraItemsChance     10
+    LootExtraMagicChance     5
+    MoraleChangeOnHit        1
+    DamagePercentPhysical    0.7
+    DamagePercentFire        0.3
+    Attachment               AttachmentGunPods
+}
+
+// Crystalline parasites that cling to hulls and drink their power.
+ArchetypeCrystalLeech
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeCrystalLeechName
+    ModelName                Sphere/sphere
+    BaseSpeed                8
+    AttackTime               2.0
+    HealthMult               1.3
+    ArmorMult                1.5
+    SpawnChance              1.5
+    InitChance               1
+    DamagePercentPhysical    0.2
+    DamagePercentMagic       0.8
+    BaseResistanceMagic      40
+    BaseResistanceFire       -20
+    HideChance               0.3
+    InvisibleDistance        12
+    LowHealthPercent         0.5
+    MinSkillWaitLowHealth    1
+    MaxSkillWaitLowHealth    3
+    LightType                Negative
+}
+
+// Military drones still guarding the ruins of a war nobody remembers.
+ArchetypeSentinelDrone
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeSentinelDroneName
+    ModelName                Ship/ship
+    AttackTime               1.1
+    AttackTimeSpread         0.05
+    HealthMult               1.2
+    ArmorMult                1.4
+    AttackMult               1.2
+    XpMult                   1.3
+    SpawnChance              1.5
+    InitChance               1
+    Formation                FormationLine
+    Follower                 ArchetypeScrapDrone
+    MaxFollowers             3
+    FollowerRange            40
+    CanBeBoss                1
+    NeverChangeEnemies       1
+    DamagePercentPhysical    0.3
+    DamagePercentLightning   0.7
+    BaseResistanceLightning  60
+    MoraleBase               100
+    MoraleChangeWhenHurt     0
+    Attachment               AttachmentSensorDish
+}
+
+// Flagships of the corsair clans: slow, armoured and never alone.
+ArchetypeCorsairCapital
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeCorsairCapitalName
+    ModelName                Ship/ship
+    Scale                    1.8
+    Radius                   4
+    SelectRadius             5
+    BaseSpeed                7
+    AttackTime               2.2
+    HealthMult               2.5
+    ArmorMult                1.8
+    XpMult                   2
+    SpawnChance              0.6
+    InitChance               0.8
+    Formation                FormationWedge
+    Follower                 ArchetypePirateRaider
+    MaxFollowers             5
+    FollowerRange            60
+    UseLeaderFaction         1
+    CanBeBoss                1
+    CanHaveUprising          1
+    CanGiveMonsterQuest      1
+    LootRarity               Rare
+    LootExtraMoney           200
+    LootExtraItemsChance     40
+    LootExtraMagicChance     25
+    ScoreForKill             50
+    DamagePercentPhysical    0.5
+    DamagePercentFire        0.5
+    UseFancyExplosion        1
+    CanBeBoarded             1
+    ComesFromFighterBay      0
+    Attachment               AttachmentEngineGlowAmber
+}
+
+// Vast star-whales of the deep void. Their song bends sensors; their wake breaks fleets.
+ArchetypeLeviathan
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeLeviathanName
+    ModelName                Sphere/sphere
+    Scale                    3
+    Radius                   8
+    SelectRadius             9
+    BaseSpeed                6
+    AttackTime               3
+    HealthMult               5
+    ArmorMult                2
+    AttackMult               1.5
+    XpMult                   4
+    SpawnChance              0.3
+    InitChance               0.5
+    CanBeBoss                1
+    CanBeStunned             0
+    LootRarity               VeryRare
+    LootExtraItemsChance     60
+    LootExtraMagicChance     40
+    ScoreForKill             200
+    AlwaysWander             1
+    DamagePercentPhysical    0.4
+    DamagePercentCold        0.3
+    DamagePercentMagic       0.3
+    BaseResistanceCold       50
+    BaseResistanceMagic      30
+    MoraleBase               100
+    MoraleChangeWhenHurt     0
+    Formation                FormationRing
+    Follower                 ArchetypeVoidMoth
+    MaxFollowers             6
+    FollowerRange            80
+    LightIntensity           1
+    LightColor               "0.4 0.5 1"
+    StoreInWorldMap          1
+}
+
+// Armed platforms anchored beside stations and gates.
+ArchetypeDefenseTurret
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeDefenseTurretName
+    ModelName                Station/station
+    CanMove                  0
+    CanFly                   0
+    BaseSpeed                0
+    MinSprintSpeed           0
+    MaxSprintSpeed           0
+    IdleDistance             0
+    AttackTime               1.8
+    HealthMult               1.6
+    ArmorMult                2
+    XpMult                   1.2
+    SpawnChance              0.8
+    InitChance               0.5
+    Inanimate                1
+    Starbase                 1
+    StarbaseMilitary         1
+    CanBeStunned             0
+    CanLifeBeStolen          0
+    DamagePercentPhysical    0.5
+    DamagePercentLightning   0.5
+    MoraleBase               100
+    MoraleChangeWhenHurt     0
+    HideFromMiniMap          0
+}
+
+// Independent traders who sell to anyone who does not shoot first.
+ArchetypeFreeTrader
+{
+    Base                            ArchetypeBase
+    ArchetypeName                   ArchetypeFreeTraderName
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    NpcType                         VendorWandering
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    CanBeRescued                    1
+    CanReceiveDelivery              1
+    CanGiveDelivery                 1
+    CanBeEscorted                   1
+    CanRepairItems                  1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    BaseAggressionRange             10
+    XpMult                          0.5
+    ReputationChangeForKill         -5
+    PersonalityName                 Greedy
+    MinPersonalities                1
+    MaxPersonalities                2
+    DonationRewardChance            0.2
+    DonationRewardChanceSuccessMult 0.5
+    Attachment                      AttachmentTruceBeacon
+}

@@ -1,0 +1,352 @@
+// Monster types: the concrete monsters the spawn tables and quests pick.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }
+// Each names its archetype and its level range. Unique and legend versions
+// derive from the ordinary type they are a version of.
+
+// What every monster type starts from.
+MonsterTypeBase
+{
+    Type                     MonsterType
+    BaseOnly                 1
+    Rarity                   Normal
+    CountAsKill              1
+}
+
+MonsterMothDrifter
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeVoidMoth
+    Name                     MonsterMothDrifterName
+    PluralName               MonsterMothDrifterPlural
+    MinLevel                 1
+    MaxLevel                 8
+    Rarity                   Normal
+}
+
+MonsterMothSwarmer
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeVoidMoth
+    Name                     MonsterMothSwarmerName
+    PluralName               MonsterMothSwarmerPlural
+    MinLevel                 6
+    MaxLevel                 16
+    Rarity                   Common
+    BaseResistanceCold       10
+}
+
+MonsterMothBroodmother
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeVoidMoth
+    Name                     MonsterMothBroodmotherName
+    PluralName               MonsterMothBroodmotherPlural
+    MinLevel                 14
+    MaxLevel                 26
+    Rarity                   Uncommon
+    Scale                    1.5
+    ChildMonsterType         MonsterMothDrifter
+}
+
+MonsterDroneCutter
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeScrapDrone
+    Name                     MonsterDroneCutterName
+    PluralName               MonsterDroneCutterPlural
+    MinLevel                 1
+    MaxLevel                 10
+    Rarity                   Normal
+    UniqueVersion            MonsterDroneForeman
+}
+
+MonsterDroneWelder
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeScrapDrone
+    Name                     MonsterDroneWelderName
+    PluralName               MonsterDroneWelderPlural
+    MinLevel                 8
+    MaxLevel                 20
+    Rarity                   Common
+    DamagePercentFire        0.3
+}
+
+MonsterDroneHauler
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeScrapDrone
+    Name                     MonsterDroneHaulerName
+    PluralName               MonsterDroneHaulerPlural
+    MinLevel                 18
+    MaxLevel                 32
+    Rarity                   Uncommon
+    Scale                    1.3
+}
+
+MonsterPirateSkiff
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypePirateRaider
+    Name                     MonsterPirateSkiffName
+    PluralName               MonsterPirateSkiffPlural
+    MinLevel                 4
+    MaxLevel                 14
+    Rarity                   Normal
+    UniqueVersion            MonsterPirateRedJack
+}
+
+MonsterPirateCutlass
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypePirateRaider
+    Name                     MonsterPirateCutlassName
+    PluralName               MonsterPirateCutlassPlural
+    MinLevel                 12
+    MaxLevel                 26
+    Rarity                   Common
+}
+
+MonsterPirateMarauder
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypePirateRaider
+    Name                     MonsterPirateMarauderName
+    PluralName               MonsterPirateMarauderPlural
+    MinLevel                 24
+    MaxLevel                 40
+    Rarity                   Uncommon
+    Scale                    1.2
+}
+
+MonsterLeechShard
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeCrystalLeech
+    Name                     MonsterLeechShardName
+    PluralName               MonsterLeechShardPlural
+    MinLevel                 10
+    MaxLevel                 22
+    Rarity                   Normal
+}
+
+MonsterLeechPrism
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeCrystalLeech
+    Name                     MonsterLeechPrismName
+    PluralName               MonsterLeechPrismPlural
+    MinLevel                 20
+    MaxLevel                 34
+    Rarity                   Common
+    BaseResistanceMagic      10
+}
+
+MonsterLeechGeode
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeCrystalLeech
+    Name                     MonsterLeechGeodeName
+    PluralName               MonsterLeechGeodePlural
+    MinLevel                 32
+    MaxLevel                 48
+    Rarity                   Rare
+    Scale                    1.4
+}
+
+MonsterSentinelPicket
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeSentinelDrone
+    Name                     MonsterSentinelPicketName
+    PluralName               MonsterSentinelPicketPlural
+    MinLevel                 18
+    MaxLevel                 30
+    Rarity                   Normal
+}
+
+MonsterSentinelWarden
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeSentinelDrone
+    Name                     MonsterSentinelWardenName
+    PluralName               MonsterSentinelWardenPlural
+    MinLevel                 28
+    MaxLevel                 42
+    Rarity                   Common
+    UniqueVersion            MonsterSentinelPrime
+}
+
+MonsterSentinelBastion
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeSentinelDrone
+    Name                     MonsterSentinelBastionName
+    PluralName               MonsterSentinelBastionPlural
+    MinLevel                 40
+    MaxLevel                 56
+    Rarity                   Uncommon
+    Scale                    1.3
+}
+
+MonsterCorsairGalleon
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeCorsairCapital
+    Name                     MonsterCorsairGalleonName
+    PluralName               MonsterCorsairGalleonPlural
+    MinLevel                 22
+    MaxLevel                 38
+    Rarity                   Rare
+}
+
+MonsterCorsairDreadhull
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeCorsairCapital
+    Name                     MonsterCorsairDreadhullName
+    PluralName               MonsterCorsairDreadhullPlural
+    MinLevel                 36
+    MaxLevel                 55
+    Rarity                   VeryRare
+    LegendVersion            MonsterCorsairAdmiralVex
+}
+
+MonsterLeviathanCalf
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeLeviathan
+    Name                     MonsterLeviathanCalfName
+    PluralName               MonsterLeviathanCalfPlural
+    MinLevel                 30
+    MaxLevel                 45
+    Rarity                   Rare
+    Scale                    2
+    ParentMonsterType        MonsterLeviathanElder
+}
+
+MonsterLeviathanElder
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeLeviathan
+    Name                     MonsterLeviathanElderName
+    PluralName               MonsterLeviathanElderPlural
+    MinLevel                 44
+    MaxLevel                 60
+    Rarity                   VeryRare
+    ChildMonsterType         MonsterLeviathanCalf
+    UniqueVersion            MonsterLeviathanSongOfDepths
+}
+
+MonsterTurretLight
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeDefenseTurret
+    Name                     MonsterTurretLightName
+    PluralName               MonsterTurretLightPlural
+    MinLevel                 5
+    MaxLevel                 20
+    Rarity                   Normal
+}
+
+MonsterTurretHeavy
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeDefenseTurret
+    Name                     MonsterTurretHeavyName
+    PluralName               MonsterTurretHeavyPlural
+    MinLevel                 20
+    MaxLevel                 40
+    Rarity                   Common
+}
+
+MonsterTurretFortress
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeDefenseTurret
+    Name                     MonsterTurretFortressName
+    PluralName               MonsterTurretFortressPlural
+    MinLevel                 38
+    MaxLevel                 60
+    Rarity                   Uncommon
+    Scale                    1.5
+}
+
+MonsterFreeTrader
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeFreeTrader
+    Name                     MonsterFreeTraderName
+    PluralName               MonsterFreeTraderPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    Vendor                   1
+    NpcTitle                 FreeTraderTitle
+    MinPersonalities         1
+    MaxPersonalities         2
+}
+
+// Unique, legend and boss versions: each derives from its ordinary type.
+
+MonsterDroneForeman
+{
+    Base                     MonsterDroneCutter
+    Name                     MonsterDroneForemanName
+    PluralName               MonsterDroneForemanName
+    Rarity                   Unique
+    Level                    9
+    IntroText                MonsterDroneForemanIntro
+}
+
+MonsterPirateRedJack
+{
+    Base                     MonsterPirateSkiff
+    Name                     MonsterPirateRedJackName
+    PluralName               MonsterPirateRedJackName
+    Rarity                   Unique
+    MinLevel                 10
+    MaxLevel                 16
+    IntroText                MonsterPirateRedJackIntro
+}
+
+MonsterSentinelPrime
+{
+    Base                     MonsterSentinelWarden
+    Name                     MonsterSentinelPrimeName
+    PluralName               MonsterSentinelPrimeName
+    Rarity                   Unique
+    MinLevel                 38
+    MaxLevel                 44
+}
+
+MonsterCorsairAdmiralVex
+{
+    Base                     MonsterCorsairDreadhull
+    Name                     MonsterCorsairAdmiralVexName
+    PluralName               MonsterCorsairAdmiralVexName
+    Rarity                   Legend
+    MinLevel                 50
+    MaxLevel                 58
+    IntroText                MonsterCorsairAdmiralVexIntro
+}
+
+MonsterLeviathanSongOfDepths
+{
+    Base                     MonsterLeviathanElder
+    Name                     MonsterLeviathanSongOfDepthsName
+    PluralName               MonsterLeviathanSongOfDepthsName
+    Rarity                   Unique
+    MinLevel                 55
+    MaxLevel                 60
+}
+
+MonsterMothQueen
+{
+    Base                     MonsterMothBroodmother
+    Name                     MonsterMothQueenName
+    PluralName               MonsterMothQueenName
+    Rarity                   Boss
+    Level                    26
+    Scale                    2
+}

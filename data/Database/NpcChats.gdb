@@ -1,0 +1,216 @@
+// Definitions of NPC chat groups: what town NPCs say.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }
+// DialogType "Normal" marks greetings; any other type names the town event
+// the lines answer. A group is used for players whose level and reputation
+// level lie within its ranges. ChatText values are localisation keys
+// (TownLife.trn); ##1## is the player, ##2## the speaker, ##3## the town.
+
+ChatGreetingNewcomer
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            5
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatGreetingNewcomer1
+    ChatText            ChatGreetingNewcomer2
+    ChatText            ChatGreetingNewcomer3
+}
+
+ChatGreetingVeteran
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            6
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatGreetingVeteran1
+    ChatText            ChatGreetingVeteran2
+    ChatText            ChatGreetingVeteran3
+}
+
+ChatGreetingRespected
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  5
+    MaxReputationLevel  10
+    ChanceEachChat      2
+    ChatText            ChatGreetingRespected1
+    ChatText            ChatGreetingRespected2
+}
+
+ChatGreetingCheerful
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1.5
+    ChatText            ChatGreetingCheerful1
+    ChatText            ChatGreetingCheerful2
+}
+
+ChatGreetingGrumpy
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1.5
+    ChatText            ChatGreetingGrumpy1
+    ChatText            ChatGreetingGrumpy2
+}
+
+ChatGreetingGreedy
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatGreetingGreedy1
+    ChatText            ChatGreetingGreedy2
+}
+
+ChatGreetingRomantic
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatGreetingRomantic1
+    ChatText            ChatGreetingRomantic2
+}
+
+ChatGossip
+{
+    Type                NpcChat
+    DialogType          Normal
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  2
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatGossip1
+    ChatText            ChatGossip2
+    ChatText            ChatGossip3
+}
+
+ChatRain
+{
+    Type                NpcChat
+    DialogType          Rain
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatRain1
+    ChatText            ChatRain2
+}
+
+ChatSpecialLevel
+{
+    Type                NpcChat
+    DialogType          SpecialLevel
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    600
+    ChanceEachChat      1
+    ChatText            ChatSpecialLevel1
+    ChatText            ChatSpecialLevel2
+}
+
+ChatPlayerDeath
+{
+    Type                NpcChat
+    DialogType          PlayerDeath
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.3
+    DynamicTimeLimit    300
+    ChanceEachChat      1
+    ChatText            ChatPlayerDeath1
+    ChatText            ChatPlayerDeath2
+}
+
+ChatFoundUniqueItem
+{
+    Type                NpcChat
+    DialogType          FoundUniqueItem
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.4
+    DynamicTimeLimit    900
+    ChanceEachChat      1
+    ChatText            ChatFoundUniqueItem1
+    ChatText            ChatFoundUniqueItem2
+}
+
+ChatNpcKilled
+{
+    Type                NpcChat
+    DialogType          NpcKilledByNormalMonster
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    ChatText            ChatNpcKilled1
+    ChatText            ChatNpcKilled2
+}
+
+ChatTownSaved
+{
+    Type                NpcChat
+    DialogType          TownSaved
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       1
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    ChatText            ChatTownSaved1
+    ChatText            ChatTownSaved2
+}
+
+ChatPlanetDestroyed
+{
+    Type                NpcChat
+    DialogType          PlanetDestroyedByNormalMonster
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    ChatText            ChatPlanetDestroyed1
+    ChatText            ChatPlanetDestroyed2
+}

@@ -1,0 +1,396 @@
+#include "rules/CharacterClass.h"
+
+#include <cmath>
+
+#include "assets/Database.h"
+#include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
+#include "core/Stats.h"
+#include "rules/GameRules.h"
+#include "rules/SkillTree.h"
+#include "rules/StatNames.h"
+
+CharacterClassHooks gCharacterClassHooks;
+
+namespace {
+
+// CharacterStat of the first base attribute (Strength) and of the first
+// chosen skill tree ("SkillTree1").
+constexpr int firstAttributeStat = 6;
+constexpr int firstChosenTreeStat = 118;
+constexpr int chosenTreeSlots = 2;
+
+int floorToInt(float value)
+{
+    return static_cast<int>(std::floor(value));
+}
+
+String attributeName(int i)
+{
+    return characterStatNumToName(firstAttributeStat + i, false);
+}
+
+DatabaseEntry* findTypedEntry(const String& name, DatabaseEntryType type)
+{
+    if (name.empty() || !gDatabase)
+        return nullptr;
+    return gDatabase->findEntry(name, String(), type);
+}
+
+int findHull(const String& name)
+{
+    DatabaseEntry* entry = findTypedEntry(name, DbTypeHull);
+    return entry && gGameRules ? gGameRules->findHullIndex(entry) : -1;
+}
+
+} // namespace
+
+CharacterClass::CharacterClass()
+{
+    baseAttributes.assign(attributeCount, 0);
+}
+
+void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    name = entry->getString("Name");
+    desc = entry->getString("Desc");
+
+    baseClassIndex = -1;
+    DatabaseEntry* baseEntry = findTypedEntry(entry->getString("BaseClass"), DbTypeClass);
+    if (baseEntry && gGameRules) {
+        // The registry holds only the classes loaded before this one.
+        CharacterClass* base = gGameRules->findCharacterClassByTitle(baseEntry->getString("Name"));
+        if (base)
+            baseClassIndex = base->index;
+    }
+
+    damageMultPerStr = entry->getFloat("DamageMultPerStr", 0.0f) / 100.0f;
+    crushingBlowPerStr = entry->getFloat("CrushingBlowPerStr", 0.0f);
+    attackPerDex = entry->getFloat("AttackPerDex", 0.0f);
+    deepWoundsPerDex = entry->getFloat("DeepWoundsPerDex", 0.0f);
+    magicCrushingBlowPerDex = entry->getFloat("MagicCrushingBlowPerDex", 0.0f);
+    staminaPerVit = entry->getFloat("StaminaPerVit", 0.0f);
+    criticalPerInt = entry->getFloat("CriticalPerInt", 0.0f);
+    perceptionPerInt = entry->getFloat("PerceptionPerInt", 0.0f);
+    healthRegenPerSpr = entry->getFloat("HealthRegenPerSpr", 0.0f);
+    resistancePerSpr = entry->getFloat("ResistancePerSpr", 0.0f);
+    attackPerSpr = entry->getFloat("AttackPerSpr", 0.0f);
+    defensePerDex = entry->getFloat("DefensePerDex", 0.0f);
+    healthPerVit = entry->getFloat("HealthPerVit", 0.0f);
+    healthRegenPerVit = entry->getFloat("HealthRegenPerVit", 0.0f);
+    powerPerInt = entry->getFloat("PowerPerInt", 0.0f);
+    powerRegenPerInt = entry->getFloat("PowerRegenPerInt", 0.0f);
+    powerPerSpr = entry->getFloat("PowerPerSpr", 0.0f);
+    powerRegenPerSpr = entry->getFloat("PowerRegenPerSpr", 0.0f);
+    powerRegenFromUnusedPowerLoad = entry->getFloat("PowerRegenFromUnusedPowerLoad", 0.0f);
+
+    powerGainOnHit = entry->getFloat("PowerGainOnHit", 0.0f);
+    powerGainOnCriticalHit = entry->getFloat("PowerGainOnCriticalHit", 0.0f);
+    powerGainOnCrushingBlow = entry->getFloat("PowerGainOnCrushingBlow", 0.0f);
+    powerGainOnDeepWounds = entry->getFloat("PowerGainOnDeepWounds", 0.0f);
+    powerGainOnDamage = entry->getFloat("PowerGainOnDamage", 0.0f);
+    powerGainOnBlockOrParry = entry->getFloat("PowerGainOnBlockOrParry", 0.0f);
+    powerGainOnKill = entry->getFloat("PowerGainOnKill", 0.0f);
+    powerRegenOutsideCombat = entry->getFloat("PowerRegenOutsideCombat", 0.0f);
+
+    canRegenPower = entry->getBool("CanRegenPower");
+    canDrainPower = entry->getBool("CanDrainPower");
+    maxPowerOnLevelUp = entry->getBool("MaxPowerOnLevelUp");
+    maxPower = entry->getInt("MaxPower", 0);
+    basePower = entry->getInt("BasePower", 0);
+    powerStart = entry->getInt("PowerStart", 0);
+    powerRegen = entry->getInt("PowerRegen", 0);
+    strengthPerLevel = entry->getInt("StrengthPerLevel", 0);
+    dexterityPerLevel = entry->getInt("DexterityPerLevel", 0);
+    vitalityPerLevel = entry->getInt("VitalityPerLevel", 0);
+    intelligencePerLevel = entry->getInt("IntelligencePerLevel", 0);
+    spiritPerLevel = entry->getInt("SpiritPerLevel", 0);
+    powerName = entry->getString("PowerName");
+    powerColor = getColorByName(entry->getString("PowerColor")); // "" gives palette black
+    decreasingPowerColor = getColorByName(entry->getString("DecreasingPowerColor"));
+    powerDirection = entry->getBool("PowerDirection");
+    powerTimer = entry->getFloat("PowerTimer", 0.0f);
+    powerDecay = entry->getFloat("PowerDecay", 0.0f);
+    specificMissTypePercent = entry->getFloat("SpecificMissTypePercent", 0.0f);
+
+    // Only location 0 has a name, so slots 1..34 all read plain "Surface".
+    for (int i = 0; i < EquipedLocationCount; ++i)
+        surface[i] = entry->getInt("Surface" + equipedLocationNumToName(i), 0);
+
+    skillTrees.clear();
+    Array<String> names;
+    entry->getStringList("SkillTree", names);
+    for (const String& treeName : names) {
+        SkillTree* tree = gGameRules ? gGameRules->findSkillTree(treeName) : nullptr;
+        if (tree)
+            skillTrees.push_back(tree);
+    }
+
+    itemRequirements.clear();
+    entry->getStringList("ItemRequirement", names);
+    for (const String& requirement : names)
+        itemRequirements.push_back(itemRequirementNameToNum(requirement));
+
+    combatPowerRegenMultiplier = entry->getFloat("CombatPowerRegenMultiplier", 0.0f);
+    combatHealthRegenMultiplier = entry->getFloat("CombatHealthRegenMultiplier", 0.0f);
+    combatShieldsRegenMultiplier = entry->getFloat("CombatShieldsRegenMultiplier", 0.0f);
+    basePowerRegen = entry->getFloat("BasePowerRegen", 0.0f);
+    baseShieldsRegen = entry->getFloat("BaseShieldsRegen", 0.0f);
+    healthPerLevel = entry->getInt("HealthPerLevel", 0);
+    modelName = entry->getString("ModelName");
+    radius = entry->getFloat("Radius", 0.0f);
+    scale = entry->getFloat("Scale", 0.0f);
+    male = entry->getBool("Male");
+    playerChosenSkillTrees = entry->getInt("PlayerChosenSkillTrees", 0);
+
+    for (int v = 0; v < AttackSoundTypeCount; ++v)
+        combatEffect[v] = entry->getString("CombatEffect" + gAttackSoundTypeNames.numToName(static_cast<AttackSoundType>(v)));
+
+    baseAttributes.assign(attributeCount, 0);
+    for (int i = 0; i < attributeCount; ++i)
+        baseAttributes[i] = entry->getInt("Base" + attributeName(i), 0);
+
+    staminaBase = entry->getInt("StaminaBase", 0);
+    staminaDrain = entry->getFloat("StaminaDrain", 0.0f);
+    staminaRegen = entry->getFloat("StaminaRegen", 0.0f);
+    staminaPauseTime = entry->getFloat("StaminaPauseTime", 0.0f);
+    painSound = entry->getString("PainSound");
+
+    startingHull = findHull(entry->getString("StartingHull"));
+    endingHull = findHull(entry->getString("EndingHull"));
+    randomNameFile = entry->getString("RandomNameFile");
+
+    Array<int> slotIndices;
+    Array<bool> slotAvailable;
+    Array<String> slotTypes;
+    entry->getIntList("RaceSpecificEquipSlotIndex", slotIndices);
+    entry->getBoolList("RaceSpecificEquipSlotAvailable", slotAvailable);
+    entry->getStringList("RaceSpecificEquipSlotType", slotTypes);
+    if (slotIndices.size() != slotAvailable.size() || slotIndices.size() != slotTypes.size()) {
+        logPrint("RaceSpecificEquipSlot stuff doesn't match\n");
+        slotIndices.clear();
+        slotAvailable.clear();
+        slotTypes.clear();
+    }
+    equipSlotAvailable.clear();
+    raceSpecificEquipEntries.clear();
+    if (!slotIndices.empty()) {
+        equipSlotAvailable.assign(EquipedLocationCount, true);
+        raceSpecificEquipEntries.assign(EquipedLocationCount, nullptr);
+    }
+    for (size_t j = 0; j < slotIndices.size(); ++j) {
+        int slot = slotIndices[j];
+        if (slot < 0 || slot >= EquipedLocationCount)
+            continue;
+        equipSlotAvailable[slot] = slotAvailable[j];
+        raceSpecificEquipEntries[slot] = findTypedEntry(slotTypes[j], DbTypeNone);
+    }
+
+    covenantEntry = findTypedEntry(entry->getString("Covenant"), DbTypeCovenant);
+}
+
+float CharacterClass::getDamageMultFromStrength(int x, float bonus) const
+{
+    return x * (bonus + damageMultPerStr);
+}
+
+int CharacterClass::getDefenseFromDexterity(int x, float bonus) const
+{
+    return floorToInt(x * (bonus + defensePerDex));
+}
+
+int CharacterClass::getAttackFromDexterity(int x, float bonus) const
+{
+    return floorToInt(x * (bonus + attackPerDex));
+}
+
+int CharacterClass::getHealthFromVitality(int x, float bonus) const
+{
+    return floorToInt(x * (bonus + healthPerVit));
+}
+
+float CharacterClass::getHealthRegenFromVitality(int x) const
+{
+    return x * healthRegenPerVit;
+}
+
+int CharacterClass::getPowerFromIntelligence(int x, float bonus) const
+{
+    return floorToInt(x * (bonus + powerPerInt));
+}
+
+float CharacterClass::getPowerRegenFromIntelligence(int x, float bonus) const
+{
+    return x * (bonus + powerRegenPerInt);
+}
+
+int CharacterClass::getPowerFromSpirit(int x, float bonus) const
+{
+    return floorToInt(x * (bonus + powerPerSpr));
+}
+
+float CharacterClass::getPowerRegenFromSpirit(int x, float bonus) const
+{
+    return x * (bonus + powerRegenPerSpr);
+}
+
+float CharacterClass::getResistanceFromSpirit(int x, float bonus) const
+{
+    return x * (bonus + resistancePerSpr);
+}
+
+int CharacterClass::getAttackFromSpirit(int x, float bonus) const
+{
+    return floorToInt(x * (bonus + attackPerSpr));
+}
+
+int CharacterClass::getBaseStat(int i) const
+{
+    return i >= 0 && i < static_cast<int>(baseAttributes.size()) ? baseAttributes[i] : 0;
+}
+
+int CharacterClass::getSurface(int i) const
+{
+    return i >= 0 && i < EquipedLocationCount ? surface[i] : 0;
+}
+
+int CharacterClass::getBaseClassIndex() const
+{
+    return baseClassIndex == -1 ? index : baseClassIndex;
+}
+
+const Color& CharacterClass::getPowerColor(bool increasing) const
+{
+    return increasing ? powerColor : decreasingPowerColor;
+}
+
+void CharacterClass::getCombatEffect(int i, String& out) const
+{
+    if (i < 0 || i >= AttackSoundTypeCount) {
+        out.clear();
+        return;
+    }
+    out = combatEffect[i];
+}
+
+SkillTree* CharacterClass::getSkillTree(int i, const EntityBase* creature) const
+{
+    if (i < chosenTreeSlots && i < playerChosenSkillTrees && creature) {
+        int tree = gCharacterClassHooks.getEntityStat
+                       ? gCharacterClassHooks.getEntityStat(creature, firstChosenTreeStat + i)
+                       : 0;
+        return gGameRules ? gGameRules->getSkillTree(tree) : nullptr;
+    }
+    if (i < 0 || i >= static_cast<int>(skillTrees.size()))
+        return nullptr;
+    return skillTrees[i];
+}
+
+String CharacterClass::getNameWithSkillTrees(const Stats* statistics, int tree1, int tree2) const
+{
+    if (playerChosenSkillTrees <= 0)
+        return name;
+    String title;
+    for (int i = 0; i < playerChosenSkillTrees; ++i) {
+        // The separator stands even when this position's tree is unknown.
+        if (i > 0)
+            title += " / ";
+        int tree = -1;
+        if (i == 0 && tree1 != -1)
+            tree = tree1;
+        else if (i == 1 && tree2 != -1)
+            tree = tree2;
+        else if (statistics && firstChosenTreeStat + i < statistics->getSize())
+            tree = statistics->get(firstChosenTreeStat + i);
+        const SkillTree* skillTree = gGameRules ? gGameRules->getSkillTree(tree) : nullptr;
+        if (skillTree)
+            title += skillTree->name;
+    }
+    return title.empty() ? name : title;
+}
+
+bool CharacterClass::allowsItemRequirement(int requirement) const
+{
+    return requirement == ItemRequirementNone || itemRequirements.find(requirement) != -1;
+}
+
+DatabaseEntry* CharacterClass::getRaceSpecificEquipEntry(int group, int slot) const
+{
+    if (group != equipmentGroup || slot < 0 || slot >= static_cast<int>(equipSlotAvailable.size()))
+        return nullptr;
+    return raceSpecificEquipEntries[slot];
+}
+
+bool CharacterClass::canUseEquipSlot(int group, int slot, const ItemBase* item) const
+{
+    if (group != equipmentGroup)
+        return true;
+    if (slot < 0)
+        return false;
+    if (item && gCharacterClassHooks.isItemUsableByClass &&
+        !gCharacterClassHooks.isItemUsableByClass(item, getDatabaseEntry()))
+        return false;
+    if (slot >= static_cast<int>(equipSlotAvailable.size()))
+        return true;
+    if (!equipSlotAvailable[slot])
+        return false;
+    const DatabaseEntry* required = raceSpecificEquipEntries[slot];
+    if (!required || !item)
+        return true;
+    const DatabaseEntry* itemEntry =
+        gCharacterClassHooks.getItemEntry ? gCharacterClassHooks.getItemEntry(item) : nullptr;
+    return itemEntry && (itemEntry == required || itemEntry->isDerivedFrom(required));
+}
+
+DatabaseEntry* CharacterClass::pickRaceSpecificEquipEntry() const
+{
+    Array<DatabaseEntry*> candidates;
+    for (DatabaseEntry* entry : raceSpecificEquipEntries)
+        if (entry)
+            candidates.push_back(entry);
+    if (candidates.empty())
+        return nullptr;
+    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
+}
+
+String CharacterClass::getBonusText(const DatabaseEntry* base) const
+{
+    const String heading = "$$ClassBonus$$\n";
+    String text = heading;
+    if (base) {
+        for (int i = 0; i < attributeCount; ++i) {
+            String stat = attributeName(i);
+            int difference = getBaseStat(i) - base->getInt("Base" + stat, 0);
+            if (difference != 0)
+                text += formatString("  %+d $$%s$$\n", difference, stat.c_str());
+        }
+        struct Factor {
+            const char* key;
+            float value;
+            bool hundredths; // stored divided by 100, like the class's own value
+        };
+        const Factor factors[] = {
+            {"DamageMultPerStr", damageMultPerStr, true},
+            {"DefensePerDex", defensePerDex, false},
+            {"HealthPerVit", healthPerVit, false},
+            {"PowerPerInt", powerPerInt, false},
+            {"PowerRegenPerInt", powerRegenPerInt, false},
+            {"AttackPerSpr", attackPerSpr, false},
+        };
+        for (const Factor& factor : factors) {
+            float b = base->getFloat(factor.key, 0.0f);
+            if (factor.hundredths)
+                b /= 100.0f;
+            if (b > 0.0f && factor.value != b)
+                text += formatString("  %+.0f%% $$%s$$\n", (factor.value / b - 1.0f) * 100.0f, factor.key);
+        }
+    }
+    for (const DatabaseEntry* entry : raceSpecificEquipEntries)
+        if (entry)
+            text += "  $$" + entry->getName() + "Bonus$$\n";
+    if (text == heading)
+        text += "$$ClassBonusNone$$";
+    return text;
+}

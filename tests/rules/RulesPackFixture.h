@@ -1,0 +1,102 @@
+#pragma once
+// A test fixture that writes a small content pack into a temporary folder,
+// loads it as the text database and creates the game rules from it. Each
+// test names its files; a GameSystem entry of the right version is added
+// unless the test writes its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <utility>
+#include <vector>
+
+#include "assets/Database.h"
+#include "assets/DatabaseEntryAccess.h"
+#include "core/FileSystem.h"
+#include "core/PlatformSystem.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixPlatformSystem.h"
+#include "rules/GameRules.h"
+
+#include "../support/EnvironmentScope.h"
+#include "../support/LogCapture.h"
+
+class RulesPackFixture : public ::testing::Test {
+  protected:
+    struct PackFile {
+        const char* name; // e.g. "Classes.gdb"
+        const char* type; // entry type of the file's entries
+        const char* text;
+    };
+
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vw_picks_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        root = pattern;
+        env.set("VOIDWAKE_USER", root + "/user");
+        setPlatformSystem(new PosixPlatformSystem());
+    }
+
+    void TearDown() override
+    {
+        GameRules::destroy();
+        destroyDatabaseEntryAccess();
+        destroyDatabase();
+        destroyFileSystem();
+        destroyPlatformSystem();
+        env.restore();
+        std::filesystem::remove_all(root.c_str());
+    }
+
+    void loadDatabase(const String& dataFolder)
+    {
+        env.set("VOIDWAKE_DATA", dataFolder.c_str());
+        setFileSystem(new PosixFileSystem);
+        createDatabase();
+        gDatabase->load();
+        if (!gDatabaseEntryAccess)
+            setDatabaseEntryAccess(new TextDatabaseEntryAccess);
+    }
+
+    // Entries are written one key per line, "{" on its own line. Writes the
+    // files in list order (that is their load order), loads
+    // them and creates the rules.
+    void createRules(const std::vector<PackFile>& files, const char* gameSystem = "")
+    {
+        String folder = root + "/data/Database";
+        std::filesystem::create_directories(folder.c_str());
+        std::ofstream list((folder + "/database.dbl").c_str());
+        list << "GameSystem.gdb Info 0\n";
+        std::ofstream((folder + "/GameSystem.gdb").c_str())
+            << "GameSystem\n{\n    Version 1.030\n    TileSize 4\n    GridSize 1\n"
+               "    LevelTileWidth 64\n    LevelTileHeight 64\n    BlockTileWidth 16\n"
+               "    BlockTileHeight 16\n"
+            << gameSystem << "\n}\n";
+        int index = 1;
+        for (const PackFile& file : files) {
+            list << file.name << " " << file.type << " " << index++ << "\n";
+            std::ofstream((folder + "/" + file.name).c_str()) << withType(file.text, file.type);
+        }
+        list.close();
+        loadDatabase(root + "/data");
+        GameRules::create();
+        ASSERT_NE(gGameRules, nullptr);
+    }
+
+    // An entry's type is its own "Type" key or its Base chain's, so every
+    // entry of a file is given the file's type.
+    static String withType(const String& text, const char* type)
+    {
+        String typed = text;
+        typed.replaceAll("\n{\n", String("\n{\n    Type ") + type + "\n");
+        return typed;
+    }
+
+    DatabaseEntry* entry(const char* name) { return gDatabase->findEntry(name); }
+
+    String root;
+    LogCapture log;
+    EnvironmentScope env;
+};
