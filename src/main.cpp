@@ -5,6 +5,7 @@
 #include "platform/EngineBindings.h"
 #include "platform/EventLoop.h"
 #include "rules/RulesBindings.h"
+#include "shared/SharedBindings.h"
 
 int main()
 {
@@ -13,6 +14,7 @@ int main()
     bindCoreEngineSteps();
     bindAssetEngineSteps();
     bindRulesEngineSteps();
+    bindSharedEngineSteps();
     initEngine(nullptr, 0);
     runEventLoop();
     shutdownEngine(true);

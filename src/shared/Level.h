@@ -94,7 +94,7 @@ struct LevelLoadedData {
     Array<int> blockUseCounts;
     int holds = 0;
     int clientHolds = 0;
-    Array<signed char> tileObjects; // AreaObjectInfo index per tile, -1 none
+    Array<int> tileObjects; // AreaObjectInfo index per tile, -1 none (a file can hold more than 127)
     BitArray moveBlocked;           // per cell
     BitArray sightBlocked;          // per cell
     BitArray cellsComputed;         // per slot
