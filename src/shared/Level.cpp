@@ -37,6 +37,12 @@ void sleepZero()
         std::this_thread::yield();
 }
 
+// An area key as the level forwards it: the empty value while there is no area.
+template <class T> T areaKey(const Area* area, T Area::*key)
+{
+    return area ? area->*key : T();
+}
+
 } // namespace
 
 Level::Level()
@@ -517,97 +523,97 @@ void Level::getSlotRequirements(const AreaResource& file, int column, int row,
 
 String Level::getAreaName() const
 {
-    return area ? area->name : String();
+    return areaKey(area, &Area::name);
 }
 
 ResourceHandle Level::getDefaultShader() const
 {
-    return area ? area->defaultShader : ResourceHandle();
+    return areaKey(area, &Area::defaultShader);
 }
 
 ResourceHandle Level::getDefaultMapShader() const
 {
-    return area ? area->defaultMapShader : ResourceHandle();
+    return areaKey(area, &Area::defaultMapShader);
 }
 
 String Level::getTreasureMapChestName() const
 {
-    return area ? area->treasureMapChestName : String();
+    return areaKey(area, &Area::treasureMapChestName);
 }
 
 float Level::getWeatherIntensityMult() const
 {
-    return area ? area->weatherIntensityMult : 0.0f;
+    return areaKey(area, &Area::weatherIntensityMult);
 }
 
 bool Level::playerCanCreateGate() const
 {
-    return area && area->playerCanCreateGate;
+    return areaKey(area, &Area::playerCanCreateGate);
 }
 
 bool Level::uniqueMonstersAllowed() const
 {
-    return area && area->uniqueMonstersAllowed;
+    return areaKey(area, &Area::uniqueMonstersAllowed);
 }
 
 bool Level::isSecretLevel() const
 {
-    return area && area->secretLevel;
+    return areaKey(area, &Area::secretLevel);
 }
 
 String Level::getAreaDown() const
 {
-    return area ? area->areaDown : String();
+    return areaKey(area, &Area::areaDown);
 }
 
 String Level::getAreaNorth() const
 {
-    return area ? area->areaNorth : String();
+    return areaKey(area, &Area::areaNorth);
 }
 
 String Level::getAreaSouth() const
 {
-    return area ? area->areaSouth : String();
+    return areaKey(area, &Area::areaSouth);
 }
 
 String Level::getAreaWest() const
 {
-    return area ? area->areaWest : String();
+    return areaKey(area, &Area::areaWest);
 }
 
 String Level::getAreaEast() const
 {
-    return area ? area->areaEast : String();
+    return areaKey(area, &Area::areaEast);
 }
 
 bool Level::canBePurged() const
 {
-    return area && area->canBePurged;
+    return areaKey(area, &Area::canBePurged);
 }
 
 bool Level::hasAutoMap() const
 {
-    return area && area->autoMap;
+    return areaKey(area, &Area::autoMap);
 }
 
 bool Level::trapsAllowed() const
 {
-    return area && area->trapsAllowed;
+    return areaKey(area, &Area::trapsAllowed);
 }
 
 String Level::getMusicName() const
 {
-    return area ? area->musicName : String();
+    return areaKey(area, &Area::musicName);
 }
 
 int Level::getMinPlanets() const
 {
-    return area ? area->minPlanets : 0;
+    return areaKey(area, &Area::minPlanets);
 }
 
 int Level::getMaxPlanets() const
 {
-    return area ? area->maxPlanets : 0;
+    return areaKey(area, &Area::maxPlanets);
 }
 
 Vector2 Level::getStartPosition(const String& suffix) const

@@ -318,6 +318,25 @@ struct KindCase {
     std::string valueText;
 };
 
+// A nested object of that id holding one 32-bit field x; its zero form is
+// id 0 holding 0.
+KindCase nestedObjectCase(const char* name, int id, int x)
+{
+    return {name,
+            [id, x](PackedData& d, bool v) {
+                d.writeObjectStart(v ? id : 0);
+                d.writeInt(v ? x : 0, 32);
+                d.writeObjectEnd();
+            },
+            [](PackedData& d) {
+                int readId = d.readObjectStart();
+                int readX = d.readInt(32);
+                d.readObjectEnd();
+                return std::to_string(readId) + ":" + std::to_string(readX);
+            },
+            "0:0", std::to_string(id) + ":" + std::to_string(x)};
+}
+
 std::vector<KindCase> kindCases()
 {
     return {
@@ -393,34 +412,10 @@ std::vector<KindCase> kindCases()
              return text;
          },
          "absent", "x=4"},
-        {"nested object",
-         [](PackedData& d, bool v) {
-             d.writeObjectStart(v ? 3 : 0);
-             d.writeInt(v ? 4 : 0, 32);
-             d.writeObjectEnd();
-         },
-         [](PackedData& d) {
-             int id = d.readObjectStart();
-             int x = d.readInt(32);
-             d.readObjectEnd();
-             return std::to_string(id) + ":" + std::to_string(x);
-         },
-         "0:0", "3:4"},
+        nestedObjectCase("nested object", 3, 4),
         // An object of id 0 with fields is still sent: zeros are only what
         // the reader can rebuild without the stream.
-        {"nested object of id 0",
-         [](PackedData& d, bool v) {
-             d.writeObjectStart(0);
-             d.writeInt(v ? 9 : 0, 32);
-             d.writeObjectEnd();
-         },
-         [](PackedData& d) {
-             int id = d.readObjectStart();
-             int x = d.readInt(32);
-             d.readObjectEnd();
-             return std::to_string(id) + ":" + std::to_string(x);
-         },
-         "0:0", "0:9"},
+        nestedObjectCase("nested object of id 0", 0, 9),
         {"nested object of negative id",
          [](PackedData& d, bool v) {
              d.writeObjectStart(v ? -5 : 0);

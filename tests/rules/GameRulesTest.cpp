@@ -1,23 +1,13 @@
 #include "rules/GameRules.h"
 
-#include <gtest/gtest.h>
-
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
-#include "core/FileSystem.h"
 #include "core/PackedData.h"
-#include "core/PlatformSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 
-#include "../support/EnvironmentScope.h"
-#include "../support/LogCapture.h"
+#include "RulesPackFixture.h"
 
 namespace {
 
@@ -33,38 +23,8 @@ const char* const mismatchPattern =
     "Critical Error: Version mismatch! Please apply the latest patch \\(even if you have applied it "
     "before\\)\\. Note: some mods can also cause this issue\\.";
 
-class GameRulesTest : public ::testing::Test {
+class GameRulesTest : public RulesPackFixture {
   protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vw_rules_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        setPlatformSystem(new PosixPlatformSystem());
-    }
-
-    void TearDown() override
-    {
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
-    }
-
-    void loadDatabase(const String& dataFolder)
-    {
-        env.set("VOIDWAKE_DATA", dataFolder.c_str());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        if (!gDatabaseEntryAccess)
-            setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-    }
-
     // The fixture pack: a GameSystem entry, items with and without variants,
     // monster types and an archetype.
     void loadPack() { loadDatabase(String(VOIDWAKE_FIXTURES) + "/rules/pack"); }
@@ -72,18 +32,9 @@ class GameRulesTest : public ::testing::Test {
     // A pack holding only this GameSystem.gdb text.
     void loadGameSystem(const char* text)
     {
-        String folder = root + "/data/Database";
-        std::filesystem::create_directories(folder.c_str());
-        std::ofstream((folder + "/database.dbl").c_str()) << "GameSystem.gdb Info 0\n";
-        std::ofstream((folder + "/GameSystem.gdb").c_str()) << text;
+        writePack(text);
         loadDatabase(root + "/data");
     }
-
-    DatabaseEntry* find(const char* name) { return gDatabase->findEntry(name); }
-
-    String root;
-    LogCapture log;
-    EnvironmentScope env;
 };
 
 // ---- Creation, version check, lifetime ----
@@ -115,7 +66,7 @@ TEST_F(GameRulesTest, SecondCreateKeepsTheFirstObjectAndReadsNothing)
     int entries = gDatabase->getEntryCount();
 
     // A reload would now fail the version check and end the test.
-    find("GameSystem")->setKey("Version", "9.999");
+    entry("GameSystem")->setKey("Version", "9.999");
     GameRules::create();
     EXPECT_EQ(gGameRules, first);
     EXPECT_EQ(gGameRules->dataVersion, "1.030");
@@ -195,14 +146,14 @@ TEST_F(GameRulesTest, ItemVariantsFollowArtifactAndQualityRules)
     ASSERT_EQ(log.texts(LogErrorLevel), fixtureMonsterErrors);
     log.clear();
 
-    DatabaseEntry* legendary = find("Relic-Legendary");
+    DatabaseEntry* legendary = entry("Relic-Legendary");
     ASSERT_NE(legendary, nullptr);
     EXPECT_TRUE(legendary->isRuntimeCreated());
     EXPECT_EQ(legendary->getString("Artifact"), "0");
     EXPECT_EQ(legendary->getString("Legendary"), "1");
     EXPECT_EQ(legendary->getString("Damage"), "30"); // inherited through Base
-    EXPECT_EQ(legendary->getBase(), find("Relic"));
-    EXPECT_EQ(find("Relic-Fine"), nullptr); // artifacts get no quality variants
+    EXPECT_EQ(legendary->getBase(), entry("Relic"));
+    EXPECT_EQ(entry("Relic-Fine"), nullptr); // artifacts get no quality variants
 
     struct Case {
         const char* name;
@@ -213,14 +164,14 @@ TEST_F(GameRulesTest, ItemVariantsFollowArtifactAndQualityRules)
         {"Sword-Fine", "11", "Fine"},   {"Sword-Masterwork", "12", "Masterwork"},
     };
     for (const Case& c : variants) {
-        DatabaseEntry* variant = find(c.name);
+        DatabaseEntry* variant = entry(c.name);
         ASSERT_NE(variant, nullptr) << c.name;
         EXPECT_EQ(variant->getString("ItemLevel"), c.level) << c.name;
         EXPECT_EQ(variant->getString("QualityName"), c.quality) << c.name;
         EXPECT_EQ(gDatabase->getEntryType(variant), DbTypeItem) << c.name;
     }
     for (const char* none : {"Crown-Fine", "Boots-Fine", "Gem-Legendary", "Dagger-", "Plain-"})
-        EXPECT_EQ(find(none), nullptr) << none;
+        EXPECT_EQ(entry(none), nullptr) << none;
 
     // Later calls (the spawn tables ask again) add nothing.
     int entries = gDatabase->getEntryCount();
@@ -236,7 +187,7 @@ TEST_F(GameRulesTest, EntryReferencesRoundTripByNameAndById)
 {
     loadPack();
     GameRules::create();
-    DatabaseEntry* sword = find("Sword");
+    DatabaseEntry* sword = entry("Sword");
     ASSERT_NE(sword, nullptr);
     const int unknownId = (77 << 16) + 5;
     for (bool bitMode : {false, true}) {
@@ -305,7 +256,7 @@ TEST_F(GameRulesTest, EntryStringReadsTheGameSystemEntryAtTheTimeOfTheCall)
     GameRules::create();
     EXPECT_EQ(gGameRules->getEntryString("SoundNameUISelect"), "ui_select");
     EXPECT_EQ(gGameRules->getEntryString("TextureNameLoadingScreen"), "");
-    find("GameSystem")->setKey("TextureNameLoadingScreen", "loading");
+    entry("GameSystem")->setKey("TextureNameLoadingScreen", "loading");
     EXPECT_EQ(gGameRules->getEntryString("TextureNameLoadingScreen"), "loading");
 }
 
@@ -314,7 +265,7 @@ TEST_F(GameRulesTest, ArchetypeOfAMonsterTypeFollowsItsBaseMonsterType)
     loadPack();
     GameRules::create();
     log.clear(); // the left-out types' lines: see fixtureMonsterErrors
-    DatabaseEntry* vermin = find("Vermin");
+    DatabaseEntry* vermin = entry("Vermin");
     ASSERT_NE(vermin, nullptr);
     struct Case {
         const char* monster;
@@ -326,7 +277,7 @@ TEST_F(GameRulesTest, ArchetypeOfAMonsterTypeFollowsItsBaseMonsterType)
         {"Stray", nullptr},
     };
     for (const Case& c : cases) {
-        DatabaseEntry* monster = find(c.monster);
+        DatabaseEntry* monster = entry(c.monster);
         ASSERT_NE(monster, nullptr) << c.monster;
         EXPECT_EQ(gGameRules->findArchetypeEntryOfMonsterType(monster->getId()), c.archetype) << c.monster;
     }
@@ -342,16 +293,16 @@ TEST_F(GameRulesTest, RegistryLookupsCompareNamesExactly)
     loadPack();
     GameRules::create();
     Record sword, dagger, swordAgain;
-    sword.setDatabaseEntry(find("Sword"));
-    dagger.setDatabaseEntry(find("Dagger"));
-    swordAgain.setDatabaseEntry(find("Sword"));
+    sword.setDatabaseEntry(entry("Sword"));
+    dagger.setDatabaseEntry(entry("Dagger"));
+    swordAgain.setDatabaseEntry(entry("Sword"));
     Array<Record*> list{&dagger, nullptr, &sword, &swordAgain};
 
     EXPECT_EQ(GameRules::indexOfName(list, "Sword"), 2); // first match wins
     EXPECT_EQ(GameRules::findByName(list, "Sword"), &sword);
     EXPECT_EQ(GameRules::findByName(list, "Dagger"), &dagger);
     // The database ignores case; the registry does not.
-    EXPECT_NE(find("sword"), nullptr);
+    EXPECT_NE(entry("sword"), nullptr);
     EXPECT_EQ(GameRules::indexOfName(list, "sword"), -1);
     EXPECT_EQ(GameRules::findByName(list, "SWORD"), nullptr);
     EXPECT_EQ(GameRules::findByName(list, "Axe"), nullptr);

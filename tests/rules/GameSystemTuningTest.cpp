@@ -1,8 +1,5 @@
 #include "rules/GameSystemTuning.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,18 +7,14 @@
 #include <vector>
 
 #include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
 #include "core/Color.h"
-#include "core/FileSystem.h"
 #include "core/LogSystem.h"
-#include "platform/posix/PosixFileSystem.h"
 #include "rules/Personality.h"
 #include "rules/PlanetType.h"
 #include "rules/QuestDefinition.h"
 #include "rules/Formation.h"
 
-#include "../support/EnvironmentScope.h"
-#include "../support/LogCapture.h"
+#include "RulesPackFixture.h"
 
 namespace {
 
@@ -34,36 +27,24 @@ using Files = std::vector<std::pair<String, String>>;
 const char* const playableGeometry =
     "TileSize 4\nGridSize 1\nLevelTileWidth 64\nLevelTileHeight 64\nBlockTileWidth 16\nBlockTileHeight 16\n";
 
-class GameSystemTuningTest : public ::testing::Test {
+class GameSystemTuningTest : public RulesPackFixture {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_tuning_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
+        RulesPackFixture::SetUp();
         fillGameEnumNames();
         createPalette();
     }
 
     void TearDown() override
     {
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
         destroyPalette();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
+        RulesPackFixture::TearDown();
     }
 
     void loadFolder(const String& dataFolder)
     {
-        env.set("VOIDWAKE_DATA", dataFolder.c_str());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        if (!gDatabaseEntryAccess)
-            setDatabaseEntryAccess(new TextDatabaseEntryAccess);
+        loadDatabase(dataFolder);
         // Only what the reader prints matters here.
         log.clear();
     }
@@ -94,9 +75,6 @@ class GameSystemTuningTest : public ::testing::Test {
         out << text;
     }
 
-    String root;
-    EnvironmentScope env;
-    LogCapture log;
     GameSystemTuning tuning;
 };
 

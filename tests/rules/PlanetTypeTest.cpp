@@ -1,83 +1,40 @@
 // Planet types and space background definitions, read from small packs
 // through the game rules.
-#include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
-#include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
 #include "assets/Skin.h"
-#include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/BackgroundDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/PlanetType.h"
 
-#include "../support/EnvironmentScope.h"
-#include "../support/LogCapture.h"
+#include "RulesPackFixture.h"
 
 namespace {
 
-using Strings = std::vector<String>;
-
-// Levels are 40 x 30 tiles of 32 units: 1280 x 960.
-const char* const gameSystemText = "GameSystem\n{\n"
-                                   "    Version 1.030\n"
-                                   "    TileSize 32\n"
-                                   "    GridSize 8\n"
-                                   "    LevelTileWidth 40\n"
-                                   "    LevelTileHeight 30\n"
-                                   "    BlockTileWidth 10\n"
-                                   "    BlockTileHeight 10\n"
-                                   "}\n";
-
-class PlanetTypeTest : public ::testing::Test {
+class PlanetTypeTest : public RulesPackFixture {
   protected:
-    void SetUp() override
+    PlanetTypeTest()
     {
-        char pattern[] = "/tmp/vw_planets_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        setPlatformSystem(new PosixPlatformSystem());
+        // Levels are 40 x 30 tiles of 32 units: 1280 x 960.
+        gameSystemKeys = "    Version 1.030\n"
+                         "    TileSize 32\n"
+                         "    GridSize 8\n"
+                         "    LevelTileWidth 40\n"
+                         "    LevelTileHeight 30\n"
+                         "    BlockTileWidth 10\n"
+                         "    BlockTileHeight 10\n";
     }
 
     void TearDown() override
     {
         setModelShaderLoader(nullptr);
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
+        RulesPackFixture::TearDown();
     }
 
     // A pack of a GameSystem entry and one file of the type, loaded into new
     // rules.
-    void loadRules(const char* type, const char* text)
-    {
-        String folder = root + "/data/Database";
-        std::filesystem::create_directories(folder.c_str());
-        std::ofstream((folder + "/database.dbl").c_str()) << "GameSystem.gdb Info 0\nDefs.gdb " << type << " 1\n";
-        std::ofstream((folder + "/GameSystem.gdb").c_str()) << gameSystemText;
-        std::ofstream((folder + "/Defs.gdb").c_str()) << text;
-        env.set("VOIDWAKE_DATA", (root + "/data").c_str());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        if (!gDatabaseEntryAccess)
-            setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
-        ASSERT_NE(gGameRules, nullptr);
-    }
+    void loadRules(const char* type, const char* text) { createRules({{"Defs.gdb", type, text}}); }
 
     const PlanetType* planet(const char* name)
     {
@@ -85,16 +42,7 @@ class PlanetTypeTest : public ::testing::Test {
         EXPECT_NE(type, nullptr) << name;
         return type;
     }
-    const BackgroundDefinition* background(const char* name)
-    {
-        const BackgroundDefinition* definition = GameRules::findByName(gGameRules->backgrounds, name);
-        EXPECT_NE(definition, nullptr) << name;
-        return definition;
-    }
-
-    String root;
-    LogCapture log;
-    EnvironmentScope env;
+    const BackgroundDefinition* background(const char* name) { return record(gGameRules->backgrounds, name); }
 };
 
 // ---- Planet types ----
@@ -395,11 +343,7 @@ TEST_F(PlanetTypeTest, OffsetIsAddedAfterTheDivision)
 
 TEST_F(PlanetTypeTest, ShippedPlanetTypesAndBackgroundsAreComplete)
 {
-    env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
-    setFileSystem(new PosixFileSystem);
-    createDatabase();
-    gDatabase->load();
-    setDatabaseEntryAccess(new TextDatabaseEntryAccess);
+    loadDatabase(VOIDWAKE_SOURCE_DATA);
     GameRules::create();
     ASSERT_NE(gGameRules, nullptr);
     EXPECT_EQ(log.countContaining("degrades back into"), 0);

@@ -60,26 +60,29 @@ class RulesPackFixture : public ::testing::Test {
             setDatabaseEntryAccess(new TextDatabaseEntryAccess);
     }
 
-    // Entries are written one key per line, "{" on its own line. Writes the
-    // files in list order (that is their load order), loads
-    // them and creates the rules.
-    void createRules(const std::vector<PackFile>& files, const char* gameSystem = "")
+    // Writes the list file, GameSystem.gdb holding gameSystemFile as it is and
+    // the files in list order (that is their load order), each entry given the
+    // file's type.
+    void writePack(const String& gameSystemFile, const std::vector<PackFile>& files = {})
     {
         String folder = root + "/data/Database";
         std::filesystem::create_directories(folder.c_str());
         std::ofstream list((folder + "/database.dbl").c_str());
         list << "GameSystem.gdb Info 0\n";
-        std::ofstream((folder + "/GameSystem.gdb").c_str())
-            << "GameSystem\n{\n    Version 1.030\n    TileSize 4\n    GridSize 1\n"
-               "    LevelTileWidth 64\n    LevelTileHeight 64\n    BlockTileWidth 16\n"
-               "    BlockTileHeight 16\n"
-            << gameSystem << "\n}\n";
+        std::ofstream((folder + "/GameSystem.gdb").c_str()) << gameSystemFile;
         int index = 1;
         for (const PackFile& file : files) {
             list << file.name << " " << file.type << " " << index++ << "\n";
             std::ofstream((folder + "/" + file.name).c_str()) << withType(file.text, file.type);
         }
-        list.close();
+    }
+
+    // Entries are written one key per line, "{" on its own line. Writes the
+    // pack with a GameSystem entry of gameSystemKeys and the test's own keys,
+    // loads it and creates the rules.
+    void createRules(const std::vector<PackFile>& files, const char* gameSystem = "")
+    {
+        writePack("GameSystem\n{\n" + gameSystemKeys + gameSystem + "\n}\n", files);
         loadDatabase(root + "/data");
         GameRules::create();
         ASSERT_NE(gGameRules, nullptr);
@@ -95,6 +98,20 @@ class RulesPackFixture : public ::testing::Test {
     }
 
     DatabaseEntry* entry(const char* name) { return gDatabase->findEntry(name); }
+
+    // The rules' record of that name; a failure names it when there is none.
+    template <class T> T* record(const Array<T*>& list, const char* name)
+    {
+        T* found = GameRules::findByName(list, name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    // The GameSystem entry's keys: the right version and a playable level
+    // size. A fixture that needs another size sets its own.
+    String gameSystemKeys = "    Version 1.030\n    TileSize 4\n    GridSize 1\n"
+                            "    LevelTileWidth 64\n    LevelTileHeight 64\n    BlockTileWidth 16\n"
+                            "    BlockTileHeight 16\n";
 
     String root;
     LogCapture log;

@@ -1,24 +1,14 @@
 // NPC chat groups, gossip lines, personalities, activities and crimes, read
 // from small packs through the game rules.
-#include <gtest/gtest.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <vector>
 
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
-#include "assets/DatabaseEntryAccess.h"
 #include "core/CommandSystem.h"
-#include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/SafeClass.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/Activity.h"
 #include "rules/Crime.h"
 #include "rules/GameRules.h"
@@ -26,99 +16,31 @@
 #include "rules/Personality.h"
 #include "rules/PlanetType.h"
 
-#include "../support/EnvironmentScope.h"
-#include "../support/LogCapture.h"
+#include "RulesPackFixture.h"
 
 namespace {
 
 using Strings = std::vector<String>;
 
-// Average money drop: (10 + 20) / 2 = 15 at level 1, plus (4 + 6) / 2 = 5 a
-// level above it (MoneyChance 1).
-const char* const gameSystemText = "GameSystem\n{\n"
-                                   "    Version 1.030\n"
-                                   "    MoneyChance 1\n"
-                                   "    MinMoneyBase 10\n"
-                                   "    MaxMoneyBase 20\n"
-                                   "    MinMoneyPerLevel 4\n"
-                                   "    MaxMoneyPerLevel 6\n"
-                                   "    TileSize 32\n"
-                                   "    GridSize 8\n"
-                                   "    LevelTileWidth 40\n"
-                                   "    LevelTileHeight 30\n"
-                                   "    BlockTileWidth 10\n"
-                                   "    BlockTileHeight 10\n"
-                                   "}\n";
-
-struct PackFile {
-    const char* name;
-    const char* type;
-    const char* text;
-};
-
-class TownLifeTest : public ::testing::Test {
+class TownLifeTest : public RulesPackFixture {
   protected:
-    void SetUp() override
+    TownLifeTest()
     {
-        char pattern[] = "/tmp/vw_townlife_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        setPlatformSystem(new PosixPlatformSystem());
+        // Average money drop: (10 + 20) / 2 = 15 at level 1, plus (4 + 6) / 2
+        // = 5 a level above it (MoneyChance 1).
+        gameSystemKeys = "    Version 1.030\n"
+                         "    MoneyChance 1\n"
+                         "    MinMoneyBase 10\n"
+                         "    MaxMoneyBase 20\n"
+                         "    MinMoneyPerLevel 4\n"
+                         "    MaxMoneyPerLevel 6\n"
+                         "    TileSize 32\n"
+                         "    GridSize 8\n"
+                         "    LevelTileWidth 40\n"
+                         "    LevelTileHeight 30\n"
+                         "    BlockTileWidth 10\n"
+                         "    BlockTileHeight 10\n";
     }
-
-    void TearDown() override
-    {
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
-    }
-
-    void loadDatabase(const String& dataFolder)
-    {
-        env.set("VOIDWAKE_DATA", dataFolder.c_str());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        if (!gDatabaseEntryAccess)
-            setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-    }
-
-    // A pack of a GameSystem entry and these files, loaded into new rules.
-    void loadRules(std::vector<PackFile> files)
-    {
-        String folder = root + "/data/Database";
-        std::filesystem::create_directories(folder.c_str());
-        std::ofstream list((folder + "/database.dbl").c_str());
-        list << "GameSystem.gdb Info 0\n";
-        std::ofstream((folder + "/GameSystem.gdb").c_str()) << gameSystemText;
-        int index = 1;
-        for (const PackFile& file : files) {
-            list << file.name << " " << file.type << " " << index++ << "\n";
-            std::ofstream((folder + "/" + file.name).c_str()) << file.text;
-        }
-        list.close();
-        loadDatabase(root + "/data");
-        GameRules::create();
-        ASSERT_NE(gGameRules, nullptr);
-    }
-
-    DatabaseEntry* find(const char* name) { return gDatabase->findEntry(name); }
-
-    template <class T> T* record(const Array<T*>& list, const char* name)
-    {
-        T* found = GameRules::findByName(list, name);
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-
-    String root;
-    LogCapture log;
-    EnvironmentScope env;
 };
 
 // ---- NPC chat groups ----
@@ -135,7 +57,7 @@ const char* const chatsText =
 
 TEST_F(TownLifeTest, ChatGroupsReadTheirKeysInDatabaseOrder)
 {
-    loadRules({{"Chats.gdb", "NpcChat", chatsText}});
+    createRules({{"Chats.gdb", "NpcChat", chatsText}});
     Strings names;
     for (const NpcChat* chat : gGameRules->npcChats)
         names.push_back(chat->getName());
@@ -168,7 +90,7 @@ TEST_F(TownLifeTest, ChatGroupsReadTheirKeysInDatabaseOrder)
 
 TEST_F(TownLifeTest, ChatGroupsMatchByDialogTypeLevelAndReputation)
 {
-    loadRules({{"Chats.gdb", "NpcChat", chatsText}});
+    createRules({{"Chats.gdb", "NpcChat", chatsText}});
     struct Case {
         const char* chat;
         bool anyNormal;
@@ -218,7 +140,7 @@ TEST_F(TownLifeTest, ChatGroupsMatchByDialogTypeLevelAndReputation)
 
 TEST_F(TownLifeTest, RandomChatTextDrawsEveryLineAndNothingFromAnEmptyGroup)
 {
-    loadRules({{"Chats.gdb", "NpcChat", chatsText}});
+    createRules({{"Chats.gdb", "NpcChat", chatsText}});
     EXPECT_EQ(gGameRules->findNpcChat("Shy")->getRandomText(), "");
     EXPECT_FLOAT_EQ(gGameRules->findNpcChat("Shy")->getChatChance(), 0.0f);
 
@@ -262,9 +184,9 @@ TEST_F(TownLifeTest, DynamicChatCountsDownAndMatchesItsListeners)
     chat.update(0.25f);
     EXPECT_FALSE(chat.isActive());
 
-    loadRules({{"Covenants.gdb", "Covenant", "Rebels { Type Covenant }\nLoyalists { Type Covenant }\n"}});
-    DatabaseEntry* rebels = find("Rebels");
-    DatabaseEntry* loyalists = find("Loyalists");
+    createRules({{"Covenants.gdb", "Covenant", "Rebels { Type Covenant }\nLoyalists { Type Covenant }\n"}});
+    DatabaseEntry* rebels = entry("Rebels");
+    DatabaseEntry* loyalists = entry("Loyalists");
     ASSERT_NE(rebels, nullptr);
     ASSERT_NE(loyalists, nullptr);
     SafeClass hero;
@@ -334,7 +256,7 @@ const char* const personalityActivities = "Gossip { Type Activity }\n"
 
 TEST_F(TownLifeTest, PersonalitiesResolveChatsAndActivitiesAndCheckTheirLists)
 {
-    loadRules({{"Chats.gdb", "NpcChat", chatsText},
+    createRules({{"Chats.gdb", "NpcChat", chatsText},
                {"Acts.gdb", "Activity", personalityActivities},
                {"People.gdb", "Personality",
                 "Chatty { Type Personality SpawnChance 2.5 NpcChat Greeting NpcChat Nobody NpcChat Storm\n"
@@ -355,7 +277,7 @@ TEST_F(TownLifeTest, PersonalitiesResolveChatsAndActivitiesAndCheckTheirLists)
     EXPECT_EQ(chatty->incompatiblePersonality, (Array<String>{"Quiet", "Shy"}));
     // One element per name: an NpcChat entry is not an activity, and an
     // unknown name gives null.
-    EXPECT_EQ(chatty->activities, (Array<DatabaseEntry*>{find("Gossip"), nullptr, nullptr}));
+    EXPECT_EQ(chatty->activities, (Array<DatabaseEntry*>{entry("Gossip"), nullptr, nullptr}));
     EXPECT_EQ(chatty->activityChanceBonuses, (Array<float>{1.0f, 2.0f, 3.0f}));
 
     // Two activities, one bonus: both lists go, with a plain line.
@@ -380,7 +302,7 @@ TEST_F(TownLifeTest, PersonalitiesResolveChatsAndActivitiesAndCheckTheirLists)
 
 TEST_F(TownLifeTest, IncompatibilityHoldsBothWaysIgnoringCase)
 {
-    loadRules({{"People.gdb", "Personality",
+    createRules({{"People.gdb", "Personality",
                 "Brave { Type Personality IncompatiblePersonality coward }\n"
                 "Coward { Type Personality }\n"
                 "Calm { Type Personality IncompatiblePersonality Nobody }\n"}});
@@ -402,7 +324,7 @@ TEST_F(TownLifeTest, IncompatibilityHoldsBothWaysIgnoringCase)
 
 TEST_F(TownLifeTest, PersonalityScalesTheChanceOfListedActivitiesAndTheirDescendants)
 {
-    loadRules({{"Acts.gdb", "Activity", personalityActivities},
+    createRules({{"Acts.gdb", "Activity", personalityActivities},
                {"People.gdb", "Personality",
                 "Thief { Type Personality ModifiedActivityName Steal ModifiedActivityChanceMult 0.5\n"
                 "    ModifiedActivityName Gossip ModifiedActivityChanceMult -1\n"
@@ -426,7 +348,7 @@ TEST_F(TownLifeTest, PersonalityScalesTheChanceOfListedActivitiesAndTheirDescend
     };
     for (const Case& c : cases) {
         float chance = 2.0f;
-        c.personality->modifyActivityChance(find(c.activity), chance);
+        c.personality->modifyActivityChance(entry(c.activity), chance);
         EXPECT_FLOAT_EQ(chance, c.chance) << c.personality->getName() << " " << c.activity;
     }
     float chance = 2.0f;
@@ -442,7 +364,7 @@ const char* const crimesText = "Theft { Type Crime Text \"$$CrimeTheft$$\" Victi
 
 TEST_F(TownLifeTest, ActivityReadsEveryKeyAndLinksItsCrime)
 {
-    loadRules({{"Acts.gdb", "Activity",
+    createRules({{"Acts.gdb", "Activity",
                 "Heist { Type Activity MinHappiness 5 MaxHappiness 60 MinMoneyMult 0.5 MaxMoneyMult 2\n"
                 "    RequiresNoHappyMarriage 1 UseWeight 3 HappinessChange 4 TargetHappinessChange -6\n"
                 "    ThirdPartyHappinessChange -1 ChanceToContinue 0.3 ContinueTime 12\n"
@@ -522,7 +444,7 @@ TEST_F(TownLifeTest, ActivityReadsEveryKeyAndLinksItsCrime)
     EXPECT_FLOAT_EQ(heist->reputationChangeTargetSuitor, 8.0f);
     EXPECT_FLOAT_EQ(heist->reputationChangeTargetSpouse, 9.0f);
     // The crime is named before the Crime file is read.
-    EXPECT_EQ(heist->crime, find("Theft"));
+    EXPECT_EQ(heist->crime, entry("Theft"));
 
     // A name of another entry type, or of nothing, gives no crime; an
     // activity without keys reads zeros.
@@ -549,14 +471,14 @@ TEST_F(TownLifeTest, ActivityReadsEveryKeyAndLinksItsCrime)
 
 TEST_F(TownLifeTest, UnknownNeedNpcTypeIsReportedAndReadsAsNone)
 {
-    loadRules({{"Acts.gdb", "Activity", "Odd { Type Activity NeedNpcType Juggler }\n"}});
+    createRules({{"Acts.gdb", "Activity", "Odd { Type Activity NeedNpcType Juggler }\n"}});
     EXPECT_EQ(record(gGameRules->activities, "Odd")->needNpcType, NpcTypeNone);
     EXPECT_EQ(log.countContaining("Juggler"), 1);
 }
 
 TEST_F(TownLifeTest, ActivityRangesIncludeTheirBounds)
 {
-    loadRules({{"Acts.gdb", "Activity",
+    createRules({{"Acts.gdb", "Activity",
                 "Stroll { Type Activity MinHappiness 20 MaxHappiness 40 MinMoneyMult 0.5 MaxMoneyMult 1.1 }\n"
                 "Broke { Type Activity MinMoneyMult -1 MaxMoneyMult 0 }\n"}});
     const Activity* stroll = record(gGameRules->activities, "Stroll");
@@ -593,7 +515,7 @@ TEST_F(TownLifeTest, ActivityRangesIncludeTheirBounds)
 
 TEST_F(TownLifeTest, ActivityDrawsStayInTheirRanges)
 {
-    loadRules({{"Acts.gdb", "Activity",
+    createRules({{"Acts.gdb", "Activity",
                 "Work { Type Activity ContinueTime 10 MoneyChangeMinMult -0.5 MoneyChangeMaxMult 0.25 }\n"
                 "Nap { Type Activity }\n"}});
     const Activity* work = record(gGameRules->activities, "Work");
@@ -621,7 +543,7 @@ TEST_F(TownLifeTest, ActivityDrawsStayInTheirRanges)
 
 TEST_F(TownLifeTest, TargetAndThirdPartyWeightsCountOnlyMoneyAndReputation)
 {
-    loadRules({{"Acts.gdb", "Activity",
+    createRules({{"Acts.gdb", "Activity",
                 "None { Type Activity }\n"
                 "Rich { Type Activity PickTargetMultMoreMoney 0.1 }\n"
                 "Liked { Type Activity PickTargetMultGoodReputation 1 }\n"
@@ -647,7 +569,7 @@ TEST_F(TownLifeTest, TargetAndThirdPartyWeightsCountOnlyMoneyAndReputation)
 
 TEST_F(TownLifeTest, QuestNamesAreDrawnByTheirQuestsChances)
 {
-    loadRules({{"Quests.gdb", "Quest",
+    createRules({{"Quests.gdb", "Quest",
                 "Rescue { Type Quest RandomQuestChance 0 RandomEventChance 0 }\n"
                 "Escort { Type Quest }\n"
                 "Hunt { Type Quest RandomQuestChance 1 RandomEventChance 2 }\n"
