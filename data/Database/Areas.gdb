@@ -146,6 +146,7 @@ AreaDerelictStation
     Base                            AreaBase
     Name                            "$$AreaDerelictStation$$"
     AreaFileName                    Levels/DerelictStation.ara
+    RandomNameFile                  ships
     RandomLevelGenerator            Dungeon
     MonsterSpawn                    ArchetypeScrapDrone
     MonsterSpawn                    ArchetypeSentinelDrone

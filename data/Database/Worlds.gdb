@@ -1,0 +1,80 @@
+// The generated worlds and their size presets.
+// Entry layout: Name [overrides|addsTo Target] { Key Value ... }
+// A World lists its size presets ("WorldSize", selected by their "Name"),
+// its sections in order (the first holds the town), and the galaxy it is
+// spread over: "GalaxyWidth" is the radius of the galaxy map; systems keep
+// "MinDistanceBetweenSystems" apart and are joined by star lanes.
+
+// Settings every world shares.
+BaseWorld
+{
+    Type                            Info
+    BaseOnly                        1
+    WorldSize                       WorldSizeSmall
+    WorldSize                       WorldSizeStandard
+    WorldSize                       WorldSizeLarge
+    ConnectNeighborLevels           0
+    AddStarLanes                    1
+    ExtraShortStarLaneChance        0.3
+    ExtraRandomStarLaneChance       0.03
+    GalaxyWidth                     1000
+    MinDistanceBetweenSystems       60
+    MaxSystemPositionTries          40
+    Shape                           Disc
+    AllowRandomStartingQuests       1
+    PlayerLives                     3
+    GreatTimeInSeconds              14400
+    GreatTimeScoreMult              2
+    GoodTimeInSeconds               28800
+    GoodTimeScoreMult               1.5
+}
+
+// The world a new game generates.
+World
+{
+    Base                            BaseWorld
+    Section                         SectionHome
+    Section                         SectionFrontier
+    Section                         SectionDeepSpace
+}
+
+// Size presets: Width x Height is the layout grid in levels; a section's
+// main path runs SectionLevelDepth rows.
+WorldSizeSmall
+{
+    Type                            Info
+    Name                            Small
+    Width                           9
+    Height                          24
+    SectionLevelDepth               4
+    SectionMinLevelsMult            0.7
+    NumSecretLevelsMult             0.5
+    DepthMult                       0.7
+    QuestTimeMult                   0.8
+}
+
+WorldSizeStandard
+{
+    Type                            Info
+    Name                            Standard
+    Width                           11
+    Height                          32
+    SectionLevelDepth               6
+    SectionMinLevelsMult            1
+    NumSecretLevelsMult             1
+    DepthMult                       1
+    QuestTimeMult                   1
+}
+
+WorldSizeLarge
+{
+    Type                            Info
+    Name                            Large
+    Width                           15
+    Height                          44
+    SectionLevelDepth               8
+    SectionMinLevelsMult            1.5
+    NumSecretLevelsMult             1.5
+    DepthMult                       1.3
+    QuestTimeMult                   1.3
+}
