@@ -295,13 +295,36 @@ int World::getComponentOf(int levelIndex) const
     return componentOf[levelIndex];
 }
 
+void World::buildSystemIndex()
+{
+    systemIndexBuilt = false;
+    if (!useSystemIndex)
+        return;
+    systemIndex.buildFromLevels(levels);
+    systemIndexBuilt = true;
+}
+
+void World::clearSystemIndex()
+{
+    systemIndex = SystemIndex();
+    systemIndexBuilt = false;
+}
+
 Level* World::findNearestSystem(const Vector2& position, const Level* skip1,
                                 const Level* skip2) const
 {
+    auto eligible = [&](const Level* level) {
+        return level && level != skip1 && level != skip2 && !level->isSecretLevel();
+    };
+    // Levels appended after the index was built are not in it: scan then.
+    if (systemIndexBuilt && systemIndex.size() == static_cast<int>(levels.size())) {
+        const int found = systemIndex.findNearest(position, [&](int i) { return eligible(levels[i]); });
+        return found < 0 ? nullptr : levels[found];
+    }
     Level* best = nullptr;
     float bestDistance = 0.0f;
     for (Level* level : levels) {
-        if (!level || level == skip1 || level == skip2 || level->isSecretLevel())
+        if (!eligible(level))
             continue;
         const float distance = galaxyDistance(position, level->galaxyPosition);
         if (!best || distance < bestDistance) {
@@ -324,10 +347,18 @@ Level* World::findNearestOtherComponent(const Level* level) const
     if (!level)
         return nullptr;
     const int own = getComponentOf(level->index);
+    auto eligible = [&](const Level* other) {
+        return other && getComponentOf(other->index) != own;
+    };
+    if (systemIndexBuilt && systemIndex.size() == static_cast<int>(levels.size())) {
+        const int found = systemIndex.findNearest(level->galaxyPosition,
+                                                  [&](int i) { return eligible(levels[i]); });
+        return found < 0 ? nullptr : levels[found];
+    }
     Level* best = nullptr;
     float bestDistance = 0.0f;
     for (Level* other : levels) {
-        if (!other || getComponentOf(other->index) == own)
+        if (!eligible(other))
             continue;
         const float distance = galaxyDistance(level->galaxyPosition, other->galaxyPosition);
         if (!best || distance < bestDistance) {
@@ -383,6 +414,8 @@ void World::mergeComponents(int componentA, int componentB)
 void World::addStarLanes()
 {
     resetComponents();
+    // Every search below is a nearest-system question over fixed positions.
+    buildSystemIndex();
     for (int r = 0; r < numLevels; ++r) {
         Level* level = levels[r];
         Level* nearest = findNearestSystemOf(level, nullptr);
@@ -418,6 +451,7 @@ void World::addStarLanes()
             break;
         }
     }
+    clearSystemIndex();
 }
 
 String World::getConnectorObjectName(const Level* target, const Level* level, bool down, int type)

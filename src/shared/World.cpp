@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <strings.h>
+#include <unordered_set>
 
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
@@ -128,6 +129,7 @@ void World::reset()
     randomSeed = true;
     componentOf.clear();
     componentMembers.clear();
+    clearSystemIndex();
     componentCount = 0;
     secretLevelsMade = false;
 }
@@ -540,20 +542,18 @@ String World::getLevelName(int index) const
 
 void World::makeLevelNamesUnique()
 {
+    // Names of the levels before i (all final by then): one look-up per
+    // try instead of a scan of every earlier level.
+    std::unordered_set<std::string> earlier;
     for (int i = 0; i < numLevels; ++i) {
         if (levels[i]->isSecretLevel())
             break;
         for (int attempt = 0;; ++attempt) {
             const String name = getLevelName(i);
-            bool duplicate = false;
-            for (int j = 0; j < i && !levels[j]->isSecretLevel(); ++j) {
-                if (getLevelName(j) == name) {
-                    duplicate = true;
-                    break;
-                }
-            }
-            if (!duplicate)
+            if (!earlier.count(name)) {
+                earlier.insert(name);
                 break;
+            }
             if (attempt >= maxNameRetries) {
                 logWarning("World: level " + String(std::to_string(i)) + " keeps the name \"" + name +
                            "\" of an earlier level");

@@ -19,6 +19,7 @@
 #include "core/String.h"
 #include "core/Time.h"
 #include "core/Vector2.h"
+#include "shared/GalaxyShape.h"
 #include "shared/Level.h"
 #include "shared/Section.h"
 
@@ -118,9 +119,17 @@ class World : public LevelWorldLink, public SectionWorld {
     void addStarLanes();
     // Adds both connectors of one lane and merges the two components.
     void addStarLane(Level* a, Level* b, int type);
+    // The nearest searches ask the system index while one is built (from
+    // the start of addStarLanes, when positions are final, to its end) and
+    // scan every level otherwise; both give the same answer.
     Level* findNearestSystem(const Vector2& position, const Level* skip1, const Level* skip2) const;
     Level* findNearestSystemOf(const Level* level, const Level* skip) const;
     Level* findNearestOtherComponent(const Level* level) const;
+    // Indexes the levels' current galaxy positions; they must not move
+    // until clearSystemIndex. Does nothing while useSystemIndex is off.
+    void buildSystemIndex();
+    void clearSystemIndex();
+    bool hasSystemIndex() const { return systemIndexBuilt; }
     int getComponentCount() const { return componentCount; }
     int getComponentOf(int levelIndex) const;
     static String getConnectorObjectName(const Level* target, const Level* level, bool down,
@@ -241,6 +250,8 @@ class World : public LevelWorldLink, public SectionWorld {
     String firstWinRewardChest;
     int shape = 0; // WorldShape
     bool randomSeed = true;
+    // Off: the nearest searches always scan (to check the index against).
+    bool useSystemIndex = true;
 
   private:
     void readSettings();
@@ -257,6 +268,8 @@ class World : public LevelWorldLink, public SectionWorld {
     // Secret levels exist for this generation (a regenerated world needs
     // them again even when the secret seed it is given is the old one).
     bool secretLevelsMade = false;
+    SystemIndex systemIndex; // position i is level i
+    bool systemIndexBuilt = false;
 };
 
 extern World* gWorld;

@@ -7,6 +7,8 @@
 #include <set>
 
 #include "LevelTestEnvironment.h"
+#include "rules/GameEnums.h"
+#include "shared/GalaxyShape.h"
 #include "shared/StarLanes.h"
 #include "shared/World.h"
 
@@ -350,6 +352,84 @@ TEST_F(StarLanesTest, RandomGalaxiesEndAsOneComponent)
         EXPECT_TRUE(connectorsJoinAll()) << seed;
         EXPECT_TRUE(log.lines().empty()) << seed;
     }
+}
+
+// The system index must not change one answer or one lane: on galaxies of
+// every shape, with crowded, coincident (all ties) and secret systems, the
+// nearest searches and the lanes built are those of a full scan.
+TEST_F(StarLanesTest, IndexedSearchesMatchTheFullScanOnGeneratedGalaxies)
+{
+    Area* space = makeArea("");
+    Area* secret = makeArea("");
+    secret->secretLevel = true;
+    auto generate = [&](uint32_t seed, int shape) {
+        links.reset();
+        links.useSystemIndex = true;
+        const int count = 1 + static_cast<int>(seed * 37 % 250);
+        for (int i = 0; i < count; ++i)
+            addSystem(0, 0, i % 11 == 5 ? secret : space);
+        GalaxySettings settings;
+        settings.shape = shape;
+        settings.galaxyWidth = 1000.0f;
+        settings.minDistanceBetweenSystems = seed % 3 == 0 ? 0.0f : 40.0f;
+        // No tries: every system stays at the centre.
+        settings.maxSystemPositionTries = seed % 5 == 0 ? 0 : 30;
+        settings.seed = seed;
+        setRandomSeed(1, seed);
+        GalaxyShape::placeSystems(links.levels, settings);
+        for (int i = 13; i < count; i += 13) // exact duplicates
+            links.getLevel(i)->galaxyPosition = links.getLevel(i - 1)->galaxyPosition;
+        links.extraShortStarLaneChance = 0.3f;
+        links.extraRandomStarLaneChance = 0.05f;
+    };
+    auto answers = [&]() {
+        String out;
+        auto id = [](const Level* level) { return level ? level->index : -1; };
+        for (int i = 0; i < links.getNumLevels(); ++i) {
+            Level* level = links.getLevel(i);
+            Level* nearest = links.findNearestSystemOf(level, nullptr);
+            Level* second = links.findNearestSystemOf(level, nearest);
+            Level* atOffset = links.findNearestSystem(level->galaxyPosition + Vector2(25.0f, -7.0f),
+                                                      nullptr, nullptr);
+            out += formatString("%d:%d,%d,%d ", i, id(nearest), id(second), id(atOffset));
+        }
+        return out;
+    };
+    auto lanes = [&](uint32_t seed, int shape, bool indexed) {
+        generate(seed, shape);
+        links.useSystemIndex = indexed;
+        setRandomSeed(1, seed + 1000);
+        links.addStarLanes();
+        EXPECT_FALSE(links.hasSystemIndex());
+        EXPECT_EQ(links.getComponentCount(), 1);
+        String out;
+        for (int i = 0; i < links.getNumLevels(); ++i)
+            for (const LevelPointConnector& c : links.getLevel(i)->connectors)
+                out += formatString("%d>%d.%d.%d ", i, c.targetLevel, c.targetConnector, c.type);
+        return out;
+    };
+
+    for (int shape = 0; shape < WorldShapeCount; ++shape) {
+        for (uint32_t seed = 1; seed <= 10; ++seed) {
+            generate(seed * 31 + static_cast<uint32_t>(shape), shape);
+            links.buildSystemIndex();
+            ASSERT_TRUE(links.hasSystemIndex());
+            const String indexed = answers();
+            links.clearSystemIndex();
+            ASSERT_EQ(indexed, answers()) << "shape " << shape << " seed " << seed;
+
+            const uint32_t laneSeed = seed * 31 + static_cast<uint32_t>(shape);
+            const String withIndex = lanes(laneSeed, shape, true);
+            ASSERT_EQ(withIndex, lanes(laneSeed, shape, false)) << "shape " << shape << " seed " << seed;
+        }
+    }
+
+    // Levels appended after the index was built fall back to the scan.
+    generate(7, 0);
+    links.buildSystemIndex();
+    Level* late = addSystem(5000.0f, 5000.0f, space);
+    EXPECT_EQ(links.findNearestSystem(Vector2(4999.0f, 4999.0f), nullptr, nullptr), late);
+    links.clearSystemIndex();
 }
 
 TEST_F(StarLanesTest, StairsAlreadyJoiningTwoLevelsDoNotStallTheJoin)
