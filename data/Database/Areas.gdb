@@ -39,6 +39,12 @@ AreaTown
     Base                            AreaBase
     Name                            "$$AreaTown$$"
     AreaFileName                    Levels/Town.ara
+    MinBackgroundElements           1
+    MaxBackgroundElements           2
+    BaseBackground                  BackgroundStarfield
+    BaseBackgroundSize              256
+    BaseBackgroundDistance          4
+    Background                      BackgroundRingedPlanet
     RandomLevelGenerator            Normal
     MinWidth                        1
     MaxWidth                        1
@@ -59,6 +65,7 @@ AreaTown
     UniqueMonstersAllowed           0
     TrapsAllowed                    0
     AutoMap                         1
+    ObjectSpawn                     ObjectCargoPallet
 }
 
 // Ordinary star systems: open space, planets and a jump gate.
@@ -114,7 +121,28 @@ AreaOpenSpace
     PlanetChanceUncommon            0.2
     PlanetChanceRare                0.05
     PlayerCanCreateGate             1
+    MinBackgroundElements           3
+    MaxBackgroundElements           6
+    BaseBackground                  BackgroundStarfield
+    BaseBackgroundSize              256
+    BaseBackgroundDistance          4
+    Background                      BackgroundNebulaBlue
+    Background                      BackgroundDistantGalaxy
+    Background                      BackgroundRingedPlanet
+    Background                      BackgroundAsteroids
     CanBePurged                     1
+    ChestSpawn                      ChestSalvageCrate
+    ChestSpawn                      ChestCorsairCache
+    TrapSpawn                       TrapProximityMine
+    ObjectSpawn                     ObjectAsteroid
+    ObjectSpawn                     ObjectDebrisField
+    ObjectSpawn                     ObjectComet
+    StarSpawn                       StarYellowDwarf
+    StarSpawn                       StarRedDwarf
+    StarSpawn                       StarBlueGiant
+    PlanetSpawn                     PlanetRocky
+    PlanetSpawn                     PlanetGasGiant
+    PlanetSpawn                     PlanetIce
 }
 
 // Dust-filled systems: fewer planets, more to find, stronger storms.
@@ -123,6 +151,13 @@ AreaNebula
     Base                            AreaOpenSpace
     Name                            "$$AreaNebula$$"
     AreaFileName                    Levels/Nebula.ara
+    Background                      BackgroundNebulaRed
+    ScreenLayerTexture              Textures/ScreenLayers/NebulaDust
+    ScreenLayerForeground           1
+    ScreenLayerSize                 2
+    ScreenLayerAlpha                0.35
+    ScreenLayerScrollSpeed          1.2
+    ObjectSpawn                     ObjectDustCloud
     MonsterSpawn                    ArchetypeLeviathan
     SpawnChance                     1
     DungeonChance                   0.1
@@ -190,4 +225,10 @@ AreaDerelictStation
     WeatherIntensityMult            0
     MonsterChanceRare               0.06
     MonsterNightChanceRare          0.06
+    ChestSpawn                      ChestLocker
+    ChestSpawn                      ChestArmory
+    TrapSpawn                       TrapArcEmitter
+    TrapSpawn                       TrapGasVent
+    ObjectSpawn                     ObjectBulkhead
+    ObjectSpawn                     ObjectCrateStack
 }

@@ -1021,11 +1021,13 @@ GameSystem
     BlockTileHeight                              16
 
     // Where a new player starts (fractions of the level size) and how far outside
-    // a level one may stray.
+    // a level one may stray. Random places of a star system lie in the ring
+    // between OutOfStarDistance and OutOfLevelDistance from its centre, so the
+    // first must stay below the second.
     UseLevelStartPosition                        1
     StartPosition                                "0.5 0.5"
     OutOfLevelDistance                           200
-    OutOfStarDistance                            400
+    OutOfStarDistance                            60
     OutOfSecretLevelDistance                     150
 
     // Day and night: world hours of dawn and dusk.

@@ -272,6 +272,7 @@ void Level::loadPresentation()
         if (AreaResource* file = getLayoutFile())
             file->acquire();
     }
+    buildBackgrounds();
     loadedData->presentationLoaded = true;
 }
 
@@ -284,6 +285,10 @@ void Level::unloadPresentation()
         if (AreaResource* file = getLayoutFile())
             file->release();
     }
+    // Blended tiles name the block file's shaders by slot, which the release
+    // may give back: they are rebuilt from the next presentation's shaders.
+    clearTiles();
+    freeBackgrounds();
     loadedData->presentationLoaded = false;
 }
 

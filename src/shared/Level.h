@@ -29,10 +29,13 @@
 #include "core/String.h"
 #include "core/Vector2.h"
 #include "shared/AreaBlockFile.h"
+#include "shared/LevelPresentation.h"
 
 class Area;
+struct Background;
 class DatabaseEntry;
 class Level;
+class MonsterArchetype;
 class MonsterType;
 class Section;
 class WorldModifier;
@@ -98,6 +101,17 @@ struct LevelLoadedData {
     BitArray moveBlocked;           // per cell
     BitArray sightBlocked;          // per cell
     BitArray cellsComputed;         // per slot
+    // Presentation (LevelPresentation.cpp): tiles and object caches are
+    // built on first use, the rest between load and unload of the
+    // presentation.
+    Array<Tile> tiles;                    // per tile, empty until first asked
+    Array<LevelObjectCache> objectCaches; // per tile, empty until first asked
+    Array<Background*> backgrounds;       // owned, farthest first
+    Array<ResourceHandle> screenLayerTextures;
+    Array<bool> screenLayerForeground;
+    Array<float> screenLayerSize;
+    Array<float> screenLayerAlpha;
+    Array<float> screenLayerScrollSpeed;
 };
 
 // What a level needs of the world that owns it. The world points
@@ -150,6 +164,28 @@ class Level {
     // Presentation (ground detail, backgrounds) of the held level.
     void loadPresentation();
     void unloadPresentation();
+
+    // ---- Presentation (LevelPresentation.cpp) ----
+    // The tile's blended ground, built on first use; null without loaded
+    // data or outside the level.
+    Tile* getTile(int tileColumn, int tileRow);
+    // The 3 x 3 tiles around the tile are built again when next asked.
+    void invalidateTiles(int tileColumn, int tileRow);
+    void clearTiles();
+    // Clears the tiles and re-applies the block file's ground detail.
+    void reloadGroundDetail();
+    // The tile's placed model (empty without one) and its cache (null
+    // without a model).
+    void getTileObjectCached(int tileColumn, int tileRow, ResourceHandle& model, LevelObjectCache*& cache);
+    // Backgrounds in drawing order (farthest first).
+    int getNumBackgrounds() const;
+    const Background* getBackground(int i) const;
+    int getNumScreenLayers() const;
+    ResourceHandle getScreenLayerTexture(int i) const;
+    bool isScreenLayerForeground(int i) const;
+    float getScreenLayerSize(int i) const;
+    float getScreenLayerAlpha(int i) const;
+    float getScreenLayerScrollSpeed(int i) const;
 
     // The wait limit of prepare and the clock it is measured with (an empty
     // clock restores the steady clock). For start-up settings and tests.
@@ -242,6 +278,56 @@ class Level {
     bool isSpecialRoom(int slot);
     bool hasHouse(int slot) const;
 
+    // ---- Cells (LevelCells.cpp) ----
+    // Solid without loaded data, before the layout, outside the laid-out
+    // blocks and outside the reachable part of a grown layout. A slot's bits
+    // are computed the first time one of its cells is asked about.
+    bool isCellBlocked(int cellColumn, int cellRow);
+    bool isCellSightBlocked(int cellColumn, int cellRow);
+    void computeBlockCells(int slot, int blockColumn, int blockRow);
+    // Forgets every computed slot (models or shaders were reloaded).
+    void clearCellCaches();
+    // The object placed on a tile (-1 none), its model and its facing.
+    // Without loaded data only empties model.
+    int getTileObject(int tileColumn, int tileRow, ResourceHandle& model, int& facing);
+    ResourceHandle getTileShader(int tileColumn, int tileRow);
+    ResourceHandle getTileMapShader(int tileColumn, int tileRow);
+
+    // ---- Contents (LevelContents.cpp) ----
+    // Spawn lists from the Area's entry, then the star; run once after the
+    // monster level is set.
+    void initSpawnLists();
+    // Weighted draws; null when the list has no weight. Stream 0, the star 1.
+    DatabaseEntry* pickChestSpawn();
+    DatabaseEntry* pickTrapSpawn();
+    DatabaseEntry* pickObjectSpawn();
+    DatabaseEntry* pickPlanetSpawn();
+    DatabaseEntry* pickStarSpawn();
+    // Chest, trap and object lists.
+    void scaleSpawnChances(const DatabaseEntry* spawnEntry, float factor);
+    void scalePlanetSpawnChance(const DatabaseEntry* spawnEntry, float factor);
+    DatabaseEntry* pickPlanetEnhancement();
+    void chooseMonsterTypes(float level);
+    // Position + 1 in monsterTypes; 0 when nothing was added.
+    int addMonsterType(MonsterType* type);
+    bool usesMonsterType(const MonsterType* type) const;
+    void addQuestSpawn(MonsterType* type, float factor, WorldModifier* source);
+    void addQuestSpawnIfUsed(MonsterType* type, float factor, WorldModifier* source);
+    void addQuestSpawnsOfArchetype(const MonsterArchetype* archetype, float factor, WorldModifier* source);
+    void removeQuestSpawns(const WorldModifier* source);
+    MonsterType* pickSpawnMonsterType();
+    MonsterType* pickSpawnMonster(int& level);
+    // Bounded retries: after too many misses, logs and falls back to the
+    // level's (or block's) centre.
+    Position getRandomPosition();
+    Position getRandomPositionInBlock(int column, int row);
+    Position getUpPosition();
+    Position getDownPosition();
+    void placeJumpGate();
+    void addConnector(const Position& position, int targetLevel, int targetConnector, bool down, int type);
+    // Made once and kept (starName again after a new seed).
+    String getName();
+
     // Fields in declaration order.
     bool needsLayout = false;
     LevelLoadedData* loadedData = nullptr; // owned
@@ -280,6 +366,11 @@ class Level {
     String starName;
 
   private:
+    void buildTile(int tileColumn, int tileRow, Tile& tile);
+    // The shader a tile blends with: see setLevelTileShaderSource.
+    ResourceHandle getBlendSourceShader(int tileColumn, int tileRow);
+    void buildBackgrounds();
+    void freeBackgrounds();
     // Sizes the cell and slot bit arrays of new loaded data.
     static LevelLoadedData* createLoadedData();
     // Waits (bounded) until the block file is loaded; false on timeout.

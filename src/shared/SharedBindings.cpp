@@ -10,4 +10,9 @@ void bindSharedEngineSteps()
     bindEngineStep(EnginePhase::DataInit, "world", [] { World::createWorld(); });
     bindEngineStep(EnginePhase::DataInit, "areaLoader", [] { registerAreaResourceType(); });
     bindEngineStep(EnginePhase::Shutdown, "world", [] { World::destroyWorld(); });
+    // Levels whose block files arrived since the last frame get laid out.
+    frameHooks().finishLevelLoads = [] {
+        if (gWorld)
+            gWorld->prepareAllLevels();
+    };
 }

@@ -20,19 +20,6 @@ const int worldStream = 1;
 const int slotColumn[LevelNeighborCount] = {-1, 0, 1, 1, 1, 0, -1, -1};
 const int slotRow[LevelNeighborCount] = {1, 1, 1, 0, -1, -1, -1, 0};
 
-// The stair places. The Area's place when it names one, else the middle of
-// the level (a random open place needs the level laid out, which it is not
-// while the world generates).
-Position stairPosition(const Level* level, bool down)
-{
-    Vector2 point;
-    if (level->area)
-        point = down ? level->area->downPosition : level->area->upPosition;
-    if (point.x == 0.0f && point.y == 0.0f && gGameRules)
-        point = Vector2(gGameRules->levelWidth * 0.5f, gGameRules->levelHeight * 0.5f);
-    return Position(level->index, point);
-}
-
 void addConnector(Level* level, const Position& position, int target, int targetConnector,
                   bool down, int type)
 {
@@ -263,9 +250,9 @@ void World::linkDungeonLevel(Level* parent, Level* child, Section* section)
     appendLevel(child);
     const int parentCount = parent->getNumConnectors();
     const int childCount = child->getNumConnectors();
-    addConnector(parent, stairPosition(parent, true), child->index, childCount, true,
+    addConnector(parent, parent->getDownPosition(), child->index, childCount, true,
                  LevelConnectorLane);
-    addConnector(child, stairPosition(child, false), parent->index, parentCount, false,
+    addConnector(child, child->getUpPosition(), parent->index, parentCount, false,
                  LevelConnectorLane);
     child->isDungeon = true;
     child->parentLevel = parent;

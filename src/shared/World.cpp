@@ -17,6 +17,7 @@
 #include "rules/GameRules.h"
 #include "shared/Area.h"
 #include "shared/GalaxyShape.h"
+#include "shared/LevelContents.h"
 #include "shared/StarLanes.h"
 
 World* gWorld = nullptr;
@@ -90,16 +91,25 @@ World::~World()
         gLevelWorldLink = nullptr;
 }
 
+// Ground blending follows tiles past a level's edge into its neighbours.
+static ResourceHandle worldTileShader(int level, int x, int y, bool fallBack)
+{
+    return gWorld ? gWorld->getTileShader(level, x, y, fallBack) : ResourceHandle();
+}
+
 void World::createWorld()
 {
     if (gWorld)
         return;
     gWorld = new World;
     gLevelWorldLink = gWorld;
+    setLevelLayout(new WorldLevelLayout);
+    setLevelTileShaderSource(worldTileShader);
 }
 
 void World::destroyWorld()
 {
+    setLevelTileShaderSource(nullptr);
     delete gWorld;
     gWorld = nullptr;
 }
@@ -107,6 +117,8 @@ void World::destroyWorld()
 void World::reset()
 {
     entry = nullptr;
+    // The levels go with the world, and their holds with them.
+    entityLevels.clear();
     numLevels = 0;
     numSecretLevels = 0;
     levels.deleteMembers();
@@ -250,10 +262,6 @@ Level* World::getLevel(int index) const
         return nullptr;
     return levels[index];
 }
-
-void World::notifyLevelPrepared(Level&, bool) {}
-
-void World::notifyLevelUnloaded(Level&, bool) {}
 
 // ---- Generation ----
 
@@ -403,6 +411,7 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
         level->name.clear();
     }
 
+    installLevelJumpGatePlacer();
     placeJumpGates();
 
     // Ultimate splits into further tiers by the offset.

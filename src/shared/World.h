@@ -13,6 +13,8 @@
 // it through addLevel. Link building (grid neighbours, openings between
 // Areas, dungeon stairs, star lanes) lives in StarLanes.cpp.
 #include <cstdint>
+#include <functional>
+#include <map>
 
 #include "core/Containers.h"
 #include "core/Position.h"
@@ -25,6 +27,8 @@
 
 class Area;
 class DatabaseEntry;
+class MonsterType;
+class WorldModifier;
 
 // A world-size preset ("WorldSize" entry), copied by value.
 struct WorldSize {
@@ -39,6 +43,35 @@ struct WorldSize {
     float questTimeMult = 1.0f;
 
     void read(DatabaseEntry* entry);
+};
+
+// One entity that keeps levels loaded: it holds the level it is anchored in
+// (and usually that level's eight neighbours). Negative ids are client
+// anchors (-1 the local view) and permanent anchors (-2, -3, ...); their
+// holds are client holds, which want the presentation too.
+struct EntityLevelInfo {
+    int level = -1;
+    int anchorLevel = -1; // the level whose neighbourhood is held, -1 none
+    int id = 0;
+    // Every hold this record took, in order, the anchor's own ones first:
+    // it gives back exactly these, whatever flags a later move uses.
+    Array<int> heldLevels;
+    int anchorHolds = 0;
+};
+
+// Called with a level index.
+using LevelCallback = std::function<void(int)>;
+
+// Positions' view of the world's levels (the LevelLayout seam); it asks
+// gWorld on every call, so it outlives any one world.
+class WorldLevelLayout : public LevelLayout {
+  public:
+    float getLevelWidth() const override;
+    float getLevelHeight() const override;
+    bool usesCollision() const override;
+    int getNeighborLevel(int level, int code) const override;
+    bool getLevelGridPosition(int level, int& column, int& row, int& depth) const override;
+    bool hasStarLanes() const override;
 };
 
 // Two levels whose shared side joins two Areas and is not decided yet.
@@ -180,6 +213,109 @@ class World : public LevelWorldLink, public SectionWorld {
     // The level's Area music, else the world's.
     String getLevelMusic(const Level* level) const;
 
+    // ---- Queries (WorldQueries.cpp) ----
+    // Out-of-range indexes answer a neutral value and log nothing.
+    Section* getSection(int i) const;
+    int getNumSections() const { return static_cast<int>(sections.size()); }
+    int getNeighborLevel(int index, int slot) const;
+    int getLevelMonsterLevel(int index) const;
+    String getLevelNameOf(const int* index) const;
+    // The first level whose Area was read from entry.
+    Level* findLevelOfAreaEntry(const DatabaseEntry* areaEntry) const;
+    // Once per frame: lays out and presents what the holds asked for.
+    void prepareAllLevels();
+
+    int getLevelSeed(int index) const;
+    DatabaseEntry* getLevelQuestItem(int index) const;
+    ResourceHandle getLevelMapShader(int index) const;
+    bool areTrapsAllowed(int index) const;
+    bool canLevelBePurged(int index) const;
+    int getLevelBelow(int index) const;
+    Position getRandomPositionInBlock(int index, int column, int row) const;
+    Position getRandomLevelPosition(int index) const;
+    Vector2 getLevelStartPosition(int index, const String& suffix) const;
+    bool isSecretLevel(int index) const;
+    bool areUniqueMonstersAllowed(int index) const;
+    // Both Area-name queries check the index (the empty text outside).
+    String getLevelAreaName(int index) const;
+    String getLevelAreaNameChecked(int index) const;
+    String getTreasureMapChestName(int index) const;
+    float getLevelPlanetChance(int index, int rarity) const;
+    float getLevelMonsterChance(int index, int rarity, bool night) const;
+    float getColorTransitionTime(int index) const;
+    Color getLevelSunColor(int index, float timeOfDay) const;
+    Level* getDungeonRoot(int index) const;
+    bool isDungeonLevel(int index) const;
+    bool isBlockSlotConnected(int index, int column, int row) const;
+    bool isBlockSlotEmpty(int index, int column, int row) const;
+    bool isBlockSlotUsable(int index, int column, int row) const;
+    bool levelUsesMonsterType(const MonsterType* type, int index) const;
+    void removeQuestSpawns(int index, const WorldModifier* modifier) const;
+    void addQuestSpawnIfUsed(MonsterType* type, int index, float chance, WorldModifier* modifier) const;
+    bool levelNeedsPreparation(int index) const;
+    bool isLevelLoaded(int index) const;
+    void getLevelGridPosition(int index, int& column, int& row, int& depth) const;
+    int getNumObjectsInBlock(int index, float multiplier) const;
+    int getNumTrapsInBlock(int index, float multiplier) const;
+    int getNumChestsInBlock(int index, int slot, float multiplier) const;
+    // forced: the block counts as always having monsters.
+    int getNumMonstersInBlock(int index, int slot, bool forced, float multiplier) const;
+    bool getBlockSlotFlag(int index, int slot) const;
+    bool hasJumpGate(int index) const;
+    Position getJumpGatePosition(int index) const;
+    float getNpcSpawnChance(int index) const;
+    DatabaseEntry* pickObjectSpawn(int index) const;
+    DatabaseEntry* pickTrapSpawn(int index) const;
+    DatabaseEntry* pickChestSpawn(int index) const;
+    MonsterType* pickSpawnMonster(int index, int& monsterLevelOut) const;
+
+    // ---- Tiles, cells and blocks across level borders ----
+    // Moves a coordinate that left its level by less than a level into the
+    // neighbour it reached (level -1 when there is none).
+    void normalizeTile(int& level, int& x, int& y) const;
+    void normalizeCell(int& level, int& x, int& y) const;
+    ResourceHandle getTileMapShader(int level, int x, int y, bool normalized = false);
+    ResourceHandle getTileShader(int level, int x, int y, bool fallBack);
+    // Off every level the handle is emptied and the cache is null.
+    void getTileObject(int level, int x, int y, ResourceHandle& model, LevelObjectCache*& cache);
+    Tile* getTile(int level, int x, int y);
+    Tile* getTileAndObject(int level, int x, int y, ResourceHandle& model, LevelObjectCache*& cache);
+    static int makeBlockIndex(int column, int row);
+    static void splitBlockIndex(int blockIndex, int& column, int& row);
+    static void getTileCoordinates(const Position& position, int& x, int& y);
+    // The level and the block under the position (clamped into the level).
+    void getGridCell(const Position& position, int& level, int& blockIndex) const;
+    bool getBlockFlagAt(const Position& position);
+    Position getBlockCentre(int level, int blockIndex) const;
+
+    // ---- Movement and sight ----
+    bool isPositionBlocked(const Position& position);
+    bool isPositionSightBlocked(const Position& position);
+    bool isAreaBlocked(const Position& position, float radius);
+
+    // ---- Town ----
+    Position getTownGatePosition(int i) const;
+    int getNumTownGates() const { return static_cast<int>(townGatePositions.size()); }
+    Position getNpcPosition(int i) const;
+    bool hasNpcPosition(int i) const;
+    int getNpcDirection(int i) const;
+
+    // ---- Activation ----
+    void setEntityLevel(int id, int level, bool withConnectors, bool withNeighbors);
+    // On every move of a player; anchorOut is the anchor afterwards (-1
+    // when nothing was done).
+    void updateEntityLevel(int id, const Position& position, int& anchorOut);
+    void updateActorLevel(int id, int level);
+    // Drops the record and the holds it took.
+    void removeEntityLevel(int id);
+    void addPermanentAnchor(int level);
+    // Null when id has no record.
+    const EntityLevelInfo* findEntityLevel(int id) const;
+    // Holds the new anchor's neighbourhood before the old one is let go,
+    // so levels in both stay loaded.
+    void moveActivation(EntityLevelInfo& record, int anchor, bool withConnectors, bool withNeighbors);
+    void addLevelCallbacks(LevelCallback prepared, LevelCallback unloaded, bool presentation);
+
     // ---- LevelWorldLink ----
     void notifyLevelPrepared(Level& level, bool presentationWanted) override;
     void notifyLevelUnloaded(Level& level, bool presentation) override;
@@ -252,8 +388,20 @@ class World : public LevelWorldLink, public SectionWorld {
     bool randomSeed = true;
     // Off: the nearest searches always scan (to check the index against).
     bool useSystemIndex = true;
+    std::map<int, EntityLevelInfo> entityLevels; // by id
+    Array<LevelCallback> levelPreparedCallbacks;
+    Array<LevelCallback> levelUnloadedCallbacks;
+    Array<LevelCallback> presentationPreparedCallbacks;
+    Array<LevelCallback> presentationUnloadedCallbacks;
 
   private:
+    // One hold on level (and with connectors on every level it links to).
+    void acquireLevel(EntityLevelInfo& record, int level, bool withConnectors);
+    // Gives back the record's holds: the neighbours' first, then the anchor's.
+    void releaseHolds(EntityLevelInfo& record);
+    void normalizeIn(int& level, int& x, int& y, int width, int height) const;
+    bool isPositionBlockedIn(const Position& position, bool sight);
+
     void readSettings();
     void applyMonsterLevelEntry(int& tier, int& offset) const;
     Level* makeSecretLevel(Area* area);

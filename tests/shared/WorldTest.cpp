@@ -145,8 +145,10 @@ TEST_F(WorldTest, FixedSeedGivesTheSameWorldOnEveryNewGame)
     gLevelWorldLink = gWorld;
     EXPECT_EQ(describe(client), first);
 
-    // Stored so an unnoticed change of the draw order shows up.
-    EXPECT_EQ(digest(first), 10523024800937863161ull) << first;
+    // Stored so an unnoticed change of the draw order shows up. Last changed
+    // when stairs without an Area place took a random open place (stream 1)
+    // and the Areas' jump gates began to be placed.
+    EXPECT_EQ(digest(first), 10023562972197188485ull) << first;
 }
 
 TEST_F(WorldTest, EnsureCreatedKeepsAnUnchangedWorld)

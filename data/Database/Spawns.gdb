@@ -1,0 +1,170 @@
+// What the Areas' spawn lists name: chests, traps, ambient objects, stars
+// and planets. SpawnChance is the entry's weight in a level's list;
+// MinLevel keeps it out of levels below that monster level. A star names
+// the archetype its name is made from and the enhancements its planets may
+// get (PlanetEnhancementName and PlanetEnhancementChance pair up in order).
+
+// ---- Chests ----
+
+ChestSalvageCrate
+{
+    Type                        Chest
+    SpawnChance                 3
+}
+
+ChestCorsairCache
+{
+    Type                        Chest
+    SpawnChance                 1
+    MinLevel                    10
+}
+
+ChestLocker
+{
+    Type                        Chest
+    SpawnChance                 3
+}
+
+ChestArmory
+{
+    Type                        Chest
+    SpawnChance                 1
+    MinLevel                    6
+}
+
+// ---- Traps ----
+
+TrapProximityMine
+{
+    Type                        Trap
+    SpawnChance                 1
+}
+
+TrapArcEmitter
+{
+    Type                        Trap
+    SpawnChance                 2
+}
+
+TrapGasVent
+{
+    Type                        Trap
+    SpawnChance                 1
+    MinLevel                    4
+}
+
+// ---- Ambient objects ----
+
+ObjectAsteroid
+{
+    Type                        Object
+    SpawnChance                 4
+}
+
+ObjectDebrisField
+{
+    Type                        Object
+    SpawnChance                 2
+}
+
+ObjectComet
+{
+    Type                        Object
+    SpawnChance                 0.5
+    MinLevel                    5
+}
+
+ObjectDustCloud
+{
+    Type                        Object
+    SpawnChance                 3
+}
+
+ObjectCargoPallet
+{
+    Type                        Object
+    SpawnChance                 1
+}
+
+ObjectBulkhead
+{
+    Type                        Object
+    SpawnChance                 2
+}
+
+ObjectCrateStack
+{
+    Type                        Object
+    SpawnChance                 3
+}
+
+// ---- Planet enhancements ----
+
+PlanetEnhancementRings
+{
+    Type                        Object
+}
+
+PlanetEnhancementMoons
+{
+    Type                        Object
+}
+
+// ---- Stars ----
+
+StarArchetypeMain
+{
+    Type                        Object
+    RandomNameFile              planets
+}
+
+StarYellowDwarf
+{
+    Type                        Object
+    SpawnChance                 4
+    Archetype                   StarArchetypeMain
+    PlanetEnhancementName       PlanetEnhancementRings
+    PlanetEnhancementChance     0.15
+    PlanetEnhancementName       PlanetEnhancementMoons
+    PlanetEnhancementChance     0.3
+}
+
+StarRedDwarf
+{
+    Type                        Object
+    SpawnChance                 3
+    Archetype                   StarArchetypeMain
+    PlanetEnhancementName       PlanetEnhancementMoons
+    PlanetEnhancementChance     0.2
+}
+
+StarBlueGiant
+{
+    Type                        Object
+    SpawnChance                 1
+    MinLevel                    8
+    Archetype                   StarArchetypeMain
+    PlanetEnhancementName       PlanetEnhancementRings
+    PlanetEnhancementChance     0.4
+}
+
+// ---- Planets ----
+
+PlanetRocky
+{
+    Type                        Object
+    SpawnChance                 4
+}
+
+PlanetGasGiant
+{
+    Type                        Object
+    SpawnChance                 2
+}
+
+PlanetIce
+{
+    Type                        Object
+    SpawnChance                 1
+    MinLevel                    3
+}
