@@ -1,22 +1,20 @@
-// The program's entry: bind the systems to the engine's start-up order, start,
-// tick until asked to stop, shut down.
-#include "assets/AssetBindings.h"
+// The program's entry: reads the environment, picks the desktop backends,
+// binds the systems to the engine's start-up order, starts, ticks until asked
+// to stop, shuts down.
+#include "app/App.h"
+#include "app/Environment.h"
+#include "app/sdl/SdlBackends.h"
 #include "platform/Engine.h"
-#include "platform/EngineBindings.h"
 #include "platform/EventLoop.h"
-#include "rules/RulesBindings.h"
-#include "shared/SharedBindings.h"
 
 int main()
 {
-    // A stop asked for during start-up is held until the loop can run the shutdown.
+    // From here on a first stop signal ends start-up at its next step or the
+    // loop before its next frame; a second one ends the program at once.
     installStopSignals();
-    bindCoreEngineSteps();
-    bindAssetEngineSteps();
-    bindRulesEngineSteps();
-    bindSharedEngineSteps();
-    initEngine(nullptr, 0);
-    runEventLoop();
+    bindEngine(sdlBackends(displayNamedInEnvironment()), foldersFromEnvironment());
+    if (initEngine(nullptr, 0))
+        runEventLoop();
     shutdownEngine(true);
     return 0;
 }

@@ -87,6 +87,46 @@ float parseFloatPrefix(const String& text)
     return std::strtof(text.c_str(), nullptr);
 }
 
+// The stack of a walk over overriding and adding entries. Nearly every walk
+// stays a few entries deep, so those frames live on the call stack; a deeper
+// one spills to the heap instead of recursing.
+template <class Frame> class WalkStack {
+  public:
+    bool empty() const { return count == 0; }
+    size_t size() const { return count; }
+    Frame& back() { return count <= inlineCount ? local[count - 1] : spill[count - 1 - inlineCount]; }
+    void push(const Frame& frame)
+    {
+        if (count < inlineCount)
+            local[count] = frame;
+        else if (count - inlineCount < spill.size())
+            spill[count - inlineCount] = frame;
+        else
+            spill.push_back(frame);
+        ++count;
+    }
+    void pop() { --count; }
+
+  private:
+    static constexpr size_t inlineCount = 16;
+    Frame local[inlineCount];
+    std::vector<Frame> spill;
+    size_t count = 0;
+};
+
+struct LookupFrame {
+    const DatabaseEntry* at; // walks down the Base chain of the frame's first entry
+    size_t next;             // the next overrider of at to visit
+};
+
+struct GatherFrame {
+    const DatabaseEntry* at;
+    size_t next;       // the next overrider or adder of at to visit
+    size_t before;     // values gathered before at was reached
+    bool outWasEmpty;  // nothing was gathered when the frame began
+    bool inOverriders; // still visiting overriders (else adders)
+};
+
 } // namespace
 
 // ---- DatabaseEntry ----
@@ -107,7 +147,7 @@ void DatabaseEntry::setKey(const String& key, const String& value)
         DatabaseEntry* found = owner ? owner->findEntry(value) : nullptr;
         if (!found) {
             logError(formatString("Couldn't find base %s referenced in %s\n", value.c_str(), name.c_str()));
-            base = nullptr;
+            setBase(nullptr);
             return;
         }
         // Only an entry already in the table can be reached from elsewhere;
@@ -117,11 +157,13 @@ void DatabaseEntry::setKey(const String& key, const String& value)
                                   name.c_str(), value.c_str()));
             return;
         }
-        base = found;
+        setBase(found);
         return;
     }
     if (key == "Type") {
         type = Database::getTypeNames().nameToNum(value);
+        if (owner)
+            owner->typeChanged(this);
         return;
     }
     if (key == "BaseOnly") {
@@ -130,6 +172,19 @@ void DatabaseEntry::setKey(const String& key, const String& value)
     }
     // A multimap keeps values of one hash in insertion order.
     keys.emplace(hashStringNoCase(key), new KeyValue{key, value});
+}
+
+void DatabaseEntry::setBase(DatabaseEntry* newBase)
+{
+    if (base == newBase)
+        return;
+    if (base)
+        base->derivedCount -= 1;
+    base = newBase;
+    if (base)
+        base->derivedCount += 1;
+    if (owner)
+        owner->typeChanged(this);
 }
 
 bool DatabaseEntry::reaches(const DatabaseEntry* target) const
@@ -165,20 +220,76 @@ const KeyValue* DatabaseEntry::findKeyValue(const String& key) const
     return findKeyValue(key, hashStringNoCase(key));
 }
 
+const KeyValue* DatabaseEntry::findOwnKeyValue(const String& key, int hash) const
+{
+    auto range = keys.equal_range(hash);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second->key.size() == key.size() && it->second->key.compareNoCase(key) == 0)
+            return it->second;
+    return nullptr;
+}
+
+void DatabaseEntry::reportChainCut(const DatabaseEntry* overrider) const
+{
+    if (overrider->chainCutReported)
+        return;
+    overrider->chainCutReported = true;
+    SubDatabase* sub = owner ? owner->getSubDatabase(overrider) : nullptr;
+    logError(
+        formatString("Entry %s in %s is deeper than %d chained overrides and addsTo; look-ups stop there\n",
+                     overrider->name.c_str(), sub ? sub->name.c_str() : "", Database::maxChainDepth));
+}
+
+void DatabaseEntry::reportLongWalk() const
+{
+    if (longWalkReported)
+        return;
+    longWalkReported = true;
+    SubDatabase* sub = owner ? owner->getSubDatabase(this) : nullptr;
+    logError(formatString("Look-ups on entry %s in %s reach more than %d entries; they stop there\n",
+                          name.c_str(), sub ? sub->name.c_str() : "", Database::maxChainSteps));
+}
+
 const KeyValue* DatabaseEntry::findKeyValue(const String& key, int hash) const
 {
-    // The Base chain is walked in a loop so that long chains need no stack;
-    // links that would form a loop are refused when they are made.
-    for (const DatabaseEntry* at = this; at; at = at->base) {
-        for (const DatabaseEntry* overrider : at->overriddenBy)
-            if (const KeyValue* found = overrider->findKeyValue(key, hash))
-                return found;
-        auto range = at->keys.equal_range(hash);
-        for (auto it = range.first; it != range.second; ++it)
-            if (it->second->key.size() == key.size() && it->second->key.compareNoCase(key) == 0)
-                return it->second;
+    // Each frame walks one Base chain, asking every entry's overriders (a
+    // frame of their own) before the entry itself. A loop, not recursion:
+    // links that would form a cycle are refused when they are made, and
+    // nesting is capped at maxChainDepth.
+    WalkStack<LookupFrame> stack;
+    stack.push({this, 0});
+    uint64_t steps = 1;
+    const KeyValue* found = nullptr;
+    while (!stack.empty()) {
+        if (steps > static_cast<uint64_t>(Database::maxChainSteps)) {
+            reportLongWalk();
+            break;
+        }
+        LookupFrame& frame = stack.back();
+        const DatabaseEntry* at = frame.at;
+        if (frame.next < at->overriddenBy.size()) {
+            const DatabaseEntry* overrider = at->overriddenBy[frame.next++];
+            if (stack.size() >= static_cast<size_t>(Database::maxChainDepth)) {
+                reportChainCut(overrider);
+                continue;
+            }
+            stack.push({overrider, 0});
+            ++steps;
+            continue;
+        }
+        found = at->findOwnKeyValue(key, hash);
+        if (found)
+            break;
+        frame.at = at->base;
+        frame.next = 0;
+        if (frame.at)
+            ++steps;
+        else
+            stack.pop();
     }
-    return nullptr;
+    if (owner)
+        owner->stats.chainSteps += steps;
+    return found;
 }
 
 String DatabaseEntry::getString(const String& key) const
@@ -206,22 +317,55 @@ float DatabaseEntry::getFloat(const String& key, float defaultValue) const
 void DatabaseEntry::gatherValues(const String& key, int hash, bool ownFirst, bool outWasEmpty,
                                  Array<const String*>& values) const
 {
-    for (const DatabaseEntry* at = this; at; at = at->base) {
-        size_t before = values.size();
-        for (const DatabaseEntry* overrider : at->overriddenBy)
-            overrider->gatherValues(key, hash, ownFirst, outWasEmpty && values.empty(), values);
-        // Values of overriding entries replace everything below them.
-        if (!at->overriddenBy.empty() && values.size() > before)
-            return;
-        for (const DatabaseEntry* adder : at->addedBy)
-            adder->gatherValues(key, hash, ownFirst, outWasEmpty && values.empty(), values);
+    // Per entry of a frame's Base chain: its overriders' values (which, when
+    // there are any, replace everything below and end the frame), then its
+    // adders', then its own. Overriders and adders get frames of their own.
+    WalkStack<GatherFrame> stack;
+    stack.push({this, 0, values.size(), outWasEmpty, true});
+    uint64_t steps = 1;
+    while (!stack.empty()) {
+        if (steps > static_cast<uint64_t>(Database::maxChainSteps)) {
+            reportLongWalk();
+            break;
+        }
+        GatherFrame& frame = stack.back();
+        const DatabaseEntry* at = frame.at;
+        const Array<DatabaseEntry*>& links = frame.inOverriders ? at->overriddenBy : at->addedBy;
+        if (frame.next < links.size()) {
+            const DatabaseEntry* link = links[frame.next++];
+            if (stack.size() >= static_cast<size_t>(Database::maxChainDepth)) {
+                reportChainCut(link);
+                continue;
+            }
+            stack.push({link, 0, values.size(), frame.outWasEmpty && values.empty(), true});
+            ++steps;
+            continue;
+        }
+        if (frame.inOverriders) {
+            if (!at->overriddenBy.empty() && values.size() > frame.before) {
+                stack.pop();
+                continue;
+            }
+            frame.inOverriders = false;
+            frame.next = 0;
+            continue;
+        }
         auto range = at->keys.equal_range(hash);
         for (auto it = range.first; it != range.second; ++it)
             if (it->second->key.size() == key.size() && it->second->key.compareNoCase(key) == 0)
                 values.push_back(&it->second->value);
-        if (ownFirst && !(outWasEmpty && values.empty()))
-            return;
+        if ((ownFirst && !(frame.outWasEmpty && values.empty())) || !at->base) {
+            stack.pop();
+            continue;
+        }
+        frame.at = at->base;
+        frame.next = 0;
+        frame.before = values.size();
+        frame.inOverriders = true;
+        ++steps;
     }
+    if (owner)
+        owner->stats.chainSteps += steps;
 }
 
 void DatabaseEntry::gatherForList(const String& key, bool clear, bool ownFirst, size_t outSize,
@@ -436,6 +580,7 @@ unsigned int Database::nextVisitMark()
 
 void Database::load()
 {
+    typesDirty = true;
     Array<String> loadedNames;
     readListFile("Database/database.dbl", loadedNames);
     readListFile("Database/databaseExp1.dbl", loadedNames);
@@ -451,6 +596,7 @@ void Database::load()
         loadedNames.push_back(name);
         loadSubDatabase(name, DbTypeNone, -1, -1);
     }
+    finishLoading();
 }
 
 void Database::readListFile(const String& path, Array<String>& loadedNames)
@@ -469,22 +615,58 @@ void Database::readListFile(const String& path, Array<String>& loadedNames)
     while (tokenizer.readToken(fileName, true)) {
         String typeName = tokenizer.readString(false);
         DatabaseEntryType type = getTypeNames().nameToNum(typeName);
+        // Read clamped: a number past int must not wrap into a valid index.
+        String number;
         int index = 0;
-        tokenizer.readInt(index, false);
+        if (tokenizer.readToken(number, false))
+            index = parseIntPrefix(number);
         int companion = -1;
-        tokenizer.readInt(companion, false);
-        loadSubDatabase(fileName, type, index, companion);
+        if (tokenizer.readToken(number, false))
+            companion = parseIntPrefix(number);
+        // A refused file counts as loaded, so that it does not come back
+        // among the unlisted files under an index of its own.
         loadedNames.push_back(fileName);
+        String problem = checkIndices(fileName, index, companion);
+        if (!problem.empty()) {
+            logError(formatString("%s: %s; the file is not loaded\n", path.c_str(), problem.c_str()));
+            continue;
+        }
+        loadSubDatabase(fileName, type, index, companion);
     }
     delete[] buffer;
 }
 
+String Database::checkIndices(const String& name, int index, int companion) const
+{
+    auto taken = [this](int at) { return at < static_cast<int>(subDatabases.size()) && subDatabases[at]; };
+    if (index < -1 || index >= maxSubDatabases)
+        return formatString("SubDatabase %s index %d out of range", name.c_str(), index);
+    if (companion < -1 || companion >= maxSubDatabases)
+        return formatString("SubDatabase %s companion index %d out of range", name.c_str(), companion);
+    if (companion != -1 && companion == index)
+        return formatString("SubDatabase %s names its own index %d as its companion", name.c_str(), index);
+    if (companion != -1 && taken(companion))
+        return formatString("SubDatabase %s has a duplicate index %d", name.c_str(), companion);
+    if (index != -1 && taken(index))
+        return formatString("SubDatabase %s has a duplicate index %d", name.c_str(), index);
+    if (index == -1) {
+        // The next free index, after the companion has taken its place.
+        int next = std::max(static_cast<int>(subDatabases.size()), companion + 1);
+        if (next >= maxSubDatabases)
+            return formatString("SubDatabase %s index %d out of range", name.c_str(), next);
+    }
+    return String();
+}
+
 SubDatabase* Database::addSubDatabase(const String& name, DatabaseEntryType type, int index, int companion)
 {
-    if (index < 0 || index >= maxSubDatabases)
-        endWithFatalError(formatString("SubDatabase %s index %d out of range!", name.c_str(), index));
-    if (index < static_cast<int>(subDatabases.size()) && subDatabases[index])
-        endWithFatalError(formatString("SubDatabase %s has a duplicate index %d!", name.c_str(), index));
+    String problem = checkIndices(name, index, -1);
+    if (index == -1)
+        problem = formatString("SubDatabase %s index %d out of range", name.c_str(), index);
+    if (!problem.empty()) {
+        logError(problem + "\n");
+        return nullptr;
+    }
     if (index >= static_cast<int>(subDatabases.size()))
         subDatabases.resize(index + 1, nullptr);
     SubDatabase* sub = new SubDatabase;
@@ -498,39 +680,50 @@ SubDatabase* Database::addSubDatabase(const String& name, DatabaseEntryType type
     return sub;
 }
 
-void Database::loadSubDatabase(const String& name, DatabaseEntryType type, int index, int companion)
+bool Database::loadSubDatabase(const String& name, DatabaseEntryType type, int index, int companion)
 {
+    current = nullptr;
+    String problem = checkIndices(name, index, companion);
+    if (!problem.empty()) {
+        logError(problem + "; the file is not loaded\n");
+        return false;
+    }
     if (companion != -1)
         addSubDatabase(name, DbTypeNone, companion, -1);
     if (index == -1)
         index = static_cast<int>(subDatabases.size());
     current = addSubDatabase(name, type, index, companion);
+    if (!current)
+        return false;
 
     if (!gFileSystem)
-        return;
+        return true;
     GenericFile* file = gFileSystem->openFileForRead("Database/" + name, DirAsset, false);
     if (!file)
-        return;
+        return true;
     int size = gFileSystem->getFileSize(file);
     if (size <= 0) {
         gFileSystem->closeFile(file);
-        return;
+        return true;
     }
     unsigned char* buffer = static_cast<unsigned char*>(gMemoryStats.allocate(size, MemoryGeneral));
     if (!buffer) {
         gFileSystem->closeFile(file);
-        return;
+        return true;
     }
     int length = gFileSystem->readFile(file, buffer, size);
     gFileSystem->closeFile(file);
     parseText(buffer, length);
     gMemoryStats.free(buffer);
+    return true;
 }
 
 void Database::parseText(const unsigned char* text, int length)
 {
     if (!current)
         current = addSubDatabase("", DbTypeNone, static_cast<int>(subDatabases.size()), -1);
+    if (!current)
+        return;
     Tokenizer tokenizer;
     tokenizer.setBuffer(text, length, false);
     String name;
@@ -571,6 +764,7 @@ void Database::parseEntry(Tokenizer& tokenizer, const String& name)
     if (!appendEntry(entry, current)) {
         logError(formatString("SubDatabase %s holds too many entries; %s dropped\n", current->name.c_str(),
                               name.c_str()));
+        entry->setBase(nullptr);
         delete entry;
         return;
     }
@@ -599,10 +793,16 @@ bool Database::appendEntry(DatabaseEntry* entry, SubDatabase* sub)
     if (!sub || sub->count >= maxEntriesPerSubDatabase)
         return false;
     entry->id = (sub->index << 16) + sub->count;
-    sub->count += 1;
     int position = static_cast<int>(entries.size());
     if (sub->firstIndex == -1)
         sub->firstIndex = position;
+    if (sub->positions.empty() && position != sub->firstIndex + sub->count)
+        for (int ordinal = 0; ordinal < sub->count; ++ordinal)
+            sub->positions.push_back(sub->firstIndex + ordinal);
+    if (!sub->positions.empty())
+        sub->positions.push_back(position);
+    sub->count += 1;
+    entry->position = position;
     entries.push_back(entry);
     if (!entry->name.empty())
         indexName(entry, position);
@@ -664,7 +864,7 @@ int Database::getEntryIndex(int id) const
     // out would name an entry of another file.
     if (ordinal >= sub->count)
         return -1;
-    int position = sub->firstIndex + ordinal;
+    int position = sub->positions.empty() ? sub->firstIndex + ordinal : sub->positions[ordinal];
     if (position >= static_cast<int>(entries.size()))
         return -1;
     return position;
@@ -708,18 +908,167 @@ bool Database::isSameSubDatabase(const DatabaseEntry* a, const DatabaseEntry* b)
            second->index == first->companionIndex;
 }
 
+void Database::typeChanged(DatabaseEntry* entry)
+{
+    if (typesDirty)
+        return;
+    // Entries below this one inherit its type: the next query types every
+    // entry again. A leaf (the usual case: an entry being parsed, a run-time
+    // variant) is typed on the spot.
+    if (entry->derivedCount > 0) {
+        typesDirty = true;
+        return;
+    }
+    entry->resolvedType = entry->type != DbTypeNone ? entry->type
+                          : entry->base             ? entry->base->resolvedType
+                                                    : static_cast<int>(DbTypeNone);
+    stats.typeResolutions += 1;
+}
+
+void Database::resolveTypes() const
+{
+    // Each entry is typed once: a walk up the Base chain stops at the first
+    // entry already typed, and everything it passed takes that type.
+    const int unknown = -1;
+    for (DatabaseEntry* entry : entries)
+        entry->resolvedType = unknown;
+    Array<DatabaseEntry*> path;
+    for (DatabaseEntry* entry : entries) {
+        if (entry->resolvedType != unknown)
+            continue;
+        path.clear();
+        int resolved = DbTypeNone;
+        for (DatabaseEntry* at = entry; at; at = at->base) {
+            if (at->resolvedType != unknown) {
+                resolved = at->resolvedType;
+                break;
+            }
+            path.push_back(at);
+            if (at->type != DbTypeNone) {
+                resolved = at->type;
+                break;
+            }
+            if (path.size() > entries.size())
+                break; // a loop, which setting a Base refuses
+        }
+        for (DatabaseEntry* at : path)
+            at->resolvedType = resolved;
+        stats.typeResolutions += path.size();
+    }
+    typesDirty = false;
+}
+
+void Database::cutDeepChains()
+{
+    // depth: the most frames a look-up starting at the entry nests (1 for
+    // an entry no overrider or adder reaches); below: the deepest overrider
+    // or adder met along its Base chain; reach: the entries a walk from it
+    // visits at most (kept just past the limit). Worked out children first,
+    // by an explicit depth-first walk over Base, overriders and adders.
+    size_t count = entries.size();
+    std::vector<int> depth(count, 0);
+    std::vector<int> below(count, 0);
+    std::vector<int> reach(count, 0);
+    enum : unsigned char { Unseen, Open, Done };
+    std::vector<unsigned char> state(count, Unseen);
+    struct Visit {
+        int position;
+        size_t child; // 0: Base, then overriders, then adders
+    };
+    std::vector<Visit> stack;
+    auto doneDepth = [&](const DatabaseEntry* entry) {
+        return entry && entry->position >= 0 && state[entry->position] == Done ? depth[entry->position] : 0;
+    };
+
+    for (size_t root = 0; root < count; ++root) {
+        if (state[root] != Unseen)
+            continue;
+        state[root] = Open;
+        stack.push_back({static_cast<int>(root), 0});
+        while (!stack.empty()) {
+            Visit& visit = stack.back();
+            DatabaseEntry* entry = entries[visit.position];
+            size_t overriders = entry->overriddenBy.size();
+            if (visit.child < 1 + overriders + entry->addedBy.size()) {
+                DatabaseEntry* child = visit.child == 0 ? entry->base
+                                       : visit.child <= overriders
+                                           ? entry->overriddenBy[visit.child - 1]
+                                           : entry->addedBy[visit.child - 1 - overriders];
+                ++visit.child;
+                if (child && child->position >= 0 && state[child->position] == Unseen) {
+                    state[child->position] = Open;
+                    stack.push_back({child->position, 0});
+                }
+                continue;
+            }
+            int position = visit.position;
+            const DatabaseEntry* base = entry->base;
+            bool baseDone = base && base->position >= 0 && state[base->position] == Done;
+            int deepest = 0;
+            int reached = 1 + (baseDone ? reach[base->position] : 0);
+            auto cut = [&](Array<DatabaseEntry*>& links) {
+                for (size_t i = 0; i < links.size();) {
+                    const DatabaseEntry* link = links[i];
+                    int linkDepth = doneDepth(link);
+                    int linkReach = linkDepth > 0 ? reach[link->position] : 0;
+                    String why;
+                    if (linkDepth >= maxChainDepth)
+                        why = formatString("is deeper than %d chained overrides and addsTo", maxChainDepth);
+                    else if (reached + linkReach > maxChainSteps)
+                        why = formatString("would make look-ups visit more than %d entries", maxChainSteps);
+                    if (why.empty()) {
+                        deepest = std::max(deepest, linkDepth);
+                        reached += linkReach;
+                        ++i;
+                        continue;
+                    }
+                    SubDatabase* sub = getSubDatabase(link);
+                    logError(formatString("Entry %s in %s %s; its link to %s is cut\n", link->name.c_str(),
+                                          sub ? sub->name.c_str() : "", why.c_str(), entry->name.c_str()));
+                    links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
+                    stats.chainsCut += 1;
+                }
+            };
+            cut(entry->overriddenBy);
+            cut(entry->addedBy);
+            reach[position] = std::min(reached, maxChainSteps + 1);
+            int baseBelow = baseDone ? below[base->position] : 0;
+            below[position] = std::max(deepest, baseBelow);
+            depth[position] = 1 + below[position];
+            state[position] = Done;
+            stack.pop_back();
+        }
+    }
+}
+
+void Database::finishLoading()
+{
+    cutDeepChains();
+    resolveTypes();
+}
+
 DatabaseEntryType Database::getEntryType(const DatabaseEntry* entry) const
 {
-    for (const DatabaseEntry* at = entry; at; at = at->base)
-        if (at->type != DbTypeNone)
-            return static_cast<DatabaseEntryType>(at->type);
-    return DbTypeNone;
+    if (!entry)
+        return DbTypeNone;
+    if (entry->position < 0) {
+        // Not in the table yet (still being parsed): not typed by the pass.
+        for (const DatabaseEntry* at = entry; at; at = at->base)
+            if (at->type != DbTypeNone)
+                return static_cast<DatabaseEntryType>(at->type);
+        return DbTypeNone;
+    }
+    if (typesDirty)
+        resolveTypes();
+    return static_cast<DatabaseEntryType>(entry->resolvedType);
 }
 
 DatabaseEntry* Database::getFirstEntryOfType(DatabaseEntryType type) const
 {
+    if (typesDirty)
+        resolveTypes();
     for (DatabaseEntry* entry : entries)
-        if (!entry->baseOnly && getEntryType(entry) == type)
+        if (!entry->baseOnly && entry->resolvedType == type)
             return entry;
     return nullptr;
 }
@@ -728,12 +1077,12 @@ DatabaseEntry* Database::getNextEntryOfType(const DatabaseEntry* entry) const
 {
     if (!entry)
         return nullptr;
-    int position = getEntryIndex(entry->id);
+    int position = entry->position;
     if (position < 0)
         return nullptr;
     DatabaseEntryType type = getEntryType(entry);
     for (size_t at = position + 1; at < entries.size(); ++at)
-        if (!entries[at]->baseOnly && getEntryType(entries[at]) == type)
+        if (!entries[at]->baseOnly && entries[at]->resolvedType == type)
             return entries[at];
     return nullptr;
 }

@@ -16,6 +16,12 @@
 // messages store ids. Entries are never removed before shutdown, so entry
 // pointers and ids stay valid for the whole run.
 //
+// Hostile packs: value look-ups and list gathering walk the links in loops
+// with an explicit stack, at most maxChainDepth overriding or adding entries
+// deep and maxChainSteps entries long; after loading, one pass cuts the links
+// that would take a look-up past either limit (logging the file and entry)
+// and works out every entry's type once.
+//
 // Main thread only; nothing locks.
 #include <cstdint>
 
@@ -124,7 +130,7 @@ class DatabaseEntry {
     DatabaseEntry* getBase() const { return base; }
     const Array<DatabaseEntry*>& getOverriddenBy() const { return overriddenBy; }
     const Array<DatabaseEntry*>& getAddedBy() const { return addedBy; }
-    // The entry's own type; Database::getEntryType follows the Base chain.
+    // The entry's own type; Database::getEntryType gives the inherited one.
     DatabaseEntryType getOwnType() const { return static_cast<DatabaseEntryType>(type); }
     bool isBaseOnly() const { return baseOnly; }
     bool isRuntimeCreated() const { return runtimeCreated; }
@@ -132,11 +138,17 @@ class DatabaseEntry {
   private:
     friend class Database;
 
+    const KeyValue* findOwnKeyValue(const String& key, int hash) const;
     const KeyValue* findKeyValue(const String& key, int hash) const;
     // Appends pointers to the values a list getter returns; outWasEmpty
     // tells whether the caller's list held nothing before.
     void gatherValues(const String& key, int hash, bool ownFirst, bool outWasEmpty,
                       Array<const String*>& values) const;
+    // A walk that met a chain deeper than the limit skipped the rest of it.
+    void reportChainCut(const DatabaseEntry* overrider) const;
+    // A walk from this entry stopped after maxChainSteps entries.
+    void reportLongWalk() const;
+    void setBase(DatabaseEntry* newBase);
     void gatherForList(const String& key, bool clear, bool ownFirst, size_t outSize,
                        Array<const String*>& values) const;
     // Whether target can be reached from this entry by the links value
@@ -155,6 +167,21 @@ class DatabaseEntry {
     bool runtimeCreated = false;
     Database* owner = nullptr;
     mutable unsigned int visitMark = 0;
+    // Kept by the Database: the type inherited along Base, and how many
+    // entries name this one as their Base.
+    int resolvedType = DbTypeNone;
+    int derivedCount = 0;
+    int position = -1; // in Database::entries once appended
+    mutable bool chainCutReported = false;
+    mutable bool longWalkReported = false;
+};
+
+// Work counters, for tests and benchmarks: they grow with what was walked,
+// so a test can tell bounded work from quadratic work without a clock.
+struct DatabaseStats {
+    uint64_t chainSteps = 0;      // entries visited by value look-ups and list gathering
+    uint64_t typeResolutions = 0; // entries whose inherited type was worked out
+    int chainsCut = 0;            // links cut because their chain was too deep
 };
 
 struct SubDatabase {
@@ -163,6 +190,9 @@ struct SubDatabase {
     int companionIndex = -1; // receives the run-time entries made from this one's
     int firstIndex = -1;     // position of its first entry; -1 while it has none
     int count = 0;           // entries held; the next entry's ordinal
+    // Positions by ordinal, once the entries stop lying side by side (run-time
+    // entries of two companions made in turn); empty while they do.
+    Array<int> positions;
     DatabaseEntryType type = DbTypeNone;
 };
 
@@ -171,6 +201,11 @@ class Database {
     static constexpr int maxSubDatabases = 10000;
     // Ordinals are the low 16 bits of an id.
     static constexpr int maxEntriesPerSubDatabase = 0x10000;
+    // Overriding or adding entries nested in one look-up, and entries one
+    // look-up visits (a Base shared below several overriders is visited once
+    // per path to it); real packs stay within a handful and a few dozen.
+    static constexpr int maxChainDepth = 256;
+    static constexpr int maxChainSteps = 1 << 15;
 
     Database();
     ~Database();
@@ -181,10 +216,17 @@ class Database {
     static EnumNames<DatabaseEntryType>& getTypeNames();
 
     // Reads both list files, the files they name, then every other "gdb"
-    // file of "Database" in name order. Called once.
+    // file of "Database" in name order, then finishes loading. Called once.
     void load();
+    // A record with a bad index (out of range, repeated, negative, or its own
+    // companion) is refused with a log line; the other records still load.
     void readListFile(const String& path, Array<String>& loadedNames);
-    void loadSubDatabase(const String& name, DatabaseEntryType type, int index, int companion);
+    // False (nothing loaded) when index or companion cannot be taken.
+    bool loadSubDatabase(const String& name, DatabaseEntryType type, int index, int companion);
+    // Cuts the links of chains past maxChainDepth and types every entry, in
+    // one pass over the entries. load() calls it; a caller that parses texts
+    // itself may too.
+    void finishLoading();
     // Parses a whole definition text into the SubDatabase being loaded.
     void parseText(const unsigned char* text, int length);
 
@@ -211,6 +253,7 @@ class Database {
     DatabaseEntry* getEntryAt(int position) const;
     int getSubDatabaseCount() const { return static_cast<int>(subDatabases.size()); }
     int getLastHitId() const { return lastHitId; }
+    const DatabaseStats& getStats() const { return stats; }
 
   private:
     friend class DatabaseEntry;
@@ -232,13 +275,21 @@ class Database {
     size_t findSlot(const char* text, size_t length, uint64_t hash) const;
     void indexName(DatabaseEntry* entry, int position);
 
+    // Null, with a log line, when index is out of range or taken.
     SubDatabase* addSubDatabase(const String& name, DatabaseEntryType type, int index, int companion);
+    // Why index and companion cannot be taken by the file; empty when they can.
+    String checkIndices(const String& name, int index, int companion) const;
     void parseEntry(Tokenizer& tokenizer, const String& name);
     // Gives the entry its id in sub and appends it; false (entry untouched)
     // when sub is full.
     bool appendEntry(DatabaseEntry* entry, SubDatabase* sub);
     DatabaseEntry* findByFullName(const String& full, DatabaseEntryType type);
     unsigned int nextVisitMark();
+    // A Base or Type changed: the entry's inherited type, and those of the
+    // entries below it, are worked out again.
+    void typeChanged(DatabaseEntry* entry);
+    void resolveTypes() const;
+    void cutDeepChains();
 
     Array<DatabaseEntry*> entries;
     Array<SubDatabase*> subDatabases;
@@ -250,6 +301,9 @@ class Database {
     // All positions (ascending) of each name held by more than one entry.
     Array<Array<int>> duplicatePositions;
     unsigned int visitCounter = 0;
+    // Until the first full pass every inherited type is unknown.
+    mutable bool typesDirty = true;
+    mutable DatabaseStats stats;
 };
 
 extern Database* gDatabase;

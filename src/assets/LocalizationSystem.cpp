@@ -73,42 +73,145 @@ String narrow(const UCString& text)
     return out;
 }
 
-// The ">~" that closes the "~<" at opener: each further "~<" met before the
-// current candidate pushes the end one closer on. npos when unbalanced.
+inline bool pairAt(const UCString& text, size_t at, char32_t first, char32_t second)
+{
+    return at + 1 < text.size() && text[at] == first && text[at + 1] == second;
+}
+
+inline bool openerAt(const UCString& text, size_t at)
+{
+    return pairAt(text, at, U'~', U'<');
+}
+
+inline bool closerAt(const UCString& text, size_t at)
+{
+    return pairAt(text, at, U'>', U'~');
+}
+
+// The ">~" that closes the "~<" at opener, counting the blocks nested in
+// it; npos when unbalanced. Linear in the distance walked.
 size_t findBlockEnd(const UCString& text, size_t opener)
 {
-    size_t close = text.find(wideBlockCloser, opener + 2);
-    size_t nested = text.find(wideBlockOpener, opener + 2);
-    while (close != npos && nested != npos && nested < close) {
-        close = text.find(wideBlockCloser, close + 2);
-        nested = text.find(wideBlockOpener, nested + 2);
+    size_t depth = 0;
+    // An opener and a closer may share a "~" (">~<"): both are looked for
+    // at every position.
+    for (size_t at = opener + 2; at + 1 < text.size(); ++at) {
+        if (closerAt(text, at)) {
+            if (depth == 0)
+                return at;
+            --depth;
+        } else if (openerAt(text, at)) {
+            ++depth;
+        }
     }
-    return close;
+    return npos;
 }
+
+// The first "~<" in [from, end), or npos.
+size_t findOpener(const UCString& text, size_t from, size_t end)
+{
+    for (size_t at = from; at + 1 < end; ++at)
+        if (openerAt(text, at))
+            return at;
+    return npos;
+}
+
+// For one pass over a text: where each "~<" of the text is closed, worked
+// out in one walk so that a text of many unbalanced blocks does not make
+// every token walk to its end.
+class BlockEnds {
+  public:
+    explicit BlockEnds(const UCString& text)
+    {
+        std::vector<size_t> open;
+        for (size_t at = 0; at + 1 < text.size(); ++at) {
+            if (closerAt(text, at)) {
+                if (!open.empty()) {
+                    ends[open.back()] = at;
+                    open.pop_back();
+                }
+            } else if (openerAt(text, at)) {
+                open.push_back(openers.size());
+                openers.push_back(at);
+                ends.push_back(npos);
+            }
+        }
+    }
+    size_t endOf(size_t opener) const
+    {
+        auto found = std::lower_bound(openers.begin(), openers.end(), opener);
+        if (found == openers.end() || *found != opener)
+            return npos;
+        return ends[static_cast<size_t>(found - openers.begin())];
+    }
+
+  private:
+    std::vector<size_t> openers; // ascending
+    std::vector<size_t> ends;
+};
 
 // The next "@@" at or after from that is not inside a nested block.
 size_t findArgumentEnd(const UCString& text, size_t from)
 {
-    for (;;) {
-        size_t terminator = text.find(wideArgumentTerminator, from);
-        size_t nested = text.find(wideBlockOpener, from);
-        if (terminator == npos || nested == npos || nested > terminator)
-            return terminator;
-        size_t nestedEnd = findBlockEnd(text, nested);
-        if (nestedEnd == npos)
-            return npos;
-        from = nestedEnd + 2;
+    for (size_t at = from; at + 1 < text.size();) {
+        if (pairAt(text, at, U'@', U'@'))
+            return at;
+        if (openerAt(text, at)) {
+            size_t nestedEnd = findBlockEnd(text, at);
+            if (nestedEnd == npos)
+                return npos;
+            at = nestedEnd + 2;
+            continue;
+        }
+        ++at;
     }
+    return npos;
 }
 
-// Puts value in for every placeholder; the inserted text is not searched.
-void replacePlaceholder(UCString& text, const UCString& placeholder, const UCString& value)
+// The number n of a "##n##" at at (n from 1, written without leading zeros),
+// and its length; 0 when there is none.
+int placeholderAt(const UCString& text, size_t at, size_t& length)
 {
-    size_t at = text.find(placeholder, 0);
-    while (at != npos) {
-        text.replace(at, placeholder.size(), value);
-        at = text.find(placeholder, at + value.size());
+    if (!pairAt(text, at, U'#', U'#'))
+        return 0;
+    size_t digit = at + 2;
+    long number = 0;
+    size_t end = digit;
+    while (end < text.size() && text[end] >= U'0' && text[end] <= U'9' && end - digit < 9) {
+        number = number * 10 + static_cast<long>(text[end] - U'0');
+        ++end;
     }
+    if (end == digit || text[digit] == U'0' || !pairAt(text, end, U'#', U'#'))
+        return 0;
+    length = end + 2 - at;
+    return static_cast<int>(number);
+}
+
+// Appends text to out with every placeholder of an argument put in, in one
+// walk; the inserted arguments are not searched again. Stops once out is
+// past limit; false then.
+bool appendWithArguments(UCString& out, const UCString& text, const std::vector<UCString>& arguments,
+                         size_t limit)
+{
+    size_t copied = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t length = 0;
+        int number = placeholderAt(text, at, length);
+        if (number < 1 || static_cast<size_t>(number) > arguments.size()) {
+            ++at;
+            continue;
+        }
+        out.append(text, copied, at - copied);
+        if (out.size() > limit)
+            return false;
+        out += arguments[static_cast<size_t>(number) - 1];
+        if (out.size() > limit)
+            return false;
+        at += length;
+        copied = at;
+    }
+    out.append(text, copied, npos);
+    return out.size() <= limit;
 }
 
 bool equalsNoCase(const UCString& text, const UCString& lowerAscii)
@@ -574,6 +677,7 @@ UCString LocalizationSystem::runPasses(const UCString& input, Mode mode, bool al
     UCString text(input);
     if (text.find(wideKeyMarker, 0) == npos)
         return text;
+    bool cutReported = false;
 
     for (int pass = 0;; ++pass) {
         if (pass >= maxPasses) {
@@ -593,8 +697,13 @@ UCString LocalizationSystem::runPasses(const UCString& input, Mode mode, bool al
         }
 
         String pathLanguage = mode == Mode::Path ? publishedLanguage() : String();
+        // Every search below starts where the last one ended, and the
+        // block ends come from one walk: the pass is linear in the text.
+        BlockEnds blockEnds(text);
         UCString out;
         bool found = false;
+        bool cut = false;
+        UCString cutKey;
         size_t position = 0;
         for (;;) {
             size_t open = text.find(wideKeyMarker, position);
@@ -603,9 +712,9 @@ UCString LocalizationSystem::runPasses(const UCString& input, Mode mode, bool al
             size_t close = text.find(wideKeyMarker, open + 2);
             if (close == npos)
                 break;
-            size_t block = text.find(wideBlockOpener, open + 2);
-            if (block != npos && block < close) {
-                size_t blockEnd = findBlockEnd(text, block);
+            size_t block = findOpener(text, open + 2, close);
+            if (block != npos) {
+                size_t blockEnd = blockEnds.endOf(block);
                 if (blockEnd != npos && blockEnd > close) {
                     close = text.find(wideKeyMarker, blockEnd + 2);
                     if (close == npos)
@@ -613,47 +722,97 @@ UCString LocalizationSystem::runPasses(const UCString& input, Mode mode, bool al
                 }
             }
             out.append(text, position, open - position);
+            if (out.size() > maxTranslatedLength) {
+                cut = true;
+                break;
+            }
             UCString inner = text.substr(open + 2, close - open - 2);
             UCString replacement;
+            bool whole = true;
             if (mode == Mode::Normal)
-                replacement = lookupWithArguments(inner);
+                whole = replaceToken(inner, maxTranslatedLength - out.size(), replacement);
             else if (equalsNoCase(inner, wideLanguageKey))
                 replacement = widen(formatString("loc/%s", pathLanguage.c_str()));
             out += replacement.empty() ? inner : replacement;
             position = close + 2;
             found = true;
+            if (!whole || out.size() > maxTranslatedLength) {
+                cut = true;
+                cutKey = inner.substr(0, std::min<size_t>(inner.find(wideBlockOpener, 0), 64));
+                break;
+            }
         }
-        if (!found)
+        if (!found && !cut)
             return text;
-        out.append(text, position, npos);
+        if (!cut) {
+            out.append(text, position, npos);
+            cut = out.size() > maxTranslatedLength;
+        }
+        if (cut) {
+            out.resize(maxTranslatedLength);
+            out += widen(cutMarker);
+            linesCut.fetch_add(1, std::memory_order_relaxed);
+            if (!cutReported) {
+                // The key, not the text: the text is what grew too long.
+                cutReported = true;
+                String key = cutKey.empty() ? String() : " at key " + narrow(cutKey);
+                logError(formatString("Translated text longer than %zu characters cut%s\n",
+                                      maxTranslatedLength, key.c_str()));
+            }
+        }
+        charactersWritten.fetch_add(out.size(), std::memory_order_relaxed);
         text.swap(out);
     }
 }
 
+LocalizationSystem::Stats LocalizationSystem::getStats() const
+{
+    Stats stats;
+    stats.charactersWritten = charactersWritten.load(std::memory_order_relaxed);
+    stats.linesCut = linesCut.load(std::memory_order_relaxed);
+    return stats;
+}
+
 UCString LocalizationSystem::lookupWithArguments(const UCString& inner) const
 {
+    UCString out;
+    replaceToken(inner, npos - 1, out);
+    return out;
+}
+
+bool LocalizationSystem::replaceToken(const UCString& inner, size_t limit, UCString& out) const
+{
     size_t opener = inner.find(wideBlockOpener, 0);
-    if (opener == npos)
-        return lookup(inner);
+    if (opener == npos) {
+        out = lookup(inner);
+        if (out.size() <= limit)
+            return true;
+        out.resize(limit + 1);
+        return false;
+    }
 
     UCString key = inner.substr(0, opener);
-    UCString result = lookup(key);
-    if (result.empty())
-        result = key;
+    UCString stored = lookup(key);
+    if (stored.empty())
+        stored = key;
 
     size_t blockEnd = findBlockEnd(inner, opener);
     if (blockEnd == npos)
         blockEnd = inner.size();
+    std::vector<UCString> arguments;
     size_t position = opener + 2;
-    for (int n = 1;; ++n) {
+    for (;;) {
         size_t end = findArgumentEnd(inner, position);
         if (end == npos || end > blockEnd)
             break;
-        UCString placeholder = widen(formatString("%s%d%s", placeholderMark, n, placeholderMark));
-        replacePlaceholder(result, placeholder, inner.substr(position, end - position));
+        arguments.push_back(inner.substr(position, end - position));
         position = end + 2;
     }
-    return result;
+    out.clear();
+    if (appendWithArguments(out, stored, arguments, limit))
+        return true;
+    out.resize(limit + 1);
+    return false;
 }
 
 UCString LocalizationSystem::lookup(const UCString& key) const
@@ -834,7 +993,10 @@ String LocalizationSystem::toCodePageString(const UCString& text) const
 {
     String out;
     out.reserve(text.size());
-    for (char32_t c : text)
-        out += static_cast<char>(toCodePage(static_cast<int>(c)));
+    // A character the code page lacks becomes '?': byte 255 would end the text.
+    for (char32_t c : text) {
+        const int code = toCodePage(static_cast<int>(c));
+        out += code < 0 || code == 255 ? '?' : static_cast<char>(code);
+    }
     return out;
 }

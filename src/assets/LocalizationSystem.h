@@ -5,7 +5,10 @@
 // block "~<" arg "@@" arg "@@" ">~" whose arguments replace ##1##, ##2##, ...
 // in the key's stored text. Stored texts and arguments may hold tokens of
 // their own, so translation runs in passes (at most maxPasses) until no token
-// is left.
+// is left. A pass is linear in its text, and its result is cut (with
+// cutMarker) at maxTranslatedLength: a text that holds its own token several
+// times would otherwise grow exponentially, and the log translates its lines
+// under its lock.
 //
 // The same object resolves the language folder in paths ("path mode": the
 // token $$lang$$ becomes "loc/<language>"), holds the language switches
@@ -22,6 +25,8 @@
 // thread's next translation. Everything else (key names, keyboard mapping,
 // code page) is main-thread only.
 #include <atomic>
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -55,6 +60,14 @@ class LocalizationSystem {
     static constexpr const char* thousandsSeparator = ",";
     static constexpr const char* minusSign = "-";
     static constexpr int maxPasses = 10;
+    static constexpr size_t maxTranslatedLength = 65536;
+    static constexpr const char* cutMarker = "[...]";
+
+    // Work counters, for tests and benchmarks (any thread adds to them).
+    struct Stats {
+        uint64_t charactersWritten = 0; // by all passes together
+        uint64_t linesCut = 0;
+    };
 
     LocalizationSystem();
     ~LocalizationSystem();
@@ -94,6 +107,7 @@ class LocalizationSystem {
     // The replacement of one token's inner text: the key's stored text (or the
     // key itself) with the block's arguments put in.
     UCString lookupWithArguments(const UCString& inner) const;
+    Stats getStats() const;
 
     // ---- Language helpers ----
     String getRankEnding(int n) const;
@@ -123,6 +137,9 @@ class LocalizationSystem {
     enum class Mode { Normal, Path };
 
     UCString runPasses(const UCString& text, Mode mode, bool allowReload);
+    // lookupWithArguments writing at most limit + 1 characters; false when
+    // it stopped there.
+    bool replaceToken(const UCString& inner, size_t limit, UCString& out) const;
     bool onOwnerThread() const;
     String publishedLanguage() const;
     void publishLanguage(const String& name);
@@ -159,6 +176,9 @@ class LocalizationSystem {
     int currentKeyboard = -1;
     Array<int> keyMap;
     Array<String> supportedLanguages;
+
+    std::atomic<uint64_t> charactersWritten{0};
+    std::atomic<uint64_t> linesCut{0};
 
     std::function<void()> reloadTextResources;
     bool hooksInstalled = false;

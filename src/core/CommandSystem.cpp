@@ -39,13 +39,20 @@ bool isUnsafeChar(unsigned char c)
     return c < 32 || c == 127 || c == 255;
 }
 
-// True when the argument would not read back unquoted as the same single token.
+// An unquoted argument of this form is replaced by the variable's value.
+bool isUserVarReference(const String& arg)
+{
+    return arg.size() > 4 && arg.compare(0, 2, "##") == 0 && arg.compare(arg.size() - 2, 2, "##") == 0;
+}
+
+// True when the argument would not read back unquoted as the same single
+// token, or would be expanded when the line runs here.
 bool needsQuoting(const String& arg)
 {
     for (unsigned char c : arg)
         if (c == ' ' || c == '\t' || isQuoteChar(c) || isUnsafeChar(c))
             return true;
-    return arg.find("//") != String::npos || arg.find("/*") != String::npos;
+    return arg.find("//") != String::npos || arg.find("/*") != String::npos || isUserVarReference(arg);
 }
 
 const char* typeWord(char letter)
@@ -79,9 +86,19 @@ String joinLine(const String& name, const CommandArgs& args)
 
 // ---- Registration ----
 
-void CommandSystem::registerCommand(const String& name, CommandCallback callback, const String& argTypes,
+bool CommandSystem::refuseDuplicate(const String& name) const
+{
+    if (!findCommand(name))
+        return false;
+    logError(formatString("Command %s is already registered; the second registration is ignored\n", name.c_str()));
+    return true;
+}
+
+bool CommandSystem::registerCommand(const String& name, CommandCallback callback, const String& argTypes,
                                     const String& argNames, const String& help, bool hidden, unsigned flags)
 {
+    if (refuseDuplicate(name))
+        return false;
     CommandInfo info;
     info.callback = std::move(callback);
     info.argTypes = argTypes;
@@ -90,12 +107,15 @@ void CommandSystem::registerCommand(const String& name, CommandCallback callback
     info.hidden = hidden;
     info.flags = flags;
     commands.emplace(name, std::move(info));
+    return true;
 }
 
-void CommandSystem::registerServerCommand(const String& name, ServerCommandCallback serverCallback,
+bool CommandSystem::registerServerCommand(const String& name, ServerCommandCallback serverCallback,
                                           const String& argTypes, const String& argNames, const String& help,
                                           bool needsPlayer, bool hidden, unsigned flags)
 {
+    if (refuseDuplicate(name))
+        return false;
     CommandInfo info;
     info.serverCallback = std::move(serverCallback);
     info.argTypes = argTypes;
@@ -105,6 +125,7 @@ void CommandSystem::registerServerCommand(const String& name, ServerCommandCallb
     info.hidden = hidden;
     info.flags = flags;
     commands.emplace(name, std::move(info));
+    return true;
 }
 
 void CommandSystem::registerInfoProc(const String& name, InfoProc proc)
@@ -134,21 +155,33 @@ const CommandInfo* CommandSystem::findCommand(const String& name) const
 
 void CommandSystem::parseCommandLine(const String& line, String& name, CommandArgs& args) const
 {
+    std::vector<bool> quoted;
+    parseLine(line, name, args, quoted);
+}
+
+void CommandSystem::parseLine(const String& line, String& name, CommandArgs& args, std::vector<bool>& quoted)
+{
     name.clear();
     args.clear();
+    quoted.clear();
     Tokenizer tokenizer;
     tokenizer.setBuffer(line.data(), static_cast<int>(line.size()), false);
     if (!tokenizer.readToken(name, false))
         return;
     String arg;
-    while (tokenizer.readToken(arg, false))
+    while (tokenizer.readToken(arg, false)) {
         args.push_back(arg);
+        quoted.push_back(tokenizer.lastTokenQuoted());
+    }
 }
 
-void CommandSystem::expandUserVars(CommandArgs& args) const
+// A quoted argument is literal text: quoting is how a line built from
+// outside text (a name, a chat line) keeps "##secret##" from being read.
+void CommandSystem::expandUserVars(CommandArgs& args, const std::vector<bool>& quoted) const
 {
-    for (String& arg : args) {
-        if (arg.size() > 4 && arg.compare(0, 2, "##") == 0 && arg.compare(arg.size() - 2, 2, "##") == 0) {
+    for (size_t i = 0; i < args.size(); ++i) {
+        String& arg = args[i];
+        if (!quoted[i] && isUserVarReference(arg)) {
             String varName = arg.substr(2, arg.size() - 4);
             arg = gUserVarSystem ? gUserVarSystem->getStringVar(varName) : String();
         }
@@ -161,25 +194,14 @@ String CommandSystem::quoteArgument(const String& text)
     for (unsigned char c : text)
         if (!isUnsafeChar(c))
             clean += static_cast<char>(c);
-    // A backslash right before the closing quote would escape it.
-    while (!clean.empty() && clean.back() == '\\')
-        clean.pop_back();
-
-    String quoted = "\"";
-    for (unsigned char c : clean) {
-        if (isQuoteChar(c))
-            quoted += '\\';
-        quoted += static_cast<char>(c);
-    }
-    quoted += '"';
-    return quoted;
+    return Tokenizer::quote(clean);
 }
 
 String CommandSystem::argumentText(const String& arg)
 {
     if (arg.empty())
         return "\"\"";
-    return needsQuoting(arg) ? quoteArgument(arg) : arg;
+    return needsQuoting(arg) ? Tokenizer::quote(arg) : arg;
 }
 
 void CommandSystem::buildCommandLine(const String& name, const CommandArgs& args, String& line) const
@@ -237,7 +259,8 @@ bool CommandSystem::execute(const String& line, bool allowHidden, CommandOrigin 
 {
     String name;
     CommandArgs received;
-    parseCommandLine(line, name, received);
+    std::vector<bool> quoted;
+    parseLine(line, name, received, quoted);
     const CommandInfo* info = findCommand(name);
     if (!info)
         return false;
@@ -250,7 +273,7 @@ bool CommandSystem::execute(const String& line, bool allowHidden, CommandOrigin 
 
     CommandArgs args = received;
     if (!fromServer)
-        expandUserVars(args);
+        expandUserVars(args, quoted);
     if (!verifyArguments(name, args, received, *info))
         return true;
     if (info->hidden && !allowHidden)

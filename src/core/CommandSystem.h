@@ -12,12 +12,14 @@
 // with the sending client and its player.
 //
 // Where a line came from matters: only lines typed or run on this machine
-// expand ##name## user-variable references. A line received from the server
+// expand ##name## user-variable references, and only in unquoted arguments:
+// a quoted "##name##" is literal text. A line received from the server
 // runs only when its command was registered with CommandFromServer, and a
 // line received from a client only through its server handler.
 //
-// Names compare without regard to letter case; the first registration of a
-// name wins. Main thread only.
+// Names compare without regard to letter case. A second registration of a
+// command name is refused with a log line naming it; for list providers and
+// verifiers the first registration wins. Main thread only.
 #include <functional>
 #include <map>
 #include <vector>
@@ -81,10 +83,10 @@ extern ServerCommandSink* gServerCommandSink; // not owned
 
 class CommandSystem {
   public:
-    // ---- Registration (a name already registered keeps its first entry) ----
-    void registerCommand(const String& name, CommandCallback callback, const String& argTypes,
+    // ---- Registration (false, with a log line, when the name is taken) ----
+    bool registerCommand(const String& name, CommandCallback callback, const String& argTypes,
                          const String& argNames, const String& help, bool hidden = false, unsigned flags = 0);
-    void registerServerCommand(const String& name, ServerCommandCallback serverCallback,
+    bool registerServerCommand(const String& name, ServerCommandCallback serverCallback,
                                const String& argTypes, const String& argNames, const String& help,
                                bool needsPlayer, bool hidden = false, unsigned flags = 0);
     void registerInfoProc(const String& name, InfoProc proc);
@@ -109,12 +111,14 @@ class CommandSystem {
     bool isDeferredCommand(const String& line) const;
 
     // Text from outside (a player's chat, a name) made into one argument that
-    // reads back as exactly one token: quoted, quotes escaped, control
-    // characters and line breaks removed.
+    // reads back as exactly that text: quoted, quotes and backslashes
+    // escaped, control characters and line breaks removed. Being quoted, it
+    // is never expanded as a user-variable reference.
     static String quoteArgument(const String& text);
-    // One argument as a line carries it: "" when empty, quoted when it would
-    // not read back as the same single token (blanks, quotes, comment
-    // openers, control characters), unchanged otherwise.
+    // One argument as a line carries it: "" when empty, quoted (see
+    // Tokenizer::quote) when it would not read back as the same single
+    // token (blanks, quotes, comment openers, control characters) or would
+    // be expanded as a ##name## reference, unchanged otherwise.
     static String argumentText(const String& arg);
 
     // ---- Lists and verifiers ----
@@ -134,7 +138,10 @@ class CommandSystem {
   private:
     bool verifyArguments(const String& name, const CommandArgs& args, const CommandArgs& shownArgs,
                          const CommandInfo& info) const;
-    void expandUserVars(CommandArgs& args) const;
+    // quoted tells, for each argument, whether it was a quoted token.
+    static void parseLine(const String& line, String& name, CommandArgs& args, std::vector<bool>& quoted);
+    void expandUserVars(CommandArgs& args, const std::vector<bool>& quoted) const;
+    bool refuseDuplicate(const String& name) const;
     void forwardToServer(const String& name, const CommandArgs& args) const;
 
     std::map<String, CommandInfo, NonCaseStringCompare> commands;

@@ -98,14 +98,20 @@ void DebugSystem::init()
     // A log that cannot be opened leaves logging to the scroll-back.
     if (!logFile && gFileSystem)
         logFile = gFileSystem->openTextFileForWrite("log.txt", writableUserFolder);
-    if (gCommandSystem) {
+    // The command reaches whichever debug system is current, so a restarted
+    // one neither registers it twice nor leaves it calling a deleted one.
+    if (gCommandSystem && !gCommandSystem->findCommand("help")) {
         gCommandSystem->registerCommand(
-            "help", [this](const CommandArgs& args) { helpCommand(args); }, "S", "commandName",
-            "Gives general help or help on commands", false, 0);
+            "help",
+            [](const CommandArgs& args) {
+                if (gDebugSystem)
+                    gDebugSystem->helpCommand(args);
+            },
+            "S", "commandName", "Gives general help or help on commands", false, 0);
     }
 }
 
-void DebugSystem::shutdown()
+void DebugSystem::shutdownConsole()
 {
     // Only a console that loaded its history writes it back, and only once:
     // a debug system that never ran the console must not empty the file.
@@ -113,6 +119,12 @@ void DebugSystem::shutdown()
         saveHistory();
         historyLoaded = false;
     }
+    deleteScrollBar();
+}
+
+void DebugSystem::shutdown()
+{
+    shutdownConsole();
     {
         ScopedLock guard(lock);
         if (logFile && gFileSystem)
@@ -174,11 +186,28 @@ int DebugSystem::maxConsoleLines() const
 void DebugSystem::addConsoleLine(const String& line)
 {
     ScopedLock guard(lock);
-    String rest = line;
-    while (rest.size() > size_t(wrapColumns)) {
-        addConsoleLine(String(rest.substr(0, wrapColumns)));
-        rest = "  " + rest.substr(wrapColumns);
+    // Each piece is copied once: a long line costs its length, not its
+    // length times its piece count (this runs under the log lock).
+    const size_t width = size_t(wrapColumns);
+    const char* indent = "";
+    size_t indentSize = 0;
+    size_t pos = 0;
+    while (line.size() - pos + indentSize > width) {
+        const size_t take = width - indentSize;
+        String piece(indent);
+        piece.append(line, pos, take);
+        pushConsoleLine(piece);
+        pos += take;
+        indent = "  ";
+        indentSize = 2;
     }
+    String piece(indent);
+    piece.append(line, pos, String::npos);
+    pushConsoleLine(piece);
+}
+
+void DebugSystem::pushConsoleLine(const String& rest)
+{
     bool dropped = false;
     // A lowered limit trims the list down to it at once.
     while (lines.size() >= size_t(maxConsoleLines())) {

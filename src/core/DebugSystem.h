@@ -87,8 +87,14 @@ class DebugSystem {
     // Opens "log.txt" in the writable user folder, creates the lock, and
     // registers the user variables and the help command.
     void init();
-    // Saves the console's history (when the console loaded it), closes
-    // "log.txt", deletes the lock and the scroll bar.
+    // The console's part of shutdown, run while the user variables still
+    // exist: saves the history (when the console loaded it), so that a
+    // failed save is still reported through the variables that route it to
+    // "log.txt", and deletes the scroll bar.
+    void shutdownConsole();
+    // Saves the history if shutdownConsole has not, closes "log.txt",
+    // deletes the lock and the scroll bar. Safe after the user variables are
+    // gone: their references then read as unbound.
     void shutdown();
     void printStats();
     void helpCommand(const std::vector<String>& args);
@@ -157,6 +163,8 @@ class DebugSystem {
 
   private:
     int maxConsoleLines() const;
+    // One scroll-back line, already wrapped.
+    void pushConsoleLine(const String& line);
     String maskSecrets(const String& line) const;
 
     int maxConsoleHistory() const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
@@ -14,6 +15,7 @@
 
 #include "core/CriticalSection.h"
 #include "core/LogSystem.h"
+#include "core/PackedData.h"
 #include "core/PlatformSystem.h"
 #include "core/SystemPointer.h"
 
@@ -185,6 +187,26 @@ bool isLoaderThread()
     return gPlatformSystem && gPlatformSystem->isLoaderThread();
 }
 
+// Deflate cannot expand data more than about 1032 times; a stored member
+// is as long as its data. A member claiming more than that of the archive
+// lies about its size, and the claim would size an allocation.
+constexpr uint64_t maxInflateRatio = 1032;
+
+bool isPlausibleMemberSize(const unz_file_info64& info, uint64_t archiveSize)
+{
+    if (info.compressed_size > archiveSize)
+        return false;
+    if (info.uncompressed_size > static_cast<uint64_t>(INT_MAX))
+        return false; // sizes are ints from here on
+    return info.uncompressed_size <= info.compressed_size * maxInflateRatio + maxInflateRatio;
+}
+
+uint64_t sizeOnDisk(const String& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 ? static_cast<uint64_t>(status.st_size) : 0;
+}
+
 } // namespace
 
 // ---- ZipArchive ----
@@ -209,14 +231,24 @@ void ZipArchive::open(const String& archivePath, const String& assetFolder)
     if (unzGetGlobalInfo64(mainReader, &global) != UNZ_OK)
         return;
     entryCount = static_cast<int>(global.number_entry);
+    const uint64_t archiveSize = sizeOnDisk(path);
     if (unzGoToFirstFile(mainReader) != UNZ_OK)
         return;
     for (int i = 0; i < entryCount; ++i) {
+        if (i > 0 && unzGoToNextFile(mainReader) != UNZ_OK)
+            break;
         unz_file_info64 info{};
         char storedName[513] = {};
         if (unzGetCurrentFileInfo64(mainReader, &info, storedName, 512, nullptr, 0, nullptr, 0) != UNZ_OK)
             break;
         storedName[std::min<uLong>(info.size_filename, 512)] = '\0';
+        if (!isPlausibleMemberSize(info, archiveSize)) {
+            logWarning(formatString("Archive %s: member %s claims %llu bytes, more than the archive holds; "
+                                    "skipped\n",
+                                    path.c_str(), storedName,
+                                    static_cast<unsigned long long>(info.uncompressed_size)));
+            continue;
+        }
 
         FileInZip* member = new FileInZip;
         member->info = info;
@@ -228,9 +260,6 @@ void ZipArchive::open(const String& archivePath, const String& assetFolder)
         memberList.push_back(member);
         // The first entry of a name wins inside one archive.
         members.emplace(lowered(member->path), member);
-
-        if (unzGoToNextFile(mainReader) != UNZ_OK)
-            break;
     }
 }
 
@@ -352,9 +381,8 @@ void setFileSystem(FileSystem* fileSystem)
     replaceSystem(gFileSystem, fileSystem);
     if (!fileSystem)
         return;
+    // The backend carries every folder, the expansion's included.
     fileSystem->setupFolders("Assets");
-    fileSystem->setDirectory(DirExpansion,
-                             fileSystem->getDirectory(DirApplication) + "/" + "Expansions/Exp1/Assets");
 }
 
 void destroyFileSystem()
@@ -716,7 +744,17 @@ bool FileSystem::readWholeFile(const String& name, unsigned char*& buffer, int& 
         return false;
     int size = getFileSize(file);
     bool complete = true;
-    if (size > 0) {
+    if (size > 0 && file->member) {
+        // A member's size is only what its archive claims: the buffer grows
+        // with the data rather than being sized by the claim.
+        std::vector<unsigned char> bytes;
+        complete = appendBytes(file, size, bytes) == size;
+        if (complete) {
+            buffer = new unsigned char[size];
+            length = size;
+            memcpy(buffer, bytes.data(), bytes.size());
+        }
+    } else if (size > 0) {
         buffer = new unsigned char[size];
         length = size;
         // A short read would hand out uninitialised bytes: refuse it.
@@ -743,26 +781,44 @@ bool FileSystem::readWholeFile(const String& name, String& text, int kind)
     return true;
 }
 
-int FileSystem::appendBufferFromFile(GenericFile* file, std::vector<unsigned char>& bytes)
+template <class Bytes> int FileSystem::appendBytes(GenericFile* file, int size, Bytes& bytes)
+{
+    constexpr int firstStep = 64 * 1024;
+    constexpr int largestStep = 16 * 1024 * 1024;
+    const size_t start = bytes.size();
+    int count = 0;
+    for (int step = firstStep; count < size; step = std::min(step * 2, largestStep)) {
+        const int wanted = std::min(step, size - count);
+        bytes.resize(start + count + wanted);
+        const int got = readFile(file, bytes.data() + start + count, wanted);
+        count += std::max(got, 0);
+        if (got < wanted)
+            break;
+    }
+    bytes.resize(start + count);
+    if (count < size && file->member)
+        logWarning(formatString("Archive %s: member %s ends after %d of the %d bytes it claims\n",
+                                file->member->archive->path.c_str(), file->name.c_str(), count, size));
+    return count;
+}
+
+int FileSystem::appendBufferFromFile(GenericFile* file, PackedData& bytes)
 {
     int size = getFileSize(file);
     if (size <= 0)
         return 0;
-    size_t start = bytes.size();
-    bytes.resize(start + size);
-    int count = readFile(file, bytes.data() + start, size);
-    bytes.resize(start + count);
-    return count;
+    return appendBytes(file, size, bytes);
 }
 
-bool FileSystem::readFileToBuffer(const String& name, int kind, std::vector<unsigned char>& bytes)
+bool FileSystem::readFileToBuffer(const String& name, int kind, PackedData& bytes)
 {
     GenericFile* file = openFileForRead(name, kind, false);
     if (!file)
         return false;
-    appendBufferFromFile(file, bytes);
+    // A file that ends short of its size is not read.
+    const bool complete = appendBufferFromFile(file, bytes) == std::max(getFileSize(file), 0);
     closeFile(file);
-    return true;
+    return complete;
 }
 
 bool FileSystem::writeTextFile(const String& name, int kind, const String& text)

@@ -28,6 +28,7 @@
 #include "core/String.h"
 
 class CriticalSection;
+class PackedData;
 class ZipArchive;
 class FileInZip;
 class GenericFile;
@@ -125,9 +126,12 @@ class FileSystem {
     bool readWholeFile(const String& name, unsigned char*& buffer, int& length, int kind = DirAsset,
                        bool ownReader = false);
     bool readWholeFile(const String& name, String& text, int kind = DirAsset);
-    // Appends every byte of an open file; returns the count appended.
-    int appendBufferFromFile(GenericFile* file, std::vector<unsigned char>& bytes);
-    bool readFileToBuffer(const String& name, int kind, std::vector<unsigned char>& bytes);
+    // Appends every byte of an open file; returns the count appended. The
+    // buffer grows as the data arrives, never by an archive's claim alone.
+    int appendBufferFromFile(GenericFile* file, PackedData& bytes);
+    // False when the file is missing or ends short of its size (what was
+    // read stays appended).
+    bool readFileToBuffer(const String& name, int kind, PackedData& bytes);
     bool writeTextFile(const String& name, int kind, const String& text);
     // Writes name + ".tmp", keeps the old file as name + ".bak" while the new
     // one takes its name, then removes the backup. On failure the old file
@@ -195,6 +199,9 @@ class FileSystem {
   private:
     GenericFile* openNested(const String& name, int mode, bool text, int kind, bool ownReader);
     bool openMember(GenericFile* file, FileInZip* member, bool ownReader);
+    // Reads up to size bytes onto the end of bytes in growing steps; returns
+    // the count read and logs a member that ends short.
+    template <class Bytes> int appendBytes(GenericFile* file, int size, Bytes& bytes);
     void addArchivesOf(int kind, bool withoutExpansion);
 
     String folders[10];

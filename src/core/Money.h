@@ -21,7 +21,7 @@ class MoneyServices {
     virtual String getPluralEnding(int count) const = 0;
 };
 
-// Not owned; null until the start-up binds it.
+// Not owned; null until the composition root installs it (CoreHooks.h).
 extern MoneyServices* gMoneyServices;
 
 // All three are 0 for an amount of 0 or less.

@@ -5,15 +5,7 @@
 
 LevelLayout* gLevelLayout = nullptr;
 
-void setLevelLayout(LevelLayout* layout)
-{
-    replaceSystem(gLevelLayout, layout);
-}
-
-void destroyLevelLayout()
-{
-    destroySystem(gLevelLayout);
-}
+void setLevelLayout(LevelLayout* layout) { gLevelLayout = layout; }
 
 namespace {
 

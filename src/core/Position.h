@@ -23,8 +23,8 @@
 // 4 (+1, -1), 5 (0, -1), 6 (-1, -1), 7 (-1, 0).
 const int LevelNeighborCount = 8;
 
-// What positions need of the level geometry. Installed by the game layer
-// with setLevelLayout (the setter owns and deletes the old one).
+// What positions need of the level geometry. The world provides it; the
+// composition root installs it (CoreHooks.h). Not owned here.
 class LevelLayout {
   public:
     virtual ~LevelLayout() = default;
@@ -44,8 +44,8 @@ class LevelLayout {
 };
 
 extern LevelLayout* gLevelLayout;
+// Null removes it.
 void setLevelLayout(LevelLayout* layout);
-void destroyLevelLayout();
 
 class Position3;
 

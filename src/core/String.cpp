@@ -288,7 +288,7 @@ void String::setFromUCString(const UCString& text)
 {
     resize(text.size());
     for (size_type i = 0; i < text.size(); ++i)
-        (*this)[i] = static_cast<char>(text[i] & 0xFF);
+        (*this)[i] = text[i] < 256 ? static_cast<char>(text[i]) : '?';
 }
 
 // ---- UCString ----

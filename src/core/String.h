@@ -65,7 +65,8 @@ class String : public std::string {
     void toUpper(int index = -1);
     // Backslash + 'n' becomes a newline character.
     void unescapeNewlines();
-    // One byte per element: the low 8 bits.
+    // One byte per element; an element above 255 becomes '?' (never its
+    // low byte, which could be a control character).
     void setFromUCString(const UCString& text);
 };
 

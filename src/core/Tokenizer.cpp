@@ -10,6 +10,13 @@ bool isQuote(unsigned int c)
     return c == 34 || c == 147 || c == 148;
 }
 
+// Inside quotes a backslash escapes a quote or another backslash, so that
+// any text, one ending in a backslash included, can be written as a token.
+bool isEscapable(unsigned int c)
+{
+    return isQuote(c) || c == '\\';
+}
+
 // Character classes the scanner stops on; every other character only extends
 // a token, a comment or the blanks before a token.
 constexpr unsigned int ClassBlank = 1;
@@ -24,11 +31,11 @@ struct ClassTable {
     unsigned char of[256] = {};
     constexpr ClassTable()
     {
-        of[' '] = of['\t'] = ClassBlank;
-        of['\n'] = of['\r'] = ClassBreak;
+        of[int(' ')] = of[int('\t')] = ClassBlank;
+        of[int('\n')] = of[int('\r')] = ClassBreak;
         of[34] = of[147] = of[148] = ClassQuote;
-        of['/'] = ClassSlash;
-        of['\\'] = ClassBackslash;
+        of[int('/')] = ClassSlash;
+        of[int('\\')] = ClassBackslash;
         of[0xFF] = ClassEnd;
     }
 };
@@ -145,7 +152,7 @@ bool scanToken(const unsigned char* start, int length, int& cursor, bool& inQuot
             }
         }
 
-        if (inQuotes && c == '\\' && hasUnitAt(cursor + u) && isQuote(U::at(start, cursor + u))) {
+        if (inQuotes && c == '\\' && hasUnitAt(cursor + u) && isEscapable(U::at(start, cursor + u))) {
             hasContent = true;
             cursor += 2 * u;
             continue;
@@ -199,13 +206,21 @@ bool scanToken(const unsigned char* start, int length, int& cursor, bool& inQuot
     return tokenEnd > tokenStart || quoteOpened;
 }
 
-// True when the unit at position is a backslash that only escapes the quote
-// after it (dropped from quoted tokens).
+// True when the unit at position is a backslash that escapes the unit after
+// it (dropped from quoted tokens). Callers step over the escaped unit, so an
+// escaped backslash never escapes what follows it.
 template <bool Wide> bool isEscape(const unsigned char* start, const TokenSpan& span, int position)
 {
     using U = Units<Wide>;
     return U::at(start, position) == '\\' && position + U::size < span.end &&
-           isQuote(U::at(start, position + U::size));
+           isEscapable(U::at(start, position + U::size));
+}
+
+// A wide unit the 8-bit code page cannot hold becomes '?': keeping only its
+// low byte would turn U+010A into a line break.
+char narrowUnit(unsigned int c)
+{
+    return c < 256 ? static_cast<char>(c) : '?';
 }
 
 template <bool Wide> void copySpan(const unsigned char* start, const TokenSpan& span, UCString& token)
@@ -214,13 +229,12 @@ template <bool Wide> void copySpan(const unsigned char* start, const TokenSpan& 
     token.reserve((span.end - span.begin) / U::size);
     for (int at = span.begin; at < span.end; at += U::size) {
         if (span.quoted && isEscape<Wide>(start, span, at))
-            continue;
+            at += U::size;
         token.push_back(static_cast<char32_t>(U::at(start, at)));
     }
 }
 
-// 8-bit text goes in as whole runs between escapes; wide text keeps the low
-// byte of each unit.
+// 8-bit text goes in as whole runs between escapes.
 void copySpan8(const unsigned char* start, const TokenSpan& span, String& token)
 {
     const char* bytes = reinterpret_cast<const char*>(start);
@@ -234,6 +248,7 @@ void copySpan8(const unsigned char* start, const TokenSpan& span, String& token)
             if (isEscape<false>(start, span, at)) {
                 token.append(bytes + from, at - from);
                 from = at + 1;
+                ++at; // the escaped character is text, never an escape
             }
         }
     }
@@ -242,11 +257,12 @@ void copySpan8(const unsigned char* start, const TokenSpan& span, String& token)
 
 void copySpanNarrowed(const unsigned char* start, const TokenSpan& span, String& token)
 {
+    using U = Units<true>;
     token.reserve((span.end - span.begin) / 2);
     for (int at = span.begin; at < span.end; at += 2) {
         if (span.quoted && isEscape<true>(start, span, at))
-            continue;
-        token.push_back(static_cast<char>(start[at])); // the low byte
+            at += 2;
+        token.push_back(narrowUnit(U::at(start, at)));
     }
 }
 
@@ -270,6 +286,7 @@ void Tokenizer::setBuffer(const void* bytes, int newLength, bool allowMark)
 bool Tokenizer::readWideToken(UCString& token, bool acrossLines)
 {
     token.clear();
+    lastQuoted = false;
     TokenSpan span;
     if (wide) {
         if (!scanToken<true, false>(start, length, cursor, inQuotes, acrossLines, span))
@@ -280,12 +297,14 @@ bool Tokenizer::readWideToken(UCString& token, bool acrossLines)
             return false;
         copySpan<false>(start, span, token);
     }
+    lastQuoted = span.quoted;
     return true;
 }
 
 bool Tokenizer::readToken(String& token, bool acrossLines)
 {
     token.clear();
+    lastQuoted = false;
     TokenSpan span;
     if (wide) {
         if (!scanToken<true, true>(start, length, cursor, inQuotes, acrossLines, span))
@@ -296,7 +315,30 @@ bool Tokenizer::readToken(String& token, bool acrossLines)
             return false;
         copySpan8(start, span, token);
     }
+    lastQuoted = span.quoted;
     return true;
+}
+
+String Tokenizer::quote(const String& text)
+{
+    String quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += '"';
+    for (char c : text) {
+        unsigned char u = static_cast<unsigned char>(c);
+        // A line break would end the token and 255 the whole text.
+        if (u == '\n' || u == '\r')
+            continue;
+        if (u == 0xFF) {
+            quoted += '?';
+            continue;
+        }
+        if (isEscapable(u))
+            quoted += '\\';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
 }
 
 String Tokenizer::readString(bool acrossLines)

@@ -3,7 +3,8 @@
 //
 // Tokens are separated by spaces and tabs; "//" and "/* */" comments are
 // skipped; a double-quoted string (", or the 8-bit curly quotes 147 and 148)
-// is one token that may hold blanks and an escaped quote \". A byte 255 ends
+// is one token that may hold blanks, an escaped quote \" and an escaped
+// backslash \\ (a backslash before any other character is kept). A byte 255 ends
 // the text. Each read says whether the token may begin on a later line: line
 // readers take the first token of a line with acrossLines true and the rest
 // with false until a read answers false.
@@ -24,8 +25,14 @@ class Tokenizer {
     // none is left (on this line, when acrossLines is false).
     bool readWideToken(UCString& token, bool acrossLines);
     bool readToken(UCString& token, bool acrossLines) { return readWideToken(token, acrossLines); }
-    // Keeps the low 8 bits of each unit.
+    // A unit above 255 becomes '?'.
     bool readToken(String& token, bool acrossLines);
+    // Whether the last token read was a quoted one.
+    bool lastTokenQuoted() const { return lastQuoted; }
+
+    // The quoted token that reads back as text: quotes and backslashes
+    // escaped, line breaks dropped, 255 (the end of text) written as '?'.
+    static String quote(const String& text);
 
     // "" / empty when there is no token.
     String readString(bool acrossLines);
@@ -53,6 +60,7 @@ class Tokenizer {
     int length = 0;
     bool inQuotes = false;
     bool wide = false;
+    bool lastQuoted = false;
 };
 
 // A Vector2 from a text holding two numbers; a missing one is 0.

@@ -1,5 +1,6 @@
 #include "core/UserVarSystem.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <strings.h>
@@ -106,12 +107,16 @@ String UserVar::getShownText() const
 void UserVarRef::setup(const String& name, const String& defaultText)
 {
     var = gUserVarSystem ? gUserVarSystem->findOrCreate(name, defaultText, true) : nullptr;
+    storeSerial = gUserVarSystem ? gUserVarSystem->getSerial() : 0;
 }
 
 bool UserVarRef::isValid(bool report) const
 {
-    UserVarSystemBase* store = var ? var->getStore() : gUserVarSystem;
-    if (var && store && store->isReady())
+    // Only the current store is asked: the variable itself may be freed
+    // memory once its store was destroyed (the debug system prints at
+    // shutdown after the variables are gone).
+    UserVarSystemBase* store = gUserVarSystem;
+    if (var && store && store->getSerial() == storeSerial && store->isReady())
         return true;
     if (report) {
         if (store)
@@ -120,6 +125,11 @@ bool UserVarRef::isValid(bool report) const
             logError(notSetUpMessage);
     }
     return false;
+}
+
+UserVar* UserVarRef::get() const
+{
+    return gUserVarSystem && gUserVarSystem->getSerial() == storeSerial ? var : nullptr;
 }
 
 bool UserVarRef::getBool() const
@@ -179,6 +189,12 @@ void UserVarRef::clearChanged()
 }
 
 // ---- UserVarSystemBase ----
+
+namespace {
+std::atomic<unsigned> lastStoreSerial{0};
+}
+
+UserVarSystemBase::UserVarSystemBase() : serial(++lastStoreSerial) {}
 
 void UserVarSystemBase::setInstance(UserVarSystemBase* store)
 {
@@ -307,10 +323,11 @@ String UserVarSystemBase::buildUserCfg()
         // A password never reaches the disk in the clear.
         if (!var.getSave() || var.isSecret())
             continue;
-        text += CommandSystem::argumentText(var.getName());
+        // Both quoted, so that no name or value can end its line early or
+        // start another entry.
+        text += Tokenizer::quote(var.getName());
         text += ' ';
-        if (!var.getText().empty())
-            text += CommandSystem::argumentText(var.getText());
+        text += Tokenizer::quote(var.getText());
         text += '\n';
     }
     text += '\n';

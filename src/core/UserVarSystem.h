@@ -10,7 +10,9 @@
 // of the first code that asks for it.
 //
 // Hot code holds a UserVarRef (one pointer, a changed flag) and never looks a
-// name up. Names compare without regard to letter case.
+// name up. A reference outlives its store only as an unusable one: once the
+// store it was bound in is gone it reads as unbound, never freed memory.
+// Names compare without regard to letter case.
 //
 // Secret variables (passwords) are never written to "user.cfg" and are shown
 // masked; a variable is secret when "default.cfg" marks it Secret or when its
@@ -74,8 +76,8 @@ class UserVarRef {
   public:
     // Binds to the variable, creating it with defaultText when missing.
     void setup(const String& name, const String& defaultText);
-    // Bound and the store is ready; otherwise false, and with report an
-    // error line.
+    // Bound, the store it was bound in is still the current one, and that
+    // store is ready; otherwise false, and with report an error line.
     bool isValid(bool report = true) const;
 
     bool getBool() const;
@@ -90,10 +92,12 @@ class UserVarRef {
     bool hasChanged() const;
     void clearChanged();
 
-    UserVar* get() const { return var; }
+    // Null once the store it was bound in is gone.
+    UserVar* get() const;
 
   private:
     UserVar* var = nullptr;
+    unsigned storeSerial = 0; // of the store var belongs to
 };
 
 // The store of all variables and the reader/writer of the configuration files.
@@ -101,7 +105,7 @@ class UserVarSystemBase {
   public:
     static constexpr const char* secretMask = "********";
 
-    UserVarSystemBase() = default;
+    UserVarSystemBase();
     virtual ~UserVarSystemBase() = default;
     UserVarSystemBase(const UserVarSystemBase&) = delete;
     UserVarSystemBase& operator=(const UserVarSystemBase&) = delete;
@@ -149,10 +153,13 @@ class UserVarSystemBase {
     bool isSecret(const String& name) const;
     void setSecret(const String& name, bool secret);
     int getVarCount() const { return static_cast<int>(vars.size()); }
+    // Unique to this store among all stores ever made (never 0).
+    unsigned getSerial() const { return serial; }
 
   private:
     UserVar* find(const String& name) const;
 
+    unsigned serial;
     bool ready = false;
     std::map<String, std::unique_ptr<UserVar>, NonCaseStringCompare> vars;
 };

@@ -10,29 +10,6 @@ void createVirtualKeys() { replaceSystem(gVirtualKeys, new VirtualKeys); }
 
 void destroyVirtualKeys() { destroySystem(gVirtualKeys); }
 
-namespace {
-
-// The tokenizer has no escape for a backslash, so a quoted text ending in
-// one (the backslash key's name) would swallow its closing quote. Such a
-// text is written bare, which reads back as the same single token.
-String keyTextField(const String& text)
-{
-    bool bare = !text.empty() && text.back() == '\\' &&
-                text.find_first_of(" \t\"\r\n") == String::npos;
-    if (bare)
-        return text;
-    String out = "\"";
-    for (char c : text) {
-        if (c == '"')
-            out += '\\';
-        out += c;
-    }
-    out += '"';
-    return out;
-}
-
-} // namespace
-
 VirtualKeyMapping* VirtualKeys::at(int index) const
 {
     int position = index - rawKeyCount;
@@ -190,7 +167,7 @@ void VirtualKeys::parseCfgLine(Tokenizer& tokenizer)
 void VirtualKeys::writeCfgLines(String& out)
 {
     for (const auto& mapping : mappings)
-        out += "VirtualKey " + mapping->name + " " + keyTextField(mapping->keyText) + " " +
+        out += "VirtualKey " + Tokenizer::quote(mapping->name) + " " + Tokenizer::quote(mapping->keyText) + " " +
                formatString("%d", mapping->joystickButton) + "\n";
 }
 

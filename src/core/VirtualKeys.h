@@ -3,7 +3,7 @@
 // rather than to fixed keys. Each remembers the keyboard key or mouse button
 // it is bound to, its default binding and an optional joystick button. The
 // bindings live in the configuration files as lines
-//   VirtualKey <name> "<key name>" <joystick button>
+//   VirtualKey "<name>" "<key name>" <joystick button>
 // the defaults in "default.cfg", the player's changes in "user.cfg".
 //
 // One integer names either a raw key code (0..255) or a virtual key (256 plus

@@ -9,6 +9,7 @@
 #include "core/PlatformSystem.h"
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
+#include "platform/StopSignals.h"
 
 FrameClock gFrameClock;
 EngineStartArgs gEngineStartArgs;
@@ -80,10 +81,32 @@ const char* fatalMessageFor(EnginePhase phase, const char* name)
     return nullptr;
 }
 
+std::function<bool()>& startupStopCheck()
+{
+    static std::function<bool()> check = takeStopRequest;
+    return check;
+}
+
+bool gStartupStopped = false;
+
+// True when start-up must not go on: stopped before, or asked to stop now.
+bool stopStartup(EnginePhase phase)
+{
+    if (phase == EnginePhase::Shutdown)
+        return false;
+    if (!gStartupStopped && startupStopCheck() && startupStopCheck()()) {
+        gStartupStopped = true;
+        logPrint("Stop requested: start-up ends here\n");
+    }
+    return gStartupStopped;
+}
+
 // Runs one step when it is bound. A failing step with a fatal message ends the
 // program there: nothing after it runs.
 void runStep(EnginePhase phase, const char* name)
 {
+    if (stopStartup(phase))
+        return;
     StepTable& t = table(phase);
     auto it = t.bound.find(name);
     if (it == t.bound.end() || !it->second || it->second())
@@ -139,6 +162,7 @@ void clearEngineBindings()
     for (int i = 0; i < static_cast<int>(EnginePhase::Count); ++i)
         tables()[i].bound.clear();
     gFrameHooks = FrameHooks();
+    startupStopCheck() = takeStopRequest;
 }
 
 FrameHooks& frameHooks() { return gFrameHooks; }
@@ -164,12 +188,19 @@ void createSystems() { runPhase(EnginePhase::Create); }
 
 void initSafeSystems() { runPhase(EnginePhase::SafeInit); }
 
-void initEngine(void* window, int mode)
+void setStartupStopCheck(std::function<bool()> check) { startupStopCheck() = std::move(check); }
+
+bool startupStopped() { return gStartupStopped; }
+
+bool initEngine(void* window, int mode)
 {
+    gStartupStopped = false;
     gEngineStartArgs.window = window;
     gEngineStartArgs.mode = mode;
     createSystems();
     initSafeSystems();
+    if (gStartupStopped)
+        return false;
     logPrint("Safe and dependant systems initialized\n");
 
     // The data phase logs between its steps.
@@ -180,12 +211,15 @@ void initEngine(void* window, int mode)
             gFrameClock.previousTime = now;
             gFrameClock.currentTime = now;
         }
+        if (stopStartup(EnginePhase::DataInit))
+            return false;
         if (std::strcmp(name, "branding") == 0)
             logPrint("Done initializing\n");
         runStep(EnginePhase::DataInit, name);
         if (std::strcmp(name, "database") == 0)
             logPrint("Database parsed\n");
     }
+    return !gStartupStopped;
 }
 
 void tickFrame()

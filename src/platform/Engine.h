@@ -5,9 +5,8 @@
 // load-bearing (each system only uses the ones created before it), so it is
 // kept in one place: the step tables in Engine.cpp. A system joins the
 // engine by binding its work to its named step; steps nobody has bound yet
-// are skipped. Systems above the platform layer (client, server, world,
-// graphics...) bind their steps and frame hooks from their own code, so this
-// layer never includes them.
+// are skipped. The composition root (src/app) binds every system's steps and
+// frame hooks, so this layer never includes the systems above it.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -31,7 +30,8 @@ const std::vector<const char*>& engineStepNames(EnginePhase phase);
 using EngineStepFn = std::function<bool()>;
 bool bindEngineStep(EnginePhase phase, const char* name, EngineStepFn fn);
 void bindEngineStep(EnginePhase phase, const char* name, std::function<void()> fn);
-// Forgets every binding and frame hook (tests).
+// Forgets every binding and frame hook and restores the default start-up
+// stop check (tests).
 void clearEngineBindings();
 
 // Per-frame calls into systems above this layer. Empty hooks are skipped;
@@ -81,7 +81,16 @@ float frameTimeStep(uint32_t elapsedMs);
 
 void createSystems();
 void initSafeSystems();
-void initEngine(void* window, int mode);
+// Runs the whole start-up. False when it was stopped early (see below).
+bool initEngine(void* window, int mode);
+
+// Asked before every start-up step; once it answers true the remaining steps
+// are skipped, so a stop asked for during a long start-up acts at the next
+// step and the normal shutdown follows. By default it takes a pending stop
+// signal (StopSignals.h); an empty function never stops.
+void setStartupStopCheck(std::function<bool()> check);
+// True once the current start-up was stopped early; initEngine clears it.
+bool startupStopped();
 void tickFrame();
 void shutdownEngine(bool save);
 

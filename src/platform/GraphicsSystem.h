@@ -1,9 +1,10 @@
 #pragma once
-// The engine's OpenGL graphics system: the window and its context, full
+// The engine's graphics system: the window and its rendering context, full
 // screen, display modes, anti-aliasing, gamma, the system cursor, the
-// frame-rate cap and the rendering-context lock. The backend (SDL on our
-// targets) does everything that talks to the window system; this base keeps
-// the settings, the lists the options screens read and the lock.
+// frame-rate cap and the rendering-context lock. The backend does everything
+// that talks to the window system; this base keeps the settings, the lists the
+// options screens read and the lock. A backend without a window (null) has no
+// context.
 //
 // The context lock: the main thread holds it for the whole run once the
 // context exists. A thread that must wait for the resource loader gives up
@@ -75,7 +76,7 @@ class GraphicsSystem {
     virtual void createContext() = 0;
     virtual void destroyContext() = 0;
     virtual bool hasContext() const = 0;
-    // The native window (SDL_Window*), null when none.
+    // The backend's native window handle, null when none.
     virtual void* getWindow() = 0;
     virtual void makeContextCurrent() = 0;
     virtual void clearCurrentContext() = 0;

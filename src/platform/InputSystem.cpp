@@ -206,7 +206,9 @@ void InputSystem::onKeyDown(int key)
     keyPressed[key] = true;
 
     int c = getKeyChar(key, false);
-    if (c > 0 && c < 128 && (std::isalnum(c) || std::ispunct(c) || std::isspace(c)))
+    // The code page's letters above 127 (é, ß, €) are text too; the C
+    // classification functions know nothing of them.
+    if ((c > 0 && c < 128 && (std::isalnum(c) || std::ispunct(c) || std::isspace(c))) || (c >= 128 && c < 256))
         typedText += static_cast<char>(c);
     else if (key == keyReturn)
         typedText += '\n';

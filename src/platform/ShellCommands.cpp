@@ -54,7 +54,7 @@ bool ready(const char* what, unsigned needs)
         missing = "game data";
     if (!missing)
         return true;
-    logDeveloper(formatString("%s: no %s yet, ignored", what, missing));
+    logDeveloper(formatString("%s: no %s yet, ignored\n", what, missing));
     return false;
 }
 
@@ -343,7 +343,7 @@ void quitCommand(const CommandArgs&)
     if (gPlatformSystem)
         gPlatformSystem->quit(); // the event loop ends and shutdown follows
     else
-        logDeveloper("quit: no platform system yet, ignored");
+        logDeveloper("quit: no platform system yet, ignored\n");
 }
 
 void startCommand(const CommandArgs& args)

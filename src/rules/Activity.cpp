@@ -3,23 +3,11 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 
 namespace {
-
-// Reads keys of an entry that may be null (a cleared record reads nothing).
-class KeyReader {
-  public:
-    explicit KeyReader(const DatabaseEntry* entry) : entry(entry) {}
-    float getFloat(const char* key) const { return entry ? entry->getFloat(key, 0.0f) : 0.0f; }
-    int getInt(const char* key) const { return entry ? entry->getInt(key, 0) : 0; }
-    bool getBool(const char* key) const { return entry && entry->getBool(key); }
-    String getString(const char* key) const { return entry ? entry->getString(key) : String(); }
-
-  private:
-    const DatabaseEntry* entry;
-};
 
 // The entry of that name when it is of the wanted type.
 DatabaseEntry* findEntryOfType(const String& name, DatabaseEntryType type)
@@ -40,74 +28,81 @@ float questWeight(const String& name)
     return quest->getFloat("RandomQuestChance", 0.0f) + quest->getFloat("RandomEventChance", 0.0f);
 }
 
+// An absent key is no particular kind; a misspelt one is reported.
+void readNeedNpcType(Activity& activity, const DatabaseEntry* entry, const char* key)
+{
+    activity.needNpcType = gNpcTypeNames.nameToNum(entry ? entry->getString(key) : String(), false, true);
+}
+
+const EntryField<Activity> activityFields[] = {
+    field::integer("MinHappiness", &Activity::minHappiness),
+    field::integer("MaxHappiness", &Activity::maxHappiness),
+    field::real("MinMoneyMult", &Activity::minMoneyMult),
+    field::real("MaxMoneyMult", &Activity::maxMoneyMult),
+    field::flag("RequiresNoHappyMarriage", &Activity::requiresNoHappyMarriage),
+    field::real("UseWeight", &Activity::useWeight),
+    field::real("HappinessChange", &Activity::happinessChange),
+    field::real("TargetHappinessChange", &Activity::targetHappinessChange),
+    field::real("ThirdPartyHappinessChange", &Activity::thirdPartyHappinessChange),
+    field::real("ChanceToContinue", &Activity::chanceToContinue),
+    field::real("ContinueTime", &Activity::continueTime),
+    field::text("StatusEffectName", &Activity::statusEffectName),
+    field::real("StatusEffectChance", &Activity::statusEffectChance),
+    field::list("QuestName", &Activity::questName),
+    field::text("TraitorQuestName", &Activity::traitorQuestName),
+    field::flag("SolveQuest", &Activity::solveQuest),
+    field::real("QuestSuccessMult", &Activity::questSuccessMult),
+    field::real("QuestFailureMult", &Activity::questFailureMult),
+    field::real("QuestNothingMult", &Activity::questNothingMult),
+    field::real("QuestMinTimeNeeded", &Activity::questMinTimeNeeded),
+    field::flag("RandomTargetNpc", &Activity::randomTargetNpc),
+    field::flag("RandomThirdPartyNpc", &Activity::randomThirdPartyNpc),
+    field::flag("RandomTargetPlayer", &Activity::randomTargetPlayer),
+    field::flag("LeaveTown", &Activity::leaveTown),
+    field::flag("Gamble", &Activity::gamble),
+    field::real("GambleWinHappinessChange", &Activity::gambleWinHappinessChange),
+    field::real("GambleLoseHappinessChange", &Activity::gambleLoseHappinessChange),
+    field::real("GambleWinMoneyChangeMult", &Activity::gambleWinMoneyChangeMult),
+    field::real("GambleLoseMoneyChangeMult", &Activity::gambleLoseMoneyChangeMult),
+    field::flag("Marriage", &Activity::marriage),
+    field::flag("Divorce", &Activity::divorce),
+    field::flag("Steal", &Activity::steal),
+    field::real("StealSuccessChance", &Activity::stealSuccessChance),
+    field::real("StealNormalMult", &Activity::stealNormalMult),
+    field::real("StealMinMult", &Activity::stealMinMult),
+    field::flag("WalkToTarget", &Activity::walkToTarget),
+    field::custom<Activity>("NeedNpcType", readNeedNpcType),
+    field::real("MoneyChangeMinMult", &Activity::moneyChangeMinMult),
+    field::real("MoneyChangeMaxMult", &Activity::moneyChangeMaxMult),
+    field::real("ReputationChange", &Activity::reputationChange),
+    field::real("ReputationChangeTarget", &Activity::reputationChangeTarget),
+    field::real("ReputationChangeTargetForThirdParty", &Activity::reputationChangeTargetForThirdParty),
+    field::real("ReputationChangeThirdParty", &Activity::reputationChangeThirdParty),
+    field::real("ReputationChangeThirdPartyForTarget", &Activity::reputationChangeThirdPartyForTarget),
+    field::real("ReputationChangeForThirdParty", &Activity::reputationChangeForThirdParty),
+    field::real("ReputationChangeGambleLose", &Activity::reputationChangeGambleLose),
+    field::text("PrintText", &Activity::printText),
+    field::real("PickTargetMultMoreMoney", &Activity::pickTargetMultMoreMoney),
+    field::real("PickTargetMultGoodReputation", &Activity::pickTargetMultGoodReputation),
+    field::real("PickTargetMultBadReputation", &Activity::pickTargetMultBadReputation),
+    field::real("PickTargetMultCloseDistance", &Activity::pickTargetMultCloseDistance),
+    field::flag("PickTargetOppositeGender", &Activity::pickTargetOppositeGender),
+    field::real("PickThirdPartyMultMoreMoney", &Activity::pickThirdPartyMultMoreMoney),
+    field::real("PickThirdPartyMultGoodReputation", &Activity::pickThirdPartyMultGoodReputation),
+    field::real("PickThirdPartyMultBadReputation", &Activity::pickThirdPartyMultBadReputation),
+    field::real("PickThirdPartyMultCloseDistance", &Activity::pickThirdPartyMultCloseDistance),
+    field::flag("PickThirdPartyOppositeGender", &Activity::pickThirdPartyOppositeGender),
+    field::real("ReputationChangeTargetSuitor", &Activity::reputationChangeTargetSuitor),
+    field::real("ReputationChangeTargetSpouse", &Activity::reputationChangeTargetSpouse),
+    field::entry("Crime", &Activity::crime, DbTypeCrime, true),
+};
+
 } // namespace
 
 void Activity::processDatabaseEntry(DatabaseEntry* entry)
 {
-    KeyReader keys(entry);
-    minHappiness = keys.getInt("MinHappiness");
-    maxHappiness = keys.getInt("MaxHappiness");
-    minMoneyMult = keys.getFloat("MinMoneyMult");
-    maxMoneyMult = keys.getFloat("MaxMoneyMult");
-    requiresNoHappyMarriage = keys.getBool("RequiresNoHappyMarriage");
-    useWeight = keys.getFloat("UseWeight");
-    happinessChange = keys.getFloat("HappinessChange");
-    targetHappinessChange = keys.getFloat("TargetHappinessChange");
-    thirdPartyHappinessChange = keys.getFloat("ThirdPartyHappinessChange");
-    chanceToContinue = keys.getFloat("ChanceToContinue");
-    continueTime = keys.getFloat("ContinueTime");
-    statusEffectName = keys.getString("StatusEffectName");
-    statusEffectChance = keys.getFloat("StatusEffectChance");
-    questName.clear();
-    if (entry)
-        entry->getStringList("QuestName", questName, true);
-    traitorQuestName = keys.getString("TraitorQuestName");
-    solveQuest = keys.getBool("SolveQuest");
-    questSuccessMult = keys.getFloat("QuestSuccessMult");
-    questFailureMult = keys.getFloat("QuestFailureMult");
-    questNothingMult = keys.getFloat("QuestNothingMult");
-    questMinTimeNeeded = keys.getFloat("QuestMinTimeNeeded");
-    randomTargetNpc = keys.getBool("RandomTargetNpc");
-    randomThirdPartyNpc = keys.getBool("RandomThirdPartyNpc");
-    randomTargetPlayer = keys.getBool("RandomTargetPlayer");
-    leaveTown = keys.getBool("LeaveTown");
-    gamble = keys.getBool("Gamble");
-    gambleWinHappinessChange = keys.getFloat("GambleWinHappinessChange");
-    gambleLoseHappinessChange = keys.getFloat("GambleLoseHappinessChange");
-    gambleWinMoneyChangeMult = keys.getFloat("GambleWinMoneyChangeMult");
-    gambleLoseMoneyChangeMult = keys.getFloat("GambleLoseMoneyChangeMult");
-    marriage = keys.getBool("Marriage");
-    divorce = keys.getBool("Divorce");
-    steal = keys.getBool("Steal");
-    stealSuccessChance = keys.getFloat("StealSuccessChance");
-    stealNormalMult = keys.getFloat("StealNormalMult");
-    stealMinMult = keys.getFloat("StealMinMult");
-    walkToTarget = keys.getBool("WalkToTarget");
-    // An absent key is no particular kind; a misspelt one is reported.
-    needNpcType = gNpcTypeNames.nameToNum(keys.getString("NeedNpcType"), false, true);
-    moneyChangeMinMult = keys.getFloat("MoneyChangeMinMult");
-    moneyChangeMaxMult = keys.getFloat("MoneyChangeMaxMult");
-    reputationChange = keys.getFloat("ReputationChange");
-    reputationChangeTarget = keys.getFloat("ReputationChangeTarget");
-    reputationChangeTargetForThirdParty = keys.getFloat("ReputationChangeTargetForThirdParty");
-    reputationChangeThirdParty = keys.getFloat("ReputationChangeThirdParty");
-    reputationChangeThirdPartyForTarget = keys.getFloat("ReputationChangeThirdPartyForTarget");
-    reputationChangeForThirdParty = keys.getFloat("ReputationChangeForThirdParty");
-    reputationChangeGambleLose = keys.getFloat("ReputationChangeGambleLose");
-    printText = keys.getString("PrintText");
-    pickTargetMultMoreMoney = keys.getFloat("PickTargetMultMoreMoney");
-    pickTargetMultGoodReputation = keys.getFloat("PickTargetMultGoodReputation");
-    pickTargetMultBadReputation = keys.getFloat("PickTargetMultBadReputation");
-    pickTargetMultCloseDistance = keys.getFloat("PickTargetMultCloseDistance");
-    pickTargetOppositeGender = keys.getBool("PickTargetOppositeGender");
-    pickThirdPartyMultMoreMoney = keys.getFloat("PickThirdPartyMultMoreMoney");
-    pickThirdPartyMultGoodReputation = keys.getFloat("PickThirdPartyMultGoodReputation");
-    pickThirdPartyMultBadReputation = keys.getFloat("PickThirdPartyMultBadReputation");
-    pickThirdPartyMultCloseDistance = keys.getFloat("PickThirdPartyMultCloseDistance");
-    pickThirdPartyOppositeGender = keys.getBool("PickThirdPartyOppositeGender");
-    reputationChangeTargetSuitor = keys.getFloat("ReputationChangeTargetSuitor");
-    reputationChangeTargetSpouse = keys.getFloat("ReputationChangeTargetSpouse");
-    crime = findEntryOfType(keys.getString("Crime"), DbTypeCrime);
+    // A cleared record reads nothing: every field goes back to its zero.
+    readEntryFields(entry, *this, activityFields);
 }
 
 bool Activity::isHappinessInRange(int happiness) const

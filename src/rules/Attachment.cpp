@@ -1,28 +1,30 @@
 #include "rules/Attachment.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 
 namespace {
+
 constexpr int attachmentRandomStream = 5;
-}
+
+const EntryField<Attachment> attachmentFields[] = {
+    field::text("ModelName", &Attachment::modelName),
+    field::text("SkinName", &Attachment::skinName),
+    field::text("TagName", &Attachment::tagName),
+    field::text("ItemName", &Attachment::itemName),
+    field::real("Scale", &Attachment::scale),
+};
+
+} // namespace
 
 void Attachment::processDatabaseEntry(DatabaseEntry* entry)
 {
-    modelName.clear();
-    skinName.clear();
-    tagName.clear();
-    itemName.clear();
-    scale = 0.0f;
+    readEntryFields(entry, *this, attachmentFields);
     randomAttachments.clear();
     if (!entry)
         return;
-    modelName = entry->getString("ModelName");
-    skinName = entry->getString("SkinName");
-    tagName = entry->getString("TagName");
-    itemName = entry->getString("ItemName");
-    scale = entry->getFloat("Scale", 0.0f);
 
     Array<String> names;
     entry->getStringList("RandomAttachment", names);

@@ -1,6 +1,7 @@
 #include "rules/BackgroundDefinition.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/Skin.h"
 #include "core/RandomGenerator.h"
 #include "core/Tokenizer.h"
@@ -10,22 +11,25 @@ namespace {
 
 const int backgroundStream = 2;
 
+const EntryField<BackgroundDefinition> backgroundFields[] = {
+    field::text("Texture", &BackgroundDefinition::texture),
+    field::real("MinSize", &BackgroundDefinition::minSize),
+    field::real("MaxSize", &BackgroundDefinition::maxSize),
+    field::integer("MaxUses", &BackgroundDefinition::maxUses),
+    field::real("Weight", &BackgroundDefinition::weight),
+    field::real("MinDist", &BackgroundDefinition::minDist),
+    field::real("MaxDist", &BackgroundDefinition::maxDist),
+    field::flag("RotationRandom", &BackgroundDefinition::rotationRandom),
+    field::real("Rotation", &BackgroundDefinition::rotation),
+    field::vector("MaxOffset", &BackgroundDefinition::maxOffset),
+    field::real("ZoomFactor", &BackgroundDefinition::zoomFactor),
+};
+
 } // namespace
 
 void BackgroundDefinition::processDatabaseEntry(DatabaseEntry* entry)
 {
-    auto number = [entry](const char* key) { return entry ? entry->getFloat(key, 0.0f) : 0.0f; };
-    texture = entry ? entry->getString("Texture") : String();
-    minSize = number("MinSize");
-    maxSize = number("MaxSize");
-    maxUses = entry ? entry->getInt("MaxUses", 0) : 0;
-    weight = number("Weight");
-    minDist = number("MinDist");
-    maxDist = number("MaxDist");
-    rotationRandom = entry && entry->getBool("RotationRandom");
-    rotation = number("Rotation");
-    maxOffset = entry ? parseVector2(entry->getString("MaxOffset")) : Vector2();
-    zoomFactor = number("ZoomFactor");
+    readEntryFields(entry, *this, backgroundFields);
 }
 
 void BackgroundDefinition::createInstance(Background& instance) const

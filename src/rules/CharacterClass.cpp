@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/Stats.h"
@@ -43,6 +44,89 @@ int findHull(const String& name)
     return entry && gGameRules ? gGameRules->findHullIndex(entry) : -1;
 }
 
+// The data gives the strength bonus in percent.
+void readDamageMultPerStr(CharacterClass& characterClass, const DatabaseEntry* entry, const char* key)
+{
+    characterClass.damageMultPerStr = entry ? entry->getFloat(key, 0.0f) / 100.0f : 0.0f;
+}
+
+// "" gives palette black.
+template <Color CharacterClass::*member>
+void readColor(CharacterClass& characterClass, const DatabaseEntry* entry, const char* key)
+{
+    characterClass.*member = getColorByName(entry ? entry->getString(key) : String());
+}
+
+// Plain keys: one row per key, the field it fills.
+const EntryField<CharacterClass> classFields[] = {
+    field::text("Name", &CharacterClass::name),
+    field::text("Desc", &CharacterClass::desc),
+    field::custom<CharacterClass>("DamageMultPerStr", readDamageMultPerStr),
+    field::custom<CharacterClass>("PowerColor", readColor<&CharacterClass::powerColor>),
+    field::custom<CharacterClass>("DecreasingPowerColor", readColor<&CharacterClass::decreasingPowerColor>),
+    field::entry("Covenant", &CharacterClass::covenantEntry, DbTypeCovenant),
+    field::real("CrushingBlowPerStr", &CharacterClass::crushingBlowPerStr),
+    field::real("AttackPerDex", &CharacterClass::attackPerDex),
+    field::real("DeepWoundsPerDex", &CharacterClass::deepWoundsPerDex),
+    field::real("MagicCrushingBlowPerDex", &CharacterClass::magicCrushingBlowPerDex),
+    field::real("StaminaPerVit", &CharacterClass::staminaPerVit),
+    field::real("CriticalPerInt", &CharacterClass::criticalPerInt),
+    field::real("PerceptionPerInt", &CharacterClass::perceptionPerInt),
+    field::real("HealthRegenPerSpr", &CharacterClass::healthRegenPerSpr),
+    field::real("ResistancePerSpr", &CharacterClass::resistancePerSpr),
+    field::real("AttackPerSpr", &CharacterClass::attackPerSpr),
+    field::real("DefensePerDex", &CharacterClass::defensePerDex),
+    field::real("HealthPerVit", &CharacterClass::healthPerVit),
+    field::real("HealthRegenPerVit", &CharacterClass::healthRegenPerVit),
+    field::real("PowerPerInt", &CharacterClass::powerPerInt),
+    field::real("PowerRegenPerInt", &CharacterClass::powerRegenPerInt),
+    field::real("PowerPerSpr", &CharacterClass::powerPerSpr),
+    field::real("PowerRegenPerSpr", &CharacterClass::powerRegenPerSpr),
+    field::real("PowerRegenFromUnusedPowerLoad", &CharacterClass::powerRegenFromUnusedPowerLoad),
+    field::real("PowerGainOnHit", &CharacterClass::powerGainOnHit),
+    field::real("PowerGainOnCriticalHit", &CharacterClass::powerGainOnCriticalHit),
+    field::real("PowerGainOnCrushingBlow", &CharacterClass::powerGainOnCrushingBlow),
+    field::real("PowerGainOnDeepWounds", &CharacterClass::powerGainOnDeepWounds),
+    field::real("PowerGainOnDamage", &CharacterClass::powerGainOnDamage),
+    field::real("PowerGainOnBlockOrParry", &CharacterClass::powerGainOnBlockOrParry),
+    field::real("PowerGainOnKill", &CharacterClass::powerGainOnKill),
+    field::real("PowerRegenOutsideCombat", &CharacterClass::powerRegenOutsideCombat),
+    field::flag("CanRegenPower", &CharacterClass::canRegenPower),
+    field::flag("CanDrainPower", &CharacterClass::canDrainPower),
+    field::flag("MaxPowerOnLevelUp", &CharacterClass::maxPowerOnLevelUp),
+    field::integer("MaxPower", &CharacterClass::maxPower),
+    field::integer("BasePower", &CharacterClass::basePower),
+    field::integer("PowerStart", &CharacterClass::powerStart),
+    field::integer("PowerRegen", &CharacterClass::powerRegen),
+    field::integer("StrengthPerLevel", &CharacterClass::strengthPerLevel),
+    field::integer("DexterityPerLevel", &CharacterClass::dexterityPerLevel),
+    field::integer("VitalityPerLevel", &CharacterClass::vitalityPerLevel),
+    field::integer("IntelligencePerLevel", &CharacterClass::intelligencePerLevel),
+    field::integer("SpiritPerLevel", &CharacterClass::spiritPerLevel),
+    field::text("PowerName", &CharacterClass::powerName),
+    field::flag("PowerDirection", &CharacterClass::powerDirection),
+    field::real("PowerTimer", &CharacterClass::powerTimer),
+    field::real("PowerDecay", &CharacterClass::powerDecay),
+    field::real("SpecificMissTypePercent", &CharacterClass::specificMissTypePercent),
+    field::real("CombatPowerRegenMultiplier", &CharacterClass::combatPowerRegenMultiplier),
+    field::real("CombatHealthRegenMultiplier", &CharacterClass::combatHealthRegenMultiplier),
+    field::real("CombatShieldsRegenMultiplier", &CharacterClass::combatShieldsRegenMultiplier),
+    field::real("BasePowerRegen", &CharacterClass::basePowerRegen),
+    field::real("BaseShieldsRegen", &CharacterClass::baseShieldsRegen),
+    field::integer("HealthPerLevel", &CharacterClass::healthPerLevel),
+    field::text("ModelName", &CharacterClass::modelName),
+    field::real("Radius", &CharacterClass::radius),
+    field::real("Scale", &CharacterClass::scale),
+    field::flag("Male", &CharacterClass::male),
+    field::integer("PlayerChosenSkillTrees", &CharacterClass::playerChosenSkillTrees),
+    field::integer("StaminaBase", &CharacterClass::staminaBase),
+    field::real("StaminaDrain", &CharacterClass::staminaDrain),
+    field::real("StaminaRegen", &CharacterClass::staminaRegen),
+    field::real("StaminaPauseTime", &CharacterClass::staminaPauseTime),
+    field::text("PainSound", &CharacterClass::painSound),
+    field::text("RandomNameFile", &CharacterClass::randomNameFile),
+};
+
 } // namespace
 
 CharacterClass::CharacterClass()
@@ -54,8 +138,7 @@ void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    name = entry->getString("Name");
-    desc = entry->getString("Desc");
+    readEntryFields(entry, *this, classFields);
 
     baseClassIndex = -1;
     DatabaseEntry* baseEntry = findTypedEntry(entry->getString("BaseClass"), DbTypeClass);
@@ -65,55 +148,6 @@ void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
         if (base)
             baseClassIndex = base->index;
     }
-
-    damageMultPerStr = entry->getFloat("DamageMultPerStr", 0.0f) / 100.0f;
-    crushingBlowPerStr = entry->getFloat("CrushingBlowPerStr", 0.0f);
-    attackPerDex = entry->getFloat("AttackPerDex", 0.0f);
-    deepWoundsPerDex = entry->getFloat("DeepWoundsPerDex", 0.0f);
-    magicCrushingBlowPerDex = entry->getFloat("MagicCrushingBlowPerDex", 0.0f);
-    staminaPerVit = entry->getFloat("StaminaPerVit", 0.0f);
-    criticalPerInt = entry->getFloat("CriticalPerInt", 0.0f);
-    perceptionPerInt = entry->getFloat("PerceptionPerInt", 0.0f);
-    healthRegenPerSpr = entry->getFloat("HealthRegenPerSpr", 0.0f);
-    resistancePerSpr = entry->getFloat("ResistancePerSpr", 0.0f);
-    attackPerSpr = entry->getFloat("AttackPerSpr", 0.0f);
-    defensePerDex = entry->getFloat("DefensePerDex", 0.0f);
-    healthPerVit = entry->getFloat("HealthPerVit", 0.0f);
-    healthRegenPerVit = entry->getFloat("HealthRegenPerVit", 0.0f);
-    powerPerInt = entry->getFloat("PowerPerInt", 0.0f);
-    powerRegenPerInt = entry->getFloat("PowerRegenPerInt", 0.0f);
-    powerPerSpr = entry->getFloat("PowerPerSpr", 0.0f);
-    powerRegenPerSpr = entry->getFloat("PowerRegenPerSpr", 0.0f);
-    powerRegenFromUnusedPowerLoad = entry->getFloat("PowerRegenFromUnusedPowerLoad", 0.0f);
-
-    powerGainOnHit = entry->getFloat("PowerGainOnHit", 0.0f);
-    powerGainOnCriticalHit = entry->getFloat("PowerGainOnCriticalHit", 0.0f);
-    powerGainOnCrushingBlow = entry->getFloat("PowerGainOnCrushingBlow", 0.0f);
-    powerGainOnDeepWounds = entry->getFloat("PowerGainOnDeepWounds", 0.0f);
-    powerGainOnDamage = entry->getFloat("PowerGainOnDamage", 0.0f);
-    powerGainOnBlockOrParry = entry->getFloat("PowerGainOnBlockOrParry", 0.0f);
-    powerGainOnKill = entry->getFloat("PowerGainOnKill", 0.0f);
-    powerRegenOutsideCombat = entry->getFloat("PowerRegenOutsideCombat", 0.0f);
-
-    canRegenPower = entry->getBool("CanRegenPower");
-    canDrainPower = entry->getBool("CanDrainPower");
-    maxPowerOnLevelUp = entry->getBool("MaxPowerOnLevelUp");
-    maxPower = entry->getInt("MaxPower", 0);
-    basePower = entry->getInt("BasePower", 0);
-    powerStart = entry->getInt("PowerStart", 0);
-    powerRegen = entry->getInt("PowerRegen", 0);
-    strengthPerLevel = entry->getInt("StrengthPerLevel", 0);
-    dexterityPerLevel = entry->getInt("DexterityPerLevel", 0);
-    vitalityPerLevel = entry->getInt("VitalityPerLevel", 0);
-    intelligencePerLevel = entry->getInt("IntelligencePerLevel", 0);
-    spiritPerLevel = entry->getInt("SpiritPerLevel", 0);
-    powerName = entry->getString("PowerName");
-    powerColor = getColorByName(entry->getString("PowerColor")); // "" gives palette black
-    decreasingPowerColor = getColorByName(entry->getString("DecreasingPowerColor"));
-    powerDirection = entry->getBool("PowerDirection");
-    powerTimer = entry->getFloat("PowerTimer", 0.0f);
-    powerDecay = entry->getFloat("PowerDecay", 0.0f);
-    specificMissTypePercent = entry->getFloat("SpecificMissTypePercent", 0.0f);
 
     // Only location 0 has a name, so slots 1..34 all read plain "Surface".
     for (int i = 0; i < EquipedLocationCount; ++i)
@@ -133,18 +167,6 @@ void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
     for (const String& requirement : names)
         itemRequirements.push_back(itemRequirementNameToNum(requirement));
 
-    combatPowerRegenMultiplier = entry->getFloat("CombatPowerRegenMultiplier", 0.0f);
-    combatHealthRegenMultiplier = entry->getFloat("CombatHealthRegenMultiplier", 0.0f);
-    combatShieldsRegenMultiplier = entry->getFloat("CombatShieldsRegenMultiplier", 0.0f);
-    basePowerRegen = entry->getFloat("BasePowerRegen", 0.0f);
-    baseShieldsRegen = entry->getFloat("BaseShieldsRegen", 0.0f);
-    healthPerLevel = entry->getInt("HealthPerLevel", 0);
-    modelName = entry->getString("ModelName");
-    radius = entry->getFloat("Radius", 0.0f);
-    scale = entry->getFloat("Scale", 0.0f);
-    male = entry->getBool("Male");
-    playerChosenSkillTrees = entry->getInt("PlayerChosenSkillTrees", 0);
-
     for (int v = 0; v < AttackSoundTypeCount; ++v)
         combatEffect[v] = entry->getString("CombatEffect" + gAttackSoundTypeNames.numToName(static_cast<AttackSoundType>(v)));
 
@@ -152,15 +174,8 @@ void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
     for (int i = 0; i < attributeCount; ++i)
         baseAttributes[i] = entry->getInt("Base" + attributeName(i), 0);
 
-    staminaBase = entry->getInt("StaminaBase", 0);
-    staminaDrain = entry->getFloat("StaminaDrain", 0.0f);
-    staminaRegen = entry->getFloat("StaminaRegen", 0.0f);
-    staminaPauseTime = entry->getFloat("StaminaPauseTime", 0.0f);
-    painSound = entry->getString("PainSound");
-
     startingHull = findHull(entry->getString("StartingHull"));
     endingHull = findHull(entry->getString("EndingHull"));
-    randomNameFile = entry->getString("RandomNameFile");
 
     Array<int> slotIndices;
     Array<bool> slotAvailable;
@@ -188,7 +203,6 @@ void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
         raceSpecificEquipEntries[slot] = findTypedEntry(slotTypes[j], DbTypeNone);
     }
 
-    covenantEntry = findTypedEntry(entry->getString("Covenant"), DbTypeCovenant);
 }
 
 float CharacterClass::getDamageMultFromStrength(int x, float bonus) const

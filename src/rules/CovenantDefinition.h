@@ -20,6 +20,7 @@
 //
 // Definitions are built once by the game rules at start-up and only read
 // afterwards. Random draws use stream 0. Main thread only.
+#include "assets/DefinitionList.h"
 #include "core/Containers.h"
 #include "core/SimpleData.h"
 #include "core/String.h"
@@ -633,5 +634,4 @@ class CovenantDefinition : public SimpleData {
 
 // Builds one definition per Covenant entry in database order into list
 // (emptied first), each with its index.
-void loadCovenantDefinitionList(Array<CovenantDefinition*>& list);
-void deleteCovenantDefinitionList(Array<CovenantDefinition*>& list);
+void loadCovenantDefinitionList(DefinitionList<CovenantDefinition>& list);

@@ -61,25 +61,13 @@ bool CovenantTrait::conflictsWith(const Array<CovenantTrait*>& traits) const
     return false;
 }
 
-void loadCovenantTraitList(Array<CovenantTrait*>& list)
+void loadCovenantTraitList(DefinitionList<CovenantTrait>& list)
 {
-    deleteCovenantTraitList(list);
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeCovenantTrait); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        CovenantTrait* trait = new CovenantTrait;
-        trait->setDatabaseEntry(entry);
-        trait->index = static_cast<int>(list.size());
-        list.push_back(trait);
-    }
-}
-
-void deleteCovenantTraitList(Array<CovenantTrait*>& list)
-{
-    for (CovenantTrait* trait : list)
-        delete trait;
-    list.clear();
+    list.load(gDatabase, DbTypeCovenantTrait, [](CovenantTrait& trait, DatabaseEntry* entry, int index) {
+        trait.setDatabaseEntry(entry);
+        trait.index = index;
+        return true;
+    });
 }
 
 void chooseCovenantTraits(const CovenantDefinition& definition, Array<CovenantTrait*>& traits)
@@ -121,5 +109,5 @@ float getTraitMultiplier(const Array<CovenantTrait*>& traits, int type)
 
 CovenantTrait* GameRules::findCovenantTrait(const String& name) const
 {
-    return findByName(covenantTraits, name);
+    return covenantTraits.findByName(name);
 }

@@ -11,6 +11,7 @@
 //
 // Built once by the game rules at start-up, read-only afterwards. Main
 // thread only.
+#include "assets/DefinitionList.h"
 #include "core/Containers.h"
 #include "core/SimpleData.h"
 #include "core/String.h"
@@ -43,8 +44,7 @@ class CovenantTrait : public SimpleData {
 
 // Builds one trait per CovenantTrait entry in database order into list
 // (emptied first), each with its index.
-void loadCovenantTraitList(Array<CovenantTrait*>& list);
-void deleteCovenantTraitList(Array<CovenantTrait*>& list);
+void loadCovenantTraitList(DefinitionList<CovenantTrait>& list);
 
 // Fills traits for a covenant of the definition: the named traits the
 // registry knows, then random ones until NumTraits, never a duplicate or a

@@ -1,12 +1,21 @@
 #include "rules/Crime.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
+
+namespace {
+
+const EntryField<Crime> crimeFields[] = {
+    field::text("Text", &Crime::text),
+    field::real("VictimReputationChange", &Crime::victimReputationChange),
+    field::real("TownReputationChange", &Crime::townReputationChange),
+    field::real("CaughtHappinessChange", &Crime::caughtHappinessChange),
+    field::real("FineMult", &Crime::fineMult),
+};
+
+} // namespace
 
 void Crime::processDatabaseEntry(DatabaseEntry* entry)
 {
-    text = entry ? entry->getString("Text") : String();
-    victimReputationChange = entry ? entry->getFloat("VictimReputationChange", 0.0f) : 0.0f;
-    townReputationChange = entry ? entry->getFloat("TownReputationChange", 0.0f) : 0.0f;
-    caughtHappinessChange = entry ? entry->getFloat("CaughtHappinessChange", 0.0f) : 0.0f;
-    fineMult = entry ? entry->getFloat("FineMult", 0.0f) : 0.0f;
+    readEntryFields(entry, *this, crimeFields);
 }

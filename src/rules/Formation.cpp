@@ -3,21 +3,35 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/Tokenizer.h"
 #include "rules/GameRules.h"
 
-void Formation::processDatabaseEntry(DatabaseEntry* entry)
+namespace {
+
+// One "x y" text per follower.
+void readOffsets(Formation& formation, const DatabaseEntry* entry, const char* key)
 {
-    outOfFormationRange = 0.0f;
-    offsets.clear();
+    formation.offsets.clear();
     if (!entry)
         return;
-    outOfFormationRange = entry->getFloat("OutOfFormationRange", 0.0f);
     Array<String> texts;
-    entry->getStringList("FormationOffset", texts);
-    offsets.reserve(texts.size());
+    entry->getStringList(key, texts);
+    formation.offsets.reserve(texts.size());
     for (const String& text : texts)
-        offsets.push_back(parseVector2(text));
+        formation.offsets.push_back(parseVector2(text));
+}
+
+const EntryField<Formation> formationFields[] = {
+    field::real("OutOfFormationRange", &Formation::outOfFormationRange),
+    field::custom<Formation>("FormationOffset", readOffsets),
+};
+
+} // namespace
+
+void Formation::processDatabaseEntry(DatabaseEntry* entry)
+{
+    readEntryFields(entry, *this, formationFields);
 }
 
 Position Formation::getFormationPosition(const Position& leader, float facingDegrees, float speed,
@@ -49,5 +63,5 @@ Position Formation::getFormationPosition(const Position& leader, float facingDeg
 
 Formation* GameRules::findFormation(const String& name) const
 {
-    return name.empty() ? nullptr : findByName(formations, name);
+    return formations.findByName(name);
 }

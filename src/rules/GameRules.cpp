@@ -90,15 +90,15 @@ GameRules::~GameRules()
     // monster archetypes, monster base infos, monster types, attachments, NPC
     // chats, hulls, as its record class joins the registry; until then the
     // lists stay empty.
-    covenantTraits.deleteMembers();
-    covenantDefinitions.deleteMembers();
-    characterClasses.deleteMembers();
-    monsterArchetypes.deleteMembers();
+    covenantTraits.clear();
+    covenantDefinitions.clear();
+    characterClasses.clear();
+    monsterArchetypes.clear();
     monsterBaseInfos.deleteMembers();
-    monsterTypes.deleteMembers();
-    attachments.deleteMembers();
-    npcChats.deleteMembers();
-    hulls.deleteMembers();
+    monsterTypes.clear();
+    attachments.clear();
+    npcChats.clear();
+    hulls.clear();
 }
 
 void GameRules::create()
@@ -165,13 +165,9 @@ void GameRules::generateItemVariants()
     if (itemVariantsGenerated || !gDatabase)
         return;
     // Collected first: the variants join the database while we go.
-    Array<DatabaseEntry*> items;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeItem); entry;
-         entry = gDatabase->getNextEntryOfType(entry))
-        if (!entry->isRuntimeCreated())
-            items.push_back(entry);
-
-    for (DatabaseEntry* item : items) {
+    for (DatabaseEntry* item : entriesOfType(gDatabase, DbTypeItem)) {
+        if (item->isRuntimeCreated())
+            continue;
         if (item->getBool("Artifact")) {
             DatabaseEntry* variant = gDatabase->createRuntimeEntry(item->getName() + "-Legendary", item);
             if (variant) {
@@ -194,56 +190,36 @@ void GameRules::loadSkillDefinitions() {}
 void GameRules::loadSkillTrees() {}
 void GameRules::loadHulls()
 {
-    hulls.deleteMembers();
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeHull); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        Hull* hull = new Hull;
-        hull->setDatabaseEntry(entry);
-        hull->setIndex(static_cast<int>(hulls.size()));
-        hulls.push_back(hull);
-    }
+    hulls.load(gDatabase, DbTypeHull, [](Hull& hull, DatabaseEntry* entry, int index) {
+        hull.setDatabaseEntry(entry);
+        hull.setIndex(index);
+        return true;
+    });
 }
 
 void GameRules::loadCharacterClasses()
 {
-    characterClasses.deleteMembers();
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeClass); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        CharacterClass* characterClass = new CharacterClass;
-        characterClass->setDatabaseEntry(entry);
-        characterClass->index = static_cast<int>(characterClasses.size());
-        characterClasses.push_back(characterClass);
-    }
+    characterClasses.load(gDatabase, DbTypeClass, [](CharacterClass& characterClass, DatabaseEntry* entry, int index) {
+        characterClass.setDatabaseEntry(entry);
+        characterClass.index = index;
+        return true;
+    });
 }
 
 void GameRules::loadAttachments()
 {
-    attachments.deleteMembers();
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeAttachment); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        Attachment* attachment = new Attachment;
-        attachment->setDatabaseEntry(entry);
-        attachments.push_back(attachment);
-    }
+    attachments.load(gDatabase, DbTypeAttachment, [](Attachment& attachment, DatabaseEntry* entry, int) {
+        attachment.setDatabaseEntry(entry);
+        return true;
+    });
 }
 
 void GameRules::loadNpcChats()
 {
-    npcChats.deleteMembers();
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeNpcChat); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        NpcChat* chat = new NpcChat;
-        chat->setDatabaseEntry(entry);
-        npcChats.push_back(chat);
-    }
+    npcChats.load(gDatabase, DbTypeNpcChat, [](NpcChat& chat, DatabaseEntry* entry, int) {
+        chat.setDatabaseEntry(entry);
+        return true;
+    });
 }
 
 void GameRules::loadGameSystem()
@@ -255,9 +231,9 @@ void GameRules::loadGameSystem()
 
 void GameRules::loadMonsterData()
 {
-    monsterArchetypes.deleteMembers();
+    monsterArchetypes.clear();
     monsterBaseInfos.deleteMembers();
-    monsterTypes.deleteMembers();
+    monsterTypes.clear();
     if (!gDatabase)
         return;
     // One base info per class, found by the class name without "Class".
@@ -268,23 +244,17 @@ void GameRules::loadMonsterData()
         info->load(className);
         monsterBaseInfos.push_back(info);
     }
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeMonsterArchetype); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        MonsterArchetype* archetype = new MonsterArchetype;
-        archetype->load(entry);
-        monsterArchetypes.push_back(archetype);
-    }
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeMonsterType); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        MonsterType* type = new MonsterType;
-        // A type without its archetype is left out (load says why).
-        if (!type->load(entry)) {
-            delete type;
-            continue;
-        }
-        type->index = static_cast<int>(monsterTypes.size());
-        monsterTypes.push_back(type);
-    }
+    monsterArchetypes.load(gDatabase, DbTypeMonsterArchetype, [](MonsterArchetype& archetype, DatabaseEntry* entry, int) {
+        archetype.load(entry);
+        return true;
+    });
+    // A type without its archetype is left out (load says why).
+    monsterTypes.load(gDatabase, DbTypeMonsterType, [](MonsterType& type, DatabaseEntry* entry, int index) {
+        if (!type.load(entry))
+            return false;
+        type.index = index;
+        return true;
+    });
     // Last, so that a type may name types defined after it.
     for (MonsterType* type : monsterTypes)
         type->link();
@@ -345,9 +315,7 @@ MonsterType* GameRules::readMonsterTypeReference(PackedData& data, bool byName) 
 
 MonsterType* GameRules::getMonsterType(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(monsterTypes.size()))
-        return nullptr;
-    return monsterTypes[index];
+    return monsterTypes.get(index);
 }
 
 String GameRules::getEntryString(const String& key) const

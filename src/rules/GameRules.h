@@ -12,7 +12,9 @@
 // is broken. Main thread only; nothing locks.
 //
 // Definition lists hold their records in database load order and own them.
-// Name lookups compare exactly, letter case included.
+// Name lookups compare exactly, letter case included, except where a look-up
+// below says it ignores case.
+#include "assets/DefinitionList.h"
 #include "core/Containers.h"
 #include "core/SimpleData.h"
 #include "core/String.h"
@@ -223,18 +225,19 @@ class GameRules : public GameRulesFormulas {
         return -1;
     }
 
-    // Definition lists, each in database load order.
+    // Definition lists, each in database load order. Skill definitions and
+    // trees are filled by their own modules.
     Array<SkillDefinition*> skillDefinitions;
     Array<SkillTree*> skillTrees;
-    Array<CharacterClass*> characterClasses;
-    Array<CovenantDefinition*> covenantDefinitions;
-    Array<CovenantTrait*> covenantTraits;
-    Array<Attachment*> attachments;
-    Array<NpcChat*> npcChats;
-    Array<MonsterBaseInfo*> monsterBaseInfos; // one per character class
-    Array<MonsterType*> monsterTypes;
-    Array<MonsterArchetype*> monsterArchetypes;
-    Array<Hull*> hulls;
+    DefinitionList<CharacterClass> characterClasses{NameCase::IgnoreCase};
+    DefinitionList<CovenantDefinition> covenantDefinitions;
+    DefinitionList<CovenantTrait> covenantTraits;
+    DefinitionList<Attachment> attachments;
+    DefinitionList<NpcChat> npcChats;
+    Array<MonsterBaseInfo*> monsterBaseInfos; // one per character class, owned
+    DefinitionList<MonsterType> monsterTypes{NameCase::IgnoreCase};
+    DefinitionList<MonsterArchetype> monsterArchetypes;
+    DefinitionList<Hull> hulls;
 
     bool itemVariantsGenerated = false;
     // The "Version" of the "GameSystem" entry, kept from the version check.

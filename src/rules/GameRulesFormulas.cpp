@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/Angles.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
@@ -29,15 +30,27 @@ template <class T, size_t N> T element(const T (&array)[N], int index, const cha
     return T();
 }
 
+// A rounded value as an int. Data may push a formula past int or to NaN,
+// where the plain conversion is undefined: NaN gives 0, the rest saturates.
+int saturateToInt(double rounded)
+{
+    int out = 0;
+    if (floatToIntChecked(rounded, out))
+        return out;
+    if (rounded != rounded)
+        return 0;
+    return rounded > 0 ? INT_MAX : INT_MIN;
+}
+
 // Ceiling and floor act on the float; the int is its truncation.
 int ceilToInt(float x)
 {
-    return static_cast<int>(std::ceil(x));
+    return saturateToInt(std::ceil(static_cast<double>(x)));
 }
 
 int floorToInt(float x)
 {
-    return static_cast<int>(std::floor(x));
+    return saturateToInt(std::floor(static_cast<double>(x)));
 }
 
 float clampUnit(float x)
@@ -152,17 +165,21 @@ float GameRulesFormulas::getLevelDifferenceXpPercent(int ownLevel, int otherLeve
 
 int GameRulesFormulas::getSkillPointsForLevel(int level) const
 {
-    if (levelsBetweenSkillPointRaises > 0)
-        return baseSkillPointsPerLevel + (level / levelsBetweenSkillPointRaises) * skillPointRaise;
+    if (levelsBetweenSkillPointRaises > 0) {
+        // Wide: the data's raise times the level may pass int.
+        long long points = baseSkillPointsPerLevel +
+                           static_cast<long long>(level / levelsBetweenSkillPointRaises) * skillPointRaise;
+        return static_cast<int>(std::min<long long>(std::max<long long>(points, INT_MIN), INT_MAX));
+    }
     return baseSkillPointsPerLevel;
 }
 
 int GameRulesFormulas::getTotalSkillPoints(int level) const
 {
-    int total = 0;
+    long long total = 0;
     for (int i = 2; i <= level; ++i)
         total += getSkillPointsForLevel(i);
-    return total;
+    return static_cast<int>(std::min<long long>(std::max<long long>(total, INT_MIN), INT_MAX));
 }
 
 float GameRulesFormulas::getFearPointsNeeded(float factor) const
@@ -846,10 +863,10 @@ float GameRulesFormulas::getDynamicStatBase(int stat) const
 
 float GameRulesFormulas::getComponentDamagePercent(int maxStructure, int componentTotal) const
 {
-    int n = componentTotal + floorToInt(maxStructure * structureDamageCompareMult);
+    long long n = componentTotal + static_cast<long long>(floorToInt(maxStructure * structureDamageCompareMult));
     if (n == 0)
         return 0.0f;
-    float share = static_cast<float>(componentTotal) / n;
+    float share = static_cast<float>(componentTotal) / static_cast<float>(n);
     share = std::max(share, componentMinDamagePercent);
     return std::min(share, componentMaxDamagePercent);
 }

@@ -22,9 +22,8 @@ class DatabaseEntry;
 class Stats;
 class Time;
 
-// What the formulas need of the loaded world. The world installs itself with
-// GameRulesFormulas::setWorldView while a world exists and removes itself
-// before it goes away.
+// What the formulas need of the loaded world. The world provides it; the
+// composition root installs it (RulesHooks.h) while a world exists.
 class RulesWorldView {
   public:
     virtual ~RulesWorldView() = default;

@@ -149,45 +149,36 @@ String GameRules::getFontName(int font) const
 
 CovenantDefinition* GameRules::findCovenantDefinition(const DatabaseEntry* entry) const
 {
-    return findByEntry(covenantDefinitions, entry);
+    return covenantDefinitions.findByEntry(entry);
 }
 
-Crime* GameRules::findCrime(const DatabaseEntry* entry) const { return findByEntry(crimes, entry); }
-BackgroundDefinition* GameRules::findBackground(const DatabaseEntry* entry) const { return findByEntry(backgrounds, entry); }
-MagicModifier* GameRules::findMagicModifier(const DatabaseEntry* entry) const { return findByEntry(magicModifiers, entry); }
-QuestDefinition* GameRules::findQuestDefinition(const DatabaseEntry* entry) const { return findByEntry(questDefinitions, entry); }
-
-int GameRules::findHullIndex(const DatabaseEntry* entry) const
+Crime* GameRules::findCrime(const DatabaseEntry* entry) const { return crimes.findByEntry(entry); }
+BackgroundDefinition* GameRules::findBackground(const DatabaseEntry* entry) const { return backgrounds.findByEntry(entry); }
+MagicModifier* GameRules::findMagicModifier(const DatabaseEntry* entry) const { return magicModifiers.findByEntry(entry); }
+QuestDefinition* GameRules::findQuestDefinition(const DatabaseEntry* entry) const
 {
-    if (!entry)
-        return -1;
-    for (size_t i = 0; i < hulls.size(); ++i)
-        if (hulls[i] && hulls[i]->getDatabaseEntry() == entry)
-            return static_cast<int>(i);
-    return -1;
+    return questDefinitions.findByEntry(entry);
 }
+
+int GameRules::findHullIndex(const DatabaseEntry* entry) const { return hulls.indexOfEntry(entry); }
 
 Hull* GameRules::findHull(const DatabaseEntry* entry) const { return getHull(findHullIndex(entry)); }
 
 MonsterType* GameRules::findMonsterTypeByEntry(int entryId) const
 {
-    return findByEntry(monsterTypes, gDatabase ? gDatabase->getEntry(entryId) : nullptr);
+    return monsterTypes.findByEntry(gDatabase ? gDatabase->getEntry(entryId) : nullptr);
 }
 
 // ---- By entry name, exact ----
 
-Attachment* GameRules::findAttachment(const String& name) const { return findByName(attachments, name); }
+Attachment* GameRules::findAttachment(const String& name) const { return attachments.findByName(name); }
 SkillTree* GameRules::findSkillTree(const String& name) const { return findByName(skillTrees, name); }
 
 // ---- By name, ignoring case ----
 
 MonsterType* GameRules::findMonsterType(const String& name) const
 {
-    int hash = hashStringNoCase(name);
-    for (MonsterType* type : monsterTypes)
-        if (type && entryNameIs(type->getDatabaseEntry(), name, hash))
-            return type;
-    return nullptr;
+    return monsterTypes.findByName(name);
 }
 
 int GameRules::getSkillDefinitionIndex(const String& name) const
@@ -206,10 +197,7 @@ SkillDefinition* GameRules::findSkillDefinition(const String& name) const
 
 CharacterClass* GameRules::findCharacterClass(const String& name) const
 {
-    for (CharacterClass* characterClass : characterClasses)
-        if (characterClass && characterClass->getName().compareNoCase(name) == 0)
-            return characterClass;
-    return nullptr;
+    return characterClasses.findByName(name);
 }
 
 int GameRules::getCharacterClassIndex(const String& name) const
@@ -242,12 +230,7 @@ MonsterArchetype* GameRules::findMonsterArchetypeByArchetypeName(const String& n
 
 Personality* GameRules::findPersonality(const String& name) const
 {
-    if (name.empty())
-        return nullptr;
-    for (Personality* personality : personalities)
-        if (personality && personality->getName().compareNoCase(name) == 0)
-            return personality;
-    return nullptr;
+    return personalities.findByName(name);
 }
 
 QuestDefinition* GameRules::findQuestDefinitionByType(QuestType type) const

@@ -15,6 +15,7 @@
 // when written as a non-zero integer. Main thread only; nothing locks.
 #include <cstdint>
 
+#include "assets/DefinitionList.h"
 #include "core/Color.h"
 #include "core/Containers.h"
 #include "core/String.h"
@@ -49,7 +50,7 @@ struct TradeRouteTuning {
 
 class GameSystemTuning {
   public:
-    GameSystemTuning() = default;
+    GameSystemTuning();
     // Deletes the definition records the reader built.
     ~GameSystemTuning();
     GameSystemTuning(const GameSystemTuning&) = delete;
@@ -872,17 +873,17 @@ class GameSystemTuning {
     // covenant keys.
 
     // ---- Definition lists (owned) ----
-    Array<PlanetType*> planetTypes;
-    Array<QuestDefinition*> questDefinitions;
+    DefinitionList<PlanetType> planetTypes;
+    DefinitionList<QuestDefinition> questDefinitions;
     float totalRandomQuestChance = 0.0f; // sums over questDefinitions
     float totalRandomEventChance = 0.0f;
-    Array<Personality*> personalities;
+    DefinitionList<Personality> personalities{NameCase::IgnoreCase};
     float totalPersonalitySpawnChance = 0.0f;
-    Array<Activity*> activities;
-    Array<Crime*> crimes;
-    Array<BackgroundDefinition*> backgrounds;
-    Array<MagicModifier*> magicModifiers;
-    Array<Formation*> formations;
+    DefinitionList<Activity> activities;
+    DefinitionList<Crime> crimes;
+    DefinitionList<BackgroundDefinition> backgrounds;
+    DefinitionList<MagicModifier> magicModifiers;
+    DefinitionList<Formation> formations;
 
   private:
     void readPlainKeys(DatabaseEntry* entry);

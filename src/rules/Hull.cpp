@@ -1,32 +1,38 @@
 #include "rules/Hull.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/Tokenizer.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
 
+namespace {
+
+const EntryField<Hull> hullFields[] = {
+    field::integer("BaseStructure", &Hull::baseStructure),
+    field::integer("Weight", &Hull::weight),
+    field::integer("Defense", &Hull::defense),
+    field::integer("MinCaptain", &Hull::minCaptain),
+    field::text("Name", &Hull::name),
+    field::text("ModelName", &Hull::modelName),
+    field::real("Scale", &Hull::scale),
+};
+
+} // namespace
+
 Hull::Hull() : slotPositions(EquipedLocationCount), bonuses(attributeCount, 0) {}
 
 void Hull::processDatabaseEntry(DatabaseEntry* entry)
 {
-    baseStructure = weight = defense = minCaptain = 0;
-    name.clear();
-    modelName.clear();
+    // A cleared record reads nothing: every field goes back to its zero.
+    readEntryFields(entry, *this, hullFields);
     for (bool& present : slotPresent)
         present = false;
     slotPositions.assign(EquipedLocationCount, Vector2());
     bonuses.assign(attributeCount, 0);
-    scale = 0.0f;
     if (!entry)
         return;
-
-    baseStructure = entry->getInt("BaseStructure", 0);
-    weight = entry->getInt("Weight", 0);
-    defense = entry->getInt("Defense", 0);
-    minCaptain = entry->getInt("MinCaptain", 0);
-    name = entry->getString("Name");
-    modelName = entry->getString("ModelName");
 
     // The two lists pair up by position; lists of different lengths cannot
     // be paired, so the hull then offers no slots at all.
@@ -46,7 +52,6 @@ void Hull::processDatabaseEntry(DatabaseEntry* entry)
 
     for (int i = 0; i < attributeCount; ++i)
         bonuses[i] = entry->getInt("Bonus" + characterStatNumToName(StatStrength + i, false), 0);
-    scale = entry->getFloat("Scale", 0.0f);
 }
 
 bool Hull::hasEquipLocation(int inventoryKind, int slot) const

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 
 namespace {
 
@@ -27,6 +28,40 @@ int floorToInt(float value)
     return static_cast<int>(floored);
 }
 
+// A key family: prefix + statistic name + "Base" / "PerLevel" for every
+// statistic of the table.
+template <Array<float> MagicModifier::*base, Array<float> MagicModifier::*perLevel, int count,
+          String (*statName)(int, bool)>
+void readStatFamily(MagicModifier& modifier, const DatabaseEntry* entry, const char* prefix)
+{
+    (modifier.*base).assign(count, 0.0f);
+    (modifier.*perLevel).assign(count, 0.0f);
+    if (!entry)
+        return;
+    for (int stat = 0; stat < count; ++stat) {
+        const String name = prefix + statName(stat, false);
+        (modifier.*base)[stat] = entry->getFloat(name + "Base", 0.0f);
+        (modifier.*perLevel)[stat] = entry->getFloat(name + "PerLevel", 0.0f);
+    }
+}
+
+const EntryField<MagicModifier> modifierFields[] = {
+    field::custom<MagicModifier>("StatChange",
+                                 readStatFamily<&MagicModifier::statChangeBase, &MagicModifier::statChangePerLevel,
+                                                MagicModifier::statCount, characterStatNumToName>),
+    field::custom<MagicModifier>("StatMult",
+                                 readStatFamily<&MagicModifier::statMultBase, &MagicModifier::statMultPerLevel,
+                                                MagicModifier::statCount, characterStatNumToName>),
+    field::custom<MagicModifier>(
+        "DynamicStatChange",
+        readStatFamily<&MagicModifier::dynamicStatChangeBase, &MagicModifier::dynamicStatChangePerLevel,
+                       MagicModifier::dynamicStatCount, dynamicCharacterStatNumToName>),
+    field::custom<MagicModifier>(
+        "DynamicStatMult",
+        readStatFamily<&MagicModifier::dynamicStatMultBase, &MagicModifier::dynamicStatMultPerLevel,
+                       MagicModifier::dynamicStatCount, dynamicCharacterStatNumToName>),
+};
+
 } // namespace
 
 MagicModifier::MagicModifier()
@@ -39,28 +74,7 @@ MagicModifier::MagicModifier()
 
 void MagicModifier::processDatabaseEntry(DatabaseEntry* entry)
 {
-    for (Array<float>* values : {&statChangeBase, &statChangePerLevel, &statMultBase, &statMultPerLevel})
-        values->assign(statCount, 0.0f);
-    for (Array<float>* values : {&dynamicStatChangeBase, &dynamicStatChangePerLevel, &dynamicStatMultBase,
-                                 &dynamicStatMultPerLevel})
-        values->assign(dynamicStatCount, 0.0f);
-    if (!entry)
-        return;
-
-    for (int stat = 0; stat < statCount; ++stat) {
-        const String name = characterStatNumToName(stat, false);
-        statChangeBase[stat] = entry->getFloat("StatChange" + name + "Base", 0.0f);
-        statChangePerLevel[stat] = entry->getFloat("StatChange" + name + "PerLevel", 0.0f);
-        statMultBase[stat] = entry->getFloat("StatMult" + name + "Base", 0.0f);
-        statMultPerLevel[stat] = entry->getFloat("StatMult" + name + "PerLevel", 0.0f);
-    }
-    for (int stat = 0; stat < dynamicStatCount; ++stat) {
-        const String name = dynamicCharacterStatNumToName(stat, false);
-        dynamicStatChangeBase[stat] = entry->getFloat("DynamicStatChange" + name + "Base", 0.0f);
-        dynamicStatChangePerLevel[stat] = entry->getFloat("DynamicStatChange" + name + "PerLevel", 0.0f);
-        dynamicStatMultBase[stat] = entry->getFloat("DynamicStatMult" + name + "Base", 0.0f);
-        dynamicStatMultPerLevel[stat] = entry->getFloat("DynamicStatMult" + name + "PerLevel", 0.0f);
-    }
+    readEntryFields(entry, *this, modifierFields);
 }
 
 int MagicModifier::getStatChange(int stat, int level) const

@@ -13,15 +13,7 @@
 
 WorldDifficultySource* gWorldDifficultySource = nullptr;
 
-void setWorldDifficultySource(WorldDifficultySource* source)
-{
-    replaceSystem(gWorldDifficultySource, source);
-}
-
-void destroyWorldDifficultySource()
-{
-    destroySystem(gWorldDifficultySource);
-}
+void setWorldDifficultySource(WorldDifficultySource* source) { gWorldDifficultySource = source; }
 
 namespace {
 

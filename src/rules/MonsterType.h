@@ -26,9 +26,8 @@ class MonsterArchetype;
 class NpcChat;
 class PlanetType;
 
-// What monster levels need of the generated world. Installed by the world
-// layer with setWorldDifficultySource (the setter owns and deletes the old
-// one).
+// What monster levels need of the generated world. The world provides it;
+// the composition root installs it (RulesHooks.h). Not owned here.
 class WorldDifficultySource {
   public:
     virtual ~WorldDifficultySource() = default;
@@ -39,8 +38,8 @@ class WorldDifficultySource {
 };
 
 extern WorldDifficultySource* gWorldDifficultySource;
+// Null removes it.
 void setWorldDifficultySource(WorldDifficultySource* source);
-void destroyWorldDifficultySource();
 
 class MonsterBaseInfo {
   public:

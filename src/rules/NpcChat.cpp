@@ -1,32 +1,32 @@
 #include "rules/NpcChat.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 
+namespace {
+
+const EntryField<NpcChat> npcChatFields[] = {
+    field::text("DialogType", &NpcChat::dialogType),
+    field::real("MinLevel", &NpcChat::minLevel),
+    field::real("MaxLevel", &NpcChat::maxLevel),
+    field::real("MinReputationLevel", &NpcChat::minReputationLevel),
+    field::real("MaxReputationLevel", &NpcChat::maxReputationLevel),
+    field::real("DynamicChance", &NpcChat::dynamicChance),
+    field::real("DynamicTimeLimit", &NpcChat::dynamicTimeLimit),
+    field::real("ChanceEachChat", &NpcChat::chanceEachChat),
+    field::list("ChatText", &NpcChat::chatText),
+    field::flag("Dynamic", &NpcChat::dynamic),
+};
+
+} // namespace
+
 void NpcChat::processDatabaseEntry(DatabaseEntry* entry)
 {
-    dialogType.clear();
-    dialogTypeHash = 0;
-    normal = false;
-    minLevel = maxLevel = minReputationLevel = maxReputationLevel = 0.0f;
-    dynamicChance = dynamicTimeLimit = chanceEachChat = 0.0f;
-    chatText.clear();
-    dynamic = false;
-    if (!entry)
-        return;
-    dialogType = entry->getString("DialogType");
-    dialogTypeHash = hashStringNoCase(dialogType);
-    normal = dialogType.compareNoCase("Normal") == 0;
-    minLevel = entry->getFloat("MinLevel", 0.0f);
-    maxLevel = entry->getFloat("MaxLevel", 0.0f);
-    minReputationLevel = entry->getFloat("MinReputationLevel", 0.0f);
-    maxReputationLevel = entry->getFloat("MaxReputationLevel", 0.0f);
-    dynamicChance = entry->getFloat("DynamicChance", 0.0f);
-    dynamicTimeLimit = entry->getFloat("DynamicTimeLimit", 0.0f);
-    chanceEachChat = entry->getFloat("ChanceEachChat", 0.0f);
-    entry->getStringList("ChatText", chatText, true);
-    dynamic = entry->getBool("Dynamic");
+    readEntryFields(entry, *this, npcChatFields);
+    dialogTypeHash = entry ? hashStringNoCase(dialogType) : 0;
+    normal = entry && dialogType.compareNoCase("Normal") == 0;
 }
 
 bool NpcChat::matches(bool anyNormal, const String& type, int typeHash, int level, int reputationLevel) const
@@ -73,7 +73,5 @@ bool DynamicNpcChat::matches(const SafeClass* entity, const DatabaseEntry* coven
 
 NpcChat* GameRules::findNpcChat(const String& name) const
 {
-    if (name.empty())
-        return nullptr;
-    return findByName(npcChats, name);
+    return npcChats.findByName(name);
 }

@@ -1,6 +1,7 @@
 #include "rules/Personality.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "rules/NpcChat.h"
@@ -29,33 +30,49 @@ bool names(const Personality* holder, const Personality* other)
     return false;
 }
 
+// Names without a chat group are left out.
+void readChats(Personality& personality, const DatabaseEntry* entry, const char* key)
+{
+    personality.chats.clear();
+    if (!entry)
+        return;
+    Array<String> chatNames;
+    entry->getStringList(key, chatNames);
+    for (const String& name : chatNames) {
+        NpcChat* chat = gGameRules ? gGameRules->findNpcChat(name) : nullptr;
+        if (chat)
+            personality.chats.push_back(chat);
+    }
+}
+
+// Unmatched names keep their place as null, so the chance list still pairs
+// up by position.
+void readActivities(Personality& personality, const DatabaseEntry* entry, const char* key)
+{
+    personality.activities.clear();
+    if (!entry)
+        return;
+    Array<String> activityNames;
+    entry->getStringList(key, activityNames);
+    for (const String& name : activityNames)
+        personality.activities.push_back(findActivityEntry(name));
+}
+
+const EntryField<Personality> personalityFields[] = {
+    field::custom<Personality>("NpcChat", readChats),
+    field::list("IncompatiblePersonality", &Personality::incompatiblePersonality),
+    field::real("SpawnChance", &Personality::spawnChance),
+    field::custom<Personality>("ModifiedActivityName", readActivities),
+    field::list("ModifiedActivityChanceMult", &Personality::activityChanceBonuses),
+};
+
 } // namespace
 
 void Personality::processDatabaseEntry(DatabaseEntry* entry)
 {
-    chats.clear();
-    incompatiblePersonality.clear();
-    activities.clear();
-    activityChanceBonuses.clear();
-    spawnChance = 0.0f;
+    readEntryFields(entry, *this, personalityFields);
     if (!entry)
         return;
-
-    Array<String> chatNames;
-    entry->getStringList("NpcChat", chatNames, true);
-    for (const String& name : chatNames) {
-        NpcChat* chat = gGameRules ? gGameRules->findNpcChat(name) : nullptr;
-        if (chat)
-            chats.push_back(chat);
-    }
-    entry->getStringList("IncompatiblePersonality", incompatiblePersonality, true);
-    spawnChance = entry->getFloat("SpawnChance", 0.0f);
-
-    Array<String> activityNames;
-    entry->getStringList("ModifiedActivityName", activityNames, true);
-    for (const String& name : activityNames)
-        activities.push_back(findActivityEntry(name));
-    entry->getFloatList("ModifiedActivityChanceMult", activityChanceBonuses, true);
     if (activities.size() != activityChanceBonuses.size()) {
         logPrint(formatString("Activity name count doesn't match activity chance mult in %s",
                               entry->getName().c_str()));

@@ -1,6 +1,7 @@
 #include "rules/PlanetType.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
@@ -15,26 +16,29 @@ float production(float population, float perPop, float base, int level, float mu
     return value;
 }
 
+const EntryField<PlanetType> planetTypeFields[] = {
+    field::text("Name", &PlanetType::name),
+    field::real("MaxPopulationMult", &PlanetType::maxPopulationMult),
+    field::real("BaseFoodProduced", &PlanetType::baseFoodProduced),
+    field::real("FoodProducedPerPop", &PlanetType::foodProducedPerPop),
+    field::real("BaseMineralsProduced", &PlanetType::baseMineralsProduced),
+    field::real("MineralsProducedPerPop", &PlanetType::mineralsProducedPerPop),
+    field::real("MineralsMultPerLevel", &PlanetType::mineralsMultPerLevel),
+    field::real("BaseTechnologyProduced", &PlanetType::baseTechnologyProduced),
+    field::real("TechnologyProducedPerPop", &PlanetType::technologyProducedPerPop),
+    field::real("TechnologyMultPerLevel", &PlanetType::technologyMultPerLevel),
+    field::real("BaseMoneyProduced", &PlanetType::baseMoneyProduced),
+    field::real("MoneyProducedPerPop", &PlanetType::moneyProducedPerPop),
+    field::real("MoneyMultPerLevel", &PlanetType::moneyMultPerLevel),
+    field::text("DegradePlanetType", &PlanetType::degradePlanetType),
+    field::integer("MinLevel", &PlanetType::minLevel),
+};
+
 } // namespace
 
 void PlanetType::processDatabaseEntry(DatabaseEntry* entry)
 {
-    auto number = [entry](const char* key) { return entry ? entry->getFloat(key, 0.0f) : 0.0f; };
-    name = entry ? entry->getString("Name") : String();
-    maxPopulationMult = number("MaxPopulationMult");
-    baseFoodProduced = number("BaseFoodProduced");
-    foodProducedPerPop = number("FoodProducedPerPop");
-    baseMineralsProduced = number("BaseMineralsProduced");
-    mineralsProducedPerPop = number("MineralsProducedPerPop");
-    mineralsMultPerLevel = number("MineralsMultPerLevel");
-    baseTechnologyProduced = number("BaseTechnologyProduced");
-    technologyProducedPerPop = number("TechnologyProducedPerPop");
-    technologyMultPerLevel = number("TechnologyMultPerLevel");
-    baseMoneyProduced = number("BaseMoneyProduced");
-    moneyProducedPerPop = number("MoneyProducedPerPop");
-    moneyMultPerLevel = number("MoneyMultPerLevel");
-    degradePlanetType = entry ? entry->getString("DegradePlanetType") : String();
-    minLevel = entry ? entry->getInt("MinLevel", 0) : 0;
+    readEntryFields(entry, *this, planetTypeFields);
     degradeType = nullptr;
 }
 
@@ -97,7 +101,5 @@ void PlanetType::linkDegradeTypes(const Array<PlanetType*>& types)
 
 PlanetType* GameRules::findPlanetType(const String& name) const
 {
-    if (name.empty())
-        return nullptr;
-    return findByName(planetTypes, name);
+    return planetTypes.findByName(name);
 }

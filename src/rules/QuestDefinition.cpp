@@ -1,17 +1,27 @@
 #include "rules/QuestDefinition.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
+
+namespace {
+
+// An unknown name reads as no type.
+void readQuestType(QuestDefinition& quest, const DatabaseEntry* entry, const char* key)
+{
+    quest.questType = entry ? gQuestTypeNames.nameToNum(entry->getString(key), false, true) : QuestTypeNone;
+}
+
+const EntryField<QuestDefinition> questFields[] = {
+    field::custom<QuestDefinition>("QuestType", readQuestType),
+    field::integer("MinLevel", &QuestDefinition::minLevel),
+    field::real("RandomQuestChance", &QuestDefinition::randomQuestChance),
+    field::real("RandomEventChance", &QuestDefinition::randomEventChance),
+    field::real("VariantChance", &QuestDefinition::variantChance),
+};
+
+} // namespace
 
 void QuestDefinition::processDatabaseEntry(DatabaseEntry* entry)
 {
-    questType = QuestTypeNone;
-    minLevel = 0;
-    randomQuestChance = randomEventChance = variantChance = 0.0f;
-    if (!entry)
-        return;
-    questType = gQuestTypeNames.nameToNum(entry->getString("QuestType"), false, true);
-    minLevel = entry->getInt("MinLevel", 0);
-    randomQuestChance = entry->getFloat("RandomQuestChance", 0.0f);
-    randomEventChance = entry->getFloat("RandomEventChance", 0.0f);
-    variantChance = entry->getFloat("VariantChance", 0.0f);
+    readEntryFields(entry, *this, questFields);
 }

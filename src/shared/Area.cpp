@@ -1,8 +1,10 @@
 #include "shared/Area.h"
 
+#include <climits>
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/NameGeneratorSystem.h"
 #include "assets/Skin.h"
 #include "core/LogSystem.h"
@@ -71,6 +73,121 @@ Area::~Area() = default;
 
 // ---- Loading ----
 
+namespace {
+
+// Sizes and counts that drive world generation's loops and allocations;
+// real packs stay in single or low double digits.
+constexpr IntRange areaCellsRange{0, 64, OutOfRange::Clamp};
+constexpr IntRange perLevelCountRange{0, 1000, OutOfRange::Clamp};
+constexpr IntRange retryRange{0, 10000, OutOfRange::Clamp};
+// Added to monster levels: kept far from overflowing them.
+constexpr IntRange levelOffsetRange{-1000, 1000, OutOfRange::Clamp};
+
+// The sun colours come already times their intensity.
+void readDaySun(Area& area, const DatabaseEntry* entry, const char* key)
+{
+    area.daySunColor = getColorByName(entry->getString(key)) * entry->getFloat("DaySunIntensity", 0.0f);
+}
+
+void readNightSun(Area& area, const DatabaseEntry* entry, const char* key)
+{
+    area.nightSunColor = getColorByName(entry->getString(key)) * entry->getFloat("NightSunIntensity", 0.0f);
+}
+
+const EntryField<Area> areaFields[] = {
+    field::text("Name", &Area::name),
+    field::text("RandomNameFile", &Area::randomNameFile),
+    field::text("RandomNamePrefixFile", &Area::randomNamePrefixFile),
+    field::text("RandomNameSuffixFile", &Area::randomNameSuffixFile),
+    field::text("AreaFileName", &Area::areaFileName),
+    field::text("SoundFileName", &Area::soundFileName),
+    field::integer("MinWidth", &Area::minWidth, 0, areaCellsRange),
+    field::integer("MaxWidth", &Area::maxWidth, 0, areaCellsRange),
+    field::integer("MinHeight", &Area::minHeight, 0, areaCellsRange),
+    field::integer("MaxHeight", &Area::maxHeight, 0, areaCellsRange),
+    field::integer("MinDepth", &Area::minDepth, 0, areaCellsRange),
+    field::integer("MaxDepth", &Area::maxDepth, 0, areaCellsRange),
+    field::integer("MaxBlockWidth", &Area::maxBlockWidth, 0, areaCellsRange),
+    field::integer("MaxBlockHeight", &Area::maxBlockHeight, 0, areaCellsRange),
+    field::integer("MinBlocks", &Area::minBlocks, 0, perLevelCountRange),
+    field::real("MonsterChancePerBlock", &Area::monsterChancePerBlock),
+    field::integer("MinMonstersPerBlock", &Area::minMonstersPerBlock, 0, perLevelCountRange),
+    field::integer("MaxMonstersPerBlock", &Area::maxMonstersPerBlock, 0, perLevelCountRange),
+    field::integer("MinChestsPerBlock", &Area::minChestsPerBlock, 0, perLevelCountRange),
+    field::integer("MaxChestsPerBlock", &Area::maxChestsPerBlock, 0, perLevelCountRange),
+    field::real("ChestChancePerBlock", &Area::chestChancePerBlock),
+    field::integer("MinTrapsPerBlock", &Area::minTrapsPerBlock, 0, perLevelCountRange),
+    field::integer("MaxTrapsPerBlock", &Area::maxTrapsPerBlock, 0, perLevelCountRange),
+    field::real("TrapChancePerBlock", &Area::trapChancePerBlock),
+    field::real("ObjectChancePerBlock", &Area::objectChancePerBlock),
+    field::integer("MinObjectsPerBlock", &Area::minObjectsPerBlock, 0, perLevelCountRange),
+    field::integer("MaxObjectsPerBlock", &Area::maxObjectsPerBlock, 0, perLevelCountRange),
+    field::real("AdditionalObjectPerBlockChance", &Area::additionalObjectPerBlockChance),
+    field::real("QuestItemChancePerBlock", &Area::questItemChancePerBlock),
+    field::integer("MaxQuestItemsPerBlock", &Area::maxQuestItemsPerBlock, 0, perLevelCountRange),
+    field::integer("NumMonsterTypesToUse", &Area::numMonsterTypesToUse, 0, perLevelCountRange),
+    field::integer("MinMonsterLevelOffset", &Area::minMonsterLevelOffset, 0, levelOffsetRange),
+    field::integer("MaxMonsterLevelOffset", &Area::maxMonsterLevelOffset, 0, levelOffsetRange),
+    field::integer("MinDesiredMonsterLevelOffset", &Area::minDesiredMonsterLevelOffset, 0, levelOffsetRange),
+    field::integer("MaxDesiredMonsterLevelOffset", &Area::maxDesiredMonsterLevelOffset, 0, levelOffsetRange),
+    field::real("NpcSpawnChance", &Area::npcSpawnChance),
+    field::real("DungeonChance", &Area::dungeonChance),
+    field::flag("SpawnGate", &Area::spawnGate),
+    field::real("SpawnChance", &Area::spawnChance),
+    field::real("ColorIntensityVariation", &Area::colorIntensityVariation),
+    field::real("ColorTransitionTime", &Area::colorTransitionTime),
+    field::flag("DayAndNightSameColor", &Area::dayAndNightSameColor),
+    field::real("DesiredChanceMult", &Area::desiredChanceMult),
+    field::text("EntranceGateName", &Area::entranceGateName),
+    field::text("DownGateName", &Area::downGateName),
+    field::text("UpGateName", &Area::upGateName),
+    field::text("TreasureMapChestName", &Area::treasureMapChestName),
+    field::real("WeatherIntensityMult", &Area::weatherIntensityMult),
+    field::integer("MaxBlockFailures", &Area::maxBlockFailures, 0, retryRange),
+    field::integer("MaxLevelFailures", &Area::maxLevelFailures, 0, retryRange),
+    field::flag("PlayerCanCreateGate", &Area::playerCanCreateGate),
+    field::flag("UniqueMonstersAllowed", &Area::uniqueMonstersAllowed),
+    field::flag("SecretLevel", &Area::secretLevel),
+    field::text("TextFile", &Area::textFile),
+    field::vector("StartPosition", &Area::startPosition),
+    field::vector("DownPosition", &Area::downPosition),
+    field::vector("UpPosition", &Area::upPosition),
+    field::text("AreaDown", &Area::areaDown),
+    field::text("AreaNorth", &Area::areaNorth),
+    field::text("AreaSouth", &Area::areaSouth),
+    field::text("AreaWest", &Area::areaWest),
+    field::text("AreaEast", &Area::areaEast),
+    field::flag("CanBePurged", &Area::canBePurged),
+    field::flag("AutoMap", &Area::autoMap),
+    field::flag("TrapsAllowed", &Area::trapsAllowed),
+    field::text("MusicName", &Area::musicName),
+    field::integer("MinPlanets", &Area::minPlanets, 0, perLevelCountRange),
+    field::integer("MaxPlanets", &Area::maxPlanets, 0, perLevelCountRange),
+    field::flag("CanSpawnAmbientObjects", &Area::canSpawnAmbientObjects),
+    field::entry("QuestItem", &Area::questItemEntry),
+    field::custom<Area>("DaySunColor", readDaySun),
+    field::custom<Area>("NightSunColor", readNightSun),
+    field::custom<Area>("ColorVariation",
+                        [](Area& area, const DatabaseEntry* entry, const char* key) {
+                            area.colorVariation = getColorByName(entry->getString(key));
+                        }),
+    field::custom<Area>("RandomLevelGenerator",
+                        [](Area& area, const DatabaseEntry* entry, const char* key) {
+                            area.randomLevelGenerator = getRandomLevelGeneratorNames().nameToNum(entry->getString(key));
+                        }),
+    field::list("AmbientObject", &Area::ambientObjects),
+    field::list("AmbientObjectChance", &Area::ambientObjectChance),
+    field::list("AmbientObjectDamageBase", &Area::ambientObjectDamageBase),
+    field::list("AmbientObjectDamagePerLevel", &Area::ambientObjectDamagePerLevel),
+    field::list("AmbientObjectMinDist", &Area::ambientObjectMinDist),
+    field::list("AmbientObjectMaxDist", &Area::ambientObjectMaxDist),
+    field::list("AmbientObjectMinCount", &Area::ambientObjectMinCount),
+    field::list("AmbientObjectMaxCount", &Area::ambientObjectMaxCount),
+    field::list("AmbientObjectScaleRangePercent", &Area::ambientObjectScaleRangePercent),
+};
+
+} // namespace
+
 void Area::load(DatabaseEntry* areaEntry)
 {
     entry = areaEntry;
@@ -78,66 +195,14 @@ void Area::load(DatabaseEntry* areaEntry)
         return;
     const DatabaseEntry& e = *entry;
     Database* database = gDatabase;
+    readEntryFields(entry, *this, areaFields);
 
-    name = e.getString("Name");
-    randomNameFile = e.getString("RandomNameFile");
-    randomNamePrefixFile = e.getString("RandomNamePrefixFile");
-    randomNameSuffixFile = e.getString("RandomNameSuffixFile");
-    areaFileName = e.getString("AreaFileName");
-    soundFileName = e.getString("SoundFileName");
-
-    minWidth = e.getInt("MinWidth", 0);
-    maxWidth = e.getInt("MaxWidth", 0);
-    minHeight = e.getInt("MinHeight", 0);
-    maxHeight = e.getInt("MaxHeight", 0);
-    minDepth = e.getInt("MinDepth", 0);
-    maxDepth = e.getInt("MaxDepth", 0);
-    maxBlockWidth = e.getInt("MaxBlockWidth", 0);
-    maxBlockHeight = e.getInt("MaxBlockHeight", 0);
-    minBlocks = e.getInt("MinBlocks", 0);
-
-    monsterChancePerBlock = e.getFloat("MonsterChancePerBlock", 0.0f);
-    minMonstersPerBlock = e.getInt("MinMonstersPerBlock", 0);
-    maxMonstersPerBlock = e.getInt("MaxMonstersPerBlock", 0);
-    minChestsPerBlock = e.getInt("MinChestsPerBlock", 0);
-    maxChestsPerBlock = e.getInt("MaxChestsPerBlock", 0);
-    chestChancePerBlock = e.getFloat("ChestChancePerBlock", 0.0f);
-    minTrapsPerBlock = e.getInt("MinTrapsPerBlock", 0);
-    maxTrapsPerBlock = e.getInt("MaxTrapsPerBlock", 0);
-    trapChancePerBlock = e.getFloat("TrapChancePerBlock", 0.0f);
-    objectChancePerBlock = e.getFloat("ObjectChancePerBlock", 0.0f);
-    minObjectsPerBlock = e.getInt("MinObjectsPerBlock", 0);
-    maxObjectsPerBlock = e.getInt("MaxObjectsPerBlock", 0);
-    additionalObjectPerBlockChance = e.getFloat("AdditionalObjectPerBlockChance", 0.0f);
     // A certain further object would add objects for ever.
     if (additionalObjectPerBlockChance >= 1.0f)
         additionalObjectPerBlockChance = 0.0f;
-    questItemChancePerBlock = e.getFloat("QuestItemChancePerBlock", 0.0f);
-    maxQuestItemsPerBlock = e.getInt("MaxQuestItemsPerBlock", 0);
-
-    String firstQuestItem = e.getString("QuestItem");
-    questItemEntry = (!firstQuestItem.empty() && database) ? database->findEntry(firstQuestItem) : nullptr;
-
-    numMonsterTypesToUse = e.getInt("NumMonsterTypesToUse", 0);
-    minMonsterLevelOffset = e.getInt("MinMonsterLevelOffset", 0);
-    maxMonsterLevelOffset = e.getInt("MaxMonsterLevelOffset", 0);
-    minDesiredMonsterLevelOffset = e.getInt("MinDesiredMonsterLevelOffset", 0);
-    maxDesiredMonsterLevelOffset = e.getInt("MaxDesiredMonsterLevelOffset", 0);
-    npcSpawnChance = e.getFloat("NpcSpawnChance", 0.0f);
-    dungeonChance = e.getFloat("DungeonChance", 0.0f);
-    spawnGate = e.getBool("SpawnGate");
-    spawnChance = e.getFloat("SpawnChance", 0.0f);
-
-    daySunColor = getColorByName(e.getString("DaySunColor")) * e.getFloat("DaySunIntensity", 0.0f);
-    nightSunColor = getColorByName(e.getString("NightSunColor")) * e.getFloat("NightSunIntensity", 0.0f);
-    colorVariation = getColorByName(e.getString("ColorVariation"));
-    colorIntensityVariation = e.getFloat("ColorIntensityVariation", 0.0f);
-    colorTransitionTime = e.getFloat("ColorTransitionTime", 0.0f);
-    dayAndNightSameColor = e.getBool("DayAndNightSameColor");
 
     loadArchetypes("MonsterSpawn", monsterSpawn);
     loadArchetypes("DesiredMonsterSpawn", desiredMonsterSpawn);
-    desiredChanceMult = e.getFloat("DesiredChanceMult", 0.0f);
 
     for (int rarity = 0; rarity < rarityCount; ++rarity) {
         String suffix = rarityNames[rarity];
@@ -146,31 +211,7 @@ void Area::load(DatabaseEntry* areaEntry)
         planetChance[rarity] = e.getFloat("PlanetChance" + suffix, 0.0f);
     }
 
-    randomLevelGenerator = getRandomLevelGeneratorNames().nameToNum(e.getString("RandomLevelGenerator"));
     loadModelShader(e.getString("DefaultShader"), defaultShader, ShaderUsageMap);
-    entranceGateName = e.getString("EntranceGateName");
-    downGateName = e.getString("DownGateName");
-    upGateName = e.getString("UpGateName");
-    treasureMapChestName = e.getString("TreasureMapChestName");
-    weatherIntensityMult = e.getFloat("WeatherIntensityMult", 0.0f);
-    maxBlockFailures = e.getInt("MaxBlockFailures", 0);
-    maxLevelFailures = e.getInt("MaxLevelFailures", 0);
-    playerCanCreateGate = e.getBool("PlayerCanCreateGate");
-    uniqueMonstersAllowed = e.getBool("UniqueMonstersAllowed");
-    secretLevel = e.getBool("SecretLevel");
-    textFile = e.getString("TextFile");
-    startPosition = parseVector2(e.getString("StartPosition"));
-    downPosition = parseVector2(e.getString("DownPosition"));
-    upPosition = parseVector2(e.getString("UpPosition"));
-    areaDown = e.getString("AreaDown");
-    areaNorth = e.getString("AreaNorth");
-    areaSouth = e.getString("AreaSouth");
-    areaWest = e.getString("AreaWest");
-    areaEast = e.getString("AreaEast");
-    canBePurged = e.getBool("CanBePurged");
-    autoMap = e.getBool("AutoMap");
-    trapsAllowed = e.getBool("TrapsAllowed");
-    musicName = e.getString("MusicName");
 
     questItems.clear();
     Array<String> questItemNames;
@@ -182,9 +223,6 @@ void Area::load(DatabaseEntry* areaEntry)
     }
 
     loadModelShader(e.getString("DefaultMapShader"), defaultMapShader, ShaderUsageMap);
-    minPlanets = e.getInt("MinPlanets", 0);
-    maxPlanets = e.getInt("MaxPlanets", 0);
-    canSpawnAmbientObjects = e.getBool("CanSpawnAmbientObjects");
 
     loadAmbientObjects();
 }
@@ -208,17 +246,7 @@ void Area::loadArchetypes(const String& key, Array<MonsterArchetype*>& out) cons
 
 void Area::loadAmbientObjects()
 {
-    const DatabaseEntry& e = *entry;
-    e.getStringList("AmbientObject", ambientObjects);
-    e.getFloatList("AmbientObjectChance", ambientObjectChance);
-    e.getFloatList("AmbientObjectDamageBase", ambientObjectDamageBase);
-    e.getFloatList("AmbientObjectDamagePerLevel", ambientObjectDamagePerLevel);
-    e.getFloatList("AmbientObjectMinDist", ambientObjectMinDist);
-    e.getFloatList("AmbientObjectMaxDist", ambientObjectMaxDist);
-    e.getIntList("AmbientObjectMinCount", ambientObjectMinCount);
-    e.getIntList("AmbientObjectMaxCount", ambientObjectMaxCount);
-    e.getFloatList("AmbientObjectScaleRangePercent", ambientObjectScaleRangePercent);
-
+    // The lists were read with the other keys; they pair by position.
     const size_t count = ambientObjects.size();
     const size_t lengths[] = {ambientObjectChance.size(),         ambientObjectDamageBase.size(),
                               ambientObjectDamagePerLevel.size(), ambientObjectMinDist.size(),
@@ -228,7 +256,7 @@ void Area::loadAmbientObjects()
         if (length == count)
             continue;
         logPrint("AmbientObject parms don't match\n");
-        logDeveloper(formatString("  in Area entry %s\n", e.getName().c_str()));
+        logDeveloper(formatString("  in Area entry %s\n", entry->getName().c_str()));
         ambientObjects.clear();
         ambientObjectChance.clear();
         ambientObjectDamageBase.clear();
@@ -341,8 +369,11 @@ int Area::offsetMonsterLevel(int baseLevel, int offset)
     int threshold = gGameRules ? gGameRules->minLevelForHigherLevelMonsters : 0;
     if (offset > 0 && baseLevel < threshold)
         return baseLevel;
-    int level = baseLevel + offset;
-    return level <= 0 ? 1 : level;
+    // Both come from data: summed wide, kept inside the int range.
+    const long long level = static_cast<long long>(baseLevel) + offset;
+    if (level <= 0)
+        return 1;
+    return level > INT_MAX ? INT_MAX : static_cast<int>(level);
 }
 
 int Area::getMinMonsterLevel(int baseLevel) const

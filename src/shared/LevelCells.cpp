@@ -12,15 +12,7 @@
 
 LevelGraphics* gLevelGraphics = nullptr;
 
-void setLevelGraphics(LevelGraphics* graphics)
-{
-    replaceSystem(gLevelGraphics, graphics);
-}
-
-void destroyLevelGraphics()
-{
-    destroySystem(gLevelGraphics);
-}
+void setLevelGraphics(LevelGraphics* graphics) { gLevelGraphics = graphics; }
 
 namespace {
 

@@ -22,10 +22,10 @@ class LevelGraphics {
     virtual ResourceHandle getStandardTexture(int kind) const = 0;
 };
 
-// Installed by the graphics layer; the setter owns and deletes the old one.
+// Provided by the graphics layer and installed by the composition root
+// (SharedHooks.h); not owned here. Null removes it.
 extern LevelGraphics* gLevelGraphics;
 void setLevelGraphics(LevelGraphics* graphics);
-void destroyLevelGraphics();
 
 // The map's fallback texture kind.
 const int LevelMapFallbackTexture = 1;

@@ -3,9 +3,12 @@
 // places prefer connected block slots once it is.
 #include "shared/LevelContents.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/LocalizationSystem.h"
 #include "assets/NameGeneratorSystem.h"
 #include "core/LogSystem.h"
@@ -210,13 +213,18 @@ DatabaseEntry* Level::pickPlanetEnhancement()
 
 void Level::chooseMonsterTypes(float level)
 {
-    setMonsterLevel(static_cast<int>(std::floor(level + 0.5f)));
+    int rounded = 1;
+    if (!floatToIntChecked(std::floor(level + 0.5f), rounded))
+        rounded = level > 0.0f ? INT_MAX : 1;
+    setMonsterLevel(rounded);
     if (monsterTypesChosen)
         return;
     candidateMonsterTypes.clear();
     if (area)
         area->collectMonsterTypes(monsterLevel, candidateMonsterTypes);
-    const int count = area ? area->numMonsterTypesToUse : 0;
+    // Past the candidates' count every further draw finds nothing; the
+    // bound keeps a huge count from the data from running for ever.
+    const int count = area ? std::min(area->numMonsterTypesToUse, maxMonsterTypesToUse) : 0;
     Array<float> weights;
     for (int n = 0; n < count; ++n) {
         weights.clear();

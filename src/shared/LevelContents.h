@@ -27,5 +27,8 @@ int pickWeightedAt(const Array<float>& weights, float r);
 // Makes Area::placeJumpGate place the gate through Level::placeJumpGate.
 void installLevelJumpGatePlacer();
 
+// Monster types a level draws at most, whatever its Area asks for.
+constexpr int maxMonsterTypesToUse = 1024;
+
 // Tries of the random place searches before they give up.
 constexpr int levelRandomPositionTries = 1000;

@@ -1,10 +1,12 @@
 #include "shared/Section.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "shared/Area.h"
@@ -24,6 +26,25 @@ int roundMonsterLevel(float value)
     if (rounded < -1.0e9f)
         return -1000000000;
     return static_cast<int>(rounded);
+}
+
+// A block size drawn from an Area's range. No block is wider or higher than
+// the largest grid, so anything past that (or below zero) is cut there
+// before it enters position arithmetic.
+int clampBlockSide(int value)
+{
+    return std::min(std::max(value, 0), Section::maxBlockSide);
+}
+
+// A dungeon length drawn from the data; logged when cut.
+int clampDungeonLength(int value, const Area* area)
+{
+    if (value <= Section::maxDungeonLength)
+        return value;
+    logWarning(formatString("Section: Area %s asks for %d dungeon levels; it gets %d\n",
+                            area->entry ? area->entry->getName().c_str() : area->name.c_str(), value,
+                            Section::maxDungeonLength));
+    return Section::maxDungeonLength;
 }
 
 } // namespace
@@ -142,9 +163,11 @@ void Section::load(DatabaseEntry* entry, int mask)
         return;
     lockedSize = entry->getInt("LockedSize", 0);
     baseSize = entry->getInt("BaseSize", 0);
-    monsterLevelsFromDepth = entry->getFloat("MonsterLevelsFromDepth", 0.0f);
-    monsterLevelsFromWidth = entry->getFloat("MonsterLevelsFromWidth", 0.0f);
-    monsterLevelsFromLength = entry->getFloat("MonsterLevelsFromLength", 0.0f);
+    // Monster levels are ints made from these: finite and far inside the range.
+    const FloatRange step{-1.0e6f, 1.0e6f};
+    monsterLevelsFromDepth = readBoundedFloat(entry, "MonsterLevelsFromDepth", 0.0f, step);
+    monsterLevelsFromWidth = readBoundedFloat(entry, "MonsterLevelsFromWidth", 0.0f, step);
+    monsterLevelsFromLength = readBoundedFloat(entry, "MonsterLevelsFromLength", 0.0f, step);
 
     startArea = createArea(entry->getString("StartArea"));
     if (startArea)
@@ -161,7 +184,7 @@ void Section::load(DatabaseEntry* entry, int mask)
     for (const String& name : names)
         addAreaOption(name, true);
 
-    minLevels = entry->getInt("MinLevels", 0);
+    minLevels = readBoundedInt(entry, "MinLevels", 0, IntRange{INT_MIN, maxMinLevels});
     needExtraStartArea = entry->getBool("NeedExtraStartArea");
     uniqueAreas = entry->getBool("UniqueAreas");
 }
@@ -274,6 +297,9 @@ bool Section::findSidePosition(int width, int height, int& column, int& row) con
     TempWorldData* grid = world ? world->getLayoutGrid() : nullptr;
     if (!grid || width <= 0 || height <= 0)
         return false;
+    // Such a block never fits; no need to walk its cells.
+    if (width > grid->getWidth() || height > grid->getHeight())
+        return false;
     auto blockFree = [&](int left, int bottom) {
         for (int r = bottom; r < bottom + height; r++)
             for (int c = left; c < left + width; c++)
@@ -321,9 +347,18 @@ void Section::placeBlock(Area* area, int width, int height, int column, int row,
     if (!grid || !area)
         return;
     Level* last = nullptr;
-    bool clipped = false;
-    for (int i = row; i < row + height; i++) {
-        for (int j = column; j < column + width; j++) {
+    // Only the part inside the grid is walked: the rest is clipped anyway,
+    // and the size may come from the data.
+    const long long rowEnd = static_cast<long long>(row) + std::max(height, 0);
+    const long long columnEnd = static_cast<long long>(column) + std::max(width, 0);
+    const int firstI = std::max(row, 0);
+    const int endI = static_cast<int>(std::min<long long>(rowEnd, grid->getHeight()));
+    const int firstJ = std::max(column, 0);
+    const int endJ = static_cast<int>(std::min<long long>(columnEnd, grid->getWidth()));
+    bool clipped = width > 0 && height > 0 &&
+                   (firstI != row || endI != rowEnd || firstJ != column || endJ != columnEnd);
+    for (int i = firstI; i < endI; i++) {
+        for (int j = firstJ; j < endJ; j++) {
             // Blocks are kept inside the grid and off placed levels.
             if (!grid->isInside(j, i) || grid->getLevel(j, i)) {
                 clipped = true;
@@ -447,6 +482,8 @@ void Section::layout()
     int startHeight = 0;
     if (startArea) {
         startArea->getRandomSize(width, height);
+        width = clampBlockSide(width);
+        height = clampBlockSide(height);
         startHeight = height;
         if (findMainPosition(width, column, row))
             placeBlock(startArea, width, height, column, row, true);
@@ -454,8 +491,11 @@ void Section::layout()
 
     int endWidth = 0;
     int endHeight = 0;
-    if (endArea)
+    if (endArea) {
         endArea->getRandomSize(endWidth, endHeight);
+        endWidth = clampBlockSide(endWidth);
+        endHeight = clampBlockSide(endHeight);
+    }
 
     bool stopped = false;
     int budget = world->getSectionLevelDepth() - startHeight - endHeight;
@@ -465,7 +505,8 @@ void Section::layout()
             break;
         mainPathAreas.insert(area);
         area->getRandomSize(width, height);
-        height = std::min(budget, height);
+        width = clampBlockSide(width);
+        height = std::min(budget, clampBlockSide(height));
         if (height <= 0) {
             // An Area without height would never use up the budget.
             logWarning(formatString("Section: Area %s has no height; the main path stops\n",
@@ -490,6 +531,8 @@ void Section::layout()
             break;
         mainPathAreas.erase(area);
         area->getRandomSize(width, height);
+        width = clampBlockSide(width);
+        height = clampBlockSide(height);
         if (needExtraStartArea && firstPlacement) {
             row = firstRow;
             const float x = randomFloat(1.0f, generationStream);
@@ -546,12 +589,16 @@ void Section::addAreaChain(Level* level)
         Area* down = createArea(areaDown);
         if (down) {
             extraAreas.push_back(down);
-            const int count = randomIntRange(down->minDepth, down->maxDepth, generationStream);
+            const int count =
+                clampDungeonLength(randomIntRange(down->minDepth, down->maxDepth, generationStream), down);
             Level* parent = level;
             for (int k = 0; k < count; k++) {
                 Level* child = createLevel(down, level->gridColumn, level->gridRow);
                 child->depth = parent->depth + 1;
-                world->linkDungeonLevel(parent, child, this);
+                if (!world->linkDungeonLevel(parent, child, this)) {
+                    delete child;
+                    break;
+                }
                 down->levels.push_back(child);
                 down->used = true;
                 parent = child;
@@ -585,7 +632,10 @@ void Section::addSideArea(const String& areaName, Level* level, int dx, int dy)
         return;
     extraAreas.push_back(area);
     Level* side = createLevel(area, column, row);
-    world->appendLevel(side);
+    if (!world->appendLevel(side)) {
+        delete side;
+        return;
+    }
     world->linkNeighbors(level, side, LevelEdgeTypeSameArea);
     area->levels.push_back(side);
     area->used = true;
@@ -606,12 +656,16 @@ void Section::addRandomDungeon(Level* level)
         return;
     const int drawn = randomIntRange(dungeon->minDepth, dungeon->maxDepth, generationStream);
     const float scaled = std::ceil(static_cast<float>(drawn) * world->getDepthMult());
-    const int count = std::isfinite(scaled) ? static_cast<int>(std::min(scaled, 1.0e6f)) : 0;
+    const int count =
+        std::isfinite(scaled) ? clampDungeonLength(static_cast<int>(std::min(scaled, 1.0e6f)), dungeon) : 0;
     Level* parent = level;
     for (int k = 0; k < count; k++) {
         Level* child = createLevel(dungeon, -1, -1);
         child->depth = parent->depth + 1;
-        world->linkDungeonLevel(parent, child, this);
+        if (!world->linkDungeonLevel(parent, child, this)) {
+            delete child;
+            break;
+        }
         dungeon->levels.push_back(child);
         dungeon->used = true;
         parent = child;

@@ -89,12 +89,14 @@ class SectionWorld {
     // appends it to the level list; false when the grid refused it (the
     // level is then not appended and the caller still owns it).
     virtual bool addLevel(Level* level, bool mainPath) = 0;
-    // Appends the level to the level list without entering it into the grid.
-    virtual void appendLevel(Level* level) = 0;
+    // Appends the level to the level list without entering it into the grid;
+    // false when the world is full (the level is then the caller's).
+    virtual bool appendLevel(Level* level) = 0;
     virtual void linkNeighbors(Level* a, Level* b, LevelEdgeType kind) = 0;
     // Appends child to the level list, adds the stair pair and runs the
-    // section's area-chain step on the child.
-    virtual void linkDungeonLevel(Level* parent, Level* child, Section* section) = 0;
+    // section's area-chain step on the child; false when the world is full
+    // (child is then not appended and still the caller's).
+    virtual bool linkDungeonLevel(Level* parent, Level* child, Section* section) = 0;
 };
 
 // A candidate (column, row) of the side search.
@@ -116,6 +118,12 @@ class Section {
     static constexpr int maxAreaChainDepth = 64;
     // Monster levels spread down dungeon chains at most this many floors.
     static constexpr int maxSpreadDepth = 4096;
+    // Sizes from the data are cut to these, far above any real world: a
+    // block's side (no grid is wider), one dungeon's floors and a section's
+    // "MinLevels".
+    static constexpr int maxBlockSide = 1025;
+    static constexpr int maxDungeonLength = 256;
+    static constexpr int maxMinLevels = 100000;
 
     Section();
     ~Section();

@@ -243,11 +243,10 @@ void World::resolvePotentialConnections()
 
 // ---- Dungeon stairs ----
 
-void World::linkDungeonLevel(Level* parent, Level* child, Section* section)
+bool World::linkDungeonLevel(Level* parent, Level* child, Section* section)
 {
-    if (!parent || !child)
-        return;
-    appendLevel(child);
+    if (!parent || !child || !appendLevel(child))
+        return false;
     const int parentCount = parent->getNumConnectors();
     const int childCount = child->getNumConnectors();
     addConnector(parent, parent->getDownPosition(), child->index, childCount, true,
@@ -258,6 +257,7 @@ void World::linkDungeonLevel(Level* parent, Level* child, Section* section)
     child->parentLevel = parent;
     if (section)
         section->addAreaChain(child);
+    return true;
 }
 
 // ---- Star lanes ----

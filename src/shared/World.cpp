@@ -3,12 +3,15 @@
 // them seeds, jump gates, monster levels and unique names.
 #include "shared/World.h"
 
+#include <climits>
 #include <cmath>
 #include <strings.h>
 #include <unordered_set>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/LocalizationSystem.h"
+#include "core/Color.h"
 #include "core/LogSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
@@ -43,6 +46,17 @@ Position townPosition(const String& text)
     return Position(0, Vector2(x, y));
 }
 
+// Monster-level arithmetic on values from the data, kept inside the int range.
+int saturatedSum(long long a, long long b)
+{
+    const long long sum = a + b;
+    if (sum > INT_MAX)
+        return INT_MAX;
+    if (sum < INT_MIN)
+        return INT_MIN;
+    return static_cast<int>(sum);
+}
+
 int clampDifficulty(int value)
 {
     if (value < 0 || value >= WorldDifficultyLevelCount) {
@@ -56,21 +70,38 @@ int clampDifficulty(int value)
 
 // ---- WorldSize ----
 
-void WorldSize::read(DatabaseEntry* sizeEntry)
+bool WorldSize::read(DatabaseEntry* sizeEntry)
 {
+    // Width and Height size the layout grid; the multipliers scale level
+    // counts. A preset with any of them out of range is left out whole, so
+    // no half-read preset is ever selected.
+    const IntRange side{1, World::maxGridSide};
+    const FloatRange mult{0.0f, 100.0f};
+    bool bad[8] = {};
     name = sizeEntry->getString("Name");
     entryId = sizeEntry->getId();
-    width = sizeEntry->getInt("Width", 0);
-    height = sizeEntry->getInt("Height", 0);
-    sectionLevelDepth = sizeEntry->getInt("SectionLevelDepth", 0);
-    sectionMinLevelsMult = sizeEntry->getFloat("SectionMinLevelsMult", 0.0f);
-    numSecretLevelsMult = sizeEntry->getFloat("NumSecretLevelsMult", 0.0f);
-    depthMult = sizeEntry->getFloat("DepthMult", 0.0f);
+    width = readBoundedInt(sizeEntry, "Width", 0, side, &bad[0]);
+    height = readBoundedInt(sizeEntry, "Height", 0, side, &bad[1]);
+    sectionLevelDepth = readBoundedInt(sizeEntry, "SectionLevelDepth", 0, IntRange{0, World::maxGridSide}, &bad[2]);
+    sectionMinLevelsMult = readBoundedFloat(sizeEntry, "SectionMinLevelsMult", 0.0f, mult, &bad[3]);
+    numSecretLevelsMult = readBoundedFloat(sizeEntry, "NumSecretLevelsMult", 0.0f, mult, &bad[4]);
+    depthMult = readBoundedFloat(sizeEntry, "DepthMult", 0.0f, mult, &bad[5]);
     if (depthMult == 0.0f)
         depthMult = 1.0f;
-    questTimeMult = sizeEntry->getFloat("QuestTimeMult", 0.0f);
+    questTimeMult = readBoundedFloat(sizeEntry, "QuestTimeMult", 0.0f, mult, &bad[6]);
     if (questTimeMult == 0.0f)
         questTimeMult = 1.0f;
+    bad[7] = static_cast<long long>(width) * height > World::maxGridCells;
+    for (bool b : bad) {
+        if (b) {
+            logWarning(formatString("World: world size %s refused: its grid or level counts are out "
+                                    "of range (at most %d x %d, %d cells)\n",
+                                    sizeEntry->getName().c_str(), World::maxGridSide, World::maxGridSide,
+                                    World::maxGridCells));
+            return false;
+        }
+    }
+    return true;
 }
 
 // ---- Lifecycle ----
@@ -91,25 +122,17 @@ World::~World()
         gLevelWorldLink = nullptr;
 }
 
-// Ground blending follows tiles past a level's edge into its neighbours.
-static ResourceHandle worldTileShader(int level, int x, int y, bool fallBack)
-{
-    return gWorld ? gWorld->getTileShader(level, x, y, fallBack) : ResourceHandle();
-}
-
+// The world's hooks into the levels, positions and rules are installed by the
+// composition root once the world exists, and removed before it goes.
 void World::createWorld()
 {
     if (gWorld)
         return;
     gWorld = new World;
-    gLevelWorldLink = gWorld;
-    setLevelLayout(new WorldLevelLayout);
-    setLevelTileShaderSource(worldTileShader);
 }
 
 void World::destroyWorld()
 {
-    setLevelTileShaderSource(nullptr);
     delete gWorld;
     gWorld = nullptr;
 }
@@ -144,6 +167,7 @@ void World::reset()
     clearSystemIndex();
     componentCount = 0;
     secretLevelsMade = false;
+    levelLimitLogged = false;
 }
 
 void World::clearSeeds()
@@ -241,19 +265,31 @@ int World::getMainMax(int row) const
 
 bool World::addLevel(Level* level, bool mainPath)
 {
-    if (!level || !layoutGrid || !layoutGrid->enterLevel(level, mainPath))
+    if (!level || !layoutGrid)
         return false;
-    appendLevel(level);
-    return true;
+    // The limit is checked first: a level in the grid must be in the list.
+    if (numLevels >= maxLevels)
+        return appendLevel(level); // refuses and logs
+    if (!layoutGrid->enterLevel(level, mainPath))
+        return false;
+    return appendLevel(level);
 }
 
-void World::appendLevel(Level* level)
+bool World::appendLevel(Level* level)
 {
     if (!level)
-        return;
+        return false;
+    if (numLevels >= maxLevels) {
+        if (!levelLimitLogged)
+            logWarning(formatString("World: \"%s\" makes more than %d levels; the rest are left out\n",
+                                    worldName.c_str(), maxLevels));
+        levelLimitLogged = true;
+        return false;
+    }
     level->index = numLevels;
     levels.push_back(level);
     numLevels = static_cast<int>(levels.size());
+    return true;
 }
 
 Level* World::getLevel(int index) const
@@ -276,21 +312,37 @@ void World::applyMonsterLevelEntry(int& tier, int& offset) const
         const int start = gGameRules ? gGameRules->difficultyMonsterLevelStart[i] : 0;
         if (d >= start) {
             tier = i;
-            offset = d - start;
+            offset = saturatedSum(d, -static_cast<long long>(start));
         }
     }
     offset = std::max(offset, 0);
+}
+
+void World::readWorldSizes()
+{
+    Array<String> names;
+    entry->getStringList("WorldSize", names);
+    for (const String& sizeName : names) {
+        if (DatabaseEntry* sizeEntry = findEntry(sizeName)) {
+            WorldSize size;
+            if (size.read(sizeEntry))
+                worldSizes.push_back(size);
+        }
+    }
 }
 
 void World::readSettings()
 {
     connectNeighborLevels = entry->getBool("ConnectNeighborLevels");
     addStarLanesFlag = entry->getBool("AddStarLanes");
-    extraShortStarLaneChance = entry->getFloat("ExtraShortStarLaneChance", 0.0f);
-    extraRandomStarLaneChance = entry->getFloat("ExtraRandomStarLaneChance", 0.0f);
-    galaxyWidth = entry->getFloat("GalaxyWidth", 0.0f);
-    minDistanceBetweenSystems = entry->getFloat("MinDistanceBetweenSystems", 0.0f);
-    maxSystemPositionTries = entry->getInt("MaxSystemPositionTries", 0);
+    // Galaxy sizes become grid cells and positions: finite and bounded.
+    const FloatRange distance{-1.0e7f, 1.0e7f};
+    extraShortStarLaneChance = readBoundedFloat(entry, "ExtraShortStarLaneChance", 0.0f, FloatRange{});
+    extraRandomStarLaneChance = readBoundedFloat(entry, "ExtraRandomStarLaneChance", 0.0f, FloatRange{});
+    galaxyWidth = readBoundedFloat(entry, "GalaxyWidth", 0.0f, distance);
+    minDistanceBetweenSystems = readBoundedFloat(entry, "MinDistanceBetweenSystems", 0.0f, distance);
+    maxSystemPositionTries =
+        readBoundedInt(entry, "MaxSystemPositionTries", 0, IntRange{INT_MIN, systemPositionTriesLimit});
     allowRandomStartingQuests = entry->getBool("AllowRandomStartingQuests");
     shape = gWorldShapeNames.nameToNum(entry->getString("Shape"));
     if (shape < 0 || shape >= WorldShapeCount)
@@ -334,15 +386,7 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
     }
     setRandomSeed(worldStream, seed);
 
-    Array<String> names;
-    entry->getStringList("WorldSize", names);
-    for (const String& sizeName : names) {
-        if (DatabaseEntry* sizeEntry = findEntry(sizeName)) {
-            WorldSize size;
-            size.read(sizeEntry);
-            worldSizes.push_back(size);
-        }
-    }
+    readWorldSizes();
     if (entry->hasKey("SetWorldSize"))
         selectWorldSize(entry->getString("SetWorldSize"));
     else if (worldSizeEntryId == -1)
@@ -368,8 +412,17 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
     createLayoutGrid();
     readSettings();
 
-    numSecretLevels = static_cast<int>(
-        std::floor(entry->getInt("NumSecretLevels", 0) * (size ? size->numSecretLevelsMult : 0.0f)));
+    // Computed wide: a count from the data times the preset's multiplier.
+    const double secretCount =
+        std::floor(entry->getInt("NumSecretLevels", 0) * static_cast<double>(size ? size->numSecretLevelsMult : 0.0f));
+    if (secretCount >= 0.0 && secretCount <= maxSecretLevels) {
+        numSecretLevels = static_cast<int>(secretCount);
+    } else {
+        logWarning(formatString("World: \"%s\" asks for %.0f secret levels, outside 0..%d; it gets none\n",
+                                worldName.c_str(), secretCount, maxSecretLevels));
+        numSecretLevels = 0;
+    }
+    Array<String> names;
     entry->getStringList("Secret", names);
     for (const String& areaName : names) {
         if (DatabaseEntry* areaEntry = findEntry(areaName)) {
@@ -433,7 +486,7 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
     if (starts && difficulty <= 2 && offset > starts[1])
         offset = starts[1];
     monsterLevelOffset = offset;
-    base += offset;
+    base = saturatedSum(base, offset);
     assignMonsterLevels(base);
 
     maxMonsterLevel = 0;
@@ -442,6 +495,7 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
         maxMonsterLevel = std::max(maxMonsterLevel, level->monsterLevel);
         minMonsterLevel = std::min(minMonsterLevel, level->monsterLevel);
     }
+    fillLevelContents();
 
     makeLevelNamesUnique();
 
@@ -485,13 +539,28 @@ void World::assignMonsterLevels(int base)
                                          : static_cast<float>(sections[0]->getMonsterLevelsFromLength());
         for (Level* level : levels) {
             const float value = (base + w) - level->galaxyPosition.length() / galaxyWidth * w;
-            level->setMonsterLevel(static_cast<int>(std::floor(value + 0.5f)));
+            // Rounded as the level rounds, kept inside the int range.
+            int rounded = 1;
+            if (!floatToIntChecked(std::floor(value + 0.5f), rounded))
+                rounded = value > 0.0f ? INT_MAX : 1;
+            level->setMonsterLevel(rounded);
         }
         return;
     }
     for (Section* section : sections) {
         section->assignMonsterLevels(base);
-        base += section->getMonsterLevelsFromLength();
+        base = saturatedSum(base, section->getMonsterLevelsFromLength());
+    }
+}
+
+void World::fillLevelContents()
+{
+    // The monster level of every level is final here. The spawn lists draw
+    // the star on stream 1 (before the names are made unique); the monster
+    // types draw on stream 0.
+    for (Level* level : levels) {
+        level->initSpawnLists();
+        level->chooseMonsterTypes(static_cast<float>(level->monsterLevel));
     }
 }
 
@@ -618,7 +687,10 @@ Level* World::makeSecretLevel(Area* area)
 {
     Level* level = new Level;
     level->area = area;
-    appendLevel(level);
+    if (!appendLevel(level)) {
+        delete level;
+        return nullptr;
+    }
     level->setMonsterLevel(maxMonsterLevel);
     level->setSeed(static_cast<int>(randomNext(secretStream)));
     area->levels.push_back(level);
@@ -713,6 +785,33 @@ float World::getTimeScoreMult(const Time& t) const
     if (isWithinGoodTime(t))
         return goodTimeScoreMult;
     return 1.0f;
+}
+
+String World::getTimeText(const Time& t) const
+{
+    const Time great = [this] {
+        Time time;
+        time.setSeconds(static_cast<float>(greatTimeInSeconds));
+        return time;
+    }();
+    const Time good = [this] {
+        Time time;
+        time.setSeconds(static_cast<float>(goodTimeInSeconds));
+        return time;
+    }();
+    const int reached = 2;
+    const int missed = 1;
+    const int plain = 145;
+    String text = LocalizationSystem::makeKey("CurrentTime", "%s", t.toString(true, 0.0f, 0.0f).c_str());
+    text += "\n\n";
+    text += getColorCode(isWithinGreatTime(t) ? reached : missed);
+    text += LocalizationSystem::makeKey("GreatTime", "%s", great.toString(true, 0.0f, 0.0f).c_str());
+    text += getColorCode(plain);
+    text += "\n";
+    text += getColorCode(isWithinGoodTime(t) ? reached : missed);
+    text += LocalizationSystem::makeKey("GoodTime", "%s", good.toString(true, 0.0f, 0.0f).c_str());
+    text += getColorCode(plain);
+    return text;
 }
 
 String World::getLevelMusic(const Level* level) const

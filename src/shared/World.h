@@ -42,7 +42,9 @@ struct WorldSize {
     int entryId = -1;
     float questTimeMult = 1.0f;
 
-    void read(DatabaseEntry* entry);
+    // False (logged, naming the entry) when a value that sizes the layout
+    // grid or a generation loop lies outside what any real world uses.
+    bool read(DatabaseEntry* entry);
 };
 
 // One entity that keeps levels loaded: it holds the level it is anchored in
@@ -85,6 +87,13 @@ class World : public LevelWorldLink, public SectionWorld {
     // Bounds on loops the data could otherwise keep running.
     static const int maxNameRetries = 64;
     static const int maxDungeonChainDepth = 32;
+    // Bounds on sizes read from data, far above any real world: the layout
+    // grid's sides and cells, the level list and the secret levels.
+    static constexpr int maxGridSide = 1024;
+    static constexpr int maxGridCells = 65536;
+    static constexpr int maxLevels = 20000;
+    static constexpr int maxSecretLevels = 1024;
+    static constexpr int systemPositionTriesLimit = 10000;
 
     World();
     ~World() override;
@@ -131,8 +140,10 @@ class World : public LevelWorldLink, public SectionWorld {
     // Enters the level into the grid and appends it; false (level not
     // appended, still the caller's) when the grid refuses the cell.
     bool addLevel(Level* level, bool mainPath) override;
-    // Appends a level made off the grid (side, dungeon, secret levels).
-    void appendLevel(Level* level) override;
+    // Appends a level made off the grid (side, dungeon, secret levels);
+    // false (not appended, still the caller's) once the world holds
+    // maxLevels levels.
+    bool appendLevel(Level* level) override;
 
     // ---- Links (StarLanes.cpp) ----
     static int getOppositeSlot(int slot);
@@ -148,7 +159,7 @@ class World : public LevelWorldLink, public SectionWorld {
     void getPotentialConnections(const Area* areaA, const Area* areaB,
                                  Array<PotentialConnection>& out) const;
     void resolvePotentialConnections();
-    void linkDungeonLevel(Level* parent, Level* child, Section* section) override;
+    bool linkDungeonLevel(Level* parent, Level* child, Section* section) override;
     void addStarLanes();
     // Adds both connectors of one lane and merges the two components.
     void addStarLane(Level* a, Level* b, int type);
@@ -210,6 +221,9 @@ class World : public LevelWorldLink, public SectionWorld {
     bool isWithinGreatTime(const Time& t) const { return greatTimeInSeconds > t.totalSeconds(); }
     bool isWithinGoodTime(const Time& t) const { return goodTimeInSeconds > t.totalSeconds(); }
     float getTimeScoreMult(const Time& t) const;
+    // The current time and the two time goals as marked-up text, each goal
+    // coloured by whether t is still within it.
+    String getTimeText(const Time& t) const;
     // The level's Area music, else the world's.
     String getLevelMusic(const Level* level) const;
 
@@ -403,6 +417,9 @@ class World : public LevelWorldLink, public SectionWorld {
     bool isPositionBlockedIn(const Position& position, bool sight);
 
     void readSettings();
+    void readWorldSizes();
+    // Spawn lists and monster types of every level, in index order.
+    void fillLevelContents();
     void applyMonsterLevelEntry(int& tier, int& offset) const;
     Level* makeSecretLevel(Area* area);
     void resetComponents();
@@ -416,6 +433,8 @@ class World : public LevelWorldLink, public SectionWorld {
     // Secret levels exist for this generation (a regenerated world needs
     // them again even when the secret seed it is given is the old one).
     bool secretLevelsMade = false;
+    // The level limit was met in this generation (logged once).
+    bool levelLimitLogged = false;
     SystemIndex systemIndex; // position i is level i
     bool systemIndexBuilt = false;
 };

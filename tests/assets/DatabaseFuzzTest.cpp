@@ -1,8 +1,12 @@
 // Random and mutated definition texts must parse without crashing, and every
-// lookup on what they produce must end. Seeded, so a failure repeats.
+// lookup on what they produce must end. Some rounds add long chains of
+// overriding, adding and inheriting entries, and files with bad indices.
+// Seeded, so a failure repeats.
 #include "assets/Database.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
@@ -42,10 +46,7 @@ class DatabaseFuzzTest : public ::testing::Test {
         random.setSeed(stream, 20261216u);
     }
 
-    void TearDown() override
-    {
-        destroyDatabase();
-    }
+    void TearDown() override { destroyDatabase(); }
 
     int below(int n) { return static_cast<int>((random.next(stream) >> 8) % static_cast<uint32_t>(n)); }
 
@@ -88,6 +89,67 @@ class DatabaseFuzzTest : public ::testing::Test {
         return text;
     }
 
+    // A chain of entries each linked to an earlier one: by overrides,
+    // addsTo or Base, mostly to the one just before.
+    String chainText(int length)
+    {
+        String text = "C0 { Tag c0 }\n";
+        for (int i = 1; i <= length; ++i) {
+            int target = below(8) == 0 ? below(i) : i - 1;
+            switch (below(4)) {
+            case 0:
+                text += formatString("C%d overrides C%d { Tag t%d }\n", i, target, i);
+                break;
+            case 1:
+                text += formatString("C%d addsTo C%d { Tag t%d }\n", i, target, i);
+                break;
+            case 2:
+                text += formatString("C%d { Base C%d Tag t%d }\n", i, target, i);
+                break;
+            default:
+                text += formatString("C%d overrides C%d { Base C%d }\n", i, target, i - 1);
+                break;
+            }
+        }
+        return text;
+    }
+
+    // A file index as a list file may give it: mostly sound, sometimes out
+    // of range, negative, repeated or its own companion.
+    void pickIndices(int file, int& index, int& companion)
+    {
+        index = 2 * file;
+        companion = below(2) == 0 ? index + 1 : -1;
+        switch (below(16)) {
+        case 0:
+            index = Database::maxSubDatabases + below(3);
+            break;
+        case 1:
+            index = -2 - below(3);
+            break;
+        case 2:
+            index = file > 0 ? 2 * below(file) : index;
+            break;
+        case 3:
+            companion = index;
+            break;
+        case 4:
+            companion = -2 - below(3);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // The inherited type the slow way, up the Base chain.
+    static DatabaseEntryType walkedType(const DatabaseEntry* entry)
+    {
+        for (const DatabaseEntry* at = entry; at; at = at->getBase())
+            if (at->getOwnType() != DbTypeNone)
+                return at->getOwnType();
+        return DbTypeNone;
+    }
+
     // Parses texts as files of one database and asks everything of the result.
     void exercise(const std::vector<String>& texts)
     {
@@ -96,19 +158,28 @@ class DatabaseFuzzTest : public ::testing::Test {
         Database* db = gDatabase;
         for (size_t i = 0; i < texts.size(); ++i) {
             // Without a file system only the SubDatabase is made; the text is
-            // then parsed into it.
-            int index = 2 * static_cast<int>(i);
+            // then parsed into it (or into a new one when the indices were
+            // refused).
+            int index = 0;
+            int companion = -1;
+            pickIndices(static_cast<int>(i), index, companion);
             db->loadSubDatabase(formatString("f%d.gdb", index),
-                                static_cast<DatabaseEntryType>(below(DbTypeCount)), index,
-                                below(2) == 0 ? index + 1 : -1);
+                                static_cast<DatabaseEntryType>(below(DbTypeCount)), index, companion);
             db->parseText(reinterpret_cast<const unsigned char*>(texts[i].data()),
                           static_cast<int>(texts[i].size()));
         }
+        // Half the rounds cut deep chains after loading; the others leave
+        // them to the look-ups' own limit.
+        if (below(2) == 0)
+            db->finishLoading();
 
         const char* keys[] = {"Tag", "Size", "Base", "Type", "Long Key", "A", "{"};
         int count = db->getEntryCount();
         totalEntries += count;
-        for (int i = 0; i < count; ++i) {
+        // Long chains: a sample of the entries, so that a round stays short.
+        int asked = std::min(count, 250);
+        for (int k = 0; k < asked; ++k) {
+            int i = asked == count ? k : below(count);
             DatabaseEntry* entry = db->getEntryAt(i);
             ASSERT_EQ(db->getEntry(entry->getId()), entry);
             for (const char* key : keys) {
@@ -124,23 +195,27 @@ class DatabaseFuzzTest : public ::testing::Test {
             entry->getRootBelow(db->getEntryAt(below(count)));
             entry->hasSameRootBelow(db->getEntryAt(below(count)), nullptr);
             entry->isDerivedFrom(db->getEntryAt(below(count)));
-            db->getEntryType(entry);
+            ASSERT_EQ(db->getEntryType(entry), walkedType(entry)) << entry->getName();
             EXPECT_EQ(db->findEntry(entry->getName()) != nullptr, !entry->getName().empty());
 
             // Run-time variants and late Base links must not close a loop.
             if (DatabaseEntry* variant = db->createRuntimeEntry(entry->getName() + "V", entry)) {
+                // Variants of several files, made in turn, keep their own ids.
+                ASSERT_EQ(db->getEntry(variant->getId()), variant);
                 variant->setKey("Base", db->getEntryAt(below(db->getEntryCount()))->getName());
                 entry->setKey("Base", variant->getName());
                 Array<String> tags;
                 variant->getStringList("Tag", tags, true, false);
                 ASSERT_FALSE(entry->isDerivedFrom(entry));
                 entry->getString("Tag");
+                ASSERT_EQ(db->getEntryType(entry), walkedType(entry)) << entry->getName();
+                ASSERT_EQ(db->getEntryType(variant), walkedType(variant)) << variant->getName();
             }
         }
         for (int type = 0; type < DbTypeCount; ++type)
             for (DatabaseEntry* e = db->getFirstEntryOfType(static_cast<DatabaseEntryType>(type)); e;
                  e = db->getNextEntryOfType(e))
-                ASSERT_EQ(db->getEntryType(e), type);
+                ASSERT_EQ(walkedType(e), type);
         for (int k = 0; k < 20; ++k)
             db->getEntry(static_cast<int>(random.next(stream)));
     }
@@ -157,6 +232,8 @@ TEST_F(DatabaseFuzzTest, RandomAndMutatedTextsParseAndAnswerLookups)
         int files = 1 + below(3);
         for (int f = 0; f < files; ++f)
             texts.push_back(below(2) == 0 ? randomText() : mutatedText());
+        if (round % 500 == 0)
+            texts.push_back(chainText(300 + below(1500)));
         exercise(texts);
         log.clear();
         if (HasFatalFailure())

@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "core/FileSystem.h"
-#include "platform/posix/PosixFileSystem.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -20,29 +19,15 @@ using Files = std::vector<std::pair<String, String>>;
 
 class DatabaseTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vw_db_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-    }
+    void SetUp() override { root = engine.root(); }
 
-    void TearDown() override
-    {
-        destroyDatabase();
-        destroyFileSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
-    }
+    void TearDown() override { engine.stop(); }
 
-    // Loads the database from an asset folder.
+    // Loads the database from an asset folder; a test that loads again stops
+    // the engine first.
     Database* loadFrom(const String& dataFolder)
     {
-        env.set("VOIDWAKE_DATA", dataFolder.c_str());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
+        EXPECT_TRUE(engine.start(TestSystem::Database, dataFolder));
         return gDatabase;
     }
 
@@ -62,9 +47,9 @@ class DatabaseTest : public ::testing::Test {
 
     std::vector<String> errors() const { return log.texts(LogErrorLevel); }
 
-    String root;
     LogCapture log;
-    EnvironmentScope env;
+    TestEngine engine;
+    String root; // the engine's temporary folder
 };
 
 std::vector<String> stringList(const DatabaseEntry* entry, const char* key, bool ownFirst = false)
@@ -211,23 +196,34 @@ TEST_F(DatabaseTest, ListedFileThatIsMissingStaysAnEmptySubDatabase)
     EXPECT_EQ(db->getFirstIndexOfType(DbTypeItem), 0);
 }
 
-using DatabaseDeathTest = DatabaseTest;
-
-TEST_F(DatabaseDeathTest, BadSubDatabaseIndicesEndTheProgram)
+TEST_F(DatabaseTest, BadSubDatabaseIndicesAreRefusedAndLaterRecordsLoad)
 {
     struct Case {
         const char* list;
         const char* message;
     } cases[] = {
-        {"a.gdb Item 1\nb.gdb Item 1", "SubDatabase b.gdb has a duplicate index 1!"},
-        {"a.gdb Item 1 5\nb.gdb Item 5", "SubDatabase b.gdb has a duplicate index 5!"},
-        {"a.gdb Item 1 1", "SubDatabase a.gdb has a duplicate index 1!"},
-        {"a.gdb Item 10000", "SubDatabase a.gdb index 10000 out of range!"},
-        {"a.gdb Item -2", "SubDatabase a.gdb index -2 out of range!"},
-        {"a.gdb Item 1 -5", "SubDatabase a.gdb index -5 out of range!"},
+        {"a.gdb Item 1\nb.gdb Item 1", "SubDatabase b.gdb has a duplicate index 1"},
+        {"a.gdb Item 1 5\nb.gdb Item 5", "SubDatabase b.gdb has a duplicate index 5"},
+        {"a.gdb Item 6 1\nb.gdb Item 2 6", "SubDatabase b.gdb has a duplicate index 6"},
+        {"b.gdb Item 1 1", "SubDatabase b.gdb names its own index 1 as its companion"},
+        {"b.gdb Item 10000", "SubDatabase b.gdb index 10000 out of range"},
+        {"b.gdb Item -2", "SubDatabase b.gdb index -2 out of range"},
+        {"b.gdb Item 1 -5", "SubDatabase b.gdb companion index -5 out of range"},
     };
-    for (const Case& c : cases)
-        EXPECT_EXIT(load({{"database.dbl", c.list}}), ::testing::ExitedWithCode(1), c.message) << c.list;
+    for (const Case& c : cases) {
+        engine.stop();
+        log.clear();
+        std::filesystem::remove_all((root + "/data").c_str());
+        Database* db = load({{"database.dbl", String(c.list) + "\nc.gdb Item 20"},
+                             {"a.gdb", "A { }"},
+                             {"b.gdb", "B { }"},
+                             {"c.gdb", "C { }"}});
+        EXPECT_EQ(errors(), Strings{formatString("Database/database.dbl: %s; the file is not loaded\n", c.message)})
+            << c.list;
+        EXPECT_EQ(find("B"), nullptr) << c.list;
+        ASSERT_NE(find("C"), nullptr) << c.list;
+        EXPECT_EQ(db->getSubDatabase(find("C"))->index, 20) << c.list;
+    }
 }
 
 // ---- Entry grammar ----
@@ -538,8 +534,7 @@ TEST_F(DatabaseTest, LinksBackToTheEntryItselfAreRefused)
          "Entry C can't add to E: it would refer back to itself\n"},
     };
     for (const Case& c : cases) {
-        destroyDatabase();
-        destroyFileSystem();
+        engine.stop();
         log.clear();
         std::filesystem::remove_all((root + "/data").c_str());
         load({{"a.gdb", c.text}});

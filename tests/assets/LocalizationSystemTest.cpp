@@ -14,9 +14,8 @@
 #include "core/DebugSystem.h"
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -270,37 +269,23 @@ class LocalizationFilesTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(makeRoot());
-        env.set("VOIDWAKE_DATA", root + "/data");
-        env.set("VOIDWAKE_USER", root + "/user");
+        root = engine.root();
         writeLanguages();
-        startSystems();
+        ASSERT_NO_FATAL_FAILURE(startSystems(engine.dataFolder()));
         loc->setReloadTextResourcesHook([this] { ++textReloads; });
     }
 
     void TearDown() override
     {
         destroyLocalizationSystem();
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
+        engine.stop();
     }
 
-    // A fresh temporary folder.
-    void makeRoot()
+    // The localization is what is tested: it is created here, and each test
+    // initialises it.
+    void startSystems(const String& pack)
     {
-        char pattern[] = "/tmp/vw_loc_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-    }
-
-    void startSystems()
-    {
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
+        ASSERT_TRUE(engine.start(TestSystem::FileSystem | TestSystem::Commands | TestSystem::UserVars, pack));
         createLocalizationSystem();
         loc = gLocalizationSystem;
     }
@@ -361,8 +346,8 @@ class LocalizationFilesTest : public ::testing::Test {
     void setVar(const char* name, const char* value) { gUserVarSystem->setVar(name, value); }
 
     LogCapture log{true}; // the lines also reach the scroll-back and the hooks
-    String root;
-    EnvironmentScope env;
+    TestEngine engine;
+    String root; // the engine's temporary folder; its "data" is the pack
     LocalizationSystem* loc = nullptr;
     int textReloads = 0;
 };
@@ -608,10 +593,8 @@ class ShippedLocalizationTest : public LocalizationFilesTest {
   protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(makeRoot());
-        env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
-        env.set("VOIDWAKE_USER", root + "/user");
-        startSystems();
+        root = engine.root();
+        ASSERT_NO_FATAL_FAILURE(startSystems(shippedPack()));
     }
 };
 

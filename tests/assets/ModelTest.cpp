@@ -21,10 +21,9 @@
 #include "core/MemoryStats.h"
 #include "core/Position.h"
 #include "core/RandomGenerator.h"
-#include "platform/posix/PosixFileSystem.h"
 #include "tools/ModelGenerator.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -356,28 +355,15 @@ class ModelFolderTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_models_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        std::filesystem::create_directories((root + "/data").c_str());
-        env.set("VOIDWAKE_USER", root + "/user");
-        env.set("VOIDWAKE_DATA", root + "/data");
-        setFileSystem(new PosixFileSystem);
-        createResourceSystem();
-        gResourceSystem->init(false);
-        registerModelTypes();
+        ASSERT_TRUE(engine.start(TestSystem::Models));
+        root = engine.root();
     }
 
     void TearDown() override
     {
         handles.clear();
-        if (gResourceSystem)
-            gResourceSystem->stop();
-        destroyResourceSystem();
-        destroyFileSystem();
+        engine.stop();
         setModelTileGeometry(4.0f, 1.0f);
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
     }
 
     void writeFile(const String& name, const std::vector<unsigned char>& bytes)
@@ -413,8 +399,8 @@ class ModelFolderTest : public ::testing::Test {
     }
 
     LogCapture log;
-    String root;
-    EnvironmentScope env;
+    TestEngine engine;
+    String root; // the engine's temporary folder; its "data" is the asset folder
     std::vector<ResourceHandle> handles;
 };
 // ---- Model descriptions ----
@@ -943,8 +929,7 @@ TEST_F(ModelFolderTest, ModelNamesItsSkinAndMapShader)
 
 TEST_F(ModelFolderTest, ShippedModelsLoadWithoutErrors)
 {
-    env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
-    setFileSystem(new PosixFileSystem);
+    ASSERT_TRUE(engine.restart(shippedPack()));
     std::vector<String> descriptions;
     gFileSystem->findFiles("Models", "mdl", descriptions, DirAsset, true, true);
     ASSERT_GE(descriptions.size(), 4u);

@@ -12,9 +12,8 @@
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
-#include "platform/posix/PosixFileSystem.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -34,33 +33,14 @@ std::string utf16(const std::string& text)
 
 class NameGeneratorTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vw_names_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-    }
+    void SetUp() override { root = engine.root(); }
 
-    void TearDown() override
-    {
-        destroyNameGeneratorSystem();
-        destroyCommandSystem();
-        destroyFileSystem();
-        destroyRandomGenerator();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
-    }
+    void TearDown() override { engine.stop(); }
 
     void start(const String& dataFolder)
     {
-        env.set("VOIDWAKE_DATA", dataFolder.c_str());
-        setFileSystem(new PosixFileSystem);
-        createRandomGenerator();
-        createCommandSystem();
-        createNameGeneratorSystem();
+        ASSERT_TRUE(engine.start(TestSystem::NameGenerator, dataFolder));
         names = gNameGeneratorSystem;
-        names->init();
     }
     void start() { start(root + "/data"); }
 
@@ -75,9 +55,9 @@ class NameGeneratorTest : public ::testing::Test {
     Strings errors() const { return log.texts(LogErrorLevel); }
     Strings printed() const { return log.texts(LogPlain); }
 
-    String root;
-    EnvironmentScope env;
     LogCapture log;
+    TestEngine engine;
+    String root; // the engine's temporary folder
     NameGeneratorSystem* names = nullptr;
 };
 

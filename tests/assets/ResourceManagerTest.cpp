@@ -19,10 +19,8 @@
 #include "core/MemoryStats.h"
 #include "core/PlatformSystem.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -108,16 +106,10 @@ class ResourceManagerTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_res_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_DATA", root + "/data");
-        env.set("VOIDWAKE_USER", root + "/user");
-        std::filesystem::create_directories((root + "/data").c_str());
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
+        // The resource manager is what is tested: each test starts it its own way.
+        ASSERT_TRUE(engine.start(TestSystem::Platform | TestSystem::FileSystem | TestSystem::Commands |
+                                 TestSystem::UserVars));
+        root = engine.root();
         gFakeAlive = 0;
         createResourceSystem();
     }
@@ -126,12 +118,7 @@ class ResourceManagerTest : public ::testing::Test {
     {
         destroyResourceSystem();
         gMemoryStats.setMemoryLimit(0);
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
+        engine.stop();
     }
 
     void write(const String& relative, const std::string& bytes)
@@ -213,9 +200,9 @@ class ResourceManagerTest : public ::testing::Test {
     }
     int refs(const ResourceHandle& handle) { return gResourceSystem->getReferenceCount(handle.getIndex()); }
 
-    String root;
-    EnvironmentScope env;
     LogCapture log;
+    TestEngine engine;
+    String root; // the engine's temporary folder; its "data" is the asset folder
     Journal journal;
 };
 

@@ -277,7 +277,7 @@ TEST_F(CommandSystemTest, QuotedArgumentReadsBackAsOneToken)
         {"back\\\"slash", "back\\\"slash"},
         {"line\nbreak\r", "linebreak"},
         {"tab\there", "tabhere"},
-        {"ends in \\", "ends in "},
+        {"ends in \\", "ends in \\"},
         {"a\xff"
          "b",
          "ab"},
@@ -348,15 +348,26 @@ TEST_F(CommandSystemTest, CompletionCyclesVisibleNamesAlphabetically)
     EXPECT_EQ(commands.completeCommand("x", ""), "");
 }
 
-TEST_F(CommandSystemTest, FirstRegistrationOfANameWins)
+TEST_F(CommandSystemTest, SecondRegistrationOfACommandIsRefusedWithALogLine)
 {
-    commands.registerOwnCommands();
-    int second = 0;
-    commands.registerCommand(
-        "PrintCommands", [&](const CommandArgs&) { ++second; }, "", "", "");
-    commands.execute("printcommands", false);
+    int first = 0, second = 0;
+    EXPECT_TRUE(commands.registerCommand(
+        "Jump", [&](const CommandArgs&) { ++first; }, "", "", ""));
+    EXPECT_FALSE(commands.registerCommand(
+        "JUMP", [&](const CommandArgs&) { ++second; }, "i", "", ""));
+    EXPECT_FALSE(commands.registerServerCommand("jump", nullptr, "", "", "", false));
+    const Printed refused = {
+        {LogErrorLevel, "Command JUMP is already registered; the second registration is ignored\n"},
+        {LogErrorLevel, "Command jump is already registered; the second registration is ignored\n"},
+    };
+    EXPECT_EQ(log.lines(), refused);
+    EXPECT_TRUE(commands.execute("jump", false));
+    EXPECT_EQ(first, 1);
     EXPECT_EQ(second, 0);
-    EXPECT_FALSE(log.empty()); // the first handler printed the list
+}
+
+TEST_F(CommandSystemTest, FirstListProviderOrVerifierOfANameWins)
+{
 
     bool first = false, later = false;
     commands.registerVerifyProc("canTrade", [&] { return first = true; });
@@ -364,6 +375,28 @@ TEST_F(CommandSystemTest, FirstRegistrationOfANameWins)
     EXPECT_TRUE(commands.runVerifyProc("cantrade"));
     EXPECT_TRUE(first);
     EXPECT_FALSE(later);
+}
+
+// A line built from outside text runs here with the text as it was: a
+// reference in it is never replaced by a variable's value.
+TEST_F(CommandSystemTest, BuiltLinesNeverExpandReferences)
+{
+    installVars({{"ServerPassword", "hunter2"}, {"n", "7"}});
+    registerRecorder("SS");
+    const String texts[] = {"##ServerPassword##", "##n##", "a ##n##", "#####"};
+    for (const String& text : texts) {
+        SCOPED_TRACE(text);
+        String built;
+        commands.buildCommandLine("cmd", {text}, built);
+        for (const String& line : {built, String("cmd " + CommandSystem::quoteArgument(text) + " ##n##")}) {
+            SCOPED_TRACE(line);
+            runs.clear();
+            EXPECT_TRUE(commands.execute(line, false));
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_EQ(runs[0][0], text);
+        }
+        EXPECT_EQ(runs[0][1], "7"); // an unquoted reference typed here still expands
+    }
 }
 
 TEST_F(CommandSystemTest, ListProvidersAndVerifiersByName)

@@ -16,23 +16,10 @@
 #include "core/UserVarSystem.h"
 #include "platform/posix/PosixPlatformSystem.h"
 
+#include "../support/FolderFileSystem.h"
 #include "../support/LogCapture.h"
 
 namespace {
-
-// A file system whose writable user folder is a folder of the test.
-class FolderFileSystem : public FileSystem {
-  public:
-    explicit FolderFileSystem(const String& userFolder) : userFolder(userFolder) {}
-    void listDirectories(const String&, std::vector<String>&, int, bool) override {}
-    void findFiles(const String&, const String&, std::vector<String>&, int, bool, bool, bool, bool) override
-    {
-    }
-    void setupFolders(const String&) override { setDirectory(DirWritableUser, userFolder); }
-
-  private:
-    String userFolder;
-};
 
 // Keys of a US keyboard in the scan-code numbering, and the state the
 // console reads each frame.

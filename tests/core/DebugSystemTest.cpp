@@ -15,21 +15,9 @@
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
 
+#include "../support/FolderFileSystem.h"
+
 namespace {
-
-// A file system whose writable user folder is a folder of the test.
-class FolderFileSystem : public FileSystem {
-  public:
-    explicit FolderFileSystem(const String& userFolder) : userFolder(userFolder) {}
-    void listDirectories(const String&, std::vector<String>&, int, bool) override {}
-    void findFiles(const String&, const String&, std::vector<String>&, int, bool, bool, bool, bool) override
-    {
-    }
-    void setupFolders(const String&) override { setDirectory(DirWritableUser, userFolder); }
-
-  private:
-    String userFolder;
-};
 
 class FakeScrollBar : public ConsoleScrollBar {
   public:

@@ -16,9 +16,9 @@
 #include <minizip/zip.h>
 
 #include "core/DebugSystem.h"
+#include "core/PackedData.h"
 #include "platform/posix/PosixFileSystem.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -92,21 +92,18 @@ class FileSystemTest : public ::testing::Test {
         user = root + "/user";
         makeFolders(assets);
         makeFolders(expansion);
-        env.set("VOIDWAKE_DATA", assets);
-        env.set("VOIDWAKE_USER", user);
     }
 
     void TearDown() override
     {
         destroyFileSystem();
-        env.restore();
         std::filesystem::remove_all(root);
     }
 
     // Installs the file system over the files made so far and opens the archives.
     FileSystem& start()
     {
-        setFileSystem(new PosixFileSystem);
+        setFileSystem(new PosixFileSystem(FolderSet::forAssets(assets, user)));
         gFileSystem->init();
         return *gFileSystem;
     }
@@ -119,9 +116,6 @@ class FileSystemTest : public ::testing::Test {
     }
 
     std::string root, assets, expansion, user;
-
-  private:
-    EnvironmentScope env;
 };
 
 TEST_F(FileSystemTest, AssetReadsFollowExpansionThenAssetThenArchive)
@@ -475,9 +469,10 @@ TEST_F(FileSystemTest, QueriesOnFilesAndMembers)
     EXPECT_FALSE(fs.readWholeFile("missing.txt", buffer, length));
     EXPECT_EQ(buffer, nullptr);
     EXPECT_EQ(length, 0);
-    std::vector<unsigned char> bytes = {'x'};
+    PackedData bytes;
+    bytes.writeByte('x');
     EXPECT_TRUE(fs.readFileToBuffer("zipped.txt", DirAsset, bytes));
-    EXPECT_EQ(bytes, (std::vector<unsigned char>{'x', 'z'}));
+    EXPECT_EQ(std::string(bytes.getData(), bytes.getSize()), "xz");
     EXPECT_FALSE(fs.readFileToBuffer("missing.txt", DirAsset, bytes));
 }
 

@@ -68,9 +68,10 @@ class FakeLevelLayout : public LevelLayout {
 
 class PositionTest : public testing::Test {
   protected:
-    FakeLevelLayout* layout = new FakeLevelLayout;
+    FakeLevelLayout layoutStore;
+    FakeLevelLayout* layout = &layoutStore;
     void SetUp() override { setLevelLayout(layout); }
-    void TearDown() override { destroyLevelLayout(); }
+    void TearDown() override { setLevelLayout(nullptr); }
 };
 
 Position at(int level, float x, float y)

@@ -287,7 +287,7 @@ TEST(StringTest, ConversionsBetweenByteAndWideText)
 
     String narrow;
     narrow.setFromUCString(fromWide);
-    EXPECT_EQ(narrow, String("h\xE9\x16")); // low 8 bits
+    EXPECT_EQ(narrow, String("h\xE9?")); // above the code page: never the low byte
 
     UCString wide;
     wide.setFromString(String("\xFF"

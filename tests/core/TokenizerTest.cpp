@@ -70,7 +70,10 @@ TEST(TokenizerTest, FreeFormReading)
         {"lone slash is content", "a / b/c", {"a", "/", "b/c"}},
         {"quoted words", "say \"two words\" now", {"say", "two words", "now"}},
         {"escaped quote", "\"a \\\"q\\\" b\"", {"a \"q\" b"}},
-        {"backslash only escapes quotes", "\"x\\n\\t\"", {"x\\n\\t"}},
+        {"backslash only escapes quotes and backslashes", "\"x\\n\\t\"", {"x\\n\\t"}},
+        {"escaped backslash before the closing quote", "\"ends in \\\\\" next", {"ends in \\", "next"}},
+        {"escaped backslash then escaped quote", "\"a\\\\\\\"b\"", {"a\\\"b"}},
+        {"backslash pairs outside quotes are content", "a\\\\b", {"a\\\\b"}},
         {"backslash outside quotes is content", "a\\b", {"a\\b"}},
         {"comment inside quotes is content", "\"a // b\"", {"a // b"}},
         {"empty quotes", "\"\" x", {"", "x"}},
@@ -189,12 +192,13 @@ TEST(TokenizerTest, Utf16EndOfText)
     }
 }
 
-TEST(TokenizerTest, WideTokenNarrowsToLowBytes)
+TEST(TokenizerTest, WideUnitsAboveTheCodePageNarrowToQuestionMarks)
 {
-    std::string marked = utf16le(u"\u0141x", true);
+    // U+010A must not become a line break inside the token.
+    std::string marked = utf16le(u"\u0141x\u00e9\u010Ay", true);
     Tokenizer tokenizer;
     tokenizer.setBuffer(marked.data(), static_cast<int>(marked.size()), true);
-    EXPECT_EQ(tokenizer.readString(true), String("\x41x"));
+    EXPECT_EQ(tokenizer.readString(true), String("?x\xe9?y"));
 }
 
 TEST(TokenizerTest, NumberAndBoolReads)

@@ -169,7 +169,7 @@ TEST_F(UserVarSystemTest, OnlySaveVariablesReachUserCfg)
     EXPECT_TRUE(run("setUserVar plain 3"));
     EXPECT_EQ(readUserCfg(), "plain 2 Save\n"); // untouched: plain is not saved
     EXPECT_TRUE(run("setUserVar volume 7"));
-    EXPECT_EQ(readUserCfg(), "Volume 7\n\n"); // the name as first written
+    EXPECT_EQ(readUserCfg(), "\"Volume\" \"7\"\n\n"); // the name as first written
 }
 
 TEST_F(UserVarSystemTest, UserCfgIsNotRewrittenWhileFilesAreRead)
@@ -187,7 +187,7 @@ TEST_F(UserVarSystemTest, UserCfgIsNotRewrittenWhileFilesAreRead)
     EXPECT_EQ(readUserCfg(), "a 2\nb 2\n");
     gUserVarSystem->setReady(true);
     var("a")->setText("4");
-    EXPECT_EQ(readUserCfg(), "a 4\nb 2\n\n");
+    EXPECT_EQ(readUserCfg(), "\"a\" \"4\"\n\"b\" \"2\"\n\n");
 }
 
 TEST_F(UserVarSystemTest, OnlyARealChangeMarksAndSaves)
@@ -201,10 +201,10 @@ TEST_F(UserVarSystemTest, OnlyARealChangeMarksAndSaves)
     EXPECT_FALSE(userCfgExists());
     v->setText("1.0"); // a different text, the same number
     EXPECT_TRUE(v->hasChanged());
-    EXPECT_EQ(readUserCfg(), "v 1.0\n\n");
+    EXPECT_EQ(readUserCfg(), "\"v\" \"1.0\"\n\n");
 
     v->setText("2", true); // saving held back
-    EXPECT_EQ(readUserCfg(), "v 1.0\n\n");
+    EXPECT_EQ(readUserCfg(), "\"v\" \"1.0\"\n\n");
 }
 
 TEST_F(UserVarSystemTest, NumericSettersWriteTextOnlyWhenNeeded)
@@ -271,7 +271,7 @@ TEST_F(UserVarSystemTest, SavedValuesReadBackEqual)
     }
     load();
     var("v")->setText("two words");
-    EXPECT_EQ(readUserCfg(), "v \"two words\"\n\n");
+    EXPECT_EQ(readUserCfg(), "\"v\" \"two words\"\n\n");
 }
 
 TEST_F(UserVarSystemTest, LineBreaksInAValueCannotAddEntries)
@@ -292,7 +292,7 @@ TEST_F(UserVarSystemTest, NamesIgnoreCaseAndKeepFirstSpelling)
     EXPECT_EQ(gUserVarSystem->getIntVar("mixedcase"), 2);
     EXPECT_EQ(var("mIxEdCaSe")->getName(), "MixedCase");
     gUserVarSystem->setVar("mixedCASE", "3");
-    EXPECT_EQ(readUserCfg(), "MixedCase 3\n\n");
+    EXPECT_EQ(readUserCfg(), "\"MixedCase\" \"3\"\n\n");
     EXPECT_EQ(gUserVarSystem->getVarCount(), 1);
 }
 
@@ -352,7 +352,7 @@ TEST_F(UserVarSystemTest, SecretsAreMaskedAndNeverSaved)
     login.setString("swordfish");
     gUserVarSystem->setVar("Name", "alice");
 
-    EXPECT_EQ(readUserCfg(), "Name alice\n\n");
+    EXPECT_EQ(readUserCfg(), "\"Name\" \"alice\"\n\n");
 
     log.clear();
     EXPECT_TRUE(run("printvars"));
@@ -379,7 +379,7 @@ TEST_F(UserVarSystemTest, VirtualKeyLinesGoToTheKeyTable)
 
     var("v")->setText("2");
     EXPECT_EQ(readUserCfg(),
-              "v 2\n\nVirtualKey VirtualJump \"Space\" 2\nVirtualKey VirtualFire \"Left Mouse\" -1\n");
+              "\"v\" \"2\"\n\nVirtualKey VirtualJump \"Space\" 2\nVirtualKey VirtualFire \"Left Mouse\" -1\n");
 
     load(); // without a key table the lines are passed over
     EXPECT_EQ(var("VirtualKey"), nullptr);

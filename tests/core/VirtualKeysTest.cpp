@@ -171,7 +171,7 @@ TEST_F(VirtualKeysTest, BindingWrittenToUserCfgReloadsToTheSameKey)
     EXPECT_TRUE(keys.bind("VirtualSlash", 43, InputKeyboard));
     EXPECT_EQ(input.cleared, (std::vector<int>{44, 43}));
     String written = readUserCfg();
-    EXPECT_NE(written.find("VirtualKey VirtualJump \"Z\" -1\n"), String::npos) << written;
+    EXPECT_NE(written.find("VirtualKey \"VirtualJump\" \"Z\" -1\n"), String::npos) << written;
 
     VirtualKeys& reloaded = load();
     EXPECT_EQ(reloaded.getKeyCode(index("VirtualJump")), 44);
@@ -188,7 +188,7 @@ TEST_F(VirtualKeysTest, LineWithoutJoystickNumberReadsAndWritesMinusOne)
     EXPECT_EQ(keys.getJoystickButton(256), -1);
     String out;
     keys.writeCfgLines(out);
-    EXPECT_EQ(out, "VirtualKey VirtualJump \"Space\" -1\n");
+    EXPECT_EQ(out, "VirtualKey \"VirtualJump\" \"Space\" -1\n");
 }
 
 TEST_F(VirtualKeysTest, WideKeyTextGoesThroughTheCodePage)
@@ -269,7 +269,7 @@ TEST_F(VirtualKeysTest, ResetPutsMovedKeysBackAndRewritesUserCfg)
     // Its code equals the default code, so nothing is reset.
     EXPECT_EQ(keys.getKeyText(menu), "RightMouseButton");
     EXPECT_EQ(keys.getInputType(menu), InputMouseButton);
-    EXPECT_NE(readUserCfg().find("VirtualKey VirtualJump \"Space\" -1\n"), String::npos);
+    EXPECT_NE(readUserCfg().find("VirtualKey \"VirtualJump\" \"Space\" -1\n"), String::npos);
 }
 
 TEST_F(VirtualKeysTest, RawKeyRunsItsLineOnlyOnAFreshPress)

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
 #include "core/PlatformSystem.h"
 #include "core/SystemInfo.h"
 #include "core/TimerSystem.h"
+#include "platform/StopSignals.h"
 #include "platform/posix/PosixPlatformSystem.h"
 
 namespace {
@@ -263,6 +265,95 @@ TEST_F(EngineTest, FailingSoundStartEndsTheProgram)
     setPlatformSystem(new PosixPlatformSystem);
     EXPECT_EXIT(initEngine(nullptr, 0), ::testing::ExitedWithCode(1),
                 "Sound system failed to initialize!  See User/log.txt for more info.");
+}
+
+// A stop signal during start-up ends it at the next step; the shutdown that
+// follows runs in full. Signals raised inside a step, as a real one would
+// arrive while a long step (the database, the world) runs.
+TEST_F(EngineTest, StopSignalDuringStartUpSkipsTheRestAndShutdownStillRuns)
+{
+    struct Case {
+        EnginePhase phase;
+        const char* step;
+        int signal;
+        const char* lastRun; // in start-up
+        bool completes;      // the signal came after the last step's check
+    } cases[] = {
+        {EnginePhase::Create, "platform", SIGINT, "create platform", false},
+        {EnginePhase::SafeInit, "memoryStats", SIGTERM, "init memoryStats", false},
+        {EnginePhase::DataInit, "database", SIGINT, "database", false},
+        {EnginePhase::DataInit, "openingScreen", SIGTERM, "openingScreen", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        clearEngineBindings();
+        installStopSignals();
+        Names ran;
+        auto record = [&ran](EnginePhase phase, const char* step, const std::string& label) {
+            bindEngineStep(phase, step, [&ran, label] { ran.push_back(label); });
+        };
+        record(EnginePhase::Create, "platform", "create platform");
+        record(EnginePhase::SafeInit, "memoryStats", "init memoryStats");
+        record(EnginePhase::DataInit, "database", "database");
+        record(EnginePhase::DataInit, "openingScreen", "openingScreen");
+        record(EnginePhase::Shutdown, "saveGame", "shutdown saveGame");
+        record(EnginePhase::Shutdown, "fileSystem", "shutdown fileSystem");
+        bindEngineStep(c.phase, c.step, [&ran, &c] {
+            ran.push_back(c.lastRun);
+            std::raise(c.signal);
+        });
+
+        const bool completed = initEngine(nullptr, 0);
+        shutdownEngine(true);
+
+        // The step that saw the signal finished and was the last one run.
+        EXPECT_EQ(completed, c.completes);
+        EXPECT_EQ(startupStopped(), !c.completes);
+        ASSERT_GE(ran.size(), 3u);
+        EXPECT_EQ(ran[ran.size() - 3], c.lastRun);
+        EXPECT_EQ(Names(ran.end() - 2, ran.end()), (Names{"shutdown saveGame", "shutdown fileSystem"}));
+        // A stopped start-up used the request; after a completed one the loop
+        // takes it before its first frame.
+        EXPECT_EQ(takeStopRequest(), c.completes);
+    }
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+TEST_F(EngineTest, StartUpAsksTheStopCheckBeforeEveryStep)
+{
+    Names ran;
+    recordPhase(EnginePhase::Create, ran);
+    int asked = 0;
+    setStartupStopCheck([&asked] { return ++asked > 3; });
+    EXPECT_FALSE(initEngine(nullptr, 0));
+    EXPECT_EQ(ran, (Names{"platform", "fileSystem", "debugSystem"}));
+    EXPECT_EQ(asked, 4); // never asked again once it said stop
+
+    // A check that never stops lets the whole start-up run.
+    ran.clear();
+    setStartupStopCheck(nullptr);
+    EXPECT_TRUE(initEngine(nullptr, 0));
+    EXPECT_FALSE(startupStopped());
+    EXPECT_EQ(ran.size(), engineStepNames(EnginePhase::Create).size());
+}
+
+TEST(StopSignals, SecondSignalEndsTheProgramAtOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (int signal : {SIGINT, SIGTERM}) {
+        SCOPED_TRACE(signal);
+        EXPECT_EXIT(
+            {
+                installStopSignals();
+                std::raise(signal);
+                if (!stopRequested())
+                    std::_Exit(2); // the first one must only ask
+                std::raise(signal);
+                std::_Exit(3); // not reached
+            },
+            ::testing::ExitedWithCode(128 + signal), "Second stop signal");
+    }
 }
 
 } // namespace

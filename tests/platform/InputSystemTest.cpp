@@ -51,6 +51,7 @@ class FakeKeyboard : public KeyboardLanguage {
         case 35: return shifted ? 'H' : 'h';
         case 2: return shifted ? '!' : '1';
         case 57: return ' ';
+        case 3: return shifted ? 0xC9 : 0xE9; // é on the key of 2, as in French
         default: return 0;
         }
     }
@@ -267,7 +268,8 @@ TEST_F(InputSystemTest, TypedTextHoldsCharactersReturnAndBackspaceForOneFrame)
     input.handleEvent(keyEvent(SDL_SCANCODE_RSHIFT, true));
     input.handleEvent(keyEvent(SDL_SCANCODE_H, true));
     input.handleEvent(keyEvent(SDL_SCANCODE_1, true));
-    EXPECT_EQ(input.getTypedText(), "h \n\bH!");
+    input.handleEvent(keyEvent(SDL_SCANCODE_2, true));
+    EXPECT_EQ(input.getTypedText(), "h \n\bH!\xC9");
     frameAt(10);
     EXPECT_EQ(input.getTypedText(), "");
 }

@@ -1,3 +1,5 @@
+// The folders of a run: the entry works them out from the environment, the
+// POSIX file system takes them as given.
 #include "platform/posix/PosixFileSystem.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <unistd.h>
 
 #include "../support/EnvironmentScope.h"
+#include "app/Environment.h"
 
 namespace {
 
@@ -26,7 +29,7 @@ std::string executableFolder()
     return path.substr(0, path.rfind('/'));
 }
 
-TEST(PosixFileSystem, FoldersComeFromTheEnvironment)
+TEST(PosixFileSystem, EntryWorksOutTheFoldersFromTheEnvironment)
 {
     char pattern[] = "/tmp/vwpfsXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -66,7 +69,7 @@ TEST(PosixFileSystem, FoldersComeFromTheEnvironment)
         environment.set("XDG_DATA_HOME", c.xdg ? xdgValue.c_str() : nullptr);
         environment.set("HOME", home.c_str());
 
-        setFileSystem(new PosixFileSystem);
+        setFileSystem(new PosixFileSystem(foldersFromEnvironment()));
         ASSERT_NE(gFileSystem, nullptr);
         FileSystem& fs = *gFileSystem;
         std::string base = c.assets.substr(0, c.assets.rfind('/'));
@@ -82,6 +85,38 @@ TEST(PosixFileSystem, FoldersComeFromTheEnvironment)
         destroyFileSystem();
         EXPECT_EQ(gFileSystem, nullptr);
     }
+    std::string command = "rm -rf '" + root + "'";
+    ASSERT_EQ(system(command.c_str()), 0);
+}
+
+TEST(PosixFileSystem, TakesItsFoldersAsGivenAndReadsNoEnvironment)
+{
+    char pattern[] = "/tmp/vwpfsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    EnvironmentScope environment;
+    environment.set("VOIDWAKE_DATA", "/elsewhere/data");
+    environment.set("VOIDWAKE_USER", "/elsewhere/user");
+
+    FolderSet folders;
+    folders.assets = root + "/a";
+    folders.application = root;
+    folders.expansion = root + "/x";
+    folders.user = root + "/new/user";
+    setFileSystem(new PosixFileSystem(folders));
+    EXPECT_EQ(gFileSystem->getDirectory(DirAsset), folders.assets);
+    EXPECT_EQ(gFileSystem->getDirectory(DirReadOnlyUser), folders.assets);
+    EXPECT_EQ(gFileSystem->getDirectory(DirApplication), folders.application);
+    EXPECT_EQ(gFileSystem->getDirectory(DirWritableUser), folders.user);
+    EXPECT_TRUE(isFolder(folders.user)); // created when missing
+    destroyFileSystem();
+
+    // Without folders nothing is set and nothing is created.
+    setFileSystem(new PosixFileSystem);
+    EXPECT_EQ(gFileSystem->getDirectory(DirAsset), "");
+    EXPECT_EQ(gFileSystem->getDirectory(DirWritableUser), "");
+    destroyFileSystem();
+
     std::string command = "rm -rf '" + root + "'";
     ASSERT_EQ(system(command.c_str()), 0);
 }

@@ -15,6 +15,7 @@
 
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
+#include "platform/sdl/SdlEvents.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool haveDisplay()
 // box would wait for a click), and the graphics system's mode set by the test.
 class AlertProbe : public SdlPlatformSystem {
   public:
+    explicit AlertProbe(bool displayNamed) : SdlPlatformSystem(displayNamed) {}
     bool fullScreen = false;
 
   protected:
@@ -76,11 +78,7 @@ TEST(SdlPlatformFatalError, AlertOnlyInAWindowOnADisplay)
         if (c.display && !haveDisplay())
             continue;
         auto fail = [&c] {
-            if (!c.display) {
-                unsetenv("DISPLAY");
-                unsetenv("WAYLAND_DISPLAY");
-            }
-            AlertProbe platform;
+            AlertProbe platform(c.display);
             platform.fullScreen = c.fullScreen;
             platform.fatalError("Data missing\n");
         };
@@ -162,7 +160,7 @@ TEST(SdlLinks, FailureToOpenIsReported)
 TEST(SdlClipboard, NeedsTheVideoSubsystem)
 {
     ASSERT_FALSE(SDL_WasInit(SDL_INIT_VIDEO));
-    SdlPlatformSystem platform;
+    SdlPlatformSystem platform(haveDisplay());
     EXPECT_FALSE(platform.copyToClipboard(nullptr, "text", false));
     String text = "unchanged";
     platform.pasteFromClipboard(nullptr, text);
@@ -174,7 +172,7 @@ TEST(SdlClipboard, TextAndHtmlRoundTrip)
     if (!haveDisplay())
         GTEST_SKIP() << "needs a display";
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SdlPlatformSystem platform;
+    SdlPlatformSystem platform(haveDisplay());
     struct Case {
         const char* text;
         bool html;
@@ -197,7 +195,7 @@ TEST(SdlClipboard, TextAndHtmlRoundTrip)
 TEST(SdlPlatform, HidingTwiceChangesNothingTheSecondTime)
 {
     setSystemInfo(new SdlSystemInfo);
-    SdlPlatformSystem platform;
+    SdlPlatformSystem platform(haveDisplay());
     platform.hideApplication();
     EXPECT_FALSE(gSystemInfo->active);
     EXPECT_TRUE(gSystemInfo->hidden);
@@ -231,6 +229,7 @@ namespace {
 // A platform whose tick does not sleep.
 class QuickPlatform : public SdlPlatformSystem {
   public:
+    QuickPlatform() : SdlPlatformSystem(haveDisplay()) {}
     void sleep(int) override {}
 };
 
@@ -242,6 +241,7 @@ class EventLoopTest : public testing::Test {
         platform = new QuickPlatform;
         setPlatformSystem(platform);
         setSystemInfo(new SdlSystemInfo);
+        setEventPump(pumpSdlEvents);
         frameHooks().profilerBeginFrame = [this] {
             ++ticks;
             if (onTick)
@@ -251,6 +251,7 @@ class EventLoopTest : public testing::Test {
     void TearDown() override
     {
         setEventHandler(SdlEventHandler());
+        setEventPump(EventPump());
         clearEngineBindings();
         destroySystemInfo();
         destroyPlatformSystem();
@@ -342,6 +343,7 @@ TEST_F(EventLoopTest, StopSignalsQuitForANormalShutdown)
     for (int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         setPlatformSystem(platform = new QuickPlatform);
+        installStopSignals();
         ticks = 0;
         onTick = [signal](int tick) {
             if (tick == 2)

@@ -213,7 +213,8 @@ TEST_F(ShellCommandsTest, CommandsWithoutTheirSubsystemsLogAndDoNothing)
         LogCapture log;
         run(line);
         EXPECT_EQ(log.count(LogDeveloperLevel), 1);
-        EXPECT_EQ(log.size(), 1u);
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log.texts()[0].back(), '\n'); // a whole line, not glued to the next
         EXPECT_EQ(get("PlayerName"), "keep");
         EXPECT_EQ(get("paused"), "1");
     }

@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
 #include "platform/posix/PosixFileSystem.h"
 
@@ -55,10 +54,8 @@ TEST(StartupFolders, UserFolderThatCannotBeMadeIsReported)
     ASSERT_FALSE(root.empty());
     std::ofstream(root + "/file") << "not a folder";
     {
-        EnvironmentScope scope;
-        scope.set("VOIDWAKE_USER", (root + "/file/user").c_str());
         LogCapture log;
-        setFileSystem(new PosixFileSystem);
+        setFileSystem(new PosixFileSystem(FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, root + "/file/user")));
         EXPECT_EQ(gFileSystem->getDirectory(DirWritableUser), root + "/file/user");
         EXPECT_EQ(log.countContaining("Could not create the user folder"), 1);
         destroyFileSystem();

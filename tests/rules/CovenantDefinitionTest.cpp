@@ -11,17 +11,14 @@
 #include "assets/DatabaseEntryAccess.h"
 #include "core/Color.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/CovenantTrait.h"
 #include "rules/DiplomacyTexts.h"
 #include "rules/GameRules.h"
 #include "rules/PlanetType.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/RulesTestSystems.h"
 
 namespace {
 
@@ -693,33 +690,11 @@ class ShippedCovenantsTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_covenants_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
-        setPlatformSystem(new PosixPlatformSystem());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
+        ASSERT_TRUE(engine.start(TestSystem::Rules, shippedPack()));
     }
 
-    void TearDown() override
-    {
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
-    }
-
-    String root;
     LogCapture log;
-    EnvironmentScope env;
+    TestEngine engine;
 };
 
 TEST_F(ShippedCovenantsTest, EveryRaceLoadsAndChoosesItsTraitsCleanly)

@@ -99,8 +99,7 @@ TEST_F(GameRulesTest, DataVersionMustMatchAsText)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.gameSystem);
         GameRules::destroy();
-        destroyDatabase();
-        destroyFileSystem();
+        engine.stop();
         std::filesystem::remove_all((root + "/data").c_str());
         loadGameSystem(c.gameSystem);
         if (c.starts) {

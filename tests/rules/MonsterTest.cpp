@@ -42,7 +42,7 @@ class MonsterTest : public RulesPackFixture {
   protected:
     void TearDown() override
     {
-        destroyWorldDifficultySource();
+        setWorldDifficultySource(nullptr);
         RulesPackFixture::TearDown();
     }
 
@@ -472,12 +472,13 @@ TEST_F(MonsterTest, WorldDifficultyRaisesTheLevelBounds)
         {WorldDifficultyLevelUltimate, 24, 2, 3, 9},
     };
     for (const Case& c : cases) {
-        setWorldDifficultySource(new FakeWorld(c.difficulty, c.offset));
+        FakeWorld world(c.difficulty, c.offset);
+        setWorldDifficultySource(&world);
         EXPECT_EQ(mite->getMinLevel(true), c.minApplied) << c.difficulty << " " << c.offset;
         EXPECT_EQ(mite->getMinLevel(false), c.minPlain) << c.difficulty << " " << c.offset;
         EXPECT_EQ(mite->getMaxLevel(), c.max) << c.difficulty << " " << c.offset;
     }
-    destroyWorldDifficultySource();
+    setWorldDifficultySource(nullptr);
     EXPECT_EQ(mite->getMinLevel(true), 3);
 }
 
@@ -606,7 +607,8 @@ High { Type MonsterType
     EXPECT_TRUE(found.empty());
     EXPECT_EQ(swarm->getRandomMonsterTypeForLevel(10), nullptr);
 
-    setWorldDifficultySource(new FakeWorld(WorldDifficultyLevelChampion, 0));
+    FakeWorld champion(WorldDifficultyLevelChampion, 0); // removed in TearDown
+    setWorldDifficultySource(&champion);
     swarm->getMonsterTypesForLevel(24, found);
     EXPECT_EQ(found, (Array<MonsterType*>{type("Low"), type("High")}));
     EXPECT_EQ(swarm->getRandomMonsterTypeForLevel(5), nullptr);

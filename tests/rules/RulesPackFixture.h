@@ -5,22 +5,16 @@
 // unless the test writes its own.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
 #include <vector>
 
 #include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
-#include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/RulesTestSystems.h"
 
 class RulesPackFixture : public ::testing::Test {
   protected:
@@ -32,33 +26,20 @@ class RulesPackFixture : public ::testing::Test {
 
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_picks_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        setPlatformSystem(new PosixPlatformSystem());
+        root = engine.root();
+        ASSERT_TRUE(engine.start(TestSystem::Platform));
     }
 
+    // Most tests create the rules themselves.
     void TearDown() override
     {
         GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root.c_str());
+        engine.stop();
     }
 
-    void loadDatabase(const String& dataFolder)
-    {
-        env.set("VOIDWAKE_DATA", dataFolder.c_str());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        if (!gDatabaseEntryAccess)
-            setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-    }
+    // The text database of a pack folder; a test that reloads stops the
+    // engine first.
+    void loadDatabase(const String& dataFolder) { EXPECT_TRUE(engine.start(TestSystem::Database, dataFolder)); }
 
     // Writes the list file, GameSystem.gdb holding gameSystemFile as it is and
     // the files in list order (that is their load order), each entry given the
@@ -113,7 +94,7 @@ class RulesPackFixture : public ::testing::Test {
                             "    LevelTileWidth 64\n    LevelTileHeight 64\n    BlockTileWidth 16\n"
                             "    BlockTileHeight 16\n";
 
-    String root;
     LogCapture log;
-    EnvironmentScope env;
+    TestEngine engine;
+    String root; // the engine's temporary folder; packs are written to its "data"
 };

@@ -656,18 +656,7 @@ TEST_F(TownLifeTest, ShippedTextsAreTranslated)
     loadDatabase(VOIDWAKE_SOURCE_DATA);
     GameRules::create();
     ASSERT_NE(gGameRules, nullptr);
-    UserVarSystemBase::setInstance(new UserVarSystemBase);
-    createCommandSystem();
-    createLocalizationSystem();
-    struct Systems {
-        ~Systems()
-        {
-            destroyLocalizationSystem();
-            destroyCommandSystem();
-            destroyUserVarSystem();
-        }
-    } systems;
-    gLocalizationSystem->init();
+    ASSERT_TRUE(engine.start(TestSystem::Localization));
 
     Strings keys;
     for (const NpcChat* chat : gGameRules->npcChats)

@@ -11,16 +11,12 @@
 
 #include "assets/Database.h"
 #include "assets/ResourceManager.h"
-#include "core/CommandSystem.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 
@@ -642,30 +638,9 @@ class AreaBlockFileLoaderTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_areas_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_DATA", root + "/data");
-        env.set("VOIDWAKE_USER", root + "/user");
+        ASSERT_TRUE(engine.start(TestSystem::AreaFiles | TestSystem::LoaderThread));
+        root = engine.root();
         std::filesystem::create_directories(root + "/data/Levels");
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
-        createResourceSystem();
-        gResourceSystem->init(true);
-        registerAreaResourceType();
-    }
-
-    void TearDown() override
-    {
-        destroyResourceSystem();
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root);
     }
 
     void write(const std::string& relative, const std::string& bytes)
@@ -673,9 +648,9 @@ class AreaBlockFileLoaderTest : public ::testing::Test {
         std::ofstream(root + "/data/" + relative, std::ios::binary) << bytes;
     }
 
-    std::string root;
     LogCapture log;
-    EnvironmentScope env;
+    TestEngine engine;
+    std::string root;
 };
 
 TEST_F(AreaBlockFileLoaderTest, LoadsOnTheLoaderSavesUnchangedAndReloadsEqual)

@@ -11,17 +11,14 @@
 #include "assets/Database.h"
 #include "assets/DatabaseEntryAccess.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "shared/Level.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/RulesTestSystems.h"
 
 namespace {
 
@@ -29,32 +26,7 @@ namespace {
 // types of several rarities and level ranges, and Area entries.
 class AreaTest : public ::testing::Test {
   protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/vw_area_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        env.set("VOIDWAKE_DATA", std::string(VOIDWAKE_FIXTURES) + "/areas/pack");
-        setPlatformSystem(new PosixPlatformSystem());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
-        ASSERT_NE(gGameRules, nullptr);
-    }
-
-    void TearDown() override
-    {
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root);
-    }
+    void SetUp() override { ASSERT_TRUE(engine.start(TestSystem::Rules, fixturePack("areas/pack"))); }
 
     std::unique_ptr<Area> load(const char* entryName)
     {
@@ -73,9 +45,8 @@ class AreaTest : public ::testing::Test {
         return out;
     }
 
-    std::string root;
     LogCapture log;
-    EnvironmentScope env;
+    TestEngine engine;
 };
 
 TEST_F(AreaTest, LoadReadsEveryKindOfKey)
@@ -335,15 +306,7 @@ TEST_F(AreaTest, StartPositionsAndSizes)
 // block file that ships with it.
 TEST_F(AreaTest, ShippedAreasLoadCleanly)
 {
-    TearDown();
-    env.set("VOIDWAKE_USER", root + "/user");
-    env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
-    setPlatformSystem(new PosixPlatformSystem());
-    setFileSystem(new PosixFileSystem);
-    createDatabase();
-    gDatabase->load();
-    setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-    GameRules::create();
+    ASSERT_TRUE(engine.restart(shippedPack()));
 
     LogCapture loading;
     int count = 0;

@@ -310,25 +310,7 @@ namespace {
 // The shipped pack: its rules, Areas and block files.
 class ShippedAreaLayoutTest : public LevelEnvironment {
   protected:
-    void SetUp() override
-    {
-        LevelEnvironment::SetUp();
-        // Start again on the shipped pack instead of the fixture.
-        destroyResourceSystem();
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        env.set("VOIDWAKE_DATA", VOIDWAKE_SOURCE_DATA);
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
-        createResourceSystem();
-        gResourceSystem->init(false);
-        registerAreaResourceType();
-    }
+    String packPath() const override { return shippedPack(); }
 };
 
 TEST_F(ShippedAreaLayoutTest, EveryShippedAreaLaysOutWithoutTheClosedFallback)

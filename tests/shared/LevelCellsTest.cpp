@@ -3,28 +3,21 @@
 // shader of a tile and recomputation after the caches are cleared.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
 #include "assets/Model.h"
 #include "assets/ResourceManager.h"
-#include "core/CommandSystem.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 #include "shared/Area.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/Level.h"
 #include "shared/LevelCells.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 
@@ -62,44 +55,21 @@ class LevelCellsTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_cells_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        userRoot = pattern;
-        env.set("VOIDWAKE_DATA", String(VOIDWAKE_FIXTURES) + "/cells");
-        env.set("VOIDWAKE_USER", userRoot + "/user");
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
+        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::AreaFiles | TestSystem::Models,
+                                 fixturePack("cells")));
         ASSERT_EQ(gGameRules->gridCellsPerTile, 2);
         setModelTileGeometry(2.0f, 1.0f);
-        createResourceSystem();
-        gResourceSystem->init(false);
-        registerAreaResourceType();
-        registerModelTypes();
-        setLevelGraphics(new FakeGraphics(&mapTiles));
+        graphics = std::make_unique<FakeGraphics>(&mapTiles);
+        setLevelGraphics(graphics.get());
     }
 
     void TearDown() override
     {
         levels.clear();
         areas.clear();
-        destroyLevelGraphics();
-        destroyResourceSystem();
+        setLevelGraphics(nullptr);
+        engine.stop();
         setModelTileGeometry(4.0f, 1.0f);
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(userRoot.c_str());
     }
 
     Area* makeArea(const String& file)
@@ -132,9 +102,9 @@ class LevelCellsTest : public ::testing::Test {
         return handle.isEmpty() ? String("(none)") : gResourceSystem->getResourceName(handle);
     }
 
-    String userRoot;
-    EnvironmentScope env;
+    TestEngine engine;
     bool mapTiles = true;
+    std::unique_ptr<FakeGraphics> graphics;
     std::vector<std::unique_ptr<Area>> areas;
     std::vector<std::unique_ptr<Level>> levels;
 };

@@ -2,8 +2,6 @@
 // jump gate, connectors and the display name.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -12,19 +10,16 @@
 #include "assets/LocalizationSystem.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/LevelContents.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/RulesTestSystems.h"
 
 namespace {
 
@@ -32,19 +27,8 @@ class LevelContentsTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_contents_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        userRoot = pattern;
-        env.set("VOIDWAKE_DATA", String(VOIDWAKE_FIXTURES) + "/contents");
-        env.set("VOIDWAKE_USER", userRoot + "/user");
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
+        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Commands | TestSystem::UserVars,
+                                 fixturePack("contents")));
         setRandomSeed(0, 7);
         setRandomSeed(1, 11);
     }
@@ -53,15 +37,7 @@ class LevelContentsTest : public ::testing::Test {
     {
         levels.clear();
         areas.clear();
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(userRoot.c_str());
+        engine.stop();
     }
 
     // An Area read from the fixture entry, or a bare one for an empty name.
@@ -117,8 +93,7 @@ class LevelContentsTest : public ::testing::Test {
                p.y < gGameRules->levelHeight;
     }
 
-    String userRoot;
-    EnvironmentScope env;
+    TestEngine engine;
     std::vector<std::unique_ptr<Area>> areas;
     std::vector<std::unique_ptr<Level>> levels;
     std::vector<std::unique_ptr<MonsterType>> types;

@@ -59,19 +59,7 @@ class LevelPresentationTest : public LevelEnvironment {
   protected:
     void SetUp() override
     {
-        LevelEnvironment::SetUp();
-        // The same rules, plus backgrounds and Areas.
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        env.set("VOIDWAKE_DATA", packPath());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
-        registerModelTypes();
+        ASSERT_NO_FATAL_FAILURE(LevelEnvironment::SetUp());
         setLevelTileShaderSource(fakeTileShader);
         setTileShaderBlendQuery(fakeBlendFlags);
     }
@@ -86,7 +74,9 @@ class LevelPresentationTest : public LevelEnvironment {
         LevelEnvironment::TearDown();
     }
 
-    virtual String packPath() const { return String(VOIDWAKE_FIXTURES) + "/presentation"; }
+    // The level rules, plus backgrounds, Areas and the model kinds.
+    String packPath() const override { return fixturePack("presentation"); }
+    TestSystem systems() const override { return LevelEnvironment::systems() | TestSystem::Models; }
 
     // A shader slot of its own; the slots are numbered in request order.
     ResourceHandle shader(const String& name)
@@ -436,7 +426,7 @@ TEST_F(LevelPresentationTest, ObjectCacheIsFilledOnce)
 
 class LevelPresentationShippedTest : public LevelPresentationTest {
   protected:
-    String packPath() const override { return VOIDWAKE_SOURCE_DATA; }
+    String packPath() const override { return shippedPack(); }
 };
 
 TEST_F(LevelPresentationShippedTest, ShippedAreasBuildTheirPresentationCleanly)

@@ -5,28 +5,17 @@
 // that records the level callbacks.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
-#include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
 #include "assets/ResourceManager.h"
-#include "core/CommandSystem.h"
-#include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
-#include "rules/GameRules.h"
 #include "shared/Area.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/Level.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/WorldTestSystems.h"
 
 // Records what the levels tell their world.
 class FakeLevelWorld : public LevelWorldLink {
@@ -65,22 +54,7 @@ class LevelEnvironment : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_levels_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        userRoot = pattern;
-        env.set("VOIDWAKE_DATA", String(VOIDWAKE_FIXTURES) + "/levels");
-        env.set("VOIDWAKE_USER", userRoot + "/user");
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
-        createResourceSystem();
-        gResourceSystem->init(false);
-        registerAreaResourceType();
+        ASSERT_TRUE(engine.start(systems(), packPath()));
         gLevelWorldLink = &world;
     }
 
@@ -91,17 +65,11 @@ class LevelEnvironment : public ::testing::Test {
         areas.clear();
         gLevelWorldLink = nullptr;
         Level::setAreaFileWait(Level::defaultAreaFileWaitMs);
-        destroyResourceSystem();
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(userRoot.c_str());
+        engine.stop();
     }
+
+    virtual String packPath() const { return fixturePack("levels"); }
+    virtual TestSystem systems() const { return TestSystem::Rules | TestSystem::AreaFiles; }
 
     Area* makeArea(const String& file, RandomLevelGenerator generator = RandomLevelGeneratorNormal)
     {
@@ -165,8 +133,7 @@ class LevelEnvironment : public ::testing::Test {
         return rows;
     }
 
-    String userRoot;
-    EnvironmentScope env;
+    TestEngine engine;
     FakeLevelWorld world;
     std::vector<std::unique_ptr<Area>> areas;
     std::vector<std::unique_ptr<Level>> levels;

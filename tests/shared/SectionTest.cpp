@@ -10,14 +10,11 @@
 #include "assets/Database.h"
 #include "assets/DatabaseEntryAccess.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 
-#include "../support/EnvironmentScope.h"
+#include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
 namespace {
@@ -50,12 +47,16 @@ class FakeSectionWorld : public SectionWorld {
         levels.push_back(level);
         return true;
     }
-    void appendLevel(Level* level) override { levels.push_back(level); }
+    bool appendLevel(Level* level) override
+    {
+        levels.push_back(level);
+        return true;
+    }
     void linkNeighbors(Level* a, Level* b, LevelEdgeType kind) override
     {
         links.push_back({a->index, b->index, kind});
     }
-    void linkDungeonLevel(Level* parent, Level* child, Section* section) override
+    bool linkDungeonLevel(Level* parent, Level* child, Section* section) override
     {
         levels.push_back(child);
         LevelPointConnector down;
@@ -72,6 +73,7 @@ class FakeSectionWorld : public SectionWorld {
         child->isDungeon = true;
         child->parentLevel = parent;
         section->addAreaChain(child);
+        return true;
     }
 
     struct Link {
@@ -92,28 +94,14 @@ class SectionTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_section_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root = pattern;
-        env.set("VOIDWAKE_USER", root + "/user");
-        env.set("VOIDWAKE_DATA", std::string(VOIDWAKE_FIXTURES) + "/sections/pack");
-        setPlatformSystem(new PosixPlatformSystem());
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
+        ASSERT_TRUE(engine.start(TestSystem::Database, fixturePack("sections/pack")));
         setRandomSeed(1, 12345);
     }
 
     void TearDown() override
     {
         sections.clear();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(root);
+        engine.stop();
     }
 
     Section* load(const char* name, FakeSectionWorld& world, int mask = 0)
@@ -135,9 +123,8 @@ class SectionTest : public ::testing::Test {
         return n;
     }
 
-    std::string root;
     LogCapture log;
-    EnvironmentScope env;
+    TestEngine engine;
     std::vector<std::unique_ptr<Section>> sections;
 };
 

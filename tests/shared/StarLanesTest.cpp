@@ -18,7 +18,7 @@ class StarLanesTest : public LevelEnvironment {
   protected:
     void SetUp() override
     {
-        LevelEnvironment::SetUp();
+        ASSERT_NO_FATAL_FAILURE(LevelEnvironment::SetUp());
         gLevelWorldLink = &links;
     }
     void TearDown() override

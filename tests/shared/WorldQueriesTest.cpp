@@ -18,18 +18,15 @@
 #include "assets/ResourceManager.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 #include "shared/Area.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 
@@ -42,25 +39,9 @@ class WorldQueriesTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/vw_worldq_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        userRoot = pattern;
-        env.set("VOIDWAKE_DATA", String(VOIDWAKE_FIXTURES) + "/cells");
-        env.set("VOIDWAKE_USER", userRoot + "/user");
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
+        ASSERT_TRUE(engine.start(TestSystem::World | TestSystem::AreaFiles | TestSystem::Models,
+                                 fixturePack("cells")));
         setModelTileGeometry(2.0f, 1.0f);
-        createResourceSystem();
-        gResourceSystem->init(false);
-        registerAreaResourceType();
-        registerModelTypes();
-        World::createWorld();
         world = gWorld;
         world->addLevelCallbacks([this](int level) { prepared.push_back(level); },
                                  [this](int level) { unloaded.push_back(level); }, false);
@@ -68,20 +49,11 @@ class WorldQueriesTest : public ::testing::Test {
 
     void TearDown() override
     {
-        World::destroyWorld();
-        destroyLevelLayout();
+        // The world's levels point at the Areas, whose shaders are resources.
+        engine.stop(TestSystem::World);
         areas.clear();
-        destroyResourceSystem();
+        engine.stop();
         setModelTileGeometry(4.0f, 1.0f);
-        GameRules::destroy();
-        destroyDatabaseEntryAccess();
-        destroyDatabase();
-        destroyFileSystem();
-        destroyCommandSystem();
-        destroyUserVarSystem();
-        destroyPlatformSystem();
-        env.restore();
-        std::filesystem::remove_all(userRoot.c_str());
     }
 
     // columns x rows levels, level i at column i % columns, row i / columns,
@@ -154,8 +126,7 @@ class WorldQueriesTest : public ::testing::Test {
 
     float levelWidth() const { return gGameRules->levelWidth; }
 
-    String userRoot;
-    EnvironmentScope env;
+    TestEngine engine;
     World* world = nullptr;
     std::vector<std::unique_ptr<Area>> areas;
     std::vector<int> prepared;

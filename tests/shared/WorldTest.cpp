@@ -14,11 +14,8 @@
 #include "assets/NameGeneratorSystem.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
@@ -26,44 +23,14 @@
 #include "shared/StarLanes.h"
 #include "shared/World.h"
 
-#include "../support/EnvironmentScope.h"
 #include "../support/LogCapture.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 
-// pack: a folder under the fixtures, or an absolute path.
-void startServices(const String& pack, EnvironmentScope& env, String& userRoot)
-{
-    char pattern[] = "/tmp/vw_world_XXXXXX";
-    if (!mkdtemp(pattern))
-        return;
-    userRoot = pattern;
-    env.set("VOIDWAKE_DATA", pack[0] == '/' ? pack : String(String(VOIDWAKE_FIXTURES) + "/" + pack));
-    env.set("VOIDWAKE_USER", userRoot + "/user");
-    setPlatformSystem(new PosixPlatformSystem);
-    UserVarSystemBase::setInstance(new UserVarSystemBase);
-    createCommandSystem();
-    setFileSystem(new PosixFileSystem);
-    createDatabase();
-    gDatabase->load();
-    setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-    GameRules::create();
-    createNameGeneratorSystem();
-}
-
-void stopServices(EnvironmentScope& env, const String& userRoot)
-{
-    destroyNameGeneratorSystem();
-    GameRules::destroy();
-    destroyDatabaseEntryAccess();
-    destroyDatabase();
-    destroyFileSystem();
-    destroyCommandSystem();
-    destroyUserVarSystem();
-    destroyPlatformSystem();
-    env.restore();
-    std::filesystem::remove_all(userRoot.c_str());
-}
+// What a world is generated with, for tests that make their own World.
+const TestSystem worldServices = TestSystem::Rules | TestSystem::NameGenerator | TestSystem::Commands |
+                                 TestSystem::UserVars;
 
 // Everything two generations of one world must agree on, as text.
 String describe(World& world)
@@ -103,15 +70,13 @@ class WorldTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        startServices("worldgen", env, userRoot);
+        ASSERT_TRUE(engine.start(TestSystem::World, fixturePack("worldgen")));
         setRandomSeed(0, 99);
-        World::createWorld();
     }
     void TearDown() override
     {
-        World::destroyWorld();
+        engine.stop();
         EXPECT_EQ(gLevelWorldLink, nullptr);
-        stopServices(env, userRoot);
     }
 
     // A new game: fresh seeds from stream 0.
@@ -121,8 +86,7 @@ class WorldTest : public ::testing::Test {
         ASSERT_TRUE(gWorld->create(name, difficulty, offset, size, 0));
     }
 
-    EnvironmentScope env;
-    String userRoot;
+    TestEngine engine;
 };
 
 TEST_F(WorldTest, FixedSeedGivesTheSameWorldOnEveryNewGame)
@@ -177,13 +141,11 @@ TEST_F(WorldTest, UnknownNameFallsBackToWorldAndMissingWorldIsFatal)
 
 TEST(WorldFatalTest, NoWorldEntryEndsWithInvalidWorld)
 {
-    EnvironmentScope env;
-    String userRoot;
-    startServices("levels", env, userRoot); // a pack without worlds
+    TestEngine engine;
+    ASSERT_TRUE(engine.start(worldServices, fixturePack("levels"))); // a pack without worlds
     World world;
     EXPECT_EXIT(world.create("Anything", 0, 0, "", 0), ::testing::ExitedWithCode(1),
                 "Invalid World!");
-    stopServices(env, userRoot);
 }
 
 TEST_F(WorldTest, PresetSelection)
@@ -427,9 +389,8 @@ TEST_F(WorldTest, ManySeedsGenerateWithoutAnErrorLine)
 
 TEST(WorldShippedPackTest, NewGamesGenerateCleanlyFromTheShippedData)
 {
-    EnvironmentScope env;
-    String userRoot;
-    startServices(VOIDWAKE_SOURCE_DATA, env, userRoot);
+    TestEngine engine;
+    ASSERT_TRUE(engine.start(worldServices, shippedPack()));
     {
         World world;
         gLevelWorldLink = &world;
@@ -445,7 +406,6 @@ TEST(WorldShippedPackTest, NewGamesGenerateCleanlyFromTheShippedData)
             EXPECT_TRUE(log.empty()) << seed << ": " << (log.empty() ? String() : log.texts()[0]);
         }
     }
-    stopServices(env, userRoot);
 }
 
 } // namespace

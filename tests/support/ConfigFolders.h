@@ -10,6 +10,8 @@
 
 #include "core/FileSystem.h"
 
+#include "FolderFileSystem.h"
+
 class ConfigFolders {
   public:
     // Makes the folders and installs the file system as gFileSystem.
@@ -19,9 +21,7 @@ class ConfigFolders {
         root = mkdtemp(pattern);
         std::filesystem::create_directories(root + "/program");
         std::filesystem::create_directories(root + "/player");
-        setFileSystem(new FolderFileSystem);
-        gFileSystem->setDirectory(DirReadOnlyUser, root + "/program");
-        gFileSystem->setDirectory(DirWritableUser, root + "/player");
+        setFileSystem(new FolderFileSystem(root + "/player", root + "/program"));
     }
     // Removes the file system and the folders.
     void remove()
@@ -47,16 +47,4 @@ class ConfigFolders {
     }
 
     std::string root;
-
-  private:
-    // Folders only; nothing here lists them.
-    class FolderFileSystem : public FileSystem {
-      public:
-        void listDirectories(const String&, std::vector<String>&, int, bool) override {}
-        void findFiles(const String&, const String&, std::vector<String>&, int, bool, bool, bool,
-                       bool) override
-        {
-        }
-        void setupFolders(const String&) override {}
-    };
 };

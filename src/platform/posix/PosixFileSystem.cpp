@@ -1,10 +1,8 @@
 #include "platform/posix/PosixFileSystem.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
 #include <dirent.h>
-#include <pwd.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,40 +17,6 @@ bool holdsNoCase(const std::vector<String>& list, const String& name)
         if (entry.size() == name.size() && strcasecmp(entry.c_str(), name.c_str()) == 0)
             return true;
     return false;
-}
-
-String environment(const char* name)
-{
-    const char* value = getenv(name);
-    return value ? String(value) : String();
-}
-
-String absolute(const String& path)
-{
-    if (path.empty() || path[0] == '/')
-        return path;
-    return getCurrentDirectory() + "/" + path;
-}
-
-String executableFolder()
-{
-    char buffer[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (length <= 0)
-        return getCurrentDirectory();
-    buffer[length] = '\0';
-    return FileSystem::getDirectoryPart(String(buffer));
-}
-
-String homeFolder()
-{
-    String home = environment("HOME");
-    if (!home.empty())
-        return home;
-    if (const struct passwd* user = getpwuid(getuid()))
-        if (user->pw_dir)
-            return String(user->pw_dir);
-    return String();
 }
 
 // The entries of a folder other than "." and "..", in name order so that
@@ -82,38 +46,32 @@ std::vector<String> readFolder(const String& path, bool foldersOnly)
 
 } // namespace
 
+FolderSet FolderSet::forAssets(const String& assets, const String& user)
+{
+    FolderSet set;
+    set.assets = FileSystem::removeTrailingSlash(assets);
+    set.application = FileSystem::getDirectoryPart(set.assets);
+    if (set.application.empty())
+        set.application = "/";
+    set.expansion = set.application + "/Expansions/Exp1/Assets";
+    set.user = FileSystem::removeTrailingSlash(user);
+    return set;
+}
+
 void PosixFileSystem::setupFolders(const String& /*assetFolderName*/)
 {
     // The shipped data lives in "data", whatever the asset folder is called
     // elsewhere.
-    String assets = environment("VOIDWAKE_DATA");
-    if (assets.empty())
-        assets = executableFolder() + "/data";
-    assets = removeTrailingSlash(absolute(fixSlashes(assets)));
-    String base = getDirectoryPart(assets);
-    if (base.empty())
-        base = "/";
-
-    setDirectory(DirApplication, base);
-    setDirectory(DirAsset, assets);
-    setDirectory(DirReadOnlyUser, assets);
-
-    String user = environment("VOIDWAKE_USER");
-    if (user.empty()) {
-        String dataHome = environment("XDG_DATA_HOME");
-        // The XDG rules ignore a relative value.
-        if (!dataHome.empty() && dataHome[0] == '/')
-            user = dataHome + "/voidwake";
-        else if (!homeFolder().empty())
-            user = homeFolder() + "/.local/share/voidwake";
-        else
-            user = assets;
-    }
-    user = removeTrailingSlash(absolute(fixSlashes(user)));
-    setDirectory(DirWritableUser, user);
+    setDirectory(DirApplication, folders.application);
+    setDirectory(DirAsset, folders.assets);
+    setDirectory(DirReadOnlyUser, folders.assets);
+    setDirectory(DirExpansion, folders.expansion);
+    setDirectory(DirWritableUser, folders.user);
+    if (folders.user.empty())
+        return;
     struct stat st;
-    if (stat(resolvePath(user).c_str(), &st) != 0 && !makeDirectory(user, true))
-        logWarning(formatString("Could not create the user folder %s\n", user.c_str()));
+    if (stat(resolvePath(folders.user).c_str(), &st) != 0 && !makeDirectory(folders.user, true))
+        logWarning(formatString("Could not create the user folder %s\n", folders.user.c_str()));
 }
 
 void PosixFileSystem::listDirectories(const String& folder, std::vector<String>& out, int kind,

@@ -1,22 +1,39 @@
 #pragma once
-// Where the folders of the file system lie on a POSIX desktop, and the
-// listing of real folders.
-//
-// Asset folder (kind 0): $VOIDWAKE_DATA, else "data" beside the executable.
-// Application folder (kind 5): the folder that holds the asset folder; the
-// expansion's assets (kind 9) lie under it in "Expansions/Exp1/Assets".
-// Read-only user folder (kind 3): the asset folder, which ships the
-// configuration files. Writable user folder (kind 4): $VOIDWAKE_USER, else
-// $XDG_DATA_HOME/voidwake, else ~/.local/share/voidwake; created when
-// missing. The shared and per-user asset folders (kinds 1 and 2) stay empty.
+// The file system on POSIX: the listing of real folders, over folders it is
+// handed. Where they lie is decided once by the program's entry (or a test)
+// and passed in as a FolderSet; this class never looks at the environment.
 #include "core/FileSystem.h"
+
+// The folders of one run, absolute. Empty entries stay unset.
+//   assets:      asset folder (kind 0), also the read-only user folder
+//                (kind 3), which ships the configuration files
+//   application: the folder that holds the asset folder (kind 5)
+//   expansion:   the expansion's assets (kind 9)
+//   user:        the writable user folder (kind 4); created when missing
+// The shared and per-user asset folders (kinds 1 and 2) stay empty.
+struct FolderSet {
+    String assets;
+    String application;
+    String expansion;
+    String user;
+
+    // The set for an asset folder and a user folder, the others derived from
+    // the asset folder as the shipped layout has them.
+    static FolderSet forAssets(const String& assets, const String& user);
+};
 
 class PosixFileSystem : public FileSystem {
   public:
+    PosixFileSystem() = default;
+    explicit PosixFileSystem(const FolderSet& folders) : folders(folders) {}
+
     void listDirectories(const String& folder, std::vector<String>& out, int kind,
                          bool withoutExpansion = false) override;
     void findFiles(const String& folder, const String& extension, std::vector<String>& out, int kind,
                    bool recurse = false, bool withFolder = false, bool relative = true,
                    bool withoutExpansion = false) override;
     void setupFolders(const String& assetFolderName) override;
+
+  private:
+    FolderSet folders;
 };

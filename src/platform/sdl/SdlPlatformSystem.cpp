@@ -10,10 +10,11 @@
 #include "core/SystemInfo.h"
 #include "platform/GraphicsSystem.h"
 
-SdlPlatformSystem::SdlPlatformSystem()
+SdlPlatformSystem::SdlPlatformSystem(bool displayNamed) : displayNamed(displayNamed)
 {
-    // SIGINT and SIGTERM belong to the event loop, which turns them into a
-    // normal shutdown even while start-up still runs; SDL must not take them.
+    // SIGINT and SIGTERM belong to the engine (StopSignals.h), which turns
+    // them into a normal shutdown even while start-up still runs; SDL must
+    // not take them.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
 }
 
@@ -35,9 +36,7 @@ bool SdlPlatformSystem::displayAvailable()
         return true;
     // Without a display SDL would fail anyway; asking first keeps a headless
     // run from waiting on a connection.
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((!x11 || !*x11) && (!wayland || !*wayland))
+    if (!displayNamed)
         return false;
     return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }

@@ -13,7 +13,9 @@ struct SDL_Window;
 
 class SdlPlatformSystem : public PosixPlatformSystem {
   public:
-    SdlPlatformSystem();
+    // displayNamed: whether the environment names a display (DISPLAY or
+    // WAYLAND_DISPLAY), worked out by the program's entry.
+    explicit SdlPlatformSystem(bool displayNamed);
 
     // Always a line on stderr; an alert titled "Critical Error" when a
     // display exists and the game is not in full screen; exit status 1.
@@ -32,10 +34,13 @@ class SdlPlatformSystem : public PosixPlatformSystem {
     virtual SDL_Window* mainWindow();
     virtual bool inFullScreen();
     // True when an alert can be shown: SDL video is up, or a display is named
-    // in the environment and SDL video starts on it.
+    // and SDL video starts on it.
     virtual bool displayAvailable();
     // Shows the modal alert; blocks until the user dismisses it.
     virtual void showAlert(const String& title, const String& message);
+
+  private:
+    bool displayNamed;
 };
 
 // Opens "http://" + address (the address carries no scheme). Characters that

@@ -1,8 +1,11 @@
-#include "platform/EngineBindings.h"
-
+// The engine-core and platform systems at their places in the engine's
+// start-up, frame and shutdown order. A start-up stopped early (a stop
+// signal) still runs the whole shutdown, so every shutdown step checks that
+// its system exists.
 #include <cstdlib>
 #include <memory>
 
+#include "app/App.h"
 #include "core/ClassInfo.h"
 #include "core/Color.h"
 #include "core/CommandSystem.h"
@@ -21,23 +24,23 @@
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
+#include "platform/Engine.h"
 #include "platform/EventLoop.h"
 #include "platform/GraphicsSystem.h"
 #include "platform/InputSystem.h"
 #include "platform/ShellCommands.h"
-#include "platform/Engine.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixTimerSystem.h"
-#include "platform/sdl/SdlGraphicsSystem.h"
-#include "platform/sdl/SdlPlatformSystem.h"
-#include "platform/sdl/SdlSystemInfo.h"
 
-void bindCoreEngineSteps()
+void bindCoreSteps(const Backends& backends, const FolderSet& folders)
 {
     using P = EnginePhase;
     // The factory.
-    bindEngineStep(P::Create, "platform", [] { setPlatformSystem(new SdlPlatformSystem); });
-    bindEngineStep(P::Create, "fileSystem", [] { setFileSystem(new PosixFileSystem); });
+    bindEngineStep(P::Create, "platform", [backends] {
+        setPlatformSystem(backends.platform());
+        setEventPump(backends.eventPump);
+    });
+    bindEngineStep(P::Create, "fileSystem", [folders] { setFileSystem(new PosixFileSystem(folders)); });
     bindEngineStep(P::Create, "debugSystem", [] { createDebugSystem(); });
     bindEngineStep(P::Create, "logSystem", [] { setLogSystem(new LogSystem); });
     bindEngineStep(P::Create, "classRegistry", [] { createClassRegistry(); });
@@ -54,8 +57,8 @@ void bindCoreEngineSteps()
     bindEngineStep(P::Create, "profiler", [] { createProfiler(); });
     bindEngineStep(P::Create, "colors", [] { createPalette(); });
     bindEngineStep(P::Create, "randomGenerator", [] { createRandomGenerator(); });
-    bindEngineStep(P::Create, "graphicsSystem", [] { setGraphicsSystem(new SdlGraphicsSystem); });
-    bindEngineStep(P::Create, "systemInfo", [] { setSystemInfo(new SdlSystemInfo); });
+    bindEngineStep(P::Create, "graphicsSystem", [backends] { setGraphicsSystem(backends.graphics()); });
+    bindEngineStep(P::Create, "systemInfo", [backends] { setSystemInfo(backends.systemInfo()); });
 
     // The systems that need no game data.
     bindEngineStep(P::SafeInit, "memoryStats", [] { gMemoryStats.registerCommands(); });
@@ -79,8 +82,9 @@ void bindCoreEngineSteps()
     bindEngineStep(P::DataInit, "consoleLateStart", [] {
         gDebugSystem->setConsoleInput(std::make_unique<ConsoleInputOf<InputSystem>>(gInputSystem));
         gDebugSystem->initConsole();
-        // Key presses reach the console through this until the client game
-        // registers its own keyPress (the first registration wins: remove this then).
+        // A stand-in: key presses reach the console through this until the
+        // client game registers its own keyPress (remove this then; a second
+        // registration of the name is refused).
         gCommandSystem->registerCommand(
             "keyPress",
             [](const CommandArgs& args) {
@@ -109,23 +113,49 @@ void bindCoreEngineSteps()
     frame.clientUpdateGame = [](float) { gInputSystem->clearFramePresses(); };
 
     bindEngineStep(P::Shutdown, "saveGame", [] { saveGame(false); });
-    bindEngineStep(P::Shutdown, "fileSystemStats", [] { gFileSystem->printStats(); });
+    bindEngineStep(P::Shutdown, "fileSystemStats", [] {
+        if (gFileSystem)
+            gFileSystem->printStats();
+    });
     bindEngineStep(P::Shutdown, "memoryStats", [] { gMemoryStats.report(); });
-    bindEngineStep(P::Shutdown, "debugStats", [] { gDebugSystem->printStats(); });
-    bindEngineStep(P::Shutdown, "userVarStats", [] { gUserVarSystem->printStats(); });
-    bindEngineStep(P::Shutdown, "profilerReport", [] { gProfiler->printOverall(); });
-    bindEngineStep(P::Shutdown, "inputShutdown", [] { gInputSystem->shutdown(); });
+    bindEngineStep(P::Shutdown, "debugStats", [] {
+        if (gDebugSystem)
+            gDebugSystem->printStats();
+    });
+    bindEngineStep(P::Shutdown, "userVarStats", [] {
+        if (gUserVarSystem)
+            gUserVarSystem->printStats();
+    });
+    bindEngineStep(P::Shutdown, "profilerReport", [] {
+        if (gProfiler)
+            gProfiler->printOverall();
+    });
+    bindEngineStep(P::Shutdown, "inputShutdown", [] {
+        if (gInputSystem)
+            gInputSystem->shutdown();
+    });
     bindEngineStep(P::Shutdown, "virtualKeys", [] { destroyVirtualKeys(); });
-    bindEngineStep(P::Shutdown, "inputSystem", [] {
-        setEventHandler(SdlEventHandler());
+    bindEngineStep(P::Shutdown, "inputSystem", [backends] {
+        if (backends.releaseInput)
+            backends.releaseInput();
         destroyInputSystem();
     });
-    bindEngineStep(P::Shutdown, "graphicsShutdown", [] { gGraphicsSystem->shutdown(); });
+    bindEngineStep(P::Shutdown, "graphicsShutdown", [] {
+        if (gGraphicsSystem)
+            gGraphicsSystem->shutdown();
+    });
     bindEngineStep(P::Shutdown, "graphicsSystem", [] { destroyGraphicsSystem(); });
     bindEngineStep(P::Shutdown, "packedDataPool", [] { PackedDataObject::deletePool(); });
-    bindEngineStep(P::Shutdown, "consoleScrollBar", [] { gDebugSystem->deleteScrollBar(); });
+    // The console history is saved here, while the user variables still exist.
+    bindEngineStep(P::Shutdown, "consoleScrollBar", [] {
+        if (gDebugSystem)
+            gDebugSystem->shutdownConsole();
+    });
     bindEngineStep(P::Shutdown, "systemInfo", [] { destroySystemInfo(); });
-    bindEngineStep(P::Shutdown, "platform", [] { destroyPlatformSystem(); });
+    bindEngineStep(P::Shutdown, "platform", [] {
+        setEventPump(EventPump());
+        destroyPlatformSystem();
+    });
     bindEngineStep(P::Shutdown, "randomGenerator", [] { destroyRandomGenerator(); });
     bindEngineStep(P::Shutdown, "colors", [] { destroyPalette(); });
     bindEngineStep(P::Shutdown, "profiler", [] { destroyProfiler(); });
@@ -136,7 +166,8 @@ void bindCoreEngineSteps()
     bindEngineStep(P::Shutdown, "classRegistry", [] { destroyClassRegistry(); });
     bindEngineStep(P::Shutdown, "logSystem", [] { destroyLogSystem(); });
     bindEngineStep(P::Shutdown, "debugSystem", [] {
-        gDebugSystem->shutdown();
+        if (gDebugSystem)
+            gDebugSystem->shutdown();
         destroyDebugSystem();
     });
     bindEngineStep(P::Shutdown, "fileSystem", [] { destroyFileSystem(); });

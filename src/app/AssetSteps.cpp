@@ -1,7 +1,8 @@
-#include "assets/AssetBindings.h"
-
+// The asset-layer systems at their places in the engine's order.
 #include <memory>
 
+#include "app/App.h"
+#include "app/Hooks.h"
 #include "assets/Database.h"
 #include "assets/DatabaseEntryAccess.h"
 #include "assets/LocalizationSystem.h"
@@ -10,10 +11,9 @@
 #include "assets/ResourceManager.h"
 #include "core/VirtualKeys.h"
 #include "platform/Engine.h"
-#include "platform/EventLoop.h"
-#include "platform/sdl/SdlInputSystem.h"
+#include "platform/InputSystem.h"
 
-void bindAssetEngineSteps()
+void bindAssetSteps(const Backends& backends)
 {
     using P = EnginePhase;
     bindEngineStep(P::Create, "localization", [] { createLocalizationSystem(); });
@@ -28,24 +28,29 @@ void bindAssetEngineSteps()
             return narrow;
         });
     });
-    bindEngineStep(P::Create, "inputSystem", [] {
-        setInputSystem(new SdlInputSystem);
+    bindEngineStep(P::Create, "inputSystem", [backends] {
+        setInputSystem(backends.input());
         gInputSystem->setKeyboardLanguage(
             std::make_unique<KeyboardLanguageOf<LocalizationSystem>>(gLocalizationSystem));
-        setEventHandler([](const SDL_Event& event) {
-            if (auto* input = dynamic_cast<SdlInputSystem*>(gInputSystem))
-                input->handleEvent(event);
-        });
     });
     bindEngineStep(P::SafeInit, "localization", [] { gLocalizationSystem->init(); });
     bindEngineStep(P::Create, "nameGenerator", [] { createNameGeneratorSystem(); });
     bindEngineStep(P::SafeInit, "nameGenerator", [] { gNameGeneratorSystem->init(); });
     bindEngineStep(P::Shutdown, "nameGenerator", [] { destroyNameGeneratorSystem(); });
     // The loader stops, and its resources go, before the systems they use.
-    bindEngineStep(P::Create, "resourceManager", [] { createResourceSystem(); });
+    bindEngineStep(P::Create, "resourceManager", [] {
+        createResourceSystem();
+        installAssetHooks();
+    });
     bindEngineStep(P::SafeInit, "resourceManager", [] { gResourceSystem->init(); });
-    bindEngineStep(P::Shutdown, "stopLoader", [] { gResourceSystem->stop(); });
-    bindEngineStep(P::Shutdown, "resourceManager", [] { destroyResourceSystem(); });
+    bindEngineStep(P::Shutdown, "stopLoader", [] {
+        if (gResourceSystem)
+            gResourceSystem->stop();
+    });
+    bindEngineStep(P::Shutdown, "resourceManager", [] {
+        removeAssetHooks();
+        destroyResourceSystem();
+    });
     bindEngineStep(P::Create, "modelRegistry", [] { createModelTypes(); });
     bindEngineStep(P::SafeInit, "modelExtensions", [] { registerModelTypes(); });
     bindEngineStep(P::Shutdown, "modelRegistry", [] { destroyModelTypes(); });

@@ -1,15 +1,22 @@
-#include "shared/SharedBindings.h"
-
+// The world, level and area code at its places in the engine's order.
+#include "app/App.h"
+#include "app/Hooks.h"
 #include "platform/Engine.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/World.h"
 
-void bindSharedEngineSteps()
+void bindWorldSteps()
 {
+    bindEngineStep(EnginePhase::DataInit, "world", [] {
+        World::createWorld();
+        installWorldHooks();
+    });
     // Area block files load on the resource loader thread.
-    bindEngineStep(EnginePhase::DataInit, "world", [] { World::createWorld(); });
     bindEngineStep(EnginePhase::DataInit, "areaLoader", [] { registerAreaResourceType(); });
-    bindEngineStep(EnginePhase::Shutdown, "world", [] { World::destroyWorld(); });
+    bindEngineStep(EnginePhase::Shutdown, "world", [] {
+        removeWorldHooks();
+        World::destroyWorld();
+    });
     // Levels whose block files arrived since the last frame get laid out.
     frameHooks().finishLevelLoads = [] {
         if (gWorld)

@@ -1,0 +1,63 @@
+// The composition root's hooks: each provider's hooks are in place while it
+// exists and gone once it is removed, so no lower layer calls into a
+// provider that has gone.
+#include "app/Hooks.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Money.h"
+#include "core/Position.h"
+#include "rules/MonsterType.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+namespace {
+
+TEST(Hooks, WorldHooksFollowTheWorld)
+{
+    World::createWorld();
+    ASSERT_NE(gWorld, nullptr);
+    installWorldHooks();
+    EXPECT_EQ(gLevelWorldLink, gWorld);
+    ASSERT_NE(gLevelLayout, nullptr);
+    ASSERT_NE(gWorldDifficultySource, nullptr);
+    // The adapters read the world itself.
+    EXPECT_EQ(gWorldDifficultySource->getWorldDifficulty(), gWorld->getDifficulty());
+    EXPECT_EQ(gWorldDifficultySource->getMonsterLevelOffset(), gWorld->getMonsterLevelOffset());
+    EXPECT_EQ(gLevelLayout->getNeighborLevel(0, 0), -1); // an empty world has no levels
+
+    removeWorldHooks();
+    EXPECT_EQ(gLevelWorldLink, nullptr);
+    EXPECT_EQ(gLevelLayout, nullptr);
+    EXPECT_EQ(gWorldDifficultySource, nullptr);
+    World::destroyWorld();
+}
+
+TEST(Hooks, RemovingLeavesAnotherProvidersHookAlone)
+{
+    // A hook a test (or another provider) installed is not the world's to remove.
+    class OtherSource : public WorldDifficultySource {
+      public:
+        int getWorldDifficulty() const override { return 3; }
+        int getMonsterLevelOffset() const override { return 0; }
+    } other;
+    World::createWorld();
+    installWorldHooks();
+    setWorldDifficultySource(&other);
+    removeWorldHooks();
+    EXPECT_EQ(gWorldDifficultySource, &other);
+    setWorldDifficultySource(nullptr);
+    World::destroyWorld();
+}
+
+TEST(Hooks, RulesHooksProvideMoneyServices)
+{
+    installRulesHooks();
+    ASSERT_NE(gMoneyServices, nullptr);
+    // Without rules loaded the rates read as 0: everything stays copper.
+    EXPECT_EQ(gMoneyServices->getCopperToSilverConversion(), 0);
+    removeRulesHooks();
+    EXPECT_EQ(gMoneyServices, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// The world of the test engine, and area block files as a resource kind.
+#include "app/Hooks.h"
+#include "shared/AreaBlockFile.h"
+#include "shared/World.h"
+
+#include "RulesTestSystems.h"
+
+inline const bool testEngineWorldSystems = [] {
+    using S = TestSystem;
+    using P = TestEnginePhase;
+    TestEngineRegistry& r = TestEngineRegistry::get();
+    r.offer(S::World, S::Rules | S::NameGenerator | S::Commands | S::UserVars);
+    r.offer(S::AreaFiles, S::Resources);
+    r.step(P::Data, "world", S::World, TestEngineStepFn([](TestEngine&) {
+               World::createWorld();
+               if (gWorld) {
+                   installWorldHooks();
+                   return true;
+               }
+               ADD_FAILURE() << "No world was created";
+               return false;
+           }));
+    r.step(P::Data, "areaLoader", S::AreaFiles, [] { registerAreaResourceType(); });
+    r.step(P::Stop, "world", S::World, [] {
+        removeWorldHooks();
+        World::destroyWorld();
+    });
+    return true;
+}();
