@@ -46,12 +46,12 @@ void readStatFamily(MagicModifier& modifier, const DatabaseEntry* entry, const c
 }
 
 const EntryField<MagicModifier> modifierFields[] = {
-    field::custom<MagicModifier>("StatChange",
-                                 readStatFamily<&MagicModifier::statChangeBase, &MagicModifier::statChangePerLevel,
-                                                MagicModifier::statCount, characterStatNumToName>),
-    field::custom<MagicModifier>("StatMult",
-                                 readStatFamily<&MagicModifier::statMultBase, &MagicModifier::statMultPerLevel,
-                                                MagicModifier::statCount, characterStatNumToName>),
+    field::custom<MagicModifier>(
+        "StatChange", readStatFamily<&MagicModifier::statChangeBase, &MagicModifier::statChangePerLevel,
+                                     MagicModifier::statCount, characterStatNumToName>),
+    field::custom<MagicModifier>(
+        "StatMult", readStatFamily<&MagicModifier::statMultBase, &MagicModifier::statMultPerLevel,
+                                   MagicModifier::statCount, characterStatNumToName>),
     field::custom<MagicModifier>(
         "DynamicStatChange",
         readStatFamily<&MagicModifier::dynamicStatChangeBase, &MagicModifier::dynamicStatChangePerLevel,

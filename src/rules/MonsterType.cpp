@@ -1,9 +1,12 @@
 #include "rules/MonsterType.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <set>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/SystemPointer.h"
@@ -16,6 +19,11 @@ WorldDifficultySource* gWorldDifficultySource = nullptr;
 void setWorldDifficultySource(WorldDifficultySource* source) { gWorldDifficultySource = source; }
 
 namespace {
+
+int saturatedInt(long long value)
+{
+    return static_cast<int>(std::min<long long>(std::max<long long>(value, INT_MIN), INT_MAX));
+}
 
 // base + (level - 1) x growth above level 1, truncated toward zero. Built in
 // double so that a huge value from the data saturates instead of overflowing.
@@ -33,6 +41,174 @@ int leveledValue(float base, float growth, int level)
     return static_cast<int>(value);
 }
 
+// ---- MonsterBaseInfo ----
+
+// "Base" + attribute name and attribute name + "PerLevel" for each of the
+// six attributes.
+void readAttributeCurves(MonsterBaseInfo& info, const DatabaseEntry* entry, const char* prefix)
+{
+    for (int i = 0; i < MonsterBaseInfo::attributeCount; ++i) {
+        const String attribute = characterStatNumToName(StatStrength + i, false);
+        info.baseAttributes[i] = entry ? entry->getInt(prefix + attribute, 0) : 0;
+        info.attributeGrowth[i] = entry ? entry->getFloat(attribute + "PerLevel", 0.0f) : 0.0f;
+    }
+}
+
+const EntryField<MonsterBaseInfo> baseInfoFields[] = {
+    field::custom<MonsterBaseInfo>("Base", readAttributeCurves),
+    field::real("MinDamage", &MonsterBaseInfo::minDamage),
+    field::real("MaxDamage", &MonsterBaseInfo::maxDamage),
+    field::real("MinDamagePerLevel", &MonsterBaseInfo::minDamagePerLevel),
+    field::real("MaxDamagePerLevel", &MonsterBaseInfo::maxDamagePerLevel),
+    field::real("BaseArmor", &MonsterBaseInfo::baseArmor),
+    field::real("ArmorPerLevel", &MonsterBaseInfo::armorPerLevel),
+    field::real("BaseResistance", &MonsterBaseInfo::baseResistance),
+    field::real("ResistancePerLevel", &MonsterBaseInfo::resistancePerLevel),
+    field::flag("IncludePhysicalResistance", &MonsterBaseInfo::includePhysicalResistance),
+};
+
+// ---- MonsterType ----
+
+// "Level" above 0 fixes both bounds; otherwise "MinLevel" and "MaxLevel".
+void readLevels(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    int level = entry ? entry->getInt(key, 0) : 0;
+    if (level > 0) {
+        type.minLevel = type.maxLevel = level;
+    } else {
+        type.minLevel = entry ? entry->getInt("MinLevel", 0) : 0;
+        type.maxLevel = entry ? entry->getInt("MaxLevel", 0) : 0;
+    }
+}
+
+void readRarity(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    type.rarity =
+        static_cast<MonsterRarity>(monsterRarityNameToNum(entry ? entry->getString(key) : String()));
+}
+
+// A unique, legend or boss version is named after its Base entry too; read
+// after the rarity.
+void readOrdinaryName(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    type.ordinaryName.clear();
+    const bool special = type.rarity == MonsterRarityUnique || type.rarity == MonsterRarityLegend ||
+                         type.rarity == MonsterRarityBoss;
+    if (entry && special && entry->getBase())
+        type.ordinaryName = entry->getBase()->getString(key);
+}
+
+// Key families: prefix + damage type name.
+void readBaseResistances(MonsterType& type, const DatabaseEntry* entry, const char* prefix)
+{
+    for (int damage = 0; damage < DamageTypeCount; ++damage)
+        type.baseResistance[damage] = entry ? entry->getInt(prefix + damageTypeNumToName(damage), 0) : 0;
+}
+
+void readDamagePercents(MonsterType& type, const DatabaseEntry* entry, const char* prefix)
+{
+    for (int damage = 0; damage < DamageTypeCount; ++damage)
+        type.damagePercent[damage] =
+            entry ? entry->getFloat(prefix + damageTypeNumToName(damage), 0.0f) : 0.0f;
+}
+
+// Names the rules do not know are dropped.
+void readAttachments(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    type.attachment.clear();
+    if (!entry || !gGameRules)
+        return;
+    Array<String> names;
+    entry->getStringList(key, names);
+    for (const String& value : names)
+        if (Attachment* found = gGameRules->findAttachment(value))
+            type.attachment.push_back(found);
+}
+
+void readNpcChats(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    type.npcChat.clear();
+    if (!entry || !gGameRules)
+        return;
+    Array<String> names;
+    entry->getStringList(key, names);
+    for (const String& value : names)
+        if (NpcChat* found = gGameRules->findNpcChat(value))
+            type.npcChat.push_back(found);
+}
+
+void readLightColor(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    type.lightColor = getColorByName(entry ? entry->getString(key) : String());
+}
+
+void readPlanetType(MonsterType& type, const DatabaseEntry* entry, const char* key)
+{
+    type.planetType = entry && gGameRules ? gGameRules->findPlanetType(entry->getString(key)) : nullptr;
+}
+
+// Read before the archetype is looked up; a type without one keeps only these.
+const EntryField<MonsterType> typeFields[] = {
+    field::text("Name", &MonsterType::name),
+    field::text("PluralName", &MonsterType::pluralName),
+    field::custom<MonsterType>("Level", readLevels),
+    field::integer("MinReputationLevel", &MonsterType::minReputationLevel),
+    field::integer("MaxReputationLevel", &MonsterType::maxReputationLevel),
+    field::integer("DifficultyLevel", &MonsterType::difficultyLevel),
+    field::list("UniqueVersion", &MonsterType::uniqueVersionNames),
+    field::text("LegendVersion", &MonsterType::legendVersionName),
+    field::text("NonQuestVersion", &MonsterType::nonQuestVersionName),
+    field::custom<MonsterType>("Rarity", readRarity),
+    field::custom<MonsterType>("Name", readOrdinaryName),
+    field::text("DeathSkill", &MonsterType::deathSkill),
+    field::text("ModelName", &MonsterType::modelName),
+    field::list("RandomModelName", &MonsterType::randomModelName, true),
+    field::list("BuildingModelName", &MonsterType::buildingModelName, true),
+    field::real("StageBuildTime", &MonsterType::stageBuildTime),
+    field::list("Enhancement", &MonsterType::enhancement),
+    field::list("RandomEnhancement", &MonsterType::randomEnhancement),
+    field::list("Skill", &MonsterType::skill),
+    field::custom<MonsterType>("BaseResistance", readBaseResistances),
+    field::custom<MonsterType>("DamagePercent", readDamagePercents),
+    field::text("ParentMonsterType", &MonsterType::parentName),
+    field::text("ChildMonsterType", &MonsterType::childName),
+    field::text("BaseMonsterType", &MonsterType::baseTypeName),
+};
+
+// Read once the type has its archetype.
+const EntryField<MonsterType> linkedTypeFields[] = {
+    field::custom<MonsterType>("Attachment", readAttachments),
+    field::real("LightIntensity", &MonsterType::lightIntensity),
+    field::custom<MonsterType>("LightColor", readLightColor),
+    field::list("HideSurface", &MonsterType::hideSurface),
+    field::list("precache", &MonsterType::precache),
+    field::text("TriggerName", &MonsterType::triggerName),
+    field::text("TriggerOnDeath", &MonsterType::triggerOnDeath),
+    field::text("IntroText", &MonsterType::introText),
+    field::custom<MonsterType>("NpcChat", readNpcChats),
+    field::real("Scale", &MonsterType::scale),
+    field::text("FactionName", &MonsterType::factionName),
+    field::flag("Vendor", &MonsterType::vendor),
+    field::flag("SecretMonster", &MonsterType::secretMonster),
+    field::text("TextFile", &MonsterType::textFile),
+    // Only a Music entry; the type alone would just pick among entries
+    // sharing the name.
+    field::entry("Music", &MonsterType::music, DbTypeMusic, true),
+    field::flag("CountAsKill", &MonsterType::countAsKill),
+    field::real("MoraleBase", &MonsterType::moraleBase),
+    field::real("SpawnChance", &MonsterType::spawnChance),
+    field::text("NpcTitle", &MonsterType::npcTitle),
+    field::list("PersonalityName", &MonsterType::personalityName),
+    field::integer("MinPersonalities", &MonsterType::minPersonalities),
+    field::integer("MaxPersonalities", &MonsterType::maxPersonalities),
+    field::custom<MonsterType>("PlanetType", readPlanetType),
+    field::integer("PlanetSize", &MonsterType::planetSize),
+    field::list("AutoBuildHeavyItem", &MonsterType::autoBuildHeavyItem),
+    field::list("AutoBuildMediumItem", &MonsterType::autoBuildMediumItem),
+    field::list("AutoBuildLightItem", &MonsterType::autoBuildLightItem),
+    field::real("SavedRelationMult", &MonsterType::savedRelationMult),
+};
+
 } // namespace
 
 // ---- MonsterBaseInfo ----
@@ -48,20 +224,7 @@ void MonsterBaseInfo::load(const String& className)
         source = gDatabase->findEntry("MonsterAttributesNpcBase");
     if (!source)
         return;
-    for (int i = 0; i < attributeCount; ++i) {
-        const String attribute = characterStatNumToName(StatStrength + i, false);
-        baseAttributes[i] = source->getInt("Base" + attribute, 0);
-        attributeGrowth[i] = source->getFloat(attribute + "PerLevel", 0.0f);
-    }
-    minDamage = source->getFloat("MinDamage", 0.0f);
-    maxDamage = source->getFloat("MaxDamage", 0.0f);
-    minDamagePerLevel = source->getFloat("MinDamagePerLevel", 0.0f);
-    maxDamagePerLevel = source->getFloat("MaxDamagePerLevel", 0.0f);
-    baseArmor = source->getFloat("BaseArmor", 0.0f);
-    armorPerLevel = source->getFloat("ArmorPerLevel", 0.0f);
-    baseResistance = source->getFloat("BaseResistance", 0.0f);
-    resistancePerLevel = source->getFloat("ResistancePerLevel", 0.0f);
-    includePhysicalResistance = source->getBool("IncludePhysicalResistance");
+    readEntryFields(source, *this, baseInfoFields);
 }
 
 int MonsterBaseInfo::getMinDamage(int level) const
@@ -93,7 +256,8 @@ int MonsterBaseInfo::getAttribute(int attribute, int level) const
     if (level <= 1)
         return baseAttributes[attribute];
     // Only the growth is truncated; the base is already whole.
-    return baseAttributes[attribute] + leveledValue(0.0f, attributeGrowth[attribute], level);
+    return saturatedInt(static_cast<long long>(baseAttributes[attribute]) +
+                        leveledValue(0.0f, attributeGrowth[attribute], level));
 }
 
 // ---- MonsterType ----
@@ -103,45 +267,7 @@ bool MonsterType::load(DatabaseEntry* source)
     entry = nullptr;
     if (!source)
         return false;
-    name = source->getString("Name");
-    pluralName = source->getString("PluralName");
-
-    int level = source->getInt("Level", 0);
-    if (level > 0) {
-        minLevel = maxLevel = level;
-    } else {
-        minLevel = source->getInt("MinLevel", 0);
-        maxLevel = source->getInt("MaxLevel", 0);
-    }
-    minReputationLevel = source->getInt("MinReputationLevel", 0);
-    maxReputationLevel = source->getInt("MaxReputationLevel", 0);
-    difficultyLevel = source->getInt("DifficultyLevel", 0);
-    source->getStringList("UniqueVersion", uniqueVersionNames);
-    legendVersionName = source->getString("LegendVersion");
-    nonQuestVersionName = source->getString("NonQuestVersion");
-    rarity = static_cast<MonsterRarity>(monsterRarityNameToNum(source->getString("Rarity")));
-
-    ordinaryName.clear();
-    bool special = rarity == MonsterRarityUnique || rarity == MonsterRarityLegend || rarity == MonsterRarityBoss;
-    if (special && source->getBase())
-        ordinaryName = source->getBase()->getString("Name");
-
-    deathSkill = source->getString("DeathSkill");
-    modelName = source->getString("ModelName");
-    source->getStringList("RandomModelName", randomModelName, true, true);
-    source->getStringList("BuildingModelName", buildingModelName, true, true);
-    stageBuildTime = source->getFloat("StageBuildTime", 0.0f);
-    source->getStringList("Enhancement", enhancement);
-    source->getStringList("RandomEnhancement", randomEnhancement);
-    source->getStringList("Skill", skill);
-    for (int type = 0; type < DamageTypeCount; ++type) {
-        const String damage = damageTypeNumToName(type);
-        baseResistance[type] = source->getInt("BaseResistance" + damage, 0);
-        damagePercent[type] = source->getFloat("DamagePercent" + damage, 0.0f);
-    }
-    parentName = source->getString("ParentMonsterType");
-    childName = source->getString("ChildMonsterType");
-    baseTypeName = source->getString("BaseMonsterType");
+    readEntryFields(source, *this, typeFields);
 
     const String archetypeKey = source->getString("Archetype");
     archetype = gGameRules ? gGameRules->findMonsterArchetype(archetypeKey) : nullptr;
@@ -153,50 +279,9 @@ bool MonsterType::load(DatabaseEntry* source)
         return false;
     }
     archetype->addMonsterType(this);
-    readRemainingKeys(source);
+    readEntryFields(source, *this, linkedTypeFields);
     entry = source;
     return true;
-}
-
-void MonsterType::readRemainingKeys(DatabaseEntry* source)
-{
-    Array<String> names;
-    attachment.clear();
-    source->getStringList("Attachment", names);
-    for (const String& value : names)
-        if (Attachment* found = gGameRules->findAttachment(value))
-            attachment.push_back(found);
-    lightIntensity = source->getFloat("LightIntensity", 0.0f);
-    lightColor = getColorByName(source->getString("LightColor"));
-    source->getIntList("HideSurface", hideSurface);
-    source->getStringList("precache", precache);
-    triggerName = source->getString("TriggerName");
-    triggerOnDeath = source->getString("TriggerOnDeath");
-    introText = source->getString("IntroText");
-    npcChat.clear();
-    source->getStringList("NpcChat", names);
-    for (const String& value : names)
-        if (NpcChat* found = gGameRules->findNpcChat(value))
-            npcChat.push_back(found);
-    scale = source->getFloat("Scale", 0.0f);
-    factionName = source->getString("FactionName");
-    vendor = source->getBool("Vendor");
-    secretMonster = source->getBool("SecretMonster");
-    textFile = source->getString("TextFile");
-    music = findMusicEntry(source->getString("Music"));
-    countAsKill = source->getBool("CountAsKill");
-    moraleBase = source->getFloat("MoraleBase", 0.0f);
-    spawnChance = source->getFloat("SpawnChance", 0.0f);
-    npcTitle = source->getString("NpcTitle");
-    source->getStringList("PersonalityName", personalityName);
-    minPersonalities = source->getInt("MinPersonalities", 0);
-    maxPersonalities = source->getInt("MaxPersonalities", 0);
-    planetType = gGameRules->findPlanetType(source->getString("PlanetType"));
-    planetSize = source->getInt("PlanetSize", 0);
-    source->getStringList("AutoBuildHeavyItem", autoBuildHeavyItem);
-    source->getStringList("AutoBuildMediumItem", autoBuildMediumItem);
-    source->getStringList("AutoBuildLightItem", autoBuildLightItem);
-    savedRelationMult = source->getFloat("SavedRelationMult", 0.0f);
 }
 
 void MonsterType::link()
@@ -229,21 +314,19 @@ int getDifficultyLevelStart(int difficulty)
     return gGameRules->difficultyMonsterLevelStart[difficulty];
 }
 
-// The stored bound raised for the world's difficulty.
+// The stored bound raised for the world's difficulty. Both the bound and the
+// tier's start come from data, so the sum saturates instead of overflowing:
+// a bound written as int's end keeps meaning "every level".
 int applyWorldDifficulty(int level)
 {
     int difficulty = gWorldDifficultySource ? gWorldDifficultySource->getWorldDifficulty() : 0;
     if (difficulty == WorldDifficultyLevelNormal)
         return level;
     int offset = gWorldDifficultySource->getMonsterLevelOffset();
-    if (difficulty == WorldDifficultyLevelUltimate && offset > 24) {
-        if (offset >= 75)
-            return level + 174;
-        if (offset >= 50)
-            return level + 149;
-        return level + 124;
-    }
-    return level + getDifficultyLevelStart(difficulty) - 1;
+    long long raise = static_cast<long long>(getDifficultyLevelStart(difficulty)) - 1;
+    if (difficulty == WorldDifficultyLevelUltimate && offset > 24)
+        raise = offset >= 75 ? 174 : offset >= 50 ? 149 : 124;
+    return saturatedInt(level + raise);
 }
 
 } // namespace

@@ -177,9 +177,6 @@ class MonsterType {
     Array<String> autoBuildLightItem;      // "AutoBuildLightItem"
     float savedRelationMult = 0.0f;        // "SavedRelationMult"
     Array<String> randomEnhancement;       // "RandomEnhancement"
-
-  private:
-    void readRemainingKeys(DatabaseEntry* source);
 };
 
 // Breaks every chain of parent, child or base-type links among types that

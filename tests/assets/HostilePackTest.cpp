@@ -98,6 +98,9 @@ struct HostileCase {
     Check check;
 };
 
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
+
 const TestSystem databasePack = TestSystem::Database | TestSystem::Log;
 const TestSystem languagePack = TestSystem::Localization | TestSystem::Log;
 

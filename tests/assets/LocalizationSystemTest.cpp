@@ -385,6 +385,8 @@ TEST_F(LocalizationFilesTest, KeyNamesAndCodePage)
     for (const Case& c : codePage)
         EXPECT_EQ(loc->toCodePage(c.character), c.code) << c.character;
     EXPECT_EQ(loc->toCodePageString(U"A\u20ac"), "A\x80");
+    // A missing character never becomes byte 255, which ends a text.
+    EXPECT_EQ(loc->toCodePageString(U"A\u2122\u012bB"), "A??B");
 
     EXPECT_EQ(loc->getKeyName(1), "Escape");
     EXPECT_EQ(loc->getKeyName(2), "");

@@ -1,6 +1,6 @@
-// A GameSystem entry from a hostile pack: sizes and numbers far outside what
-// a real pack uses must be bounded where they are read, logged by key, and
-// leave the rest of the rules usable.
+// Entries from a hostile pack: sizes and numbers far outside what a real
+// pack uses must be bounded where they are read (logged by key) or saturate
+// where they are used, and leave the rest of the rules usable.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,12 +8,29 @@
 
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
 
 #include "RulesPackFixture.h"
 
 namespace {
 
-class HostileRulesTest : public RulesPackFixture {};
+class HostileRulesTest : public RulesPackFixture {
+  protected:
+    void TearDown() override
+    {
+        setWorldDifficultySource(nullptr);
+        RulesPackFixture::TearDown();
+    }
+};
+
+class FixedDifficulty : public WorldDifficultySource {
+  public:
+    FixedDifficulty(int difficulty, int offset) : difficulty(difficulty), offset(offset) {}
+    int getWorldDifficulty() const override { return difficulty; }
+    int getMonsterLevelOffset() const override { return offset; }
+    int difficulty;
+    int offset;
+};
 
 struct HostileCase {
     const char* keys;   // added to a playable GameSystem entry
@@ -99,6 +116,44 @@ TEST_F(HostileRulesTest, FormulasOverHugeValuesSaturateInsteadOfOverflowing)
     const float share = gGameRules->getComponentDamagePercent(1000, 50);
     EXPECT_GE(share, 0.0f);
     EXPECT_LE(share, 1.0f);
+}
+
+TEST_F(HostileRulesTest, MonsterLevelsAndAttributeCurvesSaturateAtIntsEnds)
+{
+    createRules({{"Archetypes.gdb", "MonsterArchetype", "\nSwarm\n{\n    LightType Normal\n}\n"},
+                 {"Monsters.gdb", "MonsterType",
+                  "\nTop\n{\n    Archetype Swarm\n    MinLevel 1\n    MaxLevel 2147483647\n}\n"
+                  "Bottom\n{\n    Archetype Swarm\n    MinLevel -2147483648\n    MaxLevel 5\n}\n"},
+                 {"Attributes.gdb", "Info",
+                  "\nMonsterAttributesHuge\n{\n    BaseStrength 2147483647\n    StrengthPerLevel 1e30\n"
+                  "    BaseCaptain -2147483648\n    CaptainPerLevel -3\n}\n"}},
+                "    DifficultyMonsterLevelStartChampion 2147483647\n"
+                "    DifficultyMonsterLevelStartElite -2147483648\n");
+    struct LevelCase {
+        int difficulty, offset;
+        const char* type;
+        int min, max;
+    } cases[] = {
+        {WorldDifficultyLevelChampion, 0, "Top", INT_MAX, INT_MAX},
+        {WorldDifficultyLevelElite, 0, "Bottom", INT_MIN, INT_MIN + 4},
+        {WorldDifficultyLevelUltimate, 80, "Top", 175, INT_MAX},
+        {WorldDifficultyLevelUltimate, 80, "Bottom", INT_MIN + 174, 179},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " at " << c.difficulty << "/" << c.offset);
+        const MonsterType* type = gGameRules->findMonsterType(c.type);
+        ASSERT_NE(type, nullptr);
+        FixedDifficulty world(c.difficulty, c.offset);
+        setWorldDifficultySource(&world);
+        EXPECT_EQ(type->getMinLevel(true), c.min);
+        EXPECT_EQ(type->getMaxLevel(), c.max);
+        setWorldDifficultySource(nullptr);
+    }
+
+    MonsterBaseInfo huge;
+    huge.load("Huge");
+    EXPECT_EQ(huge.getAttribute(0, 10), INT_MAX);
+    EXPECT_EQ(huge.getAttribute(5, 10), INT_MIN);
 }
 
 } // namespace

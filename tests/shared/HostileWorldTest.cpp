@@ -219,8 +219,9 @@ TEST_F(HostileWorldTest, HostileValuesAreRefusedAndGenerationStaysBounded)
             gWorld->worldSizeEntryId = -1;
             ASSERT_TRUE(gWorld->create(c.world, 0, 0, "", 0));
             gWorld->setSecretSeed(11);
-            if (c.expected[0] != '\0')
+            if (c.expected[0] != '\0') {
                 EXPECT_TRUE(logged(log, c.expected)) << "no line names " << c.expected;
+            }
             EXPECT_GT(gWorld->getNumLevels(), 0);
             EXPECT_LE(gWorld->getNumLevels(), World::maxLevels);
             for (int i = 0; i < gWorld->getNumLevels(); ++i) {

@@ -64,7 +64,6 @@ enum class TestSystem : unsigned {
     AreaFiles = 1u << 15,    // area block files as a resource kind
     World = 1u << 16,
 };
-using TestSystems = TestSystem;
 
 constexpr TestSystem operator|(TestSystem a, TestSystem b)
 {
