@@ -7,6 +7,7 @@
 #include "core/Money.h"
 #include "rules/GameRules.h"
 #include "rules/RulesHooks.h"
+#include "server/game/Game.h"
 #include "shared/SharedHooks.h"
 #include "shared/World.h"
 #include "shared/WorldRulesLink.h"
@@ -85,7 +86,26 @@ SharedHooks worldSharedHooks()
     SharedHooks hooks;
     hooks.levelWorldLink = gWorld;
     hooks.levelTileShaderSource = worldTileShader;
+    hooks.areaAmbientChance = ambientChanceThroughWorldModifiers;
     return hooks;
+}
+
+// The World outlives the Games that run in it: its level callbacks reach the
+// Game of the moment, registered once per world.
+void forwardLevelsToTheGame()
+{
+    if (!gWorld)
+        return;
+    gWorld->addLevelCallbacks(
+        [](int level) {
+            if (gGame)
+                gGame->onLevelActivated(level);
+        },
+        [](int level) {
+            if (gGame)
+                gGame->onLevelDeactivated(level);
+        },
+        false);
 }
 
 } // namespace
@@ -103,6 +123,7 @@ void installWorldHooks()
     installCoreHooks(worldCoreHooks());
     installRulesHooks(worldRulesHooks());
     installSharedHooks(worldSharedHooks());
+    forwardLevelsToTheGame();
 }
 
 void removeWorldHooks()

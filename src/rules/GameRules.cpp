@@ -17,6 +17,7 @@
 #include "rules/MonsterType.h"
 #include "rules/NpcChat.h"
 #include "rules/PlanetType.h"
+#include "rules/WorldModifier.h"
 
 const String gProgramVersion = "1.030";
 GameRules* gGameRules = nullptr;
@@ -130,6 +131,7 @@ void GameRules::load()
     loadMonsterData(); // one base info per class
     loadCovenantDefinitions();
     loadCovenantTraits();
+    loadWorldModifierList(worldModifiers); // names activities: after the tuning
 }
 
 bool GameRules::checkDataVersion()

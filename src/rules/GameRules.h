@@ -29,6 +29,7 @@ class PackedData;
 class SkillDefinition;
 class SkillTree;
 class Hull;
+class WorldModifier;
 class CharacterClass;
 class Attachment;
 class NpcChat;
@@ -238,6 +239,7 @@ class GameRules : public GameRulesFormulas {
     DefinitionList<MonsterType> monsterTypes{NameCase::IgnoreCase};
     DefinitionList<MonsterArchetype> monsterArchetypes;
     DefinitionList<Hull> hulls;
+    DefinitionList<WorldModifier> worldModifiers{NameCase::IgnoreCase};
 
     bool itemVariantsGenerated = false;
     // The "Version" of the "GameSystem" entry, kept from the version check.

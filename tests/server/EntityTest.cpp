@@ -10,7 +10,7 @@
 #include "server/entities/UseCheck.h"
 
 #include "../support/RulesTestSystems.h"
-#include "ServerTestWorld.h"
+#include "EntityWorldDouble.h"
 #include "../support/TestEngine.h"
 
 namespace {
@@ -49,7 +49,7 @@ class EntityTest : public testing::Test {
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Events | TestSystem::Log, String(VOIDWAKE_SOURCE_DATA)));
     }
     TestEngine engine;
-    ServerTestWorld world;
+    EntityWorldDouble world;
 };
 
 TEST_F(EntityTest, DamageGoesThroughTheLayersInOrder)

@@ -63,6 +63,7 @@ enum class TestSystem : unsigned {
     Rules = 1u << 14,        // the game rules of the pack
     AreaFiles = 1u << 15,    // area block files as a resource kind
     World = 1u << 16,
+    Game = 1u << 17, // the server world from the creation routine, on the generated world's pack
 };
 
 constexpr TestSystem operator|(TestSystem a, TestSystem b)
@@ -134,10 +135,11 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
          "resourceManager", "modelRegistry", "database"},
         {"fileSystem", "localization", "eventPool", "nameGenerator", "platform", "resourceManager",
          "modelExtensions"},
-        {"database", "gameRules", "world", "areaLoader"},
-        // The world's levels hold resources, so it goes first; then the loader
+        {"database", "gameRules", "world", "areaLoader", "game"},
+        // The server world lives on the world; then the world's levels hold
+        // resources, so it goes next; then the loader
         // and its resources, before the systems they use.
-        {"world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
+        {"game", "world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
          "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
          "eventSystem", "classRegistry", "localization", "debugSystem", "fileSystem", "platform"},
     };
@@ -301,6 +303,8 @@ class TestEngine {
     // The header of the layer a system not offered here belongs to.
     static const char* headerOf(TestSystem missing)
     {
+        if (any(missing & TestSystem::Game))
+            return "ServerTestWorld.h";
         if (any(missing & (TestSystem::World | TestSystem::AreaFiles)))
             return "WorldTestSystems.h";
         if (any(missing & TestSystem::Rules))

@@ -193,6 +193,9 @@ Entity::Entity() { classInfo = registerClass(); }
 
 Entity::~Entity()
 {
+    // Nothing in the world may keep pointing at a deleted entity.
+    if (gEntityWorld && entityNumber >= 0)
+        gEntityWorld->detachEntity(*this);
     releaseModel();
     for (SafePtr<Entity>& attached : attachments)
         if (Entity* child = attached.get())

@@ -1,8 +1,9 @@
 #pragma once
 // A stand-in for the server world as entities see it: it records the lines
 // and sounds entities send, keeps queued events in a plain list and answers
-// the level questions from its own fields. Replaced by the shared server
-// test world once the world object exists.
+// the level questions from its own fields, so entity tests see exactly what
+// an entity asks of its world without generating one (the shared server test
+// world in tests/support runs a real Game).
 #include <utility>
 #include <vector>
 
@@ -10,10 +11,10 @@
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 
-class ServerTestWorld : public EntityWorld {
+class EntityWorldDouble : public EntityWorld {
   public:
-    ServerTestWorld() { setEntityWorld(this); }
-    ~ServerTestWorld() override
+    EntityWorldDouble() { setEntityWorld(this); }
+    ~EntityWorldDouble() override
     {
         setEntityWorld(nullptr);
         for (Event* event : events)
@@ -43,8 +44,14 @@ class ServerTestWorld : public EntityWorld {
                 event->cancelled = any = true;
         return any;
     }
-    void sendToPlayersNear(const String& line, const Position&, float, Entity*) override { lines.push_back(line); }
-    void playSoundAt(const String& name, int, const Position&, float, int) override { sounds.push_back(name); }
+    void sendToPlayersNear(const String& line, const Position&, float, Entity*) override
+    {
+        lines.push_back(line);
+    }
+    void playSoundAt(const String& name, int, const Position&, float, int) override
+    {
+        sounds.push_back(name);
+    }
     bool findOpenPosition(const Position& position, int, Position& out, Entity*, bool, int) override
     {
         out = position;
@@ -62,11 +69,13 @@ class ServerTestWorld : public EntityWorld {
     bool hasStarLanes() const override { return true; }
     bool isEntityVisible(Entity&, Entity&) override { return false; }
     Entity* getEntity(int) override { return nullptr; }
+    void detachEntity(Entity&) override { ++detached; }
 
     std::vector<Event*> events;
     std::vector<String> lines;
     std::vector<String> sounds;
     int deathEffects = 0;
+    int detached = 0;
     bool lineBlocked = false;
     int numLevels = 4;
     int monsterLevel = 3;

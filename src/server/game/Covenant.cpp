@@ -1,0 +1,69 @@
+#include "server/game/Covenant.h"
+
+#include "server/entities/Entity.h"
+#include "server/game/Quest.h"
+
+int CovenantBase::getStat(CovenantStat stat) const
+{
+    return stat >= 0 && stat < CovenantStatCount ? stats[stat] : 0;
+}
+
+void CovenantBase::setStat(CovenantStat stat, int value)
+{
+    if (stat >= 0 && stat < CovenantStatCount)
+        stats[stat] = value;
+}
+
+int CovenantBase::getTotalInfluence() const
+{
+    int total = 0;
+    for (int part : influence)
+        total += part;
+    return total;
+}
+
+bool CovenantBase::hasMet(const CovenantBase* other) const
+{
+    return other && metCovenants.find(other->index) != -1;
+}
+
+int CovenantBase::getTreaty(const CovenantBase* other) const
+{
+    if (!other || other->index < 0 || other->index >= static_cast<int>(treaties.size()))
+        return 0;
+    return treaties[other->index];
+}
+
+Covenant::~Covenant() = default;
+
+float Covenant::getRelationToward(int covenantIndex) const
+{
+    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(relations.size()))
+        return 50.0f;
+    return relations[covenantIndex];
+}
+
+void Covenant::changeRelation(int towardIndex, float amount, bool improving, Entity* source, int cause)
+{
+    relationChanges.push_back({towardIndex, amount, improving, source, cause});
+}
+
+bool Covenant::canUseForTechnology(DatabaseEntry*) const
+{
+    return false;
+}
+
+void Covenant::destroy(Entity*)
+{
+    destroyed = true;
+}
+
+void Covenant::clearQuestCopy()
+{
+    questCopy = -1;
+}
+
+void Covenant::copyQuest(const Quest& quest)
+{
+    questCopy = quest.index;
+}

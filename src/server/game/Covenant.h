@@ -1,0 +1,87 @@
+#pragma once
+// Covenants as the server world sees them.
+//
+// Stand-in until the covenants subsystem: it holds only what the world's
+// look-ups read and write (name and colour, the destroyed flag, who runs it,
+// the statistics and the four influence parts, money, met covenants,
+// treaties, relations, the beacon and the stored quest copy), and records
+// relation changes. That issue replaces it (CovenantBase moving to the shared
+// half) and grows the operations.
+#include "core/Containers.h"
+#include "core/SafePtr.h"
+#include "core/String.h"
+#include "rules/GameEnums.h"
+#include "server/entities/Entity.h"
+
+class CovenantDefinition;
+class DatabaseEntry;
+class Entity;
+class Quest;
+
+const int CovenantInfluenceCount = 4;
+
+class CovenantBase {
+  public:
+    virtual ~CovenantBase() = default;
+
+    int getStat(CovenantStat stat) const;
+    void setStat(CovenantStat stat, int value);
+    // The four influence parts added up.
+    int getTotalInfluence() const;
+    void addMoney(int amount) { money += amount; }
+    bool hasMet(const CovenantBase* other) const;
+    int getTreaty(const CovenantBase* other) const;
+    bool allowsTreaty(int treaty) const { return treaty != CovenantTreatyAlliance || allowsAlliance; }
+    float getTotalPower() const { return totalPower; }
+
+    int index = -1;
+    String name;
+    int color = 0;
+    const CovenantDefinition* definition = nullptr;
+    DatabaseEntry* definitionEntry = nullptr;
+    bool destroyed = false;
+    bool playerControlled = false;
+    int stats[CovenantStatCount] = {};
+    int influence[CovenantInfluenceCount] = {};
+    int money = 0;
+    float totalPower = 0.0f;
+    bool allowsAlliance = true;
+    Array<int> metCovenants; // covenant indices
+    Array<int> treaties;     // by covenant index; 0 when unset
+};
+
+// One change of relation, as the stand-in records it.
+struct RelationChange {
+    int toward = -1;
+    float amount = 0.0f;
+    bool improving = false;
+    Entity* source = nullptr;
+    int cause = 0;
+};
+
+class Covenant : public CovenantBase {
+  public:
+    ~Covenant() override;
+
+    // Computer-run covenants judge technology, keep quest copies and answer
+    // relation changes; the players' covenant does not.
+    bool isComputerRun() const { return !playerControlled; }
+    // Relation toward another covenant, 0 to 100 (50 when unset).
+    float getRelationToward(int covenantIndex) const;
+    void changeRelation(int towardIndex, float amount, bool improving, Entity* source, int cause);
+    // Whether a technology item of that entry is of use to it; false here.
+    virtual bool canUseForTechnology(DatabaseEntry* itemEntry) const;
+    // Ends the covenant (its planets and people go with it in the real
+    // subsystem); here only the flag.
+    void destroy(Entity* killer);
+    void clearQuestCopy();
+    void copyQuest(const Quest& quest);
+    Entity* getBeacon() const { return beacon.get(); }
+    void setBeacon(Entity* entity) { beacon = entity; }
+
+    Array<float> relations; // by covenant index
+    Array<RelationChange> relationChanges;
+    SafePtr<Entity> beacon;
+    // The stored copy of a quest: its index in the world, -1 for none.
+    int questCopy = -1;
+};

@@ -1,0 +1,442 @@
+#include "server/game/Game.h"
+
+#include <algorithm>
+
+#include "core/EnumNames.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/game/Covenant.h"
+#include "server/game/GameEventRegistry.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "server/game/ServerConnection.h"
+#include "server/game/Weather.h"
+#include "shared/Area.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+Game* gGame = nullptr;
+
+namespace {
+
+// How a projectile flies; the server world sets up the names once it exists.
+enum ProjectileType : int {
+    ProjectileNormal,
+    ProjectileRing,
+    ProjectileBeam,
+    ProjectileLob,
+    ProjectileStraight,
+    ProjectileStraightLob,
+    ProjectileMovingRing,
+    ProjectileTypeCount
+};
+
+EnumNames<ProjectileType> projectileTypeNames;
+
+void setUpProjectileTypeNames()
+{
+    static const char* const names[ProjectileTypeCount] = {"Normal",   "Ring",        "Beam",      "Lob",
+                                                           "Straight", "StraightLob", "MovingRing"};
+    projectileTypeNames.setup("ProjectileType", ProjectileTypeCount, ProjectileNormal);
+    for (int i = 0; i < ProjectileTypeCount; ++i)
+        projectileTypeNames.set(static_cast<ProjectileType>(i), names[i]);
+}
+
+// A slot freed less than this long ago is reused only when no other is free.
+const float slotReuseDelaySeconds = 1.0f;
+
+float secondsOf(const Time& time)
+{
+    return ((time.days * 24.0f + time.hours) * 60.0f + time.minutes) * 60.0f + time.seconds;
+}
+
+} // namespace
+
+Game::Game()
+{
+    entities.resize(MaxGameEntities);
+    if (gUserVarSystem)
+        activeActorPrint.setup("ai_numActive", "0");
+    storedCovenantPending = false;
+    remainingStartCount = 0;
+    for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
+                         &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+        timer->setManaged();
+    loadSettings();
+    setUpProjectileTypeNames();
+    getModifiedNumberTypeNames();
+    weather = std::make_unique<Weather>();
+    for (bool& flag : constructorFlags)
+        flag = false;
+    WorldModifierTargets targets;
+    targets.world = gWorld;
+    targets.spawns = &enhancementChances;
+    targets.prices = &priceFactors;
+    worldModifiers.setTargets(targets);
+    reset();
+    // The entities live in this world from now on, in place of any stand-in.
+    setEntityWorld(this);
+}
+
+Game::~Game()
+{
+    reset();
+    covenants.deleteMembers();
+    behaviorStacks.clear(); // their class comes with the AI; none are made yet
+    weather.reset();
+    if (gEntityWorld == this)
+        setEntityWorld(nullptr);
+}
+
+float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry* objectEntry, int levelIndex)
+{
+    if (game)
+        game->applyWorldModifiers(objectEntry, levelIndex, chance);
+    return chance;
+}
+
+void createGame()
+{
+    if (gGame)
+        return;
+    gGame = new Game;
+    createGameEventRegistry();
+}
+
+void destroyGame()
+{
+    if (gGame) {
+        gGame->reset();
+        gGame->worldReady = false;
+    }
+    destroyGameEventRegistry();
+    delete gGame;
+    gGame = nullptr;
+}
+
+// ---- GameBase ----
+
+PackedDataObject* Game::getBaseline(int networkObjectType)
+{
+    if (networkObjectType < 0 || networkObjectType >= NetworkObjectTypeCount)
+        return nullptr;
+    return baselines[networkObjectType].deltaObject;
+}
+
+String Game::getCovenantName(int covenantIndex)
+{
+    Covenant* covenant = getCovenant(covenantIndex);
+    if (!covenant || !gGameRules)
+        return String();
+    return gGameRules->getCovenantNameText(covenant);
+}
+
+void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float& chance)
+{
+    chance = worldModifiers.modifyAmbientObjectChance(objectEntry, levelIndex, chance);
+}
+
+float Game::getCovenantCatchUpRatio(int)
+{
+    return 1.0f;
+}
+
+void Game::loadSettings() {}
+
+// ---- Accessors and forwarding ----
+
+bool Game::isNight() const
+{
+    if (!gGameRules)
+        return false;
+    return hourOfDay < gGameRules->sunriseStart || hourOfDay > gGameRules->sunsetEnd;
+}
+
+void Game::sendToPlayer(Player* player, const String& line)
+{
+    if (player && connection)
+        connection->sendToPlayer(*player, line);
+}
+
+void Game::playSoundAt(const String& name, const Position& position, float range, int value)
+{
+    if (connection)
+        connection->playSoundAt(name, -1, position, range, value);
+}
+
+bool Game::isMultiplayer() const
+{
+    return connection && connection->isMultiplayer();
+}
+
+void Game::addWeatherEffect(const Position& position, float a, float b)
+{
+    if (weather)
+        weather->addEffect(position, a, b);
+}
+
+void Game::getWeatherAt(const Position& position, float& strength, float& wind) const
+{
+    strength = 0.0f;
+    wind = 0.0f;
+    if (weather)
+        weather->getWeatherAt(position, strength, wind);
+}
+
+Quest* Game::deleteQuest(Quest* quest)
+{
+    if (!quest)
+        return nullptr;
+    Quest* result = quest->detach();
+    int at = quests.find(quest);
+    if (at != -1)
+        quests[at] = nullptr;
+    delete quest;
+    return result == quest ? nullptr : result;
+}
+
+int Game::getEntityNumber(const Entity* entity)
+{
+    return entity ? entity->getEntityNumber() : -1;
+}
+
+int Game::getNumItemEffects() const
+{
+    size_t n = itemEffectSlots.size();
+    n = std::min(n, itemEffectModifiers.size());
+    n = std::min(n, itemEffectStatusEffects.size());
+    n = std::min(n, itemEffectBatches.size());
+    return static_cast<int>(n);
+}
+
+bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
+                         int& batch) const
+{
+    if (i < 0 || i >= getNumItemEffects())
+        return false;
+    slot = itemEffectSlots[i];
+    modifier = itemEffectModifiers[i];
+    statusEffect = itemEffectStatusEffects[i];
+    batch = itemEffectBatches[i];
+    return true;
+}
+
+// ---- Entity table ----
+
+int Game::addEntity(Entity* entity)
+{
+    if (!entity)
+        return -1;
+    const float now = secondsOf(gameTime);
+    int taken = -1;
+    int oldest = -1;
+    float oldestAge = -1.0f;
+    for (int i = 0; i < MaxGameEntities; ++i) {
+        if (entities[i].entity)
+            continue;
+        float age = now - secondsOf(entities[i].freedTime);
+        if (age >= slotReuseDelaySeconds) {
+            taken = i;
+            break;
+        }
+        if (oldest == -1 || age > oldestAge) {
+            oldest = i;
+            oldestAge = age;
+        }
+    }
+    if (taken == -1)
+        taken = oldest;
+    if (taken == -1) {
+        logPrint("Couldn't add entity, too many entities\n");
+        return -1;
+    }
+    entities[taken].entity = entity;
+    if (Player* player = dynamic_cast<Player*>(entity))
+        players.add(player);
+    entity->setEntityNumber(taken);
+    entity->onAddedToGame();
+    return taken;
+}
+
+void Game::detachEntity(Entity& entity)
+{
+    // Compared by address: from ~Entity the Player part is already gone, so
+    // a dynamic_cast would miss it.
+    for (Player*& player : players)
+        if (player && static_cast<Entity*>(player) == &entity)
+            player = nullptr;
+    int number = entity.getEntityNumber();
+    if (number >= 0 && number < MaxGameEntities && entities[number].entity == &entity) {
+        entities[number].entity = nullptr;
+        entities[number].freedTime = gameTime;
+    }
+    if (gWorld && number >= 0)
+        gWorld->removeEntityLevel(number);
+    for (Event* event : events)
+        if (event->target.get() == &entity)
+            event->cancelled = true;
+}
+
+Entity* Game::getEntity(int number)
+{
+    return number < 0 || number >= MaxGameEntities ? nullptr : entities[number].entity;
+}
+
+Entity* Game::findEntityByEntry(const DatabaseEntry* entry, int level) const
+{
+    if (!entry)
+        return nullptr;
+    for (const GameEntityData& slot : entities) {
+        Entity* entity = slot.entity;
+        if (entity && entity->getDatabaseEntry() == entry &&
+            (level == -1 || entity->getPosition().level == level))
+            return entity;
+    }
+    return nullptr;
+}
+
+Entity* Game::findEntityOfMonsterType(const MonsterType* type, int level) const
+{
+    return type ? findEntityByEntry(type->getDatabaseEntry(), level) : nullptr;
+}
+
+bool Game::isLevelActivated(int level) const
+{
+    for (int active : activatedLevels)
+        if (active == level)
+            return true;
+    return false;
+}
+
+int Game::countEntities() const
+{
+    int count = 0;
+    for (const GameEntityData& slot : entities)
+        if (slot.entity)
+            ++count;
+    return count;
+}
+
+// ---- Kills ----
+
+void Game::reportKill(Entity* victim, Entity* killer)
+{
+    (void)victim;
+    (void)killer;
+    // Sentients come with the creatures subsystem: until then no entity can
+    // be credited as one, so the systems hear of the kill with no killer.
+    dispatchGameEvent(gGameEventRegistry, nullptr, nullptr, GameEventKill);
+}
+
+// ---- Level hooks ----
+
+void Game::onLevelActivated(int level)
+{
+    if (!worldReady || isLevelActivated(level))
+        return;
+    activatedLevels.push_back(level);
+}
+
+void Game::onLevelDeactivated(int level)
+{
+    activatedLevels.remove(level);
+}
+
+// ---- EntityWorld ----
+
+void Game::updateEntityPosition(Entity&, const Position&, const Position&) {}
+
+void Game::queueEvent(Event* event, Listener* listener, float delay)
+{
+    if (!event)
+        return;
+    event->target = listener;
+    event->delay = delay;
+    event->justQueued = true;
+    events.push_back(event);
+}
+
+Event* Game::findQueuedEvent(Listener* listener, Event* type)
+{
+    for (Event* event : events)
+        if (event->target.get() == listener && Event::isType(event, type) && !event->cancelled)
+            return event;
+    return nullptr;
+}
+
+bool Game::cancelMatchingEvents(Listener* listener, Event* type)
+{
+    bool any = false;
+    for (Event* event : events) {
+        if (event->target.get() == listener && Event::isType(event, type) && !event->cancelled) {
+            event->cancelled = true;
+            any = true;
+        }
+    }
+    return any;
+}
+
+void Game::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
+{
+    for (Player* player : players) {
+        if (!player || player == alwaysTo)
+            continue;
+        if (player->getPosition().getDistanceTo(position) < distance)
+            sendToPlayer(player, line);
+    }
+    if (Player* player = dynamic_cast<Player*>(alwaysTo))
+        sendToPlayer(player, line);
+}
+
+void Game::playSoundAt(const String& name, int entityNumber, const Position& position, float range, int value)
+{
+    if (connection)
+        connection->playSoundAt(name, entityNumber, position, range, value);
+}
+
+bool Game::findOpenPosition(const Position&, int, Position&, Entity*, bool, int)
+{
+    return false;
+}
+
+bool Game::isLineBlocked(const Position&, const Position&, int, Entity*, Entity*, Entity** blocker)
+{
+    if (blocker)
+        *blocker = nullptr;
+    return false;
+}
+
+void Game::spawnDeathEffect(Entity&, bool) {}
+
+void Game::stopUsersOf(Entity& entity)
+{
+    for (const GameEntityData& slot : entities) {
+        Entity* user = slot.entity;
+        if (user && user != &entity && user->getPosition().level == entity.getPosition().level &&
+            user->isUsing(&entity))
+            entity.stopUsing(user);
+    }
+}
+
+int Game::getNumLevels() const
+{
+    return gWorld ? gWorld->getNumLevels() : 0;
+}
+
+int Game::getMonsterLevel(int levelIndex) const
+{
+    Level* level = gWorld ? gWorld->getLevel(levelIndex) : nullptr;
+    return level ? level->monsterLevel : 1;
+}
+
+bool Game::hasStarLanes() const
+{
+    return gWorld && gWorld->usesStarLanes();
+}
+
+bool Game::isEntityVisible(Entity& entity, Entity& player)
+{
+    return connection && connection->isEntityVisible(entity, player);
+}

@@ -1,0 +1,421 @@
+#pragma once
+// Game: the authoritative server world. One exists while the server side
+// runs (gGame); every server subsystem reaches the world through it. It owns
+// the entity table, the players' slots, the covenants, the quests, the timed
+// events, the per-level records, the world modifiers and the scores, and it
+// is the world the server entities live in (EntityWorld).
+//
+// A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
+// throws away everything of one world; what was read from the settings and
+// the baselines stay. Files by topic: Game.cpp (construction, creation and
+// teardown, entity table, the entities' world), GameLookups.cpp (players,
+// covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
+// GameHome.cpp (home positions, level-cleared test).
+//
+// Until their subsystems exist: players, covenants and quests are stand-ins
+// (Player.h, Covenant.h, Quest.h); the connection (ServerConnection.h) and
+// the weather (Weather.h) are seams; the level hooks only keep the list of
+// active levels; the settings keep their defaults; searches, the spatial
+// index and free positions answer the neutral value.
+#include <memory>
+
+#include "core/Containers.h"
+#include "core/PackedData.h"
+#include "core/PackedDataObject.h"
+#include "core/Position.h"
+#include "core/SafePtr.h"
+#include "core/Time.h"
+#include "core/Timer.h"
+#include "core/UserVarSystem.h"
+#include "core/Vector2.h"
+#include "rules/GameEnums.h"
+#include "server/entities/Entity.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/Player.h"
+#include "server/game/WorldModifiers.h"
+#include "shared/game/GameBase.h"
+
+class Actor;
+class BehaviorStack;
+class Covenant;
+class DatabaseEntry;
+class Event;
+class Gate;
+class MonsterType;
+class Player;
+class Quest;
+class ServerConnection;
+class Weather;
+
+const int MaxGameEntities = 4000;
+// Owner bits of a level's mask exist for covenants 0 to 30 only.
+const int MaxMaskedCovenants = 31;
+
+// Win and lose kind codes.
+enum GameEndKind : int {
+    GameEndDiplomatic = 38,
+    GameEndMilitary = 39,
+    GameEndEconomic = 40,
+    GameEndFear = 41,
+    GameEndLegend = 42,
+};
+
+// One slot of the entity table.
+struct GameEntityData {
+    Entity* entity = nullptr;
+    Time freedTime; // game clock when the slot was last freed
+};
+
+// A pending monster respawn.
+struct MonsterSpawnData {
+    Position position;
+    Timer respawnTimer;
+};
+
+// Per-level bookkeeping for spawning and purging. The cell sets are sized
+// lazily to the level's cell count.
+struct GameLevelData {
+    bool sized = false;
+    BitArray spawnedCells;
+    int spawnedCellCount = 0;
+    BitArray everSpawnedCells;
+    BitArray keptCells;
+    LinkedList<MonsterSpawnData> monsterRespawns;
+    Time lastTouched;
+    int killsThisFrame = 0;
+    bool cleared = false; // the "LevelCleared" reward was given
+};
+
+// One queued search for an item for a player.
+struct ItemSearch {
+    SafePtr<Player> player;
+    const void* definition = nullptr;
+    int count = 1;
+    int nextSlot = 0;
+    int result = 0;
+    Position found;
+};
+
+// One player identity that ever joined.
+struct UniquePlayer {
+    unsigned playerId = 0;
+    bool joinFlag = true; // cleared when the player uses a teleport stone
+    int boundGateLevel = 0;
+};
+
+// A rumour a town NPC passes on.
+struct DynamicNpcChat {
+    int npcType = 0;
+    String text;
+    float timeLeft = 0.0f;
+    SafePtr<Entity> player; // null: any player
+    bool storedWithoutPlayer = false;
+    int covenantId = -1;
+};
+
+// An item of a trade between covenants.
+struct TradeItem {
+    int kind = 0;
+    int value = 0;
+    DatabaseEntry* entry = nullptr;
+};
+
+struct TradeOffer {
+    Array<TradeItem> items;
+    int offerState = 0;
+    bool onlyGoods = false;
+    int peace = 0;
+};
+
+class Game : public GameBase, public EntityWorld {
+  public:
+    Game();
+    ~Game() override;
+
+    // ---- GameBase ----
+    PackedDataObject* getBaseline(int networkObjectType) override;
+    String getCovenantName(int covenantIndex) override;
+    void applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float& chance) override;
+    // 1 until the covenant powers exist.
+    float getCovenantCatchUpRatio(int covenantIndex) override;
+    // The settings keep their defaults until the settings are read.
+    void loadSettings() override;
+
+    // ---- Accessors and forwarding ----
+    Time& getGameTime() { return gameTime; }
+    int getHomeLevel() const { return homeLevel; }
+    float getFrameTime() const { return frameTime; }
+    bool isNight() const;
+    void addLegendPoints(float amount) { legendPoints += amount; }
+    void addFearPoints(float amount) { fearPoints += amount; }
+    void sendToPlayer(Player* player, const String& line);
+    void playSoundAt(const String& name, const Position& position, float range, int value);
+    bool isMultiplayer() const;
+    void addWeatherEffect(const Position& position, float a, float b);
+    void getWeatherAt(const Position& position, float& strength, float& wind) const;
+    // Detaches, releases and destroys the quest; answers what the detach
+    // answered.
+    Quest* deleteQuest(Quest* quest);
+    static int getEntityNumber(const Entity* entity);
+    int getNumItemEffects() const;
+    bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
+                       int& batch) const;
+    void onAfterReceive() {}
+    void onBeforeSend() {}
+    void onPlayerConnect(Player*) {}
+    void setConnection(ServerConnection* value) { connection = value; }
+    ServerConnection* getConnection() const { return connection; }
+    Weather* getWeather() const { return weather.get(); }
+
+    // ---- Entity table ----
+    // The slot taken, or -1 when the table is full (the caller keeps the
+    // entity). A Player also takes a player slot.
+    int addEntity(Entity* entity);
+    // Takes the entity out of the table and the player slots; it is not
+    // deleted.
+    void detachEntity(Entity& entity) override;
+    // The lowest slot made from entry on level (-1: any level).
+    Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const;
+    Entity* findEntityOfMonsterType(const MonsterType* type, int level) const;
+    bool isLevelActivated(int level) const;
+    int countEntities() const;
+
+    // ---- Players ----
+    Player* getPlayer(int slot) const;
+    int getNumPlayers() const;
+    int getNumPlayerSlots() const { return static_cast<int>(players.size()); }
+    bool hasPlayers() const { return getNumPlayers() > 0; }
+    Covenant* getPlayerCovenant() const;
+    int getPlayerCovenantIndex() const;
+    Covenant* getPlayerCovenantOfSlot(int slot) const;
+    Player* getControllingPlayer(Entity* entity) const;
+    Player* getClosestPlayer(const Position& position) const;
+    bool isAnyPlayerOnLevel(int level) const;
+    bool isAnyPlayerOnOrNextToLevel(int level) const;
+    bool isAnyPlayerTargeting(const Entity* entity) const;
+    bool isAnyPlayerFlagSet(int index) const;
+    bool isTechnologyQuestHeld(const DatabaseEntry* object) const;
+    bool isAnyPlayerDealingWith(const Covenant* covenant) const;
+    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
+    void removePlayer(Player* player);
+    void activateGate(int gateLevel, Player* player);
+    bool hasPlayerQuestOnLevel(int level) const;
+
+    // ---- Covenants ----
+    Covenant* getCovenant(int index) override;
+    int getNumCovenants() const { return static_cast<int>(covenants.size()); }
+    Covenant* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf);
+    void removeTriggeredBeacon(Entity* entity);
+    bool haveCovenantsMet(const Covenant* a, const Covenant* b) const;
+    bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
+    bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
+    bool isCovenantDefinitionInUse(const DatabaseEntry* entry) const;
+    float getTotalComputerCovenantPower() const;
+    int averageCovenantStat(CovenantStat stat) const;
+    // The highest reading among the covenants that are not destroyed; 0
+    // when none.
+    int getCovenantStatHigh(CovenantStat stat) const;
+    void changeRelationsToward(Entity* sentient, float amount);
+    void clearCovenantQuestCopies();
+    void copyQuestToCovenants(const Quest& quest);
+    void applyQuestJealousy(Entity* entity, Covenant* covenant);
+    void endAllCovenants();
+
+    // ---- Jump gate owners ----
+    int countJumpGateOwners(int level) const;
+    bool isJumpGateOwner(int covenantIndex, int level) const;
+    // Bits 0 to 30 only; nothing for another covenant index or level.
+    void setJumpGateOwner(int covenantIndex, int level, bool owner);
+    bool canUseGate(const Player* player, int gateLevel) const;
+    // Rounded up; 0 for a null payer or a level outside the world.
+    int getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner);
+    // 0 for a null player or the player's bound gate level.
+    int getJumpGatePriceFor(const Player* player, int level);
+    // False when nobody owns the level; each live owner gets amount / owners.
+    bool payJumpGateOwners(int amount, int level);
+
+    // ---- Home positions and levels (GameHome.cpp) ----
+    // An invalid position when there is nothing to draw from.
+    Position chooseHomePosition(bool notFirst, Covenant* covenant);
+    // The planet (an actor once they exist); null until planets exist.
+    Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
+    void resizeLevelData();
+    // The announced flag of the "LevelCleared" reward.
+    bool isLevelCleared(int level) const;
+    void setLevelCleared(int level, bool value);
+    // The computed test: every spawning cell spawned, no living monster.
+    bool isLevelClearOfMonsters(int level) const;
+    // The quest's town-defence reward is already in use by another quest or
+    // by an entity in the town.
+    bool isTownDefenseRewardTaken(const Quest* quest) const;
+
+    // ---- Kills (the game-system handlers) ----
+    // Tells the registered systems; a killer that is not a sentient (a trap,
+    // a hazard) is passed as none.
+    void reportKill(Entity* victim, Entity* killer);
+
+    // ---- Reset, modifiers by name, unlocks (GameReset.cpp) ----
+    void reset();
+    WorldModifier* addWorldModifier(const String& name);
+    void removeWorldModifier(const String& name);
+    void addDebugWorldModifiers();
+    String getUnlock(int index) const;
+
+    // ---- Level hooks ----
+    void onLevelActivated(int level);
+    void onLevelDeactivated(int level);
+
+    // ---- EntityWorld ----
+    void updateEntityPosition(Entity& entity, const Position& oldPosition,
+                              const Position& newPosition) override;
+    void queueEvent(Event* event, Listener* listener, float delay) override;
+    Event* findQueuedEvent(Listener* listener, Event* type) override;
+    bool cancelMatchingEvents(Listener* listener, Event* type) override;
+    void sendToPlayersNear(const String& line, const Position& position, float distance,
+                           Entity* alwaysTo) override;
+    void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
+                     int value) override;
+    bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
+                          int mask) override;
+    bool isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
+                       Entity** blocker) override;
+    void spawnDeathEffect(Entity& entity, bool fancy) override;
+    void stopUsersOf(Entity& entity) override;
+    int getNumLevels() const override;
+    int getMonsterLevel(int levelIndex) const override;
+    bool hasStarLanes() const override;
+    bool isEntityVisible(Entity& entity, Entity& player) override;
+    Entity* getEntity(int number) override;
+
+    // ---- Members, in declaration order ----
+    Array<GameEntityData> entities;
+    Array<Player*> players;
+    int numCovenants = 0;
+    Array<Covenant*> covenants; // owned
+    int homeLevel = -1;
+    float frameTime = 0.0f;
+    Time gameTime;
+    double hourOfDay = 0.0;
+    UserVarRef activeActorPrint; // "ai_numActive"
+    LinkedList<int> activatedLevels;
+    bool worldReady = false;
+    // The players' covenant's relations kept in the world save.
+    int storedInfluence[4] = {};
+    Array<int> storedTreaties;
+    Array<int> storedTradeRoutes;
+    int storedCovenantValue = 0;
+    bool storedCovenantPending = false;
+    LinkedList<Event*> events;
+    Array<GameLevelData> levelData;
+    BitArray bonusChestOpened;
+    BitArray bonusChestPlaced;
+    Array<Vector2> covenantStartPositions;
+    Array<Vector2> remainingStartPositions;
+    int remainingStartCount = 0;
+    bool begun = false;
+    bool gameOver = false;
+    bool winRewardsGiven = false;
+    bool alliedVictoryOffered = false;
+    bool winReached = false;
+    bool lossReached = false;
+    float loseCountdown = 0.0f;
+    bool losing = false;
+    int loseKind = 0;
+    bool winPending = false;
+    bool winConfirmed = false;
+    Timer winConfirmTimer;
+    int winKind = 0;
+    float winHoldTime = 0.0f;
+    bool newAdventureFlag = false;
+    Array<BehaviorStack*> behaviorStacks;
+    SafePtr<Entity> actorReference;
+    Timer firstTimer;
+    Timer upkeepTimer;
+    TradeOffer tradeOffer;
+    int tradeOfferCovenant = -1;
+    int tradeOfferCount = 0;
+    bool startingQuestsPending = false;
+    Array<String> questSettingNames;
+    Array<int> questSettingInts;
+    Array<float> questSettingFloats;
+    Array<Quest*> quests; // owned
+    Timer newQuestTimer;
+    Timer newLeadershipQuestTimer;
+    Timer newEventTimer;
+    int deleteOldQuestsThreshold = 0;
+    Timer oldQuestTimer;
+    Array<String> townNpcTypes;
+    Array<float> townNpcChances;
+    Array<bool> townNpcNeedsHouse;
+    Array<SafePtr<Entity>> townNpcs;
+    SafePtr<Entity> tutorialGuide;
+    std::unique_ptr<Weather> weather;
+    Array<DynamicNpcChat> gossip;
+    bool constructorFlags[3] = {};
+    Timer purgeTimer;
+    float purgeThreshold = 0.0f;
+    Array<String> savedStrings;
+    // One baseline stream per replicated object type; built with the
+    // snapshot baselines, empty until then.
+    PackedData baselines[NetworkObjectTypeCount];
+    Gate* mainGate = nullptr;
+    WorldModifiers worldModifiers;
+    // The spawn system's enhancement lists until it exists.
+    EnhancementChanceRecorder enhancementChances;
+    PriceFactors priceFactors;
+    int secretLevelCursor = -1;
+    // Item effect table: four parallel lists.
+    Array<int> itemEffectSlots;
+    Array<DatabaseEntry*> itemEffectModifiers;
+    Array<DatabaseEntry*> itemEffectStatusEffects;
+    Array<int> itemEffectBatches;
+    int maxAdventureGroupSize = 0;
+    Array<UniquePlayer*> uniquePlayers; // owned
+    // Game summary for the win text.
+    int bestQuestScore = -1;
+    String bestQuestTitle;
+    int toughestKillValue = -1;
+    String toughestKillName;
+    int questsSolved = 0;
+    int questsFailed = 0;
+    int questsFailedOther = 0;
+    int npcDeathsCounted = 0;
+    Array<String> unlocks;
+    Array<SafePtr<Entity>> banishedNpcs;
+    Array<SafePtr<Entity>> npcFights;
+    Array<int> jumpGateOwners; // per level; bit i = covenant i (0 to 30)
+    bool referencesResolvable = false;
+    Array<SafePtr<Entity>*> pendingReferences;
+    Array<int> pendingReferenceNumbers;
+    Array<ItemSearch> itemSearches;
+    float economicPoints = 0.0f;
+    float fearPoints = 0.0f;
+    float legendPoints = 0.0f;
+    DatabaseEntry* winBonusKeepCovenantAlive = nullptr;
+    DatabaseEntry* winBonusDestroyCovenant = nullptr;
+    DatabaseEntry* winBonusBuildAlliance = nullptr;
+    DatabaseEntry* winBonusStartWar = nullptr;
+    bool winBonusFlagA = false;
+    DatabaseEntry* winBonusCovenant5 = nullptr;
+    DatabaseEntry* winBonusCovenant6 = nullptr;
+    bool winBonusFlagB = false;
+    bool fakeGame = false;
+    Position townFocusPosition;
+
+  private:
+    ServerConnection* connection = nullptr;
+};
+
+// The world modifiers' say on an ambient object's chance, in the form of the
+// area code's hook; the composition root installs it with the world.
+float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry* objectEntry,
+                                         int levelIndex);
+
+// The one server world; null while none runs.
+extern Game* gGame;
+
+// The server's creation routine: makes the Game unless one exists (a second
+// call keeps the first), then the game-event registry.
+void createGame();
+// At shutdown: resets the world, then destroys the registry and the Game.
+void destroyGame();

@@ -1,0 +1,102 @@
+// Covenant home positions and the two level-cleared questions.
+#include "assets/Database.h"
+#include "core/RandomGenerator.h"
+#include "server/entities/Entity.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Quest.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
+{
+    const bool galaxy = gWorld && gWorld->galaxyWidth > 0.0f;
+    if (!notFirst && galaxy) {
+        if (Level* town = gWorld->getLevel(0))
+            if (Entity* planet = findBestHomePlanet(town->galaxyPosition, covenant))
+                return planet->getPosition();
+    }
+    if (remainingStartCount <= 0) {
+        remainingStartPositions = covenantStartPositions;
+        remainingStartCount = static_cast<int>(remainingStartPositions.size());
+    }
+    // Nothing to draw from: no start positions were given.
+    if (remainingStartCount <= 0)
+        return Position();
+    const int i = randomInt(remainingStartCount, 0);
+    const Vector2 drawn = remainingStartPositions[i];
+    std::swap(remainingStartPositions[i], remainingStartPositions[remainingStartCount - 1]);
+    --remainingStartCount;
+    if (galaxy) {
+        Entity* planet = findBestHomePlanet(drawn, covenant);
+        return planet ? planet->getPosition() : Position();
+    }
+    return Position(0, drawn);
+}
+
+// Planets and their populations come with the creatures and covenants
+// subsystems; until then no system has a planet to offer.
+Entity* Game::findBestHomePlanet(const Vector2&, Covenant*)
+{
+    return nullptr;
+}
+
+void Game::resizeLevelData()
+{
+    const int count = gWorld ? gWorld->getNumLevels() : 0;
+    levelData.resize(count);
+    bonusChestOpened.resize(count, false);
+    bonusChestPlaced.resize(count, false);
+    jumpGateOwners.resize(count, 0);
+}
+
+bool Game::isLevelCleared(int level) const
+{
+    return level >= 0 && level < static_cast<int>(levelData.size()) && levelData[level].cleared;
+}
+
+void Game::setLevelCleared(int level, bool value)
+{
+    if (level >= 0 && level < static_cast<int>(levelData.size()))
+        levelData[level].cleared = value;
+}
+
+bool Game::isLevelClearOfMonsters(int level) const
+{
+    if (level <= 0 || level >= static_cast<int>(levelData.size()))
+        return false;
+    for (Quest* quest : quests)
+        if (quest && quest->isInLevel(level))
+            return false;
+    // Until the level's cell tests reach the server, every cell counts as one
+    // that spawns: a level is clear only when all of them were spawned.
+    const GameLevelData& data = levelData[level];
+    if (!data.sized)
+        return false;
+    for (bool spawned : data.spawnedCells)
+        if (!spawned)
+            return false;
+    for (const GameEntityData& slot : entities) {
+        Entity* entity = slot.entity;
+        if (entity && entity->getPosition().level == level && entity->isAlive() && !entity->isInanimate() &&
+            entity->isSentient())
+            return false;
+    }
+    return true;
+}
+
+bool Game::isTownDefenseRewardTaken(const Quest* quest) const
+{
+    if (!quest || quest->townDefenseReward.empty() || !gDatabase)
+        return false;
+    DatabaseEntry* reward = gDatabase->findEntry(quest->townDefenseReward);
+    if (!reward)
+        return false;
+    for (Quest* other : quests)
+        if (other && other != quest && other->townDefenseReward.compareNoCase(quest->townDefenseReward) == 0)
+            return true;
+    for (const GameEntityData& slot : entities)
+        if (slot.entity && slot.entity->getPosition().level == 0 && slot.entity->getDatabaseEntry() == reward)
+            return true;
+    return false;
+}

@@ -1,0 +1,457 @@
+// The world's look-ups over players, covenants and jump gate owners. Every
+// one takes null or out-of-range arguments without harm and answers the
+// neutral value.
+#include <cmath>
+
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+namespace {
+
+// What the averages and the high read of one covenant.
+int readCovenantStat(const Covenant& covenant, CovenantStat stat)
+{
+    if (stat == CovenantStatAbsoluteInfluence)
+        return covenant.getTotalInfluence();
+    return covenant.getStat(stat);
+}
+
+} // namespace
+
+// ---- Players ----
+
+Player* Game::getPlayer(int slot) const
+{
+    return slot < 0 || slot >= static_cast<int>(players.size()) ? nullptr : players[slot];
+}
+
+int Game::getNumPlayers() const
+{
+    int count = 0;
+    for (Player* player : players)
+        if (player)
+            ++count;
+    return count;
+}
+
+Covenant* Game::getPlayerCovenant() const
+{
+    for (Player* player : players)
+        if (player)
+            if (Covenant* covenant = player->getCovenant())
+                return covenant;
+    return nullptr;
+}
+
+int Game::getPlayerCovenantIndex() const
+{
+    Covenant* covenant = getPlayerCovenant();
+    return covenant ? covenant->index : -1;
+}
+
+Covenant* Game::getPlayerCovenantOfSlot(int slot) const
+{
+    Player* player = getPlayer(slot);
+    return player ? player->getCovenant() : nullptr;
+}
+
+Player* Game::getControllingPlayer(Entity* entity) const
+{
+    // Leaders come with actors; until then only a player controls itself.
+    return dynamic_cast<Player*>(entity);
+}
+
+Player* Game::getClosestPlayer(const Position& position) const
+{
+    Player* closest = nullptr;
+    float best = 0.0f;
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        float distance = player->getPosition().getDistanceTo(position);
+        if (!closest || distance < best) {
+            closest = player;
+            best = distance;
+        }
+    }
+    return closest;
+}
+
+bool Game::isAnyPlayerOnLevel(int level) const
+{
+    for (Player* player : players)
+        if (player && player->getPosition().level == level)
+            return true;
+    return false;
+}
+
+bool Game::isAnyPlayerOnOrNextToLevel(int level) const
+{
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        int own = player->getPosition().level;
+        if (own == level)
+            return true;
+        if (!gWorld || own < 0 || level < 0)
+            continue;
+        for (int direction = 0; direction < 8; ++direction)
+            if (gWorld->getNeighborLevel(own, direction) == level)
+                return true;
+    }
+    return false;
+}
+
+bool Game::isAnyPlayerTargeting(const Entity* entity) const
+{
+    if (!entity)
+        return false;
+    for (Player* player : players)
+        if (player && player->getCurrentTarget() == entity)
+            return true;
+    return false;
+}
+
+bool Game::isAnyPlayerFlagSet(int index) const
+{
+    for (Player* player : players)
+        if (player && player->isFlagBitSet(index))
+            return true;
+    return false;
+}
+
+bool Game::isTechnologyQuestHeld(const DatabaseEntry* object) const
+{
+    if (!object)
+        return false;
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        for (int questIndex : player->questSlots) {
+            Quest* quest = questIndex >= 0 && questIndex < static_cast<int>(quests.size())
+                               ? quests[questIndex]
+                               : nullptr;
+            if (quest && quest->valid && quest->type == QuestTypeTechnologyKnowledge &&
+                quest->targetObject == object)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Game::isAnyPlayerDealingWith(const Covenant* covenant) const
+{
+    if (!covenant)
+        return false;
+    for (Player* player : players)
+        if (player && player->currentCovenant == covenant)
+            return true;
+    return false;
+}
+
+void Game::getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
+{
+    int low = 100;
+    int high = 0;
+    int sum = 0;
+    int counted = 0;
+    for (Player* player : players) {
+        if (!player || player == leaveOut)
+            continue;
+        int level = player->getStat(StatLevel);
+        low = std::min(low, level);
+        high = std::max(high, level);
+        sum += level;
+        ++counted;
+    }
+    if (counted == 0)
+        low = high = 0;
+    if (lowest)
+        *lowest = low;
+    if (highest)
+        *highest = high;
+    if (average)
+        *average = counted == 0 ? 0 : static_cast<int>(std::floor(static_cast<double>(sum) / counted + 0.5));
+}
+
+void Game::removePlayer(Player* player)
+{
+    if (!player)
+        return;
+    int slot = players.find(player);
+    if (slot == -1)
+        return;
+    if (gWorld && player->getEntityNumber() >= 0)
+        gWorld->removeEntityLevel(player->getEntityNumber());
+    players[slot] = nullptr;
+}
+
+void Game::activateGate(int gateLevel, Player* player)
+{
+    if (!player)
+        return;
+    player->activateGate(gateLevel, false);
+    if (!gGameRules || !gGameRules->shouldShareGates)
+        return;
+    for (Player* other : players)
+        if (other && other != player)
+            other->activateGate(gateLevel, false);
+}
+
+bool Game::hasPlayerQuestOnLevel(int level) const
+{
+    for (Player* player : players) {
+        if (!player || !player->isAlive() || player->getPosition().level != level)
+            continue;
+        for (int questIndex : player->questSlots) {
+            if (questIndex < 0 || questIndex >= static_cast<int>(quests.size()))
+                continue;
+            Quest* quest = quests[questIndex];
+            if (quest && quest->isInLevel(level))
+                return true;
+        }
+    }
+    return false;
+}
+
+// ---- Covenants ----
+
+Covenant* Game::getCovenant(int index)
+{
+    return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
+}
+
+Covenant* Game::getRandomCovenantPlanet(Entity*, bool, bool)
+{
+    // Planets come with the covenants subsystem.
+    return nullptr;
+}
+
+void Game::removeTriggeredBeacon(Entity* entity)
+{
+    Covenant* covenant = entity ? entity->getCovenant() : nullptr;
+    if (!covenant || !covenant->isComputerRun() || covenant->getBeacon() != entity)
+        return;
+    entity->fadeRemove(1.0f);
+    covenant->setBeacon(nullptr);
+}
+
+bool Game::haveCovenantsMet(const Covenant* a, const Covenant* b) const
+{
+    return a && b && (a->hasMet(b) || b->hasMet(a));
+}
+
+bool Game::areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const
+{
+    return a && b &&
+           (a->getTreaty(b) == CovenantTreatyCeasefire || b->getTreaty(a) == CovenantTreatyCeasefire);
+}
+
+bool Game::canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const
+{
+    for (Covenant* covenant : covenants)
+        if (covenant && covenant->canUseForTechnology(itemEntry))
+            return true;
+    return false;
+}
+
+bool Game::isCovenantDefinitionInUse(const DatabaseEntry* entry) const
+{
+    if (!entry)
+        return false;
+    for (Covenant* covenant : covenants)
+        if (covenant && !covenant->destroyed && covenant->definitionEntry == entry)
+            return true;
+    return false;
+}
+
+float Game::getTotalComputerCovenantPower() const
+{
+    float total = 0.0f;
+    for (Covenant* covenant : covenants)
+        if (covenant && !covenant->destroyed && !covenant->playerControlled)
+            total += covenant->getTotalPower();
+    return total;
+}
+
+int Game::averageCovenantStat(CovenantStat stat) const
+{
+    int sum = 0;
+    int counted = 0;
+    for (Covenant* covenant : covenants) {
+        if (!covenant || covenant->destroyed)
+            continue;
+        sum += readCovenantStat(*covenant, stat);
+        ++counted;
+    }
+    return counted == 0 ? 0 : sum / counted;
+}
+
+int Game::getCovenantStatHigh(CovenantStat stat) const
+{
+    bool any = false;
+    int high = 0;
+    for (Covenant* covenant : covenants) {
+        if (!covenant || covenant->destroyed)
+            continue;
+        int value = readCovenantStat(*covenant, stat);
+        if (!any || value > high)
+            high = value;
+        any = true;
+    }
+    return high;
+}
+
+void Game::changeRelationsToward(Entity* sentient, float amount)
+{
+    Covenant* target = sentient ? sentient->getCovenant() : nullptr;
+    if (!target)
+        return;
+    for (Covenant* covenant : covenants)
+        if (covenant && covenant->isComputerRun() && !covenant->destroyed)
+            covenant->changeRelation(target->index, amount, amount > 0.0f, sentient, 9);
+}
+
+void Game::clearCovenantQuestCopies()
+{
+    for (Covenant* covenant : covenants)
+        if (covenant && covenant->isComputerRun())
+            covenant->clearQuestCopy();
+}
+
+void Game::copyQuestToCovenants(const Quest& quest)
+{
+    for (Covenant* covenant : covenants)
+        if (covenant && covenant->isComputerRun())
+            covenant->copyQuest(quest);
+}
+
+void Game::applyQuestJealousy(Entity* entity, Covenant* target)
+{
+    if (!entity || !target)
+        return;
+    for (Covenant* covenant : covenants) {
+        if (!covenant || covenant == target || !covenant->isComputerRun() || covenant->destroyed ||
+            !covenant->definition)
+            continue;
+        const float relation = covenant->getRelationToward(target->index);
+        const float neutral = covenant->definition->questJealousyNeutral;
+        float jealousy = neutral;
+        if (relation > 50.0f)
+            jealousy =
+                neutral + (covenant->definition->questJealousyFriend - neutral) * (relation - 50.0f) / 50.0f;
+        else if (relation < 50.0f)
+            jealousy =
+                neutral + (covenant->definition->questJealousyEnemy - neutral) * (50.0f - relation) / 50.0f;
+        if (jealousy > 0.0f)
+            covenant->changeRelation(target->index, jealousy, true, nullptr, 2);
+        else if (jealousy < 0.0f)
+            covenant->changeRelation(target->index, jealousy, false, nullptr, 3);
+    }
+}
+
+void Game::endAllCovenants()
+{
+    for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i) {
+        if (Covenant* covenant = covenants[i]) {
+            covenant->destroy(nullptr);
+            covenant->destroyed = true;
+        }
+    }
+}
+
+// ---- Jump gate owners ----
+
+int Game::countJumpGateOwners(int level) const
+{
+    if (level < 0 || level >= static_cast<int>(jumpGateOwners.size()))
+        return 0;
+    int count = 0;
+    for (int bit = 0; bit < MaxMaskedCovenants; ++bit)
+        if (jumpGateOwners[level] & (1 << bit))
+            ++count;
+    return count;
+}
+
+bool Game::isJumpGateOwner(int covenantIndex, int level) const
+{
+    if (level < 0 || level >= static_cast<int>(jumpGateOwners.size()))
+        return false;
+    if (covenantIndex < 0 || covenantIndex >= MaxMaskedCovenants || covenantIndex >= getNumCovenants())
+        return false;
+    return (jumpGateOwners[level] & (1 << covenantIndex)) != 0;
+}
+
+void Game::setJumpGateOwner(int covenantIndex, int level, bool owner)
+{
+    if (covenantIndex < 0 || covenantIndex >= MaxMaskedCovenants || level < 0)
+        return;
+    if (gWorld && level >= gWorld->getNumLevels())
+        return;
+    if (level >= static_cast<int>(jumpGateOwners.size()))
+        jumpGateOwners.resize(level + 1, 0);
+    if (owner)
+        jumpGateOwners[level] |= 1 << covenantIndex;
+    else
+        jumpGateOwners[level] &= ~(1 << covenantIndex);
+}
+
+bool Game::canUseGate(const Player* player, int gateLevel) const
+{
+    if (!player || !player->isGateKnown(gateLevel))
+        return false;
+    return countJumpGateOwners(gateLevel) > 0 || player->boundGateLevel == gateLevel;
+}
+
+int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* singleOwner)
+{
+    if (!payer || !gGameRules || level < 0 || level >= getNumLevels())
+        return 0;
+    const int monsterLevel = getMonsterLevel(level);
+    float price = 0.0f;
+    if (singleOwner) {
+        price =
+            gGameRules->getJumpGatePriceShare(singleOwner->getRelationToward(payer->index), monsterLevel, 1);
+    } else if (int owners = countJumpGateOwners(level); owners > 0) {
+        for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
+            Covenant* owner = covenants[bit];
+            if (owner && (jumpGateOwners[level] & (1 << bit)))
+                price += gGameRules->getJumpGatePriceShare(owner->getRelationToward(payer->index),
+                                                           monsterLevel, owners);
+        }
+    } else {
+        price =
+            gGameRules->getJumpGatePriceShare(gGameRules->relationForJumpGateEmptySystem, monsterLevel, 1);
+    }
+    return static_cast<int>(std::ceil(price));
+}
+
+int Game::getJumpGatePriceFor(const Player* player, int level)
+{
+    if (!player || player->boundGateLevel == level)
+        return 0;
+    return getJumpGatePrice(player->getCovenant(), level, nullptr);
+}
+
+bool Game::payJumpGateOwners(int amount, int level)
+{
+    if (amount == 0)
+        return true;
+    int owners = countJumpGateOwners(level);
+    if (owners == 0)
+        return false;
+    const int share = amount / owners;
+    for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
+        if (!(jumpGateOwners[level] & (1 << bit)))
+            continue;
+        Covenant* covenant = covenants[bit];
+        if (covenant && !covenant->destroyed)
+            covenant->addMoney(share);
+    }
+    return true;
+}

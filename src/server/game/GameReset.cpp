@@ -1,0 +1,159 @@
+// The reset that throws one world away, the modifiers added and removed by
+// name, and the unlock names.
+#include <vector>
+
+#include "core/EventSystem.h"
+#include "core/UserVarSystem.h"
+#include "rules/GameRules.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "server/game/Weather.h"
+
+namespace {
+
+// Hands every queued event back to the pool and empties the list.
+void releaseAllEvents(LinkedList<Event*>& events)
+{
+    LinkedList<Event*> taken;
+    taken.swap(events);
+    for (Event* event : taken)
+        if (gEventSystem)
+            gEventSystem->releaseEvent(event);
+}
+
+} // namespace
+
+void Game::reset()
+{
+    // Win and loss state.
+    winConfirmTimer.stop();
+    frameTime = 0.0f;
+    gameOver = false;
+    winRewardsGiven = false;
+    alliedVictoryOffered = false;
+    winPending = false;
+    winReached = false;
+    lossReached = false;
+    winKind = 0;
+    winHoldTime = 0.0f;
+    winConfirmed = false;
+    begun = false;
+    newAdventureFlag = false;
+
+    remainingStartPositions = covenantStartPositions;
+    remainingStartCount = static_cast<int>(remainingStartPositions.size());
+
+    homeLevel = -1;
+    gameTime = Time();
+    numCovenants = 0;
+
+    activatedLevels.clear();
+    levelData.clear();
+    bonusChestOpened.clear();
+    bonusChestPlaced.clear();
+
+    releaseAllEvents(events);
+
+    // Each slot is emptied before its entity goes, so nothing its teardown
+    // reaches in the world finds it half destroyed.
+    for (GameEntityData& slot : entities) {
+        Entity* entity = slot.entity;
+        slot.entity = nullptr;
+        slot.freedTime = Time();
+        delete entity;
+    }
+    // Destroying entities may have queued some.
+    releaseAllEvents(events);
+
+    players.clear();
+    covenants.deleteMembers();
+
+    for (int& part : storedInfluence)
+        part = 0;
+    storedCovenantPending = false;
+    storedTreaties.clear();
+    storedTradeRoutes.clear();
+
+    hourOfDay = 0.0;
+    dayOfYear = 0;
+    secretLevelCursor = -1;
+
+    for (Quest*& quest : quests) {
+        Quest* taken = quest;
+        quest = nullptr;
+        delete taken;
+    }
+    quests.clear();
+    startingQuestsPending = false;
+
+    if (weather)
+        weather->reset();
+
+    worldScale1 = 1.0f;
+    worldScale2 = 1.0f;
+    worldScale3 = 1.0f;
+    gossip.clear();
+    unlocks.clear();
+    mainGate = nullptr;
+
+    // Deleted without deactivation: the world they changed goes with them,
+    // and their enhancement chances and prices are cleared here.
+    worldModifiers.clear();
+    enhancementChances.clear();
+    priceFactors = PriceFactors();
+
+    releaseAllEvents(events);
+    uniquePlayers.deleteMembers();
+
+    bestQuestScore = -1;
+    toughestKillValue = -1;
+    questsSolved = 0;
+    questsFailed = 0;
+    questsFailedOther = 0;
+    npcDeathsCounted = 0;
+
+    jumpGateOwners.clear();
+
+    loseCountdown = gGameRules ? gGameRules->loseTime : 0.0f;
+    losing = false;
+
+    economicPoints = 0.0f;
+    fearPoints = 0.0f;
+    legendPoints = 0.0f;
+    winBonusKeepCovenantAlive = nullptr;
+    winBonusDestroyCovenant = nullptr;
+    winBonusBuildAlliance = nullptr;
+    winBonusStartWar = nullptr;
+    fakeGame = false;
+    worldReady = false;
+}
+
+WorldModifier* Game::addWorldModifier(const String& name)
+{
+    return worldModifiers.add(name);
+}
+
+void Game::removeWorldModifier(const String& name)
+{
+    worldModifiers.remove(name);
+}
+
+void Game::addDebugWorldModifiers()
+{
+    if (!gUserVarSystem)
+        return;
+    std::vector<UserVar*> variables;
+    gUserVarSystem->collectByPrefix("WorldModifier_", variables);
+    Array<String> names;
+    for (UserVar* variable : variables)
+        if (variable && variable->getBool())
+            names.push_back(variable->getName());
+    worldModifiers.addDebugModifiers(names);
+}
+
+String Game::getUnlock(int index) const
+{
+    return index < 0 || index >= static_cast<int>(unlocks.size()) ? String() : unlocks[index];
+}

@@ -1,0 +1,71 @@
+#include "server/game/Player.h"
+
+Player::Player()
+{
+    for (int& slot : questSlots)
+        slot = -1;
+}
+
+int Player::getStat(CharacterStat stat) const
+{
+    auto found = stats.find(stat);
+    return found == stats.end() ? 0 : found->second;
+}
+
+void Player::setStat(CharacterStat stat, int value)
+{
+    stats[stat] = value;
+}
+
+bool Player::isFlagBitSet(int index) const
+{
+    return index >= 0 && index < static_cast<int>(playerFlags.size()) && playerFlags[index];
+}
+
+void Player::setFlagBit(int index, bool value)
+{
+    if (index < 0)
+        return;
+    if (index >= static_cast<int>(playerFlags.size()))
+        playerFlags.resize(index + 1, false);
+    playerFlags[index] = value;
+}
+
+bool Player::addQuest(int questIndex)
+{
+    for (int& slot : questSlots) {
+        if (slot == -1) {
+            slot = questIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Player::hasFreeQuestSlot() const
+{
+    for (int slot : questSlots)
+        if (slot == -1)
+            return true;
+    return false;
+}
+
+bool Player::holdsQuest(int questIndex) const
+{
+    if (questIndex < 0)
+        return false;
+    for (int slot : questSlots)
+        if (slot == questIndex)
+            return true;
+    return false;
+}
+
+void Player::activateGate(int gateLevel, bool)
+{
+    knownGates.push_backUnique(gateLevel);
+}
+
+bool Player::isGateKnown(int gateLevel) const
+{
+    return knownGates.find(gateLevel) != -1;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// A player's character in the server world: an entity, so the entity tests
+// and the later actor tests can target it.
+//
+// Stand-in until the creatures subsystem: it keeps the player state the
+// world's look-ups read (statistics, the flag vector, the ten quest slots,
+// the current target and covenant, known gates and the bound gate) and the
+// journal and gate operations they call. That issue replaces it with the
+// real Player (a Sentient and Actor) and grows the operations.
+#include <map>
+
+#include "core/Containers.h"
+#include "core/SafePtr.h"
+#include "server/entities/Entity.h"
+
+class Covenant;
+
+const int PlayerQuestSlots = 10;
+
+class Player : public Entity {
+  public:
+    Player();
+
+    int getStat(CharacterStat stat) const override;
+    void setStat(CharacterStat stat, int value) override;
+    Entity* getCurrentTarget() const override { return currentTarget.get(); }
+
+    // False for a bit outside the vector.
+    bool isFlagBitSet(int index) const;
+    void setFlagBit(int index, bool value);
+
+    // Puts the quest into the first free slot; false when the journal is full.
+    bool addQuest(int questIndex);
+    bool hasFreeQuestSlot() const;
+    bool holdsQuest(int questIndex) const;
+
+    // Marks the gate (a level) known; announcing it comes with the messages.
+    void activateGate(int gateLevel, bool silent);
+    bool isGateKnown(int gateLevel) const;
+
+    std::map<int, int> stats;
+    BitArray playerFlags;
+    int questSlots[PlayerQuestSlots];
+    SafePtr<Entity> currentTarget;
+    Covenant* currentCovenant = nullptr; // the covenant the player deals with
+    Array<int> knownGates;
+    int boundGateLevel = -1;
+};

@@ -1,0 +1,14 @@
+#include "server/game/Quest.h"
+
+#include "server/entities/Entity.h"
+
+void Quest::clear()
+{
+    levelIndex = -1;
+    type = 0;
+    valid = false;
+    open = false;
+    targetObject = nullptr;
+    giver = nullptr;
+    townDefenseReward.clear();
+}

@@ -1,0 +1,119 @@
+#pragma once
+// The shared server test world: the test engine's systems on a pack, a
+// generated World and the Game from the server's creation routine, with a
+// stand-in connection that records each player's lines. No window, sound or
+// network. Server tests start from it:
+//
+//     ServerTestWorld world;
+//     void SetUp() override { ASSERT_TRUE(world.make()); }
+//
+// reset() ends the world as the connection does when a game ends; make()
+// may then generate a new one on the same Game.
+#include <map>
+#include <vector>
+
+#include "core/RandomGenerator.h"
+#include "server/game/Game.h"
+#include "server/game/GameEventRegistry.h"
+#include "server/game/Player.h"
+#include "server/game/ServerConnection.h"
+#include "shared/World.h"
+
+#include "WorldTestSystems.h"
+
+inline const bool testEngineServerSystems = [] {
+    using S = TestSystem;
+    using P = TestEnginePhase;
+    TestEngineRegistry& r = TestEngineRegistry::get();
+    r.offer(S::Game, S::World | S::Events | S::Random | S::Log);
+    r.step(P::Data, "game", S::Game, TestEngineStepFn([](TestEngine&) {
+               createGame();
+               if (gGame && gGameEventRegistry)
+                   return true;
+               ADD_FAILURE() << "The creation routine made no server world";
+               return false;
+           }));
+    r.step(P::Stop, "game", S::Game, [] { destroyGame(); });
+    return true;
+}();
+
+// Records what the server sends, per player.
+class RecordingConnection : public ServerConnection {
+  public:
+    void sendToPlayer(Player& player, const String& line) override { lines[&player].push_back(line); }
+    void playSoundAt(const String& name, int, const Position&, float, int) override
+    {
+        sounds.push_back(name);
+    }
+    bool isMultiplayer() const override { return multiplayer; }
+    bool isEntityVisible(Entity&, Entity&) override { return true; }
+
+    const std::vector<String>& linesOf(const Player* player)
+    {
+        static const std::vector<String> none;
+        auto found = lines.find(player);
+        return found == lines.end() ? none : found->second;
+    }
+    void clear()
+    {
+        lines.clear();
+        sounds.clear();
+    }
+
+    std::map<const Player*, std::vector<String>> lines;
+    std::vector<String> sounds;
+    bool multiplayer = false;
+};
+
+class ServerTestWorld {
+  public:
+    ServerTestWorld() = default;
+    ServerTestWorld(const ServerTestWorld&) = delete;
+    ServerTestWorld& operator=(const ServerTestWorld&) = delete;
+    ~ServerTestWorld() { engine.stop(); }
+
+    // Starts the systems on pack (first call only), generates worldName with
+    // play stream 0 seeded from seed and readies the Game for it.
+    bool make(const String& pack = shippedPack(), const String& worldName = "World", uint32_t seed = 1234)
+    {
+        if (!engine.start(TestSystem::Game, pack))
+            return false;
+        setRandomSeed(0, seed);
+        gWorld->clearSeeds();
+        if (!gWorld->create(worldName, 0, 0, "", 0)) {
+            ADD_FAILURE() << "No world " << worldName << " from " << pack;
+            return false;
+        }
+        gGame->setConnection(&connection);
+        gGame->resizeLevelData();
+        gGame->worldReady = true;
+        return true;
+    }
+
+    // The world ends: the Game drops everything of it.
+    void reset()
+    {
+        gGame->reset();
+        connection.clear();
+    }
+
+    // A player placed at position and entered into the Game; null when the
+    // table is full.
+    Player* addPlayer(const Position& position, int level = 1)
+    {
+        auto* player = new Player;
+        player->setPosition(position);
+        player->setStat(StatLevel, level);
+        if (gGame->addEntity(player) == -1) {
+            delete player;
+            return nullptr;
+        }
+        return player;
+    }
+
+    Game& game() { return *gGame; }
+    LogCapture& log() { return engine.log(); }
+
+    TestEngine engine;
+    RecordingConnection connection;
+};
