@@ -8,9 +8,13 @@
 
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
+#include "server/game/MonsterFacts.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "shared/Level.h"
@@ -556,6 +560,288 @@ TEST_F(GameTest, TheTestWorldIsMadeResetAndMadeAgain)
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
     game().sendToPlayer(player, "msg again");
     EXPECT_EQ(world.connection.linesOf(player), std::vector<String>{"msg again"});
+}
+
+// A creature as the world's look-ups read it.
+class TestCreature : public Entity, public MonsterFacts {
+  public:
+    explicit TestCreature(MonsterType* type, bool alive = true) : type(type)
+    {
+        setMaxHealth(10);
+        setHealth(alive ? 10 : 0);
+    }
+    MonsterType* getMonsterType() const override { return type; }
+    bool isNpc() const override { return npc; }
+    bool isTrap() const override { return trap; }
+
+    MonsterType* type;
+    bool npc = false;
+    bool trap = false;
+};
+
+class TestPlanet : public Entity {
+  public:
+    bool isPlanet() const override { return true; }
+};
+
+TEST_F(GameTest, BaseMonsterTypeOfUniqueLegendAndBossVersions)
+{
+    MonsterType* ordinary = gGameRules->getMonsterType(0);
+    ASSERT_NE(ordinary, nullptr);
+    ASSERT_FALSE(ordinary->getEntryName().empty());
+    struct Case {
+        const char* name;
+        MonsterRarity rarity;
+        String baseName;
+        bool expectOwn;   // the creature's own type
+        bool expectBase;  // else the named base type, else null
+    } cases[] = {
+        {"normal keeps its own type", MonsterRarityNormal, ordinary->getEntryName(), true, false},
+        {"rare keeps its own type", MonsterRarityRare, "", true, false},
+        {"unique gives its base", MonsterRarityUnique, ordinary->getEntryName(), false, true},
+        {"legend gives its base", MonsterRarityLegend, ordinary->getEntryName(), false, true},
+        {"boss gives its base", MonsterRarityBoss, ordinary->getEntryName(), false, true},
+        {"unique without base", MonsterRarityUnique, "", false, false},
+        {"boss naming no type", MonsterRarityBoss, "NoSuchMonsterType", false, false},
+    };
+    for (const Case& c : cases) {
+        MonsterType type;
+        type.rarity = c.rarity;
+        type.baseTypeName = c.baseName;
+        TestCreature creature(&type);
+        MonsterType* expected = c.expectOwn ? &type : c.expectBase ? ordinary : nullptr;
+        EXPECT_EQ(game().getBaseMonsterType(&creature), expected) << c.name;
+    }
+    TestCreature untyped(nullptr);
+    Entity plain;
+    EXPECT_EQ(game().getBaseMonsterType(&untyped), nullptr);
+    EXPECT_EQ(game().getBaseMonsterType(&plain), nullptr);
+    EXPECT_EQ(game().getBaseMonsterType(nullptr), nullptr);
+}
+
+TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
+{
+    EXPECT_TRUE(game().isWorldClearOfMonsters());
+    MonsterArchetype secretArchetype;
+    secretArchetype.secretMonster = true;
+    struct Case {
+        const char* name;
+        void (*shape)(TestCreature&, MonsterType&, MonsterArchetype*);
+        bool clear;
+    } cases[] = {
+        {"living monster", [](TestCreature&, MonsterType&, MonsterArchetype*) {}, false},
+        {"living monster without type",
+         [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.type = nullptr; }, false},
+        {"dead monster", [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.setHealth(0); }, true},
+        {"trap", [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.trap = true; }, true},
+        {"town NPC", [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.npc = true; }, true},
+        {"secret type", [](TestCreature&, MonsterType& t, MonsterArchetype*) { t.secretMonster = true; }, true},
+        {"secret archetype", [](TestCreature&, MonsterType& t, MonsterArchetype* a) { t.archetype = a; }, true},
+    };
+    for (const Case& c : cases) {
+        world.reset();
+        MonsterType type;
+        auto* creature = new TestCreature(&type);
+        c.shape(*creature, type, &secretArchetype);
+        // Place it in a late slot: the scan covers the whole table.
+        std::vector<Entity*> fillers;
+        for (int i = 0; i < 100; ++i) {
+            fillers.push_back(new Entity);
+            ASSERT_NE(game().addEntity(fillers.back()), -1);
+        }
+        ASSERT_NE(game().addEntity(creature), -1);
+        EXPECT_EQ(game().isWorldClearOfMonsters(), c.clear) << c.name;
+        world.reset(); // before the type and archetype go
+    }
+}
+
+TEST_F(GameTest, CovenantQuestOnLevelNeedsAPlanetGiverOfThatCovenant)
+{
+    const int level = 1;
+    Covenant* owner = addCovenant(0);
+    addCovenant(0);
+    auto* planet = new TestPlanet;
+    planet->setCovenantIndex(0);
+    auto* otherPlanet = new TestPlanet;
+    otherPlanet->setCovenantIndex(1);
+    auto* plain = new Entity;
+    plain->setCovenantIndex(0);
+    for (Entity* e : {static_cast<Entity*>(planet), static_cast<Entity*>(otherPlanet), plain})
+        ASSERT_NE(game().addEntity(e), -1);
+    Player* player = world.addPlayer(Position(level, Vector2(1, 1)));
+    auto* quest = new Quest;
+    quest->index = 0;
+    game().quests.push_back(quest);
+
+    struct Case {
+        const char* name;
+        void (*spoil)(Quest&, Entity* otherPlanet, Entity* plain);
+        int level;
+        bool counts;
+    } cases[] = {
+        {"open valid quest of a covenant planet", [](Quest&, Entity*, Entity*) {}, level, true},
+        {"other level", [](Quest&, Entity*, Entity*) {}, level + 1, false},
+        {"closed", [](Quest& q, Entity*, Entity*) { q.open = false; }, level, false},
+        {"invalid", [](Quest& q, Entity*, Entity*) { q.valid = false; }, level, false},
+        {"shell", [](Quest& q, Entity*, Entity*) { q.type = QuestTypeShell; }, level, false},
+        {"stays hidden", [](Quest& q, Entity*, Entity*) { q.stayHidden = true; }, level, false},
+        {"third-party giver", [](Quest& q, Entity*, Entity*) { q.thirdPartyQuestGiver = true; }, level, false},
+        {"picks no covenant planet",
+         [](Quest& q, Entity*, Entity*) { q.pickRandomCovenantPlanet = false; }, level, false},
+        {"giver of another covenant", [](Quest& q, Entity* other, Entity*) { q.giver = other; }, level, false},
+        {"giver not a planet", [](Quest& q, Entity*, Entity* p) { q.giver = p; }, level, false},
+        {"no giver", [](Quest& q, Entity*, Entity*) { q.giver = nullptr; }, level, false},
+    };
+    for (const Case& c : cases) {
+        quest->levelIndex = level;
+        quest->open = quest->valid = true;
+        quest->type = QuestTypeNone;
+        quest->stayHidden = quest->thirdPartyQuestGiver = false;
+        quest->pickRandomCovenantPlanet = true;
+        quest->giver = planet;
+        c.spoil(*quest, otherPlanet, plain);
+        EXPECT_FALSE(game().hasPlayerCovenantQuestOnLevel(owner, c.level)) << c.name << ": not held yet";
+        ASSERT_TRUE(player->addQuest(0));
+        EXPECT_EQ(game().hasPlayerCovenantQuestOnLevel(owner, c.level), c.counts) << c.name;
+        EXPECT_FALSE(game().hasPlayerCovenantQuestOnLevel(nullptr, c.level)) << c.name;
+        for (int& slot : player->questSlots)
+            slot = -1;
+    }
+}
+
+TEST_F(GameTest, RandomCovenantPlanetExcludesAndFallsBack)
+{
+    Covenant* covenant = addCovenant(0);
+    auto* self = new TestPlanet;
+    self->setCovenantIndex(0);
+    auto* other = new TestPlanet;
+    other->setCovenantIndex(0);
+    auto* stranger = new Entity; // no covenant
+    for (Entity* e : {static_cast<Entity*>(self), static_cast<Entity*>(other), stranger})
+        ASSERT_NE(game().addEntity(e), -1);
+
+    covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
+    for (int draw = 0; draw < 20; ++draw)
+        EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), other) << draw;
+    std::set<Entity*> seen;
+    for (int draw = 0; draw < 50; ++draw)
+        seen.insert(game().getRandomCovenantPlanet(self, false, false));
+    EXPECT_EQ(seen, (std::set<Entity*>{self, other}));
+
+    struct Case {
+        const char* name;
+        bool excludeSelf, fallBack;
+        Entity* expected;
+    } onlySelf[] = {
+        {"only itself, excluded, falls back", true, true, self},
+        {"only itself, excluded, no fall-back", true, false, nullptr},
+        {"only itself, not excluded", false, false, self},
+    };
+    covenant->planets = {SafePtr<Entity>(self)};
+    for (const Case& c : onlySelf)
+        EXPECT_EQ(game().getRandomCovenantPlanet(self, c.excludeSelf, c.fallBack), c.expected) << c.name;
+
+    // A planet that left the world is not drawn.
+    covenant->planets = {SafePtr<Entity>(self), SafePtr<Entity>(other)};
+    delete other;
+    EXPECT_EQ(game().getRandomCovenantPlanet(self, true, false), nullptr);
+
+    EXPECT_EQ(game().getRandomCovenantPlanet(stranger, false, true), nullptr);
+    EXPECT_EQ(game().getRandomCovenantPlanet(nullptr, false, true), nullptr);
+}
+
+TEST_F(GameTest, CatchUpRatioAgainstTheStrongestLiveCovenant)
+{
+    const float cap = gGameRules->maxCovenantPowerQuestRewardMult;
+    ASSERT_GE(cap, 1.5f); // the rows below need a cap between their ratios
+    ASSERT_LT(cap, 100.0f);
+    const float powers[] = {30.0f, 20.0f, 0.0f, 0.3f, 3000.0f};
+    for (float power : powers)
+        addCovenant(0)->totalPower = power;
+    game().covenants[4]->destroyed = true; // the strongest no longer counts
+    struct Case {
+        const char* name;
+        int index;
+        float ratio;
+    } cases[] = {
+        {"strongest itself", 0, 1.0f},
+        {"weaker one", 1, 1.5f},
+        {"no power", 2, 1.0f},
+        {"far weaker is capped", 3, cap},
+        {"no such covenant", 7, 1.0f},
+        {"negative index", -1, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game().getCovenantCatchUpRatio(c.index), c.ratio) << c.name;
+}
+
+// Answers the covenants it was given, whatever the list.
+class ScriptedGalaxy : public PersistentGalaxy {
+  public:
+    Covenant* pickCovenant(const Array<Covenant*>&) override { return single; }
+    Covenant* pickRival(const Array<Covenant*>&) override { return single; }
+    void pickPairByHighMemory(const Array<Covenant*>&, Covenant*& a, Covenant*& b) override
+    {
+        a = first;
+        b = second;
+    }
+    void pickPairByLowMemory(const Array<Covenant*>&, Covenant*& a, Covenant*& b) override
+    {
+        a = first;
+        b = second;
+    }
+    Covenant* single = nullptr;
+    Covenant* first = nullptr;
+    Covenant* second = nullptr;
+};
+
+TEST_F(GameTest, PersistentChoicesKeepComputerRunCovenantsAndAllies)
+{
+    Covenant* computer = addCovenant(0);
+    Covenant* players = addCovenant(0);
+    players->playerControlled = true;
+    Covenant* loner = addCovenant(0);
+    loner->allowsAlliance = false;
+
+    Covenant* a = computer;
+    Covenant* b = computer;
+    // Without a galaxy nothing is chosen.
+    EXPECT_EQ(game().pickPersistentCovenant(), nullptr);
+    game().pickPersistentAllyPair(a, b);
+    EXPECT_TRUE(a == nullptr && b == nullptr);
+
+    ScriptedGalaxy galaxy;
+    game().setPersistentGalaxy(&galaxy);
+    struct SingleCase {
+        Covenant* chosen;
+        Covenant* expected;
+    } singles[] = {{computer, computer}, {players, nullptr}, {nullptr, nullptr}};
+    for (const SingleCase& c : singles) {
+        galaxy.single = c.chosen;
+        EXPECT_EQ(game().pickPersistentCovenant(), c.expected);
+        EXPECT_EQ(game().pickPersistentRival(), c.expected);
+    }
+
+    struct PairCase {
+        const char* name;
+        Covenant* first;
+        Covenant* second;
+        bool allyPairKept;
+    } pairs[] = {
+        {"both allow alliances", computer, players, true},
+        {"first refuses alliances", loner, computer, false},
+        {"second refuses alliances", computer, loner, false},
+    };
+    for (const PairCase& c : pairs) {
+        galaxy.first = c.first;
+        galaxy.second = c.second;
+        game().pickPersistentPair(a, b);
+        EXPECT_TRUE(a == c.first && b == c.second) << c.name << ": plain pair";
+        game().pickPersistentAllyPair(a, b);
+        EXPECT_EQ(a, c.allyPairKept ? c.first : nullptr) << c.name;
+        EXPECT_EQ(b, c.allyPairKept ? c.second : nullptr) << c.name;
+    }
+    game().setPersistentGalaxy(nullptr);
 }
 
 } // namespace

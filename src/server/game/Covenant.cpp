@@ -1,5 +1,6 @@
 #include "server/game/Covenant.h"
 
+#include "core/RandomGenerator.h"
 #include "server/entities/Entity.h"
 #include "server/game/Quest.h"
 
@@ -66,4 +67,15 @@ void Covenant::clearQuestCopy()
 void Covenant::copyQuest(const Quest& quest)
 {
     questCopy = quest.index;
+}
+
+Entity* Covenant::getRandomPlanet(const Entity* exclude) const
+{
+    Array<Entity*> candidates;
+    for (const SafePtr<Entity>& planet : planets)
+        if (planet.get() && planet.get() != exclude)
+            candidates.push_back(planet.get());
+    if (candidates.empty())
+        return nullptr;
+    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
 }

@@ -78,10 +78,14 @@ class Covenant : public CovenantBase {
     void copyQuest(const Quest& quest);
     Entity* getBeacon() const { return beacon.get(); }
     void setBeacon(Entity* entity) { beacon = entity; }
+    // One of its planets still in the world, drawn on stream 0, never
+    // exclude; null when none is left.
+    Entity* getRandomPlanet(const Entity* exclude) const;
 
     Array<float> relations; // by covenant index
     Array<RelationChange> relationChanges;
     SafePtr<Entity> beacon;
     // The stored copy of a quest: its index in the world, -1 for none.
     int questCopy = -1;
+    Array<SafePtr<Entity>> planets;
 };

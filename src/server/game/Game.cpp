@@ -138,11 +138,6 @@ void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float
     chance = worldModifiers.modifyAmbientObjectChance(objectEntry, levelIndex, chance);
 }
 
-float Game::getCovenantCatchUpRatio(int)
-{
-    return 1.0f;
-}
-
 void Game::loadSettings() {}
 
 // ---- Accessors and forwarding ----

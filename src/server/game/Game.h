@@ -14,7 +14,9 @@
 //
 // Until their subsystems exist: players, covenants and quests are stand-ins
 // (Player.h, Covenant.h, Quest.h); the connection (ServerConnection.h) and
-// the weather (Weather.h) are seams; the level hooks only keep the list of
+// the weather (Weather.h) and the persistent galaxy's choices
+// (PersistentGalaxy.h) are seams; creatures are read through MonsterFacts.h;
+// the level hooks only keep the list of
 // active levels; the settings keep their defaults; searches, the spatial
 // index and free positions answer the neutral value.
 #include <memory>
@@ -42,6 +44,7 @@ class DatabaseEntry;
 class Event;
 class Gate;
 class MonsterType;
+class PersistentGalaxy;
 class Player;
 class Quest;
 class ServerConnection;
@@ -136,7 +139,8 @@ class Game : public GameBase, public EntityWorld {
     PackedDataObject* getBaseline(int networkObjectType) override;
     String getCovenantName(int covenantIndex) override;
     void applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float& chance) override;
-    // 1 until the covenant powers exist.
+    // The strongest live covenant's power over this one's, capped by the
+    // rules; 1 when either is missing, they are one, or this one has none.
     float getCovenantCatchUpRatio(int covenantIndex) override;
     // The settings keep their defaults until the settings are read.
     void loadSettings() override;
@@ -165,6 +169,7 @@ class Game : public GameBase, public EntityWorld {
     void onPlayerConnect(Player*) {}
     void setConnection(ServerConnection* value) { connection = value; }
     ServerConnection* getConnection() const { return connection; }
+    void setPersistentGalaxy(PersistentGalaxy* value) { persistentGalaxy = value; }
     Weather* getWeather() const { return weather.get(); }
 
     // ---- Entity table ----
@@ -177,6 +182,11 @@ class Game : public GameBase, public EntityWorld {
     // The lowest slot made from entry on level (-1: any level).
     Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const;
     Entity* findEntityOfMonsterType(const MonsterType* type, int level) const;
+    // A unique, legend or boss creature's base type; another creature's own
+    // type; null for anything else.
+    MonsterType* getBaseMonsterType(const Entity* entity) const;
+    // No living creature left that is not a trap, a town NPC or secret.
+    bool isWorldClearOfMonsters() const;
     bool isLevelActivated(int level) const;
     int countEntities() const;
 
@@ -195,17 +205,35 @@ class Game : public GameBase, public EntityWorld {
     bool isAnyPlayerTargeting(const Entity* entity) const;
     bool isAnyPlayerFlagSet(int index) const;
     bool isTechnologyQuestHeld(const DatabaseEntry* object) const;
+    // An open, valid quest held by a player on that level whose giver is a
+    // planet of the covenant, from a kind that picks a covenant planet.
+    bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
     bool isAnyPlayerDealingWith(const Covenant* covenant) const;
     void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
     void removePlayer(Player* player);
+    // Every player but skip gets an item of entry in a key slot when there
+    // is room.
+    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
     // ---- Covenants ----
     Covenant* getCovenant(int index) override;
     int getNumCovenants() const { return static_cast<int>(covenants.size()); }
-    Covenant* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf);
+    // The hull worth of the entity's level plus its equipped items' value;
+    // 0 for null.
+    int getShipValue(const Entity* entity) const;
+    // A planet of the entity's covenant; else the entity itself when
+    // fallBackToSelf, else null. Null when the entity has no covenant.
+    Entity* getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf);
     void removeTriggeredBeacon(Entity* entity);
+    // The persistent galaxy's choice when it is a computer-run covenant.
+    Covenant* pickPersistentCovenant();
+    Covenant* pickPersistentRival();
+    // Two covenants of the persistent galaxy's choosing; the ally pair is
+    // cleared when either may not join an alliance.
+    void pickPersistentPair(Covenant*& first, Covenant*& second);
+    void pickPersistentAllyPair(Covenant*& first, Covenant*& second);
     bool haveCovenantsMet(const Covenant* a, const Covenant* b) const;
     bool areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const;
     bool canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const;
@@ -404,6 +432,7 @@ class Game : public GameBase, public EntityWorld {
 
   private:
     ServerConnection* connection = nullptr;
+    PersistentGalaxy* persistentGalaxy = nullptr;
 };
 
 // The world modifiers' say on an ambient object's chance, in the form of the

@@ -1,12 +1,20 @@
-// The world's look-ups over players, covenants and jump gate owners. Every
+// The world's look-ups over creatures, players, covenants and jump gate
+// owners. Every
 // one takes null or out-of-range arguments without harm and answers the
 // neutral value.
+#include <algorithm>
 #include <cmath>
 
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "rules/Hull.h"
+#include "rules/ItemStatNames.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/MonsterFacts.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "shared/World.h"
@@ -21,7 +29,52 @@ int readCovenantStat(const Covenant& covenant, CovenantStat stat)
     return covenant.getStat(stat);
 }
 
+// An equipped item's value with its stack. Items come with their subsystem;
+// until then none is equipped and none is worth anything.
+int equippedItemValue(const ItemBase*)
+{
+    return 0;
+}
+
+bool isSecretMonster(const MonsterType* type)
+{
+    return type && (type->secretMonster || (type->archetype && type->archetype->secretMonster));
+}
+
+Covenant* computerRunOrNull(Covenant* covenant)
+{
+    return covenant && covenant->isComputerRun() ? covenant : nullptr;
+}
+
 } // namespace
+
+// ---- Creatures ----
+
+MonsterType* Game::getBaseMonsterType(const Entity* entity) const
+{
+    const auto* creature = dynamic_cast<const MonsterFacts*>(entity);
+    MonsterType* type = creature ? creature->getMonsterType() : nullptr;
+    if (!type)
+        return nullptr;
+    if (type->rarity != MonsterRarityUnique && type->rarity != MonsterRarityLegend &&
+        type->rarity != MonsterRarityBoss)
+        return type;
+    if (!gGameRules || type->baseTypeName.empty())
+        return nullptr;
+    return gGameRules->findMonsterType(type->baseTypeName);
+}
+
+bool Game::isWorldClearOfMonsters() const
+{
+    for (const GameEntityData& slot : entities) {
+        const auto* creature = dynamic_cast<const MonsterFacts*>(slot.entity);
+        if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
+            isSecretMonster(creature->getMonsterType()))
+            continue;
+        return false;
+    }
+    return true;
+}
 
 // ---- Players ----
 
@@ -144,6 +197,30 @@ bool Game::isTechnologyQuestHeld(const DatabaseEntry* object) const
     return false;
 }
 
+bool Game::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const
+{
+    if (!covenant)
+        return false;
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        for (int questIndex : player->questSlots) {
+            if (questIndex < 0 || questIndex >= static_cast<int>(quests.size()))
+                continue;
+            const Quest* quest = quests[questIndex];
+            if (!quest || !quest->open || !quest->valid || !quest->isInLevel(level))
+                continue;
+            if (quest->type == QuestTypeShell || quest->stayHidden || quest->thirdPartyQuestGiver ||
+                !quest->pickRandomCovenantPlanet)
+                continue;
+            const Entity* giver = quest->giver.get();
+            if (giver && giver->isPlanet() && giver->getCovenant() == covenant)
+                return true;
+        }
+    }
+    return false;
+}
+
 bool Game::isAnyPlayerDealingWith(const Covenant* covenant) const
 {
     if (!covenant)
@@ -191,6 +268,15 @@ void Game::removePlayer(Player* player)
     players[slot] = nullptr;
 }
 
+void Game::givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
+{
+    if (!entry || !gGameRules)
+        return;
+    for (Player* player : players)
+        if (player && player != skip)
+            player->receiveItemInSlots(entry, gGameRules->inventoryKeysStart, gGameRules->inventoryNumKeys);
+}
+
 void Game::activateGate(int gateLevel, Player* player)
 {
     if (!player)
@@ -226,10 +312,42 @@ Covenant* Game::getCovenant(int index)
     return index < 0 || index >= static_cast<int>(covenants.size()) ? nullptr : covenants[index];
 }
 
-Covenant* Game::getRandomCovenantPlanet(Entity*, bool, bool)
+float Game::getCovenantCatchUpRatio(int covenantIndex)
 {
-    // Planets come with the covenants subsystem.
-    return nullptr;
+    Covenant* covenant = getCovenant(covenantIndex);
+    Covenant* strongest = nullptr;
+    for (Covenant* other : covenants)
+        if (other && !other->destroyed && (!strongest || other->getTotalPower() > strongest->getTotalPower()))
+            strongest = other;
+    if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
+        return 1.0f;
+    float ratio = strongest->getTotalPower() / covenant->getTotalPower();
+    if (gGameRules)
+        ratio = std::min(ratio, gGameRules->maxCovenantPowerQuestRewardMult);
+    return ratio;
+}
+
+int Game::getShipValue(const Entity* entity) const
+{
+    if (!entity)
+        return 0;
+    int value = 0;
+    if (gGameRules)
+        value = static_cast<int>(
+            std::floor(gGameRules->getItemStatValue(ItemStatHullLevel, entity->getStat(StatLevel))));
+    for (int slot = 0; slot < EquipedLocationCount; ++slot)
+        value += equippedItemValue(entity->getItem(Hull::equipmentInventory, slot));
+    return value;
+}
+
+Entity* Game::getRandomCovenantPlanet(Entity* entity, bool excludeSelf, bool fallBackToSelf)
+{
+    Covenant* covenant = entity ? entity->getCovenant() : nullptr;
+    if (!covenant)
+        return nullptr;
+    if (Entity* planet = covenant->getRandomPlanet(excludeSelf ? entity : nullptr))
+        return planet;
+    return fallBackToSelf ? entity : nullptr;
 }
 
 void Game::removeTriggeredBeacon(Entity* entity)
@@ -239,6 +357,33 @@ void Game::removeTriggeredBeacon(Entity* entity)
         return;
     entity->fadeRemove(1.0f);
     covenant->setBeacon(nullptr);
+}
+
+Covenant* Game::pickPersistentCovenant()
+{
+    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickCovenant(covenants) : nullptr);
+}
+
+Covenant* Game::pickPersistentRival()
+{
+    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickRival(covenants) : nullptr);
+}
+
+void Game::pickPersistentPair(Covenant*& first, Covenant*& second)
+{
+    first = second = nullptr;
+    if (persistentGalaxy)
+        persistentGalaxy->pickPairByLowMemory(covenants, first, second);
+}
+
+void Game::pickPersistentAllyPair(Covenant*& first, Covenant*& second)
+{
+    first = second = nullptr;
+    if (persistentGalaxy)
+        persistentGalaxy->pickPairByHighMemory(covenants, first, second);
+    if ((first && !first->allowsTreaty(CovenantTreatyAlliance)) ||
+        (second && !second->allowsTreaty(CovenantTreatyAlliance)))
+        first = second = nullptr;
 }
 
 bool Game::haveCovenantsMet(const Covenant* a, const Covenant* b) const

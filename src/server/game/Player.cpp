@@ -69,3 +69,8 @@ bool Player::isGateKnown(int gateLevel) const
 {
     return knownGates.find(gateLevel) != -1;
 }
+
+bool Player::receiveItemInSlots(DatabaseEntry*, int, int)
+{
+    return false;
+}

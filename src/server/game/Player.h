@@ -14,6 +14,7 @@
 #include "server/entities/Entity.h"
 
 class Covenant;
+class DatabaseEntry;
 
 const int PlayerQuestSlots = 10;
 
@@ -37,6 +38,11 @@ class Player : public Entity {
     // Marks the gate (a level) known; announcing it comes with the messages.
     void activateGate(int gateLevel, bool silent);
     bool isGateKnown(int gateLevel) const;
+
+    // Makes an item of entry and puts it into a free inventory slot among
+    // numSlots from firstSlot; false, with nothing made, when there is no
+    // room. Items come with their subsystem: until then nothing is made.
+    bool receiveItemInSlots(DatabaseEntry* entry, int firstSlot, int numSlots);
 
     std::map<int, int> stats;
     BitArray playerFlags;

@@ -31,4 +31,8 @@ class Quest {
     DatabaseEntry* targetObject = nullptr;
     SafePtr<Entity> giver;
     String townDefenseReward;
+    // Flags of the quest's definition.
+    bool stayHidden = false;            // "StayHidden"
+    bool thirdPartyQuestGiver = false;  // "ThirdPartyQuestGiver"
+    bool pickRandomCovenantPlanet = false; // "PickRandomCovenantPlanet"
 };
