@@ -1433,4 +1433,125 @@ GameSystem
     EntitySendDistX                              120
     EntitySendDistY                              90
     SendOnlyChatMessages                         0
+
+    // ---- The server world's own settings ----
+    // Covenant home points as fractions of the galaxy's width (of a
+    // level's size when the world has no "GalaxyWidth").
+    CovenantPosition                             "0.6 0"
+    CovenantPosition                             "-0.6 0"
+    CovenantPosition                             "0 0.6"
+    CovenantPosition                             "0 -0.6"
+    CovenantPosition                             "0.42 0.42"
+    CovenantPosition                             "-0.42 -0.42"
+    CovenantPosition                             "0.42 -0.42"
+    CovenantPosition                             "-0.42 0.42"
+    // Where a covenant's pedestal objects stand around its home, unscaled.
+    PedestalOffset                               "-6 0"
+    PedestalOffset                               "6 0"
+    PedestalOffset                               "0 6"
+    PedestalOffset                               "0 -6"
+    MaxRaidGroupSize                             8
+    MaxAdventureGroupSize                        4
+    PotentialRecruitArriveTime                   600
+    PotentialRecruitArriveChance                 0.25
+    XpDebtPerDeath                               0.1
+    SoulStoneXpReduction                         0.5
+
+    // Quests a new world starts with, and their pace afterwards. The
+    // initial counts step up with the world's lowest monster level.
+    MinInitialQuests                             2
+    MinInitialQuests                             3
+    MinInitialQuests                             4
+    MaxInitialQuests                             3
+    MaxInitialQuests                             4
+    MaxInitialQuests                             6
+    InitialQuestsMaxLevel                        5
+    InitialQuestsMaxLevel                        15
+    InitialQuestsMaxLevel                        100
+    InitialQuestsPerCovenant                     0
+    CreateQuestTries                             20
+    // "BeginningQuest" names the first quest of a joining player's chain;
+    // it is set once the quest entries exist.
+    QuestThreshold                               2
+    QuestThreshold                               5
+    QuestThreshold                               10
+    QuestChance                                  0.9
+    QuestChance                                  0.5
+    QuestChance                                  0.2
+    InitialQuestsMinLevelOffset                  -1
+    InitialQuestsMaxLevelOffset                  2
+    EventChance                                  0.3
+    NewQuestMinTime                              240
+    NewQuestMaxTime                              480
+    LeadershipQuestThreshold                     1
+    LeadershipQuestThreshold                     3
+    LeadershipQuestChance                        0.6
+    LeadershipQuestChance                        0.25
+    NewLeadershipQuestMinTime                    600
+    NewLeadershipQuestMaxTime                    1200
+    NewEventMinTime                              300
+    NewEventMaxTime                              900
+    DeleteOldQuestsThreshold                     12
+    DeleteOldQuestsLevelDiff                     8
+    EasyQuestLevelDiff                           3
+    HardQuestLevelDiff                           3
+    MinLevelForHardQuests                        5
+    DeleteOldQuestsTime                          120
+
+    // Town NPC slots: slot i holds the NPC of role i.
+    NpcType                                      Warmaster
+    NpcChance                                    1
+    NpcNeedsHouse                                1
+    NpcType                                      Apothecary
+    NpcChance                                    1
+    NpcNeedsHouse                                1
+    NpcType                                      Steward
+    NpcChance                                    1
+    NpcNeedsHouse                                1
+    NpcType                                      Tutor
+    NpcChance                                    1
+    NpcNeedsHouse                                0
+    NpcType                                      VendorBasic
+    NpcChance                                    1
+    NpcNeedsHouse                                1
+    NpcType                                      VendorWeapon
+    NpcChance                                    0.8
+    NpcNeedsHouse                                1
+    NpcType                                      VendorArmor
+    NpcChance                                    0.8
+    NpcNeedsHouse                                1
+    NpcType                                      VendorGuard
+    NpcChance                                    0.5
+    NpcNeedsHouse                                1
+    NpcType                                      VendorWandering
+    NpcChance                                    0.3
+    NpcNeedsHouse                                0
+    NpcType                                      Avatar
+    NpcChance                                    1
+    NpcNeedsHouse                                0
+
+    // The spawn sweep around a position.
+    SpawnSteps                                   3
+    SpawnStepDistance                            16
+
+    // Durations in seconds by the levels of character and thing.
+    MinIdentifyTime                              0.5
+    BaseIdentifyTime                             2
+    IdentifyTimeIncreasePerLevel                 0.25
+    IdentifyTimeDecreasePerLevel                 0.1
+    MinChestOpenTime                             0.5
+    BaseChestOpenTime                            1.5
+    ChestOpenTimeIncreasePerLevel                0.2
+    ChestOpenTimeDecreasePerLevel                0.1
+    MinPlanetScanTime                            1
+    BasePlanetScanTime                           4
+    PlanetScanTimeIncreasePerLevel               0.5
+    PlanetScanTimeDecreasePerLevel               0.2
+
+    DynamicChatChance                            0.2
+    RelationshipChatChance                       0.1
+    PurgeEntitiesTime                            30
+    PurgeEntitiesThreshold                       3000
+    // "ItemEffectItemSlot", "ItemEffectModifier", "ItemEffectStatusEffect"
+    // and "ItemEffectBatch" stay empty until item effects are defined.
 }

@@ -371,6 +371,8 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
 {
     gWorld->galaxyWidth = 0.0f;
     // Nothing to draw from: an invalid position, not a draw from an empty list.
+    game().covenantStartPositions.clear();
+    game().remainingStartCount = 0;
     EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
 
     const std::vector<Vector2> starts = {Vector2(1, 1), Vector2(2, 2), Vector2(3, 3), Vector2(4, 4)};

@@ -37,10 +37,25 @@ inline const bool testEngineServerSystems = [] {
     return true;
 }();
 
-// Records what the server sends, per player.
+// Records what the server sends, per player; a line to every client is kept
+// apart (it also reaches clients without a player) and per player in the
+// world, as each of their clients receives it.
 class RecordingConnection : public ServerConnection {
   public:
-    void sendToPlayer(Player& player, const String& line) override { lines[&player].push_back(line); }
+    void sendCommandToPlayer(Player& player, const String& line) override { lines[&player].push_back(line); }
+    void sendCommandToAll(const String& line) override
+    {
+        toAllClients.push_back(line);
+        if (gGame)
+            for (Player* player : gGame->players)
+                if (player)
+                    lines[player].push_back(line);
+    }
+    String getPlayerName(Player& player) override
+    {
+        auto found = names.find(&player);
+        return found == names.end() ? String() : found->second;
+    }
     void playSoundAt(const String& name, int, const Position&, float, int) override
     {
         sounds.push_back(name);
@@ -57,10 +72,14 @@ class RecordingConnection : public ServerConnection {
     void clear()
     {
         lines.clear();
+        toAllClients.clear();
         sounds.clear();
     }
 
     std::map<const Player*, std::vector<String>> lines;
+    // What every connected client received, with or without a player.
+    std::vector<String> toAllClients;
+    std::map<const Player*, String> names;
     std::vector<String> sounds;
     bool multiplayer = false;
 };

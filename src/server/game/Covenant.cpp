@@ -35,6 +35,28 @@ int CovenantBase::getTreaty(const CovenantBase* other) const
     return treaties[other->index];
 }
 
+bool CovenantBase::isTreatyInFilter(int treaty, int filter)
+{
+    // Treaties from the friendliest down; a filter passes itself and every
+    // friendlier one. Unknown and Ceasefire pass nothing.
+    static const int order[] = {CovenantTreatyAlliance, CovenantTreatyMutualProtectionPact,
+                                CovenantTreatyNonAggressionPact, CovenantTreatyPeace, CovenantTreatyWar,
+                                CovenantTreatyRaid};
+    if (treaty == CovenantTreatyUnknown)
+        return false;
+    if (filter == CovenantTreatyNone)
+        return true;
+    int filterRank = -1;
+    int treatyRank = -1;
+    for (int i = 0; i < 6; ++i) {
+        if (order[i] == filter)
+            filterRank = i;
+        if (order[i] == treaty)
+            treatyRank = i;
+    }
+    return filterRank != -1 && treatyRank != -1 && treatyRank <= filterRank;
+}
+
 Covenant::~Covenant() = default;
 
 float Covenant::getRelationToward(int covenantIndex) const

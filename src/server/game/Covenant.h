@@ -33,6 +33,10 @@ class CovenantBase {
     int getTreaty(const CovenantBase* other) const;
     bool allowsTreaty(int treaty) const { return treaty != CovenantTreatyAlliance || allowsAlliance; }
     float getTotalPower() const { return totalPower; }
+    // Stand-ins for the covenants subsystem's treaty tests.
+    bool isAllied(const CovenantBase* other) const { return getTreaty(other) == CovenantTreatyAlliance; }
+    // The filter is a treaty read as the least relation that passes.
+    static bool isTreatyInFilter(int treaty, int filter);
 
     int index = -1;
     String name;

@@ -138,7 +138,6 @@ void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float
     chance = worldModifiers.modifyAmbientObjectChance(objectEntry, levelIndex, chance);
 }
 
-void Game::loadSettings() {}
 
 // ---- Accessors and forwarding ----
 
@@ -152,7 +151,7 @@ bool Game::isNight() const
 void Game::sendToPlayer(Player* player, const String& line)
 {
     if (player && connection)
-        connection->sendToPlayer(*player, line);
+        connection->sendCommandToPlayer(*player, line);
 }
 
 void Game::playSoundAt(const String& name, const Position& position, float range, int value)

@@ -10,14 +10,16 @@
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
 // teardown, entity table, the entities' world), GameLookups.cpp (players,
 // covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
-// GameHome.cpp (home positions, level-cleared test).
+// GameHome.cpp (home positions, level-cleared test), GameSettings.cpp (the
+// settings, initial quest counts), GameModifiedValues.cpp (durations,
+// difficulty factors, modified values, classifications).
 //
 // Until their subsystems exist: players, covenants and quests are stand-ins
 // (Player.h, Covenant.h, Quest.h); the connection (ServerConnection.h) and
 // the weather (Weather.h) and the persistent galaxy's choices
 // (PersistentGalaxy.h) are seams; creatures are read through MonsterFacts.h;
 // the level hooks only keep the list of
-// active levels; the settings keep their defaults; searches, the spatial
+// active levels; searches, the spatial
 // index and free positions answer the neutral value.
 #include <memory>
 
@@ -130,6 +132,25 @@ struct TradeOffer {
     int peace = 0;
 };
 
+// What the classifications and bringNear read of a creature beyond the
+// entity's own operations. Stand-in until the creatures subsystem: a
+// creature implements it next to Entity.
+class CreatureRole {
+  public:
+    virtual ~CreatureRole() = default;
+    virtual Entity* getLeader() const { return nullptr; }
+    virtual void setHomePosition(const Position&) {}
+};
+
+// The faction system's forced-hatred flag, until factions exist: true when
+// faction a's record about b carried the flag; then it is cleared in both
+// factions' records about each other.
+class FactionFeuds {
+  public:
+    virtual ~FactionFeuds() = default;
+    virtual bool clearForcedHatred(const String& factionA, const String& factionB) = 0;
+};
+
 class Game : public GameBase, public EntityWorld {
   public:
     Game();
@@ -142,7 +163,8 @@ class Game : public GameBase, public EntityWorld {
     // The strongest live covenant's power over this one's, capped by the
     // rules; 1 when either is missing, they are one, or this one has none.
     float getCovenantCatchUpRatio(int covenantIndex) override;
-    // The settings keep their defaults until the settings are read.
+    // Reads the world's own settings from the "GameSystem" entry; without
+    // that entry one error line and every setting keeps its default.
     void loadSettings() override;
 
     // ---- Accessors and forwarding ----
@@ -282,12 +304,127 @@ class Game : public GameBase, public EntityWorld {
     // a hazard) is passed as none.
     void reportKill(Entity* victim, Entity* killer);
 
+    // ---- Lines to the players (GameMessages.cpp) ----
+    // Message kinds of the msg line the server composes or retypes.
+    enum MessageType {
+        MessageOwnNews = 2,     // about the players' covenant or its allies
+        MessageForeignNews = 3, // about other covenants
+        MessageRefused = 4,
+        MessageRefusedQuiet = 5,
+        MessageChat = 7,
+        MessageCovenantNews = 8,
+    };
+    // The one builder of msg lines: the text is escaped as one quoted
+    // argument, so text from players cannot end or add a command.
+    static String makeMessageLine(const String& text, int type, bool quiet, int category, int covenantA,
+                                  int covenantB);
+    void sendToAllPlayers(const String& line);
+    // False when the message was dropped ("SendOnlyChatMessages" drops
+    // news about other covenants).
+    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA, int covenantB);
+    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
+                             int covenantA, int covenantB);
+    bool sendMessageNear(const String& text, int type, const Position& position, float distance, bool quiet,
+                         int category, int covenantA, int covenantB);
+    // Sent as news about other covenants when one of the given covenants
+    // holds, toward the players' covenant, a treaty that passes the filter.
+    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3,
+                                  const String& text, int treatyFilter, int category);
+    // Retypes 0, 1 and 8 by the covenant's standing with the players'.
+    bool sendCovenantMessage(const String& text, int type, Covenant* covenant, int category);
+    Covenant* announceLifestoneDanger(int covenantIndex, float fraction);
+    void changeReputationOfPlayers(int amount, int level);
+    void sendCovenantStatement(Player* player, Covenant* speaker, const String& statement);
+    void sendCovenantStatementToPlayers(Covenant* addressed, Covenant* speaker, const String& statement);
+    String getEntityDisplayName(const Entity* entity) const;
+    // Game summary of the win text.
+    void recordQuestSolved(const Quest* quest);
+    void winGame(bool fullWin);
+    void confirmPendingWin();
+    bool gameWon = false;
+
     // ---- Reset, modifiers by name, unlocks (GameReset.cpp) ----
     void reset();
     WorldModifier* addWorldModifier(const String& name);
     void removeWorldModifier(const String& name);
     void addDebugWorldModifiers();
     String getUnlock(int index) const;
+
+    // ---- Settings (GameSettings.cpp) ----
+    // Quests a new world starts with for its lowest monster level.
+    int getMinInitialQuests(int level);
+    int getMaxInitialQuests(int level);
+    // Covenants not destroyed, the players' own included.
+    int countSurvivingCovenants() const;
+    Vector2 getPedestalOffset(int index) const;
+
+    // ---- Durations, difficulty, modified values (GameModifiedValues.cpp) ----
+    float getIdentifyTime(int characterLevel, int itemLevel) const;
+    float getChestOpenTime(int characterLevel, int chestLevel) const;
+    // The planet level is capped at the rules' level cap first; 0 or less
+    // means the scan is done at once.
+    float getPlanetScanTime(int characterLevel, int planetLevel) const;
+    // The rules' table value when the actor is subject to difficulty; 1 for
+    // a null actor or a level outside the tables (saves and settings carry
+    // the level).
+    float getDifficultyArmorMult(const Entity* actor, int difficulty) const;
+    float getDifficultyDefenseMult(const Entity* actor, int difficulty) const;
+    float getDifficultyAttackMult(const Entity* actor, int difficulty) const;
+    float getDifficultyHealthMult(const Entity* actor, int difficulty) const;
+    float getDifficultyDamageMult(const Entity* actor, int difficulty) const;
+    float getDifficultyResistanceMult(const Entity* actor, int difficulty) const;
+    bool isSubjectToDifficulty(const Entity* actor) const;
+    float getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const;
+    float getBanishReputation() const;
+    float getActivityChance(const DatabaseEntry* activity, const Entity* actor, int levelIndex,
+                            float chance) const;
+    bool allowsHighStressQuests() const;
+    bool isNpcTypeDisallowedOnStart(NpcType type) const;
+    void activateWorldModifiers();
+    bool canAddWorldModifier(const String& name) const;
+    bool isPlayerControlled(const Entity* entity) const;
+    bool isNotable(const Entity* entity) const;
+    bool isMonster(const Entity* entity) const;
+    bool endFactionFeud(const MonsterType* a, const MonsterType* b);
+    void onDungeonDepthReached(Player* player);
+    void bringNear(Entity* sentient, Entity* entity, int tries);
+
+    // Settings members (covenant home points: covenantStartPositions and
+    // its working copy above; town slots: townNpc*; timers above).
+    Array<Vector2> pedestalOffsets;
+    int maxRaidGroupSize = 0;
+    float potentialRecruitArriveTime = 0.0f;
+    float potentialRecruitArriveChance = 0.0f;
+    float xpDebtPerDeath = 0.0f;
+    float soulStoneXpReduction = 0.0f;
+    int minInitialQuests = 0;
+    int maxInitialQuests = 0;
+    int createQuestTries = 0;
+    Array<String> beginningQuests;
+    Array<int> questThresholds;
+    Array<float> questChances;
+    int initialQuestsMinLevelOffset = 0;
+    int initialQuestsMaxLevelOffset = 0;
+    float eventChance = 0.0f;
+    Array<int> leadershipQuestThresholds;
+    Array<float> leadershipQuestChances;
+    int deleteOldQuestsLevelDiff = 0;
+    int easyQuestLevelDiff = 0;
+    int hardQuestLevelDiff = 0;
+    int minLevelForHardQuests = 0;
+    float deleteOldQuestsTime = 0.0f;
+    int spawnSteps = 0;
+    float spawnStepDistance = 0.0f;
+    float minIdentifyTime = 0.0f, baseIdentifyTime = 0.0f;
+    float identifyTimeIncreasePerLevel = 0.0f, identifyTimeDecreasePerLevel = 0.0f;
+    float minChestOpenTime = 0.0f, baseChestOpenTime = 0.0f;
+    float chestOpenTimeIncreasePerLevel = 0.0f, chestOpenTimeDecreasePerLevel = 0.0f;
+    float minPlanetScanTime = 0.0f, basePlanetScanTime = 0.0f;
+    float planetScanTimeIncreasePerLevel = 0.0f, planetScanTimeDecreasePerLevel = 0.0f;
+    float dynamicChatChance = 0.0f;
+    float relationshipChatChance = 0.0f;
+    // Null until the faction system exists: no feud then ends.
+    FactionFeuds* factionFeuds = nullptr;
 
     // ---- Level hooks ----
     void onLevelActivated(int level);

@@ -31,6 +31,7 @@ void Game::reset()
     winConfirmTimer.stop();
     frameTime = 0.0f;
     gameOver = false;
+    gameWon = false;
     winRewardsGiven = false;
     alliedVictoryOffered = false;
     winPending = false;

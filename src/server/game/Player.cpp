@@ -74,3 +74,21 @@ bool Player::receiveItemInSlots(DatabaseEntry*, int, int)
 {
     return false;
 }
+
+int Player::changeReputation(int amount, int)
+{
+    int applied = static_cast<int>(static_cast<float>(amount) * reputationScale);
+    reputation += applied;
+    return applied;
+}
+
+int Player::getGameStat(int stat) const
+{
+    auto found = gameStats.find(stat);
+    return found == gameStats.end() ? 0 : found->second;
+}
+
+void Player::addGameStat(int stat, int amount)
+{
+    gameStats[stat] += amount;
+}

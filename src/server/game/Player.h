@@ -44,7 +44,19 @@ class Player : public Entity {
     // room. Items come with their subsystem: until then nothing is made.
     bool receiveItemInSlots(DatabaseEntry* entry, int firstSlot, int numSlots);
 
+    // Stand-in for the creatures subsystem's reputation: the change scaled by
+    // reputationScale and truncated; answers what was applied (0: nothing).
+    int changeReputation(int amount, int level);
+    // The per-character game statistics (a CharacterFunStat).
+    int getGameStat(int stat) const;
+    void addGameStat(int stat, int amount);
+    // State flags share the flag vector here.
+    void setStateFlag(int flag, bool value) { setFlagBit(flag, value); }
+
     std::map<int, int> stats;
+    std::map<int, int> gameStats;
+    int reputation = 0;
+    float reputationScale = 1.0f;
     BitArray playerFlags;
     int questSlots[PlayerQuestSlots];
     SafePtr<Entity> currentTarget;

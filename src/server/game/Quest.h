@@ -31,6 +31,11 @@ class Quest {
     DatabaseEntry* targetObject = nullptr;
     SafePtr<Entity> giver;
     String townDefenseReward;
+    // What the win summary reads: the quest's level, its title text and its
+    // definition's "BestQuestBonus".
+    int level = 0;
+    String titleText;
+    int bestQuestBonus = 0;
     // Flags of the quest's definition.
     bool stayHidden = false;            // "StayHidden"
     bool thirdPartyQuestGiver = false;  // "ThirdPartyQuestGiver"

@@ -1,7 +1,8 @@
 #pragma once
 // What the server world asks of the network connection: a line to the
-// client that controls a player, positional sounds, the networked-play flag
-// and the relevance test of an entity for a player.
+// client that controls a player or to every connected client, the name of a
+// player's client, positional sounds, the networked-play flag and the
+// relevance test of an entity for a player.
 //
 // Seam until the networking subsystem, which implements it; the shared
 // server test world installs a stand-in that records each player's lines.
@@ -15,8 +16,12 @@ class Player;
 class ServerConnection {
   public:
     virtual ~ServerConnection() = default;
-    // Nothing when no client controls the player.
-    virtual void sendToPlayer(Player& player, const String& line) = 0;
+    // Queues the line; nothing when no client controls the player.
+    virtual void sendCommandToPlayer(Player& player, const String& line) = 0;
+    // Every connected client, those whose player is not in the world yet too.
+    virtual void sendCommandToAll(const String& line) = 0;
+    // The empty text when no client controls the player.
+    virtual String getPlayerName(Player& player) = 0;
     virtual void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
                              int value) = 0;
     virtual bool isMultiplayer() const = 0;

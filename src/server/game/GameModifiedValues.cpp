@@ -1,0 +1,221 @@
+// Action durations, the difficulty factors, the values the world modifiers
+// change, and the classifications of entities several systems share.
+#include <algorithm>
+
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "rules/StatNames.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/MonsterFacts.h"
+#include "server/game/Player.h"
+#include "shared/World.h"
+
+namespace {
+
+struct DurationCurve {
+    float minimum;
+    float base;
+    float increase;
+    float decrease;
+};
+
+// The minimum bounds only the case of a character above the thing's level.
+float curveDuration(const DurationCurve& curve, int characterLevel, int thingLevel)
+{
+    if (characterLevel < thingLevel)
+        return curve.base + static_cast<float>(thingLevel - characterLevel) * curve.increase;
+    if (characterLevel == thingLevel)
+        return curve.base;
+    return std::max(curve.minimum,
+                    curve.base - static_cast<float>(characterLevel - thingLevel) * curve.decrease);
+}
+
+// Used when the rules are not loaded.
+const int defaultLevelCap = 100;
+
+float difficultyFactor(const Game& game, const float (GameSystemTuning::*table)[WorldDifficultyLevelCount],
+                       const Entity* actor, int difficulty)
+{
+    // The level comes from a save or the new-world settings.
+    if (difficulty < 0 || difficulty >= WorldDifficultyLevelCount || !gGameRules)
+        return 1.0f;
+    if (!game.isSubjectToDifficulty(actor))
+        return 1.0f;
+    return (gGameRules->*table)[difficulty];
+}
+
+} // namespace
+
+float Game::getIdentifyTime(int characterLevel, int itemLevel) const
+{
+    return curveDuration(
+        {minIdentifyTime, baseIdentifyTime, identifyTimeIncreasePerLevel, identifyTimeDecreasePerLevel},
+        characterLevel, itemLevel);
+}
+
+float Game::getChestOpenTime(int characterLevel, int chestLevel) const
+{
+    return curveDuration(
+        {minChestOpenTime, baseChestOpenTime, chestOpenTimeIncreasePerLevel, chestOpenTimeDecreasePerLevel},
+        characterLevel, chestLevel);
+}
+
+float Game::getPlanetScanTime(int characterLevel, int planetLevel) const
+{
+    const int cap = gGameRules && gGameRules->levelCap > 0 ? gGameRules->levelCap : defaultLevelCap;
+    return curveDuration({minPlanetScanTime, basePlanetScanTime, planetScanTimeIncreasePerLevel,
+                          planetScanTimeDecreasePerLevel},
+                         characterLevel, std::min(planetLevel, cap));
+}
+
+float Game::getDifficultyArmorMult(const Entity* actor, int difficulty) const
+{
+    return difficultyFactor(*this, &GameSystemTuning::difficultyArmorMult, actor, difficulty);
+}
+
+float Game::getDifficultyDefenseMult(const Entity* actor, int difficulty) const
+{
+    return difficultyFactor(*this, &GameSystemTuning::difficultyDefenseMult, actor, difficulty);
+}
+
+float Game::getDifficultyAttackMult(const Entity* actor, int difficulty) const
+{
+    return difficultyFactor(*this, &GameSystemTuning::difficultyAttackMult, actor, difficulty);
+}
+
+float Game::getDifficultyHealthMult(const Entity* actor, int difficulty) const
+{
+    return difficultyFactor(*this, &GameSystemTuning::difficultyHealthMult, actor, difficulty);
+}
+
+float Game::getDifficultyDamageMult(const Entity* actor, int difficulty) const
+{
+    return difficultyFactor(*this, &GameSystemTuning::difficultyDamageMult, actor, difficulty);
+}
+
+float Game::getDifficultyResistanceMult(const Entity* actor, int difficulty) const
+{
+    return difficultyFactor(*this, &GameSystemTuning::difficultyResistanceMult, actor, difficulty);
+}
+
+bool Game::isSubjectToDifficulty(const Entity* actor) const
+{
+    if (!actor)
+        return false;
+    // An NPC with a role in town is never scaled; monsters and NPCs without
+    // a role are.
+    const auto* creature = dynamic_cast<const MonsterFacts*>(actor);
+    return !(creature && creature->isNpc() && actor->getNpcType() != NpcTypeNone);
+}
+
+float Game::getModifiedValue(ModifiedNumberType kind, int levelIndex, float value) const
+{
+    for (const WorldModifier* modifier : worldModifiers.getList())
+        modifier->modifyNumber(kind, levelIndex, value);
+    return value;
+}
+
+float Game::getBanishReputation() const
+{
+    return getModifiedValue(ModifiedNumberBanishReputation, -1,
+                            gGameRules ? gGameRules->banishReputationLevel : 0.0f);
+}
+
+float Game::getActivityChance(const DatabaseEntry* activity, const Entity*, int levelIndex,
+                              float chance) const
+{
+    if (!activity)
+        return chance;
+    // The actor's personalities join with the creatures subsystem.
+    return worldModifiers.modifyActivityChance(activity, levelIndex, chance);
+}
+
+bool Game::allowsHighStressQuests() const
+{
+    return !worldModifiers.preventsHighStressQuests();
+}
+
+bool Game::isNpcTypeDisallowedOnStart(NpcType type) const
+{
+    return worldModifiers.isNpcTypeDisallowedOnStart(type);
+}
+
+void Game::activateWorldModifiers()
+{
+    worldModifiers.activateAll();
+}
+
+bool Game::canAddWorldModifier(const String& name) const
+{
+    return worldModifiers.canAdd(name, gWorld ? gWorld->getLevelMonsterLevel(0) : 0);
+}
+
+bool Game::isPlayerControlled(const Entity* entity) const
+{
+    if (!entity)
+        return false;
+    const Covenant* covenant = entity->getCovenant();
+    if (covenant && covenant->playerControlled)
+        return true;
+    if (dynamic_cast<const Player*>(entity))
+        return true;
+    const auto* role = dynamic_cast<const CreatureRole*>(entity);
+    return role && dynamic_cast<const Player*>(role->getLeader());
+}
+
+bool Game::isNotable(const Entity* entity) const
+{
+    if (!entity)
+        return false;
+    if (entity->getCovenant() || dynamic_cast<const Player*>(entity))
+        return true;
+    const auto* creature = dynamic_cast<const MonsterFacts*>(entity);
+    const MonsterType* type = creature ? creature->getMonsterType() : nullptr;
+    if (type && type->rarity > MonsterRarityNormal)
+        return true;
+    return entity->isPet();
+}
+
+bool Game::isMonster(const Entity* entity) const
+{
+    if (!entity || entity->isInanimate())
+        return false;
+    const auto* creature = dynamic_cast<const MonsterFacts*>(entity);
+    return !(creature && creature->isNpc());
+}
+
+bool Game::endFactionFeud(const MonsterType* a, const MonsterType* b)
+{
+    if (!a || !b || !factionFeuds)
+        return false;
+    return factionFeuds->clearForcedHatred(a->getFactionName(), b->getFactionName());
+}
+
+void Game::onDungeonDepthReached(Player* player)
+{
+    if (!player || !gGameRules)
+        return;
+    // The stand-in player has no level-up operation nor inventory yet: the
+    // level statistic rises, the keys go with the items subsystem.
+    if (gGameRules->levelUpOnDungeonDepth)
+        player->setStat(StatLevel, player->getStat(StatLevel) + 1);
+}
+
+void Game::bringNear(Entity* sentient, Entity* entity, int tries)
+{
+    if (!sentient || !entity)
+        return;
+    for (; tries > 0; --tries) {
+        if (gWorld) {
+            int sentientLevel = -1, sentientCell = -1, entityLevel = -1, entityCell = -1;
+            gWorld->getGridCell(sentient->getPosition(), sentientLevel, sentientCell);
+            gWorld->getGridCell(entity->getPosition(), entityLevel, entityCell);
+            if (sentientLevel == entityLevel && sentientCell == entityCell)
+                return;
+        }
+        entity->teleportNear(sentient->getPosition());
+        if (auto* role = dynamic_cast<CreatureRole*>(entity))
+            role->setHomePosition(entity->getPosition());
+    }
+}

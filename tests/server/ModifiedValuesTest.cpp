@@ -1,0 +1,236 @@
+// Action durations, difficulty factors, values through the world modifiers,
+// the entity classifications and bringing an entity near another.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/MonsterFacts.h"
+#include "server/game/Player.h"
+#include "shared/World.h"
+
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+// A creature as the classifications read it.
+class RoleCreature : public Entity, public MonsterFacts, public CreatureRole {
+  public:
+    MonsterType* getMonsterType() const override { return type; }
+    bool isNpc() const override { return npc; }
+    int getNpcType() const override { return role; }
+    Entity* getLeader() const override { return leader; }
+    bool isPet() const override { return pet; }
+    Covenant* getCovenant() const override { return covenant; }
+    void setHomePosition(const Position& position) override
+    {
+        home = position;
+        ++homeChanges;
+    }
+
+    MonsterType* type = nullptr;
+    bool npc = false;
+    NpcType role = NpcTypeNone;
+    Entity* leader = nullptr;
+    bool pet = false;
+    Covenant* covenant = nullptr;
+    Position home;
+    int homeChanges = 0;
+};
+
+class ModifiedValuesTest : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(world.make()); }
+    Game& game() { return world.game(); }
+
+    ServerTestWorld world;
+};
+
+TEST_F(ModifiedValuesTest, DurationCurvesRiseBelowAndFallToTheMinimumAbove)
+{
+    game().minIdentifyTime = 1.0f;
+    game().baseIdentifyTime = 5.0f;
+    game().identifyTimeIncreasePerLevel = 1.0f;
+    game().identifyTimeDecreasePerLevel = 0.5f;
+    struct Case {
+        int character, item;
+        float expected;
+    } cases[] = {{10, 12, 7.0f}, {12, 10, 4.0f}, {30, 10, 1.0f}, {10, 10, 5.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game().getIdentifyTime(c.character, c.item), c.expected)
+            << c.character << "/" << c.item;
+
+    // A negative increase is not bounded by the minimum.
+    game().minChestOpenTime = 1.0f;
+    game().baseChestOpenTime = 2.0f;
+    game().chestOpenTimeIncreasePerLevel = -1.0f;
+    EXPECT_FLOAT_EQ(game().getChestOpenTime(1, 6), -3.0f);
+}
+
+TEST_F(ModifiedValuesTest, PlanetScanCapsThePlanetLevel)
+{
+    ASSERT_EQ(gGameRules->levelCap, 100);
+    game().minPlanetScanTime = 0.0f;
+    game().basePlanetScanTime = 2.0f;
+    game().planetScanTimeIncreasePerLevel = 1.0f;
+    EXPECT_FLOAT_EQ(game().getPlanetScanTime(90, 150), game().getPlanetScanTime(90, 100));
+    EXPECT_FLOAT_EQ(game().getPlanetScanTime(90, 150), 12.0f);
+}
+
+TEST_F(ModifiedValuesTest, DifficultyFactorsReadTheLevelsEntriesForThoseSubjectToIt)
+{
+    using Getter = float (Game::*)(const Entity*, int) const;
+    struct Table {
+        const char* name;
+        float (GameSystemTuning::*values)[WorldDifficultyLevelCount];
+        Getter get;
+    } tables[] = {
+        {"armor", &GameSystemTuning::difficultyArmorMult, &Game::getDifficultyArmorMult},
+        {"defense", &GameSystemTuning::difficultyDefenseMult, &Game::getDifficultyDefenseMult},
+        {"attack", &GameSystemTuning::difficultyAttackMult, &Game::getDifficultyAttackMult},
+        {"health", &GameSystemTuning::difficultyHealthMult, &Game::getDifficultyHealthMult},
+        {"damage", &GameSystemTuning::difficultyDamageMult, &Game::getDifficultyDamageMult},
+        {"resistance", &GameSystemTuning::difficultyResistanceMult, &Game::getDifficultyResistanceMult},
+    };
+    RoleCreature monster;
+    RoleCreature warmaster;
+    warmaster.npc = true;
+    warmaster.role = NpcTypeWarmaster;
+    RoleCreature roleless;
+    roleless.npc = true;
+    float distinct = 2.0f;
+    for (const Table& t : tables) {
+        for (int level = 0; level < WorldDifficultyLevelCount; ++level)
+            (gGameRules->*t.values)[level] = 1.5f + level;
+        (gGameRules->*t.values)[WorldDifficultyLevelElite] = distinct;
+        EXPECT_FLOAT_EQ((game().*t.get)(&monster, WorldDifficultyLevelElite), distinct) << t.name;
+        EXPECT_FLOAT_EQ((game().*t.get)(&roleless, WorldDifficultyLevelElite), distinct) << t.name;
+        EXPECT_FLOAT_EQ((game().*t.get)(&warmaster, WorldDifficultyLevelElite), 1.0f) << t.name;
+        EXPECT_FLOAT_EQ((game().*t.get)(nullptr, WorldDifficultyLevelElite), 1.0f) << t.name;
+        // Levels from a save or the settings outside the tables.
+        for (int outside : {-1, 8, 1000})
+            EXPECT_FLOAT_EQ((game().*t.get)(&monster, outside), 1.0f) << t.name << " " << outside;
+        distinct += 0.25f;
+    }
+}
+
+TEST_F(ModifiedValuesTest, ModifiedValuesPassEveryModifierForItsLevel)
+{
+    EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "no modifier";
+    auto modifier = std::make_unique<WorldModifier>();
+    modifier->numberFactors[ModifiedNumberMoney] = 1.0f;
+    modifier->levelIndex = 3;
+    game().worldModifiers.append(std::move(modifier));
+    EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 2, 10.0f), 10.0f) << "another level";
+    EXPECT_FLOAT_EQ(game().getModifiedValue(ModifiedNumberMoney, 3, 10.0f), 20.0f);
+    EXPECT_TRUE(game().allowsHighStressQuests());
+}
+
+TEST_F(ModifiedValuesTest, Classifications)
+{
+    MonsterType* type = gGameRules->getMonsterType(0);
+    ASSERT_NE(type, nullptr);
+    const MonsterRarity rarity = type->rarity;
+    Player* player = world.addPlayer(Position(1, Vector2(10, 10)));
+    ASSERT_NE(player, nullptr);
+    RoleCreature monster;
+    monster.type = type;
+    RoleCreature follower;
+    follower.leader = player;
+    RoleCreature pet;
+    pet.pet = true;
+    RoleCreature npc;
+    npc.npc = true;
+    Covenant players;
+    players.playerControlled = true;
+    RoleCreature recruit;
+    recruit.covenant = &players;
+
+    EXPECT_FALSE(game().isPlayerControlled(nullptr));
+    EXPECT_TRUE(game().isPlayerControlled(player));
+    EXPECT_TRUE(game().isPlayerControlled(&follower));
+    EXPECT_FALSE(game().isPlayerControlled(&monster));
+    EXPECT_TRUE(game().isPlayerControlled(&recruit)) << "by its covenant";
+
+    type->rarity = MonsterRarityNormal;
+    EXPECT_FALSE(game().isNotable(&monster));
+    type->rarity = MonsterRarityRare;
+    EXPECT_TRUE(game().isNotable(&monster));
+    type->rarity = rarity;
+    EXPECT_TRUE(game().isNotable(player));
+    EXPECT_TRUE(game().isNotable(&pet));
+    EXPECT_FALSE(game().isNotable(nullptr));
+
+    EXPECT_TRUE(game().isMonster(&monster));
+    EXPECT_FALSE(game().isMonster(&npc));
+    EXPECT_FALSE(game().isMonster(nullptr));
+
+    EXPECT_FALSE(game().endFactionFeud(type, nullptr));
+    EXPECT_FALSE(game().endFactionFeud(type, type)) << "no faction system yet";
+    struct Feuds : FactionFeuds {
+        bool clearForcedHatred(const String& a, const String& b) override
+        {
+            asked = a + "|" + b;
+            return true;
+        }
+        String asked;
+    } feuds;
+    game().factionFeuds = &feuds;
+    EXPECT_FALSE(game().endFactionFeud(nullptr, type));
+    EXPECT_TRUE(feuds.asked.empty());
+    EXPECT_TRUE(game().endFactionFeud(type, type));
+    EXPECT_EQ(feuds.asked, type->getFactionName() + "|" + type->getFactionName());
+    game().factionFeuds = nullptr;
+}
+
+TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
+{
+    Player* sentient = world.addPlayer(Position(1, Vector2(120, 120)));
+    ASSERT_NE(sentient, nullptr);
+    struct Case {
+        const char* name;
+        Position start;
+        int tries;
+        int teleports;
+    } cases[] = {
+        {"far, four tries: one teleport", Position(1, Vector2(8, 8)), 4, 1},
+        {"already in the cell", Position(1, Vector2(121, 121)), 4, 0},
+        {"no tries", Position(1, Vector2(8, 8)), 0, 0},
+    };
+    for (const Case& c : cases) {
+        auto* entity = new RoleCreature;
+        entity->setPosition(c.start);
+        ASSERT_NE(game().addEntity(entity), -1);
+        game().bringNear(sentient, entity, c.tries);
+        EXPECT_EQ(entity->homeChanges, c.teleports) << c.name;
+        if (c.teleports > 0) {
+            int levelA = -1, cellA = -1, levelB = -1, cellB = -1;
+            gWorld->getGridCell(sentient->getPosition(), levelA, cellA);
+            gWorld->getGridCell(entity->getPosition(), levelB, cellB);
+            EXPECT_EQ(levelA, levelB) << c.name;
+            EXPECT_EQ(cellA, cellB) << c.name;
+            EXPECT_EQ(entity->home.level, entity->getPosition().level) << "the new home is where it landed";
+        }
+        game().detachEntity(*entity);
+        delete entity;
+    }
+    game().bringNear(nullptr, sentient, 3); // nothing happens
+}
+
+TEST_F(ModifiedValuesTest, DungeonDepthLevelsUpOnlyWhenSet)
+{
+    Player* player = world.addPlayer(Position(1, Vector2(10, 10)), 4);
+    ASSERT_NE(player, nullptr);
+    gGameRules->levelUpOnDungeonDepth = false;
+    game().onDungeonDepthReached(player);
+    EXPECT_EQ(player->getStat(StatLevel), 4);
+    gGameRules->levelUpOnDungeonDepth = true;
+    game().onDungeonDepthReached(player);
+    EXPECT_EQ(player->getStat(StatLevel), 5);
+    game().onDungeonDepthReached(nullptr);
+}
+
+} // namespace
