@@ -13,6 +13,7 @@
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
+#include "core/Color.h"
 #include "server/game/MonsterFacts.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
@@ -575,11 +576,81 @@ class TestCreature : public Entity, public MonsterFacts {
     MonsterType* getMonsterType() const override { return type; }
     bool isNpc() const override { return npc; }
     bool isTrap() const override { return trap; }
+    int getMonsterLevel() const override { return monsterLevel; }
+    bool hasExcusingStatusEffect() const override { return excused; }
+    int getStat(CharacterStat stat) const override { return stat == StatLevel ? level : 0; }
 
     MonsterType* type;
     bool npc = false;
     bool trap = false;
+    int level = 1;
+    int monsterLevel = 0;
+    bool excused = false;
 };
+
+TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
+{
+    MonsterType* ordinary = gGameRules->getMonsterType(0);
+    ASSERT_NE(ordinary, nullptr);
+    auto xpOf = [&](const MonsterType* type, int level) { return gGameRules->getMonsterXp(1, level, 0, type, false); };
+    // Two levels of the shipped type that are worth different amounts.
+    int strongLevel = 1, weakLevel = -1;
+    for (int level = 1; level <= 10; ++level)
+        if (xpOf(ordinary, level) > xpOf(ordinary, strongLevel))
+            strongLevel = level;
+    for (int level = 1; level <= 10; ++level)
+        if (xpOf(ordinary, level) < xpOf(ordinary, strongLevel))
+            weakLevel = level;
+    ASSERT_NE(weakLevel, -1);
+
+    TestCreature strong(ordinary), weak(ordinary);
+    strong.level = strongLevel;
+    weak.level = weakLevel;
+    game().recordActorDeath(&strong);
+    game().recordActorDeath(&weak);
+    EXPECT_EQ(game().toughestKillValue, xpOf(ordinary, strongLevel));
+    EXPECT_EQ(game().toughestKillName, ordinary->name);
+
+    // An equal kill takes the name; a unique one is coloured by its rarity.
+    MonsterType unique;
+    unique.archetype = ordinary->archetype;
+    unique.rarity = MonsterRarityUnique;
+    unique.name = "Dread Captain";
+    TestCreature named(&unique);
+    named.level = strongLevel;
+    game().recordActorDeath(&named);
+    EXPECT_EQ(game().toughestKillName,
+              gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
+
+    MonsterArchetype townsfolk;
+    MonsterType villager;
+    villager.archetype = &townsfolk;
+    struct NpcCase {
+        const char* name;
+        int reputationChange;
+        bool excused;
+        int counted;
+    } npcCases[] = {
+        {"a death that costs reputation", -5, false, 1},
+        {"an excused death", -5, true, 0},
+        {"a death that costs nothing", 0, false, 0},
+        {"a death that gains reputation", 3, false, 0},
+    };
+    for (const NpcCase& c : npcCases) {
+        game().npcDeathsCounted = 0;
+        townsfolk.reputationChangeForKill = c.reputationChange;
+        TestCreature npc(&villager);
+        npc.npc = true;
+        npc.excused = c.excused;
+        game().recordActorDeath(&npc);
+        EXPECT_EQ(game().npcDeathsCounted, c.counted) << c.name;
+    }
+    // Something that is no creature counts nothing.
+    Entity crate;
+    game().recordActorDeath(&crate);
+    EXPECT_EQ(game().toughestKillName,
+              gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
+}
 
 class TestPlanet : public Entity {
   public:

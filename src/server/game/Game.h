@@ -339,6 +339,9 @@ class Game : public GameBase, public EntityWorld {
     String getEntityDisplayName(const Entity* entity) const;
     // Game summary of the win text.
     void recordQuestSolved(const Quest* quest);
+    // A creature died: the toughest monster kill and the NPC deaths that
+    // cost reputation, for the game summary.
+    void recordActorDeath(Entity* actor);
     void winGame(bool fullWin);
     void confirmPendingWin();
     bool gameWon = false;

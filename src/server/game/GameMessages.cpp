@@ -5,12 +5,18 @@
 // Names, chat, covenant names and statements come from players, so every
 // text goes into a line as one quoted, escaped argument; a player's text can
 // neither end the line nor add a command to it.
+#include <cmath>
+
 #include "assets/LocalizationSystem.h"
+#include "core/Color.h"
 #include "core/CommandSystem.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/MonsterFacts.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
@@ -174,6 +180,32 @@ void Game::recordQuestSolved(const Quest* quest)
         bestQuestScore = score;
         bestQuestTitle = quest->titleText;
     }
+}
+
+void Game::recordActorDeath(Entity* actor)
+{
+    const auto* facts = dynamic_cast<const MonsterFacts*>(actor);
+    MonsterType* type = facts ? facts->getMonsterType() : nullptr;
+    if (!facts || !type || !gGameRules)
+        return;
+    if (!facts->isNpc()) {
+        const int value =
+            gGameRules->getMonsterXp(1, actor->getStat(StatLevel), facts->getMonsterLevel(), type, false);
+        if (value < toughestKillValue)
+            return;
+        toughestKillValue = value;
+        toughestKillName = type->name;
+        if (type->isUnique() || type->isLegend())
+            toughestKillName = gGameRules->getMonsterRarityColorCode(type->rarity) + toughestKillName +
+                               getColorCode(145);
+        return;
+    }
+    if (facts->hasExcusingStatusEffect() || !type->archetype)
+        return;
+    const float change = getModifiedValue(ModifiedNumberNpcKilledReputationChange, actor->getPosition().level,
+                                          static_cast<float>(type->archetype->reputationChangeForKill));
+    if (std::ceil(change) < 0.0f)
+        ++npcDeathsCounted;
 }
 
 void Game::winGame(bool fullWin)

@@ -13,4 +13,8 @@ class MonsterFacts {
     // Null for a creature without a monster type.
     virtual MonsterType* getMonsterType() const = 0;
     virtual bool isNpc() const = 0;
+    // The level the creature was made at (its monster level).
+    virtual int getMonsterLevel() const { return 0; }
+    // A status effect that excuses its death (the killer loses nothing).
+    virtual bool hasExcusingStatusEffect() const { return false; }
 };
