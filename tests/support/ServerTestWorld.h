@@ -62,6 +62,7 @@ class RecordingConnection : public ServerConnection {
     }
     bool isMultiplayer() const override { return multiplayer; }
     bool isEntityVisible(Entity&, Entity&) override { return true; }
+    void forgetEntity(int entityNumber) override { forgotten.push_back(entityNumber); }
 
     const std::vector<String>& linesOf(const Player* player)
     {
@@ -74,6 +75,7 @@ class RecordingConnection : public ServerConnection {
         lines.clear();
         toAllClients.clear();
         sounds.clear();
+        forgotten.clear();
     }
 
     std::map<const Player*, std::vector<String>> lines;
@@ -81,6 +83,8 @@ class RecordingConnection : public ServerConnection {
     std::vector<String> toAllClients;
     std::map<const Player*, String> names;
     std::vector<String> sounds;
+    // Entity numbers the clients were told to remove, in order.
+    std::vector<int> forgotten;
     bool multiplayer = false;
 };
 

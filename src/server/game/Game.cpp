@@ -44,14 +44,6 @@ void setUpProjectileTypeNames()
         projectileTypeNames.set(static_cast<ProjectileType>(i), names[i]);
 }
 
-// A slot freed less than this long ago is reused only when no other is free.
-const float slotReuseDelaySeconds = 1.0f;
-
-float secondsOf(const Time& time)
-{
-    return ((time.days * 24.0f + time.hours) * 60.0f + time.minutes) * 60.0f + time.seconds;
-}
-
 } // namespace
 
 Game::Game()
@@ -217,61 +209,7 @@ bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEnt
     return true;
 }
 
-// ---- Entity table ----
-
-int Game::addEntity(Entity* entity)
-{
-    if (!entity)
-        return -1;
-    const float now = secondsOf(gameTime);
-    int taken = -1;
-    int oldest = -1;
-    float oldestAge = -1.0f;
-    for (int i = 0; i < MaxGameEntities; ++i) {
-        if (entities[i].entity)
-            continue;
-        float age = now - secondsOf(entities[i].freedTime);
-        if (age >= slotReuseDelaySeconds) {
-            taken = i;
-            break;
-        }
-        if (oldest == -1 || age > oldestAge) {
-            oldest = i;
-            oldestAge = age;
-        }
-    }
-    if (taken == -1)
-        taken = oldest;
-    if (taken == -1) {
-        logPrint("Couldn't add entity, too many entities\n");
-        return -1;
-    }
-    entities[taken].entity = entity;
-    if (Player* player = dynamic_cast<Player*>(entity))
-        players.add(player);
-    entity->setEntityNumber(taken);
-    entity->onAddedToGame();
-    return taken;
-}
-
-void Game::detachEntity(Entity& entity)
-{
-    // Compared by address: from ~Entity the Player part is already gone, so
-    // a dynamic_cast would miss it.
-    for (Player*& player : players)
-        if (player && static_cast<Entity*>(player) == &entity)
-            player = nullptr;
-    int number = entity.getEntityNumber();
-    if (number >= 0 && number < MaxGameEntities && entities[number].entity == &entity) {
-        entities[number].entity = nullptr;
-        entities[number].freedTime = gameTime;
-    }
-    if (gWorld && number >= 0)
-        gWorld->removeEntityLevel(number);
-    for (Event* event : events)
-        if (event->target.get() == &entity)
-            event->cancelled = true;
-}
+// ---- Entity table (slots, removal, purge: GameEntityTable.cpp) ----
 
 Entity* Game::getEntity(int number)
 {
@@ -401,8 +339,6 @@ bool Game::isLineBlocked(const Position&, const Position&, int, Entity*, Entity*
         *blocker = nullptr;
     return false;
 }
-
-void Game::spawnDeathEffect(Entity&, bool) {}
 
 void Game::stopUsersOf(Entity& entity)
 {

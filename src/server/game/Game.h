@@ -8,7 +8,8 @@
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
 // throws away everything of one world; what was read from the settings and
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
-// teardown, entity table, the entities' world), GameLookups.cpp (players,
+// teardown, the entities' world), GameEntityTable.cpp (slots, removal,
+// purge, effects), GameLookups.cpp (players,
 // covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
 // GameHome.cpp (home positions, level-cleared test), GameSettings.cpp (the
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
@@ -35,6 +36,7 @@
 #include "rules/GameEnums.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/EntityReferences.h"
 #include "server/game/Player.h"
 #include "server/game/WorldModifiers.h"
 #include "shared/game/GameBase.h"
@@ -195,12 +197,33 @@ class Game : public GameBase, public EntityWorld {
     Weather* getWeather() const { return weather.get(); }
 
     // ---- Entity table ----
-    // The slot taken, or -1 when the table is full (the caller keeps the
-    // entity). A Player also takes a player slot.
-    int addEntity(Entity* entity);
-    // Takes the entity out of the table and the player slots; it is not
-    // deleted.
+    // The slot taken, or -1 when the table is full (the caller keeps and
+    // deletes the entity). A full table with allowPurge purges once by force
+    // and retries once. A Player also takes a player slot. addedFlag is for
+    // the entity's added hook (creatures skip their attachments).
+    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true);
+    // The one detach routine (the destructor, immediate removal and the
+    // restart all come here): player slot, table slot stamped with the
+    // clock, the world's level record, queued events, the clients.
+    void unlinkEntity(Entity& entity);
     void detachEntity(Entity& entity) override;
+    // Immediate: unlinked and deleted now; otherwise its delete event is
+    // queued so it goes outside the caller's loop. Nothing for null.
+    void removeEntity(Entity* entity, bool immediate);
+    // Frees slots from one level nobody is near, the least recently touched.
+    // Unforced it waits for the purge timer and the fill threshold; forced
+    // (a full table) it never takes excludedLevel and removes at once.
+    void purgeEntities(bool force, int excludedLevel);
+    // True when at least one entity of the level was removed.
+    bool purgeLevelEntities(int level, bool immediate);
+    // A player stands on the level or on one of its eight neighbours.
+    bool isLevelNearPlayer(int level) const;
+    // A temporary model entity that deletes itself after lifetime seconds;
+    // null when no player is within 1000 or the table refuses it.
+    Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr);
+    // The relation level between two entities' factions; the neutral 2
+    // until factions exist.
+    int getFactionRelationLevel(const Entity* a, const Entity* b) const;
     // The lowest slot made from entry on level (-1: any level).
     Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const;
     Entity* findEntityOfMonsterType(const MonsterType* type, int level) const;
@@ -429,6 +452,24 @@ class Game : public GameBase, public EntityWorld {
     // Null until the faction system exists: no feud then ends.
     FactionFeuds* factionFeuds = nullptr;
 
+    // ---- Entity references (EntityReferences.cpp) ----
+    // The entity's number, or -1 for a null pointer, as 32 bits.
+    static void writeEntityRef(PackedData& data, const SafePtr<Entity>& pointer);
+    // Outside a world load the pointer is set at once by saved number;
+    // during one it is left as it is and listed for resolveEntityRefs.
+    // False (pointer untouched, nothing listed) when the read runs past the
+    // end of the stream.
+    bool readEntityRef(PackedData& data, SafePtr<Entity>& pointer);
+    // A world load starts: clears the world-loaded flag and the list.
+    void resetEntityRefFixups();
+    // Every entity of the save exists: fills the listed pointers whose owner
+    // still exists, and later reads resolve at once.
+    void resolveEntityRefs();
+    // The entity in the lowest slot with that saved number; null for -1 or
+    // a number outside the table.
+    Entity* getEntityBySavedNumber(int number);
+    EntityReferences entityReferences;
+
     // ---- Level hooks ----
     void onLevelActivated(int level);
     void onLevelDeactivated(int level);
@@ -552,9 +593,6 @@ class Game : public GameBase, public EntityWorld {
     Array<SafePtr<Entity>> banishedNpcs;
     Array<SafePtr<Entity>> npcFights;
     Array<int> jumpGateOwners; // per level; bit i = covenant i (0 to 30)
-    bool referencesResolvable = false;
-    Array<SafePtr<Entity>*> pendingReferences;
-    Array<int> pendingReferenceNumbers;
     Array<ItemSearch> itemSearches;
     float economicPoints = 0.0f;
     float fearPoints = 0.0f;

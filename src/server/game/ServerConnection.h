@@ -1,8 +1,8 @@
 #pragma once
 // What the server world asks of the network connection: a line to the
 // client that controls a player or to every connected client, the name of a
-// player's client, positional sounds, the networked-play flag and the
-// relevance test of an entity for a player.
+// player's client, positional sounds, the networked-play flag, the
+// relevance test of an entity for a player and the news that an entity left.
 //
 // Seam until the networking subsystem, which implements it; the shared
 // server test world installs a stand-in that records each player's lines.
@@ -26,4 +26,7 @@ class ServerConnection {
                              int value) = 0;
     virtual bool isMultiplayer() const = 0;
     virtual bool isEntityVisible(Entity& entity, Entity& player) = 0;
+    // The entity of that number left the world: every client that knows it
+    // removes it.
+    virtual void forgetEntity(int entityNumber) = 0;
 };

@@ -1,0 +1,275 @@
+// The entity table: slot choice and reuse, the one detach routine, removal,
+// the purge that frees slots when the table fills, and the short-lived
+// effect entities.
+#include <vector>
+
+#include "assets/Database.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/ServerConnection.h"
+#include "shared/Area.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+namespace {
+
+// A slot freed less than this long ago is reused only when no other is free,
+// so a late line about the old entity never names the new one.
+const float slotReuseDelaySeconds = 1.0f;
+
+// Beyond this from every player nobody would see an effect.
+const float effectVisibleDistance = 1000.0f;
+const float noPlayerDistance = 10000.0f;
+const float deathEffectLifetime = 5.0f;
+
+float secondsOf(const Time& time)
+{
+    return ((time.days * 24.0f + time.hours) * 60.0f + time.minutes) * 60.0f + time.seconds;
+}
+
+bool isValidNumber(int number)
+{
+    return number >= 0 && number < MaxGameEntities;
+}
+
+Event* deleteEventType()
+{
+    return gEventSystem ? gEventSystem->findEvent("delete") : nullptr;
+}
+
+} // namespace
+
+int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
+{
+    if (!entity)
+        return -1;
+    const float now = secondsOf(gameTime);
+    int taken = -1;
+    int oldest = -1;
+    float oldestAge = 0.0f;
+    for (int i = 0; i < MaxGameEntities; ++i) {
+        if (entities[i].entity)
+            continue;
+        float age = now - secondsOf(entities[i].freedTime);
+        if (age >= slotReuseDelaySeconds) {
+            taken = i;
+            break;
+        }
+        // Strictly larger only: among equal ages the lowest slot stays.
+        if (oldest == -1 || age > oldestAge) {
+            oldest = i;
+            oldestAge = age;
+        }
+    }
+    if (taken == -1)
+        taken = oldest;
+    if (taken == -1) {
+        if (allowPurge) {
+            purgeEntities(true, entity->getPosition().level);
+            logPrint("Forced entity purge\n");
+            return addEntity(entity, addedFlag, false);
+        }
+        logPrint("Couldn't add entity, too many entities\n");
+        return -1;
+    }
+    entities[taken].entity = entity;
+    if (Player* player = dynamic_cast<Player*>(entity))
+        players.add(player);
+    entity->setEntityNumber(taken);
+    // Only creatures read the flag (they skip their attachments); the
+    // entity's hook takes none until they exist.
+    (void)addedFlag;
+    entity->onAddedToGame();
+    return taken;
+}
+
+void Game::unlinkEntity(Entity& entity)
+{
+    // Compared by address: from ~Entity the Player part is already gone, so
+    // a dynamic_cast would miss it.
+    bool isPlayer = false;
+    for (Player*& player : players) {
+        if (player && static_cast<Entity*>(player) == &entity) {
+            player = nullptr;
+            isPlayer = true;
+        }
+    }
+    const int number = entity.getEntityNumber();
+    // A slot no longer holding this entity (already unlinked before its
+    // deletion, or emptied by the reset, which drops every client's world
+    // anyway) is left alone and the clients are not told twice.
+    const bool held = isValidNumber(number) && entities[number].entity == &entity;
+    if (held) {
+        entities[number].entity = nullptr;
+        entities[number].freedTime = gameTime;
+        if (!isPlayer && gWorld)
+            gWorld->removeEntityLevel(number);
+    }
+    for (Event* event : events)
+        if (event->target.get() == &entity)
+            event->cancelled = true;
+    if (held && connection)
+        connection->forgetEntity(number);
+}
+
+void Game::detachEntity(Entity& entity)
+{
+    unlinkEntity(entity);
+}
+
+void Game::removeEntity(Entity* entity, bool immediate)
+{
+    if (!entity)
+        return;
+    if (immediate) {
+        unlinkEntity(*entity);
+        delete entity;
+        return;
+    }
+    if (gEventSystem)
+        entity->queueEvent(gEventSystem->createEvent(deleteEventType()), 0.0f);
+}
+
+int Game::getFactionRelationLevel(const Entity*, const Entity*) const
+{
+    return 2;
+}
+
+bool Game::isLevelNearPlayer(int level) const
+{
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        int at = player->getPosition().level;
+        if (at == -1)
+            continue;
+        if (at == level)
+            return true;
+        if (gWorld)
+            for (int slot = 0; slot < 8; ++slot)
+                if (gWorld->getNeighborLevel(level, slot) == at)
+                    return true;
+    }
+    return false;
+}
+
+void Game::purgeEntities(bool force, int excludedLevel)
+{
+    if (!purgeTimer.isActive())
+        purgeTimer.start();
+    if (!force) {
+        if (!purgeTimer.isDone())
+            return;
+        if (MaxGameEntities * purgeThreshold > static_cast<float>(countEntities()))
+            return;
+    }
+    const int count = static_cast<int>(levelData.size());
+    // Each level is tried at most once per call: when none yields anything
+    // the repetition ends instead of cycling forever.
+    std::vector<bool> tried(static_cast<size_t>(count), false);
+    bool found = false;
+    for (;;) {
+        int chosen = -1;
+        for (int j = 0; j < count; ++j) {
+            const GameLevelData& data = levelData[j];
+            if (j == excludedLevel || tried[j] || !data.sized || data.spawnedCellCount <= 0)
+                continue;
+            if (isLevelNearPlayer(j))
+                continue;
+            Level* level = gWorld ? gWorld->getLevel(j) : nullptr;
+            if (!level || !level->area || !level->area->canBePurged)
+                continue;
+            if (chosen == -1 || !(data.lastTouched > levelData[chosen].lastTouched))
+                chosen = j;
+        }
+        if (chosen == -1)
+            break;
+        found = true;
+        tried[chosen] = true;
+        if (purgeLevelEntities(chosen, excludedLevel != -1))
+            break;
+    }
+    if (found)
+        purgeTimer.start();
+}
+
+bool Game::purgeLevelEntities(int level, bool immediate)
+{
+    if (level < 0 || level >= static_cast<int>(levelData.size()))
+        return false;
+    GameLevelData& data = levelData[level];
+    data.spawnedCellCount = 0;
+    for (size_t cell = 0; cell < data.spawnedCells.size(); ++cell) {
+        if (!data.spawnedCells[cell])
+            continue;
+        if (cell < data.keptCells.size() && data.keptCells[cell])
+            ++data.spawnedCellCount;
+        else
+            data.spawnedCells[cell] = false;
+    }
+    data.monsterRespawns.clear();
+
+    // Numbers first: immediate removal empties slots while we walk.
+    std::vector<int> numbers;
+    for (int i = 0; i < MaxGameEntities; ++i)
+        if (entities[i].entity && entities[i].entity->getPosition().level == level)
+            numbers.push_back(i);
+    bool removed = false;
+    for (int number : numbers) {
+        Entity* entity = entities[number].entity;
+        if (!entity || !entity->canPurge())
+            continue;
+        if (gWorld) {
+            int cellLevel = -1;
+            int cell = -1;
+            gWorld->getGridCell(entity->getPosition(), cellLevel, cell);
+            if (cell >= 0 && static_cast<size_t>(cell) < data.keptCells.size() && data.keptCells[cell])
+                continue;
+        }
+        removeEntity(entity, immediate);
+        removed = true;
+    }
+    data.lastTouched = gameTime;
+    return removed;
+}
+
+Entity* Game::spawnEffect(const String& model, const Position& position, float lifetime, Entity* face)
+{
+    float nearest = noPlayerDistance;
+    for (Player* player : players)
+        if (player)
+            nearest = std::min(nearest, player->getPosition().getDistanceTo(position));
+    if (nearest > effectVisibleDistance)
+        return nullptr;
+    auto* effect = new Entity;
+    effect->setModel(model);
+    effect->setPosition(position);
+    if (face)
+        effect->faceEntity(face, false);
+    if (addEntity(effect, false, true) == -1) {
+        delete effect;
+        return nullptr;
+    }
+    effect->setFlag(1u, true); // hide the model until the client shows it
+    if (gEventSystem)
+        effect->queueEvent(gEventSystem->createEvent(deleteEventType()), lifetime);
+    effect->setSolid(false);
+    effect->playAnimation(String("idle"), 2, AnimationEndLoop, false, false);
+    return effect;
+}
+
+void Game::spawnDeathEffect(Entity& entity, bool fancy)
+{
+    DatabaseEntry* entry = entity.getDatabaseEntry();
+    if (!entry)
+        return;
+    Array<String> names;
+    entry->getStringList(fancy ? "FancyDeathEffect" : "DeathEffect", names);
+    if (names.empty())
+        return;
+    int pick = randomInt(static_cast<int>(names.size()), 0);
+    spawnEffect(names[pick], entity.getPosition(), deathEffectLifetime, nullptr);
+}

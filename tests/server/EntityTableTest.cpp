@@ -1,0 +1,207 @@
+// The entity table: which slot an entity takes, the forced and timed purge,
+// removal through the one detach routine, and effect entities.
+#include <gtest/gtest.h>
+
+#include "assets/Database.h"
+#include "core/EventSystem.h"
+#include "shared/Area.h"
+#include "shared/Level.h"
+
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+class EntityTableTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make());
+        ASSERT_GE(game().getNumLevels(), 3);
+        gEventSystem->registerEvent("delete");
+    }
+    Game& game() { return world.game(); }
+    // The clock set from zero (setting seconds keeps the minutes).
+    void clockAt(float seconds)
+    {
+        game().gameTime = Time();
+        game().gameTime.setSeconds(seconds);
+    }
+
+    Entity* addOn(int level)
+    {
+        auto* entity = new Entity;
+        entity->setPosition(Position(level, Vector2(10, 10)));
+        EXPECT_NE(game().addEntity(entity), -1);
+        return entity;
+    }
+    // A level the purge may pick: spawned cells and an area that allows it.
+    void makePurgeable(int level)
+    {
+        GameLevelData& data = game().levelData[level];
+        data.sized = true;
+        data.spawnedCellCount = 1;
+        gWorld->getLevel(level)->area->canBePurged = true;
+    }
+
+    ServerTestWorld world;
+};
+
+TEST_F(EntityTableTest, SlotChoicePrefersSlotsFreedAtLeastASecondAgo)
+{
+    // Every slot but 5 and 9 taken; the times say when each was freed.
+    struct Case {
+        float freed5, freed9, now;
+        int expected;
+    } cases[] = {
+        {100.0f, 98.0f, 100.0f, 9},                            // 9 freed 2 s ago beats 5 freed this second
+        {99.5f, 99.8f, 100.0f, 5},                             // both within the second: the earlier freed
+        {99.8f, 99.5f, 100.0f, 9},  {99.5f, 99.5f, 100.0f, 5}, // equal: the lower slot
+        {90.0f, 95.0f, 100.0f, 5},                             // both old enough: the first in order
+    };
+    for (const Case& c : cases) {
+        world.reset();
+        for (int i = 0; i < MaxGameEntities; ++i)
+            ASSERT_EQ(game().addEntity(new Entity), i);
+        clockAt(c.freed5);
+        game().removeEntity(game().getEntity(5), true);
+        clockAt(c.freed9);
+        game().removeEntity(game().getEntity(9), true);
+        clockAt(c.now);
+        auto* entity = new Entity;
+        EXPECT_EQ(game().addEntity(entity), c.expected) << c.freed5 << " " << c.freed9;
+        EXPECT_EQ(entity->getEntityNumber(), c.expected);
+    }
+}
+
+TEST_F(EntityTableTest, ANewWorldFillsSlotsInOrder)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(game().addEntity(new Entity), i);
+}
+
+TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
+{
+    Player* player = world.addPlayer(Position(1, Vector2(10, 10)));
+    ASSERT_NE(player, nullptr);
+    Entity* crate = addOn(1);
+    const int playerNumber = player->getEntityNumber();
+    const int crateNumber = crate->getEntityNumber();
+    clockAt(42.0f);
+    game().removeEntity(crate, true);
+    delete player;
+    EXPECT_EQ(game().getEntity(crateNumber), nullptr);
+    EXPECT_EQ(game().getEntity(playerNumber), nullptr);
+    EXPECT_EQ(game().getNumPlayers(), 0);
+    EXPECT_EQ(game().entities[crateNumber].freedTime, game().gameTime);
+    EXPECT_EQ(world.connection.forgotten, (std::vector<int>{crateNumber, playerNumber}));
+
+    // Queued removal leaves the entity in place until its event runs.
+    Entity* later = addOn(1);
+    game().removeEntity(later, false);
+    EXPECT_EQ(game().getEntity(later->getEntityNumber()), later);
+    EXPECT_TRUE(later->isBeingRemoved());
+    game().removeEntity(nullptr, true);
+}
+
+TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
+{
+    struct Case {
+        int occupied;
+        bool purged;
+    } cases[] = {{1999, false}, {2000, true}};
+    for (const Case& c : cases) {
+        world.reset();
+        ASSERT_TRUE(world.make());
+        makePurgeable(2);
+        game().purgeThreshold = 0.5f;
+        Entity* first = addOn(2);
+        for (int i = 1; i < c.occupied; ++i)
+            addOn(2);
+        game().purgeTimer.start(0.0f);
+        game().purgeEntities(false, -1);
+        EXPECT_EQ(first->isBeingRemoved(), c.purged) << c.occupied;
+        // Queued removal: the slots stay taken until the events run.
+        EXPECT_EQ(game().countEntities(), c.occupied);
+    }
+}
+
+TEST_F(EntityTableTest, ForcedPurgeSparesTheNewEntitysLevel)
+{
+    makePurgeable(1);
+    makePurgeable(2);
+    Entity* own = addOn(1);
+    for (int i = 1; i < MaxGameEntities; ++i)
+        addOn(i % 2 ? 2 : 1);
+    auto* entity = new Entity;
+    entity->setPosition(Position(1, Vector2(20, 20)));
+    const int number = game().addEntity(entity);
+    ASSERT_NE(number, -1);
+    EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
+    EXPECT_EQ(game().getEntity(own->getEntityNumber()), own);
+    for (int i = 0; i < MaxGameEntities; ++i) {
+        if (Entity* left = game().getEntity(i)) {
+            EXPECT_EQ(left->getPosition().level, 1) << i;
+        }
+    }
+}
+
+TEST_F(EntityTableTest, FullTableWithNothingToPurgeRefusesOnce)
+{
+    // Two levels qualify but hold nothing: each is tried once, then the
+    // retry fails without purging again.
+    makePurgeable(2);
+    makePurgeable(3 < game().getNumLevels() ? 3 : 0);
+    for (int i = 0; i < MaxGameEntities; ++i)
+        addOn(1);
+    Entity extra;
+    extra.setPosition(Position(1, Vector2(20, 20)));
+    EXPECT_EQ(game().addEntity(&extra), -1);
+    EXPECT_EQ(extra.getEntityNumber(), -1);
+    EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
+    EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
+    EXPECT_EQ(game().countEntities(), MaxGameEntities);
+}
+
+TEST_F(EntityTableTest, EffectsAppearOnlyWithinReachOfAPlayer)
+{
+    EXPECT_EQ(game().spawnEffect("spark", Position(1, Vector2(10, 10)), 1.0f), nullptr); // no player
+    ASSERT_NE(world.addPlayer(Position(1, Vector2(0, 0))), nullptr);
+    struct Case {
+        float distance;
+        bool created;
+    } cases[] = {{1000.0f, true}, {1000.1f, false}};
+    for (const Case& c : cases) {
+        Entity* effect = game().spawnEffect("spark", Position(1, Vector2(c.distance, 0)), 2.0f);
+        EXPECT_EQ(effect != nullptr, c.created) << c.distance;
+        if (!effect)
+            continue;
+        EXPECT_FALSE(effect->isSolid());
+        EXPECT_TRUE(effect->isFlagSet(0));
+        EXPECT_EQ(game().getEntity(effect->getEntityNumber()), effect);
+        EXPECT_TRUE(effect->hasQueuedEvent(gEventSystem->findEvent("delete")));
+    }
+}
+
+TEST_F(EntityTableTest, DeathEffectsReadTheKeyOfTheirKind)
+{
+    ASSERT_NE(world.addPlayer(Position(1, Vector2(0, 0))), nullptr);
+    DatabaseEntry entry(gDatabase, "TestVictim");
+    entry.setKey("FancyDeathEffect", "burst");
+    Entity victim;
+    victim.setPosition(Position(1, Vector2(30, 30)));
+    Entity bare;
+    bare.setPosition(victim.getPosition());
+    victim.setDatabaseEntry(&entry);
+    struct Case {
+        Entity* entity;
+        bool fancy;
+        int added;
+    } cases[] = {{&victim, true, 1}, {&victim, false, 0}, {&bare, true, 0}};
+    for (const Case& c : cases) {
+        const int before = game().countEntities();
+        game().spawnDeathEffect(*c.entity, c.fancy);
+        EXPECT_EQ(game().countEntities() - before, c.added) << c.fancy;
+    }
+}
+
+} // namespace
