@@ -278,7 +278,10 @@ void Game::onLevelDeactivated(int level)
 
 // ---- EntityWorld ----
 
-void Game::updateEntityPosition(Entity&, const Position&, const Position&) {}
+void Game::updateEntityPosition(Entity& entity, const Position& oldPosition, const Position& newPosition)
+{
+    onEntityMoved(&entity, oldPosition, newPosition);
+}
 
 void Game::queueEvent(Event* event, Listener* listener, float delay)
 {
@@ -326,18 +329,6 @@ void Game::playSoundAt(const String& name, int entityNumber, const Position& pos
 {
     if (connection)
         connection->playSoundAt(name, entityNumber, position, range, value);
-}
-
-bool Game::findOpenPosition(const Position&, int, Position&, Entity*, bool, int)
-{
-    return false;
-}
-
-bool Game::isLineBlocked(const Position&, const Position&, int, Entity*, Entity*, Entity** blocker)
-{
-    if (blocker)
-        *blocker = nullptr;
-    return false;
 }
 
 void Game::stopUsersOf(Entity& entity)

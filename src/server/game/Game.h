@@ -20,14 +20,16 @@
 // the weather (Weather.h) and the persistent galaxy's choices
 // (PersistentGalaxy.h) are seams; creatures are read through MonsterFacts.h;
 // the level hooks only keep the list of
-// active levels; searches, the spatial
-// index and free positions answer the neutral value.
+// active levels; free positions scan the entity table. GameSearches.cpp:
+// the level trees and the entity searches.
+#include <functional>
 #include <memory>
 
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
 #include "core/Position.h"
+#include "core/QuadTree.h"
 #include "core/SafePtr.h"
 #include "core/Time.h"
 #include "core/Timer.h"
@@ -91,6 +93,15 @@ struct GameLevelData {
     Time lastTouched;
     int killsThisFrame = 0;
     bool cleared = false; // the "LevelCleared" reward was given
+
+    // ---- Searches: the level's entity numbers, each at its x/y ----
+    GameLevelData();
+    QuadTree<int> entityTree;
+    void addEntity(const Entity& entity, const Position& position);
+    void removeEntity(const Entity& entity, const Position& oldPosition);
+    // The number may come from another level's tree (or this one).
+    void moveEntity(const Entity& entity, GameLevelData& oldLevel, const Position& oldPosition,
+                    const Position& newPosition);
 };
 
 // One queued search for an item for a player.
@@ -452,6 +463,38 @@ class Game : public GameBase, public EntityWorld {
     // Null until the faction system exists: no feud then ends.
     FactionFeuds* factionFeuds = nullptr;
 
+    // ---- Positions (GamePositions.cpp) ----
+    // Whether entity may stand at position for mask (0: its own mask):
+    // false without an entity; true when it ignores blocking or collision
+    // is off.
+    bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest);
+    // Movable onto and no ground item or chest there; for dropping items.
+    bool isPositionFreeOfLoot(const Position& position);
+    // The border cells of ring n of tiles around position, row by row.
+    bool findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity, bool lootMode,
+                                bool otherLevels, int mask);
+    // Rings 0..rings; a level without layout (other levels not allowed)
+    // falls back to the position as given, a failed search to it snapped.
+    bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
+                          bool otherLevels, bool fallBack, int mask);
+    // Moves players, then movable entities, off blocked spots of the level.
+    void relocateBlockedEntities(int level);
+    // The level's first World or JumpGate gate; null when none.
+    Entity* findMainGate(int level);
+    // The main gate's position when it is a JumpGate, else invalid.
+    Position getMainGatePosition(int level);
+    // The main gate's position, else a random spot of the level.
+    Position getLevelEntryPosition(int level);
+    Position getStartPosition();
+    // Gate type of an entity, -1 when it is no gate; the gates install it.
+    // Until then no level has a main gate.
+    std::function<int(const Entity&)> gateTypeOf;
+    // Set when the world starts players at a covenant's home.
+    bool covenantStart = false;
+    // The covenant home a player starts at; installed once covenants pick
+    // (false: none, the gate or the rules decide).
+    std::function<bool(Position&)> pickCovenantStart;
+
     // ---- Entity references (EntityReferences.cpp) ----
     // The entity's number, or -1 for a null pointer, as 32 bits.
     static void writeEntityRef(PackedData& data, const SafePtr<Entity>& pointer);
@@ -469,6 +512,68 @@ class Game : public GameBase, public EntityWorld {
     // a number outside the table.
     Entity* getEntityBySavedNumber(int number);
     EntityReferences entityReferences;
+
+    // ---- Searches (GameSearches.cpp) ----
+    // Flag mask of findEntities. Exclusions drop a candidate, then one
+    // inclusion must keep it.
+    enum SearchFlag : int {
+        SearchAll = 0x1,
+        SearchFriends = 0x2,
+        SearchHostileTargets = 0x4,
+        SearchLiked = 0x8,
+        SearchNotSource = 0x10,
+        SearchDead = 0x20,
+        SearchOnlyLiving = 0x40,
+        SearchProjectiles = 0x80,
+        SearchNotFriends = 0x100,
+        SearchNeutralOrBetter = 0x200,
+        SearchNoCovenant = 0x400,
+        SearchChests = 0x800,
+        SearchOnlyEnemies = 0x1000,
+        SearchOnlySentients = 0x2000,
+        SearchNotLiked = 0x4000,
+        SearchTorches = 0x8000,
+        SearchNonSentients = 0x10000,
+        SearchOnlyInSight = 0x20000,
+        SearchOnlyPets = 0x40000,
+    };
+    // Nothing for null, no number or a level outside the world.
+    void addEntityToLevelTree(Entity* entity);
+    void removeEntityFromLevelTree(Entity* entity);
+    void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition);
+    void getEntityNumbersOnLevel(int level, Array<int>& out) const;
+    // Candidates by tree cell on the level and its eight neighbours; edge
+    // mode widens by 64 for large entities. out is cleared first.
+    void getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode, Array<int>& out) const;
+    // Appends the entities within radius (inclusive; edge mode measures to
+    // their edge); answers the number of candidates examined.
+    int getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out);
+    int findEntities(Entity* source, float radius, int flags, const Position& position, bool edgeMode,
+                     Array<Entity*>& out);
+    int findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out);
+    // The closest; the first found on a tie; null when none.
+    Entity* findNearestEntity(Entity* source, const Position& position, float radius, int flags);
+    Entity* findNearestEntityNear(Entity* source, float radius, int flags);
+    bool hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius);
+    bool hasPlanetNear(const Position& position, float radius);
+    bool hasGateNear(const Position& position, float radius);
+    Entity* getNearestBreakableObject(const Position& position, float radius, bool onlySolid);
+    // A living hostile target in sight that is visible and can move.
+    bool isSeenByActor(Entity* entity, float radius);
+    Entity* getRandomPlanetOnLevel(int level);
+    // Takes ownership of the event: it goes back to the pool afterwards.
+    void sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags);
+    void sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius);
+    void detachUsersOf(Entity* entity);
+    // Scratch lists of the searches, one frame per search in progress, so a
+    // search started while another filters (a relation test, an event
+    // handler) does not overwrite the outer candidates.
+    struct SearchScratch {
+        Array<int> numbers;
+        Array<Entity*> candidates;
+    };
+    Array<std::unique_ptr<SearchScratch>> searchScratch;
+    int searchDepth = 0;
 
     // ---- Level hooks ----
     void onLevelActivated(int level);

@@ -79,6 +79,7 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     if (Player* player = dynamic_cast<Player*>(entity))
         players.add(player);
     entity->setEntityNumber(taken);
+    addEntityToLevelTree(entity);
     // Only creatures read the flag (they skip their attachments); the
     // entity's hook takes none until they exist.
     (void)addedFlag;
@@ -103,6 +104,7 @@ void Game::unlinkEntity(Entity& entity)
     // anyway) is left alone and the clients are not told twice.
     const bool held = isValidNumber(number) && entities[number].entity == &entity;
     if (held) {
+        removeEntityFromLevelTree(&entity);
         entities[number].entity = nullptr;
         entities[number].freedTime = gameTime;
         if (!isPlayer && gWorld)

@@ -1,0 +1,237 @@
+// Free positions, ring search, line tests, relocation off blocked spots, main
+// gates and the start position.
+#include <cmath>
+
+#include "core/ClassInfo.h"
+#include "rules/GameRules.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "shared/World.h"
+
+namespace {
+
+// Until the level searches exist the entity table is scanned: every entity
+// with a level whose centre lies within radius of position (plus its own
+// radius in edge mode).
+template <typename Visit>
+bool anyEntityNear(const Game& game, const Position& position, float radius, bool edgeMode, Visit visit)
+{
+    for (const GameEntityData& slot : game.entities) {
+        Entity* entity = slot.entity;
+        if (!entity || entity->getPosition().level < 0)
+            continue;
+        const float reach = radius + (edgeMode ? entity->getRadius() : 0.0f);
+        if (entity->getPosition().getDistanceTo(position) <= reach && visit(entity))
+            return true;
+    }
+    return false;
+}
+
+bool isOfClass(const Entity* entity, const char* name)
+{
+    for (const ClassInfo* info = entity->getClassInfo(); info; info = info->getBase())
+        if (info->getName() == name)
+            return true;
+    return false;
+}
+
+bool usesCollision()
+{
+    return gGameRules && gGameRules->useCollision;
+}
+
+} // namespace
+
+bool Game::isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
+{
+    if (!entity)
+        return false;
+    // Bit 7: the entity ignores blocking.
+    if (entity->isFlagSet(7) || !usesCollision())
+        return true;
+    if (mask == 0)
+        mask = entity->getCollisionMask();
+    Position snapped(position);
+    snapped.snapToGrid();
+    if (!skipMapTest && (mask & 1) && gWorld && gWorld->isAreaBlocked(snapped, entity->getRadius()))
+        return false;
+    return !anyEntityNear(*this, snapped, 0.1f, true,
+                          [&](Entity* other) { return other != entity && other->isSolidFor(mask); });
+}
+
+bool Game::isPositionFreeOfLoot(const Position& position)
+{
+    Position snapped(position);
+    snapped.snapToGrid();
+    if (gWorld && gWorld->isPositionBlocked(snapped))
+        return false;
+    return !anyEntityNear(*this, snapped, 0.05f, false, [](Entity* other) {
+        return isOfClass(other, "ItemGround") || isOfClass(other, "Chest");
+    });
+}
+
+bool Game::findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity,
+                                  bool lootMode, bool otherLevels, int mask)
+{
+    if (ring < 0 || !gGameRules)
+        return false;
+    const float tile = gGameRules->tileSize;
+    for (int row = -ring; row <= ring; ++row) {
+        for (int column = -ring; column <= ring; ++column) {
+            if (column != -ring && column != ring && row != -ring && row != ring)
+                continue;
+            const Position candidate =
+                position + Vector2(static_cast<float>(column) * tile, static_cast<float>(row) * tile);
+            if (candidate.level == -1 || (!otherLevels && candidate.level != position.level))
+                continue;
+            const bool accepted =
+                lootMode ? isPositionFreeOfLoot(candidate) : isPositionClear(candidate, entity, mask, false);
+            if (accepted) {
+                out = candidate;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool Game::findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
+                            bool otherLevels, bool fallBack, int mask)
+{
+    if (!otherLevels && !(gWorld && gWorld->isLevelLoaded(position.level))) {
+        // Nothing to test against yet: the caller's spot stands as given.
+        if (fallBack)
+            out = position;
+        return fallBack;
+    }
+    Position snapped(position);
+    snapped.snapToGrid();
+    for (int ring = 0; ring <= rings; ++ring)
+        if (findOpenPositionInRing(snapped, ring, out, entity, lootMode, otherLevels, mask))
+            return true;
+    if (fallBack)
+        out = snapped;
+    return fallBack;
+}
+
+bool Game::findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
+                            int mask)
+{
+    return findOpenPosition(position, rings, out, entity, false, false, fallBack, mask);
+}
+
+bool Game::isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
+                         Entity** blocker)
+{
+    if (blocker)
+        *blocker = nullptr;
+    if (!gGameRules)
+        return false;
+    const bool sight = mask == CollisionMaskSight;
+    if (gGameRules->canAlwaysSeeInSameLevel && sight && from.level == to.level)
+        return false;
+
+    const Vector2 d = to - from;
+    const float cell = gGameRules->gridSize;
+    float steps = 0.0f;
+    if (cell > 0.0f)
+        steps = std::fabs(d.x) >= std::fabs(d.y) ? std::fabs(d.x) / cell : std::fabs(d.y) / cell;
+    const Vector2 step = steps > 0.0f ? Vector2(d.x / steps, d.y / steps) : d;
+    const int count = static_cast<int>(std::ceil(steps));
+    if (gWorld) {
+        Position point(from);
+        for (int i = 0; i < count; ++i) {
+            // The last step lands exactly on the end so rounding never skips it.
+            point = i == count - 1 ? to : point + step;
+            Position snapped(point);
+            snapped.snapToGrid();
+            if (sight ? gWorld->isPositionSightBlocked(snapped) : gWorld->isAreaBlocked(snapped, 0.0f))
+                return true;
+        }
+    }
+    if (!self)
+        return false;
+    Entity* found = nullptr;
+    anyEntityNear(*this, self->getPosition(), d.length(), true, [&](Entity* other) {
+        if (other == self || other == ignored || !other->isSolidFor(mask))
+            return false;
+        if (sight && !other->blocksSight(false))
+            return false;
+        if (!isNearSegment(from, to, other->getPosition(), other->getRadius()))
+            return false;
+        found = other;
+        return true;
+    });
+    if (!found)
+        return false;
+    if (blocker)
+        *blocker = found;
+    return true;
+}
+
+void Game::relocateBlockedEntities(int level)
+{
+    if (!gGameRules || !gWorld || level < 0 || level >= gWorld->getNumLevels())
+        return;
+    const int widthInCells =
+        gGameRules->gridSize > 0.0f ? static_cast<int>(gGameRules->levelWidth / gGameRules->gridSize) : 0;
+    auto relocate = [&](Entity* entity, int rings) {
+        if (isPositionClear(entity->getPosition(), entity, CollisionMaskTeleport, false))
+            return;
+        Position found;
+        if (findOpenPosition(entity->getPosition(), rings, found, entity, false, false, false,
+                             CollisionMaskTeleport))
+            entity->warp(found, true);
+    };
+    for (Player* player : players)
+        if (player && player->getPosition().level == level)
+            relocate(player, widthInCells);
+    // Until the level trees exist the table stands in for the level's tree.
+    for (const GameEntityData& slot : entities) {
+        Entity* entity = slot.entity;
+        if (entity && entity->isMovable() && entity->getPosition().level == level)
+            relocate(entity, widthInCells * 2);
+    }
+}
+
+Entity* Game::findMainGate(int level)
+{
+    if (!gateTypeOf || level < 0)
+        return nullptr;
+    // The table in slot order stands in for the level tree's order.
+    for (const GameEntityData& slot : entities) {
+        Entity* entity = slot.entity;
+        if (!entity || entity->getPosition().level != level)
+            continue;
+        const int type = gateTypeOf(*entity);
+        if (type == GateTypeWorld || type == GateTypeJumpGate)
+            return entity;
+    }
+    return nullptr;
+}
+
+Position Game::getMainGatePosition(int level)
+{
+    Entity* gate = findMainGate(level);
+    if (gate && gateTypeOf(*gate) == GateTypeJumpGate)
+        return gate->getPosition();
+    return Position();
+}
+
+Position Game::getLevelEntryPosition(int level)
+{
+    if (Entity* gate = findMainGate(level))
+        return gate->getPosition();
+    return gWorld ? gWorld->getRandomLevelPosition(level) : Position();
+}
+
+Position Game::getStartPosition()
+{
+    Position start;
+    if (covenantStart && pickCovenantStart && pickCovenantStart(start))
+        return start;
+    start = getMainGatePosition(0);
+    if (start.level != -1)
+        return start + Vector2(0.0f, -200.0f);
+    return gGameRules ? gGameRules->getStartPosition() : Position();
+}

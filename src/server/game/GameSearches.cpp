@@ -1,0 +1,389 @@
+// Level quad trees and the entity searches built on them: radius queries
+// across level borders, the filtered search and the small searches.
+#include <cmath>
+
+#include "core/EventSystem.h"
+#include "core/RandomGenerator.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/game/Game.h"
+#include "server/game/MonsterFacts.h"
+#include "shared/World.h"
+
+namespace {
+
+// Large entities whose centre lies outside the radius are still candidates.
+const float edgeModeSlack = 64.0f;
+const int treeMaxLeaves = 10;
+const int treeMaxDepth = 4;
+
+Vector2 pointOf(const Position& position)
+{
+    return Vector2(position.x, position.y);
+}
+
+// Gates, projectiles, chests and torches have no server class yet, so no
+// entity is one; the kind test answers false until they land.
+enum class EntityKind { Gate, Projectile, Chest, Torch };
+bool isOfKind(const Entity*, EntityKind)
+{
+    return false;
+}
+
+// A creature; stationary when its archetype cannot move.
+bool isMovingActor(const Entity* entity)
+{
+    const auto* facts = dynamic_cast<const MonsterFacts*>(entity);
+    if (!facts)
+        return false;
+    const MonsterType* type = facts->getMonsterType();
+    return !type || !type->archetype || type->archetype->canMove;
+}
+
+// One frame of scratch lists per search in progress; frames are kept, so
+// after warm-up no search allocates.
+class ScratchFrame {
+  public:
+    explicit ScratchFrame(Game& game) : game(game)
+    {
+        if (game.searchDepth >= static_cast<int>(game.searchScratch.size()))
+            game.searchScratch.push_back(std::make_unique<Game::SearchScratch>());
+        scratch = game.searchScratch[game.searchDepth++].get();
+        scratch->numbers.clear();
+        scratch->candidates.clear();
+    }
+    ~ScratchFrame() { --game.searchDepth; }
+    ScratchFrame(const ScratchFrame&) = delete;
+    ScratchFrame& operator=(const ScratchFrame&) = delete;
+
+    Game::SearchScratch* operator->() const { return scratch; }
+
+  private:
+    Game& game;
+    Game::SearchScratch* scratch = nullptr;
+};
+
+} // namespace
+
+GameLevelData::GameLevelData()
+{
+    float width = gLevelLayout ? gLevelLayout->getLevelWidth() : 0.0f;
+    float height = gLevelLayout ? gLevelLayout->getLevelHeight() : 0.0f;
+    entityTree.setBox(0.0f, 0.0f, width, height);
+    entityTree.setMaxLeaves(treeMaxLeaves);
+    entityTree.setMaxDepth(treeMaxDepth);
+}
+
+void GameLevelData::addEntity(const Entity& entity, const Position& position)
+{
+    entityTree.add(entity.getEntityNumber(), pointOf(position));
+}
+
+void GameLevelData::removeEntity(const Entity& entity, const Position& oldPosition)
+{
+    entityTree.remove(entity.getEntityNumber(), pointOf(oldPosition), true);
+}
+
+void GameLevelData::moveEntity(const Entity& entity, GameLevelData& oldLevel, const Position& oldPosition,
+                               const Position& newPosition)
+{
+    entityTree.move(entity.getEntityNumber(), oldLevel.entityTree, pointOf(oldPosition),
+                    pointOf(newPosition));
+}
+
+// Only an entity that holds its table slot is indexed: one unlinked but
+// still alive keeps a stale number that may name another entity by now.
+static bool holdsSlot(const Game& game, const Entity* entity)
+{
+    if (!entity)
+        return false;
+    const unsigned number = static_cast<unsigned>(entity->getEntityNumber());
+    return number < static_cast<unsigned>(MaxGameEntities) && number < game.entities.size() &&
+           game.entities[number].entity == entity;
+}
+
+static bool isValidLevel(const Game& game, int level)
+{
+    return level >= 0 && level < static_cast<int>(game.levelData.size());
+}
+
+void Game::addEntityToLevelTree(Entity* entity)
+{
+    if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
+        return;
+    levelData[entity->getPosition().level].addEntity(*entity, entity->getPosition());
+}
+
+void Game::removeEntityFromLevelTree(Entity* entity)
+{
+    if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
+        return;
+    levelData[entity->getPosition().level].removeEntity(*entity, entity->getPosition());
+}
+
+void Game::onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
+{
+    if (!holdsSlot(*this, entity))
+        return;
+    const bool oldValid = isValidLevel(*this, oldPosition.level);
+    const bool newValid = isValidLevel(*this, newPosition.level);
+    if (!oldValid && !newValid)
+        return;
+    if (!oldValid)
+        levelData[newPosition.level].addEntity(*entity, newPosition);
+    else if (!newValid)
+        levelData[oldPosition.level].removeEntity(*entity, oldPosition);
+    else
+        levelData[newPosition.level].moveEntity(*entity, levelData[oldPosition.level], oldPosition,
+                                                newPosition);
+}
+
+void Game::getEntityNumbersOnLevel(int level, Array<int>& out) const
+{
+    out.clear();
+    if (isValidLevel(*this, level))
+        levelData[level].entityTree.getAllLeaves(out);
+}
+
+void Game::getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode,
+                                    Array<int>& out) const
+{
+    out.clear();
+    if (!isValidLevel(*this, position.level))
+        return;
+    if (edgeMode)
+        radius += edgeModeSlack;
+    for (int direction = -1; direction < LevelNeighborCount; ++direction) {
+        int level = position.level;
+        if (direction >= 0)
+            level = gWorld ? gWorld->getNeighborLevel(position.level, direction) : -1;
+        if (!isValidLevel(*this, level))
+            continue;
+        Position local = position;
+        local.toLevelFrame(level);
+        local.clampToLevel();
+        levelData[level].entityTree.getLeaves(pointOf(local), radius, out);
+    }
+}
+
+int Game::getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out)
+{
+    ScratchFrame scratch(*this);
+    getEntityNumbersInRadius(position, radius, edgeMode, scratch->numbers);
+    for (int number : scratch->numbers) {
+        Entity* entity = getEntity(number);
+        if (!entity)
+            continue;
+        // The difference is taken in the entity's level frame.
+        float d = (entity->getPosition() - position).length();
+        if (edgeMode)
+            d -= entity->getRadius();
+        if (radius >= d)
+            out.push_back(entity);
+    }
+    return static_cast<int>(scratch->numbers.size());
+}
+
+int Game::findEntities(Entity* source, float radius, int flags, const Position& position, bool edgeMode,
+                       Array<Entity*>& out)
+{
+    if (edgeMode && source)
+        radius += source->getRadius();
+    ScratchFrame scratch(*this);
+    getEntitiesInRadius(position, radius, edgeMode, scratch->candidates);
+    for (Entity* c : scratch->candidates) {
+        // Exclusions, in order: the first that holds drops the candidate.
+        if ((flags & SearchNotSource) && c == source)
+            continue;
+        if ((flags & SearchOnlyLiving) && !c->isAlive())
+            continue;
+        if ((flags & SearchOnlyEnemies) && (!source || !source->isEnemy(c)))
+            continue;
+        if ((flags & SearchOnlySentients) && !c->isSentient())
+            continue;
+        if ((flags & SearchNotFriends) && source && source->isAlly(c))
+            continue;
+        if ((flags & SearchNoCovenant) && c->getCovenant())
+            continue;
+        if ((flags & SearchNotLiked) && getFactionRelationLevel(source, c) > 2)
+            continue;
+        if ((flags & SearchOnlyInSight) && source && !source->hasLineOfSight(c))
+            continue;
+        if ((flags & SearchOnlyPets) && !c->isPet())
+            continue;
+
+        // Inclusions: one is enough.
+        bool keep = (flags & SearchAll) != 0;
+        if (!keep && (flags & SearchFriends))
+            keep = source && source->isAlly(c);
+        if (!keep && (flags & SearchLiked))
+            keep = getFactionRelationLevel(source, c) >= 3;
+        if (!keep && (flags & SearchNeutralOrBetter))
+            keep = getFactionRelationLevel(source, c) >= 2;
+        if (!keep && (flags & SearchHostileTargets))
+            // Nothing is its own hostile target (else a searcher would see
+            // itself).
+            keep =
+                source && c != source &&
+                (source->canAttack(c) || (source->isSentient() && getFactionRelationLevel(source, c) <= 1));
+        if (!keep && (flags & SearchNonSentients))
+            keep = !c->isSentient();
+        if (!keep && (flags & SearchDead))
+            keep = c->isDead();
+        if (!keep && (flags & SearchProjectiles))
+            keep = isOfKind(c, EntityKind::Projectile);
+        if (!keep && (flags & SearchChests))
+            keep = isOfKind(c, EntityKind::Chest);
+        if (!keep && (flags & SearchTorches))
+            keep = isOfKind(c, EntityKind::Torch);
+        if (keep)
+            out.push_back(c);
+    }
+    return static_cast<int>(scratch->candidates.size());
+}
+
+int Game::findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out)
+{
+    if (!source)
+        return 0;
+    return findEntities(source, radius, flags, source->getPosition(), edgeMode, out);
+}
+
+Entity* Game::findNearestEntity(Entity* source, const Position& position, float radius, int flags)
+{
+    ScratchFrame scratch(*this);
+    findEntities(source, radius, flags, position, false, scratch->candidates);
+    Entity* nearest = nullptr;
+    float best = 0.0f;
+    for (Entity* entity : scratch->candidates) {
+        float d = entity->getPosition().getDistanceTo(position);
+        if (!nearest || d < best) {
+            nearest = entity;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+Entity* Game::findNearestEntityNear(Entity* source, float radius, int flags)
+{
+    return source ? findNearestEntity(source, source->getPosition(), radius, flags) : nullptr;
+}
+
+bool Game::hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius)
+{
+    ScratchFrame scratch(*this);
+    getEntitiesInRadius(position, radius, false, scratch->candidates);
+    for (Entity* entity : scratch->candidates)
+        if (entity->isPlanet() && (!covenant || entity->getCovenant() == covenant))
+            return true;
+    return false;
+}
+
+bool Game::hasPlanetNear(const Position& position, float radius)
+{
+    return hasPlanetOfCovenantNear(position, nullptr, radius);
+}
+
+bool Game::hasGateNear(const Position& position, float radius)
+{
+    ScratchFrame scratch(*this);
+    getEntitiesInRadius(position, radius, false, scratch->candidates);
+    for (Entity* entity : scratch->candidates)
+        if (isOfKind(entity, EntityKind::Gate))
+            return true;
+    return false;
+}
+
+Entity* Game::getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
+{
+    ScratchFrame scratch(*this);
+    getEntitiesInRadius(position, radius, false, scratch->candidates);
+    Entity* nearest = nullptr;
+    float best = 0.0f;
+    for (Entity* entity : scratch->candidates) {
+        if (!entity->isBreakableObject() || (onlySolid && !entity->isSolid()))
+            continue;
+        float d = entity->getPosition().getDistanceTo(position);
+        if (!nearest || d < best) {
+            nearest = entity;
+            best = d;
+        }
+    }
+    return nearest;
+}
+
+bool Game::isSeenByActor(Entity* entity, float radius)
+{
+    if (!entity)
+        return false;
+    ScratchFrame scratch(*this);
+    findEntities(entity, radius, SearchHostileTargets | SearchOnlyLiving, entity->getPosition(), false,
+                 scratch->candidates);
+    for (Entity* other : scratch->candidates) {
+        // A NaN alpha fails "<= 0" and so counts as visible.
+        if (!entity->hasLineOfSight(other) || other->getAlpha() <= 0.0f)
+            continue;
+        if (isMovingActor(other))
+            return true;
+    }
+    return false;
+}
+
+Entity* Game::getRandomPlanetOnLevel(int level)
+{
+    ScratchFrame scratch(*this);
+    getEntityNumbersOnLevel(level, scratch->numbers);
+    for (int number : scratch->numbers) {
+        Entity* entity = getEntity(number);
+        if (entity && entity->isPlanet())
+            scratch->candidates.push_back(entity);
+    }
+    if (scratch->candidates.empty())
+        return nullptr;
+    return scratch->candidates[randomInt(static_cast<int>(scratch->candidates.size()), 0)];
+}
+
+void Game::sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
+{
+    if (!event)
+        return;
+    {
+        ScratchFrame scratch(*this);
+        findEntitiesNear(source, radius, flags, false, scratch->candidates);
+        // The handlers may delete entities or search themselves: each
+        // receiver is checked to still hold its slot.
+        for (Entity* entity : scratch->candidates)
+            if (holdsSlot(*this, entity))
+                entity->processEvent(event, false);
+    }
+    if (gEventSystem)
+        gEventSystem->releaseEvent(event);
+}
+
+void Game::sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
+{
+    if (!gEventSystem)
+        return;
+    Event* type = gEventSystem->findEvent("HeardSound");
+    if (!type)
+        return;
+    Event* event = gEventSystem->createEvent(type);
+    if (!event)
+        return;
+    event->writeObject(sound);
+    sendEventToEntitiesNear(source, event, radius, SearchAll | SearchNotSource | SearchOnlyLiving);
+}
+
+void Game::detachUsersOf(Entity* entity)
+{
+    if (!entity)
+        return;
+    ScratchFrame scratch(*this);
+    getEntityNumbersOnLevel(entity->getPosition().level, scratch->numbers);
+    for (int number : scratch->numbers) {
+        Entity* user = getEntity(number);
+        if (user && user != entity && user->isUsing(entity))
+            entity->stopUsing(user);
+    }
+}
