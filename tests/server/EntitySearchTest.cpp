@@ -118,6 +118,15 @@ TEST_F(EntitySearchTest, RadiusIsInclusiveAndEdgeModeReachesLargeEntities)
     }
 }
 
+TEST_F(EntitySearchTest, EntitiesPlacedBeforeTheLevelRecordsJoinTheirTrees)
+{
+    game().levelData.clear();
+    SearchEntity* early = add(offset(10.0f));
+    EXPECT_TRUE(find(nullptr, 50.0f, Game::SearchAll, centre()).empty());
+    game().resizeLevelData();
+    EXPECT_EQ(find(nullptr, 50.0f, Game::SearchAll, centre()).count(early), 1u);
+}
+
 TEST_F(EntitySearchTest, FindsAcrossTheLevelBorderButNotFromNoLevel)
 {
     // Level 2 lies east of level 1 (the generated world links none).

@@ -44,7 +44,12 @@ Entity* Game::findBestHomePlanet(const Vector2&, Covenant*)
 void Game::resizeLevelData()
 {
     const int count = gWorld ? gWorld->getNumLevels() : 0;
+    const int before = static_cast<int>(levelData.size());
     levelData.resize(count);
+    // Entities placed on a level before its record existed join its tree now.
+    for (const GameEntityData& slot : entities)
+        if (slot.entity && slot.entity->getPosition().level >= before)
+            addEntityToLevelTree(slot.entity);
     bonusChestOpened.resize(count, false);
     bonusChestPlaced.resize(count, false);
     jumpGateOwners.resize(count, 0);
