@@ -1,9 +1,29 @@
 #include "core/ClassInfo.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 
 Array<ClassInfo*>* gClassRegistry = nullptr;
+
+namespace {
+
+std::vector<ClassInfo**>& registeredSlots()
+{
+    static std::vector<ClassInfo**> slots;
+    return slots;
+}
+
+} // namespace
+
+void clearWithRegistry(ClassInfo** slot)
+{
+    std::vector<ClassInfo**>& slots = registeredSlots();
+    if (slot && std::find(slots.begin(), slots.end(), slot) == slots.end())
+        slots.push_back(slot);
+}
 
 ClassInfo::ClassInfo(const String& name, ClassInfo* base, Pass pass1, Pass pass2)
     : pass1(std::move(pass1)), pass2(std::move(pass2)), name(name), base(base)
@@ -45,6 +65,8 @@ void destroyClassRegistry()
     delete registry;
     // The classes' statics would point at deleted records.
     Listener::classInfo = nullptr;
+    for (ClassInfo** slot : registeredSlots())
+        *slot = nullptr;
 }
 
 ClassInfo* findClassInfo(const String& name)

@@ -73,5 +73,9 @@ void destroyClassRegistry();
 ClassInfo* registerClassInfo(const String& name, const String& baseName, ClassInfo::Pass pass1 = nullptr,
                              ClassInfo::Pass pass2 = nullptr);
 ClassInfo* findClassInfo(const String& name);
+// A class keeps its record in a static pointer; the registry sets every
+// pointer handed here back to null when it deletes its records, so no class
+// of any layer keeps a deleted record.
+void clearWithRegistry(ClassInfo** slot);
 // Every pass 1 in registration order, then every pass 2.
 void runClassInfoPasses();

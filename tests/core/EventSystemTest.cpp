@@ -188,6 +188,19 @@ TEST_F(EventSystemTest, ClassRegistration)
     EXPECT_EQ(pass1Runs, 1);
 }
 
+TEST_F(EventSystemTest, ClassPointersDoNotOutliveTheRegistry)
+{
+    // As a class of a higher layer keeps its record.
+    static ClassInfo* kept = nullptr;
+    kept = registerClassInfo("KeptClass", "");
+    clearWithRegistry(&kept);
+    clearWithRegistry(&kept); // handed twice, cleared once
+    ASSERT_NE(kept, nullptr);
+    destroyClassRegistry();
+    EXPECT_EQ(kept, nullptr);
+    createClassRegistry();
+}
+
 TEST_F(EventSystemTest, EveryFirstPassRunsBeforeAnySecondPass)
 {
     std::vector<std::string> order;

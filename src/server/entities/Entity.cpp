@@ -213,6 +213,7 @@ ClassInfo* Entity::registerClass()
     if (!classInfo && gClassRegistry) {
         Listener::registerClass();
         classInfo = registerClassInfo("Entity", "Listener");
+        clearWithRegistry(&classInfo);
     }
     return classInfo;
 }
