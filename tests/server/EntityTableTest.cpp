@@ -38,8 +38,8 @@ class EntityTableTest : public testing::Test {
     void makePurgeable(int level)
     {
         GameLevelData& data = game().levelData[level];
-        data.sized = true;
-        data.spawnedCellCount = 1;
+        data.blockSetsReady = true;
+        data.spawnedBlockCount = 1;
         gWorld->getLevel(level)->area->canBePurged = true;
     }
 

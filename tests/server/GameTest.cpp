@@ -278,11 +278,11 @@ TEST_F(GameTest, LevelClearedFlagAndComputedTest)
     GameLevelData& data = game().levelData[level];
     // Never spawned: not clear even with no monster left.
     EXPECT_FALSE(game().isLevelClearOfMonsters(level));
-    data.sized = true;
-    data.spawnedCells.assign(4, true);
-    data.spawnedCells[2] = false;
+    data.blockSetsReady = true;
+    data.spawnedBlocks.assign(4, true);
+    data.spawnedBlocks[2] = false;
     EXPECT_FALSE(game().isLevelClearOfMonsters(level));
-    data.spawnedCells[2] = true;
+    data.spawnedBlocks[2] = true;
     EXPECT_TRUE(game().isLevelClearOfMonsters(level));
     auto* quest = new Quest;
     quest->levelIndex = level;

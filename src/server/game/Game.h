@@ -81,22 +81,22 @@ struct MonsterSpawnData {
     Timer respawnTimer;
 };
 
-// Per-level bookkeeping for spawning and purging. The cell sets are sized
-// lazily to the level's cell count.
+// Per-level bookkeeping for spawning, purging and searching. The block sets
+// (one bit per grid cell of the level) are made lazily.
 struct GameLevelData {
-    bool sized = false;
-    BitArray spawnedCells;
-    int spawnedCellCount = 0;
-    BitArray everSpawnedCells;
-    BitArray keptCells;
-    LinkedList<MonsterSpawnData> monsterRespawns;
-    Time lastTouched;
-    int killsThisFrame = 0;
-    bool cleared = false; // the "LevelCleared" reward was given
+    bool blockSetsReady = false;
+    BitArray spawnedBlocks;
+    int spawnedBlockCount = 0;
+    BitArray everSpawnedBlocks;
+    BitArray markedBlocks; // entities on these are never purged
+    QuadTree<int> entityTree; // the level's entity numbers, each at its x/y
+    LinkedList<MonsterSpawnData> respawnList;
+    Time lastSpawnTime; // a player was here, a block spawned or the level was purged
+    int pendingRespawnCount = 0;
+    bool levelCleared = false; // the "LevelCleared" reward was given
 
-    // ---- Searches: the level's entity numbers, each at its x/y ----
+    // ---- Searches ----
     GameLevelData();
-    QuadTree<int> entityTree;
     void addEntity(const Entity& entity, const Position& position);
     void removeEntity(const Entity& entity, const Position& oldPosition);
     // The number may come from another level's tree (or this one).

@@ -177,14 +177,14 @@ void Game::purgeEntities(bool force, int excludedLevel)
         int chosen = -1;
         for (int j = 0; j < count; ++j) {
             const GameLevelData& data = levelData[j];
-            if (j == excludedLevel || tried[j] || !data.sized || data.spawnedCellCount <= 0)
+            if (j == excludedLevel || tried[j] || !data.blockSetsReady || data.spawnedBlockCount <= 0)
                 continue;
             if (isLevelNearPlayer(j))
                 continue;
             Level* level = gWorld ? gWorld->getLevel(j) : nullptr;
             if (!level || !level->area || !level->area->canBePurged)
                 continue;
-            if (chosen == -1 || !(data.lastTouched > levelData[chosen].lastTouched))
+            if (chosen == -1 || !(data.lastSpawnTime > levelData[chosen].lastSpawnTime))
                 chosen = j;
         }
         if (chosen == -1)
@@ -203,16 +203,16 @@ bool Game::purgeLevelEntities(int level, bool immediate)
     if (level < 0 || level >= static_cast<int>(levelData.size()))
         return false;
     GameLevelData& data = levelData[level];
-    data.spawnedCellCount = 0;
-    for (size_t cell = 0; cell < data.spawnedCells.size(); ++cell) {
-        if (!data.spawnedCells[cell])
+    data.spawnedBlockCount = 0;
+    for (size_t cell = 0; cell < data.spawnedBlocks.size(); ++cell) {
+        if (!data.spawnedBlocks[cell])
             continue;
-        if (cell < data.keptCells.size() && data.keptCells[cell])
-            ++data.spawnedCellCount;
+        if (cell < data.markedBlocks.size() && data.markedBlocks[cell])
+            ++data.spawnedBlockCount;
         else
-            data.spawnedCells[cell] = false;
+            data.spawnedBlocks[cell] = false;
     }
-    data.monsterRespawns.clear();
+    data.respawnList.clear();
 
     // Numbers first: immediate removal empties slots while we walk.
     std::vector<int> numbers;
@@ -228,13 +228,13 @@ bool Game::purgeLevelEntities(int level, bool immediate)
             int cellLevel = -1;
             int cell = -1;
             gWorld->getGridCell(entity->getPosition(), cellLevel, cell);
-            if (cell >= 0 && static_cast<size_t>(cell) < data.keptCells.size() && data.keptCells[cell])
+            if (cell >= 0 && static_cast<size_t>(cell) < data.markedBlocks.size() && data.markedBlocks[cell])
                 continue;
         }
         removeEntity(entity, immediate);
         removed = true;
     }
-    data.lastTouched = gameTime;
+    data.lastSpawnTime = gameTime;
     return removed;
 }
 

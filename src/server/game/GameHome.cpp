@@ -57,13 +57,13 @@ void Game::resizeLevelData()
 
 bool Game::isLevelCleared(int level) const
 {
-    return level >= 0 && level < static_cast<int>(levelData.size()) && levelData[level].cleared;
+    return level >= 0 && level < static_cast<int>(levelData.size()) && levelData[level].levelCleared;
 }
 
 void Game::setLevelCleared(int level, bool value)
 {
     if (level >= 0 && level < static_cast<int>(levelData.size()))
-        levelData[level].cleared = value;
+        levelData[level].levelCleared = value;
 }
 
 bool Game::isLevelClearOfMonsters(int level) const
@@ -76,9 +76,9 @@ bool Game::isLevelClearOfMonsters(int level) const
     // Until the level's cell tests reach the server, every cell counts as one
     // that spawns: a level is clear only when all of them were spawned.
     const GameLevelData& data = levelData[level];
-    if (!data.sized)
+    if (!data.blockSetsReady)
         return false;
-    for (bool spawned : data.spawnedCells)
+    for (bool spawned : data.spawnedBlocks)
         if (!spawned)
             return false;
     for (const GameEntityData& slot : entities) {
