@@ -103,6 +103,31 @@ TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
     game().removeEntity(nullptr, true);
 }
 
+// A creature whose dead body the test can see being made.
+class BodyLeaver : public Entity {
+  public:
+    Entity* createDeadBody(const Position& position) override
+    {
+        bodyAt.push_back(position);
+        return nullptr;
+    }
+    std::vector<Position> bodyAt;
+};
+
+TEST_F(EntityTableTest, LeavingADeadBodyMakesItWhereTheEntityStandsThenRemovesIt)
+{
+    auto* fallen = new BodyLeaver;
+    fallen->setPosition(Position(1, Vector2(30, 40)));
+    ASSERT_NE(game().addEntity(fallen), -1);
+    game().leaveDeadBody(fallen);
+    ASSERT_EQ(fallen->bodyAt.size(), 1u);
+    EXPECT_EQ(fallen->bodyAt[0].level, 1);
+    EXPECT_EQ(fallen->bodyAt[0].x, 30.0f);
+    EXPECT_EQ(fallen->bodyAt[0].y, 40.0f);
+    EXPECT_TRUE(fallen->isBeingRemoved());
+    game().leaveDeadBody(nullptr);
+}
+
 TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
 {
     struct Case {

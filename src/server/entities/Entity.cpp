@@ -208,6 +208,8 @@ Entity::~Entity()
     creator = nullptr;
 }
 
+Entity* Entity::createDeadBody(const Position&) { return nullptr; }
+
 ClassInfo* Entity::registerClass()
 {
     if (!classInfo && gClassRegistry) {

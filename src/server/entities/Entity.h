@@ -16,7 +16,8 @@
 //   - loadModel requests the resource directly (the connection later
 //     records the name per handle and tells the clients);
 //   - fireProjectile answers none and fadeRemove is a hook until the
-//     projectile and scripted-event code fill them.
+//     projectile and scripted-event code fill them; createDeadBody makes
+//     nothing until the chests make dead-body chests.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "shared/entities/EntityBase.h"
@@ -201,6 +202,8 @@ class Entity : public EntityBase {
                                bool damageOption, Projectile* parent, float speedFactor);
     // Scripted fade-out, then deletion (filled by the scripted events).
     void fadeRemove(float time);
+    // The entity's dead-body chest at position; null when it leaves none.
+    virtual Entity* createDeadBody(const Position& position);
     bool isDetailOnly() const;
     void writeSaveHeader(PackedData& data) const;
     // Reads the six values; a read past the end, a level outside the world

@@ -486,6 +486,9 @@ class Game : public GameBase, public EntityWorld {
     // The main gate's position, else a random spot of the level.
     Position getLevelEntryPosition(int level);
     Position getStartPosition();
+    // The entity's dead-body chest where it stands, then its removal through
+    // its delete event; nothing for null.
+    void leaveDeadBody(Entity* entity);
     // Gate type of an entity, -1 when it is no gate; the gates install it.
     // Until then no level has a main gate.
     std::function<int(const Entity&)> gateTypeOf;

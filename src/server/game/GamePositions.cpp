@@ -235,3 +235,11 @@ Position Game::getStartPosition()
         return start + Vector2(0.0f, -200.0f);
     return gGameRules ? gGameRules->getStartPosition() : Position();
 }
+
+void Game::leaveDeadBody(Entity* entity)
+{
+    if (!entity)
+        return;
+    entity->createDeadBody(entity->getPosition());
+    removeEntity(entity, false);
+}
