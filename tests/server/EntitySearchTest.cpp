@@ -7,6 +7,8 @@
 #include <functional>
 #include <set>
 
+#include "core/ClassInfo.h"
+#include "core/EventSystem.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/game/MonsterFacts.h"
@@ -296,6 +298,64 @@ TEST_F(EntitySearchTest, NestedSearchLeavesTheOuterResultIntact)
         (std::set<Entity*>{first, second}));
     EXPECT_EQ(inner, Array<Entity*>{far});
     EXPECT_EQ(game().searchDepth, 0);
+}
+
+// A creature that counts the sounds it hears; one may remove another hearer
+// from the world while the event is being handed out.
+class Hearer : public Entity {
+  public:
+    static ClassInfo* registerHearer()
+    {
+        if (!info && gClassRegistry) {
+            Entity::registerClass();
+            info = registerClassInfo("Hearer", "Entity");
+            clearWithRegistry(&info);
+            info->addEventHandler(gEventSystem->registerEvent("HeardSound"),
+                                  EventHandler<Listener>(&Hearer::onHeard));
+        }
+        return info;
+    }
+    ClassInfo* getClassInfo() const override { return info ? info : Entity::getClassInfo(); }
+    void onHeard(Event*)
+    {
+        ++heard;
+        if (removeOnHearing && gGame) {
+            gGame->removeEntity(removeOnHearing, true);
+            removeOnHearing = nullptr;
+        }
+    }
+
+    static ClassInfo* info;
+    int heard = 0;
+    Entity* removeOnHearing = nullptr;
+};
+ClassInfo* Hearer::info = nullptr;
+
+TEST_F(EntitySearchTest, HeardSoundsReachLivingEntitiesInRangeButNotTheSource)
+{
+    ASSERT_NE(Hearer::registerHearer(), nullptr);
+    auto make = [&](float dx, bool alive) {
+        auto* hearer = new Hearer;
+        hearer->setMaxHealth(10);
+        hearer->setHealth(alive ? 10 : 0);
+        hearer->setPosition(offset(dx));
+        EXPECT_NE(game().addEntity(hearer), -1);
+        return hearer;
+    };
+    Hearer* source = make(0.0f, true);
+    Hearer* near = make(50.0f, true);
+    Hearer* dead = make(60.0f, false);
+    Hearer* far = make(300.0f, true);
+    Hearer* removed = make(70.0f, true);
+    Hearer* other = make(80.0f, true);
+    near->removeOnHearing = removed; // may come before or after it in the list
+
+    game().sendHeardSoundEvent(source, nullptr, 100.0f);
+    EXPECT_EQ(source->heard, 0);
+    EXPECT_EQ(near->heard, 1);
+    EXPECT_EQ(dead->heard, 0);
+    EXPECT_EQ(far->heard, 0);
+    EXPECT_EQ(other->heard, 1);
 }
 
 } // namespace
