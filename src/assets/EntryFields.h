@@ -110,11 +110,18 @@ template <class Owner> struct EntryField {
 
 namespace field {
 
-template <class O> EntryField<O> integer(const char* key, int O::*member, int defaultValue = 0)
+// A row of the kind for key; the caller sets its member.
+template <class O> EntryField<O> makeRow(const char* key, FieldKind kind)
 {
     EntryField<O> row;
     row.key = key;
-    row.kind = FieldKind::Int;
+    row.kind = kind;
+    return row;
+}
+
+template <class O> EntryField<O> integer(const char* key, int O::*member, int defaultValue = 0)
+{
+    EntryField<O> row = makeRow<O>(key, FieldKind::Int);
     row.intMember = member;
     row.intDefault = defaultValue;
     return row;
@@ -130,9 +137,7 @@ template <class O> EntryField<O> integer(const char* key, int O::*member, int de
 
 template <class O> EntryField<O> real(const char* key, float O::*member, float defaultValue = 0.0f)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Float;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Float);
     row.floatMember = member;
     row.floatDefault = defaultValue;
     return row;
@@ -150,36 +155,28 @@ EntryField<O> real(const char* key, float O::*member, float defaultValue, const 
 // True when written as a non-zero integer.
 template <class O> EntryField<O> flag(const char* key, bool O::*member)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Bool;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Bool);
     row.boolMember = member;
     return row;
 }
 
 template <class O> EntryField<O> text(const char* key, String O::*member)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Text;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Text);
     row.textMember = member;
     return row;
 }
 
 template <class O> EntryField<O> byte(const char* key, uint8_t O::*member)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Byte;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Byte);
     row.byteMember = member;
     return row;
 }
 
 template <class O> EntryField<O> vector(const char* key, Vector2 O::*member)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Vector;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Vector);
     row.vectorMember = member;
     return row;
 }
@@ -188,9 +185,7 @@ template <class O>
 EntryField<O> entry(const char* key, DatabaseEntry* O::*member, DatabaseEntryType type = DbTypeNone,
                     bool requireType = false)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Entry;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Entry);
     row.entryMember = member;
     row.entryType = type;
     row.requireType = requireType;
@@ -199,9 +194,7 @@ EntryField<O> entry(const char* key, DatabaseEntry* O::*member, DatabaseEntryTyp
 
 template <class O> EntryField<O> list(const char* key, Array<String> O::*member, bool ownFirst = false)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::TextList;
+    EntryField<O> row = makeRow<O>(key, FieldKind::TextList);
     row.textListMember = member;
     row.ownFirst = ownFirst;
     return row;
@@ -209,9 +202,7 @@ template <class O> EntryField<O> list(const char* key, Array<String> O::*member,
 
 template <class O> EntryField<O> list(const char* key, Array<int> O::*member, bool ownFirst = false)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::IntList;
+    EntryField<O> row = makeRow<O>(key, FieldKind::IntList);
     row.intListMember = member;
     row.ownFirst = ownFirst;
     return row;
@@ -219,9 +210,7 @@ template <class O> EntryField<O> list(const char* key, Array<int> O::*member, bo
 
 template <class O> EntryField<O> list(const char* key, Array<float> O::*member, bool ownFirst = false)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::FloatList;
+    EntryField<O> row = makeRow<O>(key, FieldKind::FloatList);
     row.floatListMember = member;
     row.ownFirst = ownFirst;
     return row;
@@ -229,9 +218,7 @@ template <class O> EntryField<O> list(const char* key, Array<float> O::*member, 
 
 template <class O> EntryField<O> list(const char* key, Array<bool> O::*member, bool ownFirst = false)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::BoolList;
+    EntryField<O> row = makeRow<O>(key, FieldKind::BoolList);
     row.boolListMember = member;
     row.ownFirst = ownFirst;
     return row;
@@ -239,9 +226,7 @@ template <class O> EntryField<O> list(const char* key, Array<bool> O::*member, b
 
 template <class O> EntryField<O> list(const char* key, Array<DatabaseEntry*> O::*member, bool ownFirst = false)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::EntryList;
+    EntryField<O> row = makeRow<O>(key, FieldKind::EntryList);
     row.entryListMember = member;
     row.ownFirst = ownFirst;
     return row;
@@ -249,9 +234,7 @@ template <class O> EntryField<O> list(const char* key, Array<DatabaseEntry*> O::
 
 template <class O> EntryField<O> custom(const char* key, typename EntryField<O>::CustomReader reader)
 {
-    EntryField<O> row;
-    row.key = key;
-    row.kind = FieldKind::Custom;
+    EntryField<O> row = makeRow<O>(key, FieldKind::Custom);
     row.custom = reader;
     return row;
 }
