@@ -103,7 +103,7 @@ void forwardLevelsToTheGame()
         },
         [](int level) {
             if (gGame)
-                gGame->onLevelDeactivated(level);
+                gGame->onLevelUnloaded(level);
         },
         false);
 }

@@ -137,6 +137,18 @@ class GameRules : public GameRulesFormulas {
     // other value: all).
     int countMonsterTypesForLevel(int level, int filter) const;
     MonsterType* getMonsterTypeForLevel(int level, int n, int filter) const;
+    // Filter bits of collectMonsterTypes; they combine by and.
+    enum MonsterTypeFilter : int {
+        MonsterTypeGuard = 0x2,  // archetype CanBeGuard, neither unique nor legend
+        MonsterTypeUnique = 0x4,
+        MonsterTypeLegend = 0x8,
+        MonsterTypeUniqueOrLegend = 0x10,
+        MonsterTypeBoss = 0x20,  // archetype CanBeBoss
+    };
+    // out is emptied, then gets in list order the types whose level range
+    // (world difficulty applied) overlaps [minLevel, maxLevel] and that pass
+    // every filter bit.
+    void collectMonsterTypes(int filter, Array<MonsterType*>& out, int minLevel, int maxLevel) const;
 
     // The fill target of source whose item level is closest to itemLevel
     // (the earlier pair on a tie); writes its remove chance. Null, leaving

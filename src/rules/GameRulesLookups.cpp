@@ -262,6 +262,28 @@ MonsterType* GameRules::getMonsterTypeForLevel(int level, int n, int filter) con
     return nullptr;
 }
 
+void GameRules::collectMonsterTypes(int filter, Array<MonsterType*>& out, int minLevel, int maxLevel) const
+{
+    out.clear();
+    for (MonsterType* type : monsterTypes) {
+        if (type->getMaxLevel() < minLevel || type->getMinLevel(true) > maxLevel)
+            continue;
+        const MonsterArchetype* archetype = type->archetype;
+        const bool special = type->isUnique() || type->isLegend();
+        if ((filter & MonsterTypeGuard) && (!archetype || !archetype->canBeGuard || special))
+            continue;
+        if ((filter & MonsterTypeUnique) && !type->isUnique())
+            continue;
+        if ((filter & MonsterTypeLegend) && !type->isLegend())
+            continue;
+        if ((filter & MonsterTypeUniqueOrLegend) && !special)
+            continue;
+        if ((filter & MonsterTypeBoss) && (!archetype || !archetype->canBeBoss))
+            continue;
+        out.push_back(type);
+    }
+}
+
 // ---- Fill pairs ----
 
 DatabaseEntry* GameRules::findFillTarget(const DatabaseEntry* source, int itemLevel, float& removeChance) const

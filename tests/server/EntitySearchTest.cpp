@@ -11,7 +11,7 @@
 #include "core/EventSystem.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "shared/Level.h"
 
 #include "../support/ServerTestWorld.h"
@@ -19,14 +19,13 @@
 namespace {
 
 // An entity whose kind and standing the test sets.
-class SearchEntity : public Entity, public MonsterFacts {
+class SearchEntity : public Actor {
   public:
     bool sentient = false;
     bool creature = false;
     bool planet = false;
     bool breakable = false;
     float alphaValue = 1.0f;
-    MonsterType* type = nullptr;
     // Runs while a search asks whether this entity is a friend.
     std::function<void()> onFriendTest;
 
@@ -40,8 +39,6 @@ class SearchEntity : public Entity, public MonsterFacts {
             onFriendTest();
         return false;
     }
-    MonsterType* getMonsterType() const override { return type; }
-    bool isNpc() const override { return false; }
 };
 
 // A plain entity cannot be an actor; this one is not a creature unless set.
@@ -266,7 +263,7 @@ TEST_F(EntitySearchTest, SeenOnlyByVisibleActorsThatCanMove)
     for (const Case& c : cases) {
         SearchEntity* actor = add(offset(5), c.health);
         actor->alphaValue = c.alpha;
-        actor->type = c.type;
+        actor->monsterType = c.type;
         EXPECT_EQ(game().isSeenByActor(player, 50.0f), c.seen) << c.name;
         delete actor;
         made.pop_back();

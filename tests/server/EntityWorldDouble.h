@@ -69,9 +69,16 @@ class EntityWorldDouble : public EntityWorld {
     bool hasStarLanes() const override { return true; }
     bool isEntityVisible(Entity&, Entity&) override { return false; }
     Entity* getEntity(int) override { return nullptr; }
+    int addEntity(Entity* entity, bool, bool) override
+    {
+        added.push_back(entity);
+        return static_cast<int>(added.size()) - 1;
+    }
     void detachEntity(Entity&) override { ++detached; }
 
     std::vector<Event*> events;
+    // Entities handed to the world; the test owns them.
+    std::vector<Entity*> added;
     std::vector<String> lines;
     std::vector<String> sounds;
     int deathEffects = 0;

@@ -14,7 +14,7 @@
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
 #include "core/Color.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -566,26 +566,18 @@ TEST_F(GameTest, TheTestWorldIsMadeResetAndMadeAgain)
 }
 
 // A creature as the world's look-ups read it.
-class TestCreature : public Entity, public MonsterFacts {
+class TestCreature : public Actor {
   public:
-    explicit TestCreature(MonsterType* type, bool alive = true) : type(type)
+    explicit TestCreature(MonsterType* type, bool alive = true)
     {
+        monsterType = type;
         setMaxHealth(10);
         setHealth(alive ? 10 : 0);
+        setStat(StatLevel, 1);
     }
-    MonsterType* getMonsterType() const override { return type; }
-    bool isNpc() const override { return npc; }
     bool isTrap() const override { return trap; }
-    int getMonsterLevel() const override { return monsterLevel; }
-    bool hasExcusingStatusEffect() const override { return excused; }
-    int getStat(CharacterStat stat) const override { return stat == StatLevel ? level : 0; }
 
-    MonsterType* type;
-    bool npc = false;
     bool trap = false;
-    int level = 1;
-    int monsterLevel = 0;
-    bool excused = false;
 };
 
 TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
@@ -604,8 +596,8 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     ASSERT_NE(weakLevel, -1);
 
     TestCreature strong(ordinary), weak(ordinary);
-    strong.level = strongLevel;
-    weak.level = weakLevel;
+    strong.setStat(StatLevel, strongLevel);
+    weak.setStat(StatLevel, weakLevel);
     game().recordActorDeath(&strong);
     game().recordActorDeath(&weak);
     EXPECT_EQ(game().toughestKillValue, xpOf(ordinary, strongLevel));
@@ -617,7 +609,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     unique.rarity = MonsterRarityUnique;
     unique.name = "Dread Captain";
     TestCreature named(&unique);
-    named.level = strongLevel;
+    named.setStat(StatLevel, strongLevel);
     game().recordActorDeath(&named);
     EXPECT_EQ(game().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
@@ -641,7 +633,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
         townsfolk.reputationChangeForKill = c.reputationChange;
         TestCreature npc(&villager);
         npc.npc = true;
-        npc.excused = c.excused;
+        npc.excusingStatusEffect = c.excused;
         game().recordActorDeath(&npc);
         EXPECT_EQ(game().npcDeathsCounted, c.counted) << c.name;
     }
@@ -704,7 +696,7 @@ TEST_F(GameTest, WorldIsClearWhenNoCountedMonsterLives)
     } cases[] = {
         {"living monster", [](TestCreature&, MonsterType&, MonsterArchetype*) {}, false},
         {"living monster without type",
-         [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.type = nullptr; }, false},
+         [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.monsterType = nullptr; }, false},
         {"dead monster", [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.setHealth(0); }, true},
         {"trap", [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.trap = true; }, true},
         {"town NPC", [](TestCreature& c, MonsterType&, MonsterArchetype*) { c.npc = true; }, true},

@@ -8,7 +8,7 @@
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
 
@@ -17,27 +17,18 @@
 namespace {
 
 // A creature as the classifications read it.
-class RoleCreature : public Entity, public MonsterFacts, public CreatureRole {
+class RoleCreature : public Actor {
   public:
-    MonsterType* getMonsterType() const override { return type; }
-    bool isNpc() const override { return npc; }
-    int getNpcType() const override { return role; }
-    Entity* getLeader() const override { return leader; }
     bool isPet() const override { return pet; }
     Covenant* getCovenant() const override { return covenant; }
     void setHomePosition(const Position& position) override
     {
-        home = position;
+        Actor::setHomePosition(position);
         ++homeChanges;
     }
 
-    MonsterType* type = nullptr;
-    bool npc = false;
-    NpcType role = NpcTypeNone;
-    Entity* leader = nullptr;
     bool pet = false;
     Covenant* covenant = nullptr;
-    Position home;
     int homeChanges = 0;
 };
 
@@ -98,7 +89,7 @@ TEST_F(ModifiedValuesTest, DifficultyFactorsReadTheLevelsEntriesForThoseSubjectT
     RoleCreature monster;
     RoleCreature warmaster;
     warmaster.npc = true;
-    warmaster.role = NpcTypeWarmaster;
+    warmaster.npcType = NpcTypeWarmaster;
     RoleCreature roleless;
     roleless.npc = true;
     float distinct = 2.0f;
@@ -137,7 +128,7 @@ TEST_F(ModifiedValuesTest, Classifications)
     Player* player = world.addPlayer(Position(1, Vector2(10, 10)));
     ASSERT_NE(player, nullptr);
     RoleCreature monster;
-    monster.type = type;
+    monster.monsterType = type;
     RoleCreature follower;
     follower.leader = player;
     RoleCreature pet;
@@ -170,20 +161,22 @@ TEST_F(ModifiedValuesTest, Classifications)
 
     EXPECT_FALSE(game().endFactionFeud(type, nullptr));
     EXPECT_FALSE(game().endFactionFeud(type, type)) << "no faction system yet";
-    struct Feuds : FactionFeuds {
+    struct Feuds : FactionRelations {
         bool clearForcedHatred(const String& a, const String& b) override
         {
             asked = a + "|" + b;
             return true;
         }
+        bool getNpcRelationship(const Actor&, const Entity&, int&, float&) override { return false; }
+        void setNpcFate(const Entity&, int) override {}
         String asked;
     } feuds;
-    game().factionFeuds = &feuds;
+    game().factionRelations = &feuds;
     EXPECT_FALSE(game().endFactionFeud(nullptr, type));
     EXPECT_TRUE(feuds.asked.empty());
     EXPECT_TRUE(game().endFactionFeud(type, type));
     EXPECT_EQ(feuds.asked, type->getFactionName() + "|" + type->getFactionName());
-    game().factionFeuds = nullptr;
+    game().factionRelations = nullptr;
 }
 
 TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
@@ -212,7 +205,7 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
             gWorld->getGridCell(entity->getPosition(), levelB, cellB);
             EXPECT_EQ(levelA, levelB) << c.name;
             EXPECT_EQ(cellA, cellB) << c.name;
-            EXPECT_EQ(entity->home.level, entity->getPosition().level) << "the new home is where it landed";
+            EXPECT_EQ(entity->getHomePosition().level, entity->getPosition().level) << "the new home is where it landed";
         }
         game().detachEntity(*entity);
         delete entity;

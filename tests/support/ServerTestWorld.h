@@ -134,6 +134,11 @@ class ServerTestWorld {
         return player;
     }
 
+    // One fixed step of the world. Until the world's own update exists it
+    // delivers the timed events only.
+    void tick(float seconds = tickSeconds) { gGame->updateEvents(seconds); }
+    static constexpr float tickSeconds = 0.05f;
+
     Game& game() { return *gGame; }
     LogCapture& log() { return engine.log(); }
 

@@ -18,6 +18,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/Projectile.h"
 
 ClassInfo* Entity::classInfo = nullptr;
 
@@ -606,11 +607,27 @@ void Entity::teleportNear(const Position& target)
     warp(spot, true);
 }
 
-Projectile* Entity::fireProjectile(const String&, int, bool, bool, Entity*, Entity*, const Position&,
-                                   DatabaseEntry*, int, float, int, const SkillDefinition*, Entity*, float, bool,
-                                   bool, Projectile*, float)
+Projectile* Entity::fireProjectile(const String& definition, int damage, bool, bool, Entity* attacker,
+                                   Entity* target, const Position& targetPosition, DatabaseEntry*, int level,
+                                   float, int, const SkillDefinition*, Entity*, float, bool, bool, Projectile*,
+                                   float)
 {
-    return nullptr;
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(definition, String(), DbTypeProjectile) : nullptr;
+    if (!attacker || !entry || gDatabase->getEntryType(entry) != DbTypeProjectile || !gEntityWorld)
+        return nullptr;
+    auto* projectile = new Projectile;
+    projectile->setLevel(level);
+    projectile->setDatabaseEntry(entry);
+    projectile->attacker = attacker;
+    projectile->target = target;
+    projectile->targetPosition = targetPosition;
+    projectile->damage = damage;
+    projectile->setPosition(attacker->getPosition());
+    if (gEntityWorld->addEntity(projectile, false, true) == -1) {
+        delete projectile;
+        return nullptr;
+    }
+    return projectile;
 }
 
 void Entity::fadeRemove(float) {}

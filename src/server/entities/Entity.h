@@ -15,9 +15,10 @@
 //     are declared only, so their calls do nothing;
 //   - loadModel requests the resource directly (the connection later
 //     records the name per handle and tells the clients);
-//   - fireProjectile answers none and fadeRemove is a hook until the
-//     projectile and scripted-event code fill them; createDeadBody makes
-//     nothing until the chests make dead-body chests.
+//   - fireProjectile makes the stand-in Projectile (Projectile.h), which
+//     does not fly; fadeRemove is a hook until the scripted-event code
+//     fills it; createDeadBody makes nothing until the chests make
+//     dead-body chests.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "shared/entities/EntityBase.h"

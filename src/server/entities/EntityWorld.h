@@ -65,6 +65,9 @@ class EntityWorld {
     // The connection's relevance test of another entity for a player.
     virtual bool isEntityVisible(Entity& entity, Entity& player) = 0;
     virtual Entity* getEntity(int number) = 0;
+    // The slot the entity took, -1 when the table refused it (the caller
+    // still owns it then).
+    virtual int addEntity(Entity* entity, bool addedFlag, bool allowPurge) = 0;
     // The entity is going away: its table slot, player slot and queued
     // events must not point at it any more.
     virtual void detachEntity(Entity& entity) = 0;

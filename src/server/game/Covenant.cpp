@@ -101,3 +101,5 @@ Entity* Covenant::getRandomPlanet(const Entity* exclude) const
         return nullptr;
     return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
 }
+
+void Covenant::onActorKilled(Entity*, Entity*) {}

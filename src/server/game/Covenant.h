@@ -85,6 +85,9 @@ class Covenant : public CovenantBase {
     // One of its planets still in the world, drawn on stream 0, never
     // exclude; null when none is left.
     Entity* getRandomPlanet(const Entity* exclude) const;
+    Entity* getHomePlanet() const { return homePlanet.get(); }
+    // A creature or planet was killed; the computer-run covenant reacts.
+    virtual void onActorKilled(Entity* victim, Entity* killer);
 
     Array<float> relations; // by covenant index
     Array<RelationChange> relationChanges;
@@ -92,4 +95,5 @@ class Covenant : public CovenantBase {
     // The stored copy of a quest: its index in the world, -1 for none.
     int questCopy = -1;
     Array<SafePtr<Entity>> planets;
+    SafePtr<Entity> homePlanet;
 };

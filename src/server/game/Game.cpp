@@ -7,6 +7,7 @@
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/game/BehaviorStack.h"
 #include "server/game/Covenant.h"
 #include "server/game/GameEventRegistry.h"
 #include "server/game/Player.h"
@@ -77,6 +78,9 @@ Game::~Game()
     reset();
     covenants.deleteMembers();
     behaviorStacks.clear(); // their class comes with the AI; none are made yet
+    for (CovenantBehaviorStack& made : covenantBehaviorStacks)
+        delete made.stack;
+    covenantBehaviorStacks.clear();
     weather.reset();
     if (gEntityWorld == this)
         setEntityWorld(nullptr);
@@ -271,7 +275,7 @@ void Game::onLevelActivated(int level)
     activatedLevels.push_back(level);
 }
 
-void Game::onLevelDeactivated(int level)
+void Game::onLevelUnloaded(int level)
 {
     activatedLevels.remove(level);
 }
@@ -281,36 +285,6 @@ void Game::onLevelDeactivated(int level)
 void Game::updateEntityPosition(Entity& entity, const Position& oldPosition, const Position& newPosition)
 {
     onEntityMoved(&entity, oldPosition, newPosition);
-}
-
-void Game::queueEvent(Event* event, Listener* listener, float delay)
-{
-    if (!event)
-        return;
-    event->target = listener;
-    event->delay = delay;
-    event->justQueued = true;
-    events.push_back(event);
-}
-
-Event* Game::findQueuedEvent(Listener* listener, Event* type)
-{
-    for (Event* event : events)
-        if (event->target.get() == listener && Event::isType(event, type) && !event->cancelled)
-            return event;
-    return nullptr;
-}
-
-bool Game::cancelMatchingEvents(Listener* listener, Event* type)
-{
-    bool any = false;
-    for (Event* event : events) {
-        if (event->target.get() == listener && Event::isType(event, type) && !event->cancelled) {
-            event->cancelled = true;
-            any = true;
-        }
-    }
-    return any;
 }
 
 void Game::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)

@@ -15,13 +15,17 @@
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
 // difficulty factors, modified values, classifications).
 //
-// Until their subsystems exist: players, covenants and quests are stand-ins
-// (Player.h, Covenant.h, Quest.h); the connection (ServerConnection.h) and
-// the weather (Weather.h) and the persistent galaxy's choices
-// (PersistentGalaxy.h) are seams; creatures are read through MonsterFacts.h;
-// the level hooks only keep the list of
-// active levels; free positions scan the entity table. GameSearches.cpp:
-// the level trees and the entity searches.
+// Until their subsystems exist: creatures, players, covenants and quests are
+// stand-ins (Sentient.h, Actor.h, Player.h, Covenant.h, Quest.h); the
+// connection (ServerConnection.h), the weather (Weather.h), the persistent
+// galaxy's choices (PersistentGalaxy.h), the behaviour stacks
+// (BehaviorStack.h) and the faction system's answers (FactionRelations
+// below) are seams; the level hooks only keep the list of active levels.
+// GameSearches.cpp: the level trees and the entity searches. GamePlayers.cpp:
+// player slots, nearest players, sharing, picks, planet guards, win
+// confirmation. GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
+// unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
 #include <memory>
 
@@ -36,6 +40,7 @@
 #include "core/UserVarSystem.h"
 #include "core/Vector2.h"
 #include "rules/GameEnums.h"
+#include "rules/NpcChat.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
@@ -44,9 +49,12 @@
 #include "shared/game/GameBase.h"
 
 class Actor;
+class BehaviorBase;
 class BehaviorStack;
 class Covenant;
+class CovenantDefinition;
 class DatabaseEntry;
+class ItemBase;
 class Event;
 class Gate;
 class MonsterType;
@@ -104,31 +112,26 @@ struct GameLevelData {
                     const Position& newPosition);
 };
 
-// One queued search for an item for a player.
+// One queued search for an item: vendor items below the minimum level do
+// not satisfy it.
 struct ItemSearch {
-    SafePtr<Player> player;
-    const void* definition = nullptr;
-    int count = 1;
-    int nextSlot = 0;
-    int result = 0;
-    Position found;
+    SafePtr<Entity> searcher;
+    const ItemBase* item = nullptr; // compared by identity only
+    int minItemLevel = 0;
+    Position place; // invalid when no place entity was given
 };
 
-// One player identity that ever joined.
+// One player identity that ever joined; kept across leaving and rejoining.
 struct UniquePlayer {
     unsigned playerId = 0;
-    bool joinFlag = true; // cleared when the player uses a teleport stone
+    bool teleportStone = true; // cleared when the player uses a teleport stone
     int boundGateLevel = 0;
 };
 
-// A rumour a town NPC passes on.
-struct DynamicNpcChat {
-    int npcType = 0;
-    String text;
-    float timeLeft = 0.0f;
-    SafePtr<Entity> player; // null: any player
-    bool storedWithoutPlayer = false;
-    int covenantId = -1;
+// A behaviour stack made for a covenant definition.
+struct CovenantBehaviorStack {
+    const CovenantDefinition* definition = nullptr;
+    BehaviorStack* stack = nullptr; // owned by the Game
 };
 
 // An item of a trade between covenants.
@@ -145,23 +148,18 @@ struct TradeOffer {
     int peace = 0;
 };
 
-// What the classifications and bringNear read of a creature beyond the
-// entity's own operations. Stand-in until the creatures subsystem: a
-// creature implements it next to Entity.
-class CreatureRole {
+// What the world asks of the faction system until it exists.
+class FactionRelations {
   public:
-    virtual ~CreatureRole() = default;
-    virtual Entity* getLeader() const { return nullptr; }
-    virtual void setHomePosition(const Position&) {}
-};
-
-// The faction system's forced-hatred flag, until factions exist: true when
-// faction a's record about b carried the flag; then it is cleared in both
-// factions' records about each other.
-class FactionFeuds {
-  public:
-    virtual ~FactionFeuds() = default;
+    virtual ~FactionRelations() = default;
+    // True when faction a's record about b carried the forced-hatred flag;
+    // then it is cleared in both factions' records about each other.
     virtual bool clearForcedHatred(const String& factionA, const String& factionB) = 0;
+    // The kind (1 family, 0 none) and value of the actor's relationship
+    // record about other; false when it has none.
+    virtual bool getNpcRelationship(const Actor& actor, const Entity& other, int& kind, float& value) = 0;
+    // Every town NPC's record about other gets the fate (1 dead, 2 left).
+    virtual void setNpcFate(const Entity& other, int fate) = 0;
 };
 
 class Game : public GameBase, public EntityWorld {
@@ -212,7 +210,7 @@ class Game : public GameBase, public EntityWorld {
     // deletes the entity). A full table with allowPurge purges once by force
     // and retries once. A Player also takes a player slot. addedFlag is for
     // the entity's added hook (creatures skip their attachments).
-    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true);
+    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true) override;
     // The one detach routine (the destructor, immediate removal and the
     // restart all come here): player slot, table slot stamped with the
     // clock, the world's level record, queued events, the clients.
@@ -257,6 +255,7 @@ class Game : public GameBase, public EntityWorld {
     Player* getControllingPlayer(Entity* entity) const;
     Player* getClosestPlayer(const Position& position) const;
     bool isAnyPlayerOnLevel(int level) const;
+    bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
     bool isAnyPlayerOnOrNextToLevel(int level) const;
     bool isAnyPlayerTargeting(const Entity* entity) const;
     bool isAnyPlayerFlagSet(int index) const;
@@ -267,6 +266,77 @@ class Game : public GameBase, public EntityWorld {
     bool isAnyPlayerDealingWith(const Covenant* covenant) const;
     void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
     void removePlayer(Player* player);
+
+    // ---- Player slots and sharing (GamePlayers.cpp) ----
+    // The first empty slot, else a new one at the end.
+    void addPlayer(Player* player);
+    void collectPlayers(Array<Player*>& out) const;
+    // out is cleared first.
+    void getOtherPlayers(const Player* player, Array<Player*>& out) const;
+    Player* getRandomPlayer() const;
+    bool isPlayerOnFirstLevel() const;
+    bool isPlayerBoundToLevel(int level) const;
+    // Measured in the player's level frame; the lower slot on a tie.
+    Player* getNearestPlayer(const Position& position, bool onlyLiving) const;
+    // 10000 without players.
+    float getDistanceToNearestPlayer(const Position& position) const;
+    bool isNearPlayer(const Position& position) const;
+    // The fewest level-to-level steps; the lower slot on a tie.
+    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const;
+    UniquePlayer* getUniquePlayer(const Player* player, bool create);
+    void restoreTeleportStone(const Player* player);
+    void shareWithJoiningPlayer(Player* joining);
+    void shareKeysWithJoiningPlayer(Player* joining);
+    void shareExperience(Entity* source, int level, int kind, float amount);
+    void shareScore(const Entity* source, int amount);
+    Actor* getRandomTownNpc(NpcType type);
+    int countGroupMembersOfType(const Entity* leader, int role) const;
+    void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
+    bool isWinConfirmed() const;
+
+    // ---- Town NPC slots, deaths, dynamic chats (GameTown.cpp) ----
+    int getNumTownNpcSlots() const { return static_cast<int>(townNpcTypes.size()); }
+    Actor* getTownNpc(int slot) const;
+    int getTownNpcSlotOfType(NpcType type) const;
+    Actor* getTownNpcOfType(NpcType type) const;
+    int getTownNpcSlot(const Entity* entity) const;
+    void setTownNpc(Actor* npc, int slot);
+    void clearTownNpc(const Entity* entity);
+    bool isTownNpcSlotUsable(int slot) const;
+    bool hasUsableTownNpcSlot(NpcType type) const;
+    int findReplaceableTownNpc(NpcType type) const;
+    int findTownNpcSlotAt(const Entity* entity) const;
+    Actor* findTownNpc(bool flag, int value, NpcType type) const;
+    int countLivingTownNpcs() const;
+    Actor* getRandomLivingTownNpc() const;
+    void raiseTownNpcsToLevel(const Player* player);
+    void applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange);
+    // Quests hear of an NPC that gave quests and had no town role leaving.
+    void onNpcRemoved(Entity* sentient, int reason);
+    // An actor died, committed suicide or a planet was destroyed: quests,
+    // covenants, the town and the scores react.
+    void onActorLost(Actor* actor, Entity* killer);
+    void applyHardcoreDeath(Player* player);
+    bool hasDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type,
+                        const String& excludedText) const;
+    void updateDynamicChats(float seconds);
+    void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
+                                    Array<BehaviorBase*>& behaviors);
+    // Alive and the subject of no Kidnapping or Petrify quest.
+    bool isFreeForQuest(const Entity* entity) const;
+    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const;
+
+    // ---- World helpers (GameWorldHelpers.cpp) ----
+    // One attempt per call around a random player.
+    void spawnAmbientObjects();
+    void addDynamicChat(NpcType type, const String& text, float time, Entity* subject, const Covenant* covenant);
+    // False when no active line matches; with useUp the line is spent.
+    bool pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
+                         const String& excludedText, String& out);
+    void addUnlock(const String& name);
+    void addItemSearch(Entity* searcher, const ItemBase* item, int minItemLevel, const Entity* place);
+    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
+    void buildCovenantBehaviorStacks();
     // Every player but skip gets an item of entry in a key slot when there
     // is room.
     void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
@@ -460,8 +530,9 @@ class Game : public GameBase, public EntityWorld {
     float planetScanTimeIncreasePerLevel = 0.0f, planetScanTimeDecreasePerLevel = 0.0f;
     float dynamicChatChance = 0.0f;
     float relationshipChatChance = 0.0f;
-    // Null until the faction system exists: no feud then ends.
-    FactionFeuds* factionFeuds = nullptr;
+    // Null until the faction system exists: no feud then ends, and town NPCs
+    // have no relationship records.
+    FactionRelations* factionRelations = nullptr;
 
     // ---- Positions (GamePositions.cpp) ----
     // Whether entity may stand at position for mask (0: its own mask):
@@ -580,7 +651,22 @@ class Game : public GameBase, public EntityWorld {
 
     // ---- Level hooks ----
     void onLevelActivated(int level);
-    void onLevelDeactivated(int level);
+    void onLevelUnloaded(int level);
+
+    // ---- Timed events (GameEvents.cpp) ----
+    // Once per update before anything else: drops the cancelled, then
+    // counts down and delivers what is due; events queued during the pass
+    // wait for the next update.
+    void updateEvents(float seconds);
+    void cancelEventsFor(const Listener* listener);
+    void clearNewlyQueuedFlags();
+    // Rewound and left in the list; null when none.
+    Event* findPendingEvent(Event* type, Listener* target);
+    bool hasPendingEvent(Event* type, Listener* target) { return findPendingEvent(type, target) != nullptr; }
+    // Every listener in order, then the event goes back to the pool.
+    void deliverEventToAll(Event* event, const Array<Listener*>& listeners);
+    void releaseAllEvents();
+    void releaseCancelledEvents();
 
     // ---- EntityWorld ----
     void updateEntityPosition(Entity& entity, const Position& oldPosition,
@@ -645,6 +731,7 @@ class Game : public GameBase, public EntityWorld {
     float winHoldTime = 0.0f;
     bool newAdventureFlag = false;
     Array<BehaviorStack*> behaviorStacks;
+    Array<CovenantBehaviorStack> covenantBehaviorStacks;
     SafePtr<Entity> actorReference;
     Timer firstTimer;
     Timer upkeepTimer;
@@ -664,10 +751,10 @@ class Game : public GameBase, public EntityWorld {
     Array<String> townNpcTypes;
     Array<float> townNpcChances;
     Array<bool> townNpcNeedsHouse;
-    Array<SafePtr<Entity>> townNpcs;
+    Array<SafePtr<Actor>> townNpcs;
     SafePtr<Entity> tutorialGuide;
     std::unique_ptr<Weather> weather;
-    Array<DynamicNpcChat> gossip;
+    Array<DynamicNpcChat> dynamicChats;
     bool constructorFlags[3] = {};
     Timer purgeTimer;
     float purgeThreshold = 0.0f;

@@ -77,7 +77,7 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     }
     entities[taken].entity = entity;
     if (Player* player = dynamic_cast<Player*>(entity))
-        players.add(player);
+        addPlayer(player);
     entity->setEntityNumber(taken);
     addEntityToLevelTree(entity);
     // Only creatures read the flag (they skip their attachments); the
@@ -110,9 +110,7 @@ void Game::unlinkEntity(Entity& entity)
         if (!isPlayer && gWorld)
             gWorld->removeEntityLevel(number);
     }
-    for (Event* event : events)
-        if (event->target.get() == &entity)
-            event->cancelled = true;
+    cancelEventsFor(&entity);
     if (held && connection)
         connection->forgetEntity(number);
 }

@@ -13,7 +13,7 @@
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -52,7 +52,7 @@ Covenant* computerRunOrNull(Covenant* covenant)
 
 MonsterType* Game::getBaseMonsterType(const Entity* entity) const
 {
-    const auto* creature = dynamic_cast<const MonsterFacts*>(entity);
+    const auto* creature = dynamic_cast<const Actor*>(entity);
     MonsterType* type = creature ? creature->getMonsterType() : nullptr;
     if (!type)
         return nullptr;
@@ -67,7 +67,7 @@ MonsterType* Game::getBaseMonsterType(const Entity* entity) const
 bool Game::isWorldClearOfMonsters() const
 {
     for (const GameEntityData& slot : entities) {
-        const auto* creature = dynamic_cast<const MonsterFacts*>(slot.entity);
+        const auto* creature = dynamic_cast<const Actor*>(slot.entity);
         if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
             isSecretMonster(creature->getMonsterType()))
             continue;

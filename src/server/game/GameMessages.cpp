@@ -16,7 +16,7 @@
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
@@ -184,7 +184,7 @@ void Game::recordQuestSolved(const Quest* quest)
 
 void Game::recordActorDeath(Entity* actor)
 {
-    const auto* facts = dynamic_cast<const MonsterFacts*>(actor);
+    const auto* facts = dynamic_cast<const Actor*>(actor);
     MonsterType* type = facts ? facts->getMonsterType() : nullptr;
     if (!facts || !type || !gGameRules)
         return;

@@ -7,7 +7,7 @@
 #include "rules/StatNames.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
 
@@ -105,7 +105,7 @@ bool Game::isSubjectToDifficulty(const Entity* actor) const
         return false;
     // An NPC with a role in town is never scaled; monsters and NPCs without
     // a role are.
-    const auto* creature = dynamic_cast<const MonsterFacts*>(actor);
+    const auto* creature = dynamic_cast<const Actor*>(actor);
     return !(creature && creature->isNpc() && actor->getNpcType() != NpcTypeNone);
 }
 
@@ -160,7 +160,7 @@ bool Game::isPlayerControlled(const Entity* entity) const
         return true;
     if (dynamic_cast<const Player*>(entity))
         return true;
-    const auto* role = dynamic_cast<const CreatureRole*>(entity);
+    const auto* role = dynamic_cast<const Sentient*>(entity);
     return role && dynamic_cast<const Player*>(role->getLeader());
 }
 
@@ -170,7 +170,7 @@ bool Game::isNotable(const Entity* entity) const
         return false;
     if (entity->getCovenant() || dynamic_cast<const Player*>(entity))
         return true;
-    const auto* creature = dynamic_cast<const MonsterFacts*>(entity);
+    const auto* creature = dynamic_cast<const Actor*>(entity);
     const MonsterType* type = creature ? creature->getMonsterType() : nullptr;
     if (type && type->rarity > MonsterRarityNormal)
         return true;
@@ -181,15 +181,15 @@ bool Game::isMonster(const Entity* entity) const
 {
     if (!entity || entity->isInanimate())
         return false;
-    const auto* creature = dynamic_cast<const MonsterFacts*>(entity);
+    const auto* creature = dynamic_cast<const Actor*>(entity);
     return !(creature && creature->isNpc());
 }
 
 bool Game::endFactionFeud(const MonsterType* a, const MonsterType* b)
 {
-    if (!a || !b || !factionFeuds)
+    if (!a || !b || !factionRelations)
         return false;
-    return factionFeuds->clearForcedHatred(a->getFactionName(), b->getFactionName());
+    return factionRelations->clearForcedHatred(a->getFactionName(), b->getFactionName());
 }
 
 void Game::onDungeonDepthReached(Player* player)
@@ -215,7 +215,7 @@ void Game::bringNear(Entity* sentient, Entity* entity, int tries)
                 return;
         }
         entity->teleportNear(sentient->getPosition());
-        if (auto* role = dynamic_cast<CreatureRole*>(entity))
+        if (auto* role = dynamic_cast<Actor*>(entity))
             role->setHomePosition(entity->getPosition());
     }
 }

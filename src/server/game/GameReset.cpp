@@ -11,20 +11,6 @@
 #include "server/game/Quest.h"
 #include "server/game/Weather.h"
 
-namespace {
-
-// Hands every queued event back to the pool and empties the list.
-void releaseAllEvents(LinkedList<Event*>& events)
-{
-    LinkedList<Event*> taken;
-    taken.swap(events);
-    for (Event* event : taken)
-        if (gEventSystem)
-            gEventSystem->releaseEvent(event);
-}
-
-} // namespace
-
 void Game::reset()
 {
     // Win and loss state.
@@ -55,7 +41,7 @@ void Game::reset()
     bonusChestOpened.clear();
     bonusChestPlaced.clear();
 
-    releaseAllEvents(events);
+    releaseAllEvents();
 
     // Each slot is emptied before its entity goes, so nothing its teardown
     // reaches in the world finds it half destroyed.
@@ -66,7 +52,7 @@ void Game::reset()
         delete entity;
     }
     // Destroying entities may have queued some.
-    releaseAllEvents(events);
+    releaseAllEvents();
 
     players.clear();
     covenants.deleteMembers();
@@ -95,7 +81,7 @@ void Game::reset()
     worldScale1 = 1.0f;
     worldScale2 = 1.0f;
     worldScale3 = 1.0f;
-    gossip.clear();
+    dynamicChats.clear();
     unlocks.clear();
     mainGate = nullptr;
 
@@ -105,7 +91,7 @@ void Game::reset()
     enhancementChances.clear();
     priceFactors = PriceFactors();
 
-    releaseAllEvents(events);
+    releaseAllEvents();
     uniquePlayers.deleteMembers();
 
     bestQuestScore = -1;

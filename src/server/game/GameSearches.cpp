@@ -7,7 +7,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/game/Game.h"
-#include "server/game/MonsterFacts.h"
+#include "server/game/Actor.h"
 #include "shared/World.h"
 
 namespace {
@@ -33,7 +33,7 @@ bool isOfKind(const Entity*, EntityKind)
 // A creature; stationary when its archetype cannot move.
 bool isMovingActor(const Entity* entity)
 {
-    const auto* facts = dynamic_cast<const MonsterFacts*>(entity);
+    const auto* facts = dynamic_cast<const Actor*>(entity);
     if (!facts)
         return false;
     const MonsterType* type = facts->getMonsterType();

@@ -134,6 +134,7 @@ void Game::loadSettings()
     oldQuestTimer.setMinMaxTime(deleteOldQuestsTime, deleteOldQuestsTime);
 
     readEntryFields(entry, *this, townAndTimeFields);
+    buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
     purgeTimer.setMinMaxTime(purgeTime, purgeTime);
     purgeThreshold = entry->getFloat("PurgeEntitiesThreshold", 0.0f);

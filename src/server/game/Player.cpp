@@ -6,17 +6,6 @@ Player::Player()
         slot = -1;
 }
 
-int Player::getStat(CharacterStat stat) const
-{
-    auto found = stats.find(stat);
-    return found == stats.end() ? 0 : found->second;
-}
-
-void Player::setStat(CharacterStat stat, int value)
-{
-    stats[stat] = value;
-}
-
 bool Player::isFlagBitSet(int index) const
 {
     return index >= 0 && index < static_cast<int>(playerFlags.size()) && playerFlags[index];
@@ -70,9 +59,12 @@ bool Player::isGateKnown(int gateLevel) const
     return knownGates.find(gateLevel) != -1;
 }
 
-bool Player::receiveItemInSlots(DatabaseEntry*, int, int)
+bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)
 {
-    return false;
+    if (!entry || static_cast<int>(keyItems.size()) >= numSlots)
+        return false;
+    keyItems.push_back(entry);
+    return true;
 }
 
 int Player::changeReputation(int amount, int)

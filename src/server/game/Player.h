@@ -1,29 +1,27 @@
 #pragma once
-// A player's character in the server world: an entity, so the entity tests
-// and the later actor tests can target it.
+// A player's character in the server world.
 //
 // Stand-in until the creatures subsystem: it keeps the player state the
-// world's look-ups read (statistics, the flag vector, the ten quest slots,
-// the current target and covenant, known gates and the bound gate) and the
-// journal and gate operations they call. That issue replaces it with the
+// world's look-ups read (the flag vector, the ten quest slots, the current
+// target and covenant, known gates and the bound gate, the unique id, the
+// win-confirmed flag, the key items) and the journal and gate operations
+// they call; statistics and links are the stand-in Sentient's. That issue replaces it with the
 // real Player (a Sentient and Actor) and grows the operations.
 #include <map>
 
 #include "core/Containers.h"
 #include "core/SafePtr.h"
-#include "server/entities/Entity.h"
+#include "server/game/Sentient.h"
 
 class Covenant;
 class DatabaseEntry;
 
 const int PlayerQuestSlots = 10;
 
-class Player : public Entity {
+class Player : public Sentient {
   public:
     Player();
 
-    int getStat(CharacterStat stat) const override;
-    void setStat(CharacterStat stat, int value) override;
     Entity* getCurrentTarget() const override { return currentTarget.get(); }
 
     // False for a bit outside the vector.
@@ -41,7 +39,7 @@ class Player : public Entity {
 
     // Makes an item of entry and puts it into a free inventory slot among
     // numSlots from firstSlot; false, with nothing made, when there is no
-    // room. Items come with their subsystem: until then nothing is made.
+    // room. Until items exist the entry is listed with the key items.
     bool receiveItemInSlots(DatabaseEntry* entry, int firstSlot, int numSlots);
 
     // Stand-in for the creatures subsystem's reputation: the change scaled by
@@ -53,7 +51,6 @@ class Player : public Entity {
     // State flags share the flag vector here.
     void setStateFlag(int flag, bool value) { setFlagBit(flag, value); }
 
-    std::map<int, int> stats;
     std::map<int, int> gameStats;
     int reputation = 0;
     float reputationScale = 1.0f;
@@ -63,4 +60,8 @@ class Player : public Entity {
     Covenant* currentCovenant = nullptr; // the covenant the player deals with
     Array<int> knownGates;
     int boundGateLevel = -1;
+    unsigned uniqueId = 0;
+    bool winConfirmed = false;
+    // Entries of the items in the main group's key slots.
+    Array<DatabaseEntry*> keyItems;
 };

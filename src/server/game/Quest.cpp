@@ -12,3 +12,11 @@ void Quest::clear()
     giver = nullptr;
     townDefenseReward.clear();
 }
+
+bool Quest::isSubject(const Entity* entity, int) const
+{
+    return entity && subject.get() == entity;
+}
+
+void Quest::onNpcRemoved(Entity*, int) {}
+void Quest::onActorKilled(Entity*, Entity*) {}

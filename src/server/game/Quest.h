@@ -3,14 +3,15 @@
 //
 // Stand-in until the quests subsystem: the facts the world's look-ups read
 // (where it takes place, its type, whether it is valid and open, its target
-// object and giver) and the detach step the world runs before destroying a
-// quest. That issue replaces it and grows the operations.
+// object, giver, subject and target monster type), the detach step the world runs before
+// destroying a quest, and the world's notices, which do nothing here. That issue replaces it and grows the operations.
 #include "core/SafePtr.h"
 #include "core/String.h"
 #include "server/entities/Entity.h"
 
 class DatabaseEntry;
 class Entity;
+class MonsterType;
 
 class Quest {
   public:
@@ -22,6 +23,11 @@ class Quest {
     virtual Quest* detach() { return nullptr; }
     // Empties the quest.
     void clear();
+    // Whether the quest is about the entity (flag as its kind reads it).
+    virtual bool isSubject(const Entity* entity, int flag) const;
+    // Notices from the world.
+    virtual void onNpcRemoved(Entity* npc, int reason);
+    virtual void onActorKilled(Entity* actor, Entity* killer);
 
     int index = -1; // position in the world's list
     int levelIndex = -1;
@@ -30,6 +36,8 @@ class Quest {
     bool open = true;
     DatabaseEntry* targetObject = nullptr;
     SafePtr<Entity> giver;
+    SafePtr<Entity> subject;
+    MonsterType* targetMonsterType = nullptr;
     String townDefenseReward;
     // What the win summary reads: the quest's level, its title text and its
     // definition's "BestQuestBonus".

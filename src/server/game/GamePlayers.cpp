@@ -1,0 +1,270 @@
+// Player slots, the nearest-player questions, the record a player keeps
+// across leaving and rejoining, what a joining player shares with the
+// others, the random picks, the planet guards and the win confirmation.
+// Every operation skips empty slots and works in slot order.
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/game/Actor.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "shared/World.h"
+
+namespace {
+
+const float noPlayerDistance = 10000.0f;
+
+// Level-to-level steps between two levels.
+int jumpsBetween(int fromLevel, int toLevel)
+{
+    (void)fromLevel;
+    (void)toLevel;
+    return 0;
+}
+
+// The position's 2D distance to the player, in the player's level frame.
+float frameDistance(const Player& player, const Position& position)
+{
+    Position local = position;
+    local.toLevelFrame(player.getPosition().level);
+    const Position& own = player.getPosition();
+    return Vector2(local.x - own.x, local.y - own.y).length();
+}
+
+} // namespace
+
+void Game::addPlayer(Player* player)
+{
+    if (!player || players.find(player) != -1)
+        return;
+    for (Player*& slot : players) {
+        if (!slot) {
+            slot = player;
+            return;
+        }
+    }
+    players.push_back(player);
+}
+
+void Game::collectPlayers(Array<Player*>& out) const
+{
+    for (Player* player : players)
+        if (player)
+            out.push_back(player);
+}
+
+void Game::getOtherPlayers(const Player* player, Array<Player*>& out) const
+{
+    out.clear();
+    for (Player* other : players)
+        if (other && other != player)
+            out.push_back(other);
+}
+
+Player* Game::getRandomPlayer() const
+{
+    Array<Player*> present;
+    collectPlayers(present);
+    if (present.empty())
+        return nullptr;
+    return present[randomInt(static_cast<int>(present.size()), 0)];
+}
+
+bool Game::isPlayerOnFirstLevel() const
+{
+    return isAnyPlayerOnLevel(0);
+}
+
+bool Game::isPlayerBoundToLevel(int level) const
+{
+    if (level == -1)
+        return false;
+    for (Player* player : players)
+        if (player && player->boundGateLevel == level)
+            return true;
+    return false;
+}
+
+Player* Game::getNearestPlayer(const Position& position, bool onlyLiving) const
+{
+    Player* nearest = nullptr;
+    float best = 0.0f;
+    for (Player* player : players) {
+        if (!player || (onlyLiving && !player->isAlive()))
+            continue;
+        float distance = frameDistance(*player, position);
+        if (!nearest || distance < best) {
+            nearest = player;
+            best = distance;
+        }
+    }
+    return nearest;
+}
+
+float Game::getDistanceToNearestPlayer(const Position& position) const
+{
+    Player* nearest = getNearestPlayer(position, false);
+    return nearest ? position.getDistanceTo(nearest->getPosition()) : noPlayerDistance;
+}
+
+bool Game::isNearPlayer(const Position& position) const
+{
+    return getDistanceToNearestPlayer(position) < (gGameRules ? gGameRules->onScreenDistance : 0.0f);
+}
+
+Player* Game::getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
+{
+    Player* nearest = nullptr;
+    int best = 0;
+    for (Player* player : players) {
+        if (!player || (onlyLiving && !player->isAlive()))
+            continue;
+        int jumps = jumpsBetween(position.level, player->getPosition().level);
+        if (!nearest || jumps < best) {
+            nearest = player;
+            best = jumps;
+        }
+    }
+    return nearest;
+}
+
+UniquePlayer* Game::getUniquePlayer(const Player* player, bool create)
+{
+    if (!player)
+        return nullptr;
+    for (UniquePlayer* record : uniquePlayers)
+        if (record->playerId == player->uniqueId)
+            return record;
+    if (!create)
+        return nullptr;
+    auto* record = new UniquePlayer;
+    record->playerId = player->uniqueId;
+    uniquePlayers.push_back(record);
+    return record;
+}
+
+void Game::restoreTeleportStone(const Player* player)
+{
+    if (UniquePlayer* record = getUniquePlayer(player, true))
+        record->teleportStone = true;
+}
+
+void Game::shareWithJoiningPlayer(Player* joining)
+{
+    if (!joining || !gGameRules)
+        return;
+    Player* other = nullptr;
+    for (Player* player : players) {
+        if (player && player != joining) {
+            other = player;
+            break;
+        }
+    }
+    if (!other)
+        return;
+    if (gGameRules->shouldShareScore) {
+        joining->setStat(StatScore, other->getStat(StatScore));
+        joining->setStat(StatSecretsFound, other->getStat(StatSecretsFound));
+    }
+    if (gGameRules->shouldShareGates) {
+        const int levels = gWorld ? gWorld->getNumLevels() : 0;
+        for (int level = 0; level < levels; ++level)
+            if (joining->isGateKnown(level) || other->isGateKnown(level))
+                activateGate(level, joining);
+    }
+}
+
+void Game::shareKeysWithJoiningPlayer(Player* joining)
+{
+    if (!joining || !gGameRules || !gGameRules->shouldShareKeys)
+        return;
+    for (Player* other : players) {
+        if (!other || other == joining)
+            continue;
+        // A copy: the joining player's list may be the one that grows.
+        Array<DatabaseEntry*> keys = other->keyItems;
+        for (DatabaseEntry* key : keys)
+            joining->receiveItemInSlots(key, gGameRules->inventoryKeysStart, gGameRules->inventoryNumKeys);
+    }
+}
+
+void Game::shareExperience(Entity* source, int level, int kind, float amount)
+{
+    if (!gGameRules || !gGameRules->shouldShareXP || !dynamic_cast<Player*>(source))
+        return;
+    for (Player* player : players)
+        if (player && player != source)
+            player->awardKillExperience(level, kind, amount);
+}
+
+void Game::shareScore(const Entity* source, int amount)
+{
+    if (!gGameRules || !gGameRules->shouldShareScore)
+        return;
+    for (Player* player : players)
+        if (player && player != source)
+            player->setStat(StatScore, player->getStat(StatScore) + amount);
+}
+
+Actor* Game::getRandomTownNpc(NpcType type)
+{
+    Array<Actor*> candidates;
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* npc = slot.get();
+        if (npc && npc->isAlive() && npc->getNpcType() == type && isFreeForQuest(npc))
+            candidates.push_back(npc);
+    }
+    if (candidates.empty())
+        return nullptr;
+    return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
+}
+
+int Game::countGroupMembersOfType(const Entity* leader, int role) const
+{
+    const auto* sentient = dynamic_cast<const Sentient*>(leader);
+    if (!sentient)
+        return 0;
+    Array<Entity*> followers;
+    sentient->getFollowers(followers);
+    int count = 0;
+    for (Entity* follower : followers) {
+        const auto* actor = dynamic_cast<const Actor*>(follower);
+        if (actor && actor->covenantRole == role)
+            ++count;
+    }
+    return count;
+}
+
+void Game::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
+{
+    auto* from = dynamic_cast<Sentient*>(oldLeader);
+    auto* to = dynamic_cast<Sentient*>(newLeader);
+    if (!from || !to)
+        return;
+    Array<Entity*> followers;
+    from->getFollowers(followers);
+    for (Entity* follower : followers) {
+        auto* guard = dynamic_cast<Actor*>(follower);
+        if (!guard || guard->covenantRole != CovenantRolePlanetGuard)
+            continue;
+        from->removeFollower(guard);
+        to->addFollower(guard, -1);
+        guard->setHomePosition(to->getPosition());
+    }
+}
+
+bool Game::isWinConfirmed() const
+{
+    if (!winReached)
+        return false;
+    if (winConfirmTimer.isDone())
+        return true;
+    bool any = false;
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        any = true;
+        if (!player->winConfirmed)
+            return false;
+    }
+    return any;
+}

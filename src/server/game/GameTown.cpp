@@ -1,0 +1,318 @@
+// The town's NPC slots and the world's reaction to a death: the town NPCs'
+// happiness, the quests, the covenants and the scores. Also the dynamic
+// chat queries and the covenants' behaviour stacks that town and covenant
+// actors take. Slots are visited in slot order.
+#include <cmath>
+
+#include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/game/Actor.h"
+#include "server/game/BehaviorStack.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+namespace {
+
+const int killedNpcFate = 1;
+const int removedNpcReason = 2;
+
+DatabaseEntry* definitionEntryOf(const Covenant* covenant)
+{
+    return covenant ? covenant->definitionEntry : nullptr;
+}
+
+} // namespace
+
+// ---- Slots ----
+
+Actor* Game::getTownNpc(int slot) const
+{
+    return slot < 0 || slot >= static_cast<int>(townNpcs.size()) ? nullptr : townNpcs[slot].get();
+}
+
+int Game::getTownNpcSlotOfType(NpcType type) const
+{
+    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot)
+        if (gNpcTypeNames.nameToNum(townNpcTypes[slot], true) == type)
+            return slot;
+    return -1;
+}
+
+Actor* Game::getTownNpcOfType(NpcType type) const
+{
+    return getTownNpc(getTownNpcSlotOfType(type));
+}
+
+int Game::getTownNpcSlot(const Entity* entity) const
+{
+    if (!entity)
+        return -1;
+    for (int slot = 0; slot < static_cast<int>(townNpcs.size()); ++slot)
+        if (townNpcs[slot].get() == entity)
+            return slot;
+    return -1;
+}
+
+void Game::setTownNpc(Actor* npc, int slot)
+{
+    if (!npc || slot < 0 || slot >= getNumTownNpcSlots())
+        return;
+    if (static_cast<int>(townNpcs.size()) < getNumTownNpcSlots())
+        townNpcs.resize(getNumTownNpcSlots());
+    townNpcs[slot] = npc;
+    if (gWorld)
+        npc->setHomePosition(gWorld->getNpcPosition(slot));
+}
+
+void Game::clearTownNpc(const Entity* entity)
+{
+    int slot = getTownNpcSlot(entity);
+    if (slot != -1)
+        townNpcs[slot] = nullptr;
+}
+
+bool Game::isTownNpcSlotUsable(int slot) const
+{
+    if (slot < 0 || slot >= static_cast<int>(townNpcNeedsHouse.size()) || !gWorld)
+        return false;
+    Position place = gWorld->getNpcPosition(slot);
+    if (place.level == -1 || place.x < 0.0f || place.y < 0.0f)
+        return false;
+    if (townNpcNeedsHouse[slot])
+        return gWorld->getBlockFlagAt(place);
+    return true;
+}
+
+bool Game::hasUsableTownNpcSlot(NpcType type) const
+{
+    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot)
+        if (gNpcTypeNames.nameToNum(townNpcTypes[slot], true) == type && isTownNpcSlotUsable(slot))
+            return true;
+    return false;
+}
+
+int Game::findReplaceableTownNpc(NpcType type) const
+{
+    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
+        if (gNpcTypeNames.nameToNum(townNpcTypes[slot], true) != type)
+            continue;
+        Actor* npc = getTownNpc(slot);
+        if ((!npc || !npc->isAlive()) && isTownNpcSlotUsable(slot))
+            return slot;
+    }
+    return -1;
+}
+
+int Game::findTownNpcSlotAt(const Entity* entity) const
+{
+    if (!entity || !gWorld)
+        return -1;
+    int level = -1, cell = -1;
+    gWorld->getGridCell(entity->getPosition(), level, cell);
+    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
+        if (getTownNpc(slot) == entity)
+            continue;
+        int slotLevel = -1, slotCell = -1;
+        gWorld->getGridCell(gWorld->getNpcPosition(slot), slotLevel, slotCell);
+        if (slotLevel == level && slotCell == cell)
+            return slot;
+    }
+    return -1;
+}
+
+Actor* Game::findTownNpc(bool flag, int value, NpcType type) const
+{
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* npc = slot.get();
+        if (npc && npc->townFlag == flag && npc->townTag == value && npc->getNpcType() == type)
+            return npc;
+    }
+    return nullptr;
+}
+
+int Game::countLivingTownNpcs() const
+{
+    int count = 0;
+    for (const SafePtr<Actor>& slot : townNpcs)
+        if (slot && slot->isAlive())
+            ++count;
+    return count;
+}
+
+Actor* Game::getRandomLivingTownNpc() const
+{
+    const int count = countLivingTownNpcs();
+    if (count == 0)
+        return nullptr;
+    int n = randomInt(count, 0);
+    for (const SafePtr<Actor>& slot : townNpcs)
+        if (slot && slot->isAlive() && n-- == 0)
+            return slot.get();
+    return nullptr;
+}
+
+void Game::raiseTownNpcsToLevel(const Player* player)
+{
+    if (!player)
+        return;
+    const int target = player->getStat(StatLevel);
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* npc = slot.get();
+        if (!npc)
+            continue;
+        const int oldHealth = npc->getHealth();
+        const int oldMax = npc->getMaxHealth();
+        bool raised = false;
+        // A level-up that does not raise the level ends the climb.
+        while (npc->getStat(StatLevel) < target) {
+            const int before = npc->getStat(StatLevel);
+            if (!npc->levelUp() || npc->getStat(StatLevel) <= before)
+                break;
+            raised = true;
+        }
+        if (!raised)
+            continue;
+        npc->recalculateStats();
+        // Keeps the health fraction; without a former maximum there is
+        // none to keep.
+        if (oldMax > 0)
+            npc->setHealth(static_cast<int>(std::ceil(static_cast<double>(oldHealth) / oldMax * npc->getMaxHealth())));
+    }
+}
+
+// ---- Deaths and departures ----
+
+void Game::applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange)
+{
+    if (!subject)
+        return;
+    const float defaultValue = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
+    const float inViewDistance = gGameRules ? gGameRules->npcInViewDistance : 0.0f;
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* npc = slot.get();
+        if (!npc || npc == subject)
+            continue;
+        int kind = 0;
+        float value = defaultValue;
+        if (!factionRelations || !factionRelations->getNpcRelationship(*npc, *subject, kind, value)) {
+            kind = 0;
+            value = defaultValue;
+        }
+        if (kind == 1)
+            npc->changeHappiness(familyChange);
+        npc->changeHappiness(std::max(0.0f, value - 50.0f) * friendsFactor);
+        if (npc->getPosition().getDistanceTo(subject->getPosition()) < inViewDistance)
+            npc->changeHappiness(inViewChange);
+    }
+}
+
+void Game::onNpcRemoved(Entity* sentient, int reason)
+{
+    const auto* actor = dynamic_cast<const Actor*>(sentient);
+    if (!actor || !actor->isNpc())
+        return;
+    const MonsterType* type = actor->getMonsterType();
+    if (!type || !type->archetype || !type->archetype->givesQuests)
+        return;
+    if (actor->getNpcType() != NpcTypeNormal && actor->getNpcType() != NpcTypeNone)
+        return;
+    // Re-read the size each step: a quest may add or remove others.
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onNpcRemoved(sentient, reason);
+}
+
+void Game::onActorLost(Actor* actor, Entity* killer)
+{
+    if (!actor)
+        return;
+    onNpcRemoved(actor, removedNpcReason);
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onActorKilled(actor, killer);
+    for (Covenant* covenant : covenants)
+        if (covenant && covenant->isComputerRun())
+            covenant->onActorKilled(actor, killer);
+    Covenant* covenant = actor->getCovenant();
+    if (actor->isNpc() && !covenant && gGameRules) {
+        applyTownReaction(actor, gGameRules->npcKilledHappinessChangeFamily,
+                          gGameRules->npcKilledHappinessChangeFriendsMult, gGameRules->npcKilledHappinessChangeInView);
+        if (factionRelations)
+            factionRelations->setNpcFate(*actor, killedNpcFate);
+    }
+    if (actor->isPlanet() && covenant && isPlayerControlled(killer) && gGameRules) {
+        fearPoints += covenant->getHomePlanet() == actor ? gGameRules->fearChangeHomePlanetDestroyed
+                                                         : gGameRules->fearChangePlanetDestroyed;
+        if (covenant->definition)
+            legendPoints += covenant->definition->legendChangePlanetDestroyed;
+    }
+}
+
+void Game::applyHardcoreDeath(Player* player)
+{
+    if (!player)
+        return;
+    // The covenant's health is its life stone.
+    if (Covenant* covenant = player->getCovenant()) {
+        covenant->setStat(CovenantStatLifeStone, 0);
+        covenant->destroyed = true;
+    }
+    if (!gGameRules || !gGameRules->loseConditionMainNpcsDead)
+        return;
+    for (NpcType type : {NpcTypeWarmaster, NpcTypeApothecary, NpcTypeSteward})
+        if (Actor* npc = getTownNpcOfType(type))
+            npc->clearHealth();
+}
+
+// ---- Dynamic chats and behaviour stacks ----
+
+bool Game::hasDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type,
+                          const String& excludedText) const
+{
+    for (const DynamicNpcChat& chat : dynamicChats)
+        if (chat.isActive() && chat.matches(subject, definitionEntryOf(covenant), type, excludedText))
+            return true;
+    return false;
+}
+
+void Game::updateDynamicChats(float seconds)
+{
+    for (DynamicNpcChat& chat : dynamicChats)
+        if (chat.isActive())
+            chat.update(seconds);
+}
+
+void Game::applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
+                                      Array<BehaviorBase*>& behaviors)
+{
+    if (!definition)
+        return;
+    for (const CovenantBehaviorStack& made : covenantBehaviorStacks) {
+        if (made.definition == definition) {
+            made.stack->cloneInto(actor, behaviors);
+            return;
+        }
+    }
+}
+
+// ---- Quest subjects ----
+
+Quest* Game::findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
+{
+    for (Quest* quest : quests)
+        if (quest && quest->type == type && quest->isSubject(entity, flag))
+            return quest;
+    return nullptr;
+}
+
+bool Game::isFreeForQuest(const Entity* entity) const
+{
+    return entity && !entity->isDead() && !findQuestOfTypeFor(entity, QuestTypeKidnapping, 0) &&
+           !findQuestOfTypeFor(entity, QuestTypePetrify, 0);
+}

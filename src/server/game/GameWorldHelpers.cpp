@@ -1,0 +1,205 @@
+// The world's small services: ambient objects flying through a player's
+// surroundings, the dynamic chat lines, earned unlocks, item-search
+// records, the monster types that suit a quest kind and the covenants'
+// behaviour stacks.
+#include "assets/Database.h"
+#include "core/MathUtil.h"
+#include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/entities/Projectile.h"
+#include "server/game/BehaviorStack.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/Area.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+namespace {
+
+const int playStream = 0;
+const float ambientAimDistance = 1000.0f;
+const float ambientScatter = 100.0f;
+const float ambientSpacingRadii = 5.0f;
+
+// Fires one ambient object from the player at aim, places it at start and
+// varies its scale; null when none was made.
+Entity* fireAmbientObject(Player& player, const AmbientObjectRoll& roll, int monsterLevel,
+                          const Position& start, const Position& aim)
+{
+    Projectile* object = player.fireProjectile(roll.name, roll.damage, false, false, &player, nullptr, aim, nullptr,
+                                               monsterLevel, 0.0f, 0, nullptr, nullptr, 0.0f, false, false, nullptr,
+                                               1.0f);
+    if (!object)
+        return nullptr;
+    object->setPosition(start);
+    object->setScale(randomVariance(object->getScale(), roll.scalePercent / 100.0f));
+    return object;
+}
+
+} // namespace
+
+void Game::spawnAmbientObjects()
+{
+    Player* player = getRandomPlayer();
+    if (!player || !gWorld)
+        return;
+    const int levelIndex = player->getPosition().level;
+    Level* level = gWorld->getLevel(levelIndex);
+    if (!level || !level->area)
+        return;
+    const bool townFirst = gGameRules && gGameRules->townIsFirstLevel;
+    const float multiplier = levelIndex != 0 && townFirst
+                                 ? 1.0f
+                                 : getModifiedValue(ModifiedNumberAmbientObjectChance, levelIndex, 1.0f);
+    const int monsterLevel = getMonsterLevel(levelIndex);
+    AmbientObjectRoll roll;
+    level->area->rollAmbientObject(multiplier, monsterLevel, this, levelIndex, roll);
+    if (roll.name.empty())
+        return;
+    // Not through a bound gate's surroundings.
+    const Position gate = getMainGatePosition(levelIndex);
+    if (gate.level != -1 && roll.maxDistance > player->getPosition().getDistanceTo(gate) &&
+        isPlayerBoundToLevel(levelIndex))
+        return;
+
+    const Position& centre = player->getPosition();
+    const float distance = randomRange(roll.minDistance, roll.maxDistance, playStream);
+    Position start = centre + randomUnitVector2(playStream) * distance;
+    Vector2 toPlayer = centre - start;
+    toPlayer.normalize();
+    Position aim = start + toPlayer * ambientAimDistance;
+    start += randomUnitVector2(playStream) * ambientScatter;
+    aim += randomUnitVector2(playStream) * ambientScatter;
+
+    Entity* last = fireAmbientObject(*player, roll, monsterLevel, start, aim);
+    if (!last)
+        return;
+    for (int i = 1; i < roll.count; ++i) {
+        const Vector2 offset = randomUnitVector2(playStream) * (last->getRadius() * ambientSpacingRadii);
+        if (Entity* next = fireAmbientObject(*player, roll, monsterLevel, start + offset, aim + offset))
+            last = next;
+    }
+}
+
+// ---- Dynamic chats ----
+
+void Game::addDynamicChat(NpcType type, const String& text, float time, Entity* subject, const Covenant* covenant)
+{
+    DynamicNpcChat* chat = nullptr;
+    for (DynamicNpcChat& existing : dynamicChats) {
+        if (!existing.isActive()) {
+            chat = &existing;
+            break;
+        }
+    }
+    if (!chat) {
+        dynamicChats.push_back(DynamicNpcChat());
+        chat = &dynamicChats.back();
+    }
+    chat->npcType = type;
+    chat->text = text;
+    chat->timeLeft = time;
+    chat->setSubject(subject);
+    chat->setCovenant(covenant ? covenant->definitionEntry : nullptr);
+}
+
+bool Game::pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
+                           const String& excludedText, String& out)
+{
+    DynamicNpcChat* best = nullptr;
+    for (DynamicNpcChat& chat : dynamicChats) {
+        if (!chat.isActive() ||
+            !chat.matches(subject, covenant ? covenant->definitionEntry : nullptr, type, excludedText))
+            continue;
+        if (!best || chat.timeLeft > best->timeLeft)
+            best = &chat;
+    }
+    if (!best)
+        return false;
+    out = best->text;
+    if (useUp)
+        best->timeLeft = 0.0f;
+    return true;
+}
+
+// ---- Unlocks and item searches ----
+
+void Game::addUnlock(const String& name)
+{
+    unlocks.push_back(name);
+}
+
+void Game::addItemSearch(Entity* searcher, const ItemBase* item, int minItemLevel, const Entity* place)
+{
+    if (!searcher || !item)
+        return;
+    for (const ItemSearch& search : itemSearches)
+        if (search.searcher.get() == searcher && search.item == item && search.minItemLevel == minItemLevel)
+            return;
+    ItemSearch search;
+    search.searcher = searcher;
+    search.item = item;
+    search.minItemLevel = minItemLevel;
+    if (place)
+        search.place = place->getPosition();
+    itemSearches.push_back(search);
+}
+
+// ---- Quest monster types ----
+
+void Game::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
+{
+    out.clear();
+    int filter = 0;
+    switch (kind) {
+    case QuestTypeAssassin:
+        filter = GameRules::MonsterTypeUnique;
+        break;
+    case QuestTypeMonsterQuestItem:
+        filter = GameRules::MonsterTypeLegend;
+        break;
+    case QuestTypeLevelQuestItem:
+        filter = GameRules::MonsterTypeUniqueOrLegend | GameRules::MonsterTypeBoss;
+        break;
+    default:
+        return;
+    }
+    if (!gGameRules)
+        return;
+    Array<MonsterType*> found;
+    gGameRules->collectMonsterTypes(filter, found, minLevel, maxLevel);
+    for (MonsterType* type : found) {
+        bool taken = false;
+        if (type->isUnique() || type->isLegend())
+            for (const Quest* quest : quests)
+                if (quest && quest->valid && quest->targetMonsterType == type)
+                    taken = true;
+        if (!taken)
+            out.push_back(type);
+    }
+}
+
+// ---- Covenant behaviour stacks ----
+
+void Game::buildCovenantBehaviorStacks()
+{
+    for (CovenantBehaviorStack& made : covenantBehaviorStacks)
+        delete made.stack;
+    covenantBehaviorStacks.clear();
+    if (!gGameRules)
+        return;
+    for (int i = 0; i < gGameRules->getNumCovenantDefinitions(); ++i) {
+        const CovenantDefinition* definition = gGameRules->getCovenantDefinition(i);
+        DatabaseEntry* entry = definition ? definition->getDatabaseEntry() : nullptr;
+        const String name = entry ? entry->getString("BehaviorStack") : String();
+        if (name.empty())
+            continue;
+        auto* stack = new BehaviorStack;
+        stack->load(name);
+        covenantBehaviorStacks.push_back({definition, stack});
+    }
+}

@@ -1,0 +1,58 @@
+#include "server/game/Sentient.h"
+
+int Sentient::getStat(CharacterStat stat) const
+{
+    auto found = stats.find(stat);
+    return found == stats.end() ? 0 : found->second;
+}
+
+void Sentient::setStat(CharacterStat stat, int value)
+{
+    stats[stat] = value;
+}
+
+int Sentient::awardKillExperience(int level, int kind, float amount)
+{
+    experienceAwards.push_back({level, kind, amount});
+    return 0;
+}
+
+void Sentient::getFollowers(Array<Entity*>& out) const
+{
+    for (const SafePtr<Entity>& follower : followers)
+        if (Entity* entity = follower.get())
+            out.push_back(entity);
+}
+
+void Sentient::removeFollower(Entity* follower)
+{
+    if (!follower)
+        return;
+    for (size_t i = 0; i < followers.size(); ++i) {
+        if (followers[i].get() == follower) {
+            followers.erase(followers.begin() + static_cast<long>(i));
+            if (auto* sentient = dynamic_cast<Sentient*>(follower))
+                if (sentient->leader.get() == this)
+                    sentient->leader = nullptr;
+            return;
+        }
+    }
+}
+
+void Sentient::addFollower(Entity* follower, int slot)
+{
+    if (!follower || follower == this)
+        return;
+    if (slot >= 0 && slot < static_cast<int>(followers.size()))
+        followers.insert(followers.begin() + slot, SafePtr<Entity>(follower));
+    else
+        followers.push_back(SafePtr<Entity>(follower));
+    if (auto* sentient = dynamic_cast<Sentient*>(follower))
+        sentient->leader = this;
+}
+
+bool Sentient::levelUp()
+{
+    setStat(StatLevel, getStat(StatLevel) + 1);
+    return true;
+}

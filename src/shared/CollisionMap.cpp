@@ -1,0 +1,130 @@
+#include "shared/CollisionMap.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "rules/GameRules.h"
+#include "shared/World.h"
+#include "shared/entities/EntityBase.h"
+
+CollisionMap::CollisionMap() { std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged)); }
+
+void CollisionMap::setUp(EntityBase* entity, int flags)
+{
+    std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged));
+    obstacles.clear();
+    mover = entity;
+    moverRadius = entity ? entity->getRadius() : 0.0f;
+    cellWidth = gGameRules ? gGameRules->gridWidth : 0.0f;
+    cellHeight = gGameRules ? gGameRules->gridHeight : 0.0f;
+    center = entity ? entity->getPreviousPosition() : Position();
+    center.snapToGrid();
+    if (!entity || entity->isFlagSet(EntityFlagBitIgnoresBlocking))
+        return;
+    Array<EntityBase*> blockers;
+    entity->collectBlockers(blockers, Vector2(obstacleExtentX, obstacleExtentY), flags);
+    for (EntityBase* blocker : blockers)
+        if (blocker)
+            addObstacle(blocker);
+}
+
+void CollisionMap::addObstacle(EntityBase* entity)
+{
+    if (!entity || !mover)
+        return;
+    Position where = entity->getPosition();
+    where.snapToGrid();
+    const Vector2 offset = mover->getPosition() - where;
+    if (cellWidth > 0.0f && cellHeight > 0.0f) {
+        const float dx = std::floor(offset.x / cellWidth + 0.5f);
+        const float dy = std::floor(offset.y / cellHeight + 0.5f);
+        // Compared as floats: an obstacle far off (or on an unrelated level)
+        // must not overflow the conversion.
+        if (dx >= -centre && dx <= centre && dy >= -centre && dy <= centre)
+            cells[index(centre - static_cast<int>(dx), centre - static_cast<int>(dy))] = CellSolid;
+    }
+    obstacles.push_back(entity);
+}
+
+Position CollisionMap::getCellPosition(int column, int row) const
+{
+    return center + Vector2((column - centre) * cellWidth, (row - centre) * cellHeight);
+}
+
+bool CollisionMap::judgeLevelCell(int column, int row)
+{
+    const Position position = getCellPosition(column, row);
+    if (!gWorld || !gWorld->isLevelLoaded(position.level)) {
+        cells[index(column, row)] = CellClosed;
+        return true;
+    }
+    if (gWorld->isPositionBlocked(position)) {
+        cells[index(column, row)] = CellSolid;
+        return true;
+    }
+    return false;
+}
+
+bool CollisionMap::isNearObstacle(const Position& position) const
+{
+    for (const EntityBase* obstacle : obstacles)
+        if (moverRadius + obstacle->getRadius() + obstacleClearance >=
+            obstacle->getPreviousPosition().getDistanceTo(position))
+            return true;
+    return false;
+}
+
+// Rings out to the mover's radius in whole cells; the outermost ring leaves
+// its corners out when the radius does not reach them. A cell closed only
+// for this mover (state 3) does not make its neighbours closed. Each ring
+// tests only its own cells: an inner cell found clear stays clear, and the
+// cell itself was judged clear by the caller.
+bool CollisionMap::isClearanceBlocked(int column, int row)
+{
+    const float reachCells = cellWidth > 0.0f ? std::floor(moverRadius / cellWidth) : 0.0f;
+    // Radii are a few cells; a wider one would test the whole grid anyway.
+    const int reach = reachCells < side ? static_cast<int>(reachCells) : side;
+    const float corner = Vector2(reach * cellWidth, reach * cellHeight).length();
+    for (int i = 1; i <= reach; ++i) {
+        const bool skipCorners = i == reach && moverRadius < corner;
+        for (int j = -i; j <= i; ++j) {
+            for (int k = -i; k <= i; ++k) {
+                if (std::max(std::abs(j), std::abs(k)) != i || (skipCorners && std::abs(j) == std::abs(k)))
+                    continue;
+                const int x = column + j;
+                const int y = row + k;
+                if (!isInside(x, y))
+                    return true;
+                const int state = cells[index(x, y)];
+                if (state == CellSolid || (state == CellUnjudged && judgeLevelCell(x, y)))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool CollisionMap::isBlocked(int column, int row, int flags, bool checkSurroundings)
+{
+    if (!mover || mover->isFlagSet(EntityFlagBitIgnoresBlocking) || flags == 0)
+        return false;
+    if (!isInside(column, row))
+        return true;
+    int& state = cells[index(column, row)];
+    if (state != CellUnjudged)
+        return state != CellFree;
+    if (judgeLevelCell(column, row))
+        return true;
+    if (!checkSurroundings)
+        return false;
+    if (isNearObstacle(getCellPosition(column, row))) {
+        state = CellSolid;
+        return true;
+    }
+    if (isClearanceBlocked(column, row)) {
+        state = CellClosed;
+        return true;
+    }
+    state = CellFree;
+    return false;
+}

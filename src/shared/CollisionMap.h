@@ -1,0 +1,74 @@
+#pragma once
+// CollisionMap: the 51 x 51 movement cells around one mover that a grid
+// search runs on. It is rebuilt for every search and judges a cell only when
+// the search first asks about it: against the level's cells, against the
+// obstacles the mover collected, and against the mover's own size. A judged
+// cell is never judged again within the search.
+//
+// Cell (25, 25) is the mover's cell; column + 1 is east, row + 1 is north.
+#include "core/Containers.h"
+#include "core/Position.h"
+
+class EntityBase;
+
+// Entity flag bit of movers that nothing blocks (they collect no obstacles).
+const int EntityFlagBitIgnoresBlocking = 7;
+
+class CollisionMap {
+  public:
+    static constexpr int side = 51;
+    static constexpr int centre = 25;
+    static constexpr int cellCount = side * side;
+    // Half size of the box the mover gathers its obstacles in.
+    static constexpr float obstacleExtentX = 320.0f;
+    static constexpr float obstacleExtentY = 240.0f;
+    // Room kept between the mover and an obstacle.
+    static constexpr float obstacleClearance = 0.5f;
+
+    enum CellState {
+        CellUnjudged = 0,
+        CellFree = 1,
+        CellSolid = 2,  // the level blocks it, or an obstacle is within reach
+        CellClosed = 3, // the level is not laid out, or solid cells lie within the mover's radius
+    };
+
+    CollisionMap();
+
+    // Starts a new search for mover: every cell unjudged, the centre at the
+    // mover's previous position and, unless it ignores blocking, the
+    // obstacles it collects for flags.
+    void setUp(EntityBase* mover, int flags);
+    // Marks the entity's cell solid and keeps it for the clearance test.
+    void addObstacle(EntityBase* entity);
+    // Judges the cell (once). Outside the grid counts as blocked; a mover
+    // that ignores blocking, or flags 0, is never blocked.
+    bool isBlocked(int column, int row, int flags, bool checkSurroundings);
+
+    static bool isInside(int column, int row)
+    {
+        return column >= 0 && column < side && row >= 0 && row < side;
+    }
+    Position getCellPosition(int column, int row) const;
+    int getCellState(int column, int row) const { return isInside(column, row) ? cells[index(column, row)] : CellSolid; }
+    float getCellWidth() const { return cellWidth; }
+    float getCellHeight() const { return cellHeight; }
+
+    // Fields in declared order.
+    int cells[cellCount];
+    EntityBase* mover = nullptr;
+    float moverRadius = 0.0f;
+    Array<EntityBase*> obstacles; // not owned
+    Position center;
+
+  private:
+    static int index(int column, int row) { return column + side * row; }
+    // The level's own verdict (state 2 or 3 when blocked); false leaves the
+    // state unjudged.
+    bool judgeLevelCell(int column, int row);
+    bool isNearObstacle(const Position& position) const;
+    bool isClearanceBlocked(int column, int row);
+
+    // The game rules' grid cell size, read at set-up.
+    float cellWidth = 0.0f;
+    float cellHeight = 0.0f;
+};
