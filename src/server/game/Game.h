@@ -113,12 +113,14 @@ struct GameLevelData {
 };
 
 // One queued search for an item: vendor items below the minimum level do
-// not satisfy it.
+// not satisfy it. Only the first search of the queue is worked on.
 struct ItemSearch {
-    SafePtr<Entity> searcher;
-    const ItemBase* item = nullptr; // compared by identity only
+    SafePtr<Entity> searcher; // the search is dropped when it is gone
+    DatabaseEntry* itemEntry = nullptr; // compared by identity
     int minItemLevel = 0;
-    Position place; // invalid when no place entity was given
+    int nextSlot = 0; // entity slot where the scan continues
+    bool found = false; // some vendor offered a matching item
+    Position targetPosition; // invalid when no place entity was given
 };
 
 // One player identity that ever joined; kept across leaving and rejoining.
@@ -334,7 +336,7 @@ class Game : public GameBase, public EntityWorld {
     bool pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
                          const String& excludedText, String& out);
     void addUnlock(const String& name);
-    void addItemSearch(Entity* searcher, const ItemBase* item, int minItemLevel, const Entity* place);
+    void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
     void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
     void buildCovenantBehaviorStacks();
     // Every player but skip gets an item of entry in a key slot when there
@@ -652,6 +654,10 @@ class Game : public GameBase, public EntityWorld {
     // ---- Level hooks ----
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
+
+    // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
+
+    // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
 
     // ---- Timed events (GameEvents.cpp) ----
     // Once per update before anything else: drops the cancelled, then

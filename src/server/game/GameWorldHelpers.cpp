@@ -133,19 +133,19 @@ void Game::addUnlock(const String& name)
     unlocks.push_back(name);
 }
 
-void Game::addItemSearch(Entity* searcher, const ItemBase* item, int minItemLevel, const Entity* place)
+void Game::addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place)
 {
-    if (!searcher || !item)
+    if (!searcher || !itemEntry)
         return;
     for (const ItemSearch& search : itemSearches)
-        if (search.searcher.get() == searcher && search.item == item && search.minItemLevel == minItemLevel)
+        if (search.searcher.get() == searcher && search.itemEntry == itemEntry && search.minItemLevel == minItemLevel)
             return;
     ItemSearch search;
     search.searcher = searcher;
-    search.item = item;
+    search.itemEntry = itemEntry;
     search.minItemLevel = minItemLevel;
     if (place)
-        search.place = place->getPosition();
+        search.targetPosition = place->getPosition();
     itemSearches.push_back(search);
 }
 
