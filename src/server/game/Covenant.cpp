@@ -103,3 +103,15 @@ Entity* Covenant::getRandomPlanet(const Entity* exclude) const
 }
 
 void Covenant::onActorKilled(Entity*, Entity*) {}
+
+void CovenantBase::setTreaty(const CovenantBase* other, int treaty)
+{
+    if (!other || other->index < 0)
+        return;
+    if (static_cast<int>(treaties.size()) <= other->index)
+        treaties.resize(other->index + 1, 0);
+    treaties[other->index] = treaty;
+}
+
+void Covenant::onDiscovered(Covenant*) {}
+void Covenant::onQuestAdded(Quest*) {}

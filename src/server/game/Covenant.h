@@ -31,6 +31,8 @@ class CovenantBase {
     void addMoney(int amount) { money += amount; }
     bool hasMet(const CovenantBase* other) const;
     int getTreaty(const CovenantBase* other) const;
+    // Nothing for null or a covenant without an index.
+    void setTreaty(const CovenantBase* other, int treaty);
     bool allowsTreaty(int treaty) const { return treaty != CovenantTreatyAlliance || allowsAlliance; }
     float getTotalPower() const { return totalPower; }
     // Stand-ins for the covenants subsystem's treaty tests.
@@ -86,6 +88,10 @@ class Covenant : public CovenantBase {
     // exclude; null when none is left.
     Entity* getRandomPlanet(const Entity* exclude) const;
     Entity* getHomePlanet() const { return homePlanet.get(); }
+    // A quest it gives entered the world.
+    virtual void onQuestAdded(Quest* quest);
+    // It met other for the first time.
+    virtual void onDiscovered(Covenant* other);
     // A creature or planet was killed; the computer-run covenant reacts.
     virtual void onActorKilled(Entity* victim, Entity* killer);
 

@@ -67,6 +67,7 @@ Game::Game()
     targets.world = gWorld;
     targets.spawns = &enhancementChances;
     targets.prices = &priceFactors;
+    targets.quests = &questCandidates;
     worldModifiers.setTargets(targets);
     reset();
     // The entities live in this world from now on, in place of any stand-in.

@@ -130,6 +130,32 @@ struct UniquePlayer {
     int boundGateLevel = 0;
 };
 
+// Quest definitions with weights that world modifiers and the persistent
+// galaxy add; random quests and events draw from them and the rules' own.
+struct QuestCandidateList {
+    Array<DatabaseEntry*> entries;
+    Array<float> weights;
+    float total = 0.0f;
+
+    // Nothing for a weight of 0 or less or a name without quest entry.
+    void add(const String& name, float weight);
+    // The first position of that entry goes; the given weight is taken off
+    // the total whatever weight it was added with.
+    void remove(const String& name, float weight);
+    void clear();
+};
+
+class QuestCandidates : public ModifierQuestEffects {
+  public:
+    void addQuestCandidate(const String& name, float weight) override { quests.add(name, weight); }
+    void removeQuestCandidate(const String& name, float weight) override { quests.remove(name, weight); }
+    void addEventCandidate(const String& name, float weight) override { events.add(name, weight); }
+    void removeEventCandidate(const String& name, float weight) override { events.remove(name, weight); }
+
+    QuestCandidateList quests;
+    QuestCandidateList events;
+};
+
 // A behaviour stack made for a covenant definition.
 struct CovenantBehaviorStack {
     const CovenantDefinition* definition = nullptr;
@@ -655,6 +681,112 @@ class Game : public GameBase, public EntityWorld {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
+    // ---- Quest events and queries (GameQuests.cpp) ----
+    // Each event reaches every quest (or every valid one) in list order.
+    void onGateActivated(Entity* gate, Player* player);
+    void onItemMoved(ItemBase* item, Player* player);
+    void onItemBroken(ItemBase* item, Entity* owner);
+    void onStarbaseBuilt(Entity* sentient);
+    // True at the first quest that took it.
+    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
+    void onSabotageDone(int kind, Entity* actor, Entity* target);
+    void onPropagandaDone(int kind, Entity* actor, Entity* target);
+    bool isItemNeededByQuests(const ItemBase* item) const;
+    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
+    // A valid quest whose item search matches the planet, entry and level.
+    bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
+    void offerVendorItemToQuests(Entity* vendor, int group, int slot);
+    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
+    void onCovenantsPaid(Covenant* a, Covenant* b);
+    void onCovenantEntityEvent(Covenant* covenant, Entity* entity);
+    void onNpcDonation(Entity* npc, Entity* giverEntity);
+    void onActorsMet(Entity* sentient, Entity* other);
+    // False at the first quest that refuses.
+    bool canOpenChest(Entity* chest);
+    bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
+    void onProjectileEvent(Entity* projectile, Entity* entity);
+    void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    void onEntityScanned(Entity* scanner, Entity* entity);
+    void onPlayerTeleported(Player* player, const Position& from, const Position& to);
+    void onGroundTrapTriggered(Entity* entity);
+    void onActorAttacked(Entity* actor, Entity* attacker);
+    void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
+    void answerQuestQuestion(Player* player, int answer);
+    void onCovenantsMet(Covenant* a, Covenant* b);
+    // Queries and counts.
+    Quest* getQuest(int index) const;
+    int findFreeQuestSlot() const;
+    Quest* findQuestOfType(QuestType type) const;
+    bool isQuestTypeActive(QuestType type) const;
+    bool isQuestInLevel(int level) const;
+    bool isGuardPlanetQuestGiver(const Entity* entity) const;
+    bool isNeededItemQuestGiver(const Entity* entity) const;
+    Quest* findQuestForCovenant(const Covenant* covenant) const;
+    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const;
+    Quest* findWaitingItemQuest(const DatabaseEntry* itemEntry) const;
+    bool isMonsterTypeUsedByQuests(const MonsterType* type) const;
+    bool isWinPreventedByQuest(int winKind) const;
+    bool isWinPrevented() const;
+    int countOpenLeadershipQuests() const;
+    int countActiveQuests() const;
+    float getQuestSpawnFactor(int kind, const Entity* subject) const;
+    bool isQuestSkippedAsSolved(const Quest* quest) const;
+    // Changes of the list and of the players' copies.
+    void deleteQuestAt(int index);
+    void skipQuest(int index, Player* player);
+    void declineQuest(int index);
+    void refreshQuestForPlayers(int index);
+    void updateQuestForPlayers(int index);
+    void removeSolvedQuestFromPlayers(int index);
+    void completeQuestForPlayers(int index);
+    void failQuestForPlayers(int index);
+    void onKilledForQuests(Player* player, Entity* entity);
+
+    // ---- The quest list: adding, levels, offers, solving, pruning (GameQuestList.cpp) ----
+    void addQuest(Quest* quest, Quest* parent);
+    // The level of a new quest; wanted -1 draws one in the band.
+    int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
+    void createRandomEvent();
+    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const;
+    void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const;
+    // Journal quests first, optional ones after, each group in list order.
+    void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
+    bool offerQuestFromNpc(Player* player, Actor* npc);
+    Quest* pickRandomTimedQuest(float timeValue);
+    bool isQuestInAnyJournal(int index) const;
+    bool isQuestOpenForAnyPlayer(int index) const;
+    bool deleteQuestIfUnused(int index);
+    void solveQuest(Entity* solver, int index);
+    void solveQuestByCovenant(Covenant* covenant, int index);
+    void onSentientResurrected(Entity* sentient);
+    // At most one old quest per call.
+    void deleteOldQuest();
+
+    // ---- Quest creation (GameQuestCreation.cpp) ----
+    Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
+                             bool itemQuest);
+    Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
+    Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
+                       bool itemQuest, bool* refused);
+    Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
+    Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
+                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused);
+    Quest* createLeadershipQuest();
+    void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
+    Quest* createTownNpcQuest(NpcType type, const String& definitionName);
+    void createDebugQuests();
+    bool isDuplicateQuestActive(const Quest* quest) const;
+    void addQuestCandidate(const String& name, float weight) { questCandidates.addQuestCandidate(name, weight); }
+    void removeQuestCandidate(const String& name, float weight)
+    {
+        questCandidates.removeQuestCandidate(name, weight);
+    }
+    void addEventCandidate(const String& name, float weight) { questCandidates.addEventCandidate(name, weight); }
+    void removeEventCandidate(const String& name, float weight)
+    {
+        questCandidates.removeEventCandidate(name, weight);
+    }
+
     // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
@@ -749,6 +881,7 @@ class Game : public GameBase, public EntityWorld {
     Array<int> questSettingInts;
     Array<float> questSettingFloats;
     Array<Quest*> quests; // owned
+    QuestCandidates questCandidates;
     Timer newQuestTimer;
     Timer newLeadershipQuestTimer;
     Timer newEventTimer;

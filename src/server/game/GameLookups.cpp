@@ -208,7 +208,7 @@ bool Game::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) co
             if (questIndex < 0 || questIndex >= static_cast<int>(quests.size()))
                 continue;
             const Quest* quest = quests[questIndex];
-            if (!quest || !quest->open || !quest->valid || !quest->isInLevel(level))
+            if (!quest || !quest->isOpen() || !quest->valid || !quest->isInLevel(level))
                 continue;
             if (quest->type == QuestTypeShell || quest->stayHidden || quest->thirdPartyQuestGiver ||
                 !quest->pickRandomCovenantPlanet)

@@ -74,6 +74,8 @@ void Game::reset()
     }
     quests.clear();
     startingQuestsPending = false;
+    questCandidates.quests.clear();
+    questCandidates.events.clear();
 
     if (weather)
         weather->reset();

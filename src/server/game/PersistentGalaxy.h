@@ -7,6 +7,7 @@
 #include "core/Containers.h"
 
 class Covenant;
+class Quest;
 
 class PersistentGalaxy {
   public:
@@ -20,4 +21,6 @@ class PersistentGalaxy {
                                       Covenant*& second) = 0;
     virtual void pickPairByLowMemory(const Array<Covenant*>& covenants, Covenant*& first,
                                      Covenant*& second) = 0;
+    // A quest entered the world's list.
+    virtual void onQuestAdded(const Quest&) {}
 };

@@ -49,6 +49,41 @@ bool Player::holdsQuest(int questIndex) const
     return false;
 }
 
+void Player::refreshQuestCopy(int questIndex)
+{
+    if (holdsQuest(questIndex))
+        ++questCopyRefreshes[questIndex];
+}
+
+void Player::updateQuestCopy(int questIndex)
+{
+    if (holdsQuest(questIndex))
+        ++questCopyUpdates[questIndex];
+}
+
+bool Player::clearQuestCopy(int questIndex)
+{
+    for (int& slot : questSlots) {
+        if (questIndex >= 0 && slot == questIndex) {
+            slot = -1;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Player::completeQuest(int questIndex, int)
+{
+    if (holdsQuest(questIndex))
+        completedQuests.push_back(questIndex);
+}
+
+void Player::failQuestCopy(int questIndex, int, int)
+{
+    if (holdsQuest(questIndex))
+        failedQuests.push_back(questIndex);
+}
+
 void Player::activateGate(int gateLevel, bool)
 {
     knownGates.push_backUnique(gateLevel);

@@ -32,6 +32,16 @@ class Player : public Sentient {
     bool addQuest(int questIndex);
     bool hasFreeQuestSlot() const;
     bool holdsQuest(int questIndex) const;
+    // The copy of a world quest in the journal: refreshed takes the world
+    // quest's whole state, updated its progress. The stand-in counts them.
+    void refreshQuestCopy(int questIndex);
+    void updateQuestCopy(int questIndex);
+    // The copy leaves the journal; false when the player holds none.
+    bool clearQuestCopy(int questIndex);
+    void completeQuest(int questIndex, int flag);
+    void failQuestCopy(int questIndex, int flag, int value);
+    // The journal's copy of the quest is complete.
+    bool isQuestCompleteInJournal(int questIndex) const { return completedQuests.find(questIndex) != -1; }
 
     // Marks the gate (a level) known; announcing it comes with the messages.
     void activateGate(int gateLevel, bool silent);
@@ -61,6 +71,11 @@ class Player : public Sentient {
     Array<int> knownGates;
     int boundGateLevel = -1;
     unsigned uniqueId = 0;
+    // What the stand-in journal recorded, by quest index.
+    std::map<int, int> questCopyRefreshes;
+    std::map<int, int> questCopyUpdates;
+    Array<int> completedQuests;
+    Array<int> failedQuests;
     bool winConfirmed = false;
     // Entries of the items in the main group's key slots.
     Array<DatabaseEntry*> keyItems;

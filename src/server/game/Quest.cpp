@@ -1,5 +1,8 @@
 #include "server/game/Quest.h"
 
+#include "assets/Database.h"
+#include "rules/GameRules.h"
+#include "rules/QuestDefinition.h"
 #include "server/entities/Entity.h"
 
 void Quest::clear()
@@ -7,10 +10,52 @@ void Quest::clear()
     levelIndex = -1;
     type = 0;
     valid = false;
-    open = false;
+    complete = false;
+    failed = false;
     targetObject = nullptr;
     giver = nullptr;
     townDefenseReward.clear();
+}
+
+bool Quest::hasDefinitionFlag(const String& key) const
+{
+    return definitionEntry && definitionEntry->getBool(key);
+}
+
+void Quest::setUp(DatabaseEntry* entry, int questLevel, unsigned questSeed, const Time&, Quest* parent)
+{
+    definitionEntry = entry;
+    level = questLevel;
+    seed = questSeed;
+    parentQuest = parent;
+    const QuestDefinition* definition = gGameRules ? gGameRules->findQuestDefinition(entry) : nullptr;
+    type = definition ? definition->questType : 0;
+    valid = entry != nullptr && questLevel > 0;
+    failed = !valid;
+}
+
+void Quest::setUpForEntities(DatabaseEntry* entry, int questLevel, unsigned questSeed, const Time& clock,
+                             Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry)
+{
+    setUp(entry, questLevel, questSeed, clock, nullptr);
+    giver = giverEntity;
+    subject = targetEntity;
+    targetObject = extraEntry;
+}
+
+void Quest::start(Quest* parent)
+{
+    parentQuest = parent;
+}
+
+int Quest::getQuestSolvedBit(int) const
+{
+    return definitionEntry ? definitionEntry->getInt("QuestSolvedBit", 0) : -1;
+}
+
+bool Quest::isDuplicateOf(const Quest& other, const Array<DatabaseEntry*>& duplicates) const
+{
+    return &other != this && other.definitionEntry && duplicates.find(other.definitionEntry) != -1;
 }
 
 bool Quest::isSubject(const Entity* entity, int) const
@@ -18,5 +63,72 @@ bool Quest::isSubject(const Entity* entity, int) const
     return entity && subject.get() == entity;
 }
 
+bool Quest::belongsToCovenant(const Covenant* covenant) const
+{
+    const Entity* giverEntity = giver.get();
+    return covenant && isOpen() && giverEntity && giverEntity->getCovenant() == covenant;
+}
+
+bool Quest::isOfferedBy(const Entity* giverEntity, const Player*) const
+{
+    return giverEntity && giver.get() == giverEntity;
+}
+
+bool Quest::waitsForItem(const DatabaseEntry*) const { return false; }
+float Quest::getSpawnFactor(int, const Entity*) const { return 1.0f; }
+
+DatabaseEntry* Quest::getNeededItem(int& minLevel) const
+{
+    if (type != QuestTypeNeededItem || !isOpen() || !targetObject)
+        return nullptr;
+    minLevel = level;
+    return targetObject;
+}
+
+bool Quest::runEnemySearch(Player*) { return false; }
+void Quest::onGateActivated(Entity*, Player*) {}
+void Quest::onItemMoved(ItemBase*, Player*) {}
+void Quest::onItemBroken(ItemBase*, Entity*) {}
+void Quest::onStarbaseBuilt(Entity*) {}
+bool Quest::escalate(Entity*, int, float) { return false; }
+void Quest::onSabotageDone(int, Entity*, Entity*) {}
+void Quest::onPropagandaDone(int, Entity*, Entity*) {}
+bool Quest::needsItem(const ItemBase*) const { return false; }
+bool Quest::vendorWantsItem(const Entity*, const ItemBase*) const { return false; }
+bool Quest::matchesItemSearch(const Entity*, const DatabaseEntry*, int) const { return false; }
+void Quest::takeVendorItem(Entity*, int, int) {}
+bool Quest::onItemSoldToVendor(Entity*, Entity*, int, int) { return false; }
+void Quest::onCovenantsPaid(Covenant*, Covenant*) {}
+void Quest::onCovenantEntityEvent(Covenant*, Entity*) {}
+void Quest::onNpcDonation(Entity*, Entity*) {}
+void Quest::onActorsMet(Entity*, Entity*) {}
+bool Quest::allowsChestOpening(Entity*) { return true; }
+bool Quest::allowsGateUse(const Position&, const Position&, const String&) { return true; }
+void Quest::onProjectileEvent(Entity*, Entity*) {}
+void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
+void Quest::onEntityScanned(Entity*, Entity*) {}
+void Quest::onPlayerTeleported(Player*, const Position&, const Position&) {}
 void Quest::onNpcRemoved(Entity*, int) {}
+void Quest::onGroundTrapTriggered(Entity*) {}
+void Quest::onActorAttacked(Entity*, Entity*) {}
+void Quest::onQuestEntityEvent(Entity*, int) {}
+void Quest::onAnswer(Player*, Entity*, int) {}
+void Quest::onCovenantsMet(Covenant*) {}
 void Quest::onActorKilled(Entity*, Entity*) {}
+bool Quest::countsKill(Entity*) const { return false; }
+void Quest::onSkipped(Player*) {}
+void Quest::onDeclined() {}
+void Quest::onCompleted() { complete = true; }
+bool Quest::acceptsNpc(int, const Entity* npc, int) const
+{
+    return npc && giver.get() == npc;
+}
+
+bool Quest::passesTimingTest(float, const Time&) const { return true; }
+bool Quest::isFixedNpcAlive() const { return true; }
+bool Quest::mayBeRemoved() const { return true; }
+void Quest::advanceProgress(int steps) { progress += steps; }
+void Quest::applyNpcEffect(Player*, Entity*) {}
+void Quest::solveFor(Entity*) { complete = true; }
+void Quest::onSolvedByCovenant(Covenant*) {}
+void Quest::onSentientResurrected(Entity*) {}

@@ -2,38 +2,135 @@
 // A quest of the world.
 //
 // Stand-in until the quests subsystem: the facts the world's look-ups read
-// (where it takes place, its type, whether it is valid and open, its target
-// object, giver, subject and target monster type), the detach step the world runs before
-// destroying a quest, and the world's notices, which do nothing here. That issue replaces it and grows the operations.
+// (where it takes place, its type and definition, whether it is valid,
+// complete or failed, its target object, giver, subject and target monster
+// type), the set-up and detach steps the world runs, and the world's
+// notices and questions, which do nothing or answer "no" here. That issue
+// replaces it and grows the operations.
 #include "core/SafePtr.h"
 #include "core/String.h"
+#include "core/Time.h"
 #include "server/entities/Entity.h"
 
+class Covenant;
 class DatabaseEntry;
 class Entity;
+class ItemBase;
 class MonsterType;
+class Player;
 
 class Quest {
   public:
     virtual ~Quest() = default;
 
     bool isInLevel(int level) const { return level >= 0 && level == levelIndex; }
+    // Not complete and not failed.
+    bool isOpen() const { return !complete && !failed; }
+    // The definition entry's flag of that key; false without a definition.
+    bool hasDefinitionFlag(const String& key) const;
     // Lets go of everything the quest holds in the world; answers the quest
     // that takes its place, if any (none here).
     virtual Quest* detach() { return nullptr; }
     // Empties the quest.
     void clear();
+
+    // ---- Set-up ----
+    // From a definition at a level; failed is set when it cannot be made.
+    virtual void setUp(DatabaseEntry* definitionEntry, int questLevel, unsigned seed, const Time& clock,
+                       Quest* parent);
+    virtual void setUpForEntities(DatabaseEntry* definitionEntry, int questLevel, unsigned seed,
+                                  const Time& clock, Entity* giverEntity, Entity* targetEntity,
+                                  DatabaseEntry* extraEntry);
+    // The quest enters the world's list.
+    virtual void start(Quest* parent);
+    // The game rules' solved bit for the world's difficulty; -1 for none.
+    virtual int getQuestSolvedBit(int difficulty) const;
+    // The quest is a duplicate of one of duplicates (definition entries).
+    virtual bool isDuplicateOf(const Quest& other, const Array<DatabaseEntry*>& duplicates) const;
+
+    // ---- Questions ----
     // Whether the quest is about the entity (flag as its kind reads it).
     virtual bool isSubject(const Entity* entity, int flag) const;
-    // Notices from the world.
+    virtual bool belongsToCovenant(const Covenant* covenant) const;
+    virtual bool isOfferedBy(const Entity* giverEntity, const Player* player) const;
+    virtual bool waitsForItem(const DatabaseEntry* itemEntry) const;
+    virtual float getSpawnFactor(int kind, const Entity* entity) const;
+    // The needed item of an open NeededItem quest with its minimum level;
+    // null for any other quest.
+    virtual DatabaseEntry* getNeededItem(int& minLevel) const;
+    // The quest's enemy search for the player; true when an answer was sent.
+    virtual bool runEnemySearch(Player* player);
+    // The NPC test of quest offers: the NPC's role, the NPC and an extra
+    // argument of the caller.
+    virtual bool acceptsNpc(int npcType, const Entity* npc, int extra) const;
+    // The quest's timing test for a time value against the world clock.
+    virtual bool passesTimingTest(float timeValue, const Time& clock) const;
+    // A definition that names a fixed NPC needs it alive.
+    virtual bool isFixedNpcAlive() const;
+    // Whether the quest rules let an old quest go.
+    virtual bool mayBeRemoved() const;
+    // The giver of the first quest of its chain.
+    Entity* getChainGiver() const { return giver.get(); }
+
+    // ---- Notices from the world ----
+    virtual void onGateActivated(Entity* gate, Player* player);
+    virtual void onItemMoved(ItemBase* item, Player* player);
+    virtual void onItemBroken(ItemBase* item, Entity* owner);
+    virtual void onStarbaseBuilt(Entity* sentient);
+    // True when it took the escalation.
+    virtual bool escalate(Entity* entity, int questTypeIndex, float seconds);
+    virtual void onSabotageDone(int kind, Entity* actor, Entity* target);
+    virtual void onPropagandaDone(int kind, Entity* actor, Entity* target);
+    virtual bool needsItem(const ItemBase* item) const;
+    virtual bool vendorWantsItem(const Entity* vendor, const ItemBase* item) const;
+    virtual bool matchesItemSearch(const Entity* planet, const DatabaseEntry* itemEntry, int minLevel) const;
+    virtual void takeVendorItem(Entity* vendor, int group, int slot);
+    // True when it reacted.
+    virtual bool onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
+    virtual void onCovenantsPaid(Covenant* a, Covenant* b);
+    virtual void onCovenantEntityEvent(Covenant* covenant, Entity* entity);
+    virtual void onNpcDonation(Entity* npc, Entity* giverEntity);
+    virtual void onActorsMet(Entity* sentient, Entity* other);
+    virtual bool allowsChestOpening(Entity* chest);
+    virtual bool allowsGateUse(const Position& gatePosition, const Position& position, const String& name);
+    virtual void onProjectileEvent(Entity* projectile, Entity* entity);
+    virtual void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    virtual void onEntityScanned(Entity* scanner, Entity* entity);
+    virtual void onPlayerTeleported(Player* player, const Position& from, const Position& to);
     virtual void onNpcRemoved(Entity* npc, int reason);
+    virtual void onGroundTrapTriggered(Entity* entity);
+    virtual void onActorAttacked(Entity* actor, Entity* attacker);
+    virtual void onQuestEntityEvent(Entity* entity, int value);
+    virtual void onAnswer(Player* player, Entity* target, int answer);
+    virtual void onCovenantsMet(Covenant* discoverer);
     virtual void onActorKilled(Entity* actor, Entity* killer);
+    // A kill that may advance a kill goal; true when it counted.
+    virtual bool countsKill(Entity* actor) const;
+    virtual void advanceProgress(int steps);
+    // What talking to the NPC does to the player.
+    virtual void applyNpcEffect(Player* player, Entity* npc);
+    // Rewards and announcements for the solver.
+    virtual void solveFor(Entity* solver);
+    virtual void onSolvedByCovenant(Covenant* covenant);
+    virtual void onSentientResurrected(Entity* sentient);
+    virtual void onSkipped(Player* player);
+    virtual void onDeclined();
+    virtual void onCompleted();
 
     int index = -1; // position in the world's list
     int levelIndex = -1;
     int type = 0; // a QuestType
+    DatabaseEntry* definitionEntry = nullptr;
     bool valid = true;
-    bool open = true;
+    bool complete = false;
+    bool failed = false;
+    int failureFlag = 0;
+    int failureValue = 0;
+    bool itemQuest = false;
+    bool refused = false; // a unique quest that could not be made
+    int progress = 0;
+    Quest* parentQuest = nullptr;
+    unsigned seed = 0;
     DatabaseEntry* targetObject = nullptr;
     SafePtr<Entity> giver;
     SafePtr<Entity> subject;

@@ -1,0 +1,250 @@
+// The world's side of a quest's life: adding it to the list, the level of a
+// new quest, random events, offers when a player talks to an NPC, solving
+// (also by a covenant) and pruning old quests.
+#include <algorithm>
+
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/game/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+namespace {
+
+const int playStream = 0;
+
+} // namespace
+
+void Game::addQuest(Quest* quest, Quest* parent)
+{
+    if (!quest)
+        return;
+    int index = findFreeQuestSlot();
+    if (index == -1) {
+        index = static_cast<int>(quests.size());
+        quests.push_back(quest);
+    } else {
+        quests[index] = quest;
+    }
+    quest->index = index;
+    quest->start(parent);
+    if (quest->hasDefinitionFlag("AutoGiveToPlayer"))
+        for (Player* player : players)
+            if (player)
+                player->addQuest(index);
+    if (Entity* giverEntity = quest->giver.get())
+        if (Covenant* covenant = giverEntity->getCovenant())
+            covenant->onQuestAdded(quest);
+    if (persistentGalaxy)
+        persistentGalaxy->onQuestAdded(*quest);
+}
+
+int Game::pickQuestLevel(int wanted, bool atLeastWorldMinimum)
+{
+    const int worldMin = gWorld ? gWorld->getMinMonsterLevel() : 0;
+    const int worldMax = gWorld ? gWorld->getMaxMonsterLevel() : 0;
+    if (atLeastWorldMinimum)
+        wanted = std::max(wanted, worldMin);
+    int low = worldMin;
+    int high = worldMax;
+    if (gGameRules && gGameRules->questLevelIsBasedOnPlayersLevel) {
+        if (!hasPlayers())
+            return wanted < 0 ? 0 : wanted;
+        int lowest = 0, highest = 0;
+        getPlayerLevels(&lowest, nullptr, &highest, nullptr);
+        low = std::min(std::max(lowest - easyQuestLevelDiff, worldMin), worldMax);
+        if (low <= 0)
+            low = 1;
+        if (highest >= minLevelForHardQuests)
+            highest += hardQuestLevelDiff;
+        high = std::min(highest, worldMax);
+        if (high == low) {
+            if (high < worldMax)
+                ++high;
+            else if (worldMin < high)
+                low = high - 1;
+        }
+    }
+    if (wanted == -1)
+        return randomIntRange(low, high, playStream);
+    return std::max(low, std::min(wanted, high));
+}
+
+void Game::createRandomEvent()
+{
+    if (!gGameRules)
+        return;
+    const QuestCandidateList& events = questCandidates.events;
+    DatabaseEntry* definition = gGameRules->pickRandomEvent(events.entries, events.weights, events.total);
+    if (!definition)
+        return;
+    auto* quest = new Quest;
+    quest->setUp(definition, pickQuestLevel(-1, false), randomNext(playStream), gameTime, nullptr);
+    // An event-only definition did its work while it was set up.
+    if (quest->hasDefinitionFlag("EventOnly") || quest->refused) {
+        delete quest;
+        return;
+    }
+    addQuest(quest, nullptr);
+}
+
+void Game::getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
+{
+    if (!covenant)
+        return;
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (const Quest* quest = quests[i])
+            if (quest->belongsToCovenant(covenant))
+                out.push_back(static_cast<int>(i));
+}
+
+void Game::getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
+{
+    if (!actor)
+        return;
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (const Quest* quest = quests[i])
+            if (quest->acceptsNpc(actor->getNpcType(), actor, extra))
+                out.push_back(static_cast<int>(i));
+}
+
+void Game::sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const
+{
+    if (list.size() <= 1)
+        return;
+    Array<Quest*> groups[4];
+    for (Quest* quest : list) {
+        if (!quest)
+            continue;
+        const bool held = player && player->holdsQuest(quest->index);
+        const bool optional = quest->hasDefinitionFlag("Optional");
+        groups[(held ? 0 : 2) + (optional ? 1 : 0)].push_back(quest);
+    }
+    list.clear();
+    for (const Array<Quest*>& group : groups)
+        list.insert(list.end(), group.begin(), group.end());
+}
+
+bool Game::offerQuestFromNpc(Player* player, Actor* npc)
+{
+    if (!npc)
+        return false;
+    Array<Quest*> offered;
+    for (Quest* quest : quests)
+        if (quest && quest->valid && quest->isOfferedBy(npc, player))
+            offered.push_back(quest);
+    sortQuestsForPlayer(offered, player);
+    if (offered.empty())
+        return false;
+    Quest* quest = offered.front();
+    const int index = quest->index;
+    quest->advanceProgress(1);
+    updateQuestForPlayers(index);
+    if (quest->complete)
+        completeQuestForPlayers(index);
+    // Completion may have removed it.
+    if (getQuest(index) == quest)
+        quest->applyNpcEffect(player, npc);
+    return true;
+}
+
+Quest* Game::pickRandomTimedQuest(float timeValue)
+{
+    Array<Quest*> candidates;
+    for (Quest* quest : quests)
+        if (quest && quest->isOpen() && quest->passesTimingTest(timeValue, gameTime) && quest->isFixedNpcAlive())
+            candidates.push_back(quest);
+    if (candidates.empty())
+        return nullptr;
+    return candidates[randomInt(static_cast<int>(candidates.size()), playStream)];
+}
+
+bool Game::isQuestInAnyJournal(int index) const
+{
+    if (!getQuest(index))
+        return false;
+    for (Player* player : players)
+        if (player && player->holdsQuest(index))
+            return true;
+    return false;
+}
+
+bool Game::isQuestOpenForAnyPlayer(int index) const
+{
+    if (!getQuest(index))
+        return false;
+    for (Player* player : players)
+        if (player && player->holdsQuest(index) && !player->isQuestCompleteInJournal(index))
+            return true;
+    return false;
+}
+
+bool Game::deleteQuestIfUnused(int index)
+{
+    if (!getQuest(index) || isQuestInAnyJournal(index))
+        return false;
+    deleteQuestAt(index);
+    return true;
+}
+
+void Game::solveQuest(Entity* solver, int index)
+{
+    Quest* quest = getQuest(index);
+    if (!quest)
+        return;
+    recordQuestSolved(quest);
+    quest->solveFor(solver);
+    removeSolvedQuestFromPlayers(index);
+    deleteQuestAt(index);
+}
+
+void Game::solveQuestByCovenant(Covenant* covenant, int index)
+{
+    Quest* quest = getQuest(index);
+    if (!quest)
+        return;
+    quest->onSolvedByCovenant(covenant);
+    failQuestForPlayers(index);
+    deleteQuestIfUnused(index);
+}
+
+void Game::onSentientResurrected(Entity* sentient)
+{
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->onSentientResurrected(sentient);
+    if (!dynamic_cast<Player*>(sentient) || !gGameRules)
+        return;
+    const int levelsAboveFirst = std::max(0, sentient->getStat(StatLevel) - 1);
+    economicPoints -= gGameRules->cloneCostBase + gGameRules->cloneCostPerLevel * static_cast<float>(levelsAboveFirst);
+    fearPoints += gGameRules->fearChangePlayerResurrected;
+}
+
+void Game::deleteOldQuest()
+{
+    if (!hasPlayers() || !oldQuestTimer.isDone())
+        return;
+    // One look per period of the timer.
+    oldQuestTimer.start();
+    if (countActiveQuests() < deleteOldQuestsThreshold)
+        return;
+    int lowest = 0;
+    getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
+    const int maxLevel = lowest - deleteOldQuestsLevelDiff;
+    int oldest = -1;
+    for (size_t i = 0; i < quests.size(); ++i) {
+        const Quest* quest = quests[i];
+        if (!quest || !quest->hasDefinitionFlag("CanRemoveFromAge") || quest->level > maxLevel)
+            continue;
+        if (isQuestInAnyJournal(static_cast<int>(i)) || !quest->mayBeRemoved())
+            continue;
+        if (oldest == -1 || quest->level < quests[oldest]->level)
+            oldest = static_cast<int>(i);
+    }
+    if (oldest != -1)
+        deleteQuestAt(oldest);
+}

@@ -1,0 +1,443 @@
+// The world's quest list: every event that may concern a quest is handed to
+// each quest in list order and the quest decides; the queries and counts
+// over the list; the players' copies of a quest. The loops re-read the list
+// size on every step, since a quest that reacts may add to the list.
+#include "assets/Database.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/game/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+namespace {
+
+enum class Visit { All, Valid, Open };
+
+bool visits(const Quest& quest, Visit visit)
+{
+    switch (visit) {
+    case Visit::Valid:
+        return quest.valid;
+    case Visit::Open:
+        return quest.valid && quest.isOpen();
+    default:
+        return true;
+    }
+}
+
+// Hands every visited quest to tell, in list order.
+template <class Tell> void tellQuests(const Array<Quest*>& quests, Visit visit, Tell tell)
+{
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            if (visits(*quest, visit))
+                tell(*quest);
+}
+
+// The first visited quest that answers true.
+template <class Ask> Quest* firstQuest(const Array<Quest*>& quests, Visit visit, Ask ask)
+{
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            if (visits(*quest, visit) && ask(*quest))
+                return quest;
+    return nullptr;
+}
+
+const char* const winPreventionKeys[] = {"PreventsWinDiplomatic", "PreventsWinMilitary", "PreventsWinEconomic",
+                                          "PreventsWinFear", "PreventsWinLegend"};
+
+bool derivesFrom(const DatabaseEntry* entry, const DatabaseEntry* base)
+{
+    for (int depth = 0; entry && depth < 64; entry = entry->getBase(), ++depth)
+        if (entry == base)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- The event family ----
+
+void Game::onGateActivated(Entity* gate, Player* player)
+{
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onGateActivated(gate, player); });
+}
+
+void Game::onItemMoved(ItemBase* item, Player* player)
+{
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemMoved(item, player); });
+}
+
+void Game::onItemBroken(ItemBase* item, Entity* owner)
+{
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemBroken(item, owner); });
+}
+
+void Game::onStarbaseBuilt(Entity* sentient)
+{
+    if (sentient)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onStarbaseBuilt(sentient); });
+}
+
+bool Game::escalateQuests(Entity* entity, int questTypeIndex, float seconds)
+{
+    return firstQuest(quests, Visit::All,
+                      [&](Quest& q) { return q.escalate(entity, questTypeIndex, seconds); }) != nullptr;
+}
+
+void Game::onSabotageDone(int kind, Entity* actor, Entity* target)
+{
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onSabotageDone(kind, actor, target); });
+}
+
+void Game::onPropagandaDone(int kind, Entity* actor, Entity* target)
+{
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onPropagandaDone(kind, actor, target); });
+}
+
+bool Game::isItemNeededByQuests(const ItemBase* item) const
+{
+    return item && firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.needsItem(item); });
+}
+
+bool Game::isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
+{
+    return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.vendorWantsItem(vendor, item); });
+}
+
+bool Game::isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const
+{
+    return firstQuest(quests, Visit::Valid,
+                      [&](Quest& q) { return q.matchesItemSearch(planet, itemEntry, minItemLevel); });
+}
+
+void Game::offerVendorItemToQuests(Entity* vendor, int group, int slot)
+{
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.takeVendorItem(vendor, group, slot); });
+}
+
+void Game::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
+{
+    if (!vendor)
+        return;
+    bool reacted = false;
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { reacted = q.onItemSoldToVendor(vendor, seller, group, slot) || reacted; });
+    // The vendor's copy of the sold item goes with the items subsystem.
+    (void)reacted;
+}
+
+void Game::onCovenantsPaid(Covenant* a, Covenant* b)
+{
+    if (a && b)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantsPaid(a, b); });
+}
+
+void Game::onCovenantEntityEvent(Covenant* covenant, Entity* entity)
+{
+    if (covenant && entity)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantEntityEvent(covenant, entity); });
+}
+
+void Game::onNpcDonation(Entity* npc, Entity* giverEntity)
+{
+    const auto* actor = dynamic_cast<const Actor*>(npc);
+    if (actor && actor->isNpc() && giverEntity)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onNpcDonation(npc, giverEntity); });
+}
+
+void Game::onActorsMet(Entity* sentient, Entity* other)
+{
+    if (dynamic_cast<Actor*>(sentient) && dynamic_cast<Actor*>(other))
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onActorsMet(sentient, other); });
+}
+
+bool Game::canOpenChest(Entity* chest)
+{
+    return !firstQuest(quests, Visit::All, [&](Quest& q) { return !q.allowsChestOpening(chest); });
+}
+
+bool Game::canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name)
+{
+    return !firstQuest(quests, Visit::All, [&](Quest& q) { return !q.allowsGateUse(gatePosition, position, name); });
+}
+
+void Game::onProjectileEvent(Entity* projectile, Entity* entity)
+{
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onProjectileEvent(projectile, entity); });
+}
+
+void Game::onItemInstalled(ItemBase* item, Entity* sentient, Entity* target)
+{
+    if (item && sentient && target)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onItemInstalled(item, sentient, target); });
+}
+
+void Game::onEntityScanned(Entity* scanner, Entity* entity)
+{
+    // A level-marking entity marks its level instead; that flag comes with
+    // the entity kinds that carry it.
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });
+}
+
+void Game::onPlayerTeleported(Player* player, const Position& from, const Position& to)
+{
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onPlayerTeleported(player, from, to); });
+}
+
+void Game::onGroundTrapTriggered(Entity* entity)
+{
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onGroundTrapTriggered(entity); });
+}
+
+void Game::onActorAttacked(Entity* actor, Entity* attacker)
+{
+    tellQuests(quests, Visit::All, [&](Quest& q) { q.onActorAttacked(actor, attacker); });
+}
+
+void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
+{
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    if (!entity || (actor && actor->isNpc()))
+        return;
+    tellQuests(quests, Visit::All, [&](Quest& q) {
+        if (&q != skip)
+            q.onQuestEntityEvent(entity, value);
+    });
+}
+
+void Game::answerQuestQuestion(Player* player, int answer)
+{
+    Entity* target = player ? player->getCurrentTarget() : nullptr;
+    if (!dynamic_cast<Actor*>(target))
+        return;
+    tellQuests(quests, Visit::Open, [&](Quest& q) { q.onAnswer(player, target, answer); });
+}
+
+void Game::onCovenantsMet(Covenant* a, Covenant* b)
+{
+    if (!a || !b || a == b)
+        return;
+    Covenant* discoverers[2] = {nullptr, nullptr};
+    Covenant* sides[2][2] = {{a, b}, {b, a}};
+    for (int i = 0; i < 2; ++i) {
+        Covenant* self = sides[i][0];
+        Covenant* other = sides[i][1];
+        if (self->getTreaty(other) != CovenantTreatyUnknown)
+            continue;
+        self->setTreaty(other, CovenantTreatyPeace);
+        self->onDiscovered(other);
+        if (other->playerControlled)
+            discoverers[i] = self;
+    }
+    for (Covenant* discoverer : discoverers)
+        if (discoverer)
+            tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantsMet(discoverer); });
+}
+
+// ---- Queries and counts ----
+
+Quest* Game::getQuest(int index) const
+{
+    return index < 0 || index >= static_cast<int>(quests.size()) ? nullptr : quests[index];
+}
+
+int Game::findFreeQuestSlot() const
+{
+    return quests.find(nullptr);
+}
+
+Quest* Game::findQuestOfType(QuestType type) const
+{
+    return firstQuest(quests, Visit::All, [&](Quest& q) { return q.type == type; });
+}
+
+bool Game::isQuestTypeActive(QuestType type) const
+{
+    return firstQuest(quests, Visit::Open, [&](Quest& q) { return q.type == type; });
+}
+
+bool Game::isQuestInLevel(int level) const
+{
+    return firstQuest(quests, Visit::All, [&](Quest& q) { return q.isInLevel(level); });
+}
+
+bool Game::isGuardPlanetQuestGiver(const Entity* entity) const
+{
+    return entity && entity->isPlanet() && firstQuest(quests, Visit::Open, [&](Quest& q) {
+               return q.type == QuestTypeGuardPlanet && q.giver.get() == entity;
+           });
+}
+
+bool Game::isNeededItemQuestGiver(const Entity* entity) const
+{
+    return entity && firstQuest(quests, Visit::Open, [&](Quest& q) {
+               return q.type == QuestTypeNeededItem && q.giver.get() == entity;
+           });
+}
+
+Quest* Game::findQuestForCovenant(const Covenant* covenant) const
+{
+    return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.belongsToCovenant(covenant); });
+}
+
+Quest* Game::findQuestForGiver(const Entity* giverEntity, const Player* player) const
+{
+    return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.isOfferedBy(giverEntity, player); });
+}
+
+Quest* Game::findWaitingItemQuest(const DatabaseEntry* itemEntry) const
+{
+    return firstQuest(quests, Visit::Open, [&](Quest& q) {
+        return q.itemQuest && q.targetObject && derivesFrom(q.targetObject, itemEntry) && q.waitsForItem(itemEntry);
+    });
+}
+
+bool Game::isMonsterTypeUsedByQuests(const MonsterType* type) const
+{
+    if (!type)
+        return true;
+    if (!type->isUnique() && !type->isLegend())
+        return false;
+    return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.targetMonsterType == type; });
+}
+
+bool Game::isWinPreventedByQuest(int winKind) const
+{
+    const int at = winKind - GameEndDiplomatic;
+    if (at < 0 || at >= static_cast<int>(std::size(winPreventionKeys)))
+        return false;
+    return firstQuest(quests, Visit::Open, [&](Quest& q) { return q.hasDefinitionFlag(winPreventionKeys[at]); });
+}
+
+bool Game::isWinPrevented() const
+{
+    return firstQuest(quests, Visit::Open, [&](Quest& q) { return q.hasDefinitionFlag("PreventsWin"); });
+}
+
+int Game::countOpenLeadershipQuests() const
+{
+    int count = 0;
+    tellQuests(quests, Visit::Open, [&](Quest& q) { count += q.hasDefinitionFlag("Leadership") ? 1 : 0; });
+    return count;
+}
+
+int Game::countActiveQuests() const
+{
+    int count = 0;
+    tellQuests(quests, Visit::All, [&](Quest& q) { count += q.hasDefinitionFlag("ActiveQuest") ? 1 : 0; });
+    return count;
+}
+
+float Game::getQuestSpawnFactor(int kind, const Entity* subject) const
+{
+    float factor = 1.0f;
+    tellQuests(quests, Visit::All, [&](Quest& q) { factor *= q.getSpawnFactor(kind, subject); });
+    return factor;
+}
+
+bool Game::isQuestSkippedAsSolved(const Quest* quest) const
+{
+    if (!quest || !quest->hasDefinitionFlag("SkipIfSolved"))
+        return false;
+    const Player* first = getPlayer(0);
+    if (!first)
+        return false;
+    const int bit = quest->getQuestSolvedBit(gWorld ? gWorld->getDifficulty() : 0);
+    return bit != -1 && first->isFlagBitSet(bit);
+}
+
+// ---- Changes of the list ----
+
+void Game::deleteQuestAt(int index)
+{
+    if (Quest* quest = getQuest(index))
+        deleteQuest(quest);
+}
+
+void Game::skipQuest(int index, Player* player)
+{
+    if (Quest* quest = getQuest(index))
+        quest->onSkipped(player);
+}
+
+void Game::declineQuest(int index)
+{
+    if (Quest* quest = getQuest(index))
+        quest->onDeclined();
+}
+
+// ---- The players' copies ----
+
+void Game::refreshQuestForPlayers(int index)
+{
+    for (Player* player : players)
+        if (player && player->holdsQuest(index))
+            player->refreshQuestCopy(index);
+}
+
+void Game::updateQuestForPlayers(int index)
+{
+    for (Player* player : players)
+        if (player && player->holdsQuest(index))
+            player->updateQuestCopy(index);
+}
+
+void Game::removeSolvedQuestFromPlayers(int index)
+{
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        player->clearQuestCopy(index);
+        player->addGameStat(CharacterFunStatQuestsSolved, 1);
+    }
+}
+
+void Game::completeQuestForPlayers(int index)
+{
+    Quest* quest = getQuest(index);
+    if (!quest)
+        return;
+    quest->onCompleted();
+    for (size_t slot = 0; slot < players.size(); ++slot) {
+        Player* player = players[slot];
+        // The quest may be gone after a player completed it.
+        if (!player || getQuest(index) != quest)
+            continue;
+        if (quest->hasDefinitionFlag("AutoGiveToPlayerWhenCompleted") && !player->holdsQuest(index))
+            player->addQuest(index);
+        player->completeQuest(index, 0);
+    }
+}
+
+void Game::failQuestForPlayers(int index)
+{
+    const Quest* quest = getQuest(index);
+    const int flag = quest ? quest->failureFlag : 0;
+    const int value = quest ? quest->failureValue : 0;
+    if (flag)
+        ++questsFailedOther;
+    else
+        ++questsFailed;
+    for (Player* player : players)
+        if (player)
+            player->failQuestCopy(index, flag, value);
+}
+
+void Game::onKilledForQuests(Player*, Entity* entity)
+{
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    if (!actor || actor->getCovenant())
+        return;
+    for (size_t i = 0; i < quests.size(); ++i) {
+        Quest* quest = quests[i];
+        if (!quest || !quest->valid || !quest->countsKill(entity))
+            continue;
+        updateQuestForPlayers(static_cast<int>(i));
+        if (quest->complete)
+            completeQuestForPlayers(static_cast<int>(i));
+    }
+}
