@@ -3,6 +3,7 @@
 #include "app/Hooks.h"
 #include "platform/Engine.h"
 #include "shared/AreaBlockFile.h"
+#include "shared/PathFinder.h"
 #include "shared/World.h"
 
 void bindWorldSteps()
@@ -13,6 +14,9 @@ void bindWorldSteps()
     });
     // Area block files load on the resource loader thread.
     bindEngineStep(EnginePhase::DataInit, "areaLoader", [] { registerAreaResourceType(); });
+    // The one path finder comes after the other engine systems and goes first.
+    bindEngineStep(EnginePhase::DataInit, "collisionMap", [] { PathFinder::createPathFinder(); });
+    bindEngineStep(EnginePhase::Shutdown, "collisionMap", [] { PathFinder::destroyPathFinder(); });
     bindEngineStep(EnginePhase::Shutdown, "world", [] {
         removeWorldHooks();
         World::destroyWorld();

@@ -7,23 +7,33 @@
 #include "shared/World.h"
 #include "shared/entities/EntityBase.h"
 
-CollisionMap::CollisionMap() { std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged)); }
+CollisionMap::CollisionMap()
+{
+    std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged));
+    std::fill(levelOpenCells, levelOpenCells + cellCount, 0);
+}
 
 void CollisionMap::setUp(EntityBase* entity, int flags)
 {
     std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged));
+    std::fill(levelOpenCells, levelOpenCells + cellCount, 0);
     obstacles.clear();
     mover = entity;
     moverRadius = entity ? entity->getRadius() : 0.0f;
     cellWidth = gGameRules ? gGameRules->gridWidth : 0.0f;
     cellHeight = gGameRules ? gGameRules->gridHeight : 0.0f;
+    const float reachCells = cellWidth > 0.0f ? std::floor(moverRadius / cellWidth) : 0.0f;
+    // Radii are a few cells; a wider one would test the whole grid anyway.
+    clearanceReach = reachCells < side ? static_cast<int>(reachCells) : side;
+    clearanceCorner = Vector2(clearanceReach * cellWidth, clearanceReach * cellHeight).length();
     center = entity ? entity->getPreviousPosition() : Position();
     center.snapToGrid();
-    if (!entity || entity->isFlagSet(EntityFlagBitIgnoresBlocking))
+    moverUnblocked = !entity || entity->isFlagSet(EntityFlagBitIgnoresBlocking);
+    if (moverUnblocked)
         return;
-    Array<EntityBase*> blockers;
-    entity->collectBlockers(blockers, Vector2(obstacleExtentX, obstacleExtentY), flags);
-    for (EntityBase* blocker : blockers)
+    collected.clear();
+    entity->collectBlockers(collected, Vector2(obstacleExtentX, obstacleExtentY), flags);
+    for (EntityBase* blocker : collected)
         if (blocker)
             addObstacle(blocker);
 }
@@ -53,6 +63,11 @@ Position CollisionMap::getCellPosition(int column, int row) const
 
 bool CollisionMap::judgeLevelCell(int column, int row)
 {
+    // A cell the level lets through keeps state 0 until judged whole, and
+    // clearance tests ask about it again: answer those without the world.
+    uint8_t& levelOpen = levelOpenCells[index(column, row)];
+    if (levelOpen)
+        return false;
     const Position position = getCellPosition(column, row);
     if (!gWorld || !gWorld->isLevelLoaded(position.level)) {
         cells[index(column, row)] = CellClosed;
@@ -62,6 +77,7 @@ bool CollisionMap::judgeLevelCell(int column, int row)
         cells[index(column, row)] = CellSolid;
         return true;
     }
+    levelOpen = 1;
     return false;
 }
 
@@ -81,12 +97,9 @@ bool CollisionMap::isNearObstacle(const Position& position) const
 // cell itself was judged clear by the caller.
 bool CollisionMap::isClearanceBlocked(int column, int row)
 {
-    const float reachCells = cellWidth > 0.0f ? std::floor(moverRadius / cellWidth) : 0.0f;
-    // Radii are a few cells; a wider one would test the whole grid anyway.
-    const int reach = reachCells < side ? static_cast<int>(reachCells) : side;
-    const float corner = Vector2(reach * cellWidth, reach * cellHeight).length();
+    const int reach = clearanceReach;
     for (int i = 1; i <= reach; ++i) {
-        const bool skipCorners = i == reach && moverRadius < corner;
+        const bool skipCorners = i == reach && moverRadius < clearanceCorner;
         for (int j = -i; j <= i; ++j) {
             for (int k = -i; k <= i; ++k) {
                 if (std::max(std::abs(j), std::abs(k)) != i || (skipCorners && std::abs(j) == std::abs(k)))
@@ -104,15 +117,9 @@ bool CollisionMap::isClearanceBlocked(int column, int row)
     return false;
 }
 
-bool CollisionMap::isBlocked(int column, int row, int flags, bool checkSurroundings)
+bool CollisionMap::judge(int column, int row, bool checkSurroundings)
 {
-    if (!mover || mover->isFlagSet(EntityFlagBitIgnoresBlocking) || flags == 0)
-        return false;
-    if (!isInside(column, row))
-        return true;
     int& state = cells[index(column, row)];
-    if (state != CellUnjudged)
-        return state != CellFree;
     if (judgeLevelCell(column, row))
         return true;
     if (!checkSurroundings)

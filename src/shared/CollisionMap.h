@@ -6,6 +6,8 @@
 // cell is never judged again within the search.
 //
 // Cell (25, 25) is the mover's cell; column + 1 is east, row + 1 is north.
+#include <cstdint>
+
 #include "core/Containers.h"
 #include "core/Position.h"
 
@@ -42,14 +44,27 @@ class CollisionMap {
     void addObstacle(EntityBase* entity);
     // Judges the cell (once). Outside the grid counts as blocked; a mover
     // that ignores blocking, or flags 0, is never blocked.
-    bool isBlocked(int column, int row, int flags, bool checkSurroundings);
+    bool isBlocked(int column, int row, int flags, bool checkSurroundings)
+    {
+        if (moverUnblocked || flags == 0)
+            return false;
+        if (!isInside(column, row))
+            return true;
+        const int state = cells[index(column, row)];
+        if (state != CellUnjudged)
+            return state != CellFree;
+        return judge(column, row, checkSurroundings);
+    }
 
     static bool isInside(int column, int row)
     {
         return column >= 0 && column < side && row >= 0 && row < side;
     }
     Position getCellPosition(int column, int row) const;
-    int getCellState(int column, int row) const { return isInside(column, row) ? cells[index(column, row)] : CellSolid; }
+    int getCellState(int column, int row) const
+    {
+        return isInside(column, row) ? cells[index(column, row)] : CellSolid;
+    }
     float getCellWidth() const { return cellWidth; }
     float getCellHeight() const { return cellHeight; }
 
@@ -62,6 +77,8 @@ class CollisionMap {
 
   private:
     static int index(int column, int row) { return column + side * row; }
+    // An unjudged cell inside the grid.
+    bool judge(int column, int row, bool checkSurroundings);
     // The level's own verdict (state 2 or 3 when blocked); false leaves the
     // state unjudged.
     bool judgeLevelCell(int column, int row);
@@ -71,4 +88,14 @@ class CollisionMap {
     // The game rules' grid cell size, read at set-up.
     float cellWidth = 0.0f;
     float cellHeight = 0.0f;
+    // What the mover hands over, kept between searches to reuse its room.
+    Array<EntityBase*> collected;
+    // Cells the level itself found open in this search.
+    uint8_t levelOpenCells[cellCount];
+    // The clearance test's rings: whole cells within the mover's radius, and
+    // the distance to the outer ring's corners.
+    int clearanceReach = 0;
+    float clearanceCorner = 0.0f;
+    // No mover, or one that ignores blocking: nothing is blocked.
+    bool moverUnblocked = true;
 };

@@ -24,17 +24,6 @@ int slotOfStep(int dx, int dy)
     return -1;
 }
 
-// The first connector of level that leads to target, or null.
-const LevelPointConnector* findConnectorTo(const Level* level, int target)
-{
-    if (!level)
-        return nullptr;
-    for (const LevelPointConnector& connector : level->connectors)
-        if (connector.targetLevel == target)
-            return &connector;
-    return nullptr;
-}
-
 } // namespace
 
 PathFinder::PathFinder(int poolSize)
@@ -102,11 +91,20 @@ void PathFinder::releaseAll()
     propagationFailed = false;
 }
 
-bool PathFinder::isOpenEmpty() const { return openKind == OpenList::Heap ? openHeap.empty() : !openList; }
-
-bool PathFinder::comesFirst(const Node* a, const Node* b)
+bool PathFinder::isOpenEmpty() const
 {
-    return a->f < b->f || (a->f == b->f && a->order > b->order);
+    return openKind == OpenList::Heap ? openHeap.empty() : !openList;
+}
+
+bool PathFinder::comesFirst(const HeapEntry& a, const HeapEntry& b)
+{
+    return a.f < b.f || (a.f == b.f && a.order > b.order);
+}
+
+void PathFinder::placeInHeap(int i, const HeapEntry& entry)
+{
+    openHeap[i] = entry;
+    entry.node->heapIndex = i;
 }
 
 void PathFinder::pushOpen(Node* node)
@@ -118,9 +116,8 @@ void PathFinder::pushOpen(Node* node)
         openList = node;
         return;
     }
-    node->heapIndex = static_cast<int>(openHeap.size());
-    openHeap.push_back(node);
-    siftUp(node->heapIndex);
+    openHeap.push_back({node->f, node->order, node});
+    siftUp(static_cast<int>(openHeap.size()) - 1);
 }
 
 // The scan keeps the list newest first and takes the first node of the
@@ -141,12 +138,11 @@ PathFinder::Node* PathFinder::popBestOpen()
         best->next = nullptr;
         return best;
     }
-    best = openHeap.front();
-    Node* last = openHeap.back();
+    best = openHeap.front().node;
+    const HeapEntry last = openHeap.back();
     openHeap.pop_back();
-    if (last != best) {
-        openHeap[0] = last;
-        last->heapIndex = 0;
+    if (!openHeap.empty()) {
+        placeInHeap(0, last);
         siftDown(0);
     }
     best->heapIndex = -1;
@@ -157,43 +153,40 @@ void PathFinder::reorderOpen(Node* node)
 {
     if (openKind != OpenList::Heap || node->state != NodeOpen)
         return;
+    openHeap[node->heapIndex].f = node->f;
     siftUp(node->heapIndex);
     siftDown(node->heapIndex);
 }
 
 void PathFinder::siftUp(int i)
 {
-    Node* node = openHeap[i];
+    const HeapEntry entry = openHeap[i];
     while (i > 0) {
         const int parent = (i - 1) / 2;
-        if (!comesFirst(node, openHeap[parent]))
+        if (!comesFirst(entry, openHeap[parent]))
             break;
-        openHeap[i] = openHeap[parent];
-        openHeap[i]->heapIndex = i;
+        placeInHeap(i, openHeap[parent]);
         i = parent;
     }
-    openHeap[i] = node;
-    node->heapIndex = i;
+    placeInHeap(i, entry);
 }
 
 void PathFinder::siftDown(int i)
 {
     const int count = static_cast<int>(openHeap.size());
-    Node* node = openHeap[i];
+    const HeapEntry entry = openHeap[i];
     for (;;) {
         int child = 2 * i + 1;
         if (child >= count)
             break;
         if (child + 1 < count && comesFirst(openHeap[child + 1], openHeap[child]))
             ++child;
-        if (!comesFirst(openHeap[child], node))
+        if (!comesFirst(openHeap[child], entry))
             break;
-        openHeap[i] = openHeap[child];
-        openHeap[i]->heapIndex = i;
+        placeInHeap(i, openHeap[child]);
         i = child;
     }
-    openHeap[i] = node;
-    node->heapIndex = i;
+    placeInHeap(i, entry);
 }
 
 // ---- The search ----
@@ -220,7 +213,10 @@ PathFinder::Node* PathFinder::search(Node* startNode)
     }
 }
 
-bool PathFinder::isGoal(Node* node) { return levelMode ? node->level == goal.level : isGridGoal(node); }
+bool PathFinder::isGoal(Node* node)
+{
+    return levelMode ? node->level == goal.level : isGridGoal(node);
+}
 
 void PathFinder::noteClosest(const Position& position)
 {
@@ -261,7 +257,10 @@ bool PathFinder::isGridGoal(const Node* node)
     return true;
 }
 
-bool PathFinder::expand(Node* node) { return levelMode ? expandLevels(node) : expandGrid(node); }
+bool PathFinder::expand(Node* node)
+{
+    return levelMode ? expandLevels(node) : expandGrid(node);
+}
 
 bool PathFinder::expandGrid(Node* node)
 {
@@ -296,7 +295,8 @@ bool PathFinder::expandLevels(Node* node)
     return true;
 }
 
-bool PathFinder::offerNeighbour(Node* current, int slot, Node*& existing, float g, int column, int row, int level)
+bool PathFinder::offerNeighbour(Node* current, int slot, Node*& existing, float g, int column, int row,
+                                int level)
 {
     if (existing) {
         if (g < existing->g) {
@@ -319,7 +319,10 @@ bool PathFinder::offerNeighbour(Node* current, int slot, Node*& existing, float 
     node->level = level;
     node->parent = current;
     node->g = g;
-    node->h = levelMode ? 0.0f : Vector2(static_cast<float>(goalColumn - column), static_cast<float>(goalRow - row)).length();
+    node->h =
+        levelMode
+            ? 0.0f
+            : Vector2(static_cast<float>(goalColumn - column), static_cast<float>(goalRow - row)).length();
     node->f = g + node->h;
     existing = node;
     pushOpen(node);
@@ -340,11 +343,10 @@ float PathFinder::levelStepCost(const Node* from, int toLevel) const
 {
     if (!from->parent || !gWorld)
         return 0.0f;
-    const Level* previous = gWorld->getLevel(from->parent->level);
     const Level* level = gWorld->getLevel(from->level);
-    const LevelPointConnector* in = findConnectorTo(previous, from->level);
-    const LevelPointConnector* out = findConnectorTo(level, toLevel);
-    if (!in || !out || in->targetConnector < 0 || in->targetConnector >= level->getNumConnectors())
+    const LevelPointConnector* in = gWorld->findConnectorTo(from->parent->level, from->level);
+    const LevelPointConnector* out = gWorld->findConnectorTo(from->level, toLevel);
+    if (!level || !in || !out || in->targetConnector < 0 || in->targetConnector >= level->getNumConnectors())
         return 0.0f;
     return level->connectors[in->targetConnector].position.getDistanceTo(out->position);
 }
@@ -386,8 +388,8 @@ bool PathFinder::writePath(const Node* node, Array<int>* path) const
     (*path)[0] = count;
     for (int k = count; k >= 1; --k, node = node->parent) {
         const Node* parent = node->parent;
-        (*path)[k + 1] = levelMode ? node->level
-                                   : slotOfStep(node->column - parent->column, node->row - parent->row);
+        (*path)[k + 1] =
+            levelMode ? node->level : slotOfStep(node->column - parent->column, node->row - parent->row);
     }
     return true;
 }

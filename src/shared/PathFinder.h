@@ -76,19 +76,28 @@ class PathFinder {
   private:
     enum NodeState : uint8_t { NodeUnused, NodeOpen, NodeClosed };
 
+    // What the search touches most comes first, within one cache line.
     struct Node {
         float f = 0.0f;
         float g = 0.0f;
         float h = 0.0f;
+        uint32_t order = 0; // insertion count: the newest wins ties
+        int heapIndex = -1;
+        NodeState state = NodeUnused;
         int column = 0;
         int row = 0;
         int level = -1;
         Node* parent = nullptr;
+        Node* next = nullptr; // free list or open list
         Node* children[8] = {};
-        Node* next = nullptr;  // free list or open list
-        uint32_t order = 0;    // insertion count: the newest wins ties
-        int heapIndex = -1;
-        NodeState state = NodeUnused;
+    };
+
+    // The heap keeps each node's keys beside it, so ordering does not have
+    // to reach into the nodes.
+    struct HeapEntry {
+        float f;
+        uint32_t order;
+        Node* node;
     };
 
     // ---- Pool and lists ----
@@ -99,7 +108,8 @@ class PathFinder {
     Node* popBestOpen();
     // After the node's f changed while it is open.
     void reorderOpen(Node* node);
-    static bool comesFirst(const Node* a, const Node* b);
+    static bool comesFirst(const HeapEntry& a, const HeapEntry& b);
+    void placeInHeap(int i, const HeapEntry& entry);
     void siftUp(int i);
     void siftDown(int i);
 
@@ -127,8 +137,8 @@ class PathFinder {
     Array<Node> pool;
     Node* freeNodes = nullptr;
     Array<Node*> inUse;
-    Node* openList = nullptr; // scan form: newest first
-    Array<Node*> openHeap;    // heap form
+    Node* openList = nullptr;  // scan form: newest first
+    Array<HeapEntry> openHeap; // heap form
     OpenList openKind = OpenList::Heap;
     uint32_t insertions = 0;
     bool poolExhausted = false;

@@ -307,6 +307,37 @@ class World : public LevelWorldLink, public SectionWorld {
     bool isPositionSightBlocked(const Position& position);
     bool isAreaBlocked(const Position& position, float radius);
 
+    // ---- Routes between levels (WorldRoutes.cpp) ----
+    // The next level on the way from fromLevel to toLevel (toLevel itself
+    // when a connector leads straight there), -1 when there is no way.
+    // Found routes are cached in both directions; a failed search caches
+    // nothing and runs again next time.
+    int getRouteStep(int fromLevel, int toLevel);
+    // Level-to-level steps; 0 for the same level, 100 when unreachable or
+    // 100 steps or more away.
+    int getJumpDistance(int fromLevel, int toLevel);
+    // Where to leave the position's level towards the destination (the
+    // destination itself on its own level) and where one arrives on the
+    // next level; both invalid when there is no way.
+    void getRouteExits(const Position& position, const Position& destination, Position& exit, Position& entry);
+    // The first connector of level that leads to target; null when none.
+    const LevelPointConnector* findConnectorTo(int level, int target) const;
+    // Invalid when there is none.
+    Position getConnectorPosition(int level, int target) const;
+    // 0 when there is none.
+    int getConnectorType(int level, int target) const;
+    // The connector of the position's level nearest to it (the earlier one
+    // on equal distance) and where it arrives; both invalid when none.
+    void findNearestConnector(const Position& position, Position& exit, Position& arrival) const;
+    // A level whose monster range holds monsterLevel, preferring those whose
+    // own monster level equals it; fraction in [0, 1) picks among them in
+    // index order. Levels more than maxJumps from fromLevel are left out
+    // when both are set. Null when none suits.
+    Level* pickLevelForMonsterLevel(int monsterLevel, float fraction, bool skipDungeons, int fromLevel,
+                                    int maxJumps);
+    // The cached next step, -1 when none is stored.
+    int getCachedRouteStep(int fromLevel, int toLevel) const;
+
     // ---- Town ----
     Position getTownGatePosition(int i) const;
     int getNumTownGates() const { return static_cast<int>(townGatePositions.size()); }
@@ -415,6 +446,13 @@ class World : public LevelWorldLink, public SectionWorld {
     void releaseHolds(EntityLevelInfo& record);
     void normalizeIn(int& level, int& x, int& y, int width, int height) const;
     bool isPositionBlockedIn(const Position& position, bool sight);
+    // The route cache is square; its side is the level count at the time it
+    // last grew.
+    int getRouteCacheSide() const;
+    // Grows the cache to the current level count when an index lies past it.
+    void setCachedRouteStep(int fromLevel, int toLevel, int next);
+    // Caches every step of route ({n, 0, s1 .. sn}) towards every later level.
+    void storeRoute(int fromLevel, int toLevel, const Array<int>& route, bool bothDirections);
 
     void readSettings();
     void readWorldSizes();
