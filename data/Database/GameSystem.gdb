@@ -693,7 +693,8 @@ GameSystem
     RadarForMaxRangePerLevel                     5
     MinRadarRange                                20
     MaxRadarRange                                100
-    RadarAttackBonus                             0.1
+    // An attack on a target inside the attacker's radar range is this much stronger.
+    RadarAttackBonus                             1.2
 
     // Escape pods and teleporting.
     UseEscapePods                                1
@@ -1321,26 +1322,26 @@ GameSystem
     AttackSoundHitShieldsBig                     HitShieldsBig
     AttackSoundHitArmorBig                       HitArmorBig
     AttackSoundHitComponentBig                   HitComponentBig
-    CombatEffectDeadlyHit                        EffectDeadlyHit
-    CombatEffectCriticalHit                      EffectCriticalHit
-    CombatEffectCrushingBlow                     EffectCrushingBlow
-    CombatEffectDeepWounds                       EffectDeepWounds
-    CombatEffectNormalHit                        EffectHit
-    CombatEffectBlock                            EffectBlock
-    CombatEffectParry                            EffectParry
-    CombatEffectNormalMiss                       EffectMiss
-    CombatEffectHitShields                       EffectHitShields
-    CombatEffectHitArmor                         EffectHitArmor
-    CombatEffectHitComponent                     EffectHitComponent
-    CombatEffectHitShieldsBig                    EffectHitShieldsBig
-    CombatEffectHitArmorBig                      EffectHitArmorBig
-    CombatEffectHitComponentBig                  EffectHitComponentBig
-    CombatElementalEffectPhysical                EffectPhysical
-    CombatElementalEffectFire                    EffectFire
-    CombatElementalEffectCold                    EffectCold
-    CombatElementalEffectPoison                  EffectPoison
-    CombatElementalEffectLightning               EffectLightning
-    CombatElementalEffectMagic                   EffectMagic
+    CombatEffectDeadlyHit                        Effects/hit_deadly.mdl
+    CombatEffectCriticalHit                      Effects/hit_critical.mdl
+    CombatEffectCrushingBlow                     Effects/hit_crushing.mdl
+    CombatEffectDeepWounds                       Effects/hit_deep_wounds.mdl
+    CombatEffectNormalHit                        Effects/hit.mdl
+    CombatEffectBlock                            Effects/block.mdl
+    CombatEffectParry                            Effects/parry.mdl
+    CombatEffectNormalMiss                       Effects/miss.mdl
+    CombatEffectHitShields                       Effects/hit_shields.mdl
+    CombatEffectHitArmor                         Effects/hit_armor.mdl
+    CombatEffectHitComponent                     Effects/hit_component.mdl
+    CombatEffectHitShieldsBig                    Effects/hit_shields_big.mdl
+    CombatEffectHitArmorBig                      Effects/hit_armor_big.mdl
+    CombatEffectHitComponentBig                  Effects/hit_component_big.mdl
+    CombatElementalEffectPhysical                Effects/element_physical.mdl
+    CombatElementalEffectFire                    Effects/element_fire.mdl
+    CombatElementalEffectCold                    Effects/element_cold.mdl
+    CombatElementalEffectPoison                  Effects/element_poison.mdl
+    CombatElementalEffectLightning               Effects/element_lightning.mdl
+    CombatElementalEffectMagic                   Effects/element_magic.mdl
     ModelNameLevelUp                             EffectLevelUp
 
     // Fonts (files in Fonts, ".fnt" added).

@@ -51,3 +51,58 @@ ObjectLamp
     TakeNoDamage                1
     HoldPosition                1
 }
+
+// ---- Hazardous props and what they leave (hazards in Hazards.gdb) ----
+
+// Burning fuel on the floor. It blocks liquids, so patches never stack, but
+// ships pass through it; it burns out after a while.
+ObjectBurningPatch
+{
+    Type                        Object
+    ModelName                   Flame/flame.mdl
+    Radius                      0.4
+    Solid                       1
+    SolidType                   Liquid
+    LightColor                  Orange
+    LightFalloff                0.5
+    TakeNoDamage                1
+    MaxLife                     12
+    Hazard                      HazardBurningPatch
+}
+
+ObjectFuelBarrel
+{
+    Type                        Object
+    ModelName                   Crate/crate.mdl
+    Scale                       0.7
+    Radius                      0.45
+    Solid                       1
+    SolidType                   Normal
+    MinHealthPerLevel           3
+    MaxHealthPerLevel           5
+    DisappearOnDeath            1
+    Hazard                      HazardFuelBarrel
+}
+
+ObjectIceCrystal
+{
+    Type                        Object
+    ModelName                   Crystal/crystal.mdl
+    Radius                      0.45
+    Solid                       1
+    SolidType                   Normal
+    LightColor                  LightBlue
+    LightFalloff                0.4
+    Hazard                      HazardIceCrystal
+}
+
+// What a shattered crystal leaves; it melts away.
+ObjectIceShards
+{
+    Type                        Object
+    ModelName                   Shards/shards.mdl
+    Radius                      0.4
+    TakeNoDamage                1
+    DontSave                    1
+    MaxLife                     8
+}

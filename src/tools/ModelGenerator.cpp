@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
+#include <utility>
 
 #include "assets/ModelBinary.h"
 #include "core/Matrix3x3.h"
@@ -179,6 +181,29 @@ void addTorus(Surface& surface, const Vector3& centre, float major, float minor,
         normal = ring * std::cos(tube) + Vector3(0.0f, 0.0f, std::sin(tube));
         position = centre + ring * major + normal * minor;
     });
+}
+
+// Two square pyramids base to base, pointing along z: a crystal.
+void addBipyramid(Surface& surface, const Vector3& centre, float halfWidth, float halfHeight, int bone)
+{
+    const Vector3 tips[2] = {centre + Vector3(0.0f, 0.0f, halfHeight), centre - Vector3(0.0f, 0.0f, halfHeight)};
+    const Vector3 ring[4] = {centre + Vector3(halfWidth, 0.0f, 0.0f), centre + Vector3(0.0f, halfWidth, 0.0f),
+                             centre - Vector3(halfWidth, 0.0f, 0.0f), centre - Vector3(0.0f, halfWidth, 0.0f)};
+    for (int half = 0; half < 2; ++half) {
+        for (int i = 0; i < 4; ++i) {
+            // The lower half winds the other way so its faces look outward.
+            const Vector3& a = ring[half == 0 ? i : (i + 1) % 4];
+            const Vector3& b = ring[half == 0 ? (i + 1) % 4 : i];
+            Vector3 normal = crossProduct(b - a, tips[half] - a);
+            normal.normalize();
+            int base = static_cast<int>(surface.vertices.size());
+            surface.vertices.push_back(Vertex{a, normal, 0.0f, 0.0f, bone});
+            surface.vertices.push_back(Vertex{b, normal, 1.0f, 0.0f, bone});
+            surface.vertices.push_back(Vertex{tips[half], normal, 0.5f, 1.0f, bone});
+            for (int k = 0; k < 3; ++k)
+                surface.indices.push_back(base + k);
+        }
+    }
 }
 
 // A hull: a box body with a pointed bow along +x.
@@ -430,6 +455,263 @@ ModelPlan cratePlan()
     return plan;
 }
 
+// ---- Hazard props and their short effects ----
+
+ModelPlan startPlan(const char* folder, const char* base)
+{
+    ModelPlan plan;
+    plan.folder = String("Models/") + folder;
+    plan.base = base;
+    return plan;
+}
+
+// The description's light and its animations, each playing the file of its
+// name at a rate and sending no events.
+String effectDescription(const char* lightColor, float intensity,
+                         std::initializer_list<std::pair<const char*, int>> animations)
+{
+    String text;
+    if (lightColor)
+        text += formatString("lightColor %s\nlightIntensity %s\n", lightColor, number(intensity).c_str());
+    text += "animations\n{\n";
+    for (const auto& animation : animations)
+        text += formatString("  %s %s.mda fps %d\n  {\n  }\n", animation.first, animation.first, animation.second);
+    return text + "}\n";
+}
+
+// A tongue of fire: a tapering shell over a glowing core, flickering.
+ModelPlan flamePlan()
+{
+    ModelPlan plan = startPlan("Flame", "flame");
+    plan.bones = {{"root", -1, Vector3()}, {"flame", 0, Vector3()}, {"core", 0, Vector3(0.0f, 0.0f, 0.3f)}};
+    Surface shell, core;
+    shell.id = 0;
+    addGrid(shell, 12, 6, 1, [](float s, float t, Vector3& position, Vector3& normal) {
+        float around = s * 2.0f * pi;
+        float radius = 0.45f * std::sin(pi * (0.15f + 0.85f * t)) * (1.0f - 0.6f * t);
+        normal = Vector3(std::cos(around), std::sin(around), 0.3f);
+        normal.normalize();
+        position = Vector3(radius * std::cos(around), radius * std::sin(around), 1.4f * t);
+    });
+    core.id = 1;
+    addSphere(core, Vector3(0.0f, 0.0f, 0.3f), 0.2f, 8, 6, 2);
+    plan.surfaces = {shell, core};
+    plan.tags = {{"top", "flame", Vector3(0.0f, 0.0f, 1.4f), identity}, {"base", "root", Vector3(), identity}};
+    plan.animations = {
+        {"idle.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.rotations[1] = axisRotation(Vector3(0, 0, 1), 30.0f * static_cast<float>(f));
+             out.positions[1].z = 0.08f * std::sin(phase(f, n) * 2.0f);
+             out.positions[2].z = 0.3f + 0.05f * std::sin(phase(f, n));
+         }},
+        // A flare-up: the flame leaps and settles again.
+        {"flare.mda", 8,
+         [](int f, int n, Frame& out) { out.positions[1].z = 0.5f * std::sin(0.5f * phase(f, n)); }},
+    };
+    plan.description = effectDescription("1 0.55 0.1", 1.5f, {{"idle", 15}, {"flare", 15}});
+    return plan;
+}
+
+// An ice crystal standing on a small base, turning slowly.
+ModelPlan crystalPlan()
+{
+    ModelPlan plan = startPlan("Crystal", "crystal");
+    plan.bones = {{"root", -1, Vector3()}, {"crystal", 0, Vector3(0.0f, 0.0f, 0.9f)}};
+    Surface base, crystal;
+    base.id = 0;
+    addBox(base, Vector3(-0.35f, -0.35f, 0.0f), Vector3(0.35f, 0.35f, 0.15f), 0);
+    crystal.id = 1;
+    addBipyramid(crystal, Vector3(0.0f, 0.0f, 0.9f), 0.3f, 0.75f, 1);
+    plan.surfaces = {base, crystal};
+    plan.tags = {{"top", "crystal", Vector3(0.0f, 0.0f, 0.75f), identity}, {"base", "root", Vector3(), identity}};
+    plan.animations = {
+        {"idle.mda", 24,
+         [](int f, int, Frame& out) {
+             out.rotations[1] = axisRotation(Vector3(0, 0, 1), 3.75f * static_cast<float>(f));
+         }},
+        // A shiver when it is struck.
+        {"hit.mda", 6,
+         [](int f, int n, Frame& out) {
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 6.0f * std::sin(2.0f * phase(f, n)));
+         }},
+    };
+    plan.description = effectDescription("0.6 0.85 1", 0.8f, {{"idle", 8}, {"hit", 20}});
+    return plan;
+}
+
+// The pieces of a shattered crystal lying where it stood.
+ModelPlan shardsPlan()
+{
+    ModelPlan plan = startPlan("Shards", "shards");
+    plan.bones = {{"root", -1, Vector3()}};
+    Surface shards;
+    shards.id = 0;
+    const Vector3 places[5] = {Vector3(0.0f, 0.0f, 0.12f), Vector3(0.35f, 0.1f, 0.08f), Vector3(-0.3f, 0.25f, 0.1f),
+                               Vector3(-0.15f, -0.35f, 0.07f), Vector3(0.2f, -0.3f, 0.09f)};
+    for (const Vector3& place : places)
+        addBipyramid(shards, place, 0.08f, place.z, 0);
+    plan.surfaces = {shards};
+    plan.tags = {{"center", "root", Vector3(), identity}, {"glint", "root", Vector3(0.0f, 0.0f, 0.24f), identity}};
+    plan.animations = {
+        {"idle.mda", 1, [](int, int, Frame&) {}},
+        // Melting away into the floor.
+        {"melt.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.positions[0].z = -0.25f * static_cast<float>(f) / static_cast<float>(n - 1);
+         }},
+    };
+    plan.description = effectDescription(nullptr, 0.0f, {{"idle", 10}, {"melt", 10}});
+    return plan;
+}
+
+// A short burst: six fragments thrown out from the centre in half a second.
+ModelPlan blastPlan()
+{
+    ModelPlan plan = startPlan("Blast", "blast");
+    plan.bones = {{"root", -1, Vector3()}};
+    Surface fragments;
+    fragments.id = 0;
+    for (int i = 0; i < 6; ++i) {
+        plan.bones.push_back({formatString("fragment%d", i), 0, Vector3(0.0f, 0.0f, 0.5f)});
+        addBox(fragments, Vector3(-0.1f, -0.1f, 0.4f), Vector3(0.1f, 0.1f, 0.6f), i + 1);
+    }
+    plan.surfaces = {fragments};
+    plan.tags = {{"center", "root", Vector3(0.0f, 0.0f, 0.5f), identity},
+                 {"top", "root", Vector3(0.0f, 0.0f, 1.5f), identity}};
+    // The fragments fly out, then (the second animation) fall back down.
+    plan.animations = {
+        {"idle.mda", 10,
+         [](int f, int n, Frame& out) {
+             float reach = 1.5f * static_cast<float>(f) / static_cast<float>(n - 1);
+             for (int i = 0; i < 6; ++i) {
+                 float angle = phase(i, 6);
+                 out.positions[i + 1] = Vector3(reach * std::cos(angle), reach * std::sin(angle), 0.5f + 0.3f * reach);
+             }
+         }},
+        {"settle.mda", 10,
+         [](int f, int n, Frame& out) {
+             float drop = static_cast<float>(f) / static_cast<float>(n - 1);
+             for (int i = 0; i < 6; ++i) {
+                 float angle = phase(i, 6);
+                 out.positions[i + 1] = Vector3(1.5f * std::cos(angle), 1.5f * std::sin(angle), 0.95f * (1.0f - drop));
+             }
+         }},
+    };
+    plan.description = effectDescription("1 0.7 0.3", 3.0f, {{"idle", 20}, {"settle", 20}});
+    return plan;
+}
+
+// ---- Combat effects ----
+// Short flashes hung on a hit entity or left where a blow landed. They share
+// one two-bone skeleton, its tags and two animations; each description picks
+// a shape and a light colour, so the shapes are written once.
+
+Surface sparkShape(float size)
+{
+    Surface surface;
+    const float t = 0.05f * size;
+    const float l = 0.6f * size;
+    addBox(surface, Vector3(-l, -t, 1.0f - t), Vector3(l, t, 1.0f + t), 1);
+    addBox(surface, Vector3(-t, -l, 1.0f - t), Vector3(t, l, 1.0f + t), 1);
+    addBox(surface, Vector3(-t, -t, 1.0f - l), Vector3(t, t, 1.0f + l), 1);
+    return surface;
+}
+
+Surface ringShape(float size)
+{
+    Surface surface;
+    addTorus(surface, Vector3(0.0f, 0.0f, 1.0f), 0.8f * size, 0.08f * size, 16, 6, 1);
+    return surface;
+}
+
+Surface shardShape(float size)
+{
+    Surface surface;
+    const float s = 0.15f * size;
+    const Vector3 offsets[4] = {Vector3(0.3f, 0.0f, 0.1f), Vector3(-0.2f, 0.25f, -0.1f),
+                                Vector3(-0.1f, -0.3f, 0.2f), Vector3(0.1f, 0.1f, -0.3f)};
+    for (const Vector3& offset : offsets) {
+        Vector3 centre = Vector3(0.0f, 0.0f, 1.0f) + offset * size;
+        addBox(surface, centre - Vector3(s, s, s), centre + Vector3(s, s, s), 1);
+    }
+    return surface;
+}
+
+Surface burstShape()
+{
+    Surface surface;
+    addSphere(surface, Vector3(0.0f, 0.0f, 1.0f), 0.5f, 10, 6, 1);
+    return surface;
+}
+
+struct EffectPlan {
+    const char* base;
+    const char* mesh;
+    const char* light;
+};
+
+GeneratedModel buildEffects()
+{
+    const Array<Bone> bones = {{"root", -1, Vector3()}, {"core", 0, Vector3(0.0f, 0.0f, 1.0f)}};
+    const Array<Tag> tags = {{"origin", "root", Vector3(), identity},
+                             {"top", "core", Vector3(0.0f, 0.0f, 0.5f), identity}};
+    struct Shape {
+        const char* file;
+        Surface surface;
+    };
+    const Shape shapes[] = {{"spark.mdm", sparkShape(1.0f)}, {"spark_big.mdm", sparkShape(2.0f)},
+                            {"ring.mdm", ringShape(1.0f)},   {"ring_big.mdm", ringShape(1.6f)},
+                            {"shard.mdm", shardShape(1.0f)}, {"shard_big.mdm", shardShape(1.8f)},
+                            {"burst.mdm", burstShape()}};
+    // The names the GameSystem entry's CombatEffect and CombatElementalEffect
+    // keys give, without folder and extension.
+    const EffectPlan effects[] = {
+        {"hit_deadly", "spark_big", "1 0.2 0.1"},        {"hit_critical", "spark_big", "1 0.6 0.1"},
+        {"hit_crushing", "shard_big", "0.9 0.7 0.4"},    {"hit_deep_wounds", "spark", "0.7 0 0.1"},
+        {"hit", "spark", "1 1 0.8"},                     {"block", "ring", "0.6 0.8 1"},
+        {"parry", "ring", "0.8 0.8 0.8"},                {"miss", "spark", "0.5 0.5 0.5"},
+        {"hit_shields", "ring", "0.3 0.6 1"},            {"hit_armor", "shard", "0.8 0.8 0.7"},
+        {"hit_component", "shard", "1 0.8 0.3"},         {"hit_shields_big", "ring_big", "0.4 0.7 1"},
+        {"hit_armor_big", "shard_big", "0.9 0.9 0.8"},   {"hit_component_big", "shard_big", "1 0.7 0.2"},
+        {"element_physical", "burst", "0.8 0.8 0.8"},    {"element_fire", "burst", "1 0.4 0.1"},
+        {"element_cold", "burst", "0.5 0.8 1"},          {"element_poison", "burst", "0.3 0.9 0.2"},
+        {"element_lightning", "spark_big", "0.8 0.8 1"}, {"element_magic", "burst", "0.8 0.3 1"},
+    };
+    // The animations' bounds cover the widest shape.
+    const Array<Surface> widest = {shapes[3].surface};
+    const AnimationPlan spin = {"effect_idle.mda", 12, [](int f, int n, Frame& out) {
+                                    out.rotations[1] = axisRotation(Vector3(0, 0, 1), 360.0f * f / n);
+                                }};
+    const AnimationPlan rise = {"effect_fade.mda", 10, [](int f, int n, Frame& out) {
+                                    out.positions[1].z = 1.0f + 0.5f * static_cast<float>(f) / (n - 1);
+                                }};
+
+    GeneratedModel model;
+    model.folder = "Models/Effects";
+    model.files["effect.mds"] = writeSkeletonFile(bones);
+    String tagText = writeTagsFile(tags);
+    model.files["effect.tag"] = std::vector<unsigned char>(tagText.begin(), tagText.end());
+    for (const Shape& shape : shapes)
+        model.files[shape.file] = writeMeshFile(bones, {shape.surface}, 3);
+    for (const AnimationPlan& animation : {spin, rise})
+        model.files[animation.file] = buildAnimation(bones, widest, animation);
+    for (const EffectPlan& effect : effects) {
+        String text = "// Generated by voidwake_generate_models; edit the generator, not this file.\n";
+        text += "type 3d\n";
+        text += "dir " + model.folder + "\n";
+        text += "skeleton effect.mds\n";
+        text += String("mesh ") + effect.mesh + ".mdm\n";
+        text += "tags effect.tag\n";
+        text += String("lightColor ") + effect.light + "\n";
+        text += "animations\n{\n"
+                "  idle effect_idle.mda fps 20\n  {\n  }\n"
+                "  fade effect_fade.mda\n  {\n  }\n"
+                "}\n";
+        model.files[String(effect.base) + ".mdl"] = std::vector<unsigned char>(text.begin(), text.end());
+    }
+    return model;
+}
+
 } // namespace
 
 // ---- File writers ----
@@ -581,7 +863,9 @@ String writeTagsFile(const Array<Tag>& tags)
 
 Array<GeneratedModel> generateAllModels()
 {
-    return {build(shipPlan()), build(stationPlan()), build(spherePlan()), build(cratePlan())};
+    return {build(shipPlan()),  build(stationPlan()), build(spherePlan()), build(cratePlan()),
+            build(flamePlan()), build(crystalPlan()), build(shardsPlan()), build(blastPlan()),
+            buildEffects()};
 }
 
 bool writeModels(const String& dataFolder)

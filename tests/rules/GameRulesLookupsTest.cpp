@@ -382,6 +382,68 @@ TEST_F(LookupsTest, MonsterTypesForALevelFollowRarityArchetypeAndLevelRange)
     }
 }
 
+// Raiders may guard, drifters may lead as bosses.
+const char* const rolesArchetypesText = R"(
+Raider
+{
+    Class ClassPilot
+    InitChance 1
+    SpawnChance 1
+    CanBeGuard 1
+}
+Dockhand
+{
+    Class ClassPilot
+    InitChance 1
+    SpawnChance 1
+    Npc 1
+}
+Drifter
+{
+    Class ClassPilot
+    InitChance 1
+    SpawnChance 1
+    CanBeBoss 1
+}
+)";
+
+TEST_F(LookupsTest, MonsterTypesByFilterKeepThoseOverlappingTheLevelRange)
+{
+    createRules({{"Classes.gdb", "Class", classesText},
+                 {"Archetypes.gdb", "MonsterArchetype", rolesArchetypesText},
+                 {"MonsterTypes.gdb", "MonsterType", monsterTypesText}});
+    using R = GameRules;
+    struct Case {
+        const char* name;
+        int filter;
+        int minLevel, maxLevel;
+        std::vector<const char*> expected;
+    };
+    const Case cases[] = {
+        {"no filter, low range", 0, 1, 5, {"RaiderScout", "RaiderBoss", "RaiderLegend", "DockWorker", "DriftWreck"}},
+        {"no filter, touching the ends", 0, 5, 6,
+         {"RaiderScout", "RaiderBoss", "RaiderLegend", "RaiderVeteran", "DockWorker", "DriftWreck"}},
+        {"no filter, above every type", 0, 10, 12, {}},
+        {"unique and legend at once", R::MonsterTypeUnique | R::MonsterTypeLegend, 1, 9, {}},
+        {"guards: not unique, not legend", R::MonsterTypeGuard, 1, 9, {"RaiderScout", "RaiderVeteran"}},
+        {"guards in the high range", R::MonsterTypeGuard, 7, 9, {"RaiderVeteran"}},
+        {"unique", R::MonsterTypeUnique, 1, 9, {"RaiderBoss"}},
+        {"legend", R::MonsterTypeLegend, 1, 9, {"RaiderLegend"}},
+        {"unique or legend", R::MonsterTypeUniqueOrLegend, 1, 9, {"RaiderBoss", "RaiderLegend"}},
+        {"boss archetype", R::MonsterTypeBoss, 1, 9, {"DriftWreck"}},
+        {"special with a boss archetype", R::MonsterTypeUniqueOrLegend | R::MonsterTypeBoss, 1, 9, {}},
+    };
+    for (const Case& c : cases) {
+        Array<MonsterType*> out;
+        out.push_back(nullptr); // emptied first
+        gGameRules->collectMonsterTypes(c.filter, out, c.minLevel, c.maxLevel);
+        std::vector<String> names;
+        for (MonsterType* type : out)
+            names.push_back(type ? type->getDatabaseEntry()->getName() : String("(null)"));
+        EXPECT_EQ(names, std::vector<String>(c.expected.begin(), c.expected.end())) << c.name;
+    }
+}
+
 TEST_F(LookupsTest, MonsterTypesAreFoundByNameInAnyCaseAndByEntry)
 {
     createRules({{"Classes.gdb", "Class", classesText},

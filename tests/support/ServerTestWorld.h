@@ -9,10 +9,12 @@
 //
 // reset() ends the world as the connection does when a game ends; make()
 // may then generate a new one on the same Game.
+#include <initializer_list>
 #include <map>
 #include <vector>
 
 #include "core/RandomGenerator.h"
+#include "server/game/Actor.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
 #include "server/game/Player.h"
@@ -63,6 +65,14 @@ class RecordingConnection : public ServerConnection {
     bool isMultiplayer() const override { return multiplayer; }
     bool isEntityVisible(Entity&, Entity&) override { return true; }
     void forgetEntity(int entityNumber) override { forgotten.push_back(entityNumber); }
+    // The player of slot 0 hosts unless a test names another entity.
+    int getHostEntityNumber() const override
+    {
+        if (hostEntityNumber != -2)
+            return hostEntityNumber;
+        Player* first = gGame ? gGame->getPlayer(0) : nullptr;
+        return first ? first->getEntityNumber() : -1;
+    }
 
     const std::vector<String>& linesOf(const Player* player)
     {
@@ -86,6 +96,7 @@ class RecordingConnection : public ServerConnection {
     // Entity numbers the clients were told to remove, in order.
     std::vector<int> forgotten;
     bool multiplayer = false;
+    int hostEntityNumber = -2; // -2: the player of slot 0
 };
 
 class ServerTestWorld {
@@ -134,9 +145,51 @@ class ServerTestWorld {
         return player;
     }
 
+    // Town NPC slots of these roles, none needing a house, each placed
+    // apart on level 0; every slot empty.
+    void setTownSlots(std::initializer_list<const char*> roles)
+    {
+        Game& g = game();
+        g.townNpcTypes.clear();
+        for (const char* role : roles)
+            g.townNpcTypes.push_back(role);
+        const size_t count = g.townNpcTypes.size();
+        g.townNpcNeedsHouse.assign(count, false);
+        g.townNpcs.clear();
+        g.townNpcs.resize(count);
+        gWorld->npcPositions.clear();
+        for (size_t i = 0; i < count; ++i)
+            gWorld->npcPositions.push_back(Position(0, Vector2(100.0f + 50.0f * i, 100.0f)));
+    }
+    // A living town NPC of the role in the entity table, and in the slot
+    // unless it is -1.
+    template <class T = Actor> T* addTownNpc(int slot, NpcType type, const Position& position)
+    {
+        auto* npc = new T;
+        npc->npc = true;
+        npc->npcType = type;
+        npc->setMaxHealth(10);
+        npc->setHealth(10);
+        npc->setPosition(position);
+        EXPECT_NE(game().addEntity(npc), -1);
+        if (slot >= 0)
+            game().townNpcs[slot] = npc;
+        return npc;
+    }
+
     // One fixed step of the world. Until the world's own update exists it
-    // delivers the timed events only.
-    void tick(float seconds = tickSeconds) { gGame->updateEvents(seconds); }
+    // delivers the timed events, then lets every entity that should think
+    // do so in slot order (a slot is read when its turn comes, so entities
+    // removed or added by an earlier one are seen as they are then).
+    void tick(float seconds = tickSeconds)
+    {
+        gGame->updateEvents(seconds);
+        for (int slot = 0; slot < MaxGameEntities; ++slot) {
+            Entity* entity = gGame->getEntity(slot);
+            if (entity && entity->shouldThink())
+                entity->think(seconds);
+        }
+    }
     static constexpr float tickSeconds = 0.05f;
 
     Game& game() { return *gGame; }

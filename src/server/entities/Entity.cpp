@@ -18,6 +18,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/entities/EntityWorld.h"
+#include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
 
 ClassInfo* Entity::classInfo = nullptr;
@@ -138,9 +139,9 @@ struct EntityReader : Entity {
         if (entry && entry->getBool("DontSave"))
             r.dontSave = true;
     }
-    static void hazardsRow(Entity&, const DatabaseEntry*, const char*)
+    static void hazardsRow(Entity& e, const DatabaseEntry* entry, const char*)
     {
-        // Hazards are built by the hazard code; nothing burns until it lands.
+        e.addHazards(entry);
     }
     static void maxLife(Entity& e, const DatabaseEntry* entry, const char* key)
     {
@@ -198,13 +199,13 @@ Entity::~Entity()
     if (gEntityWorld && entityNumber >= 0)
         gEntityWorld->detachEntity(*this);
     releaseModel();
-    for (SafePtr<Entity>& attached : attachments)
-        if (Entity* child = attached.get())
-            child->setAttachedTo(-1, -1);
-    attachments.clear();
+    detachFromParent();
+    removeAllAttachments();
     if (useStatusEffect && gEntityWorld)
         gEntityWorld->stopUsersOf(*this);
     useSkill = nullptr;
+    for (Hazard* hazard : hazards)
+        delete hazard;
     hazards.clear();
     creator = nullptr;
 }
@@ -215,8 +216,12 @@ ClassInfo* Entity::registerClass()
 {
     if (!classInfo && gClassRegistry) {
         Listener::registerClass();
-        classInfo = registerClassInfo("Entity", "Listener");
+        classInfo = registerClassInfo("Entity", "Listener", &Entity::registerEventTypes, &Entity::addEventHandlers);
         clearWithRegistry(&classInfo);
+        // Entities made after the registry's passes have run (or where they
+        // never run) still get their events; the passes then do nothing.
+        registerEventTypes();
+        addEventHandlers();
     }
     return classInfo;
 }
@@ -251,6 +256,8 @@ void Entity::think(float dt)
 {
     EntityBase::think(dt);
     stateBits = 0;
+    for (Hazard* hazard : hazards)
+        hazard->update();
 }
 
 int Entity::getStat(CharacterStat) const { return 0; }
@@ -283,7 +290,7 @@ void Entity::getStatusEffects(Array<DatabaseEntry*>&) const {}
 void Entity::writeUpdateData(PackedData&, Entity*) {}
 void Entity::reservedHook() {}
 
-void Entity::takeDamage(int amount, Entity*, bool, bool, bool, bool, bool, bool, bool reachesStructure,
+void Entity::takeDamage(int amount, Entity* attacker, bool, bool, bool, bool, bool, bool, bool reachesStructure,
                         bool bypassShields)
 {
     hitLayer = HitLayerNone;
@@ -312,6 +319,8 @@ void Entity::takeDamage(int amount, Entity*, bool, bool, bool, bool, bool, bool,
     }
     health = newHealth;
     if (isDead()) {
+        for (Hazard* hazard : hazards)
+            hazard->onOwnerDeath(attacker);
         if (disappearOnDeath)
             fadeRemove(5.0f);
         if (gEntityWorld)
@@ -337,7 +346,11 @@ int Entity::heal(int amount, Entity*, bool showText)
     return healed;
 }
 
-void Entity::onDamageTaken(Entity*, int, DamageType) {}
+void Entity::onDamageTaken(Entity* attacker, int, DamageType type)
+{
+    for (Hazard* hazard : hazards)
+        hazard->onDamage(attacker, type);
+}
 bool Entity::showDamage() const { return !((flags & EntityFlagNoDamage) && maxHealth == 1); }
 Covenant* Entity::getCovenant() const
 {
@@ -452,7 +465,8 @@ void Entity::onAddedToGame()
         if (Entity* child = attached.get()) {
             int parent = -1, tag = -1;
             child->getAttachedTo(parent, tag);
-            child->setAttachedTo(entityNumber, tag);
+            if (parent != entityNumber)
+                child->setAttachedTo(entityNumber, tag);
         }
 }
 void Entity::onTrapDisarmed(Entity*) {}
@@ -629,8 +643,6 @@ Projectile* Entity::fireProjectile(const String& definition, int damage, bool, b
     }
     return projectile;
 }
-
-void Entity::fadeRemove(float) {}
 
 bool Entity::isDetailOnly() const
 {

@@ -7,22 +7,26 @@
 // the world save. The virtual operations after EntityBase's keep their
 // fixed order; the kinds override them.
 //
+// Timed changes (fades, scaling, moves, spreading) run as events on the
+// world's timed list (EntityScripted.cpp); model attachments and the owned
+// hazards are in EntityAttachments.cpp and Hazard.h.
+//
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
 //   - the world is reached through the EntityWorld seam (EntityWorld.h);
 //   - the use skill keeps its definition only (skill objects come with the
-//     skills subsystem); status effects, hazards, covenants and sentients
-//     are declared only, so their calls do nothing;
+//     skills subsystem); status effects, covenants and sentients are
+//     declared only, so their calls do nothing;
 //   - loadModel requests the resource directly (the connection later
 //     records the name per handle and tells the clients);
 //   - fireProjectile makes the stand-in Projectile (Projectile.h), which
-//     does not fly; fadeRemove is a hook until the scripted-event code
-//     fills it; createDeadBody makes nothing until the chests make
+//     does not fly; createDeadBody makes nothing until the chests make
 //     dead-body chests.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "shared/entities/EntityBase.h"
 
+class Attachment;
 class Covenant;
 class Damage;
 class DatabaseEntry;
@@ -201,8 +205,58 @@ class Entity : public EntityBase {
                                DatabaseEntry* statusEffect, int level, float areaRadius, int areaDamage,
                                const SkillDefinition* skill, Entity* skillOwner, float shake, bool attackRoll,
                                bool damageOption, Projectile* parent, float speedFactor);
-    // Scripted fade-out, then deletion (filled by the scripted events).
+    // ---- Timed changes (EntityScripted.cpp) ----
+    // Each runs as a repeating event, one step every 0.05 seconds; a time of
+    // 0 or less applies the change at once.
+    // A running fade to the same target is kept; any other is replaced.
+    void fadeTo(float targetAlpha, float time);
+    // From transparent to opaque; nothing for time <= 0.
+    void fadeIn(float time);
+    // Fades out, then deletes; nothing while the entity is being removed.
     void fadeRemove(float time);
+    void scaleTo(float targetScale, float time);
+    // From scale 0 to the present scale; nothing for time <= 0.
+    void growIn(float time);
+    void moveTo(const Position& target, float time);
+    // A copy of this entity from its definition on an open spot one grid
+    // cell away, faded, grown and moved in over the given times.
+    void spread(float fadeInTime, float growTime, float moveTime);
+    void setAlpha(float value) { alpha = value; }
+
+    // ---- Attachments (EntityAttachments.cpp) ----
+    // A plain model entity added to the world and hung on tag; null when the
+    // entity table is full.
+    Entity* attachModel(const String& model, const String& tag, float scale, DatabaseEntry* entry);
+    // Hidden, and deleted after lifetime seconds; null for an empty model.
+    Entity* addTemporaryAttachment(const String& model, const String& tag, float lifetime);
+    void addAttachment(Attachment* definition);
+    void addAttachments(const Array<Attachment*>& definitions);
+    // Every name of the entry's "Attachment" list the rules know.
+    void addAttachmentsFrom(DatabaseEntry* entry);
+    void removeAttachmentsFrom(DatabaseEntry* entry);
+    // The attached entity of that model on that tag (any tag when either
+    // side has none) leaves and is deleted; false when none matched.
+    bool detachModel(const String& model, const String& tag);
+    // Leaves the current parent, then hangs on parent's tag (the parent's
+    // list is its caller's business).
+    void attachTo(Entity* parent, const String& tag);
+    void detachFromParent();
+    // Every attached entity is taken out of the world and deleted.
+    void removeAllAttachments();
+
+    // ---- Hazards (EntityAttachments.cpp) ----
+    // Unknown definitions are skipped.
+    void addHazard(const String& definitionName);
+    // One hazard per value of the entry's "Hazard" list.
+    void addHazards(const DatabaseEntry* entry);
+    bool hasActiveHazard() const;
+    // The first positive source strength among the hazards, else 0.
+    int getHazardStrength(DamageType type) const;
+    int getHazardPhysicalStrength() const;
+    const Array<Hazard*>& getHazards() const { return hazards; }
+    // Credits go to the origin of a chain: the spawner's own creator when it
+    // has one.
+    void setCreator(Entity* entity);
     // The entity's dead-body chest at position; null when it leaves none.
     virtual Entity* createDeadBody(const Position& position);
     bool isDetailOnly() const;
@@ -238,10 +292,24 @@ class Entity : public EntityBase {
     int getHitLayer() const { return hitLayer; }
     void setFlag(unsigned int bits, bool on) { flags = on ? (flags | bits) : (flags & ~bits); }
 
+    // Registers "Entity" with its seven event types and their handlers;
+    // both steps run once per class registry (here when the event system
+    // exists, else from the registry's passes).
     static ClassInfo* registerClass();
     static ClassInfo* classInfo;
 
   protected:
+    // ---- Event handlers (EntityScripted.cpp) ----
+    void onDeleteEvent(Event* event);
+    void onFadeRemoveEvent(Event* event);
+    void onFadeToEvent(Event* event);
+    void onScaleToEvent(Event* event);
+    void onMoveToEvent(Event* event);
+    void onSpreadEvent(Event* event);
+    void onTriggerEvent(Event* event);
+    static void registerEventTypes();
+    static void addEventHandlers();
+
     int level = 0;
     DatabaseEntry* useStatusEffect = nullptr;
     String useSoundName;

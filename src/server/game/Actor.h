@@ -30,6 +30,11 @@ class Actor : public Sentient {
     // Recorded as given; the real actor scales and rounds it.
     void changeHappiness(float amount) { happinessChanges.push_back(amount); }
 
+    // Its enemies (the hate list until it exists).
+    void addEnemy(Entity* enemy);
+    bool hasPlayerEnemy() const;
+    virtual bool isVendor() const { return false; }
+
     MonsterType* monsterType = nullptr;
     bool npc = false;
     int npcType = 0; // an NpcType
@@ -41,4 +46,6 @@ class Actor : public Sentient {
     bool townFlag = false;
     int townTag = 0;
     Array<float> happinessChanges;
+    Array<SafePtr<Entity>> enemies;
+    bool active = false; // awake
 };

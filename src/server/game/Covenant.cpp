@@ -2,7 +2,22 @@
 
 #include "core/RandomGenerator.h"
 #include "server/entities/Entity.h"
+#include "server/game/Game.h"
 #include "server/game/Quest.h"
+
+namespace {
+
+// Grows the list to the index; nothing for a negative one.
+void setByCovenantIndex(Array<int>& values, int covenantIndex, int value)
+{
+    if (covenantIndex < 0)
+        return;
+    if (static_cast<int>(values.size()) <= covenantIndex)
+        values.resize(covenantIndex + 1, 0);
+    values[covenantIndex] = value;
+}
+
+} // namespace
 
 int CovenantBase::getStat(CovenantStat stat) const
 {
@@ -106,12 +121,50 @@ void Covenant::onActorKilled(Entity*, Entity*) {}
 
 void CovenantBase::setTreaty(const CovenantBase* other, int treaty)
 {
-    if (!other || other->index < 0)
-        return;
-    if (static_cast<int>(treaties.size()) <= other->index)
-        treaties.resize(other->index + 1, 0);
-    treaties[other->index] = treaty;
+    if (other)
+        setTreaty(other->index, treaty);
+}
+
+void CovenantBase::setTreaty(int covenantIndex, int treaty)
+{
+    setByCovenantIndex(treaties, covenantIndex, treaty);
+}
+
+int CovenantBase::getTradeRoute(int covenantIndex) const
+{
+    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(tradeRoutes.size()))
+        return 0;
+    return tradeRoutes[covenantIndex];
+}
+
+void CovenantBase::setTradeRoute(int covenantIndex, int route)
+{
+    setByCovenantIndex(tradeRoutes, covenantIndex, route);
 }
 
 void Covenant::onDiscovered(Covenant*) {}
 void Covenant::onQuestAdded(Quest*) {}
+void Covenant::onTreatyBroken(Covenant*, Covenant*, int, Entity*) {}
+void Covenant::onTradeRouteBroken(Covenant*, Covenant*, int) {}
+void Covenant::onTradeWithEnemy(const TradeOffer&, Covenant*, Covenant*, Entity*) {}
+void Covenant::onFirstContact(Covenant*) {}
+void Covenant::onHostilitiesEnded(Covenant*) {}
+void Covenant::onPeaceMade(Covenant*, int) {}
+void Covenant::updateViewOfPair(Covenant*, Covenant*) {}
+
+bool Covenant::sharesDesiredWarTarget(const Covenant*) const
+{
+    return false;
+}
+
+float Covenant::getSharedDesiredWarCovenantWeightMult() const
+{
+    return 1.0f;
+}
+void Covenant::think(float) {}
+void Covenant::payCrystalUpkeep() {}
+
+float Covenant::getTradeItemValue(const TradeItem& item, const Covenant*, int) const
+{
+    return static_cast<float>(item.value);
+}

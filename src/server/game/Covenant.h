@@ -5,8 +5,11 @@
 // look-ups read and write (name and colour, the destroyed flag, who runs it,
 // the statistics and the four influence parts, money, met covenants,
 // treaties, relations, the beacon and the stored quest copy), and records
-// relation changes. That issue replaces it (CovenantBase moving to the shared
-// half) and grows the operations.
+// relation changes. The reactions to the world's covenant-wide notices and
+// the war-target questions exist with their names and do nothing or answer
+// neutrally. A covenant that players control stands for the PlayerCovenant,
+// any other for the ActorCovenant. That issue replaces it (CovenantBase
+// moving to the shared half) and grows the operations.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "core/String.h"
@@ -17,6 +20,8 @@ class CovenantDefinition;
 class DatabaseEntry;
 class Entity;
 class Quest;
+struct TradeItem;
+struct TradeOffer;
 
 const int CovenantInfluenceCount = 4;
 
@@ -33,6 +38,11 @@ class CovenantBase {
     int getTreaty(const CovenantBase* other) const;
     // Nothing for null or a covenant without an index.
     void setTreaty(const CovenantBase* other, int treaty);
+    // By covenant index; nothing for a negative one.
+    void setTreaty(int covenantIndex, int treaty);
+    // None (0) for an index without a route.
+    int getTradeRoute(int covenantIndex) const;
+    void setTradeRoute(int covenantIndex, int route);
     bool allowsTreaty(int treaty) const { return treaty != CovenantTreatyAlliance || allowsAlliance; }
     float getTotalPower() const { return totalPower; }
     // Stand-ins for the covenants subsystem's treaty tests.
@@ -54,6 +64,8 @@ class CovenantBase {
     bool allowsAlliance = true;
     Array<int> metCovenants; // covenant indices
     Array<int> treaties;     // by covenant index; 0 when unset
+    Array<int> tradeRoutes;  // by covenant index; 0 (None) when unset
+    int targetCovenantIndex = -1;
 };
 
 // One change of relation, as the stand-in records it.
@@ -92,8 +104,34 @@ class Covenant : public CovenantBase {
     virtual void onQuestAdded(Quest* quest);
     // It met other for the first time.
     virtual void onDiscovered(Covenant* other);
+    // Its turn of the world update; the crystal upkeep of a tax period.
+    virtual void think(float seconds);
+    virtual void payCrystalUpkeep();
     // A creature or planet was killed; the computer-run covenant reacts.
     virtual void onActorKilled(Entity* victim, Entity* killer);
+
+    // ---- Reactions to the world's covenant-wide notices ----
+    // A pact between breaker and victim gave way; treaty and trader are the
+    // values the world passes on.
+    virtual void onTreatyBroken(Covenant* breaker, Covenant* victim, int treaty, Entity* trader);
+    virtual void onTradeRouteBroken(Covenant* breaker, Covenant* victim, int oldRoute);
+    // Two other covenants traded.
+    virtual void onTradeWithEnemy(const TradeOffer& offer, Covenant* offerer, Covenant* receiver,
+                                  Entity* trader);
+    virtual void onFirstContact(Covenant* other);
+    virtual void onHostilitiesEnded(Covenant* other);
+    virtual void onPeaceMade(Covenant* other, int treaty);
+    // An onlooker revises what it thinks of a's treaty with b.
+    virtual void updateViewOfPair(Covenant* a, Covenant* b);
+
+    // Its value of one trade item toward other, judged from side 0 or 1;
+    // the item's own value here.
+    virtual float getTradeItemValue(const TradeItem& item, const Covenant* other, int side) const;
+
+    // ---- War targets ----
+    virtual bool sharesDesiredWarTarget(const Covenant* other) const;
+    // 1 here.
+    virtual float getSharedDesiredWarCovenantWeightMult() const;
 
     Array<float> relations; // by covenant index
     Array<RelationChange> relationChanges;

@@ -7,6 +7,7 @@
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/combat/CombatSystem.h"
 #include "server/game/BehaviorStack.h"
 #include "server/game/Covenant.h"
 #include "server/game/GameEventRegistry.h"
@@ -98,8 +99,11 @@ void createGame()
 {
     if (gGame)
         return;
+    // The entity class and its event types exist before any entity does.
+    Entity::registerClass();
     gGame = new Game;
     createGameEventRegistry();
+    createCombatSystem();
 }
 
 void destroyGame()
@@ -108,6 +112,7 @@ void destroyGame()
         gGame->reset();
         gGame->worldReady = false;
     }
+    destroyCombatSystem();
     destroyGameEventRegistry();
     delete gGame;
     gGame = nullptr;
@@ -260,12 +265,11 @@ int Game::countEntities() const
 
 void Game::reportKill(Entity* victim, Entity* killer)
 {
-    (void)victim;
-    (void)killer;
-    // Sentients come with the creatures subsystem: until then no entity can
-    // be credited as one, so the systems hear of the kill with no killer.
-    dispatchGameEvent(gGameEventRegistry, nullptr, nullptr, GameEventKill);
+    dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
+                      GameEventKill);
 }
+
+bool Game::onEntityKilled(Entity*, Entity*) { return false; }
 
 // ---- Level hooks ----
 

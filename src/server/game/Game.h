@@ -55,6 +55,7 @@ class Covenant;
 class CovenantDefinition;
 class DatabaseEntry;
 class ItemBase;
+class Level;
 class Event;
 class Gate;
 class MonsterType;
@@ -102,6 +103,28 @@ struct GameLevelData {
     Time lastSpawnTime; // a player was here, a block spawned or the level was purged
     int pendingRespawnCount = 0;
     bool levelCleared = false; // the "LevelCleared" reward was given
+
+    // ---- Blocks (GameSpawning.cpp); the tests and markBlock size the sets first ----
+    void initBlockSets();
+    bool isBlockSpawned(int block);
+    bool isBlockEverSpawned(int block);
+    bool isBlockMarked(int block);
+    void markBlock(int block);
+    // Counts a block once; the last spawn time moves either way.
+    void markBlockSpawned(int block, const Time& now);
+    // A respawn at position after about respawnTime seconds (varied by up
+    // to 5 %, then the world modifiers); counted ones bring the level's
+    // pending respawns closer at the next step.
+    void addMonsterRespawn(const Position& position, float respawnTime, bool counted);
+    // The respawn step of the level: due respawns spawn away from the
+    // players or are queued again.
+    void updateRespawns(float dt, int levelIndex);
+    // The world save's form of the record.
+    void write(PackedData& data) const;
+    // False when the record is refused (a count the data cannot hold, a
+    // respawn off this world's levels or not a number); nothing of the
+    // respawn list is taken then. Saved sets keep this world's size.
+    bool read(PackedData& data);
 
     // ---- Searches ----
     GameLevelData();
@@ -162,11 +185,20 @@ struct CovenantBehaviorStack {
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-// An item of a trade between covenants.
+// An item of a trade between covenants or sentients.
 struct TradeItem {
+    int side = 0; // 0: given by the first party; any other: by the second
     int kind = 0;
     int value = 0;
     DatabaseEntry* entry = nullptr;
+};
+
+// Trade item kinds the world itself reads.
+enum TradeItemKind : int {
+    TradeItemInfluence = 1,
+    TradeItemCrystals = 6, // from the giver's money
+    TradeItemItem = 7,     // value: inventory group in the low 16 bits, slot in the high
+    TradeItemCovenantMoney = 8,
 };
 
 struct TradeOffer {
@@ -188,6 +220,17 @@ class FactionRelations {
     virtual bool getNpcRelationship(const Actor& actor, const Entity& other, int& kind, float& value) = 0;
     // Every town NPC's record about other gets the fate (1 dead, 2 left).
     virtual void setNpcFate(const Entity& other, int fate) = 0;
+    // The actor's relationship value toward other; the default reputation
+    // when it has none.
+    virtual float getNpcRelationshipValue(const Actor& actor, const Entity& other);
+    virtual void changeNpcRelationship(Actor& actor, const Entity& other, float amount);
+    // Every town NPC toward subject.
+    virtual void changeAllTownRelationships(const Entity& subject, float amount);
+    // The town NPCs within distance of subject (but subject and about)
+    // toward subject; scaled by each one's relationship toward about
+    // against the default reputation.
+    virtual void changeTownRelationships(const Entity& subject, const Entity& about, float amount, float distance,
+                                         bool scaled);
 };
 
 class Game : public GameBase, public EntityWorld {
@@ -435,6 +478,12 @@ class Game : public GameBase, public EntityWorld {
     // Tells the registered systems; a killer that is not a sentient (a trap,
     // a hazard) is passed as none.
     void reportKill(Entity* victim, Entity* killer);
+    // The combat rules' kill announcement, after the systems heard of the
+    // kill; always false. A hook until the covenant news fills it.
+    bool onEntityKilled(Entity* victim, Entity* killer);
+    // A chest or door is attacked: the attacker is surprised and the noise
+    // reaches the living around it (GameTownLife.cpp).
+    void onContainerAttacked(Entity* container, Entity* attacker, float loudness);
 
     // ---- Lines to the players (GameMessages.cpp) ----
     // Message kinds of the msg line the server composes or retypes.
@@ -468,7 +517,10 @@ class Game : public GameBase, public EntityWorld {
     void changeReputationOfPlayers(int amount, int level);
     void sendCovenantStatement(Player* player, Covenant* speaker, const String& statement);
     void sendCovenantStatementToPlayers(Covenant* addressed, Covenant* speaker, const String& statement);
-    String getEntityDisplayName(const Entity* entity) const;
+    // The actor's display name or the entity's name; with affiliation its
+    // covenant or town role in parentheses. "" for null.
+    String getEntityDisplayName(const Entity* entity, bool withAffiliation = false,
+                                bool actorNameOption = false) const;
     // Game summary of the win text.
     void recordQuestSolved(const Quest* quest);
     // A creature died: the toughest monster kill and the NPC deaths that
@@ -489,8 +541,6 @@ class Game : public GameBase, public EntityWorld {
     // Quests a new world starts with for its lowest monster level.
     int getMinInitialQuests(int level);
     int getMaxInitialQuests(int level);
-    // Covenants not destroyed, the players' own included.
-    int countSurvivingCovenants() const;
     Vector2 getPedestalOffset(int index) const;
 
     // ---- Durations, difficulty, modified values (GameModifiedValues.cpp) ----
@@ -677,6 +727,18 @@ class Game : public GameBase, public EntityWorld {
     Array<std::unique_ptr<SearchScratch>> searchScratch;
     int searchDepth = 0;
 
+    // ---- Stand-ins for the spawn system and the earthquakes (GameSeams.cpp) ----
+    // The entity of the named entry at position (at the nearest open spot
+    // when asked), set up for its level and added to the table; null for an
+    // unknown entry, a kind not made yet or a full table. Until the spawn
+    // system exists only Object entries are made, as plain entities, unless
+    // objectKindOf makes the kind.
+    Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
+    // Makes the entity for an entry, or null to leave it to the above.
+    std::function<Entity*(DatabaseEntry*)> objectKindOf;
+    // Screens near position shake; nothing until the earthquakes exist.
+    void shakeScreen(const Position& position, float strength);
+
     // ---- Level hooks ----
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
@@ -788,8 +850,167 @@ class Game : public GameBase, public EntityWorld {
     }
 
     // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
+    // Surviving: present and not destroyed. The count and the random pick
+    // leave out covenants that players control, the ranking the players'
+    // covenants (isPlayerCovenant), unless asked to include them.
+    int countSurvivingCovenants(bool includePlayerControlled) const;
+    // Some player's covenant is this one.
+    bool isPlayerCovenant(const Covenant* covenant) const;
+    // The one survivor when exactly one is left; else null.
+    Covenant* getLastCovenant(bool includePlayerCovenants) const;
+    // 0 when none survives.
+    float getAverageCovenantPower(bool includePlayerCovenants) const;
+    // The lower index on equal power; null when none survives.
+    Covenant* getWeakestCovenant(bool includePlayerCovenants) const;
+    Covenant* getStrongestCovenant(bool includePlayerCovenants) const;
+    // A weighted draw on stream 0 among the covenants that qualify; null
+    // when none qualifies or every weight is 0. reference may be null;
+    // position is only read when weighting by closeness.
+    Covenant* getRandomCovenant(bool includePlayerControlled, Covenant* reference, bool weightByPower,
+                                bool requireMet, bool excludeWar, bool weightByCloseness, const Position& position,
+                                bool weightBySharedWarTarget, bool weightByWeakness, bool weightByBadRelation,
+                                bool weightByPersistentUnrest);
+    // A random planet of a covenant drawn with those weights.
+    Entity* pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
+                                     bool weightByCloseness, const Position& position);
+    // The surviving covenant made from the "Covenant" entry of that name.
+    Covenant* findCovenantByDefinitionName(const String& name);
+    // A definition allowed at the world's difficulty that no surviving
+    // covenant uses; null when none.
+    CovenantDefinition* pickUnusedCovenantDefinition(bool allowRebels);
+    // A destroyed covenant's index for a new one: one the players' covenant
+    // never met first; -1 when none is destroyed.
+    int findReusableCovenantSlot() const;
+    // Appends it with the next index; the players' covenant takes back the
+    // relations a loaded world kept for it.
+    void addCovenant(Covenant* covenant);
+    bool isEconomicWin() const;
+    bool isFearWin() const;
+    bool isLegendWin() const;
+    bool isAlliedWithWinnerWin() const;
+    bool isLostToUnalliedWinner() const;
+    bool isAllCovenantsAlliedWin() const;
+    void notifyTreatyChange(Covenant* a, Covenant* b, int treaty, Entity* trader);
+    void notifyTradeRouteChange(Covenant* a, Covenant* b, int oldRoute);
+    // Every surviving covenant but the two traders hears of it.
+    void notifyTrade(const TradeOffer& offer, Covenant* a, Covenant* b, Entity* trader);
+    // Every other surviving covenant meets it.
+    void introduceCovenant(Covenant* covenant);
+    void resetTreatiesOf(int covenantIndex);
+    void resetTradeRoutesOf(int covenantIndex);
+    // Shots between members of the two, either way, go (through their
+    // delete events).
+    void removeProjectilesBetween(Covenant* a, Covenant* b);
+    void endHostilities(Covenant* a, Covenant* b);
+    void changeAlliance(Covenant* a, Covenant* b, int treatyA, int treatyB);
 
     // ---- Item and enemy searches, gate fees (GameItemSearches.cpp) ----
+    // Both act only on a quest the player holds, and charge the quest's
+    // price only when the search takes place.
+    void searchForItem(Player* player, int questIndex);
+    void searchForEnemy(Player* player, int questIndex);
+    // True when the player may travel; a refused jump costs nothing.
+    bool payGateFee(Player* player, int level);
+    // Every frame: works on the oldest search within the per-frame budget.
+    void updateItemSearches();
+
+    // ---- Level records, scores, trade checks, places (GameLevels.cpp) ----
+    // Each secret level once, in index order; null when all are out.
+    Level* getNextSecretLevel();
+    void noteTownFocus(const Position& position);
+    Position getFarEdgePosition();
+    Position getPlayerHomePosition(const Player* player);
+    // Whether a's value of the items other than item k, judged from side 0,
+    // is above (or below) b's, judged from side 1; false for a bad k.
+    bool isTradeValueHigherWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
+                                   int k) const;
+    bool isTradeValueLowerWithout(const Array<TradeItem>& items, const Covenant* a, const Covenant* b,
+                                  int k) const;
+    bool isOnlyGoods(const Array<TradeItem>& items) const;
+    // Each giver can pay what it gives, kind by kind in total; an inventory
+    // place named twice is refused.
+    bool canSidesPay(const Array<TradeItem>& items, const Entity* first, const Entity* second) const;
+    // Each side keeps only the difference of the mutual amounts.
+    void netTradeItems(Array<TradeItem>& items) const;
+    bool isEconomicLoss() const;
+    int loseInfluence(Covenant* covenant, float minFactor, float maxFactor);
+    int gainInfluence(Covenant* covenant, float minFactor, float maxFactor);
+    int getNpcFoodCost(int level) const;
+    void giveMoneyToPlayers(int amount);
+    void endTutorial(bool deleteQuests);
+
+    // ---- Player and exploration events (GamePlayerEvents.cpp) ----
+    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry);
+    void onSuperSecretFound(Entity* finder);
+    void onPlayerDied(Player* player, Entity* killer);
+    void onPlayerJoined(Player* player);
+    void onPlayerLeft(Player* player);
+    void offerBeginningQuest(Player* player);
+    bool deliverPackage(Player* player, Entity* target);
+    bool tryColonize(Player* player, Entity* target);
+    void onTeleportStoneUsed(Player* player);
+    void bindToJumpGate(Player* player, int level);
+    void requestBeacon(Player* player, Covenant* covenant);
+    void announceGameStart();
+    void raiseStatue(Entity* hero);
+    String getRandomStarterArmor();
+    // A statue chest of the hero near position; installed with the chests
+    // (until then no statue is raised).
+    std::function<Entity*(Entity& hero, const Position& position)> createChestStatue;
+
+    // ---- Town life (GameTownLife.cpp) ----
+    void npcLeavesTown(Actor* npc, bool afterVote);
+    // Not now: the NPC becomes a candidate the update decides on.
+    void banishNpc(Actor* npc, bool decideNow);
+    void onCrime(const String& crimeName, Actor* criminal, Entity* victim);
+    void fineCriminal(Actor* criminal, float factor);
+    void onNpcQuarrel(Actor* npc, Actor* other);
+    void onNpcFightStopped(Actor* npc, Actor* other);
+    void onNpcAttackedByPlayer(Player* player, Actor* npc);
+    void addNpcFighter(Actor* npc);
+    void endNpcFights();
+    // Takes the item: worn by a town NPC who values it more, or given to
+    // the lottery.
+    void donateItem(ItemBase* item, bool silent);
+    void collectWarmasterDonation();
+    // Takes the item; the Avatar's pot grows by its price.
+    void addToLottery(ItemBase* item, bool silent);
+
+    // ---- Spawning by level block (GameSpawning.cpp) ----
+    void markLevelBlock(int level, int block);
+    void spawnBlock(int level, int block, bool forced);
+    void spawnBlockForced(int level, int block) { spawnBlock(level, block, true); }
+    void spawnAround(const Position& position, bool nearOnly);
+    // block in: -1 for a random unspawned one; out: the block used.
+    Entity* spawnQuestMonster(MonsterType* type, int level, int& block, int optionA, int optionB, int optionC);
+
+    // ---- The world update, win and loss (GameUpdate.cpp) ----
+    // One step of dt seconds; nothing while player slot 0 is empty.
+    void update(float dt);
+    Player* getHostPlayer() const;
+    bool checkWinConditions(bool ignoreStartingQuests) const;
+    bool checkAlliedVictory() const;
+    bool checkAllCovenantsHostile() const;
+    // Records the lose kind.
+    bool checkLoseConditions();
+    void loseGame(int kind);
+    void announceLoss();
+    bool hasLost();
+    void spawnAroundPlayers();
+    void updateWeather(float dt);
+    void printActiveActors();
+    // The quests' world events and their own time. Stand-in until the
+    // quest-driven events exist: the quest pass (the town focus rebuilt from
+    // the quests' updates).
+    void updateQuestEvents(float dt);
+    // Stand-ins until their issues: the town's chat reacting to an event,
+    // the tutor check, the sector-won news and the win rewards (which record
+    // the win kind and the given flag).
+    void triggerNpcChat(int, const String&, const String&) {}
+    void checkTutor(Player*) {}
+    void announceWonSector(int) {}
+    void giveWinRewards(int kind);
+    float lastTimeStep = 0.0f;
 
     // ---- Timed events (GameEvents.cpp) ----
     // Once per update before anything else: drops the cancelled, then
@@ -857,12 +1078,11 @@ class Game : public GameBase, public EntityWorld {
     bool gameOver = false;
     bool winRewardsGiven = false;
     bool alliedVictoryOffered = false;
-    bool winReached = false;
-    bool lossReached = false;
+    bool winReached = false; // the win holds and waits for its confirmation
+    bool lossReached = false; // the game was lost
     float loseCountdown = 0.0f;
     bool losing = false;
     int loseKind = 0;
-    bool winPending = false;
     bool winConfirmed = false;
     Timer winConfirmTimer;
     int winKind = 0;
@@ -924,8 +1144,8 @@ class Game : public GameBase, public EntityWorld {
     int questsFailedOther = 0;
     int npcDeathsCounted = 0;
     Array<String> unlocks;
-    Array<SafePtr<Entity>> banishedNpcs;
-    Array<SafePtr<Entity>> npcFights;
+    Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
+    Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
     Array<int> jumpGateOwners; // per level; bit i = covenant i (0 to 30)
     Array<ItemSearch> itemSearches;
     float economicPoints = 0.0f;
@@ -956,7 +1176,8 @@ float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry
 extern Game* gGame;
 
 // The server's creation routine: makes the Game unless one exists (a second
-// call keeps the first), then the game-event registry.
+// call keeps the first), then the game-event registry and the combat rules.
 void createGame();
-// At shutdown: resets the world, then destroys the registry and the Game.
+// At shutdown: resets the world, then destroys the combat rules, the
+// registry and the Game.
 void destroyGame();

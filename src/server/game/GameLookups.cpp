@@ -315,10 +315,7 @@ Covenant* Game::getCovenant(int index)
 float Game::getCovenantCatchUpRatio(int covenantIndex)
 {
     Covenant* covenant = getCovenant(covenantIndex);
-    Covenant* strongest = nullptr;
-    for (Covenant* other : covenants)
-        if (other && !other->destroyed && (!strongest || other->getTotalPower() > strongest->getTotalPower()))
-            strongest = other;
+    Covenant* strongest = getStrongestCovenant(true);
     if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
         return 1.0f;
     float ratio = strongest->getTotalPower() / covenant->getTotalPower();

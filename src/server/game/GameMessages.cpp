@@ -164,11 +164,6 @@ void Game::sendCovenantStatementToPlayers(Covenant* addressed, Covenant* speaker
         sendCovenantStatement(player, speaker, statement);
 }
 
-String Game::getEntityDisplayName(const Entity* entity) const
-{
-    return entity ? entity->getEntityName() : String();
-}
-
 void Game::recordQuestSolved(const Quest* quest)
 {
     if (!quest)

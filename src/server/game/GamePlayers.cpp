@@ -16,9 +16,7 @@ const float noPlayerDistance = 10000.0f;
 // Level-to-level steps between two levels.
 int jumpsBetween(int fromLevel, int toLevel)
 {
-    (void)fromLevel;
-    (void)toLevel;
-    return 0;
+    return gWorld ? gWorld->getJumpDistance(fromLevel, toLevel) : 0;
 }
 
 // The position's 2D distance to the player, in the player's level frame.

@@ -20,7 +20,6 @@ void Game::reset()
     gameWon = false;
     winRewardsGiven = false;
     alliedVictoryOffered = false;
-    winPending = false;
     winReached = false;
     lossReached = false;
     winKind = 0;

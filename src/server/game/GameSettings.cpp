@@ -8,7 +8,6 @@
 #include "core/Tokenizer.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 
 namespace {
@@ -182,7 +181,7 @@ int perCovenant(Game& game, int count)
 {
     DatabaseEntry* entry = findGameSystemEntry();
     if (entry && entry->getBool("InitialQuestsPerCovenant"))
-        return std::max(0, count * (game.countSurvivingCovenants() - 1));
+        return std::max(0, count * (game.countSurvivingCovenants(true) - 1));
     return count;
 }
 
@@ -196,16 +195,6 @@ int Game::getMinInitialQuests(int level)
 int Game::getMaxInitialQuests(int level)
 {
     return perCovenant(*this, initialQuestsFor(level, "MaxInitialQuests", maxInitialQuests));
-}
-
-int Game::countSurvivingCovenants() const
-{
-    int count = 0;
-    for (const Covenant* covenant : covenants) {
-        if (covenant && !covenant->destroyed)
-            ++count;
-    }
-    return count;
 }
 
 Vector2 Game::getPedestalOffset(int index) const

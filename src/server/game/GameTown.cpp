@@ -316,3 +316,18 @@ bool Game::isFreeForQuest(const Entity* entity) const
     return entity && !entity->isDead() && !findQuestOfTypeFor(entity, QuestTypeKidnapping, 0) &&
            !findQuestOfTypeFor(entity, QuestTypePetrify, 0);
 }
+
+// ---- The faction system's answers until it exists ----
+
+float FactionRelations::getNpcRelationshipValue(const Actor& actor, const Entity& other)
+{
+    int kind = 0;
+    float value = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
+    if (!getNpcRelationship(actor, other, kind, value))
+        value = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
+    return value;
+}
+
+void FactionRelations::changeNpcRelationship(Actor&, const Entity&, float) {}
+void FactionRelations::changeAllTownRelationships(const Entity&, float) {}
+void FactionRelations::changeTownRelationships(const Entity&, const Entity&, float, float, bool) {}

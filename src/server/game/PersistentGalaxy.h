@@ -7,6 +7,8 @@
 #include "core/Containers.h"
 
 class Covenant;
+class Entity;
+class Player;
 class Quest;
 
 class PersistentGalaxy {
@@ -23,4 +25,6 @@ class PersistentGalaxy {
                                      Covenant*& second) = 0;
     // A quest entered the world's list.
     virtual void onQuestAdded(const Quest&) {}
+    // A player died; the galaxy remembers its fallen heroes.
+    virtual void addFallenHero(const Player&, const Entity*) {}
 };

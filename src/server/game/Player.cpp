@@ -119,3 +119,13 @@ void Player::addGameStat(int stat, int amount)
 {
     gameStats[stat] += amount;
 }
+
+Player::GivenItem Player::giveItemByName(const String& name)
+{
+    if (name.empty())
+        return GivenNowhere;
+    if (inventoryFull)
+        return GivenToGround;
+    carriedItems.push_back(name);
+    return GivenToInventory;
+}

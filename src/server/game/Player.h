@@ -52,6 +52,15 @@ class Player : public Sentient {
     // room. Until items exist the entry is listed with the key items.
     bool receiveItemInSlots(DatabaseEntry* entry, int firstSlot, int numSlots);
 
+    // Items by entry name until items exist: carried ones are listed in
+    // carriedItems. giveItemByName answers where the item went.
+    enum GivenItem { GivenNowhere = 0, GivenToInventory = 1, GivenToGround = 2 };
+    bool carriesItemNamed(const String& name) const { return carriedItems.find(name) != -1; }
+    GivenItem giveItemByName(const String& name);
+
+    // The player's side of a lost game (the stand-in counts it).
+    void onGameLost() { ++gamesLost; }
+
     // Stand-in for the creatures subsystem's reputation: the change scaled by
     // reputationScale and truncated; answers what was applied (0: nothing).
     int changeReputation(int amount, int level);
@@ -71,6 +80,10 @@ class Player : public Sentient {
     Array<int> knownGates;
     int boundGateLevel = -1;
     unsigned uniqueId = 0;
+    bool female = false;
+    Array<String> carriedItems;
+    bool inventoryFull = false;
+    int gamesLost = 0;
     // What the stand-in journal recorded, by quest index.
     std::map<int, int> questCopyRefreshes;
     std::map<int, int> questCopyUpdates;

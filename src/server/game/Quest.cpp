@@ -132,3 +132,8 @@ void Quest::applyNpcEffect(Player*, Entity*) {}
 void Quest::solveFor(Entity*) { complete = true; }
 void Quest::onSolvedByCovenant(Covenant*) {}
 void Quest::onSentientResurrected(Entity*) {}
+void Quest::onPlayerDied(Player*) {}
+void Quest::onPlayerJoined(Player*) {}
+bool Quest::acceptsDelivery(Player*, Entity*) { return false; }
+bool Quest::acceptsColonization(Player*, Entity*) { return false; }
+void Quest::update(float) {}

@@ -113,6 +113,13 @@ class Quest {
     virtual void solveFor(Entity* solver);
     virtual void onSolvedByCovenant(Covenant* covenant);
     virtual void onSentientResurrected(Entity* sentient);
+    // The quest's own time; it offers the town the places that concern it.
+    virtual void update(float seconds);
+    virtual void onPlayerDied(Player* player);
+    virtual void onPlayerJoined(Player* player);
+    // Whether the quest takes the player's package (or colonists) to target.
+    virtual bool acceptsDelivery(Player* player, Entity* target);
+    virtual bool acceptsColonization(Player* player, Entity* target);
     virtual void onSkipped(Player* player);
     virtual void onDeclined();
     virtual void onCompleted();

@@ -1,5 +1,7 @@
 #include "server/game/Sentient.h"
 
+#include "shared/items/ItemBase.h"
+
 int Sentient::getStat(CharacterStat stat) const
 {
     auto found = stats.find(stat);
@@ -55,4 +57,59 @@ bool Sentient::levelUp()
 {
     setStat(StatLevel, getStat(StatLevel) + 1);
     return true;
+}
+
+void Sentient::addStatusEffectByName(const String& name, Entity*, int, bool)
+{
+    statusEffects.push_back(name);
+}
+
+void Sentient::removeStatusEffect(const String& name, bool every)
+{
+    for (size_t i = 0; i < statusEffects.size();) {
+        if (statusEffects[i] == name) {
+            statusEffects.erase(statusEffects.begin() + static_cast<long>(i));
+            if (!every)
+                return;
+        } else {
+            ++i;
+        }
+    }
+}
+
+ItemBase* Sentient::getItem(int group, int slot) const
+{
+    if (group != 1)
+        return nullptr;
+    auto found = worn.find(slot);
+    return found == worn.end() ? nullptr : found->second;
+}
+
+bool Sentient::canWear(int location, const ItemBase* item) const
+{
+    return item && location >= 0;
+}
+
+ItemBase* Sentient::wear(int location, ItemBase* item)
+{
+    ItemBase* previous = takeOff(location);
+    if (item)
+        worn[location] = item;
+    return previous;
+}
+
+ItemBase* Sentient::takeOff(int location)
+{
+    auto found = worn.find(location);
+    if (found == worn.end())
+        return nullptr;
+    ItemBase* item = found->second;
+    worn.erase(found);
+    return item;
+}
+
+Sentient::~Sentient()
+{
+    for (auto& entry : worn)
+        delete entry.second;
 }

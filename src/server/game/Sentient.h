@@ -29,7 +29,22 @@ class Sentient : public Entity {
 
     // True when the level rose.
     virtual bool levelUp();
-    virtual void recalculateStats() {}
+    virtual void recalculateStats() { ++statRecalculations; }
+
+    // Status effects by entry name until they exist.
+    void addStatusEffectByName(const String& name, Entity* source, int level, bool flag) override;
+    // Every instance when every is set, else the first.
+    void removeStatusEffect(const String& name, bool every);
+    bool hasStatusEffect(const String& name) const { return statusEffects.find(name) != -1; }
+
+    // Worn items (inventory group 1) by equipment location, owned.
+    ItemBase* getItem(int group, int slot) const override;
+    // False, with nothing changed, when the item may not go there.
+    virtual bool canWear(int location, const ItemBase* item) const;
+    // Puts the item at the location and answers the one it displaced.
+    ItemBase* wear(int location, ItemBase* item);
+    ItemBase* takeOff(int location);
+    ~Sentient() override;
 
     struct ExperienceAward {
         int level = 0;
@@ -40,4 +55,7 @@ class Sentient : public Entity {
     SafePtr<Entity> leader;
     Array<SafePtr<Entity>> followers;
     Array<ExperienceAward> experienceAwards;
+    int statRecalculations = 0;
+    Array<String> statusEffects;
+    std::map<int, ItemBase*> worn;
 };

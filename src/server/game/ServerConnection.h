@@ -2,7 +2,8 @@
 // What the server world asks of the network connection: a line to the
 // client that controls a player or to every connected client, the name of a
 // player's client, positional sounds, the networked-play flag, the
-// relevance test of an entity for a player and the news that an entity left.
+// relevance test of an entity for a player, the news that an entity left
+// and the host's entity.
 //
 // Seam until the networking subsystem, which implements it; the shared
 // server test world installs a stand-in that records each player's lines.
@@ -29,4 +30,6 @@ class ServerConnection {
     // The entity of that number left the world: every client that knows it
     // removes it.
     virtual void forgetEntity(int entityNumber) = 0;
+    // The host's player entity number; -1 when there is none.
+    virtual int getHostEntityNumber() const = 0;
 };

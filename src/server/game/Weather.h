@@ -9,6 +9,9 @@ class Weather {
   public:
     virtual ~Weather() = default;
     virtual void reset() {}
+    virtual void update(float) {}
+    // Changes when the weather changes: the number of active fronts.
+    virtual int getStateIndex() const { return 0; }
     virtual void addEffect(const Position&, float, float) {}
     // Strength and wind at a place.
     virtual void getWeatherAt(const Position&, float& strength, float& wind) const

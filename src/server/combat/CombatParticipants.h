@@ -1,0 +1,82 @@
+#pragma once
+// What the combat rules ask of creatures, planets, covenants and recruits
+// beyond the server entity: a creature's dynamic statistics and skill
+// modifiers, its reactions to dealing damage, killing and dying, its
+// experience values and group, a planet's guards, a covenant's lifestone,
+// health, main entity and attack notice, a recruit's level and streak.
+//
+// Stand-in seam until the creatures subsystem (8) and the covenants
+// subsystem (11): this base answers for every entity and covenant as if
+// nothing more were known: dynamic statistics are the rules' base values,
+// hooks do nothing, no killer is recorded, experience values and shares are
+// 1, a kill is worth no score, a group is the chain of leaders and followers
+// of the stand-in Sentient, no planet is guarded, no covenant has a
+// lifestone, health, main entity or equipment value, and no recruit exists.
+// Those issues give the creatures and covenants these operations and
+// replace this seam. A creature is an entity whose isSentient holds.
+#include "core/Containers.h"
+#include "rules/GameEnums.h"
+#include "rules/StatNames.h"
+
+class Covenant;
+class Entity;
+class Inventory;
+class Recruit;
+class SkillDefinition;
+
+class CombatParticipants {
+  public:
+    virtual ~CombatParticipants() = default;
+
+    // ---- Creatures ----
+    // The creature's dynamic statistic for the skill (may be null).
+    virtual float getDynamicStat(const Entity& creature, DynamicCharacterStat stat,
+                                 const SkillDefinition* skill) const;
+    // A creature target's say on a special-hit chance against it.
+    virtual void adjustSpecialHitChance(const Entity& target, DynamicCharacterStat kind, float& chance) const;
+    // The skill's and status effects' modifiers of one statistic.
+    virtual void applySkillStatModifier(const Entity& creature, CharacterStat stat,
+                                        const SkillDefinition* skill, int& value) const;
+    // The damage-dealt hook.
+    virtual void onHitTarget(Entity& creature, int total, Entity* target, bool hit, bool critical,
+                             bool crushing, bool deepWound, bool damageOverTime);
+    // The killed-enemy hook.
+    virtual void onKilledEnemy(Entity& creature, Entity* victim, bool killCredit,
+                               const SkillDefinition* skill);
+    // The death hook.
+    virtual void onDeath(Entity& creature, Entity* killer, Entity* attacker, bool killCredit,
+                         const SkillDefinition* skill);
+    // The "SuccessfulKill" event a player receives for another's kill.
+    virtual void sendSuccessfulKill(Entity& player, Entity* attacker, Entity* victim, bool killCredit,
+                                    int skillIndex);
+    // The skill's index in its list, -1 for none.
+    virtual int getSkillIndex(const SkillDefinition* skill) const;
+    // The killer the creature recorded itself; null for none.
+    virtual Entity* getKiller(const Entity& creature) const;
+    virtual float getXpValueMult(const Entity& victim) const;
+    virtual float getXpGainMult(const Entity& member) const;
+    virtual float getExperienceShare(const Entity& member) const;
+    virtual bool canGainExperience(const Entity& member) const;
+    virtual int getScoreForKill(const Entity& victim) const;
+    // The top of the creature's chain of leaders, then its followers.
+    virtual void collectGroup(Entity& creature, Array<Entity*>& out) const;
+    // The creature's leader, itself when it has none.
+    virtual Entity* getLeaderOrSelf(Entity& creature) const;
+
+    // ---- Planets ----
+    virtual bool isGuarded(const Entity& planet) const;
+
+    // ---- Covenants ----
+    virtual bool isLifestone(const Covenant& covenant, const Entity& entity) const;
+    virtual void onMemberAttacked(Covenant& covenant, Entity* target, Entity* attacker, int amount,
+                                  bool damageOverTime);
+    virtual void getHealth(const Covenant& covenant, int& health, int& maxHealth) const;
+    virtual Entity* getMainEntity(const Covenant& covenant) const;
+    // The value of the item in an equipment slot of the inventory.
+    virtual int getEquippedItemValue(const Inventory& inventory, int slot) const;
+
+    // ---- Recruits ----
+    virtual int getRecruitLevel(const Recruit& recruit) const;
+    virtual void recordRecruitFight(Recruit& recruit, bool won);
+    virtual Entity* getRecruitCreature(const Recruit& recruit) const;
+};

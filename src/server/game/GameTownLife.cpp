@@ -1,0 +1,289 @@
+// Town life: NPCs leave the town or are banished by a vote of the others,
+// crimes and their fines, quarrels and fights, armour that players donate
+// to the town NPCs and the lottery pot, and the noise of attacked chests.
+#include <cmath>
+
+#include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "core/Money.h"
+#include "rules/Crime.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/game/Actor.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "shared/World.h"
+#include "shared/items/ItemBase.h"
+
+namespace {
+
+const int leftTownFate = 2;
+const int removedNpcReason = 2;
+const float fadeOutSeconds = 5.0f;
+const float quarrelWitnessDistance = 500.0f;
+const char* const npcFightEffect = "StatusEffectNpcFight";
+
+String nameOf(const Game& game, const Entity* entity)
+{
+    return game.getEntityDisplayName(entity, true);
+}
+
+void broadcast(Game& game, const String& text, bool quiet = true)
+{
+    game.broadcastMessage(text, Game::MessageForeignNews, quiet, 0, -1, -1);
+}
+
+bool isDonatedArmour(const ItemBase& item)
+{
+    const bool piece = item.itemType == ItemTypeChest || item.itemType == ItemTypeHands ||
+                       item.itemType == ItemTypeLegs || item.itemType == ItemTypeFeet;
+    const bool light =
+        item.requirement == ItemRequirementArmorCloth || item.requirement == ItemRequirementArmorLeather;
+    return piece && light;
+}
+
+// The money statistic, added without passing the int range; capped at max
+// when max is not negative.
+void changeMoney(Entity& entity, int64_t amount, int max)
+{
+    int64_t sum = static_cast<int64_t>(entity.getStat(StatMoney)) + amount;
+    if (max >= 0 && sum > max)
+        sum = max;
+    sum = std::max<int64_t>(INT32_MIN, std::min<int64_t>(INT32_MAX, sum));
+    entity.setStat(StatMoney, static_cast<int>(sum));
+}
+
+} // namespace
+
+void Game::npcLeavesTown(Actor* npc, bool afterVote)
+{
+    if (!npc)
+        return;
+    broadcast(*this, LocalizationSystem::makeKey(afterVote ? "NpcLeftTown" : "NpcLeftTownBanished", "%s",
+                                                 nameOf(*this, npc).c_str()));
+    onNpcRemoved(npc, removedNpcReason);
+    npc->fadeRemove(fadeOutSeconds);
+    if (gGameRules)
+        applyTownReaction(npc, gGameRules->npcLeftTownHappinessChangeFamily,
+                          gGameRules->npcLeftTownHappinessChangeFriendsMult, 0.0f);
+    if (factionRelations)
+        factionRelations->setNpcFate(*npc, leftTownFate);
+}
+
+void Game::banishNpc(Actor* npc, bool decideNow)
+{
+    if (!npc || npc->isDead() || npc->isBeingRemoved())
+        return;
+    if (!decideNow) {
+        for (const SafePtr<Actor>& candidate : banishCandidates)
+            if (candidate.get() == npc)
+                return;
+        banishCandidates.push_back(SafePtr<Actor>(npc));
+        return;
+    }
+    const float level = getBanishReputation();
+    const float defaultValue = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
+    int votesFor = 0;
+    int votes = 0;
+    for (const SafePtr<Actor>& slot : townNpcs) {
+        Actor* voter = slot.get();
+        if (!voter)
+            continue;
+        const float value = factionRelations ? factionRelations->getNpcRelationshipValue(*voter, *npc) : defaultValue;
+        ++votes;
+        if (value < level)
+            ++votesFor;
+    }
+    if (votes == 0 || !gGameRules)
+        return;
+    if (static_cast<float>(votesFor) / static_cast<float>(votes) < gGameRules->banishVotePercent)
+        return;
+    broadcast(*this, LocalizationSystem::makeKey("NpcBanished", "%s %s", nameOf(*this, npc).c_str(),
+                                                 gWorld ? gWorld->getLevelName(0).c_str() : ""));
+    npc->changeHappiness(gGameRules->banishHappinessChange);
+    if (static_cast<float>(npc->getStat(StatHappiness)) < gGameRules->renegadeHappiness) {
+        DatabaseEntry* renegade = gDatabase ? gDatabase->findEntry("QuestRenegade", String(), DbTypeQuest) : nullptr;
+        if (renegade && gDatabase->getEntryType(renegade) == DbTypeQuest &&
+            createQuest(renegade, npc, nullptr, nullptr, false, nullptr))
+            return;
+    }
+    npcLeavesTown(npc, true);
+}
+
+void Game::onCrime(const String& crimeName, Actor* criminal, Entity* victim)
+{
+    if (!criminal || !gDatabase || !gGameRules)
+        return;
+    DatabaseEntry* entry = gDatabase->findEntry(crimeName, String(), DbTypeCrime);
+    const Crime* crime = entry ? gGameRules->findCrime(entry) : nullptr;
+    if (!crime)
+        return;
+    criminal->changeHappiness(crime->caughtHappinessChange);
+    if (factionRelations) {
+        if (auto* hurt = dynamic_cast<Actor*>(victim))
+            factionRelations->changeNpcRelationship(*hurt, *criminal, crime->victimReputationChange);
+        if (crime->townReputationChange != 0.0f)
+            factionRelations->changeAllTownRelationships(*criminal, crime->townReputationChange);
+    }
+    if (victim)
+        broadcast(*this, LocalizationSystem::makeKey(crime->text, "%s %s", nameOf(*this, criminal).c_str(),
+                                                     nameOf(*this, victim).c_str()));
+    else
+        broadcast(*this, LocalizationSystem::makeKey(crime->text, "%s", nameOf(*this, criminal).c_str()));
+    fineCriminal(criminal, crime->fineMult);
+}
+
+void Game::fineCriminal(Actor* criminal, float factor)
+{
+    if (!criminal || factor == 0.0f || !gGameRules)
+        return;
+    const int fine = static_cast<int>(
+        std::ceil(factor * gGameRules->getAverageMoneyDrop(criminal->getStat(StatLevel))));
+    // No limits: a negative factor takes money away.
+    changeMoney(*criminal, fine, -1);
+    broadcast(*this, LocalizationSystem::makeKey("CriminalFine", "%s %s", nameOf(*this, criminal).c_str(),
+                                                 formatMoney(-fine).c_str()));
+}
+
+void Game::onNpcQuarrel(Actor* npc, Actor* other)
+{
+    if (!npc || !other)
+        return;
+    if (factionRelations && gGameRules) {
+        factionRelations->changeNpcRelationship(*other, *npc, gGameRules->fightVictimReputationChange);
+        factionRelations->changeTownRelationships(*npc, *other, gGameRules->fightOthersReputationChange,
+                                                  quarrelWitnessDistance, true);
+    }
+    broadcast(*this, LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(*this, npc).c_str(),
+                                                 nameOf(*this, other).c_str()));
+}
+
+void Game::onNpcFightStopped(Actor* npc, Actor* other)
+{
+    if (!npc || !other || !npc->isAlive() || !other->isAlive())
+        return;
+    broadcast(*this, LocalizationSystem::makeKey("FightStopped", "%s %s", nameOf(*this, npc).c_str(),
+                                                 nameOf(*this, other).c_str()));
+}
+
+void Game::onNpcAttackedByPlayer(Player* player, Actor* npc)
+{
+    if (!player || !npc || !npc->isNpc())
+        return;
+    const MonsterType* type = npc->getMonsterType();
+    if (!type || !type->archetype || !type->archetype->canBeHurt)
+        return;
+    broadcast(*this, LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(*this, player).c_str(),
+                                                 nameOf(*this, npc).c_str()));
+    addNpcFighter(npc);
+    npc->addEnemy(player);
+}
+
+void Game::addNpcFighter(Actor* npc)
+{
+    if (!npc)
+        return;
+    npc->addStatusEffectByName(npcFightEffect, npc, 1, false);
+    for (SafePtr<Actor>& entry : npcFighters) {
+        if (!entry) {
+            entry = npc;
+            return;
+        }
+    }
+    npcFighters.push_back(SafePtr<Actor>(npc));
+}
+
+void Game::endNpcFights()
+{
+    for (SafePtr<Actor>& entry : npcFighters) {
+        Actor* npc = entry.get();
+        if (!npc || npc->hasPlayerEnemy())
+            continue;
+        npc->removeStatusEffect(npcFightEffect, true);
+        entry = nullptr;
+    }
+}
+
+void Game::donateItem(ItemBase* item, bool silent)
+{
+    if (!item)
+        return;
+    if (!isDonatedArmour(*item)) {
+        addToLottery(item, silent);
+        return;
+    }
+    Array<Actor*> candidates;
+    for (NpcType role : {NpcTypeWarmaster, NpcTypeSteward, NpcTypeApothecary})
+        if (Actor* npc = getTownNpcOfType(role))
+            if (npc->isAlive())
+                candidates.push_back(npc);
+    for (const SafePtr<Actor>& slot : townNpcs)
+        if (slot && slot->isAlive() && slot->isVendor())
+            candidates.push_back(slot.get());
+    for (const SafePtr<Actor>& slot : townNpcs)
+        if (slot && slot->isAlive() && slot->getNpcType() == NpcTypeNormal)
+            candidates.push_back(slot.get());
+
+    const int location = item->getEquipLocation();
+    int value = item->getValue();
+    item->identified = true;
+    for (Actor* candidate : candidates) {
+        const ItemBase* worn = candidate->getItem(1, location);
+        const int wornValue = worn ? worn->getValue() : 0;
+        if (wornValue >= value)
+            continue;
+        if (!candidate->canWear(location, item))
+            break;
+        ItemBase* displaced = candidate->wear(location, item);
+        candidate->recalculateStats();
+        if (!silent) {
+            broadcastMessage(LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", item->getDisplayName().c_str(),
+                                                         nameOf(*this, candidate).c_str()),
+                             MessageForeignNews, false, 0, -1, -1);
+            silent = true;
+        }
+        if (!displaced)
+            return;
+        if (wornValue == 0) {
+            delete displaced;
+            return;
+        }
+        item = displaced;
+        value = wornValue;
+    }
+    addToLottery(item, silent);
+}
+
+void Game::collectWarmasterDonation()
+{
+    Actor* warmaster = getTownNpcOfType(NpcTypeWarmaster);
+    if (!warmaster)
+        return;
+    if (ItemBase* item = warmaster->takeOff(-1))
+        donateItem(item, false);
+}
+
+void Game::addToLottery(ItemBase* item, bool silent)
+{
+    if (!item)
+        return;
+    const int price = item->getSellPrice();
+    Actor* avatar = getTownNpcOfType(NpcTypeAvatar);
+    if (price > 0 && avatar) {
+        changeMoney(*avatar, price, gGameRules ? gGameRules->maxMoney : -1);
+        if (!silent)
+            broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
+                                                         formatMoney(avatar->getStat(StatMoney)).c_str()),
+                             MessageForeignNews, false, 0, -1, -1);
+    }
+    delete item;
+}
+
+void Game::onContainerAttacked(Entity* container, Entity* attacker, float loudness)
+{
+    if (attacker)
+        attacker->addStatusEffectByName("StatusEffectSurprisePenalty", container, 1, false);
+    if (container)
+        sendHeardSoundEvent(container, attacker, loudness);
+}

@@ -1,0 +1,463 @@
+// The world advances by one step: timers, timed events, spawning around
+// the players, ambient objects, respawns, the purge, every entity's and
+// every covenant's turn, quest events, chats, weather, upkeep, the clock,
+// the win and loss tests and the calendar, in that fixed order.
+#include <algorithm>
+
+#include "assets/LocalizationSystem.h"
+#include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/game/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "server/game/ServerConnection.h"
+#include "server/game/SpawnSystem.h"
+#include "server/game/Weather.h"
+#include "shared/World.h"
+
+namespace {
+
+const int playStream = 0;
+const float winHoldSeconds = 3.0f;
+const int respawnSpawnKind = 7;
+const float rainStrength = 0.2f;
+
+const GameRules* rules()
+{
+    return gGameRules;
+}
+
+bool isSurvivingComputerCovenant(const Covenant* covenant)
+{
+    return covenant && !covenant->destroyed && covenant->isComputerRun();
+}
+
+} // namespace
+
+// ---- Respawns ----
+
+namespace {
+
+// A respawn at position after about respawnTime seconds: varied by up to
+// 5 % (stream 0), then through the world modifiers of its level.
+MonsterSpawnData makeRespawn(const Position& position, float respawnTime)
+{
+    MonsterSpawnData respawn;
+    respawn.position = position;
+    float time = randomVariance(respawnTime, 0.05f);
+    if (gGame)
+        time = gGame->getModifiedValue(ModifiedNumberRespawnTime, position.level, time);
+    respawn.respawnTimer.setManaged();
+    respawn.respawnTimer.start(time);
+    return respawn;
+}
+
+} // namespace
+
+void GameLevelData::addMonsterRespawn(const Position& position, float respawnTime, bool counted)
+{
+    respawnList.push_back(makeRespawn(position, respawnTime));
+    if (counted)
+        ++pendingRespawnCount;
+}
+
+void GameLevelData::updateRespawns(float dt, int levelIndex)
+{
+    Game* game = gGame;
+    const GameRules* tuning = rules();
+    if (!game || !tuning)
+        return;
+    const float minDistance = game->fakeGame ? 0.0f : tuning->respawnMinPlayerDistance;
+    if (pendingRespawnCount > 0) {
+        dt += static_cast<float>(pendingRespawnCount) * tuning->respawnTimeChangePerKill;
+        pendingRespawnCount = 0;
+    }
+    if (game->hasPlayerQuestOnLevel(levelIndex))
+        dt *= tuning->respawnTimeMultActivePlayerAndQuest;
+    const bool allowed = game->isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
+    // Only the entries pending at the start are walked: a requeued one joins
+    // the list after the walk, so a respawn time of 0 cannot loop forever.
+    LinkedList<MonsterSpawnData> requeued;
+    for (auto it = respawnList.begin(); it != respawnList.end();) {
+        it->respawnTimer.update(dt);
+        if (!it->respawnTimer.isDone()) {
+            ++it;
+            continue;
+        }
+        const Position position = it->position;
+        bool spawned = false;
+        Player* nearest = game->getNearestPlayer(position, false);
+        if (allowed && nearest && nearest->getPosition().getDistanceTo(position) >= minDistance) {
+            const bool clearOfPlanets =
+                !game->hasPlanetNear(position, tuning->respawnMinInhabitedPlanetDistance) ||
+                (tuning->respawnNearInhabitedPlanetChance > 0.0f &&
+                 tuning->respawnNearInhabitedPlanetChance > randomFloat(1.0f, playStream));
+            if (clearOfPlanets && gSpawnSystem)
+                spawned = gSpawnSystem->spawnMonster(position, nullptr, respawnSpawnKind, 0, 0) != nullptr;
+        }
+        it = respawnList.erase(it);
+        if (!spawned)
+            requeued.push_back(makeRespawn(position, tuning->monsterRespawnTime));
+    }
+    respawnList.splice(respawnList.end(), requeued);
+}
+
+// ---- The update ----
+
+Player* Game::getHostPlayer() const
+{
+    const int number = connection ? connection->getHostEntityNumber() : -1;
+    if (static_cast<unsigned>(number) >= static_cast<unsigned>(entities.size()))
+        return nullptr;
+    return dynamic_cast<Player*>(entities[number].entity);
+}
+
+void Game::update(float dt)
+{
+    lastTimeStep = dt;
+    if (!getPlayer(0))
+        return;
+    for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
+                         &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+        timer->update(dt);
+    updateEvents(dt);
+
+    const GameRules* tuning = rules();
+    if (!begun && tuning && !tuning->townIsFirstLevel)
+        begun = true;
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        const int level = player->getPosition().level;
+        if (!begun && level != -1 && level != 0)
+            begun = true;
+        if (level >= 0 && level < static_cast<int>(levelData.size()))
+            levelData[level].lastSpawnTime = gameTime;
+    }
+    spawnAroundPlayers();
+    spawnAmbientObjects();
+    for (size_t i = 0; i < levelData.size(); ++i)
+        levelData[i].updateRespawns(dt, static_cast<int>(i));
+    purgeEntities(false, -1);
+    // An entity made during the loop in a higher slot thinks this step.
+    for (size_t i = 0; i < entities.size(); ++i) {
+        Entity* entity = entities[i].entity;
+        if (entity && entity->shouldThink())
+            entity->think(dt);
+    }
+    // A slot emptied by a restart is skipped.
+    for (size_t i = 0; i < covenants.size(); ++i)
+        if (Covenant* covenant = covenants[i])
+            covenant->think(dt);
+    updateQuestEvents(dt);
+    updateDynamicChats(dt);
+    updateWeather(dt);
+    if (!upkeepTimer.isActive() || upkeepTimer.isDone()) {
+        for (size_t i = 0; i < covenants.size(); ++i)
+            if (Covenant* covenant = covenants[i])
+                covenant->payCrystalUpkeep();
+        const float period = tuning ? tuning->taxPeriod : 0.0f;
+        upkeepTimer.start(period);
+    }
+    gameTime.addSeconds(dt);
+
+    if (!gameOver && !alliedVictoryOffered) {
+        Covenant* strongest = getStrongestCovenant(true);
+        const bool wins = checkWinConditions(false) ||
+                          (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
+        if (wins) {
+            if (winHoldTime < winHoldSeconds && !winReached && !winConfirmed) {
+                winHoldTime += dt;
+            } else if (!(tuning && tuning->confirmWin) || winConfirmed) {
+                winGame(true);
+            } else {
+                winReached = true;
+                if (!winRewardsGiven) {
+                    announceWonSector(winKind);
+                    giveWinRewards(winKind);
+                }
+            }
+        }
+    }
+    if (winReached && (winConfirmTimer.isDone() || isWinConfirmed()))
+        confirmPendingWin();
+    if (!alliedVictoryOffered && !gameOver && checkAlliedVictory()) {
+        Covenant* strongest = getStrongestCovenant(true);
+        if (strongest != getPlayerCovenantOfSlot(0))
+            alliedVictoryOffered = true;
+    }
+    if (checkLoseConditions()) {
+        losing = true;
+        if (!gameOver) {
+            loseCountdown -= dt;
+            if (!(loseCountdown > 0.0f)) {
+                loseCountdown = 0.0f;
+                loseGame(loseKind);
+            }
+        }
+    } else {
+        losing = false;
+    }
+
+    const float hours = dt * (tuning ? tuning->realToWorldTimeFactor : 0.0f) / 3600.0f;
+    hourOfDay += hours;
+    if (hourOfDay > 24.0) {
+        hourOfDay -= 24.0;
+        dayOfYear = dayOfYear >= 359 ? 0 : dayOfYear + 1;
+    }
+
+    Array<SafePtr<Actor>> leaving;
+    leaving.swap(banishCandidates);
+    for (const SafePtr<Actor>& candidate : leaving)
+        banishNpc(candidate.get(), true);
+    endNpcFights();
+    updateItemSearches();
+    printActiveActors();
+}
+
+void Game::spawnAroundPlayers()
+{
+    if (!worldReady)
+        return;
+    for (Player* player : players) {
+        if (!player)
+            continue;
+        spawnAround(player->getPosition(), false);
+        if (!tutorialGuide)
+            checkTutor(player);
+    }
+}
+
+void Game::updateWeather(float dt)
+{
+    if (!weather)
+        return;
+    const int before = weather->getStateIndex();
+    weather->update(dt);
+    if (weather->getStateIndex() == before || !gWorld)
+        return;
+    float strength = 0.0f, wind = 0.0f;
+    weather->getWeatherAt(gWorld->townCenterPosition, strength, wind);
+    if (strength > rainStrength)
+        triggerNpcChat(NpcTypeNone, "Rain", String());
+}
+
+void Game::printActiveActors()
+{
+    if (activeActorPrint.getInt() == 0)
+        return;
+    int count = 0;
+    for (const GameEntityData& slot : entities)
+        if (const auto* actor = dynamic_cast<const Actor*>(slot.entity))
+            if (actor->active)
+                ++count;
+    logPrint(formatString("Active actors = %d\n", count));
+}
+
+void Game::updateQuestEvents(float dt)
+{
+    if (!hasPlayers())
+        return;
+    townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            quest->update(dt);
+}
+
+void Game::giveWinRewards(int kind)
+{
+    winKind = kind;
+    winRewardsGiven = true;
+}
+
+// ---- Win and loss ----
+
+namespace {
+
+// The kind of the win that holds, in the order the tests run.
+int winKindOf(const Game& game)
+{
+    if (game.isAllCovenantsAlliedWin())
+        return GameEndDiplomatic;
+    if (game.isAlliedWithWinnerWin())
+        return GameEndMilitary;
+    if (game.isEconomicWin())
+        return GameEndEconomic;
+    if (game.isFearWin())
+        return GameEndFear;
+    if (game.isLegendWin())
+        return GameEndLegend;
+    return GameEndMilitary;
+}
+
+} // namespace
+
+bool Game::checkWinConditions(bool ignoreStartingQuests) const
+{
+    const GameRules* tuning = rules();
+    if (!worldReady || fakeGame || !tuning)
+        return false;
+    if (gameOver && const_cast<Game*>(this)->checkLoseConditions())
+        return false;
+    const Player* host = getHostPlayer();
+    if (!host || isWinPrevented())
+        return false;
+    if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
+        const_cast<Game*>(this)->winKind = winKindOf(*this);
+        return true;
+    }
+    if (tuning->winConditionCovenantsEliminated) {
+        for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i)
+            if (isSurvivingComputerCovenant(covenants[i]))
+                return false;
+        const_cast<Game*>(this)->winKind = GameEndMilitary;
+        return true;
+    }
+    if (tuning->winConditionAllPlayerQuestsSolved) {
+        bool holdsValid = false;
+        for (size_t i = 0; i < quests.size(); ++i) {
+            const Quest* quest = quests[i];
+            if (!quest || !host->holdsQuest(static_cast<int>(i)))
+                continue;
+            if (quest->valid)
+                holdsValid = true;
+            if (!quest->complete && !quest->hasDefinitionFlag("Optional"))
+                return false;
+        }
+        return !quests.empty() && holdsValid;
+    }
+    if (tuning->winConditionAllWorldQuestsSolved) {
+        if (startingQuestsPending && !ignoreStartingQuests)
+            return false;
+        for (const Quest* quest : quests)
+            if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->complete)
+                return false;
+        return true;
+    }
+    return false;
+}
+
+bool Game::checkAlliedVictory() const
+{
+    const GameRules* tuning = rules();
+    if (!tuning || tuning->winConditionAllCovenantsAllied || !getHostPlayer())
+        return false;
+    const Covenant* own = getPlayerCovenantOfSlot(0);
+    if (!own || own->destroyed)
+        return false;
+    bool allAllied = true;
+    for (const Covenant* covenant : covenants) {
+        if (!covenant || covenant->destroyed || covenant == own)
+            continue;
+        if (covenant->getTreaty(own) != CovenantTreatyAlliance) {
+            allAllied = false;
+            break;
+        }
+    }
+    if (allAllied)
+        return true;
+    const Covenant* strongest = getStrongestCovenant(true);
+    if (!strongest || strongest == own)
+        return false;
+    for (const Covenant* covenant : covenants) {
+        if (!covenant || covenant->destroyed || covenant == strongest)
+            continue;
+        if (covenant->getTreaty(strongest) != CovenantTreatyAlliance)
+            return false;
+    }
+    return true;
+}
+
+bool Game::checkAllCovenantsHostile() const
+{
+    const GameRules* tuning = rules();
+    const Player* host = getHostPlayer();
+    const Covenant* own = host ? host->getCovenant() : nullptr;
+    if (!tuning || !tuning->loseConditionAllCovenantsEnemies || !own)
+        return false;
+    for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i) {
+        const Covenant* covenant = covenants[i];
+        if (isSurvivingComputerCovenant(covenant) && covenant->getTreaty(own) != CovenantTreatyWar)
+            return false;
+    }
+    return true;
+}
+
+bool Game::checkLoseConditions()
+{
+    const GameRules* tuning = rules();
+    const Player* host = getHostPlayer();
+    if (!worldReady || fakeGame || !host || !tuning)
+        return false;
+    if (checkAllCovenantsHostile()) {
+        loseKind = GameEndDiplomatic;
+        return true;
+    }
+    if (isLostToUnalliedWinner()) {
+        loseKind = GameEndMilitary;
+        return true;
+    }
+    if (isEconomicLoss()) {
+        loseKind = GameEndEconomic;
+        return true;
+    }
+    const Covenant* own = host->getCovenant();
+    if (tuning->loseConditionCovenantEliminated && own && own->destroyed)
+        return true;
+    if (!tuning->loseConditionMainNpcsDead)
+        return false;
+    struct MainNpc {
+        bool unusable;
+        bool petrified;
+        bool missingOrDead;
+    };
+    auto judge = [&](NpcType type) {
+        Actor* npc = getTownNpcOfType(type);
+        MainNpc out{true, false, !npc || !npc->isAlive()};
+        if (npc) {
+            out.unusable = !npc->isAlive() || getFactionRelationLevel(npc, host) < 2;
+            out.petrified = findQuestOfTypeFor(npc, QuestTypePetrify, 0) != nullptr;
+        }
+        return out;
+    };
+    const MainNpc warmaster = judge(NpcTypeWarmaster);
+    const MainNpc apothecary = judge(NpcTypeApothecary);
+    const MainNpc steward = judge(NpcTypeSteward);
+    auto gone = [](const MainNpc& npc) { return npc.unusable || npc.petrified; };
+    if (gone(warmaster) && gone(apothecary) && gone(steward))
+        return true;
+    Actor* stewardNpc = getTownNpcOfType(NpcTypeSteward);
+    return apothecary.missingOrDead && stewardNpc && steward.petrified;
+}
+
+void Game::loseGame(int kind)
+{
+    gameOver = true;
+    loseKind = kind;
+    lossReached = true;
+    announceLoss();
+    for (Player* player : players)
+        if (player)
+            player->onGameLost();
+}
+
+void Game::announceLoss()
+{
+    const char* key = nullptr;
+    if (isLostToUnalliedWinner())
+        key = "LostSectorMilitary";
+    else if (checkAllCovenantsHostile())
+        key = "LostSectorDiplomatic";
+    else if (isEconomicLoss())
+        key = "LostSectorEconomic";
+    if (key)
+        broadcastMessage(LocalizationSystem::makeKey(key), MessageForeignNews, true, 0, -1, -1);
+}
+
+bool Game::hasLost()
+{
+    return worldReady && checkLoseConditions() && gameOver;
+}

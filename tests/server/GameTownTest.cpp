@@ -1,0 +1,335 @@
+// The town's NPC slots, the town's reaction to a death, the scores a
+// destroyed planet moves, raising the town NPCs to a player's level and a
+// hardcore player's death.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "server/game/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+
+#include "../support/ScopedValue.h"
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+// The faction system's answers, as the test sets them: one record per town
+// NPC about whoever is asked.
+class FakeRelations : public FactionRelations {
+  public:
+    bool clearForcedHatred(const String&, const String&) override { return false; }
+    bool getNpcRelationship(const Actor& actor, const Entity&, int& kind, float& value) override
+    {
+        auto found = records.find(&actor);
+        if (found == records.end())
+            return false;
+        kind = found->second.first;
+        value = found->second.second;
+        return true;
+    }
+    void setNpcFate(const Entity& other, int fate) override { fates.push_back({&other, fate}); }
+
+    std::map<const Actor*, std::pair<int, float>> records;
+    std::vector<std::pair<const Entity*, int>> fates;
+};
+
+// Maximum health follows the level, as a recalculation would set it.
+class GrowingNpc : public Actor {
+  public:
+    void recalculateStats() override { setMaxHealth(10 * getStat(StatLevel)); }
+};
+
+// Claims a level-up that never raises the level. Past a hundred claims it
+// gives in, so a climb that ignores the level fails instead of hanging.
+class StuckNpc : public Actor {
+  public:
+    bool levelUp() override
+    {
+        if (++levelUps > 100)
+            setStat(StatLevel, 1000);
+        return true;
+    }
+    int levelUps = 0;
+};
+
+class PlanetActor : public Actor {
+  public:
+    bool isPlanet() const override { return true; }
+};
+
+class GameTownTest : public testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(world.make()); }
+    void TearDown() override
+    {
+        if (gGame)
+            game().factionRelations = nullptr;
+    }
+    Game& game() { return world.game(); }
+
+    void setSlots(std::initializer_list<const char*> roles) { world.setTownSlots(roles); }
+    template <class T = Actor> T* addNpc(int slot, NpcType type, const Position& position = Position(0, Vector2(10, 10)))
+    {
+        return world.addTownNpc<T>(slot, type, position);
+    }
+    static float sum(const Array<float>& changes)
+    {
+        float total = 0.0f;
+        for (float change : changes)
+            total += change;
+        return total;
+    }
+
+    ServerTestWorld world;
+    FakeRelations relations;
+};
+
+TEST_F(GameTownTest, NpcOfARoleIsTheOneInTheFirstSlotOfThatRole)
+{
+    setSlots({"Warmaster", "Steward"});
+    addNpc(0, NpcTypeWarmaster);
+    EXPECT_EQ(game().getTownNpcSlotOfType(NpcTypeTutor), -1);
+    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), nullptr);
+
+    setSlots({"Steward", "Tutor", "Tutor"});
+    addNpc(0, NpcTypeSteward);
+    Actor* first = addNpc(1, NpcTypeTutor);
+    addNpc(2, NpcTypeTutor);
+    EXPECT_EQ(game().getTownNpcSlotOfType(NpcTypeTutor), 1);
+    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), first);
+
+    // The first slot of the role decides, even when it is empty.
+    game().townNpcs[1] = nullptr;
+    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), nullptr);
+    EXPECT_EQ(game().getTownNpc(-1), nullptr);
+    EXPECT_EQ(game().getTownNpc(3), nullptr);
+}
+
+TEST_F(GameTownTest, ASlotIsUsableOnlyWithAValidPlace)
+{
+    setSlots({"Tutor", "Tutor", "Tutor", "Tutor"});
+    gWorld->npcPositions[1] = Position(0, Vector2(-1, 100));
+    gWorld->npcPositions[2] = Position(0, Vector2(100, -1));
+    gWorld->npcPositions[3] = Position(-1, Vector2(100, 100));
+    struct Case {
+        int slot;
+        bool usable;
+    } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, false}, {-1, false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(game().isTownNpcSlotUsable(c.slot), c.usable) << "slot " << c.slot;
+
+    // A dead NPC is replaceable only where its slot is usable.
+    addNpc(0, NpcTypeTutor)->setHealth(0);
+    addNpc(1, NpcTypeTutor)->setHealth(0);
+    EXPECT_EQ(game().findReplaceableTownNpc(NpcTypeTutor), 0);
+    gWorld->npcPositions[0].x = -1.0f;
+    EXPECT_EQ(game().findReplaceableTownNpc(NpcTypeTutor), -1);
+    EXPECT_FALSE(game().hasUsableTownNpcSlot(NpcTypeTutor));
+}
+
+TEST_F(GameTownTest, TheOnlyLivingNpcIsAlwaysTheRandomPick)
+{
+    setSlots({"Warmaster", "Steward", "Tutor", "Gambler"});
+    EXPECT_EQ(game().getRandomLivingTownNpc(), nullptr);
+    addNpc(0, NpcTypeWarmaster)->setHealth(0);
+    Actor* living = addNpc(1, NpcTypeSteward);
+    addNpc(3, NpcTypeGambler)->setHealth(0); // slot 2 stays empty
+    EXPECT_EQ(game().countLivingTownNpcs(), 1);
+    for (int draw = 0; draw < 50; ++draw)
+        ASSERT_EQ(game().getRandomLivingTownNpc(), living) << "draw " << draw;
+}
+
+TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
+{
+    ScopedValue<float> family(gGameRules->npcKilledHappinessChangeFamily, -20.0f);
+    ScopedValue<float> friends(gGameRules->npcKilledHappinessChangeFriendsMult, -0.5f);
+    ScopedValue<float> inView(gGameRules->npcKilledHappinessChangeInView, -7.0f);
+    ScopedValue<float> viewDistance(gGameRules->npcInViewDistance, 100.0f);
+    ScopedValue<float> reputation(gGameRules->defaultNpcReputation, 70.0f);
+    game().factionRelations = &relations;
+
+    struct Case {
+        const char* name;
+        bool hasRecord;
+        int kind;
+        float value;
+        bool near;
+        float change;
+    } cases[] = {
+        // -20 + (80 - 50) x -0.5 - 7
+        {"brother in view", true, 1, 80.0f, true, -42.0f},
+        {"brother out of view", true, 1, 80.0f, false, -35.0f},
+        {"friend in view", true, 0, 80.0f, true, -22.0f},
+        {"disliked, out of view", true, 0, 30.0f, false, 0.0f},
+        {"no record: the default reputation", false, 0, 0.0f, false, -10.0f},
+    };
+    const int count = static_cast<int>(std::size(cases));
+    game().townNpcTypes.assign(count + 1, "Normal");
+    game().townNpcs.resize(count + 1);
+    const Vector2 victimAt(1000, 1000);
+    Actor* victim = addNpc(0, NpcTypeNormal, Position(0, victimAt));
+    std::vector<Actor*> others;
+    for (int i = 0; i < count; ++i) {
+        const Case& c = cases[i];
+        Actor* npc = addNpc(i + 1, NpcTypeNormal, Position(0, victimAt + Vector2(c.near ? 50.0f : 500.0f, 0)));
+        if (c.hasRecord)
+            relations.records[npc] = {c.kind, c.value};
+        others.push_back(npc);
+    }
+
+    game().onActorLost(victim, nullptr);
+    for (int i = 0; i < count; ++i)
+        EXPECT_FLOAT_EQ(sum(others[i]->happinessChanges), cases[i].change) << cases[i].name;
+    EXPECT_TRUE(victim->happinessChanges.empty());
+    ASSERT_EQ(relations.fates.size(), 1u);
+    EXPECT_EQ(relations.fates[0].first, victim);
+    EXPECT_EQ(relations.fates[0].second, 1);
+
+    // An NPC of a covenant is no loss to the town.
+    auto* covenant = new Covenant;
+    covenant->index = 0;
+    game().covenants.push_back(covenant);
+    game().numCovenants = 1;
+    Actor* member = addNpc(-1, NpcTypeNormal, Position(0, victimAt));
+    member->setCovenantIndex(0);
+    game().onActorLost(member, nullptr);
+    EXPECT_FLOAT_EQ(sum(others[0]->happinessChanges), -42.0f);
+    EXPECT_EQ(relations.fates.size(), 1u);
+}
+
+TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)
+{
+    ScopedValue<float> planetFear(gGameRules->fearChangePlanetDestroyed, 2.0f);
+    ScopedValue<float> homeFear(gGameRules->fearChangeHomePlanetDestroyed, 9.0f);
+    CovenantDefinition definition;
+    definition.legendChangePlanetDestroyed = 4.0f;
+    auto* covenant = new Covenant;
+    covenant->index = 0;
+    covenant->definition = &definition;
+    game().covenants.push_back(covenant);
+    game().numCovenants = 1;
+    Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
+    Actor* raider = addNpc(-1, NpcTypeNone);
+
+    struct Case {
+        const char* name;
+        bool home;
+        bool byPlayer;
+        float fear;
+        float legend;
+    } cases[] = {
+        {"home planet", true, true, 9.0f, 4.0f},
+        {"other planet", false, true, 2.0f, 4.0f},
+        {"not by the players", true, false, 0.0f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        auto* planet = addNpc<PlanetActor>(-1, NpcTypeNone);
+        planet->npc = false;
+        planet->setCovenantIndex(0);
+        covenant->homePlanet = c.home ? planet : nullptr;
+        game().fearPoints = 0.0f;
+        game().legendPoints = 0.0f;
+        game().onActorLost(planet, c.byPlayer ? static_cast<Entity*>(player) : raider);
+        EXPECT_FLOAT_EQ(game().fearPoints, c.fear) << c.name;
+        EXPECT_FLOAT_EQ(game().legendPoints, c.legend) << c.name;
+    }
+    covenant->definition = nullptr; // the definition goes before the Game
+}
+
+TEST_F(GameTownTest, RaisingNpcsKeepsTheirHealthFraction)
+{
+    setSlots({"Warmaster", "Apothecary", "Steward", "Tutor", "Gambler", "Recruit"});
+    struct Case {
+        const char* name;
+        int level;
+        int maxHealth;
+        int health;
+        int newLevel;
+        int newMaxHealth;
+        int newHealth;
+    } cases[] = {
+        {"half stays half", 2, 20, 10, 5, 50, 25},
+        {"the fraction is rounded up", 1, 8, 1, 5, 50, 7}, // 6.25
+        {"no former maximum: health stays", 1, 0, 5, 5, 50, 5},
+        {"already at the level: untouched", 5, 7, 3, 5, 7, 3},
+        {"above the level: untouched", 8, 7, 3, 8, 7, 3},
+    };
+    std::vector<GrowingNpc*> npcs;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        auto* npc = addNpc<GrowingNpc>(static_cast<int>(i), NpcTypeNormal);
+        npc->setStat(StatLevel, c.level);
+        npc->setMaxHealth(c.maxHealth);
+        npc->setHealth(c.health);
+        npcs.push_back(npc);
+    }
+    // Slot 5 stays empty.
+    Player* player = world.addPlayer(Position(0, Vector2(10, 10)), 5);
+    game().raiseTownNpcsToLevel(player);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        EXPECT_EQ(npcs[i]->getStat(StatLevel), c.newLevel) << c.name;
+        EXPECT_EQ(npcs[i]->getMaxHealth(), c.newMaxHealth) << c.name;
+        EXPECT_EQ(npcs[i]->getHealth(), c.newHealth) << c.name;
+    }
+    game().raiseTownNpcsToLevel(nullptr);
+}
+
+TEST_F(GameTownTest, ALevelUpThatDoesNotRaiseTheLevelEndsTheClimb)
+{
+    setSlots({"Tutor"});
+    auto* npc = addNpc<StuckNpc>(0, NpcTypeTutor);
+    npc->setStat(StatLevel, 1);
+    Player* player = world.addPlayer(Position(0, Vector2(10, 10)), 20);
+    game().raiseTownNpcsToLevel(player);
+    EXPECT_EQ(npc->levelUps, 1);
+    EXPECT_EQ(npc->getStat(StatLevel), 1);
+    EXPECT_EQ(npc->getHealth(), 10);
+}
+
+TEST_F(GameTownTest, AHardcoreDeathEndsTheCovenantAndTheMainNpcsWhenTheRulesSaySo)
+{
+    for (bool mainNpcsDie : {false, true}) {
+        SCOPED_TRACE(mainNpcsDie ? "main NPCs die" : "main NPCs live");
+        world.reset();
+        ScopedValue<bool> rule(gGameRules->loseConditionMainNpcsDead, mainNpcsDie);
+        setSlots({"Warmaster", "Apothecary", "Steward", "Tutor"});
+        Actor* mainNpcs[] = {addNpc(0, NpcTypeWarmaster), addNpc(1, NpcTypeApothecary), addNpc(2, NpcTypeSteward)};
+        Actor* tutor = addNpc(3, NpcTypeTutor);
+        auto* covenant = new Covenant;
+        covenant->index = 0;
+        covenant->setStat(CovenantStatLifeStone, 40);
+        game().covenants.push_back(covenant);
+        game().numCovenants = 1;
+        Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
+        player->setCovenantIndex(0);
+
+        game().applyHardcoreDeath(player);
+        EXPECT_EQ(covenant->getStat(CovenantStatLifeStone), 0);
+        EXPECT_TRUE(covenant->destroyed);
+        for (Actor* npc : mainNpcs)
+            EXPECT_EQ(npc->getHealth(), mainNpcsDie ? 0 : 10);
+        EXPECT_EQ(tutor->getHealth(), 10);
+    }
+}
+
+TEST_F(GameTownTest, AHardcorePlayerWithoutCovenantStillTakesTheMainNpcs)
+{
+    ScopedValue<bool> rule(gGameRules->loseConditionMainNpcsDead, true);
+    setSlots({"Warmaster", "Steward"}); // no Apothecary slot
+    Actor* warmaster = addNpc(0, NpcTypeWarmaster);
+    Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
+    game().applyHardcoreDeath(player);
+    EXPECT_EQ(warmaster->getHealth(), 0);
+    game().applyHardcoreDeath(nullptr);
+}
+
+} // namespace

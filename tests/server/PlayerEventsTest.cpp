@@ -1,0 +1,310 @@
+// What happens to a player reaches the world: secrets and their rewards,
+// the death announcement by killer, the beginning quest chain offered on
+// joining, refused deliveries and colonies, and the teleport stone kept
+// used across a rejoin.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "assets/LocalizationSystem.h"
+#include "core/Color.h"
+#include "rules/GameEnums.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/game/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+#include "../support/PackOverlay.h"
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+// A chain of two beginning quests: solving KillMonsters (bit 20) leads on
+// to Boss (bit 21).
+const char* const chainEntries = R"(
+QuestKillMonsters
+{
+    Type                     Quest
+    QuestType                KillMonsters
+    QuestSolvedBit           20
+    NextQuest                Boss
+}
+QuestBoss
+{
+    Type                     Quest
+    QuestType                Boss
+    QuestSolvedBit           21
+}
+)";
+
+const int teleportStoneFlag = 68;
+
+class PlayerEventsTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make(pack()));
+        host = addPlayer("Ana", 1);
+        ASSERT_NE(host, nullptr);
+    }
+    static String pack()
+    {
+        return packWithDatabaseFile("player-events", "Quests.gdb", "Quest", chainEntries);
+    }
+    Game& game() { return world.game(); }
+    Player* addPlayer(const char* name, unsigned id)
+    {
+        Player* player = world.addPlayer(Position(1, Vector2(100, 100)));
+        if (player) {
+            player->setEntityName(name);
+            player->uniqueId = id;
+        }
+        return player;
+    }
+    const std::vector<String>& linesOf(const Player* player) { return world.connection.linesOf(player); }
+    int count(const Player* player, const String& line)
+    {
+        const std::vector<String>& lines = linesOf(player);
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    static String news(const String& text) { return Game::makeMessageLine(text, 3, true, 0, -1, -1); }
+    MonsterType* monsterType(const char* name, MonsterRarity rarity)
+    {
+        types.push_back(std::make_unique<MonsterType>());
+        types.back()->name = name;
+        types.back()->rarity = rarity;
+        return types.back().get();
+    }
+    Actor* addActor(const char* name, MonsterType* type, bool npc)
+    {
+        auto* actor = new Actor;
+        actor->setEntityName(name);
+        actor->monsterType = type;
+        actor->npc = npc;
+        actor->setMaxHealth(10);
+        actor->setHealth(10);
+        actor->setPosition(Position(1, Vector2(120, 100)));
+        EXPECT_NE(game().addEntity(actor), -1);
+        return actor;
+    }
+
+    ServerTestWorld world;
+    Player* host = nullptr;
+    std::vector<std::unique_ptr<MonsterType>> types;
+};
+
+TEST_F(PlayerEventsTest, ASecretRewardsItsReceiversAndAlwaysTheLegend)
+{
+    gGameRules->legendChangeSecretFound = 10.0f;
+    Actor* companion = addActor("Companion", nullptr, false);
+    struct Case {
+        const char* name;
+        bool byPlayer;
+        bool shared;
+        int scoreForSecret;
+        bool quiet;
+        bool rewarded;
+    } cases[] = {
+        {"a companion, nothing shared", false, false, 100, false, false},
+        {"a companion, shared", false, true, 100, false, true},
+        {"the player, no score for secrets", true, false, 0, false, true},
+        {"the player, score for secrets", true, false, 100, false, true},
+        {"the player, quietly", true, false, 100, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gGameRules->shouldShareScore = c.shared;
+        gGameRules->shouldShareXP = false;
+        gGameRules->scoreForSecret = c.scoreForSecret;
+        world.connection.clear();
+        host->setStat(StatSecretsFound, 0);
+        host->setStat(StatScore, 0);
+        host->experienceAwards.clear();
+        const float legend = game().legendPoints;
+
+        game().onSecretFound(c.byPlayer ? static_cast<Entity*>(host) : companion, 3, true, false, c.quiet,
+                             nullptr);
+        EXPECT_FLOAT_EQ(game().legendPoints, legend + 10.0f);
+        EXPECT_EQ(count(host, Game::makeMessageLine("$$SecretFound$$", 2, false, 0, -1, -1)),
+                  c.rewarded ? 1 : 0);
+        EXPECT_EQ(host->getStat(StatSecretsFound), c.rewarded ? 1 : 0);
+        EXPECT_EQ(host->experienceAwards.size(), c.rewarded ? 1u : 0u);
+        const bool scored = c.rewarded && c.scoreForSecret > 0;
+        EXPECT_EQ(host->getStat(StatScore), scored ? c.scoreForSecret : 0);
+        int scoreLines = 0;
+        for (const String& line : linesOf(host))
+            if (line.rfind("dmg " + std::to_string(host->getEntityNumber()) + " ", 0) == 0 &&
+                line.find("+100$$ScorePrint$$") != String::npos)
+                ++scoreLines;
+        EXPECT_EQ(scoreLines, scored ? 1 : 0);
+    }
+}
+
+TEST_F(PlayerEventsTest, ADeathIsAnnouncedByWhatKilledThePlayer)
+{
+    auto* guards = new Covenant;
+    guards->name = "Guards";
+    game().addCovenant(guards);
+    Actor* guard = addActor("Warden", monsterType("Warden type", MonsterRarityNormal), true);
+    guard->setCovenantIndex(guards->index);
+    auto* trap = new Entity;
+    trap->setEntityName("Spikes");
+    ASSERT_NE(game().addEntity(trap), -1);
+
+    const String victim = "Ana";
+    const String level = gWorld->getLevelName(host->getPosition().level);
+    const String died = LocalizationSystem::makeKey("PlayerXHasDied", "%s %s", victim.c_str(), level.c_str());
+    auto colouredBy = [&](MonsterRarity rarity, const char* name) {
+        return LocalizationSystem::makeKey("PlayerXWasKilledByY", "%s %s%s%s %s", victim.c_str(),
+                                           gGameRules->getMonsterRarityColorCode(rarity).c_str(), name,
+                                           getColorCode(145).c_str(), level.c_str());
+    };
+    const String guardName = "Warden (" + gGameRules->getCovenantNameText(guards) + ")";
+    struct Case {
+        const char* name;
+        Entity* killer;
+        String text;
+    } cases[] = {
+        {"no killer", nullptr, died},
+        {"a trap", trap, died},
+        {"an NPC of a covenant", guard,
+         LocalizationSystem::makeKey("PlayerXWasKilledByY", "%s %s %s", victim.c_str(), guardName.c_str(),
+                                     level.c_str())},
+        {"a boss", addActor("Big", monsterType("Dread", MonsterRarityBoss), false),
+         colouredBy(MonsterRarityBoss, "Dread")},
+        {"a legend", addActor("Old", monsterType("Elder", MonsterRarityLegend), false),
+         colouredBy(MonsterRarityLegend, "Elder")},
+        {"a common monster", addActor("Rat 3", monsterType("Rat", MonsterRarityCommon), false),
+         LocalizationSystem::makeKey("PlayerXWaskilledByAY", "%s %s %s", victim.c_str(), "Rat",
+                                     level.c_str())},
+        {"a monster of a nameless type", addActor("Thing", monsterType("", MonsterRarityNormal), false),
+         died},
+    };
+    for (const Case& c : cases) {
+        world.connection.clear();
+        game().onPlayerDied(host, c.killer);
+        ASSERT_EQ(linesOf(host).size(), 1u) << c.name;
+        EXPECT_EQ(linesOf(host)[0], news(c.text)) << c.name;
+    }
+    ASSERT_NE(gGameRules->getMonsterRarityColorCode(MonsterRarityBoss), "") << "the boss case shows a colour";
+}
+
+TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
+{
+    const int difficulty = gWorld->getDifficulty();
+    struct Case {
+        const char* name;
+        bool emptyList;
+        bool firstSolved;
+        bool bothSolved;
+        int offeredType; // QuestTypeNone: nothing offered
+    } cases[] = {
+        {"no beginning quest", true, false, false, QuestTypeNone},
+        {"nothing solved yet", false, false, false, QuestTypeKillMonsters},
+        {"the first solved", false, true, false, QuestTypeBoss},
+        {"the whole chain solved", false, true, true, QuestTypeNone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.reset();
+        ASSERT_TRUE(world.make(pack()));
+        game().startingQuestsPending = false;
+        game().beginningQuests.clear();
+        if (!c.emptyList)
+            game().beginningQuests.push_back("KillMonsters");
+        auto* joining = new Player;
+        joining->setPosition(Position(1, Vector2(100, 100)));
+        joining->setStat(StatLevel, gWorld->getMinMonsterLevel() + 1);
+        joining->setFlagBit(20 + difficulty, c.firstSolved);
+        joining->setFlagBit(21 + difficulty, c.bothSolved);
+        ASSERT_NE(game().addEntity(joining), -1);
+
+        game().onPlayerJoined(joining);
+        if (c.offeredType == QuestTypeNone) {
+            EXPECT_TRUE(game().quests.empty());
+            continue;
+        }
+        ASSERT_EQ(game().quests.size(), 1u);
+        ASSERT_NE(game().quests[0]->definitionEntry, nullptr);
+        EXPECT_EQ(game().quests[0]->definitionEntry->getString("QuestType"),
+                  gQuestTypeNames.numToName(static_cast<QuestType>(c.offeredType)));
+
+        // A chain already running is not offered again.
+        game().onPlayerJoined(joining);
+        EXPECT_EQ(game().quests.size(), 1u);
+    }
+}
+
+// Takes the deliveries and colonies of one target.
+class TargetQuest : public Quest {
+  public:
+    bool acceptsDelivery(Player*, Entity* target) override { return target == accepted; }
+    bool acceptsColonization(Player*, Entity* target) override { return target == accepted; }
+    Entity* accepted = nullptr;
+};
+
+TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
+{
+    auto* planet = new Entity;
+    planet->setEntityName("Dust");
+    ASSERT_NE(game().addEntity(planet), -1);
+    auto* wanted = new Entity;
+    wanted->setEntityName("Haven");
+    ASSERT_NE(game().addEntity(wanted), -1);
+    auto* quest = new TargetQuest;
+    quest->accepted = wanted;
+    quest->index = 0;
+    game().quests.push_back(quest);
+
+    const String refusal =
+        Game::makeMessageLine(LocalizationSystem::makeKey("DontHavePackageForX", "%s",
+                                                          game().getEntityDisplayName(planet, true).c_str()),
+                              Game::MessageRefused, true, 0, -1, -1);
+    struct Case {
+        const char* name;
+        bool (Game::*operation)(Player*, Entity*);
+    } cases[] = {{"delivery", &Game::deliverPackage}, {"colonize", &Game::tryColonize}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.connection.clear();
+        EXPECT_FALSE((game().*c.operation)(host, planet));
+        EXPECT_EQ(count(host, refusal), 1);
+        EXPECT_TRUE((game().*c.operation)(host, wanted));
+        EXPECT_FALSE((game().*c.operation)(host, nullptr));
+        EXPECT_FALSE((game().*c.operation)(nullptr, wanted));
+        EXPECT_EQ(linesOf(host).size(), 1u) << "only the refusal speaks";
+    }
+}
+
+TEST_F(PlayerEventsTest, ARejoiningPlayerKeepsItsUsedTeleportStoneAndBoundGate)
+{
+    game().onPlayerJoined(host);
+    EXPECT_TRUE(host->isFlagBitSet(teleportStoneFlag)) << "a new player has the stone";
+    game().onTeleportStoneUsed(host);
+    game().bindToJumpGate(host, 5);
+    EXPECT_EQ(count(host, news(LocalizationSystem::makeKey("UsedTeleportStoneMale", "%s", "Ana"))), 1);
+    game().onPlayerLeft(host);
+    game().removeEntity(host, true);
+    host = nullptr;
+
+    Player* back = addPlayer("Ana", 1);
+    Player* other = addPlayer("Bo", 2);
+    ASSERT_NE(back, nullptr);
+    ASSERT_NE(other, nullptr);
+    back->setFlagBit(teleportStoneFlag, true);
+    back->boundGateLevel = -1;
+    game().onPlayerJoined(back);
+    game().onPlayerJoined(other);
+    EXPECT_FALSE(back->isFlagBitSet(teleportStoneFlag));
+    EXPECT_EQ(back->boundGateLevel, 5);
+    EXPECT_TRUE(back->isGateKnown(0));
+    EXPECT_TRUE(other->isFlagBitSet(teleportStoneFlag)) << "another player's record is its own";
+}
+
+} // namespace

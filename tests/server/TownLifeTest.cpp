@@ -1,0 +1,256 @@
+// Town life: the banishment vote, the chain of donated armour down the town
+// NPCs into the lottery, the lottery without an Avatar, and the NPC fight
+// effect that lasts while a player is the NPC's enemy.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "assets/LocalizationSystem.h"
+#include "core/Money.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/game/Actor.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "shared/World.h"
+#include "shared/items/ItemBase.h"
+
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+const int chestLocation = 4;
+
+// Each voter's opinion of whoever is put to the vote.
+class Opinions : public FactionRelations {
+  public:
+    bool clearForcedHatred(const String&, const String&) override { return false; }
+    bool getNpcRelationship(const Actor& actor, const Entity&, int& kind, float& value) override
+    {
+        auto found = values.find(&actor);
+        if (found == values.end())
+            return false;
+        kind = 0;
+        value = found->second;
+        return true;
+    }
+    void setNpcFate(const Entity& other, int fate) override { fates.push_back({&other, fate}); }
+    std::map<const Actor*, float> values;
+    std::vector<std::pair<const Entity*, int>> fates;
+};
+
+// Notes its own end, so a test sees which pieces were destroyed.
+class Piece : public ItemBase {
+  public:
+    Piece(const char* name, int worth, int requirement, std::vector<String>* destroyed) : destroyed(destroyed)
+    {
+        displayName = name;
+        itemType = ItemTypeChest;
+        this->requirement = requirement;
+        equipLocation = chestLocation;
+        value = worth;
+        sellPrice = worth / 2;
+    }
+    ~Piece() override
+    {
+        if (destroyed)
+            destroyed->push_back(displayName);
+    }
+    std::vector<String>* destroyed;
+};
+
+class TownLifeTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make());
+        host = world.addPlayer(Position(0, Vector2(200, 200)));
+        ASSERT_NE(host, nullptr);
+        game().factionRelations = &opinions;
+    }
+    void TearDown() override
+    {
+        if (gGame)
+            game().factionRelations = nullptr;
+    }
+    Game& game() { return world.game(); }
+    void setSlots(std::initializer_list<const char*> roles) { world.setTownSlots(roles); }
+    // A living town NPC in the table, and in the slot unless it is -1.
+    Actor* addNpc(int slot, NpcType type, const char* name)
+    {
+        Actor* npc = world.addTownNpc(slot, type, Position(0, Vector2(20.0f + 10.0f * (slot + 1), 20.0f)));
+        npc->setEntityName(name);
+        return npc;
+    }
+    int count(const String& line)
+    {
+        const std::vector<String>& lines = world.connection.linesOf(host);
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    int countContaining(const char* key)
+    {
+        int found = 0;
+        for (const String& line : world.connection.linesOf(host))
+            if (line.find(key) != String::npos)
+                ++found;
+        return found;
+    }
+    static String news(const String& text, bool quiet = true)
+    {
+        return Game::makeMessageLine(text, 3, quiet, 0, -1, -1);
+    }
+    String nameOf(const Entity* entity) { return game().getEntityDisplayName(entity, true); }
+
+    // Outlive the world, whose creatures point at them.
+    MonsterArchetype archetype;
+    MonsterType type;
+    ServerTestWorld world;
+    Player* host = nullptr;
+    Opinions opinions;
+};
+
+TEST_F(TownLifeTest, HalfTheVotesBanishWhenTheShareAskedIsHalf)
+{
+    gGameRules->banishReputationLevel = 10.0f;
+    gGameRules->renegadeHappiness = 10.0f;
+    struct Case {
+        float votePercent;
+        bool banished;
+    } cases[] = {{0.5f, true}, {0.51f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "vote share asked " << c.votePercent);
+        world.reset();
+        ASSERT_TRUE(world.make());
+        host = world.addPlayer(Position(0, Vector2(200, 200)));
+        game().factionRelations = &opinions;
+        opinions.values.clear();
+        gGameRules->banishVotePercent = c.votePercent;
+        setSlots({"Warmaster", "Steward", "Apothecary", "Tutor"});
+        const NpcType roles[] = {NpcTypeWarmaster, NpcTypeSteward, NpcTypeApothecary, NpcTypeTutor};
+        for (int slot = 0; slot < 4; ++slot)
+            opinions.values[addNpc(slot, roles[slot], "Voter")] = slot < 2 ? 5.0f : 50.0f; // 2 for, 2 against
+        Actor* outcast = addNpc(-1, NpcTypeNormal, "Outcast"); // holds no slot, so has no vote
+        outcast->setStat(StatHappiness, 40);
+
+        game().banishNpc(outcast, true);
+        const String name = nameOf(outcast);
+        const String banished = news(LocalizationSystem::makeKey("NpcBanished", "%s %s", name.c_str(),
+                                                                 gWorld->getLevelName(0).c_str()));
+        const String left = news(LocalizationSystem::makeKey("NpcLeftTown", "%s", name.c_str()));
+        EXPECT_EQ(outcast->isBeingRemoved(), c.banished);
+        EXPECT_EQ(outcast->happinessChanges.size(), c.banished ? 1u : 0u);
+        const std::vector<String>& lines = world.connection.linesOf(host);
+        if (c.banished) {
+            ASSERT_EQ(lines.size(), 2u);
+            EXPECT_EQ(lines[0], banished);
+            EXPECT_EQ(lines[1], left);
+            EXPECT_FLOAT_EQ(outcast->happinessChanges[0], gGameRules->banishHappinessChange);
+            ASSERT_EQ(opinions.fates.size(), 1u);
+            EXPECT_EQ(opinions.fates[0].second, 2) << "the town records that it left";
+        } else {
+            EXPECT_TRUE(lines.empty());
+        }
+        opinions.fates.clear();
+    }
+}
+
+TEST_F(TownLifeTest, DonatedArmourPassesDownTheTownAndTheRestGoesToTheLottery)
+{
+    setSlots({"Warmaster", "Steward", "Avatar"});
+    Actor* warmaster = addNpc(0, NpcTypeWarmaster, "Warmaster");
+    Actor* steward = addNpc(1, NpcTypeSteward, "Steward");
+    Actor* avatar = addNpc(2, NpcTypeAvatar, "Avatar");
+    avatar->setStat(StatMoney, 1000);
+    std::vector<String> destroyed;
+    warmaster->wear(chestLocation, new Piece("worn 30", 30, ItemRequirementArmorLeather, &destroyed));
+    steward->wear(chestLocation, new Piece("worn 10", 10, ItemRequirementArmorCloth, &destroyed));
+    auto* gift = new Piece("gift 50", 50, ItemRequirementArmorLeather, &destroyed);
+
+    game().donateItem(gift, false);
+    ASSERT_NE(warmaster->getItem(1, chestLocation), nullptr);
+    EXPECT_EQ(warmaster->getItem(1, chestLocation)->getDisplayName(), "gift 50");
+    ASSERT_NE(steward->getItem(1, chestLocation), nullptr);
+    EXPECT_EQ(steward->getItem(1, chestLocation)->getDisplayName(), "worn 30");
+    EXPECT_TRUE(gift->identified);
+    EXPECT_EQ(warmaster->statRecalculations, 1);
+    EXPECT_EQ(steward->statRecalculations, 1);
+    // Nobody else values the Steward's old piece: the lottery has it.
+    EXPECT_EQ(destroyed, std::vector<String>{"worn 10"});
+    EXPECT_EQ(avatar->getStat(StatMoney), 1005);
+    EXPECT_EQ(count(news(
+                  LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", "gift 50", nameOf(warmaster).c_str()),
+                  false)),
+              1);
+    EXPECT_EQ(countContaining("ItemDonatedTo"), 1) << "one announcement per donation";
+    EXPECT_EQ(countContaining("LotteryIncreased"), 0) << "the announced donation is silent afterwards";
+}
+
+TEST_F(TownLifeTest, ArmourNobodyWearsGoesStraightToTheLottery)
+{
+    setSlots({"Warmaster", "Avatar"});
+    Actor* warmaster = addNpc(0, NpcTypeWarmaster, "Warmaster");
+    Actor* avatar = addNpc(1, NpcTypeAvatar, "Avatar");
+    avatar->setStat(StatMoney, 100);
+    std::vector<String> destroyed;
+    game().donateItem(new Piece("plate", 80, ItemRequirementArmorPlate, &destroyed), false);
+    EXPECT_EQ(warmaster->getItem(1, chestLocation), nullptr) << "plate is not handed on";
+    EXPECT_EQ(destroyed, std::vector<String>{"plate"});
+    EXPECT_EQ(avatar->getStat(StatMoney), 140);
+    EXPECT_EQ(count(news(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(40).c_str(),
+                                                     formatMoney(140).c_str()),
+                         false)),
+              1);
+    EXPECT_EQ(countContaining("ItemDonatedTo"), 0);
+
+    // Without an Avatar the item still goes, and nothing is said.
+    world.connection.clear();
+    setSlots({"Warmaster"});
+    game().townNpcs[0] = warmaster;
+    game().addToLottery(new Piece("boots", 20, ItemRequirementArmorLeather, &destroyed), false);
+    EXPECT_EQ(destroyed.back(), "boots");
+    EXPECT_TRUE(world.connection.linesOf(host).empty());
+}
+
+TEST_F(TownLifeTest, TheFightEffectLastsWhileAPlayerIsTheNpcsEnemy)
+{
+    archetype.canBeHurt = true;
+    type.archetype = &archetype;
+    setSlots({"Steward"});
+    Actor* npc = addNpc(0, NpcTypeSteward, "Steward");
+    npc->monsterType = &type;
+
+    game().onNpcAttackedByPlayer(host, npc);
+    EXPECT_TRUE(npc->hasStatusEffect("StatusEffectNpcFight"));
+    EXPECT_EQ(count(news(LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(host).c_str(),
+                                                     nameOf(npc).c_str()))),
+              1);
+    for (int i = 0; i < 10; ++i)
+        game().update(ServerTestWorld::tickSeconds);
+    EXPECT_TRUE(npc->hasStatusEffect("StatusEffectNpcFight")) << "the player is still its enemy";
+    ASSERT_EQ(game().npcFighters.size(), 1u);
+    EXPECT_EQ(game().npcFighters[0].get(), npc);
+
+    npc->enemies.clear();
+    game().update(ServerTestWorld::tickSeconds);
+    EXPECT_FALSE(npc->hasStatusEffect("StatusEffectNpcFight"));
+    EXPECT_EQ(game().npcFighters[0].get(), nullptr) << "the entry is free for the next fighter";
+
+    // A second fight reuses the free entry.
+    game().onNpcAttackedByPlayer(host, npc);
+    EXPECT_EQ(game().npcFighters.size(), 1u);
+    EXPECT_EQ(game().npcFighters[0].get(), npc);
+
+    // An NPC that cannot be hurt does not fight back.
+    archetype.canBeHurt = false;
+    Actor* other = addNpc(-1, NpcTypeNormal, "Other");
+    other->monsterType = &type;
+    game().onNpcAttackedByPlayer(host, other);
+    EXPECT_FALSE(other->hasStatusEffect("StatusEffectNpcFight"));
+    EXPECT_TRUE(other->enemies.empty());
+}
+
+} // namespace

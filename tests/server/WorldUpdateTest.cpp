@@ -1,0 +1,453 @@
+// The world's step: nothing without a first player, the covenants' turn and
+// upkeep, the calendar, the win held over separate stretches, a confirmed
+// win, the loss kinds and their message, banishment at the end of the step,
+// monster respawns and the background world that never ends.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "assets/LocalizationSystem.h"
+#include "rules/GameRules.h"
+#include "server/game/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/SpawnSystem.h"
+
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+const float step = ServerTestWorld::tickSeconds;
+
+class CountingEntity : public Entity {
+  public:
+    void think(float dt) override
+    {
+        ++thinks;
+        Entity::think(dt);
+    }
+    int thinks = 0;
+};
+
+class CountingCovenant : public Covenant {
+  public:
+    void think(float) override { ++thinks; }
+    void payCrystalUpkeep() override { ++upkeeps; }
+    int thinks = 0;
+    int upkeeps = 0;
+};
+
+// Records the monsters asked for and answers with one stand-in creature
+// (not in the world); blocks are never populated.
+class RecordingSpawns : public SpawnSystem {
+  public:
+    bool spawnBlock(int, int, bool, bool) override { return false; }
+    bool isBlockCentreSpawnable(int, int) override { return false; }
+    Entity* spawnMonster(const Position& position, MonsterType*, int optionA, int, int) override
+    {
+        monsters.push_back(position);
+        kinds.push_back(optionA);
+        return &monster;
+    }
+    std::vector<Position> monsters;
+    std::vector<int> kinds;
+    Actor monster;
+};
+
+// Every town NPC thinks little of whoever is put to the vote.
+class LowOpinions : public FactionRelations {
+  public:
+    bool clearForcedHatred(const String&, const String&) override { return false; }
+    bool getNpcRelationship(const Actor&, const Entity&, int& kind, float& value) override
+    {
+        kind = 0;
+        value = 0.0f;
+        return true;
+    }
+    void setNpcFate(const Entity&, int) override {}
+};
+
+// Proposes the NPC for banishment during its turn and notes what it saw.
+class Accuser : public Entity {
+  public:
+    void think(float dt) override
+    {
+        if (target && !accused) {
+            accused = true;
+            gGame->banishNpc(target, false);
+            leavingDuringTurn = target->isBeingRemoved();
+        }
+        Entity::think(dt);
+    }
+    Actor* target = nullptr;
+    bool accused = false;
+    bool leavingDuringTurn = false;
+};
+
+class WorldUpdateTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make());
+        // The shipped rules win at once in a world without covenants; each
+        // test turns on what it looks at.
+        GameSystemTuning& rules = *gGameRules;
+        for (bool* flag :
+             {&rules.winConditionCovenantsEliminated, &rules.winConditionAllPlayerQuestsSolved,
+              &rules.winConditionAllWorldQuestsSolved, &rules.winConditionAllCovenantsAllied,
+              &rules.winConditionAlliedWithWinningCovenant, &rules.winConditionEconomicPoints,
+              &rules.winConditionFearPoints, &rules.winConditionLegendPoints,
+              &rules.loseConditionCovenantEliminated, &rules.loseConditionMainNpcsDead,
+              &rules.loseConditionAllCovenantsEnemies, &rules.loseConditionWinningCovenantNotAlly,
+              &rules.loseConditionEconomicPoints, &rules.confirmWin})
+            *flag = false;
+        host = world.addPlayer(Position(1, Vector2(100, 100)));
+        ASSERT_NE(host, nullptr);
+        ASSERT_EQ(game().getPlayer(0), host);
+    }
+    void TearDown() override
+    {
+        setSpawnSystem(nullptr);
+        if (gGame)
+            game().factionRelations = nullptr;
+    }
+    Game& game() { return world.game(); }
+    // A new world on the same Game, with the host back in slot 0; the
+    // rules keep what the test set.
+    void startOver()
+    {
+        world.reset();
+        ASSERT_TRUE(world.make());
+        host = world.addPlayer(Position(1, Vector2(100, 100)));
+        ASSERT_NE(host, nullptr);
+    }
+    void run(int updates, float dt = step)
+    {
+        for (int i = 0; i < updates; ++i)
+            game().update(dt);
+    }
+    // The legend win holds while the points are there.
+    void holdWin(bool holds) { game().legendPoints = holds ? 1e12f : 0.0f; }
+    int countLines(const String& line)
+    {
+        const std::vector<String>& lines = world.connection.linesOf(host);
+        return static_cast<int>(std::count(lines.begin(), lines.end(), line));
+    }
+    int countLinesStarting(const char* prefix)
+    {
+        int count = 0;
+        for (const String& line : world.connection.linesOf(host))
+            if (line.rfind(prefix, 0) == 0)
+                ++count;
+        return count;
+    }
+    static String news(const String& text) { return Game::makeMessageLine(text, 3, true, 0, -1, -1); }
+    template <class T = Covenant> T* addCovenant(bool playerControlled)
+    {
+        auto* covenant = new T;
+        covenant->playerControlled = playerControlled;
+        covenant->name = playerControlled ? "Players" : "Rivals";
+        game().addCovenant(covenant);
+        game().numCovenants = game().getNumCovenants();
+        return covenant;
+    }
+
+    ServerTestWorld world;
+    Player* host = nullptr;
+};
+
+TEST_F(WorldUpdateTest, WithoutAPlayerInSlotZeroNothingAdvances)
+{
+    Player* second = world.addPlayer(Position(1, Vector2(50, 50)));
+    ASSERT_NE(second, nullptr);
+    auto* thinker = new CountingEntity;
+    ASSERT_NE(game().addEntity(thinker), -1);
+    auto* covenant = addCovenant<CountingCovenant>(false);
+    game().removeEntity(host, true);
+    host = nullptr;
+    ASSERT_EQ(game().getPlayer(0), nullptr);
+    ASSERT_EQ(game().getPlayer(1), second);
+
+    const Time clock = game().getGameTime();
+    game().hourOfDay = 7.0;
+    game().update(1.0f);
+    EXPECT_FLOAT_EQ(game().lastTimeStep, 1.0f) << "the step is still remembered";
+    EXPECT_TRUE(game().getGameTime() == clock);
+    EXPECT_DOUBLE_EQ(game().hourOfDay, 7.0);
+    EXPECT_EQ(thinker->thinks, 0);
+    EXPECT_EQ(covenant->thinks, 0);
+    EXPECT_EQ(covenant->upkeeps, 0);
+    EXPECT_FALSE(game().upkeepTimer.isActive());
+}
+
+TEST_F(WorldUpdateTest, EveryCovenantThinksAndPaysUpkeepAndEmptiedEntriesAreSkipped)
+{
+    gGameRules->taxPeriod = 1.0f;
+    auto* first = addCovenant<CountingCovenant>(false);
+    game().covenants.push_back(nullptr); // a restart emptied this entry
+    auto* last = addCovenant<CountingCovenant>(false);
+    game().numCovenants = game().getNumCovenants();
+
+    // The upkeep timer was never started, so the first update charges.
+    game().update(step);
+    for (CountingCovenant* covenant : {first, last}) {
+        EXPECT_EQ(covenant->thinks, 1);
+        EXPECT_EQ(covenant->upkeeps, 1);
+    }
+    run(19); // one tax period of 1 s is not over yet
+    EXPECT_EQ(first->thinks, 20);
+    EXPECT_EQ(first->upkeeps, 1);
+    run(2);
+    EXPECT_EQ(first->upkeeps, 2);
+    EXPECT_EQ(last->upkeeps, 2);
+}
+
+TEST_F(WorldUpdateTest, TheCalendarFollowsTheTimeFactorAndTheYearHas360Days)
+{
+    gGameRules->realToWorldTimeFactor = 60.0f;
+    const double perUpdate = static_cast<double>(1.0f * 60.0f / 3600.0f);
+    game().hourOfDay = 5.0;
+    game().dayOfYear = 10;
+    game().update(1.0f);
+    EXPECT_DOUBLE_EQ(game().hourOfDay, 5.0 + perUpdate);
+    EXPECT_EQ(game().dayOfYear, 10);
+
+    struct Case {
+        int day;
+        int next;
+    } cases[] = {{10, 11}, {358, 359}, {359, 0}};
+    for (const Case& c : cases) {
+        game().hourOfDay = 24.0 - perUpdate / 2;
+        game().dayOfYear = c.day;
+        game().update(1.0f);
+        EXPECT_EQ(game().dayOfYear, c.next) << "from day " << c.day;
+        EXPECT_NEAR(game().hourOfDay, perUpdate / 2, 1e-9) << "from day " << c.day;
+    }
+}
+
+TEST_F(WorldUpdateTest, AWinHeldForThreeSecondsInSeparateStretchesWins)
+{
+    gGameRules->winConditionLegendPoints = true;
+    for (int stretch = 0; stretch < 2; ++stretch) {
+        holdWin(true);
+        run(20); // 1 s
+        holdWin(false);
+        run(10);
+        EXPECT_NEAR(game().winHoldTime, 1.0f * (stretch + 1), 1e-4f)
+            << "the hold time is kept between stretches";
+    }
+    holdWin(true);
+    run(19);
+    EXPECT_FALSE(game().gameOver) << "2.95 s held";
+    EXPECT_EQ(countLinesStarting("wonGameText "), 0);
+    run(3);
+    EXPECT_TRUE(game().gameOver);
+    EXPECT_TRUE(game().gameWon);
+    run(20);
+    EXPECT_EQ(countLinesStarting("wonGameText "), 1) << "a game over stops the win check";
+}
+
+TEST_F(WorldUpdateTest, AConfirmedWinWaitsForItsConfirmationAndIsAnnouncedOnce)
+{
+    gGameRules->winConditionLegendPoints = true;
+    gGameRules->confirmWin = true;
+    struct Case {
+        const char* name;
+        bool playersConfirm;
+    } cases[] = {{"every player confirms", true}, {"the confirmation time runs out", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startOver());
+        holdWin(true);
+        run(62);
+        EXPECT_TRUE(game().winReached) << "pending";
+        EXPECT_TRUE(game().winRewardsGiven);
+        EXPECT_EQ(game().winKind, GameEndLegend);
+        run(40);
+        EXPECT_FALSE(game().gameOver) << "waits for the confirmation";
+        EXPECT_TRUE(game().winReached);
+        EXPECT_EQ(countLinesStarting("wonGameText "), 0);
+
+        if (c.playersConfirm)
+            host->winConfirmed = true;
+        else
+            game().winConfirmTimer.start(0.1f);
+        run(3);
+        EXPECT_TRUE(game().gameOver);
+        EXPECT_TRUE(game().winConfirmed);
+        EXPECT_FALSE(game().winReached);
+        EXPECT_FALSE(game().winConfirmTimer.isActive());
+        run(20);
+        EXPECT_EQ(countLinesStarting("wonGameText "), 1);
+    }
+}
+
+TEST_F(WorldUpdateTest, EachLoseConditionEndsTheGameWithItsKindAndMessage)
+{
+    struct Case {
+        const char* name;
+        bool allHostile;
+        bool unalliedWinner;
+        bool economic;
+        int kind;
+        const char* message;
+    } cases[] = {
+        {"all covenants hostile", true, false, false, GameEndDiplomatic, "LostSectorDiplomatic"},
+        {"the winner is no ally", false, true, false, GameEndMilitary, "LostSectorMilitary"},
+        {"economic collapse", false, false, true, GameEndEconomic, "LostSectorEconomic"},
+        // The test and the message look at the conditions in another order.
+        {"hostile and an unallied winner", true, true, false, GameEndDiplomatic, "LostSectorMilitary"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(startOver());
+        GameSystemTuning& rules = *gGameRules;
+        rules.loseConditionAllCovenantsEnemies = c.allHostile;
+        rules.loseConditionWinningCovenantNotAlly = c.unalliedWinner;
+        rules.loseConditionEconomicPoints = c.economic;
+        Covenant* players = addCovenant(true);
+        Covenant* rival = addCovenant(false);
+        host->setCovenantIndex(players->index);
+        rival->setTreaty(players, CovenantTreatyWar);
+        players->setTreaty(rival, CovenantTreatyWar);
+        if (c.economic)
+            game().economicPoints = -1e12f;
+        game().loseCountdown = 0.1f;
+
+        game().update(step);
+        EXPECT_TRUE(game().losing);
+        EXPECT_FALSE(game().gameOver);
+        run(2);
+        EXPECT_TRUE(game().gameOver);
+        EXPECT_TRUE(game().lossReached);
+        EXPECT_EQ(game().loseKind, c.kind);
+        EXPECT_EQ(host->gamesLost, 1);
+        EXPECT_FLOAT_EQ(game().loseCountdown, 0.0f);
+        run(5);
+        EXPECT_EQ(countLines(news(LocalizationSystem::makeKey(c.message))), 1);
+        EXPECT_EQ(host->gamesLost, 1) << "a lost game is lost once";
+    }
+}
+
+TEST_F(WorldUpdateTest, TheLoseCountdownRunsOnlyWhileTheLoseTestHolds)
+{
+    gGameRules->loseConditionEconomicPoints = true;
+    game().loseCountdown = 1.0f;
+    game().economicPoints = -1e12f;
+    run(10);
+    EXPECT_TRUE(game().losing);
+    EXPECT_NEAR(game().loseCountdown, 0.5f, 1e-4f);
+    game().economicPoints = 0.0f;
+    run(10);
+    EXPECT_FALSE(game().losing);
+    EXPECT_NEAR(game().loseCountdown, 0.5f, 1e-4f) << "kept, not reset";
+    EXPECT_FALSE(game().gameOver);
+}
+
+TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
+{
+    LowOpinions opinions;
+    game().factionRelations = &opinions;
+    game().townNpcTypes.assign({"Warmaster", "Steward", "Tutor"});
+    game().townNpcNeedsHouse.assign(3, false);
+    game().townNpcs.clear();
+    game().townNpcs.resize(3);
+    Actor* outcast = nullptr;
+    for (int slot = 0; slot < 3; ++slot) {
+        auto* npc = new Actor;
+        npc->npc = true;
+        npc->npcType = slot == 0 ? NpcTypeWarmaster : slot == 1 ? NpcTypeSteward : NpcTypeTutor;
+        npc->setEntityName(slot == 0 ? "Outcast" : "Neighbour");
+        npc->setMaxHealth(10);
+        npc->setHealth(10);
+        npc->setStat(StatHappiness, 100); // no renegade
+        npc->setPosition(Position(0, Vector2(20.0f + 10.0f * slot, 20.0f)));
+        ASSERT_NE(game().addEntity(npc), -1);
+        game().townNpcs[slot] = npc;
+        if (slot == 0)
+            outcast = npc;
+    }
+    auto* accuser = new Accuser;
+    accuser->target = outcast;
+    ASSERT_NE(game().addEntity(accuser), -1);
+
+    game().update(step);
+    ASSERT_TRUE(accuser->accused);
+    EXPECT_FALSE(accuser->leavingDuringTurn) << "only proposed while the entities think";
+    EXPECT_TRUE(outcast->isBeingRemoved()) << "gone by the end of the same update";
+    EXPECT_TRUE(game().banishCandidates.empty());
+    const String name = game().getEntityDisplayName(outcast, true);
+    EXPECT_EQ(countLines(news(LocalizationSystem::makeKey("NpcBanished", "%s %s", name.c_str(),
+                                                          gWorld->getLevelName(0).c_str()))),
+              1);
+    EXPECT_EQ(countLines(news(LocalizationSystem::makeKey("NpcLeftTown", "%s", name.c_str()))), 1);
+}
+
+TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
+{
+    RecordingSpawns spawns;
+    setSpawnSystem(&spawns);
+    gGameRules->shouldAlwaysRespawn = true;
+    gGameRules->respawnMinPlayerDistance = 40.0f;
+    struct Case {
+        const char* name;
+        bool fake;
+        float distance;
+        bool spawns;
+    } cases[] = {
+        {"fake game, at the player", true, 0.0f, true},
+        {"real game, at the player", false, 0.0f, false},
+        {"real game, beyond the distance", false, 60.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        spawns.monsters.clear();
+        spawns.kinds.clear();
+        game().fakeGame = c.fake;
+        const Position at = host->getPosition() + Vector2(c.distance, 0.0f);
+        GameLevelData& record = game().levelData[at.level];
+        record.respawnList.clear();
+        record.addMonsterRespawn(at, 0.1f, false);
+        run(4);
+        if (c.spawns) {
+            ASSERT_EQ(spawns.monsters.size(), 1u);
+            EXPECT_FLOAT_EQ(spawns.monsters[0].x, at.x);
+            EXPECT_EQ(spawns.monsters[0].level, at.level);
+            EXPECT_EQ(spawns.kinds[0], 7) << "the respawn kind";
+            EXPECT_TRUE(record.respawnList.empty());
+        } else {
+            EXPECT_TRUE(spawns.monsters.empty());
+            ASSERT_EQ(record.respawnList.size(), 1u) << "queued again";
+            EXPECT_GT(record.respawnList.front().respawnTimer.getTimeLeft(), 500.0f)
+                << "for the respawn time";
+        }
+    }
+
+    // A refused respawn with no respawn time waits for the next step.
+    game().fakeGame = false;
+    gGameRules->monsterRespawnTime = 0.0f;
+    spawns.monsters.clear();
+    GameLevelData& record = game().levelData[host->getPosition().level];
+    record.respawnList.clear();
+    record.addMonsterRespawn(host->getPosition(), 0.0f, false);
+    run(3);
+    EXPECT_TRUE(spawns.monsters.empty());
+    EXPECT_EQ(record.respawnList.size(), 1u);
+
+    // Win and loss hold all the time, yet a background world goes on.
+    game().fakeGame = true;
+    gGameRules->winConditionLegendPoints = true;
+    gGameRules->loseConditionEconomicPoints = true;
+    holdWin(true);
+    game().economicPoints = -1e12f;
+    game().loseCountdown = 0.1f;
+    run(100);
+    EXPECT_FALSE(game().gameOver);
+    EXPECT_FALSE(game().losing);
+    EXPECT_FLOAT_EQ(game().winHoldTime, 0.0f);
+    EXPECT_FALSE(game().hasLost());
+}
+
+} // namespace
