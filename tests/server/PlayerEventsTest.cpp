@@ -1,13 +1,15 @@
 // What happens to a player reaches the world: secrets and their rewards,
 // the death announcement by killer, the beginning quest chain offered on
-// joining, refused deliveries and colonies, and the teleport stone kept
-// used across a rejoin.
+// joining, quests started from items, refused deliveries and colonies, and
+// the teleport stone kept used across a rejoin.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/Color.h"
 #include "rules/GameEnums.h"
@@ -18,6 +20,7 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "shared/items/ItemBase.h"
 #include "shared/World.h"
 
 #include "../support/PackOverlay.h"
@@ -305,6 +308,78 @@ TEST_F(PlayerEventsTest, ARejoiningPlayerKeepsItsUsedTeleportStoneAndBoundGate)
     EXPECT_EQ(back->boundGateLevel, 5);
     EXPECT_TRUE(back->isGateKnown(0));
     EXPECT_TRUE(other->isFlagBitSet(teleportStoneFlag)) << "another player's record is its own";
+}
+
+// Items that start a quest: ones whose quest was made when they dropped,
+// ones that start a new quest, and one naming no quest.
+const char* const questItems = R"(
+ItemKillOrders
+{
+    Type                     Item
+    QuestName                QuestKillMonsters
+    StartQuestOnDrop         1
+}
+ItemBossNotes
+{
+    Type                     Item
+    QuestName                QuestBoss
+}
+ItemBlankNotes
+{
+    Type                     Item
+    QuestName                QuestNowhere
+}
+)";
+
+TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
+{
+    gDatabase->loadSubDatabase("quest-items-test.gdb", DbTypeNone, 95, -1);
+    gDatabase->parseText(reinterpret_cast<const unsigned char*>(questItems), static_cast<int>(strlen(questItems)));
+    game().startingQuestsPending = false;
+    auto item = [](const char* entry) {
+        ItemBase made;
+        made.entry = gDatabase->findEntry(entry);
+        made.level = gWorld->getMinMonsterLevel();
+        return made;
+    };
+
+    // The quest that dropped with its item waits for it.
+    Quest* waiting = game().createRandomQuest(gDatabase->findEntry("QuestKillMonsters"), nullptr, -1, false, true);
+    ASSERT_NE(waiting, nullptr);
+    ASSERT_TRUE(waiting->itemQuest);
+    ItemBase orders = item("ItemKillOrders");
+    ASSERT_NE(orders.entry, nullptr);
+    EXPECT_TRUE(game().startItemQuest(host, &orders));
+    EXPECT_TRUE(host->holdsQuest(waiting->index));
+    EXPECT_FALSE(waiting->itemQuest);
+    EXPECT_EQ(game().quests.size(), 1u) << "no second quest";
+
+    // Without a waiting quest, and for an item whose quest never drops, a new one.
+    for (const char* name : {"ItemKillOrders", "ItemBossNotes"}) {
+        SCOPED_TRACE(name);
+        ItemBase notes = item(name);
+        const size_t before = game().quests.size();
+        EXPECT_TRUE(game().startItemQuest(host, &notes));
+        ASSERT_EQ(game().quests.size(), before + 1);
+        EXPECT_TRUE(host->holdsQuest(game().quests.back()->index));
+    }
+
+    world.connection.clear();
+    ItemBase blank = item("ItemBlankNotes");
+    EXPECT_TRUE(game().startItemQuest(host, &blank)) << "the item was used all the same";
+    EXPECT_EQ(count(host, Game::makeMessageLine(LocalizationSystem::makeKey("ItemQuestStartBad"), 2, true, 0, -1, -1)),
+              1);
+
+    ItemBase untyped;
+    EXPECT_FALSE(game().startItemQuest(host, &untyped));
+    Actor* companion = addActor("Pet", nullptr, false);
+    EXPECT_FALSE(game().startItemQuest(companion, &orders));
+
+    while (host->hasFreeQuestSlot())
+        host->addQuest(99);
+    world.connection.clear();
+    EXPECT_FALSE(game().startItemQuest(host, &orders));
+    EXPECT_EQ(count(host, Game::makeMessageLine("$$FullQuestSlots$$", Game::MessageRefused, true, 0, -1, -1)), 1);
 }
 
 } // namespace

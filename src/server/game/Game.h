@@ -785,7 +785,9 @@ class Game : public GameBase, public EntityWorld {
     bool isNeededItemQuestGiver(const Entity* entity) const;
     Quest* findQuestForCovenant(const Covenant* covenant) const;
     Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const;
-    Quest* findWaitingItemQuest(const DatabaseEntry* itemEntry) const;
+    // The first open quest waiting for its item whose item entry, or whose
+    // own entry, is the entry or derives from it.
+    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const;
     bool isMonsterTypeUsedByQuests(const MonsterType* type) const;
     bool isWinPreventedByQuest(int winKind) const;
     bool isWinPrevented() const;
@@ -948,6 +950,9 @@ class Game : public GameBase, public EntityWorld {
     void offerBeginningQuest(Player* player);
     bool deliverPackage(Player* player, Entity* target);
     bool tryColonize(Player* player, Entity* target);
+    // A quest from an item the sentient uses: the waiting quest made when
+    // the item dropped, or a new one. False when nothing was taken up.
+    bool startItemQuest(Entity* sentient, ItemBase* item);
     void onTeleportStoneUsed(Player* player);
     void bindToJumpGate(Player* player, int level);
     void requestBeacon(Player* player, Covenant* covenant);

@@ -17,6 +17,7 @@
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -247,6 +248,38 @@ bool Game::deliverPackage(Player* player, Entity* target)
 bool Game::tryColonize(Player* player, Entity* target)
 {
     return handOverToQuests(*this, player, target, [&](Quest& q) { return q.acceptsColonization(player, target); });
+}
+
+bool Game::startItemQuest(Entity* sentient, ItemBase* item)
+{
+    auto* player = dynamic_cast<Player*>(sentient);
+    if (!item || !item->entry || !player)
+        return false;
+    if (!player->hasFreeQuestSlot()) {
+        sendMessageToPlayer(player, "$$FullQuestSlots$$", MessageRefused, true, 0, -1, -1);
+        return false;
+    }
+    DatabaseEntry* questEntry =
+        gDatabase ? gDatabase->findEntry(item->entry->getString("QuestName"), String(), DbTypeQuest) : nullptr;
+    if (questEntry && gDatabase->getEntryType(questEntry) != DbTypeQuest)
+        questEntry = nullptr;
+    if (questEntry) {
+        // The quest made when the item dropped waits for it; without one a
+        // new quest starts.
+        Quest* waiting = item->entry->getBool("StartQuestOnDrop") ? findWaitingItemQuest(questEntry) : nullptr;
+        if (waiting) {
+            waiting->itemQuest = false;
+            player->addQuest(waiting->index);
+            return true;
+        }
+        if (Quest* quest = createRandomQuest(questEntry, nullptr, item->level, false, false)) {
+            player->addQuest(quest->index);
+            return true;
+        }
+    }
+    sendMessageToPlayer(player, LocalizationSystem::makeKey("ItemQuestStartBad"), messageAnnouncement, true, 0, -1,
+                        -1);
+    return true;
 }
 
 void Game::onTeleportStoneUsed(Player* player)

@@ -289,10 +289,14 @@ Quest* Game::findQuestForGiver(const Entity* giverEntity, const Player* player) 
     return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.isOfferedBy(giverEntity, player); });
 }
 
-Quest* Game::findWaitingItemQuest(const DatabaseEntry* itemEntry) const
+Quest* Game::findWaitingItemQuest(const DatabaseEntry* entry) const
 {
+    if (!entry)
+        return nullptr;
+    // Callers name the item's entry or, starting a quest from its item, the
+    // quest's own entry: either identifies the waiting quest.
     return firstQuest(quests, Visit::Open, [&](Quest& q) {
-        return q.itemQuest && q.targetObject && derivesFrom(q.targetObject, itemEntry) && q.waitsForItem(itemEntry);
+        return q.itemQuest && (derivesFrom(q.targetObject, entry) || derivesFrom(q.definitionEntry, entry));
     });
 }
 

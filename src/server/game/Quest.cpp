@@ -74,7 +74,6 @@ bool Quest::isOfferedBy(const Entity* giverEntity, const Player*) const
     return giverEntity && giver.get() == giverEntity;
 }
 
-bool Quest::waitsForItem(const DatabaseEntry*) const { return false; }
 float Quest::getSpawnFactor(int, const Entity*) const { return 1.0f; }
 
 DatabaseEntry* Quest::getNeededItem(int& minLevel) const

@@ -53,7 +53,6 @@ class Quest {
     virtual bool isSubject(const Entity* entity, int flag) const;
     virtual bool belongsToCovenant(const Covenant* covenant) const;
     virtual bool isOfferedBy(const Entity* giverEntity, const Player* player) const;
-    virtual bool waitsForItem(const DatabaseEntry* itemEntry) const;
     virtual float getSpawnFactor(int kind, const Entity* entity) const;
     // The needed item of an open NeededItem quest with its minimum level;
     // null for any other quest.
