@@ -4,11 +4,12 @@
 
 #include <memory>
 
+#include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
-#include "server/game/Game.h"
 #include "server/game/Actor.h"
+#include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
 
@@ -213,17 +214,27 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
     game().bringNear(nullptr, sentient, 3); // nothing happens
 }
 
-TEST_F(ModifiedValuesTest, DungeonDepthLevelsUpOnlyWhenSet)
+TEST_F(ModifiedValuesTest, DungeonDepthLevelsUpAndClearsKeysOnlyWhenSet)
 {
     Player* player = world.addPlayer(Position(1, Vector2(10, 10)), 4);
     ASSERT_NE(player, nullptr);
+    DatabaseEntry* key = gDatabase->getEntry(0);
+    player->keyItems.push_back(key);
+    const bool levelUp = gGameRules->levelUpOnDungeonDepth;
+    const bool clearKeys = gGameRules->clearKeysOnDungeonDepth;
     gGameRules->levelUpOnDungeonDepth = false;
+    gGameRules->clearKeysOnDungeonDepth = false;
     game().onDungeonDepthReached(player);
     EXPECT_EQ(player->getStat(StatLevel), 4);
+    EXPECT_EQ(player->keyItems.size(), 1u);
     gGameRules->levelUpOnDungeonDepth = true;
+    gGameRules->clearKeysOnDungeonDepth = true;
     game().onDungeonDepthReached(player);
     EXPECT_EQ(player->getStat(StatLevel), 5);
+    EXPECT_TRUE(player->keyItems.empty());
     game().onDungeonDepthReached(nullptr);
+    gGameRules->levelUpOnDungeonDepth = levelUp;
+    gGameRules->clearKeysOnDungeonDepth = clearKeys;
 }
 
 } // namespace

@@ -196,10 +196,10 @@ void Game::onDungeonDepthReached(Player* player)
 {
     if (!player || !gGameRules)
         return;
-    // The stand-in player has no level-up operation nor inventory yet: the
-    // level statistic rises, the keys go with the items subsystem.
     if (gGameRules->levelUpOnDungeonDepth)
-        player->setStat(StatLevel, player->getStat(StatLevel) + 1);
+        player->levelUp();
+    if (gGameRules->clearKeysOnDungeonDepth)
+        player->keyItems.clear();
 }
 
 void Game::bringNear(Entity* sentient, Entity* entity, int tries)

@@ -10,14 +10,15 @@
 
 namespace {
 
-// Until the level searches exist the entity table is scanned: every entity
-// with a level whose centre lies within radius of position (plus its own
-// radius in edge mode).
+// Every entity whose centre lies within radius of position (plus its own
+// radius in edge mode), found through the level trees around position.
 template <typename Visit>
 bool anyEntityNear(const Game& game, const Position& position, float radius, bool edgeMode, Visit visit)
 {
-    for (const GameEntityData& slot : game.entities) {
-        Entity* entity = slot.entity;
+    Array<int> numbers;
+    game.getEntityNumbersInRadius(position, radius, edgeMode, numbers);
+    for (int number : numbers) {
+        Entity* entity = game.entities[number].entity;
         if (!entity || entity->getPosition().level < 0)
             continue;
         const float reach = radius + (edgeMode ? entity->getRadius() : 0.0f);
@@ -186,9 +187,11 @@ void Game::relocateBlockedEntities(int level)
     for (Player* player : players)
         if (player && player->getPosition().level == level)
             relocate(player, widthInCells);
-    // Until the level trees exist the table stands in for the level's tree.
-    for (const GameEntityData& slot : entities) {
-        Entity* entity = slot.entity;
+    // A copy of the level's numbers: relocation moves entities in the tree.
+    Array<int> numbers;
+    getEntityNumbersOnLevel(level, numbers);
+    for (int number : numbers) {
+        Entity* entity = entities[number].entity;
         if (entity && entity->isMovable() && entity->getPosition().level == level)
             relocate(entity, widthInCells * 2);
     }
@@ -198,9 +201,10 @@ Entity* Game::findMainGate(int level)
 {
     if (!gateTypeOf || level < 0)
         return nullptr;
-    // The table in slot order stands in for the level tree's order.
-    for (const GameEntityData& slot : entities) {
-        Entity* entity = slot.entity;
+    Array<int> numbers;
+    getEntityNumbersOnLevel(level, numbers);
+    for (int number : numbers) {
+        Entity* entity = entities[number].entity;
         if (!entity || entity->getPosition().level != level)
             continue;
         const int type = gateTypeOf(*entity);
