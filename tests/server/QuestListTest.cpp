@@ -16,6 +16,7 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/game/Vendor.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
@@ -104,6 +105,11 @@ class RecordingQuest : public Quest {
     void onSabotageDone(int, Entity*, Entity*) override { note("sabotage"); }
     void onPropagandaDone(int, Entity*, Entity*) override { note("propaganda"); }
     void takeVendorItem(Entity*, int, int) override { note("vendor"); }
+    bool onItemSoldToVendor(Entity*, Entity*, int, int) override
+    {
+        note("sold");
+        return takesSoldItem;
+    }
     void onCovenantsPaid(Covenant*, Covenant*) override { note("paid"); }
     void onNpcDonation(Entity*, Entity*) override { note("donation"); }
     void onActorsMet(Entity*, Entity*) override { note("met"); }
@@ -169,6 +175,7 @@ class RecordingQuest : public Quest {
     bool* destroyed;
     bool takesEscalation = false;
     bool allowsChest = true;
+    bool takesSoldItem = false;
     bool allowsGate = true;
     float spawnFactor = 1.0f;
     bool removable = true;
@@ -359,6 +366,38 @@ TEST_F(QuestListTest, AskingStopsAtTheFirstQuestThatDecides)
 }
 
 // ---- Queries ----
+
+TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
+{
+    auto* vendor = new Vendor;
+    ASSERT_NE(game().addEntity(vendor), -1);
+    DatabaseEntry* goods = gDatabase->getEntry(0);
+    struct Case {
+        const char* name;
+        bool taken;
+        int group;
+        bool leaves;
+    } cases[] = {
+        {"no quest takes it", false, 15, false},
+        {"a quest takes it from the stock", true, 15, true},
+        {"a quest takes it, another group", true, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().quests.deleteMembers();
+        game().quests.clear();
+        placeQuest(0)->takesSoldItem = false;
+        placeQuest(1)->takesSoldItem = c.taken;
+        ASSERT_TRUE(vendor->stockItem(goods, 3, false));
+        const int slot = 0;
+        ASSERT_NE(vendor->getStockItem(slot), nullptr);
+        takeLog();
+        game().onItemSoldToVendor(vendor, nullptr, c.group, slot);
+        EXPECT_EQ(takeLog(), (Notes{"0 sold", "1 sold"})) << "every valid quest hears of it";
+        EXPECT_EQ(vendor->getStockItem(slot) == nullptr, c.leaves);
+        vendor->removeStockItem(slot);
+    }
+}
 
 TEST_F(QuestListTest, SpawnFactorIsTheProductOfEveryQuestsFactor)
 {

@@ -10,11 +10,15 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/game/Vendor.h"
 #include "shared/World.h"
 
 namespace {
 
 enum class Visit { All, Valid, Open };
+
+// The inventory group of a vendor's stock.
+const int vendorStockGroup = 15;
 
 bool visits(const Quest& quest, Visit visit)
 {
@@ -125,9 +129,11 @@ void Game::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slo
     if (!vendor)
         return;
     bool reacted = false;
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { reacted = q.onItemSoldToVendor(vendor, seller, group, slot) || reacted; });
-    // The vendor's copy of the sold item goes with the items subsystem.
-    (void)reacted;
+    tellQuests(quests, Visit::Valid,
+               [&](Quest& q) { reacted = q.onItemSoldToVendor(vendor, seller, group, slot) || reacted; });
+    // A quest took the sold item: it leaves the vendor's stock.
+    if (auto* stocked = dynamic_cast<Vendor*>(vendor); reacted && stocked && group == vendorStockGroup)
+        stocked->removeStockItem(slot);
 }
 
 void Game::onCovenantsPaid(Covenant* a, Covenant* b)
