@@ -15,7 +15,7 @@
 
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 

@@ -14,7 +14,7 @@
 #include "server/entities/Damage.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Covenant.h"
-#include "server/game/Sentient.h"
+#include "server/creatures/Sentient.h"
 
 #include "../support/ServerTestWorld.h"
 
@@ -58,6 +58,11 @@ class Fighter : public Sentient {
         effects.push_back({name, level});
     }
     void onAttackAvoided(Entity*, int kind) override { avoided.push_back(kind); }
+    int awardKillExperience(int level, int kind, float amount) override
+    {
+        experienceAwards.push_back({level, kind, amount});
+        return 0;
+    }
 
     void setUp(int healthPoints, std::map<CharacterStat, int> values)
     {
@@ -74,6 +79,7 @@ class Fighter : public Sentient {
     std::vector<Noted> noted;
     std::vector<Effect> effects;
     std::vector<int> avoided;
+    std::vector<TestPlayer::ExperienceAward> experienceAwards;
 };
 
 // A breakable thing that is not alive in any sense.
@@ -526,8 +532,8 @@ TEST_F(CombatSystemTest, DamageOverTimeSplitsOffIntoTheTypesStatusEffect)
 
 TEST_F(CombatSystemTest, AKillIsCreditedBeforeTheWorldHearsOfIt)
 {
-    Player* captain = world.addPlayer(Position(0, Vector2(100.0f, 100.0f)), 3);
-    Player* other = world.addPlayer(Position(0, Vector2(5000.0f, 100.0f)), 3);
+    TestPlayer* captain = world.addPlayer(Position(0, Vector2(100.0f, 100.0f)), 3);
+    TestPlayer* other = world.addPlayer(Position(0, Vector2(5000.0f, 100.0f)), 3);
     Fighter* wingman = fighter(110.0f, 100.0f, 10, {});
     captain->addFollower(wingman, -1);
     Fighter* victim = fighter(130.0f, 100.0f, 5, {{StatLevel, 4}});
@@ -543,11 +549,11 @@ TEST_F(CombatSystemTest, AKillIsCreditedBeforeTheWorldHearsOfIt)
     EXPECT_EQ(kills.heard[0].second, victim);
     EXPECT_EQ(kills.lastKind, GameEventKill);
     EXPECT_EQ(awardsWhenHeard, 1u);
-    for (Sentient* member : std::vector<Sentient*>{captain, wingman}) {
-        ASSERT_EQ(member->experienceAwards.size(), 1u);
-        EXPECT_EQ(member->experienceAwards[0].level, 4);
-        EXPECT_EQ(member->experienceAwards[0].kind, 0);
-        EXPECT_FLOAT_EQ(member->experienceAwards[0].amount, 1.0f);
+    for (const auto* awards : {&captain->experienceAwards, &wingman->experienceAwards}) {
+        ASSERT_EQ(awards->size(), 1u);
+        EXPECT_EQ((*awards)[0].level, 4);
+        EXPECT_EQ((*awards)[0].kind, 0);
+        EXPECT_FLOAT_EQ((*awards)[0].amount, 1.0f);
     }
     // Each member scores; the world shares every member's score with the
     // other players, the captain's wingman's too.

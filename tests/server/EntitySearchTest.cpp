@@ -11,7 +11,7 @@
 #include "core/EventSystem.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "shared/Level.h"
 
 #include "../support/ServerTestWorld.h"
@@ -66,10 +66,8 @@ class EntitySearchTest : public testing::Test {
     {
         auto* entity = new SearchEntity;
         entity->sentient = sentient;
-        if (health != NoHealth) {
-            entity->setMaxHealth(10);
-            entity->setHealth(health == Living ? 10 : 0);
-        }
+        entity->setMaxHealth(health == NoHealth ? 0 : 10);
+        entity->setHealth(health == Living ? 10 : 0);
         entity->setPosition(at);
         EXPECT_NE(game().addEntity(entity), -1);
         made.push_back(entity);

@@ -526,27 +526,29 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
     Entity* ofC = member(c);
     auto shot = [&](Entity* from, Entity* at) {
         auto* projectile = new Projectile;
-        projectile->attacker = from;
-        projectile->target = at;
+        projectile->setAttacker(from);
+        projectile->setTarget(at);
         EXPECT_NE(game().addEntity(projectile), -1);
         return SafePtr<Entity>(projectile);
     };
     SafePtr<Entity> aToB = shot(ofA, ofB);
     SafePtr<Entity> bToA = shot(ofB, ofA);
     SafePtr<Entity> aToC = shot(ofA, ofC);
-    SafePtr<Entity> aAtNothing = shot(ofA, nullptr);
 
     game().removeProjectilesBetween(a, nullptr);
     world.tick();
     EXPECT_NE(aToB.get(), nullptr) << "nothing without both covenants";
 
+    // A homing shot without a target ends at its own next step; until then
+    // the removal leaves it alone.
+    SafePtr<Entity> aAtNothing = shot(ofA, nullptr);
     game().removeProjectilesBetween(a, b);
     EXPECT_NE(aToB.get(), nullptr) << "removal goes through the delete event";
+    EXPECT_FALSE(aAtNothing->isBeingRemoved());
     world.tick();
     EXPECT_EQ(aToB.get(), nullptr);
     EXPECT_EQ(bToA.get(), nullptr);
     EXPECT_NE(aToC.get(), nullptr);
-    EXPECT_NE(aAtNothing.get(), nullptr);
 }
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 
@@ -189,7 +189,7 @@ TEST_F(GamePlayersTest, NothingIsSharedWhileTheSettingsAreOff)
     other->setStat(StatScore, 100);
     other->activateGate(2, true);
     other->keyItems.push_back(gDatabase->getEntryAt(0));
-    Player* joining = world.addPlayer(at(30, 10));
+    TestPlayer* joining = world.addPlayer(at(30, 10));
 
     game().shareWithJoiningPlayer(joining);
     game().shareKeysWithJoiningPlayer(joining);
@@ -226,8 +226,8 @@ TEST_F(GamePlayersTest, ScoreAndExperienceReachEveryoneButTheSource)
 {
     ScopedValue<bool> score(gGameRules->shouldShareScore, true);
     ScopedValue<bool> xp(gGameRules->shouldShareXP, true);
-    Player* source = world.addPlayer(at(10, 10));
-    Player* other = world.addPlayer(at(20, 10));
+    TestPlayer* source = world.addPlayer(at(10, 10));
+    TestPlayer* other = world.addPlayer(at(20, 10));
     source->setStat(StatScore, 10);
     other->setStat(StatScore, 10);
 
@@ -263,7 +263,7 @@ TEST_F(GamePlayersTest, PlanetGuardsFollowTheNewLeaderAndTakeItsPlaceAsHome)
     }
     worker.covenantRole = 1;
     oldPlanet.addFollower(&worker, -1);
-    oldPlanet.addFollower(&crate, -1);
+    oldPlanet.addFollower(&crate, -1); // no creature: refused
     EXPECT_EQ(game().countGroupMembersOfType(&oldPlanet, CovenantRolePlanetGuard), 2);
     EXPECT_EQ(game().countGroupMembersOfType(nullptr, CovenantRolePlanetGuard), 0);
 
@@ -283,7 +283,7 @@ TEST_F(GamePlayersTest, PlanetGuardsFollowTheNewLeaderAndTakeItsPlaceAsHome)
     EXPECT_EQ(worker.getHomePosition().level, -1);
     Array<Entity*> stayed;
     oldPlanet.getFollowers(stayed);
-    EXPECT_EQ(stayed, (Array<Entity*>{&worker, &crate}));
+    EXPECT_EQ(stayed, (Array<Entity*>{&worker}));
 }
 
 TEST_F(GamePlayersTest, WinIsConfirmedByEveryPlayerOrByTheTimer)

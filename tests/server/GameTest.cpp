@@ -14,7 +14,7 @@
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
 #include "core/Color.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -576,8 +576,10 @@ class TestCreature : public Actor {
         setStat(StatLevel, 1);
     }
     bool isTrap() const override { return trap; }
+    bool hasExcusingStatusEffect() const override { return excused; }
 
     bool trap = false;
+    bool excused = false;
 };
 
 TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
@@ -633,7 +635,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
         townsfolk.reputationChangeForKill = c.reputationChange;
         TestCreature npc(&villager);
         npc.npc = true;
-        npc.excusingStatusEffect = c.excused;
+        npc.excused = c.excused;
         game().recordActorDeath(&npc);
         EXPECT_EQ(game().npcDeathsCounted, c.counted) << c.name;
     }

@@ -11,7 +11,8 @@
 
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -21,37 +22,17 @@
 
 namespace {
 
-// The faction system's answers, as the test sets them: one record per town
-// NPC about whoever is asked.
-class FakeRelations : public FactionRelations {
-  public:
-    bool clearForcedHatred(const String&, const String&) override { return false; }
-    bool getNpcRelationship(const Actor& actor, const Entity&, int& kind, float& value) override
-    {
-        auto found = records.find(&actor);
-        if (found == records.end())
-            return false;
-        kind = found->second.first;
-        value = found->second.second;
-        return true;
-    }
-    void setNpcFate(const Entity& other, int fate) override { fates.push_back({&other, fate}); }
-
-    std::map<const Actor*, std::pair<int, float>> records;
-    std::vector<std::pair<const Entity*, int>> fates;
-};
-
 // Maximum health follows the level, as a recalculation would set it.
 class GrowingNpc : public Actor {
   public:
-    void recalculateStats() override { setMaxHealth(10 * getStat(StatLevel)); }
+    int getBaseMaxHealth() const override { return 10 * getStat(StatLevel); }
 };
 
 // Claims a level-up that never raises the level. Past a hundred claims it
 // gives in, so a climb that ignores the level fails instead of hanging.
 class StuckNpc : public Actor {
   public:
-    bool levelUp() override
+    bool levelUp(bool) override
     {
         if (++levelUps > 100)
             setStat(StatLevel, 1000);
@@ -68,15 +49,11 @@ class PlanetActor : public Actor {
 class GameTownTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(world.make()); }
-    void TearDown() override
-    {
-        if (gGame)
-            game().factionRelations = nullptr;
-    }
     Game& game() { return world.game(); }
 
     void setSlots(std::initializer_list<const char*> roles) { world.setTownSlots(roles); }
-    template <class T = Actor> T* addNpc(int slot, NpcType type, const Position& position = Position(0, Vector2(10, 10)))
+    template <class T = TestNpc> T* addNpc(int slot, NpcType type,
+                                           const Position& position = Position(0, Vector2(10, 10)))
     {
         return world.addTownNpc<T>(slot, type, position);
     }
@@ -89,7 +66,6 @@ class GameTownTest : public testing::Test {
     }
 
     ServerTestWorld world;
-    FakeRelations relations;
 };
 
 TEST_F(GameTownTest, NpcOfARoleIsTheOneInTheFirstSlotOfThatRole)
@@ -154,7 +130,6 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
     ScopedValue<float> inView(gGameRules->npcKilledHappinessChangeInView, -7.0f);
     ScopedValue<float> viewDistance(gGameRules->npcInViewDistance, 100.0f);
     ScopedValue<float> reputation(gGameRules->defaultNpcReputation, 70.0f);
-    game().factionRelations = &relations;
 
     struct Case {
         const char* name;
@@ -175,23 +150,27 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
     game().townNpcTypes.assign(count + 1, "Normal");
     game().townNpcs.resize(count + 1);
     const Vector2 victimAt(1000, 1000);
-    Actor* victim = addNpc(0, NpcTypeNormal, Position(0, victimAt));
-    std::vector<Actor*> others;
+    TestNpc* victim = addNpc(0, NpcTypeNormal, Position(0, victimAt));
+    std::vector<TestNpc*> others;
     for (int i = 0; i < count; ++i) {
         const Case& c = cases[i];
-        Actor* npc = addNpc(i + 1, NpcTypeNormal, Position(0, victimAt + Vector2(c.near ? 50.0f : 500.0f, 0)));
-        if (c.hasRecord)
-            relations.records[npc] = {c.kind, c.value};
+        const Vector2 at = victimAt + Vector2(c.near ? 50.0f : 500.0f, 0);
+        TestNpc* npc = addNpc(i + 1, NpcTypeNormal, Position(0, at));
+        if (c.hasRecord) {
+            NpcRelationship* record = gFactionSystem->findNpcRelationship(npc, victim, true);
+            record->kind = c.kind;
+            record->value = c.value;
+        }
         others.push_back(npc);
     }
 
     game().onActorLost(victim, nullptr);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
         EXPECT_FLOAT_EQ(sum(others[i]->happinessChanges), cases[i].change) << cases[i].name;
+        const NpcRelationship* record = gFactionSystem->findNpcRelationship(others[i], victim, false);
+        EXPECT_EQ(record ? record->fate : FactionSystem::FateDead, FactionSystem::FateDead) << cases[i].name;
+    }
     EXPECT_TRUE(victim->happinessChanges.empty());
-    ASSERT_EQ(relations.fates.size(), 1u);
-    EXPECT_EQ(relations.fates[0].first, victim);
-    EXPECT_EQ(relations.fates[0].second, 1);
 
     // An NPC of a covenant is no loss to the town.
     auto* covenant = new Covenant;
@@ -200,9 +179,10 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
     game().numCovenants = 1;
     Actor* member = addNpc(-1, NpcTypeNormal, Position(0, victimAt));
     member->setCovenantIndex(0);
+    NpcRelationship* aboutMember = gFactionSystem->findNpcRelationship(others[0], member, true);
     game().onActorLost(member, nullptr);
     EXPECT_FLOAT_EQ(sum(others[0]->happinessChanges), -42.0f);
-    EXPECT_EQ(relations.fates.size(), 1u);
+    EXPECT_EQ(aboutMember->fate, FactionSystem::FatePresent);
 }
 
 TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)

@@ -9,7 +9,8 @@
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -128,8 +129,8 @@ TEST_F(LevelRecordsTest, EachGiverMustPayWhatItGivesInAll)
     first.setStat(StatMoney, 100);
     second.setStat(StatMoney, 1000);
     const int chest = 4;
-    first.wear(chest, new ItemBase);
-    first.wear(chest + 1, new ItemBase);
+    first.getInventory()->setItem(1, chest, new ItemBase);
+    first.getInventory()->setItem(1, chest + 1, new ItemBase);
     struct Case {
         const char* name;
         Array<TradeItem> items;

@@ -8,7 +8,8 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
@@ -22,15 +23,15 @@ class RoleCreature : public Actor {
   public:
     bool isPet() const override { return pet; }
     Covenant* getCovenant() const override { return covenant; }
-    void setHomePosition(const Position& position) override
+    void warp(const Position& target, bool flag) override
     {
-        Actor::setHomePosition(position);
-        ++homeChanges;
+        Actor::warp(target, flag);
+        ++teleports;
     }
 
     bool pet = false;
     Covenant* covenant = nullptr;
-    int homeChanges = 0;
+    int teleports = 0;
 };
 
 class ModifiedValuesTest : public testing::Test {
@@ -90,7 +91,7 @@ TEST_F(ModifiedValuesTest, DifficultyFactorsReadTheLevelsEntriesForThoseSubjectT
     RoleCreature monster;
     RoleCreature warmaster;
     warmaster.npc = true;
-    warmaster.npcType = NpcTypeWarmaster;
+    warmaster.archetype = world.townArchetype(NpcTypeWarmaster);
     RoleCreature roleless;
     roleless.npc = true;
     float distinct = 2.0f;
@@ -131,7 +132,7 @@ TEST_F(ModifiedValuesTest, Classifications)
     RoleCreature monster;
     monster.monsterType = type;
     RoleCreature follower;
-    follower.leader = player;
+    player->addFollower(&follower, -1);
     RoleCreature pet;
     pet.pet = true;
     RoleCreature npc;
@@ -160,24 +161,19 @@ TEST_F(ModifiedValuesTest, Classifications)
     EXPECT_FALSE(game().isMonster(&npc));
     EXPECT_FALSE(game().isMonster(nullptr));
 
-    EXPECT_FALSE(game().endFactionFeud(type, nullptr));
-    EXPECT_FALSE(game().endFactionFeud(type, type)) << "no faction system yet";
-    struct Feuds : FactionRelations {
-        bool clearForcedHatred(const String& a, const String& b) override
-        {
-            asked = a + "|" + b;
-            return true;
-        }
-        bool getNpcRelationship(const Actor&, const Entity&, int&, float&) override { return false; }
-        void setNpcFate(const Entity&, int) override {}
-        String asked;
-    } feuds;
-    game().factionRelations = &feuds;
-    EXPECT_FALSE(game().endFactionFeud(nullptr, type));
-    EXPECT_TRUE(feuds.asked.empty());
-    EXPECT_TRUE(game().endFactionFeud(type, type));
-    EXPECT_EQ(feuds.asked, type->getFactionName() + "|" + type->getFactionName());
-    game().factionRelations = nullptr;
+    MonsterType raiders, traders;
+    raiders.factionName = "FeudRaiders";
+    traders.factionName = "FeudTraders";
+    const int a = gFactionSystem->getOrCreateFactionIndex(raiders.factionName);
+    const int b = gFactionSystem->getOrCreateFactionIndex(traders.factionName);
+    EXPECT_FALSE(game().endFactionFeud(&raiders, nullptr));
+    EXPECT_FALSE(game().endFactionFeud(&raiders, &traders)) << "no feud to end";
+    gFactionSystem->declareWar(a, b);
+    EXPECT_FALSE(game().endFactionFeud(nullptr, &traders));
+    EXPECT_TRUE(gFactionSystem->isAtWar(a, b));
+    EXPECT_TRUE(game().endFactionFeud(&raiders, &traders));
+    EXPECT_FALSE(gFactionSystem->isAtWar(a, b));
+    EXPECT_FALSE(gFactionSystem->isAtWar(b, a)) << "ended both ways";
 }
 
 TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
@@ -199,7 +195,8 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
         entity->setPosition(c.start);
         ASSERT_NE(game().addEntity(entity), -1);
         game().bringNear(sentient, entity, c.tries);
-        EXPECT_EQ(entity->homeChanges, c.teleports) << c.name;
+        EXPECT_EQ(entity->teleports, c.teleports) << c.name;
+        EXPECT_EQ(entity->homeSet, c.teleports > 0) << c.name;
         if (c.teleports > 0) {
             int levelA = -1, cellA = -1, levelB = -1, cellB = -1;
             gWorld->getGridCell(sentient->getPosition(), levelA, cellA);

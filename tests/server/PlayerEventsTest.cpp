@@ -15,7 +15,7 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -61,9 +61,9 @@ class PlayerEventsTest : public testing::Test {
         return packWithDatabaseFile("player-events", "Quests.gdb", "Quest", chainEntries);
     }
     Game& game() { return world.game(); }
-    Player* addPlayer(const char* name, unsigned id)
+    TestPlayer* addPlayer(const char* name, unsigned id)
     {
-        Player* player = world.addPlayer(Position(1, Vector2(100, 100)));
+        TestPlayer* player = world.addPlayer(Position(1, Vector2(100, 100)));
         if (player) {
             player->setEntityName(name);
             player->uniqueId = id;
@@ -98,7 +98,7 @@ class PlayerEventsTest : public testing::Test {
     }
 
     ServerTestWorld world;
-    Player* host = nullptr;
+    TestPlayer* host = nullptr;
     std::vector<std::unique_ptr<MonsterType>> types;
 };
 

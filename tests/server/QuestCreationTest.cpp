@@ -10,7 +10,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"

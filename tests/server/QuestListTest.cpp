@@ -11,7 +11,7 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"

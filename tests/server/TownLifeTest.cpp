@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <initializer_list>
-#include <map>
 #include <vector>
 
 #include "assets/LocalizationSystem.h"
@@ -13,7 +12,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
@@ -25,22 +26,17 @@ namespace {
 
 const int chestLocation = 4;
 
-// Each voter's opinion of whoever is put to the vote.
-class Opinions : public FactionRelations {
+// Counts its statistics recalculations (each passes its strength through
+// the subclass's hook once in the first phase).
+class CountingNpc : public TestNpc {
   public:
-    bool clearForcedHatred(const String&, const String&) override { return false; }
-    bool getNpcRelationship(const Actor& actor, const Entity&, int& kind, float& value) override
+    void updateStatSpecific(CharacterStat stat, int& value, int phase) override
     {
-        auto found = values.find(&actor);
-        if (found == values.end())
-            return false;
-        kind = 0;
-        value = found->second;
-        return true;
+        if (stat == StatStrength && phase == StatCalcAttributes)
+            ++recalculations;
+        TestNpc::updateStatSpecific(stat, value, phase);
     }
-    void setNpcFate(const Entity& other, int fate) override { fates.push_back({&other, fate}); }
-    std::map<const Actor*, float> values;
-    std::vector<std::pair<const Entity*, int>> fates;
+    int recalculations = 0;
 };
 
 // Notes its own end, so a test sees which pieces were destroyed.
@@ -70,19 +66,13 @@ class TownLifeTest : public testing::Test {
         ASSERT_TRUE(world.make());
         host = world.addPlayer(Position(0, Vector2(200, 200)));
         ASSERT_NE(host, nullptr);
-        game().factionRelations = &opinions;
-    }
-    void TearDown() override
-    {
-        if (gGame)
-            game().factionRelations = nullptr;
     }
     Game& game() { return world.game(); }
     void setSlots(std::initializer_list<const char*> roles) { world.setTownSlots(roles); }
     // A living town NPC in the table, and in the slot unless it is -1.
-    Actor* addNpc(int slot, NpcType type, const char* name)
+    template <class T = TestNpc> T* addNpc(int slot, NpcType type, const char* name)
     {
-        Actor* npc = world.addTownNpc(slot, type, Position(0, Vector2(20.0f + 10.0f * (slot + 1), 20.0f)));
+        T* npc = world.addTownNpc<T>(slot, type, Position(0, Vector2(20.0f + 10.0f * (slot + 1), 20.0f)));
         npc->setEntityName(name);
         return npc;
     }
@@ -110,7 +100,6 @@ class TownLifeTest : public testing::Test {
     MonsterType type;
     ServerTestWorld world;
     Player* host = nullptr;
-    Opinions opinions;
 };
 
 TEST_F(TownLifeTest, HalfTheVotesBanishWhenTheShareAskedIsHalf)
@@ -126,15 +115,17 @@ TEST_F(TownLifeTest, HalfTheVotesBanishWhenTheShareAskedIsHalf)
         world.reset();
         ASSERT_TRUE(world.make());
         host = world.addPlayer(Position(0, Vector2(200, 200)));
-        game().factionRelations = &opinions;
-        opinions.values.clear();
         gGameRules->banishVotePercent = c.votePercent;
         setSlots({"Warmaster", "Steward", "Apothecary", "Tutor"});
-        const NpcType roles[] = {NpcTypeWarmaster, NpcTypeSteward, NpcTypeApothecary, NpcTypeTutor};
-        for (int slot = 0; slot < 4; ++slot)
-            opinions.values[addNpc(slot, roles[slot], "Voter")] = slot < 2 ? 5.0f : 50.0f; // 2 for, 2 against
-        Actor* outcast = addNpc(-1, NpcTypeNormal, "Outcast"); // holds no slot, so has no vote
+        TestNpc* outcast = addNpc(-1, NpcTypeNormal, "Outcast"); // holds no slot, so has no vote
         outcast->setStat(StatHappiness, 40);
+        const NpcType roles[] = {NpcTypeWarmaster, NpcTypeSteward, NpcTypeApothecary, NpcTypeTutor};
+        std::vector<NpcRelationship*> opinions;
+        for (int slot = 0; slot < 4; ++slot) {
+            Actor* voter = addNpc(slot, roles[slot], "Voter");
+            opinions.push_back(gFactionSystem->findNpcRelationship(voter, outcast, true));
+            opinions.back()->value = slot < 2 ? 5.0f : 50.0f; // 2 for, 2 against
+        }
 
         game().banishNpc(outcast, true);
         const String name = nameOf(outcast);
@@ -149,25 +140,29 @@ TEST_F(TownLifeTest, HalfTheVotesBanishWhenTheShareAskedIsHalf)
             EXPECT_EQ(lines[0], banished);
             EXPECT_EQ(lines[1], left);
             EXPECT_FLOAT_EQ(outcast->happinessChanges[0], gGameRules->banishHappinessChange);
-            ASSERT_EQ(opinions.fates.size(), 1u);
-            EXPECT_EQ(opinions.fates[0].second, 2) << "the town records that it left";
         } else {
             EXPECT_TRUE(lines.empty());
         }
-        opinions.fates.clear();
+        for (const NpcRelationship* opinion : opinions)
+            EXPECT_EQ(opinion->fate, c.banished ? FactionSystem::FateLeftTown : FactionSystem::FatePresent)
+                << "the town records that it left";
     }
 }
 
 TEST_F(TownLifeTest, DonatedArmourPassesDownTheTownAndTheRestGoesToTheLottery)
 {
     setSlots({"Warmaster", "Steward", "Avatar"});
-    Actor* warmaster = addNpc(0, NpcTypeWarmaster, "Warmaster");
-    Actor* steward = addNpc(1, NpcTypeSteward, "Steward");
+    auto* warmaster = addNpc<CountingNpc>(0, NpcTypeWarmaster, "Warmaster");
+    auto* steward = addNpc<CountingNpc>(1, NpcTypeSteward, "Steward");
     Actor* avatar = addNpc(2, NpcTypeAvatar, "Avatar");
     avatar->setStat(StatMoney, 1000);
     std::vector<String> destroyed;
-    warmaster->wear(chestLocation, new Piece("worn 30", 30, ItemRequirementArmorLeather, &destroyed));
-    steward->wear(chestLocation, new Piece("worn 10", 10, ItemRequirementArmorCloth, &destroyed));
+    warmaster->getInventory()->setItem(1, chestLocation,
+                                       new Piece("worn 30", 30, ItemRequirementArmorLeather, &destroyed));
+    steward->getInventory()->setItem(1, chestLocation,
+                                     new Piece("worn 10", 10, ItemRequirementArmorCloth, &destroyed));
+    warmaster->recalculations = 0;
+    steward->recalculations = 0;
     auto* gift = new Piece("gift 50", 50, ItemRequirementArmorLeather, &destroyed);
 
     game().donateItem(gift, false);
@@ -176,8 +171,8 @@ TEST_F(TownLifeTest, DonatedArmourPassesDownTheTownAndTheRestGoesToTheLottery)
     ASSERT_NE(steward->getItem(1, chestLocation), nullptr);
     EXPECT_EQ(steward->getItem(1, chestLocation)->getDisplayName(), "worn 30");
     EXPECT_TRUE(gift->identified);
-    EXPECT_EQ(warmaster->statRecalculations, 1);
-    EXPECT_EQ(steward->statRecalculations, 1);
+    EXPECT_EQ(warmaster->recalculations, 1);
+    EXPECT_EQ(steward->recalculations, 1);
     // Nobody else values the Steward's old piece: the lottery has it.
     EXPECT_EQ(destroyed, std::vector<String>{"worn 10"});
     EXPECT_EQ(avatar->getStat(StatMoney), 1005);
@@ -234,7 +229,7 @@ TEST_F(TownLifeTest, TheFightEffectLastsWhileAPlayerIsTheNpcsEnemy)
     ASSERT_EQ(game().npcFighters.size(), 1u);
     EXPECT_EQ(game().npcFighters[0].get(), npc);
 
-    npc->enemies.clear();
+    npc->clearEnemies();
     game().update(ServerTestWorld::tickSeconds);
     EXPECT_FALSE(npc->hasStatusEffect("StatusEffectNpcFight"));
     EXPECT_EQ(game().npcFighters[0].get(), nullptr) << "the entry is free for the next fighter";
@@ -250,7 +245,7 @@ TEST_F(TownLifeTest, TheFightEffectLastsWhileAPlayerIsTheNpcsEnemy)
     other->monsterType = &type;
     game().onNpcAttackedByPlayer(host, other);
     EXPECT_FALSE(other->hasStatusEffect("StatusEffectNpcFight"));
-    EXPECT_TRUE(other->enemies.empty());
+    EXPECT_TRUE(other->getHateList().empty());
 }
 
 } // namespace

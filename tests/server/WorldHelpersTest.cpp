@@ -112,6 +112,14 @@ class WorldHelpersTest : public testing::Test {
         gDatabase->parseText(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
         return gDatabase->findEntry("TestRock");
     }
+    // The rolled damage: one Physical amount.
+    static int damageOf(const Projectile* projectile)
+    {
+        int low = 0, high = 0;
+        projectile->getDamage().getRange(DamageTypePhysical, low, high);
+        EXPECT_EQ(low, high);
+        return low;
+    }
     std::vector<Projectile*> projectiles()
     {
         std::vector<Projectile*> out;
@@ -165,7 +173,7 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
         ASSERT_EQ(static_cast<int>(made.size()), count);
         const Projectile* first = made[0];
         const Vector2 start(first->getPosition().x, first->getPosition().y);
-        const Vector2 heading = first->targetPosition - first->getPosition();
+        const Vector2 heading = first->getTargetPosition() - first->getPosition();
         // Start within the rolled distance plus the scatter; aimed about
         // 1000 ahead, past the player.
         const float distance = (start - centre).length();
@@ -174,16 +182,16 @@ TEST_F(WorldHelpersTest, TheRolledCountOfObjectsFliesInFromAroundThePlayer)
         EXPECT_GE(heading.length(), 1000.0f - 200.0f);
         EXPECT_LE(heading.length(), 1000.0f + 200.0f);
         for (const Projectile* object : made) {
-            EXPECT_EQ(object->attacker.get(), player);
+            EXPECT_EQ(object->getAttacker(), player);
             EXPECT_EQ(object->getDatabaseEntry(), rock);
-            EXPECT_TRUE(object->damage == 5 || object->damage == 6) << object->damage;
-            EXPECT_EQ(object->damage, first->damage) << "one damage roll for the group";
+            EXPECT_TRUE(damageOf(object) == 5 || damageOf(object) == 6) << damageOf(object);
+            EXPECT_EQ(damageOf(object), damageOf(first)) << "one damage roll for the group";
             EXPECT_GE(object->getScale(), 1.8f - 1e-4f);
             EXPECT_LE(object->getScale(), 2.2f + 1e-4f);
             // The others sit five radii from the first and keep its heading.
             const Vector2 offset = Vector2(object->getPosition().x, object->getPosition().y) - start;
             EXPECT_NEAR(offset.length(), object == first ? 0.0f : 5.0f * first->getRadius(), 1e-2f);
-            const Vector2 own = object->targetPosition - object->getPosition();
+            const Vector2 own = object->getTargetPosition() - object->getPosition();
             EXPECT_NEAR(own.x, heading.x, 1e-2f);
             EXPECT_NEAR(own.y, heading.y, 1e-2f);
         }

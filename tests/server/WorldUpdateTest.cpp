@@ -9,7 +9,8 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -56,19 +57,6 @@ class RecordingSpawns : public SpawnSystem {
     Actor monster;
 };
 
-// Every town NPC thinks little of whoever is put to the vote.
-class LowOpinions : public FactionRelations {
-  public:
-    bool clearForcedHatred(const String&, const String&) override { return false; }
-    bool getNpcRelationship(const Actor&, const Entity&, int& kind, float& value) override
-    {
-        kind = 0;
-        value = 0.0f;
-        return true;
-    }
-    void setNpcFate(const Entity&, int) override {}
-};
-
 // Proposes the NPC for banishment during its turn and notes what it saw.
 class Accuser : public Entity {
   public:
@@ -110,8 +98,6 @@ class WorldUpdateTest : public testing::Test {
     void TearDown() override
     {
         setSpawnSystem(nullptr);
-        if (gGame)
-            game().factionRelations = nullptr;
     }
     Game& game() { return world.game(); }
     // A new world on the same Game, with the host back in slot 0; the
@@ -348,8 +334,6 @@ TEST_F(WorldUpdateTest, TheLoseCountdownRunsOnlyWhileTheLoseTestHolds)
 
 TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
 {
-    LowOpinions opinions;
-    game().factionRelations = &opinions;
     game().townNpcTypes.assign({"Warmaster", "Steward", "Tutor"});
     game().townNpcNeedsHouse.assign(3, false);
     game().townNpcs.clear();
@@ -358,7 +342,8 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
     for (int slot = 0; slot < 3; ++slot) {
         auto* npc = new Actor;
         npc->npc = true;
-        npc->npcType = slot == 0 ? NpcTypeWarmaster : slot == 1 ? NpcTypeSteward : NpcTypeTutor;
+        npc->archetype =
+            world.townArchetype(slot == 0 ? NpcTypeWarmaster : slot == 1 ? NpcTypeSteward : NpcTypeTutor);
         npc->setEntityName(slot == 0 ? "Outcast" : "Neighbour");
         npc->setMaxHealth(10);
         npc->setHealth(10);
@@ -369,6 +354,9 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
         if (slot == 0)
             outcast = npc;
     }
+    // Every town NPC thinks little of the outcast, the outcast too.
+    for (const SafePtr<Actor>& npc : game().townNpcs)
+        gFactionSystem->findNpcRelationship(npc.get(), outcast, true)->value = 0.0f;
     auto* accuser = new Accuser;
     accuser->target = outcast;
     ASSERT_NE(game().addEntity(accuser), -1);

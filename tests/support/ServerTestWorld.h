@@ -11,10 +11,12 @@
 // may then generate a new one on the same Game.
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include "core/RandomGenerator.h"
-#include "server/game/Actor.h"
+#include "rules/MonsterArchetype.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
 #include "server/game/Player.h"
@@ -99,6 +101,31 @@ class RecordingConnection : public ServerConnection {
     int hostEntityNumber = -2; // -2: the player of slot 0
 };
 
+// A player that notes the experience the world awards it; gaining it is the
+// Sentient issues' business.
+class TestPlayer : public Player {
+  public:
+    struct ExperienceAward {
+        int level = 0;
+        int kind = 0;
+        float amount = 0.0f;
+    };
+    int awardKillExperience(int level, int kind, float amount) override
+    {
+        experienceAwards.push_back({level, kind, amount});
+        return 0;
+    }
+    std::vector<ExperienceAward> experienceAwards;
+};
+
+// A town NPC that notes the happiness changes the world gives it; the
+// happiness rule itself is the town NPC issue's.
+class TestNpc : public Actor {
+  public:
+    void changeHappiness(float amount) override { happinessChanges.push_back(amount); }
+    Array<float> happinessChanges;
+};
+
 class ServerTestWorld {
   public:
     ServerTestWorld() = default;
@@ -133,9 +160,9 @@ class ServerTestWorld {
 
     // A player placed at position and entered into the Game; null when the
     // table is full.
-    Player* addPlayer(const Position& position, int level = 1)
+    TestPlayer* addPlayer(const Position& position, int level = 1)
     {
-        auto* player = new Player;
+        auto* player = new TestPlayer;
         player->setPosition(position);
         player->setStat(StatLevel, level);
         if (gGame->addEntity(player) == -1) {
@@ -163,11 +190,11 @@ class ServerTestWorld {
     }
     // A living town NPC of the role in the entity table, and in the slot
     // unless it is -1.
-    template <class T = Actor> T* addTownNpc(int slot, NpcType type, const Position& position)
+    template <class T = TestNpc> T* addTownNpc(int slot, NpcType type, const Position& position)
     {
         auto* npc = new T;
+        npc->archetype = townArchetype(type);
         npc->npc = true;
-        npc->npcType = type;
         npc->setMaxHealth(10);
         npc->setHealth(10);
         npc->setPosition(position);
@@ -192,9 +219,23 @@ class ServerTestWorld {
     }
     static constexpr float tickSeconds = 0.05f;
 
+    // A town NPC archetype of the role, made once per world object.
+    MonsterArchetype* townArchetype(NpcType type)
+    {
+        std::unique_ptr<MonsterArchetype>& made = townArchetypes[type];
+        if (!made) {
+            made = std::make_unique<MonsterArchetype>();
+            made->npc = true;
+            made->npcType = type;
+        }
+        return made.get();
+    }
+
     Game& game() { return *gGame; }
     LogCapture& log() { return engine.log(); }
 
+    // Declared first: the creatures of the world point at them.
+    std::map<int, std::unique_ptr<MonsterArchetype>> townArchetypes;
     TestEngine engine;
     RecordingConnection connection;
 };

@@ -1,7 +1,7 @@
 #include "server/combat/CombatParticipants.h"
 
 #include "rules/GameRules.h"
-#include "server/game/Sentient.h"
+#include "server/creatures/Sentient.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 // nothing more were known: dynamic statistics are the rules' base values,
 // hooks do nothing, no killer is recorded, experience values and shares are
 // 1, a kill is worth no score, a group is the chain of leaders and followers
-// of the stand-in Sentient, no planet is guarded, no covenant has a
+// of the Sentient, no planet is guarded, no covenant has a
 // lifestone, health, main entity or equipment value, and no recruit exists.
 // Those issues give the creatures and covenants these operations and
 // replace this seam. A creature is an entity whose isSentient holds.

@@ -20,6 +20,7 @@
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
+#include "server/game/Player.h"
 
 ClassInfo* Entity::classInfo = nullptr;
 
@@ -621,22 +622,41 @@ void Entity::teleportNear(const Position& target)
     warp(spot, true);
 }
 
-Projectile* Entity::fireProjectile(const String& definition, int damage, bool, bool, Entity* attacker,
-                                   Entity* target, const Position& targetPosition, DatabaseEntry*, int level,
-                                   float, int, const SkillDefinition*, Entity*, float, bool, bool, Projectile*,
-                                   float)
+Projectile* Entity::fireProjectile(const String& definition, const Damage& damage, bool weaponAttack,
+                                   bool weaponDamage, Entity* attacker, Entity* target,
+                                   const Position& targetPosition, DatabaseEntry* statusEffect, int level,
+                                   float areaRadius, const Damage& areaDamage, const SkillDefinition* skill,
+                                   Entity* skillOwner, float shake, bool attackRoll, bool damageOption,
+                                   Projectile* parent, float speedFactor)
 {
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(definition, String(), DbTypeProjectile) : nullptr;
     if (!attacker || !entry || gDatabase->getEntryType(entry) != DbTypeProjectile || !gEntityWorld)
         return nullptr;
+    // The order matters: the launch reads what the steps before it set.
     auto* projectile = new Projectile;
     projectile->setLevel(level);
     projectile->setDatabaseEntry(entry);
-    projectile->attacker = attacker;
-    projectile->target = target;
-    projectile->targetPosition = targetPosition;
-    projectile->damage = damage;
-    projectile->setPosition(attacker->getPosition());
+    projectile->setAttacker(attacker);
+    projectile->setSkill(skill, skillOwner);
+    projectile->setTarget(target);
+    projectile->setTargetPosition(targetPosition);
+    projectile->setDamage(damage);
+    const bool atTarget =
+        projectile->getType() == ProjectileBeam && target && !dynamic_cast<Player*>(attacker);
+    const Position& start = atTarget ? target->getPosition() : attacker->getPosition();
+    projectile->setPosition(start);
+    projectile->setPreviousPosition(start);
+    projectile->setDamageFlags(weaponAttack, weaponDamage, attackRoll);
+    if (statusEffect)
+        projectile->setStatusEffect(statusEffect, level);
+    projectile->setAreaDamage(areaRadius, areaDamage);
+    projectile->setChainRoot(projectile);
+    projectile->setLevel(level);
+    projectile->setShake(shake);
+    projectile->setDamageOption(damageOption);
+    projectile->placeAtParent(parent);
+    projectile->multiplySpeed(speedFactor);
+    projectile->launch();
     if (gEntityWorld->addEntity(projectile, false, true) == -1) {
         delete projectile;
         return nullptr;

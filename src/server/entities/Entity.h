@@ -19,9 +19,7 @@
 //     declared only, so their calls do nothing;
 //   - loadModel requests the resource directly (the connection later
 //     records the name per handle and tells the clients);
-//   - fireProjectile makes the stand-in Projectile (Projectile.h), which
-//     does not fly; createDeadBody makes nothing until the chests make
-//     dead-body chests.
+//   - createDeadBody makes nothing until the chests make dead-body chests.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "shared/entities/EntityBase.h"
@@ -200,9 +198,11 @@ class Entity : public EntityBase {
     bool hasLineOfSight(const Entity* other) const;
     bool hasLineOfSightTo(const Position& target) const;
     void teleportNear(const Position& target);
-    Projectile* fireProjectile(const String& definition, int damage, bool weaponAttack, bool weaponDamage,
-                               Entity* attacker, Entity* target, const Position& targetPosition,
-                               DatabaseEntry* statusEffect, int level, float areaRadius, int areaDamage,
+    // Made, launched and added to the world; null without an attacker, for
+    // a name that is no Projectile entry or when the table is full.
+    Projectile* fireProjectile(const String& definition, const Damage& damage, bool weaponAttack,
+                               bool weaponDamage, Entity* attacker, Entity* target, const Position& targetPosition,
+                               DatabaseEntry* statusEffect, int level, float areaRadius, const Damage& areaDamage,
                                const SkillDefinition* skill, Entity* skillOwner, float shake, bool attackRoll,
                                bool damageOption, Projectile* parent, float speedFactor);
     // ---- Timed changes (EntityScripted.cpp) ----

@@ -168,3 +168,145 @@ float Covenant::getTradeItemValue(const TradeItem& item, const Covenant*, int) c
 {
     return static_cast<float>(item.value);
 }
+
+// ---- What the client commands ask of a covenant ----
+
+OutstandingTrade* Covenant::getOutstandingTrade(int covenantIndex)
+{
+    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(outstandingTrades.size()))
+        return nullptr;
+    OutstandingTrade& trade = outstandingTrades[covenantIndex];
+    return trade.offer.items.empty() ? nullptr : &trade;
+}
+
+void Covenant::setOutstandingTrade(int covenantIndex, const TradeOffer& offer, float duration, int value,
+                                   Entity* trader)
+{
+    if (covenantIndex < 0)
+        return;
+    if (static_cast<int>(outstandingTrades.size()) <= covenantIndex)
+        outstandingTrades.resize(covenantIndex + 1);
+    OutstandingTrade& trade = outstandingTrades[covenantIndex];
+    trade.offer = offer;
+    trade.duration = duration;
+    trade.timer.start(duration);
+    trade.value = value;
+    trade.hasTrader = trader != nullptr;
+    trade.trader = trader;
+}
+
+void Covenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader)
+{
+    receivedOffers.push_back({from ? from->index : -1, offer, trader});
+}
+
+void Covenant::receiveTradeAnswer(Covenant* other, const TradeOffer& offer, bool accepted, int, Entity* trader)
+{
+    receivedAnswers.push_back({other ? other->index : -1, offer, accepted, trader});
+}
+
+void Covenant::suggestTrade(Covenant* other, Entity*)
+{
+    requests.push_back(formatString("suggestTrade %d", other ? other->index : -1));
+}
+
+void Covenant::stopAdventureTogether(Covenant* other)
+{
+    requests.push_back(formatString("stopAdventureTogether %d", other ? other->index : -1));
+}
+
+int Covenant::getTradeCrystals(const Entity* entity) const
+{
+    return entity ? entity->getStat(StatMoney) : getStat(CovenantStatMoney);
+}
+
+ItemBase* Covenant::getTradeableItem(int, int) const
+{
+    return nullptr;
+}
+
+Entity* Covenant::getClosestPlanet(const Position& position) const
+{
+    Entity* closest = nullptr;
+    float best = 0.0f;
+    for (const SafePtr<Entity>& planet : planets) {
+        Entity* entity = planet.get();
+        if (!entity || entity->getPosition().level != position.level)
+            continue;
+        const float distance = (entity->getPosition() - position).length();
+        if (!closest || distance < best) {
+            closest = entity;
+            best = distance;
+        }
+    }
+    return closest;
+}
+
+float Covenant::getPlanetValue(const Entity*) const
+{
+    return 0.0f;
+}
+
+float Covenant::getTimeUntilGuardAffordable(const Entity*) const
+{
+    return 0.0f;
+}
+
+float Covenant::getCovenantMultiplier(int) const
+{
+    return 1.0f;
+}
+
+float Covenant::getRelationCause(int cause) const
+{
+    return cause >= 0 && cause < 10 ? relationCauses[cause] : 0.0f;
+}
+
+void Covenant::setRelation(int covenantIndex, float value)
+{
+    if (covenantIndex < 0)
+        return;
+    if (static_cast<int>(relations.size()) <= covenantIndex)
+        relations.resize(covenantIndex + 1, 50.0f);
+    relations[covenantIndex] = value;
+}
+
+Entity* Covenant::getRecruit(int place) const
+{
+    return place < 0 || place >= static_cast<int>(recruits.size()) ? nullptr : recruits[place].get();
+}
+
+int Covenant::findRecruitPlace(const Entity* entity) const
+{
+    if (!entity)
+        return -1;
+    for (size_t place = 0; place < recruits.size(); ++place)
+        if (recruits[place].get() == entity)
+            return static_cast<int>(place);
+    return -1;
+}
+
+void Covenant::dismissRecruit(int place, Entity* hero)
+{
+    Entity* recruit = getRecruit(place);
+    if (!recruit || !hero)
+        return;
+    if (auto* leader = dynamic_cast<Sentient*>(hero))
+        leader->removeFollower(recruit);
+    recruits[place] = nullptr;
+}
+
+void Covenant::startPlayerRaid(int targetIndex, const Array<int>& recruitPlaces, Entity*)
+{
+    if (!gGame || !gGame->getCovenant(targetIndex))
+        return;
+    raidTargetIndex = targetIndex;
+    raidPlaces = recruitPlaces;
+}
+
+void Covenant::endPlayerRaid(Entity*)
+{
+    requests.push_back("endPlayerRaid");
+}
+
+void Covenant::writeState(PackedData&) {}

@@ -11,17 +11,20 @@
 // any other for the ActorCovenant. That issue replaces it (CovenantBase
 // moving to the shared half) and grows the operations.
 #include "core/Containers.h"
+#include "core/Position.h"
 #include "core/SafePtr.h"
 #include "core/String.h"
+#include "core/Timer.h"
 #include "rules/GameEnums.h"
 #include "server/entities/Entity.h"
+#include "server/game/TradeOffer.h"
 
 class CovenantDefinition;
 class DatabaseEntry;
 class Entity;
+class ItemBase;
+class PackedData;
 class Quest;
-struct TradeItem;
-struct TradeOffer;
 
 const int CovenantInfluenceCount = 4;
 
@@ -75,6 +78,17 @@ struct RelationChange {
     bool improving = false;
     Entity* source = nullptr;
     int cause = 0;
+};
+
+// The last offer a covenant made to another covenant, kept until it is
+// answered, replaced or given up; an empty item list means none.
+struct OutstandingTrade {
+    TradeOffer offer;
+    float duration = 0.0f;
+    Timer timer;
+    int value = 0; // times it is still sent again
+    bool hasTrader = false;
+    SafePtr<Entity> trader; // the player it was made to
 };
 
 class Covenant : public CovenantBase {
@@ -132,6 +146,68 @@ class Covenant : public CovenantBase {
     virtual bool sharesDesiredWarTarget(const Covenant* other) const;
     // 1 here.
     virtual float getSharedDesiredWarCovenantWeightMult() const;
+
+    // ---- What the client commands ask of a covenant ----
+    // Stand-ins until the covenants issue, named as its operations: the
+    // offer and answer operations note what reached them, the others do
+    // the least said here.
+    // Null when it made that covenant no offer.
+    OutstandingTrade* getOutstandingTrade(int covenantIndex);
+    void setOutstandingTrade(int covenantIndex, const TradeOffer& offer, float duration, int value, Entity* trader);
+    virtual void receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader);
+    virtual void receiveTradeAnswer(Covenant* other, const TradeOffer& offer, bool accepted, int response,
+                                    Entity* trader);
+    virtual void suggestTrade(Covenant* other, Entity* trader);
+    virtual void stopAdventureTogether(Covenant* other);
+    // What it can put into a trade: the entity's money, else its own.
+    int getTradeCrystals(const Entity* entity) const;
+    // An item of its own stash; none until covenants hold items.
+    ItemBase* getTradeableItem(int group, int slot) const;
+    // Its planet nearest to position on that level; null when none.
+    Entity* getClosestPlanet(const Position& position) const;
+    // 0 until planets have a value.
+    float getPlanetValue(const Entity* planet) const;
+    // Seconds until the planet can pay for its next guard; 0 here.
+    float getTimeUntilGuardAffordable(const Entity* planet) const;
+    // 1 until covenant multipliers exist.
+    float getCovenantMultiplier(int kind) const;
+    // The sum of the relation changes of that cause (0 to 9) toward the
+    // players' covenant.
+    float getRelationCause(int cause) const;
+    void setRelation(int covenantIndex, float value);
+    // Recruits by place; null for an empty place or one outside.
+    Entity* getRecruit(int place) const;
+    // -1 when the entity is none of its recruits.
+    int findRecruitPlace(const Entity* entity) const;
+    // The recruit leaves the hero's group and its place is emptied; nothing
+    // for an empty place or one outside.
+    virtual void dismissRecruit(int place, Entity* hero);
+    // Notes the target and the recruit places; nothing when the target does
+    // not exist.
+    virtual void startPlayerRaid(int targetIndex, const Array<int>& recruitPlaces, Entity* hero);
+    virtual void endPlayerRaid(Entity* hero);
+    // Its record in the world state; nothing here.
+    virtual void writeState(PackedData& data);
+
+    struct ReceivedOffer {
+        int from = -1;
+        TradeOffer offer;
+        Entity* trader = nullptr;
+    };
+    struct ReceivedAnswer {
+        int other = -1;
+        TradeOffer offer;
+        bool accepted = false;
+        Entity* trader = nullptr;
+    };
+    Array<ReceivedOffer> receivedOffers;
+    Array<ReceivedAnswer> receivedAnswers;
+    Array<String> requests; // suggestTrade, stopAdventureTogether, endPlayerRaid
+    Array<OutstandingTrade> outstandingTrades; // by covenant index
+    float relationCauses[10] = {};
+    Array<SafePtr<Entity>> recruits;
+    int raidTargetIndex = -1;
+    Array<int> raidPlaces;
 
     Array<float> relations; // by covenant index
     Array<RelationChange> relationChanges;

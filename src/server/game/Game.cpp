@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-#include "core/EnumNames.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
-#include "server/game/BehaviorStack.h"
+#include "server/creatures/BehaviorStack.h"
+#include "server/entities/FactionSystem.h"
+#include "server/entities/Projectile.h"
+#include "server/entities/Trap.h"
+#include "server/entities/TrapGround.h"
 #include "server/game/Covenant.h"
 #include "server/game/GameEventRegistry.h"
 #include "server/game/Player.h"
@@ -21,33 +24,6 @@
 
 Game* gGame = nullptr;
 
-namespace {
-
-// How a projectile flies; the server world sets up the names once it exists.
-enum ProjectileType : int {
-    ProjectileNormal,
-    ProjectileRing,
-    ProjectileBeam,
-    ProjectileLob,
-    ProjectileStraight,
-    ProjectileStraightLob,
-    ProjectileMovingRing,
-    ProjectileTypeCount
-};
-
-EnumNames<ProjectileType> projectileTypeNames;
-
-void setUpProjectileTypeNames()
-{
-    static const char* const names[ProjectileTypeCount] = {"Normal",   "Ring",        "Beam",      "Lob",
-                                                           "Straight", "StraightLob", "MovingRing"};
-    projectileTypeNames.setup("ProjectileType", ProjectileTypeCount, ProjectileNormal);
-    for (int i = 0; i < ProjectileTypeCount; ++i)
-        projectileTypeNames.set(static_cast<ProjectileType>(i), names[i]);
-}
-
-} // namespace
-
 Game::Game()
 {
     entities.resize(MaxGameEntities);
@@ -59,7 +35,6 @@ Game::Game()
                          &oldQuestTimer, &purgeTimer, &winConfirmTimer})
         timer->setManaged();
     loadSettings();
-    setUpProjectileTypeNames();
     getModifiedNumberTypeNames();
     weather = std::make_unique<Weather>();
     for (bool& flag : constructorFlags)
@@ -79,7 +54,7 @@ Game::~Game()
 {
     reset();
     covenants.deleteMembers();
-    behaviorStacks.clear(); // their class comes with the AI; none are made yet
+    behaviorStacks.deleteMembers();
     for (CovenantBehaviorStack& made : covenantBehaviorStacks)
         delete made.stack;
     covenantBehaviorStacks.clear();
@@ -101,9 +76,15 @@ void createGame()
         return;
     // The entity class and its event types exist before any entity does.
     Entity::registerClass();
+    Trap::registerClass();
+    // The kinds' baseline records, before the world builds its baselines.
+    Projectile::registerBaseline();
+    TrapGround::registerBaseline();
     gGame = new Game;
     createGameEventRegistry();
     createCombatSystem();
+    FactionSystem::create();
+    gGame->registerCommands();
 }
 
 void destroyGame()
@@ -112,6 +93,7 @@ void destroyGame()
         gGame->reset();
         gGame->worldReady = false;
     }
+    FactionSystem::destroy();
     destroyCombatSystem();
     destroyGameEventRegistry();
     delete gGame;

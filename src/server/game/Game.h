@@ -15,12 +15,12 @@
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
 // difficulty factors, modified values, classifications).
 //
-// Until their subsystems exist: creatures, players, covenants and quests are
-// stand-ins (Sentient.h, Actor.h, Player.h, Covenant.h, Quest.h); the
-// connection (ServerConnection.h), the weather (Weather.h), the persistent
-// galaxy's choices (PersistentGalaxy.h), the behaviour stacks
-// (BehaviorStack.h) and the faction system's answers (FactionRelations
-// below) are seams; the level hooks only keep the list of active levels.
+// Until their subsystems exist: players, covenants and quests are
+// stand-ins (Player.h, Covenant.h, Quest.h); the connection
+// (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
+// choices (PersistentGalaxy.h) are seams; the level hooks only keep the list
+// of active levels. Creatures and behaviour stacks are src/server/creatures,
+// the faction system server/entities/FactionSystem.h.
 // GameSearches.cpp: the level trees and the entity searches. GamePlayers.cpp:
 // player slots, nearest players, sharing, picks, planet guards, win
 // confirmation. GameTown.cpp: town NPC slots, deaths, dynamic chats.
@@ -45,11 +45,13 @@
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/Player.h"
+#include "server/game/TradeOffer.h"
 #include "server/game/WorldModifiers.h"
 #include "shared/game/GameBase.h"
 
 class Actor;
 class BehaviorBase;
+class ClientData;
 class BehaviorStack;
 class Covenant;
 class CovenantDefinition;
@@ -58,10 +60,12 @@ class ItemBase;
 class Level;
 class Event;
 class Gate;
+class MonsterArchetype;
 class MonsterType;
 class PersistentGalaxy;
 class Player;
 class Quest;
+class Sentient;
 class ServerConnection;
 class Weather;
 
@@ -185,54 +189,6 @@ struct CovenantBehaviorStack {
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-// An item of a trade between covenants or sentients.
-struct TradeItem {
-    int side = 0; // 0: given by the first party; any other: by the second
-    int kind = 0;
-    int value = 0;
-    DatabaseEntry* entry = nullptr;
-};
-
-// Trade item kinds the world itself reads.
-enum TradeItemKind : int {
-    TradeItemInfluence = 1,
-    TradeItemCrystals = 6, // from the giver's money
-    TradeItemItem = 7,     // value: inventory group in the low 16 bits, slot in the high
-    TradeItemCovenantMoney = 8,
-};
-
-struct TradeOffer {
-    Array<TradeItem> items;
-    int offerState = 0;
-    bool onlyGoods = false;
-    int peace = 0;
-};
-
-// What the world asks of the faction system until it exists.
-class FactionRelations {
-  public:
-    virtual ~FactionRelations() = default;
-    // True when faction a's record about b carried the forced-hatred flag;
-    // then it is cleared in both factions' records about each other.
-    virtual bool clearForcedHatred(const String& factionA, const String& factionB) = 0;
-    // The kind (1 family, 0 none) and value of the actor's relationship
-    // record about other; false when it has none.
-    virtual bool getNpcRelationship(const Actor& actor, const Entity& other, int& kind, float& value) = 0;
-    // Every town NPC's record about other gets the fate (1 dead, 2 left).
-    virtual void setNpcFate(const Entity& other, int fate) = 0;
-    // The actor's relationship value toward other; the default reputation
-    // when it has none.
-    virtual float getNpcRelationshipValue(const Actor& actor, const Entity& other);
-    virtual void changeNpcRelationship(Actor& actor, const Entity& other, float amount);
-    // Every town NPC toward subject.
-    virtual void changeAllTownRelationships(const Entity& subject, float amount);
-    // The town NPCs within distance of subject (but subject and about)
-    // toward subject; scaled by each one's relationship toward about
-    // against the default reputation.
-    virtual void changeTownRelationships(const Entity& subject, const Entity& about, float amount, float distance,
-                                         bool scaled);
-};
-
 class Game : public GameBase, public EntityWorld {
   public:
     Game();
@@ -301,8 +257,8 @@ class Game : public GameBase, public EntityWorld {
     // A temporary model entity that deletes itself after lifetime seconds;
     // null when no player is within 1000 or the table refuses it.
     Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr);
-    // The relation level between two entities' factions; the neutral 2
-    // until factions exist.
+    // The faction system's relation level of the two; the neutral 2 while
+    // there is no faction system.
     int getFactionRelationLevel(const Entity* a, const Entity* b) const;
     // The lowest slot made from entry on level (-1: any level).
     Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const;
@@ -408,6 +364,12 @@ class Game : public GameBase, public EntityWorld {
     void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
     void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
     void buildCovenantBehaviorStacks();
+    // One prototype stack for every archetype whose entry names one.
+    void loadBehaviorStacks();
+    // The first stack made for the archetype is cloned into list with
+    // owner; nothing when none was made.
+    void cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
+                            Array<BehaviorBase*>& list) const;
     // Every player but skip gets an item of entry in a key slot when there
     // is room.
     void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
@@ -608,9 +570,6 @@ class Game : public GameBase, public EntityWorld {
     float planetScanTimeIncreasePerLevel = 0.0f, planetScanTimeDecreasePerLevel = 0.0f;
     float dynamicChatChance = 0.0f;
     float relationshipChatChance = 0.0f;
-    // Null until the faction system exists: no feud then ends, and town NPCs
-    // have no relationship records.
-    FactionRelations* factionRelations = nullptr;
 
     // ---- Positions (GamePositions.cpp) ----
     // Whether entity may stand at position for mask (0: its own mask):
@@ -738,6 +697,20 @@ class Game : public GameBase, public EntityWorld {
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
     // Screens near position shake; nothing until the earthquakes exist.
     void shakeScreen(const Position& position, float strength);
+
+    // ---- Projectiles, traps and triggers (Trigger.cpp) ----
+    // Every entity of the table hears the trigger name (ground traps of that
+    // name go off), then the quests are told.
+    void fireTrigger(Entity* activator, Entity* source, const String& name);
+    // Seams until their subsystems: each does nothing while unset. The
+    // spawn system drops items where a destroyed projectile was (with the
+    // chance) and places a random ground trap of the level (null when none);
+    // the quests hear of a fired trigger; the connection sends an entity
+    // along with one that needs it (a beam's ends).
+    std::function<void(Entity& projectile, float chance)> dropProjectileItems;
+    std::function<Entity*(int level, const Position& position)> placeRandomGroundTrap;
+    std::function<void(Entity* activator, Entity* source, const String& name)> tellQuestsOfTrigger;
+    std::function<void(Entity& entity)> addEntityToSend;
 
     // ---- Level hooks ----
     void onLevelActivated(int level);
@@ -1054,6 +1027,61 @@ class Game : public GameBase, public EntityWorld {
     bool isEntityVisible(Entity& entity, Entity& player) override;
     Entity* getEntity(int number) override;
 
+    // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
+    // GameSnapshot.cpp, GameBaselines.cpp) ----
+    // Enters the client-to-server commands into the command system once for
+    // the program's run (a table already there is kept: a new world reuses
+    // it), then builds this world's baselines.
+    void registerCommands();
+    // Runs a line a client sent, for its player (null between worlds), through
+    // the client-to-server table only, hidden commands allowed; a line naming
+    // no such command is logged and dropped.
+    void executeClientCommand(const String& line, ClientData* client, Player* player);
+    // The one check of a trade, before it is offered, answered or carried
+    // out: both covenants stand; every item has side 0 to 2 and a known kind;
+    // amounts are positive and, added up per giver, within what it holds; an
+    // inventory place holds the giver's item and is named once; a treaty
+    // item fits the present treaty; a route is a route size; every index
+    // names a covenant, level or quest. entity, the trader, pays crystals and
+    // items for the covenant it belongs to. A refusal logs one developer line.
+    bool isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity);
+    // Stand-ins until the treaty, trade-route, covert-operation and town-chat
+    // issues: the treaty and the route are set on both sides, silently; the
+    // others do nothing.
+    void setTreaty(int a, int b, int treaty, bool silent, Entity* breaker);
+    void setTradeRoute(Covenant* a, Covenant* b, int route, bool silent);
+    void buyCeasefire(Player* player, Covenant* covenant);
+    void spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning);
+    void getNpcChat(Player* player);
+    // What the planet status reply reads of a planet for a population: its
+    // productions with its covenant's bonuses and its growth rate. All 0
+    // until planets exist and install this.
+    struct PlanetOutput {
+        float food = 0.0f;
+        float minerals = 0.0f;
+        float technology = 0.0f;
+        float money = 0.0f;
+        float growth = 0.0f;
+    };
+    std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf;
+    // The world state (network object type 3) for player, or for nobody
+    // (the weather then of level 0); the caller put the stream in delta mode.
+    void writeWorldState(Player* player, PackedData& data);
+    // Writes the default object of one network object type with its class's
+    // network writer.
+    using BaselineRecorder = std::function<void(Game& game, PackedData& data)>;
+    // The owner of a type (an entity kind, items, quests, covenants, the
+    // connection) registers its recorder at start-up, before the world is
+    // created; a second registration of a type replaces the first. Type 15
+    // (client input) takes none.
+    static void registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder);
+    // Records every registered type; called once per world object. A type
+    // without a recorder keeps no baseline; type 15 keeps an empty one.
+    void createBaselines();
+    // Switches data to bit mode and appends the baselines in type order, as
+    // every joining client receives them.
+    void writeBaselines(PackedData& data) const;
+
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;
     Array<Player*> players;
@@ -1093,7 +1121,9 @@ class Game : public GameBase, public EntityWorld {
     int winKind = 0;
     float winHoldTime = 0.0f;
     bool newAdventureFlag = false;
-    Array<BehaviorStack*> behaviorStacks;
+    Array<BehaviorStack*> behaviorStacks; // owned
+    // Whether the last actor set up hid (the next may hide with it).
+    bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
     SafePtr<Entity> actorReference;
     Timer firstTimer;
@@ -1181,8 +1211,9 @@ float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry
 extern Game* gGame;
 
 // The server's creation routine: makes the Game unless one exists (a second
-// call keeps the first), then the game-event registry and the combat rules.
+// call keeps the first), then the game-event registry, the combat rules and
+// the faction system.
 void createGame();
-// At shutdown: resets the world, then destroys the combat rules, the
-// registry and the Game.
+// At shutdown: resets the world, then destroys the faction system, the
+// combat rules, the registry and the Game.
 void destroyGame();

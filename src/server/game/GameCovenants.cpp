@@ -387,8 +387,8 @@ void Game::removeProjectilesBetween(Covenant* a, Covenant* b)
         return;
     for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(entities.size()); ++slot) {
         auto* projectile = dynamic_cast<Projectile*>(entities[slot].entity);
-        const Entity* source = projectile ? projectile->attacker.get() : nullptr;
-        const Entity* target = projectile ? projectile->target.get() : nullptr;
+        const Entity* source = projectile ? projectile->getAttacker() : nullptr;
+        const Entity* target = projectile ? projectile->getTarget() : nullptr;
         if (!source || !target)
             continue;
         const Covenant* from = source->getCovenant();

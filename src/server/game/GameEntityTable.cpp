@@ -7,6 +7,8 @@
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/ServerConnection.h"
@@ -82,8 +84,10 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     addEntityToLevelTree(entity);
     // Only creatures read the flag (they skip their attachments); the
     // entity's hook takes none until they exist.
-    (void)addedFlag;
-    entity->onAddedToGame();
+    if (auto* actor = dynamic_cast<Actor*>(entity))
+        actor->onAddedToGame(addedFlag);
+    else
+        entity->onAddedToGame();
     return taken;
 }
 
@@ -133,9 +137,9 @@ void Game::removeEntity(Entity* entity, bool immediate)
         entity->queueEvent(gEventSystem->createEvent(deleteEventType()), 0.0f);
 }
 
-int Game::getFactionRelationLevel(const Entity*, const Entity*) const
+int Game::getFactionRelationLevel(const Entity* a, const Entity* b) const
 {
-    return 2;
+    return gFactionSystem ? gFactionSystem->getRelationLevel(a, b) : FactionSystem::Neutral;
 }
 
 bool Game::isLevelNearPlayer(int level) const

@@ -13,7 +13,7 @@
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"

@@ -16,7 +16,7 @@
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"

@@ -7,7 +7,8 @@
 #include "rules/StatNames.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
 
@@ -187,9 +188,14 @@ bool Game::isMonster(const Entity* entity) const
 
 bool Game::endFactionFeud(const MonsterType* a, const MonsterType* b)
 {
-    if (!a || !b || !factionRelations)
+    if (!a || !b || !gFactionSystem)
         return false;
-    return factionRelations->clearForcedHatred(a->getFactionName(), b->getFactionName());
+    const int first = gFactionSystem->getFactionIndex(a->getFactionName());
+    const int second = gFactionSystem->getFactionIndex(b->getFactionName());
+    if (!gFactionSystem->isAtWar(first, second))
+        return false;
+    gFactionSystem->makePeace(first, second);
+    return true;
 }
 
 void Game::onDungeonDepthReached(Player* player)
@@ -197,7 +203,7 @@ void Game::onDungeonDepthReached(Player* player)
     if (!player || !gGameRules)
         return;
     if (gGameRules->levelUpOnDungeonDepth)
-        player->levelUp();
+        player->levelUp(false);
     if (gGameRules->clearKeysOnDungeonDepth)
         player->keyItems.clear();
 }

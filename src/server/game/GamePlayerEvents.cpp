@@ -9,7 +9,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/WorldModifier.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"

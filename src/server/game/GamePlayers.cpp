@@ -4,7 +4,7 @@
 // Every operation skips empty slots and works in slot order.
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"

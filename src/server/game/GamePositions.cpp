@@ -11,21 +11,30 @@
 namespace {
 
 // Every entity whose centre lies within radius of position (plus its own
-// radius in edge mode), found through the level trees around position.
-template <typename Visit>
-bool anyEntityNear(const Game& game, const Position& position, float radius, bool edgeMode, Visit visit)
+// radius in edge mode), found through the level trees around position, that
+// passes keep (a test of the entity alone, made before the distance).
+template <typename Keep, typename Visit>
+bool anyEntityNearIf(const Game& game, const Position& position, float radius, bool edgeMode, Keep keep,
+                     Visit visit)
 {
     Array<int> numbers;
     game.getEntityNumbersInRadius(position, radius, edgeMode, numbers);
     for (int number : numbers) {
         Entity* entity = game.entities[number].entity;
-        if (!entity || entity->getPosition().level < 0)
+        if (!entity || entity->getPosition().level < 0 || !keep(entity))
             continue;
         const float reach = radius + (edgeMode ? entity->getRadius() : 0.0f);
         if (entity->getPosition().getDistanceTo(position) <= reach && visit(entity))
             return true;
     }
     return false;
+}
+
+template <typename Visit>
+bool anyEntityNear(const Game& game, const Position& position, float radius, bool edgeMode, Visit visit)
+{
+    const auto anyEntity = [](Entity*) { return true; };
+    return anyEntityNearIf(game, position, radius, edgeMode, anyEntity, visit);
 }
 
 bool isOfClass(const Entity* entity, const char* name)
@@ -153,11 +162,12 @@ bool Game::isLineBlocked(const Position& from, const Position& to, int mask, Ent
     if (!self)
         return false;
     Entity* found = nullptr;
-    anyEntityNear(*this, self->getPosition(), d.length(), true, [&](Entity* other) {
-        if (other == self || other == ignored || !other->isSolidFor(mask))
-            return false;
-        if (sight && !other->blocksSight(false))
-            return false;
+    // The cheap tests of the candidate first: most do not block at all.
+    auto blocks = [&](Entity* other) {
+        return other != self && other != ignored && other->isSolidFor(mask) &&
+               (!sight || other->blocksSight(false));
+    };
+    anyEntityNearIf(*this, self->getPosition(), d.length(), true, blocks, [&](Entity* other) {
         if (!isNearSegment(from, to, other->getPosition(), other->getRadius()))
             return false;
         found = other;

@@ -5,6 +5,7 @@
 #include "core/EventSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -85,6 +86,12 @@ void Game::reset()
     dynamicChats.clear();
     unlocks.clear();
     mainGate = nullptr;
+
+    // Kills of this world changed the factions; a new world starts from the
+    // database's opinions.
+    if (gFactionSystem)
+        gFactionSystem->reload();
+    lastMonsterHidden = false;
 
     // Deleted without deactivation: the world they changed goes with them,
     // and their enhancement chances and prices are cleared here.

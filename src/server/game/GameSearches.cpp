@@ -6,8 +6,9 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/entities/Projectile.h"
 #include "server/game/Game.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "shared/World.h"
 
 namespace {
@@ -22,12 +23,12 @@ Vector2 pointOf(const Position& position)
     return Vector2(position.x, position.y);
 }
 
-// Gates, projectiles, chests and torches have no server class yet, so no
-// entity is one; the kind test answers false until they land.
+// Gates, chests and torches have no server class yet, so no entity is one;
+// the kind test answers false for them until they land.
 enum class EntityKind { Gate, Projectile, Chest, Torch };
-bool isOfKind(const Entity*, EntityKind)
+bool isOfKind(const Entity* entity, EntityKind kind)
 {
-    return false;
+    return kind == EntityKind::Projectile && dynamic_cast<const Projectile*>(entity);
 }
 
 // A creature; stationary when its archetype cannot move.

@@ -92,6 +92,8 @@ DatabaseEntry* findGameSystemEntry()
 
 void Game::loadSettings()
 {
+    // The archetypes' stacks do not depend on the world's own settings.
+    loadBehaviorStacks();
     DatabaseEntry* entry = findGameSystemEntry();
     if (!entry) {
         logError("GameSystem database entry not found!\n");

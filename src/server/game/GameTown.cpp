@@ -9,8 +9,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/game/Actor.h"
-#include "server/game/BehaviorStack.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/BehaviorStack.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -161,29 +162,9 @@ void Game::raiseTownNpcsToLevel(const Player* player)
 {
     if (!player)
         return;
-    const int target = player->getStat(StatLevel);
-    for (const SafePtr<Actor>& slot : townNpcs) {
-        Actor* npc = slot.get();
-        if (!npc)
-            continue;
-        const int oldHealth = npc->getHealth();
-        const int oldMax = npc->getMaxHealth();
-        bool raised = false;
-        // A level-up that does not raise the level ends the climb.
-        while (npc->getStat(StatLevel) < target) {
-            const int before = npc->getStat(StatLevel);
-            if (!npc->levelUp() || npc->getStat(StatLevel) <= before)
-                break;
-            raised = true;
-        }
-        if (!raised)
-            continue;
-        npc->recalculateStats();
-        // Keeps the health fraction; without a former maximum there is
-        // none to keep.
-        if (oldMax > 0)
-            npc->setHealth(static_cast<int>(std::ceil(static_cast<double>(oldHealth) / oldMax * npc->getMaxHealth())));
-    }
+    for (const SafePtr<Actor>& slot : townNpcs)
+        if (Actor* npc = slot.get())
+            npc->raiseToLevel(player->getStat(StatLevel));
 }
 
 // ---- Deaths and departures ----
@@ -200,10 +181,8 @@ void Game::applyTownReaction(Actor* subject, float familyChange, float friendsFa
             continue;
         int kind = 0;
         float value = defaultValue;
-        if (!factionRelations || !factionRelations->getNpcRelationship(*npc, *subject, kind, value)) {
-            kind = 0;
-            value = defaultValue;
-        }
+        if (gFactionSystem)
+            gFactionSystem->getNpcRelationship(npc, subject, kind, value);
         if (kind == 1)
             npc->changeHappiness(familyChange);
         npc->changeHappiness(std::max(0.0f, value - 50.0f) * friendsFactor);
@@ -243,8 +222,8 @@ void Game::onActorLost(Actor* actor, Entity* killer)
     if (actor->isNpc() && !covenant && gGameRules) {
         applyTownReaction(actor, gGameRules->npcKilledHappinessChangeFamily,
                           gGameRules->npcKilledHappinessChangeFriendsMult, gGameRules->npcKilledHappinessChangeInView);
-        if (factionRelations)
-            factionRelations->setNpcFate(*actor, killedNpcFate);
+        if (gFactionSystem)
+            gFactionSystem->setNpcFate(actor, killedNpcFate);
     }
     if (actor->isPlanet() && covenant && isPlayerControlled(killer) && gGameRules) {
         fearPoints += covenant->getHomePlanet() == actor ? gGameRules->fearChangeHomePlanetDestroyed
@@ -316,18 +295,3 @@ bool Game::isFreeForQuest(const Entity* entity) const
     return entity && !entity->isDead() && !findQuestOfTypeFor(entity, QuestTypeKidnapping, 0) &&
            !findQuestOfTypeFor(entity, QuestTypePetrify, 0);
 }
-
-// ---- The faction system's answers until it exists ----
-
-float FactionRelations::getNpcRelationshipValue(const Actor& actor, const Entity& other)
-{
-    int kind = 0;
-    float value = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
-    if (!getNpcRelationship(actor, other, kind, value))
-        value = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
-    return value;
-}
-
-void FactionRelations::changeNpcRelationship(Actor&, const Entity&, float) {}
-void FactionRelations::changeAllTownRelationships(const Entity&, float) {}
-void FactionRelations::changeTownRelationships(const Entity&, const Entity&, float, float, bool) {}

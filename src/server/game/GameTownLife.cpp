@@ -10,7 +10,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
@@ -67,8 +69,8 @@ void Game::npcLeavesTown(Actor* npc, bool afterVote)
     if (gGameRules)
         applyTownReaction(npc, gGameRules->npcLeftTownHappinessChangeFamily,
                           gGameRules->npcLeftTownHappinessChangeFriendsMult, 0.0f);
-    if (factionRelations)
-        factionRelations->setNpcFate(*npc, leftTownFate);
+    if (gFactionSystem)
+        gFactionSystem->setNpcFate(npc, leftTownFate);
 }
 
 void Game::banishNpc(Actor* npc, bool decideNow)
@@ -90,7 +92,8 @@ void Game::banishNpc(Actor* npc, bool decideNow)
         Actor* voter = slot.get();
         if (!voter)
             continue;
-        const float value = factionRelations ? factionRelations->getNpcRelationshipValue(*voter, *npc) : defaultValue;
+        const float value =
+            gFactionSystem ? gFactionSystem->getNpcRelationshipValue(voter, npc) : defaultValue;
         ++votes;
         if (value < level)
             ++votesFor;
@@ -120,11 +123,11 @@ void Game::onCrime(const String& crimeName, Actor* criminal, Entity* victim)
     if (!crime)
         return;
     criminal->changeHappiness(crime->caughtHappinessChange);
-    if (factionRelations) {
+    if (gFactionSystem) {
         if (auto* hurt = dynamic_cast<Actor*>(victim))
-            factionRelations->changeNpcRelationship(*hurt, *criminal, crime->victimReputationChange);
+            gFactionSystem->changeNpcRelationship(hurt, criminal, crime->victimReputationChange);
         if (crime->townReputationChange != 0.0f)
-            factionRelations->changeAllTownRelationships(*criminal, crime->townReputationChange);
+            gFactionSystem->changeAllTownRelationships(criminal, crime->townReputationChange);
     }
     if (victim)
         broadcast(*this, LocalizationSystem::makeKey(crime->text, "%s %s", nameOf(*this, criminal).c_str(),
@@ -150,10 +153,10 @@ void Game::onNpcQuarrel(Actor* npc, Actor* other)
 {
     if (!npc || !other)
         return;
-    if (factionRelations && gGameRules) {
-        factionRelations->changeNpcRelationship(*other, *npc, gGameRules->fightVictimReputationChange);
-        factionRelations->changeTownRelationships(*npc, *other, gGameRules->fightOthersReputationChange,
-                                                  quarrelWitnessDistance, true);
+    if (gFactionSystem && gGameRules) {
+        gFactionSystem->changeNpcRelationship(other, npc, gGameRules->fightVictimReputationChange);
+        gFactionSystem->changeTownRelationships(npc, other, gGameRules->fightOthersReputationChange,
+                                                quarrelWitnessDistance, true);
     }
     broadcast(*this, LocalizationSystem::makeKey("FightStarted", "%s %s", nameOf(*this, npc).c_str(),
                                                  nameOf(*this, other).c_str()));
@@ -200,7 +203,7 @@ void Game::endNpcFights()
         Actor* npc = entry.get();
         if (!npc || npc->hasPlayerEnemy())
             continue;
-        npc->removeStatusEffect(npcFightEffect, true);
+        npc->removeStatusEffect(gDatabase ? gDatabase->findEntry(npcFightEffect) : nullptr, true);
         entry = nullptr;
     }
 }
@@ -233,10 +236,11 @@ void Game::donateItem(ItemBase* item, bool silent)
         const int wornValue = worn ? worn->getValue() : 0;
         if (wornValue >= value)
             continue;
-        if (!candidate->canWear(location, item))
+        Inventory* inventory = candidate->getInventory();
+        if (!inventory->canPlaceItem(item, InventoryGroupIndexEquipment, location))
             break;
-        ItemBase* displaced = candidate->wear(location, item);
-        candidate->recalculateStats();
+        ItemBase* displaced = inventory->setItem(InventoryGroupIndexEquipment, location, item);
+        candidate->recalculateStats(false);
         if (!silent) {
             broadcastMessage(LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", item->getDisplayName().c_str(),
                                                          nameOf(*this, candidate).c_str()),
@@ -260,7 +264,7 @@ void Game::collectWarmasterDonation()
     Actor* warmaster = getTownNpcOfType(NpcTypeWarmaster);
     if (!warmaster)
         return;
-    if (ItemBase* item = warmaster->takeOff(-1))
+    if (ItemBase* item = warmaster->getInventory()->removeItem(InventoryGroupIndexEquipment, -1))
         donateItem(item, false);
 }
 

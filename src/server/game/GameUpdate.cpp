@@ -8,7 +8,7 @@
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"

@@ -7,9 +7,10 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/creatures/BehaviorStack.h"
 #include "server/entities/Projectile.h"
-#include "server/game/BehaviorStack.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -30,9 +31,10 @@ const float ambientSpacingRadii = 5.0f;
 Entity* fireAmbientObject(Player& player, const AmbientObjectRoll& roll, int monsterLevel,
                           const Position& start, const Position& aim)
 {
-    Projectile* object = player.fireProjectile(roll.name, roll.damage, false, false, &player, nullptr, aim, nullptr,
-                                               monsterLevel, 0.0f, 0, nullptr, nullptr, 0.0f, false, false, nullptr,
-                                               1.0f);
+    Projectile* object =
+        player.fireProjectile(roll.name, Damage(roll.damage, roll.damage, DamageTypePhysical), false, false, &player,
+                              nullptr, aim, nullptr, monsterLevel, 0.0f, Damage(), nullptr, nullptr, 0.0f, false,
+                              false, nullptr, 1.0f);
     if (!object)
         return nullptr;
     object->setPosition(start);
@@ -183,7 +185,7 @@ void Game::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, 
     }
 }
 
-// ---- Covenant behaviour stacks ----
+// ---- Behaviour stacks of the covenants and the archetypes ----
 
 void Game::buildCovenantBehaviorStacks()
 {
@@ -199,7 +201,35 @@ void Game::buildCovenantBehaviorStacks()
         if (name.empty())
             continue;
         auto* stack = new BehaviorStack;
-        stack->load(name);
+        stack->load(name, nullptr);
         covenantBehaviorStacks.push_back({definition, stack});
+    }
+}
+
+void Game::loadBehaviorStacks()
+{
+    behaviorStacks.deleteMembers();
+    if (!gGameRules)
+        return;
+    for (int i = 0; i < gGameRules->getNumMonsterArchetypes(); ++i) {
+        const MonsterArchetype* archetype = gGameRules->getMonsterArchetype(i);
+        DatabaseEntry* entry = archetype ? archetype->getDatabaseEntry() : nullptr;
+        const String name = entry ? entry->getString("BehaviorStack") : String();
+        if (name.empty())
+            continue;
+        auto* stack = new BehaviorStack;
+        stack->load(name, archetype);
+        behaviorStacks.push_back(stack);
+    }
+}
+
+void Game::cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
+                              Array<BehaviorBase*>& list) const
+{
+    for (const BehaviorStack* stack : behaviorStacks) {
+        if (stack->getArchetype() == archetype) {
+            stack->cloneInto(owner, list);
+            return;
+        }
     }
 }

@@ -5,6 +5,7 @@
 // Seam until the persistent galaxy's issue: the world holds none until then
 // and its choices answer none. That issue implements these over its records.
 #include "core/Containers.h"
+#include "core/String.h"
 
 class Covenant;
 class Entity;
@@ -27,4 +28,6 @@ class PersistentGalaxy {
     virtual void onQuestAdded(const Quest&) {}
     // A player died; the galaxy remembers its fallen heroes.
     virtual void addFallenHero(const Player&, const Entity*) {}
+    // The galaxy's name, which clients show with the world.
+    virtual String getName() const { return String(); }
 };

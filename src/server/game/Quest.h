@@ -17,6 +17,7 @@ class DatabaseEntry;
 class Entity;
 class ItemBase;
 class MonsterType;
+class PackedData;
 class Player;
 
 class Quest {
@@ -70,6 +71,9 @@ class Quest {
     virtual bool mayBeRemoved() const;
     // The giver of the first quest of its chain.
     Entity* getChainGiver() const { return giver.get(); }
+    // The quest's record for clients (entries by id) or files (by name);
+    // nothing is written until quests have a record.
+    virtual void writePackedData(PackedData&, bool /*byName*/) const {}
 
     // ---- Notices from the world ----
     virtual void onGateActivated(Entity* gate, Player* player);

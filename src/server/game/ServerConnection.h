@@ -11,6 +11,7 @@
 #include "core/Position.h"
 #include "core/String.h"
 
+class ClientData;
 class Entity;
 class Player;
 
@@ -32,4 +33,6 @@ class ServerConnection {
     virtual void forgetEntity(int entityNumber) = 0;
     // The host's player entity number; -1 when there is none.
     virtual int getHostEntityNumber() const = 0;
+    // The name a client joined with, also while it has no player.
+    virtual String getClientName(ClientData*) { return String(); }
 };

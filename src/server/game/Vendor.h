@@ -7,7 +7,7 @@
 // roll an item, and nothing restocks. That issue replaces it with the real
 // Vendor (an Actor whose stock lives in its inventory).
 #include "core/Containers.h"
-#include "server/game/Actor.h"
+#include "server/creatures/Actor.h"
 
 class DatabaseEntry;
 

@@ -3,6 +3,7 @@
 //
 // Seam until the weather issue: it owns no fronts yet, so a reset empties
 // nothing, effects are dropped and every place is calm.
+#include "core/PackedData.h"
 #include "core/Position.h"
 
 class Weather {
@@ -18,5 +19,13 @@ class Weather {
     {
         strength = 0.0f;
         wind = 0.0f;
+    }
+    // What a client hears of the weather where its player stands: the
+    // intensity and the wind as a vector; calm here.
+    virtual void writePlayerWeather(PackedData& data, const Position&) const
+    {
+        data.writeFloat(0.0f);
+        data.writeFloat(0.0f);
+        data.writeFloat(0.0f);
     }
 };

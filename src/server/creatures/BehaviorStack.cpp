@@ -1,0 +1,37 @@
+#include "server/creatures/BehaviorStack.h"
+
+#include "server/creatures/BehaviorBase.h"
+#include "server/creatures/EntryLookup.h"
+
+BehaviorStack::~BehaviorStack()
+{
+    prototypes.deleteMembers();
+}
+
+void BehaviorStack::load(const String& name, const MonsterArchetype* stackArchetype)
+{
+    archetype = stackArchetype;
+    DatabaseEntry* entry = findEntryOfType(name, DbTypeBehaviorStack);
+    if (!entry)
+        return;
+    Array<String> names;
+    entry->getStringList("Behavior", names);
+    for (const String& typeName : names)
+        addBehavior(typeName);
+}
+
+void BehaviorStack::addBehavior(const String& typeName)
+{
+    BehaviorBase* prototype = createBehaviorByName(typeName);
+    prototype->loadData(archetype);
+    prototypes.push_back(prototype);
+}
+
+void BehaviorStack::cloneInto(Sentient* owner, Array<BehaviorBase*>& list) const
+{
+    for (const BehaviorBase* prototype : prototypes) {
+        BehaviorBase* clone = cloneBehavior(prototype);
+        clone->setOwner(owner);
+        list.push_back(clone);
+    }
+}

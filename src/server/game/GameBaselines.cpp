@@ -1,0 +1,87 @@
+// The snapshot baselines: for every network object type the record that a
+// freshly made, default object of that type writes. Snapshots are deltas
+// against them, and every joining client receives the same ones, so they
+// are built once per world object and never change.
+//
+// Each type's owner registers the recorder that makes and writes its
+// default object (an entity kind, items, quests, covenants, the
+// connection). The world state (type 3) and the plain entity (type 6) are
+// recorded here; the client input (type 15) has no record.
+#include "server/entities/Entity.h"
+#include "server/game/Game.h"
+
+namespace {
+
+const int WorldStateType = 3;
+const int PlainEntityType = 6;
+const int ClientInputType = 15;
+
+Game::BaselineRecorder& registeredRecorder(int type)
+{
+    static Game::BaselineRecorder recorders[NetworkObjectTypeCount];
+    return recorders[type];
+}
+
+Game::BaselineRecorder recorderFor(int type)
+{
+    if (const Game::BaselineRecorder& registered = registeredRecorder(type))
+        return registered;
+    if (type == WorldStateType)
+        return [](Game& game, PackedData& data) { game.writeWorldState(nullptr, data); };
+    if (type == PlainEntityType)
+        return [](Game&, PackedData& data) {
+            Entity entity;
+            entity.writeSnapshot(data, true, nullptr);
+            entity.writeUpdateData(data, nullptr);
+        };
+    return nullptr;
+}
+
+// Every bit of source, appended to out in order.
+void appendBits(const PackedData& source, PackedData& out)
+{
+    PackedData reader(source);
+    reader.resetPosition();
+    uint32_t left = source.getBitCount();
+    while (left > 0) {
+        const int chunk = left < 16 ? static_cast<int>(left) : 16;
+        out.writeUnsigned(reader.readUnsigned(chunk), chunk);
+        left -= static_cast<uint32_t>(chunk);
+    }
+}
+
+} // namespace
+
+void Game::registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder)
+{
+    if (networkObjectType >= 0 && networkObjectType < NetworkObjectTypeCount && networkObjectType != ClientInputType)
+        registeredRecorder(networkObjectType) = std::move(recorder);
+}
+
+void Game::createBaselines()
+{
+    for (int type = 0; type < NetworkObjectTypeCount; ++type) {
+        PackedData& baseline = baselines[type];
+        baseline.clear();
+        baseline.bitMode = true;
+        // An empty object, so that a delta against it sends every field.
+        if (type == ClientInputType) {
+            baseline.beginDeltaWrite(nullptr, true);
+            baseline.endDeltaWrite(false);
+            continue;
+        }
+        BaselineRecorder recorder = recorderFor(type);
+        if (!recorder)
+            continue;
+        baseline.beginDeltaWrite(nullptr, true);
+        recorder(*this, baseline);
+        baseline.endDeltaWrite(true);
+    }
+}
+
+void Game::writeBaselines(PackedData& data) const
+{
+    data.bitMode = true;
+    for (const PackedData& baseline : baselines)
+        appendBits(baseline, data);
+}

@@ -1,0 +1,433 @@
+// Client commands of diplomacy: trade offers to covenants and between
+// players, treaties and trade routes, the allied victory and the win
+// confirmation, raids, the relation-cause and planet-status queries; and the
+// one check of a trade that every offer passes.
+#include <algorithm>
+#include <cstdint>
+#include <set>
+
+#include "assets/LocalizationSystem.h"
+#include "core/LogSystem.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/GameCommands.h"
+#include "server/game/Player.h"
+#include "server/game/ServerConnection.h"
+#include "shared/World.h"
+
+namespace {
+
+const bool NeedsPlayer = true;
+const bool Hidden = true;
+
+// "kind covenant" then (side kind value) triples; a trailing part of a
+// triple is ignored. False with fewer than two arguments.
+bool readOfferLine(const CommandArgs& args, TradeOffer& offer, int& covenantIndex)
+{
+    if (args.size() < 2)
+        return false;
+    offer.offerState = intArg(args, 0);
+    covenantIndex = intArg(args, 1);
+    offer.items.clear();
+    for (size_t i = 2; i + 2 < args.size(); i += 3) {
+        TradeItem item;
+        item.side = intArg(args, i);
+        item.kind = intArg(args, i + 1);
+        item.value = intArg(args, i + 2);
+        offer.items.push_back(item);
+    }
+    return true;
+}
+
+void refuseOffer(const Player* player, const char* why)
+{
+    logDeveloper(formatString("Dropped the offer of entity %d: %s\n", player->getEntityNumber(), why));
+}
+
+void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    TradeOffer& offer = game.tradeOffer;
+    int covenantIndex = -1;
+    if (!readOfferLine(args, offer, covenantIndex))
+        return;
+    const bool gift = std::all_of(offer.items.begin(), offer.items.end(),
+                                  [](const TradeItem& item) { return item.side == 0; });
+    if (auto* partner = dynamic_cast<Player*>(player->tradePartner.get())) {
+        if (!game.canSidesPay(offer.items, player, partner))
+            return refuseOffer(player, "a side cannot pay its part");
+        player->updateTradeOffer(offer, 0);
+        offer.swapSides();
+        partner->updateTradeOffer(offer, 1);
+    }
+    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* own = player->getCovenant();
+    if (!covenant || !own)
+        return;
+    if (!game.isTradeValid(offer.items, own, covenant, player))
+        return refuseOffer(player, "the trade cannot be made");
+    offer.onlyGoods = game.isOnlyGoods(offer.items);
+    if (gift && offer.offerState < 2)
+        offer.offerState = 2;
+    covenant->receiveTradeOffer(own, offer, player);
+}
+
+// The answer goes to the offer the covenant keeps for the player's covenant,
+// made to this player; the items of the line are not read.
+void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accepted)
+{
+    TradeOffer line;
+    int covenantIndex = -1;
+    if (!readOfferLine(args, line, covenantIndex))
+        return;
+    Covenant* covenant = game.getCovenant(covenantIndex);
+    Covenant* own = player->getCovenant();
+    if (!covenant || !own)
+        return;
+    OutstandingTrade* trade = covenant->getOutstandingTrade(own->index);
+    if (!trade || !trade->hasTrader || trade->trader.get() != player)
+        return refuseOffer(player, "no offer was made to this player");
+    // The answer may end the outstanding offer it reads.
+    const TradeOffer offer = trade->offer;
+    covenant->receiveTradeAnswer(own, offer, accepted, 0, accepted ? player : nullptr);
+}
+
+void handleAcceptOffer(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    answerOffer(game, args, player, true);
+}
+
+void handleRejectOffer(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    answerOffer(game, args, player, false);
+}
+
+void setOwnTreaty(Game& game, const CommandArgs& args, Player* player, int treaty, Entity* breaker)
+{
+    Covenant* own = player->getCovenant();
+    Covenant* other = covenantArg(game, args, 0);
+    if (own && other)
+        game.setTreaty(own->index, other->index, treaty, false, breaker);
+}
+
+void handleCancelTreaty(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    setOwnTreaty(game, args, player, CovenantTreatyPeace, player);
+}
+
+void handleDeclareWar(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    setOwnTreaty(game, args, player, CovenantTreatyWar, nullptr);
+}
+
+void handleCancelTradeRoute(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    Covenant* own = player->getCovenant();
+    Covenant* other = covenantArg(game, args, 0);
+    if (own && other)
+        game.setTradeRoute(own, other, TradeRouteNone, false);
+}
+
+void handleSuggestTrade(Game&, const CommandArgs&, ClientData*, Player* player)
+{
+    Covenant* own = player->getCovenant();
+    if (own && player->currentCovenant)
+        player->currentCovenant->suggestTrade(own, player);
+}
+
+void handleAlliedVictoryAccept(Game& game, const CommandArgs&, ClientData*, Player*)
+{
+    if (!game.alliedVictoryOffered)
+        return;
+    game.alliedVictoryOffered = false;
+    game.winGame(false);
+}
+
+// Every standing covenant turns on the player's covenant at the relation of
+// its definition's war; the player's own covenant is in the loop too, its
+// treaty with itself unchanged.
+void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Player* player)
+{
+    Covenant* own = player->getCovenant();
+    if (!game.alliedVictoryOffered || !own)
+        return;
+    game.alliedVictoryOffered = false;
+    for (int i = 0; i < game.getNumCovenants(); ++i) {
+        Covenant* covenant = game.getCovenant(i);
+        if (!covenant || covenant->destroyed)
+            continue;
+        game.setTreaty(i, own->index, CovenantTreatyWar, false, nullptr);
+        const float relation = covenant->definition ? covenant->definition->maxWarRelation : 0.0f;
+        covenant->setRelation(own->index, std::min(std::max(relation, 0.0f), 100.0f));
+    }
+}
+
+void handleConfirmWin(Game& game, const CommandArgs&, ClientData*, Player* player)
+{
+    if (!game.winReached)
+        return;
+    player->winConfirmed = true;
+    if (game.isWinConfirmed()) {
+        game.confirmPendingWin();
+        return;
+    }
+    if (game.winConfirmTimer.isActive())
+        return;
+    const float seconds = gGameRules ? gGameRules->winConfirmTime : 0.0f;
+    game.winConfirmTimer.start(seconds);
+    ServerConnection* connection = game.getConnection();
+    const String name = connection ? connection->getPlayerName(*player) : String();
+    game.broadcastMessage(LocalizationSystem::makeKey("WinConfirmTimerStarted", "%s %.0f", name.c_str(), seconds),
+                          Game::MessageChat, true, 0, -1, -1);
+}
+
+void handleGetRelationCauses(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    Covenant* covenant = covenantArg(game, args, 0);
+    if (!covenant || !covenant->isComputerRun())
+        return;
+    String line = "RelationCauses";
+    for (int cause = 0; cause < 10; ++cause)
+        line += formatString(" %f", covenant->getRelationCause(cause));
+    game.sendToPlayer(player, line);
+}
+
+void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* player)
+{
+    Actor* planet = targetActor(player);
+    Covenant* covenant = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
+    if (!covenant)
+        return;
+    const float population = static_cast<float>(planet->getStat(StatPopulation));
+    const Game::PlanetOutput output = game.planetOutputOf ? game.planetOutputOf(*planet, population)
+                                                          : Game::PlanetOutput();
+    const float foodNeed = population * (gGameRules ? gGameRules->foodEatenPerPopulation : 0.0f) *
+                           covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
+    Covenant* own = player->getCovenant();
+    const bool guardShown = (own && covenant->getTreaty(own) > CovenantTreatyCeasefire) ||
+                            game.isGuardPlanetQuestGiver(planet);
+    const float guardTime = guardShown ? covenant->getTimeUntilGuardAffordable(planet) : -1.0f;
+    game.sendToPlayer(player, formatString("PlanetStatus %d %d %f %f %f %f %f %f %f %f", planet->getStat(StatFood),
+                                           planet->getStat(StatMinerals), output.food, foodNeed, output.minerals,
+                                           output.technology, output.money, output.growth,
+                                           covenant->getPlanetValue(planet), guardTime));
+}
+
+void handleRaid(Game&, const CommandArgs& args, ClientData*, Player* player)
+{
+    Array<int> arguments;
+    for (size_t i = 0; i < args.size(); ++i)
+        arguments.push_back(intArg(args, i));
+    player->startRaid(arguments);
+}
+
+void handleStopRaid(Game&, const CommandArgs&, ClientData*, Player* player)
+{
+    player->stopRaid();
+}
+
+void handleStopSharedAdventure(Game&, const CommandArgs&, ClientData*, Player* player)
+{
+    if (Covenant* own = player->getCovenant())
+        own->stopAdventureTogether(own);
+}
+
+void handleCeasefire(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    if (Covenant* covenant = covenantArg(game, args, 0))
+        game.buyCeasefire(player, covenant);
+}
+
+void handleRequestBeacon(Game& game, const CommandArgs& args, ClientData*, Player* player)
+{
+    game.requestBeacon(player, covenantArg(game, args, 0));
+}
+
+} // namespace
+
+const Array<GameCommandRow>& diplomacyCommandRows()
+{
+    static const Array<GameCommandRow> rows = {
+        {"offer", "", "", "Trade offer from the player to a covenant", NeedsPlayer, Hidden, CommandUncheckedArgs,
+         handleOffer},
+        {"acceptOffer", "", "", "Player accepted the offer", NeedsPlayer, Hidden, CommandUncheckedArgs,
+         handleAcceptOffer},
+        {"rejectOffer", "", "", "Player rejected the offer", NeedsPlayer, Hidden, CommandUncheckedArgs,
+         handleRejectOffer},
+        {"cancelTreaty", "d", "covenantIndex", "Cancels the current treaty with the specified covenant",
+         NeedsPlayer, Hidden, 0, handleCancelTreaty},
+        {"cancelTradeRoute", "d", "covenantIndex", "Cancels the current trade route with the specified covenant",
+         NeedsPlayer, Hidden, 0, handleCancelTradeRoute},
+        {"declareWar", "d", "covenantIndex", "Declares war with the specified covenant", NeedsPlayer, Hidden, 0,
+         handleDeclareWar},
+        {"suggestTrade", "", "", "Asks the ai to suggest a trade", NeedsPlayer, Hidden, 0, handleSuggestTrade},
+        {"alliedVictoryAccept", "", "", "Accepts the allied victory", NeedsPlayer, Hidden, 0,
+         handleAlliedVictoryAccept},
+        {"alliedVictoryReject", "", "", "Rejects the allied victory", NeedsPlayer, Hidden, 0,
+         handleAlliedVictoryReject},
+        {"confirmWin", "", "", "Confirms the win", NeedsPlayer, Hidden, 0, handleConfirmWin},
+        {"GetRelationCauses", "d", "covenantIndex", "Get the relation causes for the specified covenant",
+         NeedsPlayer, !Hidden, 0, handleGetRelationCauses},
+        {"GetPlanetStatus", "", "", "Get the status of the currently selected planet", NeedsPlayer, !Hidden, 0,
+         handleGetPlanetStatus},
+        {"Raid", "iIIIIIIIIII", "covenantIndex npc1 npc2 npc3 npc4 npc5 npc6 npc7 npc8 npc9 npc10",
+         "Starts a raid on the specified covenant", NeedsPlayer, Hidden, 0, handleRaid},
+        {"stopRaid", "", "", "Stops the current raid", NeedsPlayer, Hidden, 0, handleStopRaid},
+        {"stopSharedAdventure", "", "", "Stops the shared adventure", NeedsPlayer, !Hidden, 0,
+         handleStopSharedAdventure},
+        {"Ceasefire", "d", "covenantIndex", "Try to get a ceasefire with the current covenant", NeedsPlayer,
+         !Hidden, 0, handleCeasefire},
+        {"RequestBeacon", "d", "covenantIndex", "Requests a beacon from the covenant", NeedsPlayer, !Hidden, 0,
+         handleRequestBeacon},
+    };
+    return rows;
+}
+
+// ---- The check of a trade ----
+
+namespace {
+
+// What one giver puts into the trade, added up item by item.
+struct GiverTotals {
+    int64_t influence = 0;
+    int64_t crystals = 0;
+    int64_t money = 0;
+    std::set<std::pair<int, int>> places;
+};
+
+// An amount is positive and, with what the giver put in before, within what
+// it holds: several items are paid from one purse.
+bool addsUp(int64_t& total, int value, int64_t held)
+{
+    total += value;
+    return value > 0 && total <= held;
+}
+
+bool isRouteSize(int value)
+{
+    return value >= TradeRouteNone && value <= TradeRouteHuge;
+}
+
+bool isAgreementAction(int action)
+{
+    return action == CovenantTreatyPeace || action == CovenantTreatyWar || action == CovenantTreatyRaid ||
+           action == CovenantTreatyBreakTreaty || action == CovenantTreatyBreakTradeRoute;
+}
+
+// Whether a treaty item can follow the treaty the two hold now.
+bool fitsTreaty(int kind, int treaty)
+{
+    switch (kind) {
+    case TradeItemPeace:
+        return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid || treaty == CovenantTreatyCeasefire;
+    case TradeItemNonAggressionPact:
+        return treaty <= CovenantTreatyCeasefire;
+    case TradeItemMutualProtectionPact:
+        return treaty <= CovenantTreatyNonAggressionPact;
+    case TradeItemAlliance:
+        return treaty <= CovenantTreatyMutualProtectionPact;
+    default:
+        return true;
+    }
+}
+
+// What one item asks of its giver; null when the giver can give it. totals
+// holds what the giver put in before.
+const char* whyNotTradable(Game& game, const TradeItem& item, const Covenant* giver, const Entity* trader,
+                           int treaty, bool allianceAllowed, GiverTotals& totals)
+{
+    const int high = static_cast<int>(static_cast<uint32_t>(item.value) >> 16);
+    const int low = item.value & 0xffff;
+    switch (item.kind) {
+    case TradeItemInfluence:
+        return addsUp(totals.influence, item.value, giver->getTotalInfluence()) ? nullptr
+                                                                               : "influence the giver does not hold";
+    case TradeItemPeace:
+    case TradeItemNonAggressionPact:
+    case TradeItemMutualProtectionPact:
+    case TradeItemAlliance:
+        return fitsTreaty(item.kind, treaty) && (item.kind != TradeItemAlliance || allianceAllowed)
+                   ? nullptr
+                   : "a treaty that does not follow the present one";
+    case TradeItemCrystals:
+        return addsUp(totals.crystals, item.value, giver->getTradeCrystals(trader)) ? nullptr
+                                                                                    : "money the giver does not hold";
+    case TradeItemItem: {
+        const ItemBase* held = trader ? trader->getItem(low, high) : giver->getTradeableItem(low, high);
+        return held && totals.places.insert({low, high}).second ? nullptr : "an item the giver does not hold";
+    }
+    case TradeItemCovenantMoney:
+        return addsUp(totals.money, item.value, giver->getStat(CovenantStatMoney))
+                   ? nullptr
+                   : "covenant money the giver does not hold";
+    case TradeItemRoute:
+        return isRouteSize(item.value) ? nullptr : "no route size";
+    case TradeItemSharedAdventure:
+        return nullptr;
+    case TradeItemAgreement: {
+        const Covenant* third = game.getCovenant(high);
+        return isAgreementAction(low) && third && !third->destroyed ? nullptr : "an agreement about no covenant";
+    }
+    case TradeItemContact:
+        return game.getCovenant(item.value) ? nullptr : "a contact with no covenant";
+    case TradeItemJumpGate:
+        return item.value >= 0 && item.value < game.getNumLevels() ? nullptr : "a jump gate of no level";
+    case TradeItemPlanetKnowledge:
+    case TradeItemTechnologyKnowledge:
+        return game.getQuest(item.value) ? nullptr : "knowledge of no quest";
+    default:
+        return "an item of no kind";
+    }
+}
+
+} // namespace
+
+bool Game::isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity)
+{
+    const char* problem = nullptr;
+    if (!a || !b || a->destroyed || b->destroyed)
+        problem = "a covenant is missing or destroyed";
+    const int treaty = problem ? 0 : isPlayerCovenant(a) ? b->getTreaty(a) : a->getTreaty(b);
+    const bool allianceAllowed =
+        !problem && a->allowsTreaty(CovenantTreatyAlliance) && b->allowsTreaty(CovenantTreatyAlliance);
+    GiverTotals totals[2];
+    for (size_t i = 0; !problem && i < items.size(); ++i) {
+        const TradeItem& item = items[i];
+        if (item.side < 0 || item.side > 2) {
+            problem = "an item of no side";
+            break;
+        }
+        const int side = item.side == 0 ? 0 : 1;
+        const Covenant* giver = side == 0 ? a : b;
+        // The trader pays only for the covenant it belongs to.
+        const Entity* trader = entity && entity->getCovenant() == giver ? entity : nullptr;
+        problem = whyNotTradable(*this, item, giver, trader, treaty, allianceAllowed, totals[side]);
+    }
+    if (problem)
+        logDeveloper(formatString("Refused a trade: %s\n", problem));
+    return problem == nullptr;
+}
+
+// ---- Stand-ins until the treaty and trade-route issues ----
+
+void Game::setTreaty(int a, int b, int treaty, bool, Entity*)
+{
+    Covenant* first = getCovenant(a);
+    Covenant* second = getCovenant(b);
+    if (!first || !second || first == second)
+        return;
+    first->setTreaty(second, treaty);
+    second->setTreaty(first, treaty);
+}
+
+void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool)
+{
+    if (!a || !b || a == b || a->destroyed || b->destroyed)
+        return;
+    a->setTradeRoute(b->index, route);
+    b->setTradeRoute(a->index, route);
+}
+
+void Game::buyCeasefire(Player*, Covenant*) {}

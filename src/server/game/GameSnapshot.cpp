@@ -1,0 +1,114 @@
+// The world state every client keeps beside the entities: clock and
+// calendar, win and loss, the win-bonus goals, the covenants, the town's
+// people, the quests, the weather where the client's player stands, the
+// visible world modifiers, the jump-gate owners, the light and the scores.
+// The client reads the same fields in the same order; the layout never
+// changes with what the world holds.
+#include "assets/Database.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "server/game/Weather.h"
+
+namespace {
+
+// Network object types whose baselines the lists' elements use.
+const int QuestObjectType = 2;
+const int CovenantObjectType = 14;
+
+int entryId(const DatabaseEntry* entry)
+{
+    return entry ? entry->getId() : -1;
+}
+
+} // namespace
+
+void Game::writeWorldState(Player* player, PackedData& data)
+{
+    gameTime.writePacked(data);
+    data.writeInt(covenantDifficulty, 32, true);
+    data.writeBool(gameWon, true);
+    data.writeBool(lossReached, true);
+    data.writeBool(losing, true);
+    data.writeFloat(loseCountdown, true);
+    data.writeInt(entryId(winBonusKeepCovenantAlive), 32, false);
+    data.writeInt(entryId(winBonusDestroyCovenant), 32, false);
+    data.writeInt(entryId(winBonusBuildAlliance), 32, true);
+    data.writeInt(entryId(winBonusCovenant5), 32, true);
+    data.writeBool(winBonusFlagA, false);
+    data.writeInt(entryId(winBonusStartWar), 32, true);
+    data.writeInt(entryId(winBonusCovenant6), 32, true);
+    data.writeBool(winBonusFlagB, false);
+    data.writeInt(winKind, 32, true);
+    data.writeInt(loseKind, 32, true);
+
+    data.writeObjectStart(getNumCovenants());
+    for (Covenant* covenant : covenants) {
+        data.writeOptionalObjectStart(covenant != nullptr, getBaseline(CovenantObjectType));
+        if (covenant)
+            covenant->writeState(data);
+        data.writeOptionalObjectEnd();
+    }
+    data.writeObjectEnd();
+
+    data.writeFloat(static_cast<float>(hourOfDay), false);
+    data.writeInt(dayOfYear, 32, false);
+
+    data.writeObjectStart(getNumTownNpcSlots());
+    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
+        Actor* npc = getTownNpc(slot);
+        data.writeInt(npc ? npc->getNpcType() : 0, 32, true);
+        data.writeString(npc ? getEntityDisplayName(npc) : String(), true);
+    }
+    data.writeObjectEnd();
+
+    data.writeObjectStart(static_cast<int>(quests.size()));
+    for (Quest* quest : quests) {
+        data.writeOptionalObjectStart(quest != nullptr, quest ? getBaseline(QuestObjectType) : nullptr);
+        if (quest)
+            quest->writePackedData(data, false);
+        data.writeOptionalObjectEnd();
+    }
+    data.writeObjectEnd();
+
+    data.writeFloat(worldScale1, true);
+    data.writeFloat(worldScale2, true);
+    data.writeFloat(worldScale3, true);
+    const Position weatherAt = player ? player->getPosition() : Position(0, Vector2(0.0f, 0.0f));
+    if (weather)
+        weather->writePlayerWeather(data, weatherAt);
+    else
+        Weather().writePlayerWeather(data, weatherAt);
+
+    // Secret modifiers stay on the server; the count is of the others.
+    const Array<WorldModifier*>& modifiers = worldModifiers.getList();
+    int visible = 0;
+    for (const WorldModifier* modifier : modifiers)
+        if (modifier && !modifier->secret)
+            ++visible;
+    data.writeObjectStart(visible);
+    for (const WorldModifier* modifier : modifiers) {
+        if (!modifier || modifier->secret)
+            continue;
+        data.writeInt(entryId(modifier->getDatabaseEntry()), 32, false);
+        data.writeInt(modifier->levelIndex, 32, false);
+    }
+    data.writeObjectEnd();
+
+    data.writeObjectStart(static_cast<int>(jumpGateOwners.size()));
+    for (int owners : jumpGateOwners)
+        data.writeInt(owners, 32, true);
+    data.writeObjectEnd();
+
+    data.writeBool(alliedVictoryOffered, true);
+    data.writeBool(winReached, true);
+    data.writeFloat(getModifiedValue(ModifiedNumberWorldLighting, -1, 1.0f), true);
+    data.writeFloat(getModifiedValue(ModifiedNumberEntityLighting, -1, 1.0f), true);
+    data.writeFloat(economicPoints, true);
+    data.writeFloat(fearPoints, true);
+    data.writeFloat(legendPoints, true);
+    data.writeString(persistentGalaxy ? persistentGalaxy->getName() : String(), true);
+}
