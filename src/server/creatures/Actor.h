@@ -83,6 +83,9 @@ class Actor : public Sentient {
     virtual bool addEnhancement(DatabaseEntry* enhancement);
     // The gargoyle roll of a new monster; a hook until gargoyles exist.
     virtual void rollGargoyle() {}
+    // An item of the entry into its inventory; a hook until the spawn
+    // system makes items.
+    virtual void giveStartingItem(DatabaseEntry*) {}
 
     // ---- Set-up (ActorSetup.cpp) ----
     // fromRecord: the caller restores the actor from a monster record, so

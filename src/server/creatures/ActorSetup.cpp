@@ -167,8 +167,13 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
     // 21. The level of the monster's own skills, then every statistic.
     setStat(StatSkill1, std::max(level, 1));
     recalculateStats(true);
-    // 22. Starting items come with the items issue; the hook has nothing
-    // to give yet, so nothing needs recalculating.
+    // 22. Starting items.
+    if (!fromRecord) {
+        for (DatabaseEntry* item : archetype->startingItem)
+            giveStartingItem(item);
+        if (!archetype->randomItems && !archetype->startingItem.empty())
+            recalculateStats(false);
+    }
     // 23. Chat lines.
     npcChats.insert(npcChats.end(), archetype->npcChat.begin(), archetype->npcChat.end());
     npcChats.insert(npcChats.end(), type->npcChat.begin(), type->npcChat.end());

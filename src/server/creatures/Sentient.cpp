@@ -1,5 +1,6 @@
 #include "server/creatures/Sentient.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "assets/Database.h"
