@@ -365,6 +365,7 @@ TEST_F(GameCommandsTest, HandlersPassOnWhatThePlayerMayChange)
         {"gambleItem 9 5 1 3", [&] { return player->requests.back() == "gambleItem 5 1 3"; }},
         {"decreaseSkill 2 7", [&] { return player->requests.back() == "decreaseSkill 2 7 1 0"; }},
         {"WarpConfirm 2 10.5 20", [&] { return player->requests.back() == "confirmWarp 2 10.5 20"; }},
+        {"WarpConfirm 2 1e39 -1e39", [&] { return player->requests.back() == "confirmWarp 2 0 0"; }},
         {"useSkill 1 2 4000 1 5 6", [&] { return player->requests.back() == "useSkill 1 2 1 5 6 -1"; }},
         {"IncAtrb \"\"", [&] { return player->requests.back() == "useSkill 1 2 1 5 6 -1"; }},
         {"forceFood 4000", [&] { return player->requests.back() == "forceUseBest -1 BaseFood"; }},

@@ -3,6 +3,7 @@
 #include "server/game/GameCommands.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 
 #include "core/LogSystem.h"
@@ -77,7 +78,10 @@ int intArg(const CommandArgs& args, size_t i)
 
 float floatArg(const CommandArgs& args, size_t i)
 {
-    return i < args.size() ? args[i].toFloat() : 0.0f;
+    // A number from a client that is not finite would carry into positions
+    // and timers: it reads 0.
+    const float value = i < args.size() ? args[i].toFloat() : 0.0f;
+    return std::isfinite(value) ? value : 0.0f;
 }
 
 Position positionArg(const CommandArgs& args, size_t i)

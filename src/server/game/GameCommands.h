@@ -52,6 +52,7 @@ void registerSpyEventTypes();
 // Argument i as an integer (decimal; text that is no number, and a missing
 // argument, read 0; values beyond 32 bits are clamped).
 int intArg(const CommandArgs& args, size_t i);
+// Likewise; a value that is not finite reads 0.
 float floatArg(const CommandArgs& args, size_t i);
 // Arguments i, i + 1 and i + 2 as level, x and y.
 Position positionArg(const CommandArgs& args, size_t i);
