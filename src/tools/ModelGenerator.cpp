@@ -747,6 +747,11 @@ GeneratedModel buildEffects()
         {"element_lightning", "spark_big", "0.8 0.8 1"},
         {"element_magic", "burst", "0.8 0.3 1"},
         {"hackedMissile", "ring", "0.2 1 0.4"},
+        // A weather front's lightning: where the bolt leaves the sky, where
+        // it lands, and the flash at the landing point.
+        {"lightningSource", "spark", "0.7 0.7 1"},
+        {"lightningDest", "spark_big", "1 1 1"},
+        {"lightningBoltExplosionWeather", "spark_big", "0.9 0.9 1"},
     };
     family.animations = {
         {"effect_idle.mda", 12,

@@ -282,6 +282,7 @@ class Entity : public EntityBase {
     bool isRestored() const { return restored; }
     void setRestored(bool value) { restored = value; }
     bool isDontSave() const { return dontSave; }
+    void setDontSave(bool value) { dontSave = value; }
     int getCollisionMask() const { return collisionMask; }
     bool isSpawnMarker() const { return spawnMarker; }
     void setSpawnMarker(bool value) { spawnMarker = value; }

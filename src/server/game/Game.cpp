@@ -155,10 +155,10 @@ void Game::addWeatherEffect(const Position& position, float a, float b)
         weather->addEffect(position, a, b);
 }
 
-void Game::getWeatherAt(const Position& position, float& strength, float& wind) const
+void Game::getWeatherAt(const Position& position, float& strength, Vector2& wind) const
 {
     strength = 0.0f;
-    wind = 0.0f;
+    wind = Vector2(0.0f, 0.0f);
     if (weather)
         weather->getWeatherAt(position, strength, wind);
 }

@@ -215,8 +215,9 @@ class Game : public GameBase, public EntityWorld {
     void sendToPlayer(Player* player, const String& line);
     void playSoundAt(const String& name, const Position& position, float range, int value);
     bool isMultiplayer() const;
+    // Torches within radius a go out when strength b reaches their limit.
     void addWeatherEffect(const Position& position, float a, float b);
-    void getWeatherAt(const Position& position, float& strength, float& wind) const;
+    void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
     // Detaches, releases and destroys the quest; answers what the detach
     // answered.
     Quest* deleteQuest(Quest* quest);

@@ -239,7 +239,8 @@ void Game::updateWeather(float dt)
     weather->update(dt);
     if (weather->getStateIndex() == before || !gWorld)
         return;
-    float strength = 0.0f, wind = 0.0f;
+    float strength = 0.0f;
+    Vector2 wind;
     weather->getWeatherAt(gWorld->townCenterPosition, strength, wind);
     if (strength > rainStrength)
         triggerNpcChat(NpcTypeNone, "Rain", String());
