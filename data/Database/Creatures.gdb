@@ -9,42 +9,49 @@
 BehaviorStackVoidMoth
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
 BehaviorStackScrapDrone
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
 BehaviorStackPirateRaider
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
 BehaviorStackCrystalLeech
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
 BehaviorStackSentinelDrone
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
 BehaviorStackCorsairCapital
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
 BehaviorStackLeviathan
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
 }
 
@@ -57,7 +64,29 @@ BehaviorStackDefenseTurret
 BehaviorStackFreeTrader
 {
     Type        BehaviorStack
+    Behavior    Idle
     Behavior    Sleep
+}
+
+// How a roaming creature idles with a player near: short walks around
+// home with rests between them, an occasional sound, and answers to its
+// kind's calls. It stops walking once it has an enemy.
+BehaviorDataIdleRoamer
+{
+    Type                    BehaviorData
+    MinIdleThinkTime        0.5
+    MaxIdleThinkTime        1
+    MinIdleSoundTime        4
+    MaxIdleSoundTime        8
+    MinStayStillTime        2
+    MaxStayStillTime        5
+    IdleSoundChance         0.1
+    IdleSoundAnswerChance   0.5
+    IdleDistance            100
+    DontRunWhenHaveEnemy    1
+    MinSoundDistance        20
+    MaxSoundDistance        100
+    PatrolRange             10
 }
 
 // Each archetype names its stack and its faction; its monster types take
@@ -66,42 +95,49 @@ BehaviorStackFreeTrader
 ArchetypeVoidMothCreature overrides ArchetypeVoidMoth
 {
     BehaviorStack    BehaviorStackVoidMoth
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
 
 ArchetypeScrapDroneCreature overrides ArchetypeScrapDrone
 {
     BehaviorStack    BehaviorStackScrapDrone
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionMachines
 }
 
 ArchetypePirateRaiderCreature overrides ArchetypePirateRaider
 {
     BehaviorStack    BehaviorStackPirateRaider
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionPirates
 }
 
 ArchetypeCrystalLeechCreature overrides ArchetypeCrystalLeech
 {
     BehaviorStack    BehaviorStackCrystalLeech
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
 
 ArchetypeSentinelDroneCreature overrides ArchetypeSentinelDrone
 {
     BehaviorStack    BehaviorStackSentinelDrone
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionMachines
 }
 
 ArchetypeCorsairCapitalCreature overrides ArchetypeCorsairCapital
 {
     BehaviorStack    BehaviorStackCorsairCapital
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionPirates
 }
 
 ArchetypeLeviathanCreature overrides ArchetypeLeviathan
 {
     BehaviorStack    BehaviorStackLeviathan
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
 
@@ -114,6 +150,7 @@ ArchetypeDefenseTurretCreature overrides ArchetypeDefenseTurret
 ArchetypeFreeTraderCreature overrides ArchetypeFreeTrader
 {
     BehaviorStack    BehaviorStackFreeTrader
+    IdleData         BehaviorDataIdleRoamer
     FactionName      FactionTownsfolk
 }
 

@@ -17,6 +17,7 @@ const int lootSlots = 8;
 
 Actor::Actor()
 {
+    registerClass();
     for (Timer* timer : {&corpseTimer, &activityTimer, &sensesTimer, &hearingTimer, &knowledgeTimer,
                          &moraleTimer, &resourcesTimer})
         timers.add(timer);

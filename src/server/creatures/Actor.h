@@ -9,12 +9,14 @@
 //
 // Files: Actor.cpp (construction, hooks, hate list), ActorSetup.cpp (the
 // set-up from a type, skill points, personalities), ActorRecords.cpp (the
-// monster record, the save state, the snapshot part).
+// monster record, the save state, the snapshot part), ActorThink.cpp (the
+// think step, behaviour selection, activity, morale, the class event table).
 //
 // What later issues specify is a hook here: names (setNameSeed keeps the
 // seed and drops the cached name), gargoyles (rollGargoyle), happiness
-// (changeHappiness), planets, combat values (the Sentient base values),
-// thinking and movement.
+// (changeHappiness), planets, combat values (the Sentient base values), the
+// senses and the rest of the think step (see think), movement (moveTo,
+// stopMoving) and skill use (useSkillByName).
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/SafePtr.h"
@@ -67,6 +69,62 @@ class Actor : public Sentient {
     // be real, a personality list longer than the data).
     bool readState(PackedData& data, int version) override;
     void writeUpdateData(PackedData& data, Entity* receiver) override;
+    bool allowedToSleep() const override { return sleepAllowed; }
+    // The actor's class event table: "PassToBehavior" hands its arguments
+    // to the running behaviour. Hearing, heal and buff hate and the kill
+    // events join it with the senses.
+    ClassInfo* getClassInfo() const override;
+    static ClassInfo* registerClass();
+    static ClassInfo* classInfo;
+    // Sentient's handling, then the running behaviour's, then every other
+    // behaviour's notification, in stack order.
+    void processSimpleEvent(SimpleEvent event, Entity* other) override;
+
+    // ---- Thinking (ActorThink.cpp) ----
+    // The per-frame AI. Built so far: Sentient's think, the dead stop, the
+    // activity test, the behaviour update and morale drift. Senses, the hate
+    // list update, knowledge reports, movement, facing and hunger are hooks
+    // until their pieces are in.
+    void think(float dt) override;
+    // Counts down every behaviour's timers, chooses, then lets the current
+    // behaviour think.
+    void updateBehaviors(float dt);
+    // A mustContinue behaviour keeps running; one that ends cannot be chosen
+    // again in the same selection.
+    void chooseBehavior();
+    // Ends the old behaviour and starts the new one when they differ.
+    void setBehavior(BehaviorBase* behavior);
+    BehaviorBase* getCurrentBehavior() const { return currentBehavior; }
+    // The current behaviour is Idle, or with includeSleep also Sleep.
+    bool isCurrentBehaviorIdle(bool includeSleep) const;
+    // Runs when activityTimer is done: keeps the actor awake near players
+    // and while something requires it, else puts it to sleep.
+    void updateActivity();
+    bool isActive() const { return active; }
+    // The nearest player exists and is no farther than distance.
+    bool isPlayerWithin(float distance) const;
+    // The level-difference factor of the aggression range toward target,
+    // before stats and stealth: 1.25 when both have covenants, else 1 for
+    // covenant members, hidden actors, pets, quest monsters and equal levels,
+    // else 1 + difference / 10 within [0.25, 2].
+    float getAggressionLevelFactor(const Entity* target) const;
+    // Adds to morale, bounded below only by a negative "MoraleMin" and above
+    // only by a positive "MoraleMax".
+    void changeMorale(float amount);
+    // Drifts morale toward its base; once a second the base is read again.
+    void updateMorale(float dt);
+    // The world of the opening screen; a hook until that world exists.
+    virtual bool isOpeningScreenWorld() const { return false; }
+    // The entry named by the archetype's "IdleCallGroupName"; null without.
+    DatabaseEntry* getIdleCallGroup() const;
+
+    // ---- Movement and skill use ----
+    // Hooks until the movement piece and skill use are in: the behaviours
+    // steer and use skills through them.
+    virtual void moveTo(const Position&) {}
+    virtual void stopMoving(bool) {}
+    // Tries the named skill without a target; false when it was not used.
+    virtual bool useSkillByName(const String&) { return false; }
 
     // ---- The actor's own virtual operations ----
     // The town-NPC block of the save state.
@@ -117,6 +175,13 @@ class Actor : public Sentient {
     int getMonsterLevel() const { return monsterLevel; }
     bool hasRelationships() const;
     void setHomePosition(const Position& position);
+    // A guard is never hidden.
+    void setGuard(bool value)
+    {
+        guard = value;
+        if (value)
+            setHidden(false);
+    }
     const Position& getHomePosition() const { return homePosition; }
     unsigned getNameSeed() const { return nameSeed; }
     unsigned getAppearanceSeed() const { return appearanceSeed; }
@@ -195,6 +260,10 @@ class Actor : public Sentient {
     int townTag = 0;
 
   private:
+    static void registerEventTypes();
+    static void addEventHandlers();
+    void onPassToBehaviorEvent(Event* event);
+
     // Set-up steps (ActorSetup.cpp).
     void addStartingSkills();
     void addSkillForActor(const String& name);

@@ -2,6 +2,8 @@
 
 #include "core/LogSystem.h"
 #include "rules/MonsterArchetype.h"
+#include "server/creatures/BehaviorIdle.h"
+#include "server/creatures/BehaviorPray.h"
 #include "server/creatures/BehaviorSleep.h"
 #include "server/creatures/EntryLookup.h"
 
@@ -12,10 +14,26 @@ BehaviorBase* createSleep()
     return new BehaviorSleep;
 }
 
+BehaviorBase* createIdle()
+{
+    return new BehaviorIdle;
+}
+
+BehaviorBase* createPray()
+{
+    return new BehaviorPray;
+}
+
 BehaviorCreator* creators()
 {
     // Sleep is the fallback and is always there.
     static BehaviorCreator table[ActorBehaviorCount] = {createSleep};
+    static const bool built = [] {
+        table[ActorBehaviorIdle] = createIdle;
+        table[ActorBehaviorPray] = createPray;
+        return true;
+    }();
+    (void)built;
     return table;
 }
 

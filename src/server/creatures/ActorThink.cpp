@@ -1,0 +1,286 @@
+// Actor thinking: the per-frame step, behaviour selection, the activity test
+// and morale.
+#include <algorithm>
+#include <cmath>
+
+#include "core/ClassInfo.h"
+#include "core/EventSystem.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/BehaviorBase.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+
+namespace {
+
+// Beyond this distance to the nearest player the activity test runs half as
+// often.
+const float farFromPlayers = 1000.0f;
+const float noPlayerDistance = 1.0e4f;
+// Kind masks of Game::findEntitiesNear.
+const int kindActivators = 4;
+const int kindLiving = 17;
+
+Event* passToBehaviorType = nullptr;
+ClassInfo* eventTypesRegisteredFor = nullptr;
+
+} // namespace
+
+// ---- The class event table ----
+
+ClassInfo* Actor::classInfo = nullptr;
+
+ClassInfo* Actor::registerClass()
+{
+    if (!classInfo && gClassRegistry) {
+        Entity::registerClass();
+        classInfo =
+            registerClassInfo("Actor", "Entity", &Actor::registerEventTypes, &Actor::addEventHandlers);
+        clearWithRegistry(&classInfo);
+        registerEventTypes();
+        addEventHandlers();
+    }
+    return classInfo;
+}
+
+ClassInfo* Actor::getClassInfo() const
+{
+    return classInfo ? classInfo : Entity::getClassInfo();
+}
+
+void Actor::registerEventTypes()
+{
+    if (!classInfo || !gEventSystem || eventTypesRegisteredFor == classInfo)
+        return;
+    passToBehaviorType = gEventSystem->registerEvent("PassToBehavior");
+    eventTypesRegisteredFor = classInfo;
+    clearWithRegistry(&eventTypesRegisteredFor);
+}
+
+void Actor::addEventHandlers()
+{
+    if (!classInfo || eventTypesRegisteredFor != classInfo)
+        return;
+    classInfo->addEventHandler(passToBehaviorType, EventHandler<Listener>(&Actor::onPassToBehaviorEvent));
+}
+
+void Actor::onPassToBehaviorEvent(Event* event)
+{
+    if (currentBehavior)
+        currentBehavior->processMessage(event);
+}
+
+// ---- The think step ----
+
+void Actor::think(float dt)
+{
+    Sentient::think(dt);
+    // A dead actor's corpse life comes with its own piece.
+    if (isDead())
+        return;
+    if (activityTimer.isDone())
+        updateActivity();
+    if (!active)
+        return;
+    updateBehaviors(dt);
+    updateMorale(dt);
+}
+
+// ---- Behaviours ----
+
+void Actor::updateBehaviors(float dt)
+{
+    for (BehaviorBase* behavior : behaviors)
+        behavior->updateTimers(dt);
+    chooseBehavior();
+    if (currentBehavior)
+        currentBehavior->think(dt);
+}
+
+void Actor::chooseBehavior()
+{
+    const int count = static_cast<int>(behaviors.size());
+    if (currentBehavior && currentBehavior->mustContinue())
+        return;
+    BehaviorBase* ended = nullptr;
+    if (currentBehavior && !currentBehavior->shouldContinue()) {
+        ended = currentBehavior;
+        setBehavior(nullptr);
+    }
+    for (int i = 0; i < count; ++i) {
+        BehaviorBase* behavior = behaviors[i];
+        if (behavior == currentBehavior || (behavior != ended && behavior->shouldRun())) {
+            setBehavior(behavior);
+            return;
+        }
+    }
+}
+
+void Actor::setBehavior(BehaviorBase* behavior)
+{
+    if (behavior == currentBehavior)
+        return;
+    if (currentBehavior)
+        currentBehavior->end();
+    currentBehavior = behavior;
+    if (currentBehavior)
+        currentBehavior->activate();
+}
+
+bool Actor::isCurrentBehaviorIdle(bool includeSleep) const
+{
+    if (!currentBehavior)
+        return false;
+    const ActorBehavior type = currentBehavior->getType();
+    return type == ActorBehaviorIdle || (includeSleep && type == ActorBehaviorSleep);
+}
+
+void Actor::processSimpleEvent(SimpleEvent event, Entity* other)
+{
+    Sentient::processSimpleEvent(event, other);
+    // A behaviour may end itself on the event, so the current one is read
+    // once before the loop.
+    BehaviorBase* running = currentBehavior;
+    for (BehaviorBase* behavior : behaviors) {
+        if (behavior == running)
+            behavior->processSimpleEvent(event, other);
+        else
+            behavior->simpleEventNotification(event, other);
+    }
+}
+
+DatabaseEntry* Actor::getIdleCallGroup() const
+{
+    return archetype ? archetype->idleCallGroupName : nullptr;
+}
+
+// ---- Activity ----
+
+bool Actor::isPlayerWithin(float distance) const
+{
+    if (!gGame)
+        return false;
+    const Player* nearest = gGame->getNearestPlayer(getPosition(), false);
+    return nearest && gGame->getDistanceToNearestPlayer(getPosition()) <= distance;
+}
+
+void Actor::updateActivity()
+{
+    const bool wasActive = active;
+    const float distance = gGame ? gGame->getDistanceToNearestPlayer(getPosition()) : noPlayerDistance;
+
+    // Far from every player the test is paced at twice its usual interval.
+    activityTimer.start();
+    if (!(distance < farFromPlayers))
+        activityTimer.start(2.0f * activityTimer.getTotalTime());
+
+    Entity* hated = enemy.get();
+    Sentient* leaderSentient = getLeader(false);
+    const Actor* leaderActor = dynamic_cast<const Actor*>(leaderSentient);
+    const bool keptAwake = !allowedToSleep() || (hated && !hated->allowedToSleep()) ||
+                           isOpeningScreenWorld() || (leaderActor && leaderActor->active) ||
+                           dynamic_cast<const Player*>(leaderSentient) ||
+                           (gGameRules && gGameRules->townAlwaysActive && getLevel() == 0);
+    if (keptAwake) {
+        active = true;
+        return;
+    }
+
+    if (active) {
+        if ((!currentBehavior || currentBehavior->getType() == ActorBehaviorSleep) && distance > idleDistance)
+            active = false;
+    } else if (distance < idleDistance) {
+        active = true;
+    }
+
+    if (!active && gGame) {
+        Array<Entity*> near;
+        gGame->findEntitiesNear(this, idleDistance, kindActivators, false, near);
+        for (Entity* other : near)
+            if (other != this && other->activatesWorld()) {
+                active = true;
+                break;
+            }
+    }
+
+    // Falling asleep forgets the fight; the visibility refresh comes with
+    // its own piece.
+    if (!active && wasActive)
+        clearEnemies();
+}
+
+// ---- Aggression ----
+
+float Actor::getAggressionLevelFactor(const Entity* target) const
+{
+    if (!target)
+        return 1.0f;
+    if (getCovenantIndex() != -1 && target->getCovenantIndex() != -1)
+        return 1.25f;
+    const int difference = getStat(StatLevel) - target->getStat(StatLevel);
+    if (getCovenant() || isHiddenFlagSet() || isPet() || questMonster || difference == 0)
+        return 1.0f;
+    return std::clamp(1.0f + static_cast<float>(difference) / 10.0f, 0.25f, 2.0f);
+}
+
+// ---- Morale ----
+
+void Actor::changeMorale(float amount)
+{
+    if (!std::isfinite(amount))
+        return;
+    morale += amount;
+    if (!archetype)
+        return;
+    // A bound of 0 is no bound.
+    if (archetype->moraleMin < 0.0f)
+        morale = std::max(morale, archetype->moraleMin);
+    if (archetype->moraleMax > 0.0f)
+        morale = std::min(morale, archetype->moraleMax);
+}
+
+void Actor::updateMorale(float dt)
+{
+    if (!archetype)
+        return;
+    const float step = archetype->moraleChangePerSec * dt;
+    if (morale < baseMorale)
+        morale = std::min(baseMorale, morale + step);
+    else
+        morale = std::max(baseMorale, morale - step);
+
+    if (moraleTimer.isActive() && !moraleTimer.isDone())
+        return;
+    moraleTimer.setTimeRange(1.0f, 0.05f);
+    moraleTimer.start();
+
+    baseMorale =
+        monsterType && monsterType->moraleBase > 0.0f ? monsterType->moraleBase : archetype->moraleBase;
+    const int sources =
+        static_cast<int>(std::min(archetype->moraleSourceType.size(), archetype->moraleSourceChange.size()));
+    if (sources > 0 && gGame) {
+        Array<Entity*> near;
+        gGame->findEntitiesNear(this, archetype->moraleSourceRange, kindLiving, false, near);
+        for (int i = 0; i < sources; ++i) {
+            // Hazard sources come with the hazard look-up of their piece.
+            if (archetype->moraleSourceType[i] != MoraleSourceTypeFaction || !getCovenant())
+                continue;
+            int count = 0;
+            for (Entity* other : near) {
+                const Actor* ally = dynamic_cast<const Actor*>(other);
+                if (ally && ally != this && ally->isAlive() && ally->getCovenant() == getCovenant())
+                    ++count;
+            }
+            baseMorale += static_cast<float>(count) * archetype->moraleSourceChange[i];
+        }
+    }
+
+    if (!canMove())
+        return;
+    if (morale > archetype->moraleBonusLevel)
+        addStatusEffectByName(archetype->moraleBonusName, this, 1, false);
+    else if (morale < archetype->moralePenaltyLevel)
+        addStatusEffectByName(archetype->moralePenaltyName, this, 1, false);
+}

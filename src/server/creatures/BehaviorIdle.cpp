@@ -1,0 +1,324 @@
+#include "server/creatures/BehaviorIdle.h"
+
+#include <cmath>
+
+#include "assets/Database.h"
+#include "core/EventSystem.h"
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "shared/PathFinder.h"
+
+namespace {
+
+// Arrival tolerance around a patrol target.
+const float arrivalHalfSize = 0.5f;
+// Animation priority of the idle sound's animation.
+const int idleSoundPriority = 4;
+// Living entities other than the sender receive an idle call.
+const int idleCallFilter = 0x51;
+const char* const passToBehavior = "PassToBehavior";
+
+bool isWorkerRole(int role)
+{
+    switch (role) {
+    case 2:
+    case 5:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 11:
+        return true;
+    default:
+        return false;
+    }
+}
+
+float rarityFactor(int rarity)
+{
+    switch (rarity) {
+    case MonsterRarityCommon:
+    case MonsterRarityUncommon:
+        return 1.1f;
+    case MonsterRarityRare:
+    case MonsterRarityVeryRare:
+        return 1.25f;
+    case MonsterRarityUnique:
+    case MonsterRarityLegend:
+        return 1.5f;
+    default:
+        return 1.0f;
+    }
+}
+
+} // namespace
+
+BehaviorIdle::BehaviorIdle()
+{
+    timers.add(&thinkTimer);
+    timers.add(&soundTimer);
+    timers.add(&stayStillTimer);
+}
+
+Actor* BehaviorIdle::actor() const
+{
+    return dynamic_cast<Actor*>(owner);
+}
+
+void BehaviorIdle::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorIdle*>(prototype);
+    if (!other)
+        return;
+    idleSoundChance = other->idleSoundChance;
+    idleSoundAnswerChance = other->idleSoundAnswerChance;
+    idleDistance = other->idleDistance;
+    dontRunWhenTargeted = other->dontRunWhenTargeted;
+    dontRunWhenHaveEnemy = other->dontRunWhenHaveEnemy;
+    dontMove = other->dontMove;
+    minSoundDistance = other->minSoundDistance;
+    maxSoundDistance = other->maxSoundDistance;
+    dontInterruptPatrol = other->dontInterruptPatrol;
+    patrolRange = other->patrolRange;
+    idleSoundAnimation = other->idleSoundAnimation;
+    idleSound = other->idleSound;
+    thinkTimer.copyTimeRange(other->thinkTimer);
+    soundTimer.copyTimeRange(other->soundTimer);
+    stayStillTimer.copyTimeRange(other->stayStillTimer);
+}
+
+void BehaviorIdle::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    thinkTimer.setMinMaxTime(entry->getFloat("MinIdleThinkTime", 0.0f),
+                             entry->getFloat("MaxIdleThinkTime", 0.0f));
+    soundTimer.setMinMaxTime(entry->getFloat("MinIdleSoundTime", 0.0f),
+                             entry->getFloat("MaxIdleSoundTime", 0.0f));
+    stayStillTimer.setMinMaxTime(entry->getFloat("MinStayStillTime", 0.0f),
+                                 entry->getFloat("MaxStayStillTime", 0.0f));
+    idleSoundChance = entry->getFloat("IdleSoundChance", 0.0f);
+    idleSoundAnswerChance = entry->getFloat("IdleSoundAnswerChance", 0.0f);
+    idleDistance = entry->getFloat("IdleDistance", 0.0f);
+    dontRunWhenTargeted = entry->getBool("DontRunWhenTargeted");
+    dontRunWhenHaveEnemy = entry->getBool("DontRunWhenHaveEnemy");
+    dontMove = entry->getBool("DontMove");
+    minSoundDistance = entry->getFloat("MinSoundDistance", 0.0f);
+    maxSoundDistance = entry->getFloat("MaxSoundDistance", 0.0f);
+    dontInterruptPatrol = entry->getBool("DontInterruptPatrol");
+    patrolRange = entry->getFloat("PatrolRange", 0.0f);
+}
+
+void BehaviorIdle::processActorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    idleSoundAnimation = entry->getString("IdleSoundAnimation");
+    idleSound = entry->getString("IdleSound");
+}
+
+bool BehaviorIdle::shouldRun()
+{
+    Actor* self = actor();
+    return self && !self->needToSitStillTemporarily() && self->isPlayerWithin(idleDistance) &&
+           !self->isHiddenFlagSet();
+}
+
+bool BehaviorIdle::shouldContinue()
+{
+    Actor* self = actor();
+    return self && !self->needToSitStillTemporarily() &&
+           (moving || homeLeg || self->isPlayerWithin(idleDistance));
+}
+
+bool BehaviorIdle::mustContinue()
+{
+    Actor* self = actor();
+    return self && !self->getLeader(false) && !self->needToSitStillTemporarily() && moving &&
+           dontInterruptPatrol;
+}
+
+void BehaviorIdle::start()
+{
+    moving = false;
+    hasPatrolPoint = false;
+    homeLeg = false;
+    thinkTimer.start();
+    soundTimer.start();
+    stayStillTimer.start();
+}
+
+void BehaviorIdle::end()
+{
+    thinkTimer.stop();
+    soundTimer.stop();
+    stayStillTimer.stop();
+    if (moving) {
+        moving = false;
+        if (Actor* self = actor())
+            self->stopMoving(false);
+    }
+    playingSoundAnimation = false;
+}
+
+void BehaviorIdle::think(float)
+{
+    Actor* self = actor();
+    if (!self)
+        return;
+    if (thinkTimer.isDone() && !playingSoundAnimation) {
+        patrol();
+        thinkTimer.start();
+    }
+    if (!moving) {
+        if (!playingSoundAnimation)
+            tryIdleSound();
+        else if (!self->isAnimationPlaying(idleSoundAnimation))
+            playingSoundAnimation = false;
+    }
+    if (!gGameRules || !gGameRules->canEverChangeDirectionInstantly)
+        return;
+    Entity* enemy = self->getEnemy();
+    if (!moving && enemy && !dontMove && !self->guard && !self->gargoyleStatue) {
+        self->faceEntity(enemy, false);
+    } else if (self->questPeaceful && gGame) {
+        Player* nearest = gGame->getNearestPlayer(self->getPosition(), false);
+        if (nearest && nearest->getCurrentTarget() == self)
+            self->faceEntity(nearest, false);
+    }
+}
+
+const Position& BehaviorIdle::legTarget() const
+{
+    return homeLeg ? actor()->getHomePosition() : patrolPoint;
+}
+
+void BehaviorIdle::patrol()
+{
+    Actor* self = actor();
+    if (dontMove || self->guard || self->questPeaceful || isWorkerRole(self->covenantRole))
+        return;
+    Entity* enemy = self->getEnemy();
+    const bool halted =
+        dontRunWhenTargeted ? enemy && enemy->getEnemy() == self : dontRunWhenHaveEnemy && enemy;
+    if (halted) {
+        if (moving) {
+            self->moveTo(self->getPreviousPosition());
+            moving = false;
+        }
+        return;
+    }
+    if (moving) {
+        const Position target = legTarget();
+        if (self->getPosition().isWithinSquare(target, arrivalHalfSize))
+            arrive();
+        self->moveTo(target);
+        return;
+    }
+    if (!stayStillTimer.isDone())
+        return;
+    moving = true;
+    if (!hasPatrolPoint)
+        choosePatrolPoint();
+    if (!hasPatrolPoint) {
+        moving = false;
+        return;
+    }
+    self->moveTo(legTarget());
+}
+
+void BehaviorIdle::arrive()
+{
+    moving = false;
+    stayStillTimer.start();
+    homeLeg = !homeLeg;
+    if (Actor* self = actor())
+        self->playIdleAnimation(1);
+}
+
+void BehaviorIdle::choosePatrolPoint()
+{
+    Actor* self = actor();
+    if (!self)
+        return;
+    const float angle = randomFloat(6.2831853f, 0);
+    Position point = self->getHomePosition();
+    point += Vector2(std::cos(angle) * patrolRange, std::sin(angle) * patrolRange);
+    point.snapToGrid();
+    const bool reachable = !gGameRules || !gGameRules->usePathfinding || !gPathFinder ||
+                           gPathFinder->canReach(self, self->getHomePosition(), point, nullptr, 0);
+    if (!reachable)
+        return;
+    patrolPoint = point;
+    hasPatrolPoint = true;
+}
+
+void BehaviorIdle::processSimpleEvent(SimpleEvent event, Entity*)
+{
+    if (event == SimpleEventPathFindingFailed && moving) {
+        hasPatrolPoint = false;
+        choosePatrolPoint();
+    } else if (event == SimpleEventPathFindingSuccess) {
+        arrive();
+    }
+}
+
+float BehaviorIdle::getSoundChance() const
+{
+    float chance = answerPending ? idleSoundAnswerChance : idleSoundChance;
+    if (gGame)
+        chance = gGame->getModifiedValue(ModifiedNumberMonsterIdleSound, -1, chance);
+    if (Actor* self = actor()) {
+        if (self->guard)
+            chance *= 0.5f;
+        chance *= rarityFactor(self->rarity);
+    }
+    return chance;
+}
+
+void BehaviorIdle::tryIdleSound()
+{
+    Actor* self = actor();
+    if (!soundTimer.isDone())
+        return;
+    soundTimer.start();
+    const float chance = getSoundChance();
+    answerPending = false;
+    if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)) || !self->isPlayerWithin(maxSoundDistance) ||
+        self->isBeingRemoved())
+        return;
+    if (!idleSound.empty())
+        self->playSound(idleSound, maxSoundDistance, 0);
+    if (!idleSoundAnimation.empty() &&
+        self->playAnimation(idleSoundAnimation, idleSoundPriority, 0, false, false))
+        playingSoundAnimation = true;
+
+    DatabaseEntry* group = self->getIdleCallGroup();
+    if (!group || !gGame || !gEventSystem)
+        return;
+    Event* call = gEventSystem->createEventByName(passToBehavior);
+    if (!call)
+        return;
+    call->writeInt(0, 32);
+    call->writeInt(group->getId(), 32);
+    gGame->sendEventToEntitiesNear(self, call, idleDistance, idleCallFilter);
+}
+
+void BehaviorIdle::processMessage(Event* event)
+{
+    if (!event || event->getName() != passToBehavior)
+        return;
+    const int kind = event->readInt(32);
+    const int id = event->readInt(32);
+    if (event->hasFailed() || kind != 0)
+        return;
+    Actor* self = actor();
+    if (!self || self->guard)
+        return;
+    DatabaseEntry* group = self->getIdleCallGroup();
+    if (group && gDatabase && gDatabase->getEntry(id) == group)
+        answerPending = true;
+}

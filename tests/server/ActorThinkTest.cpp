@@ -1,0 +1,297 @@
+// Actor thinking: behaviour selection and the routing of simple events, the
+// activity test and its pacing, the level factor of the aggression range and
+// the morale bounds.
+#include <gtest/gtest.h>
+
+#include "rules/MonsterArchetype.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/BehaviorBase.h"
+#include "server/game/Covenant.h"
+
+#include "CreatureTestPack.h"
+
+namespace {
+
+// A behaviour whose answers the test sets and whose calls it counts.
+class ScriptedBehavior : public BehaviorBase {
+  public:
+    explicit ScriptedBehavior(ActorBehavior kind = ActorBehaviorIdle) : kind(kind) {}
+    void copyFrom(const BehaviorBase*) override {}
+    ActorBehavior getType() const override { return kind; }
+    bool shouldRun() override { return wantsToRun; }
+    bool shouldContinue() override { return wantsToContinue; }
+    bool mustContinue() override { return mustGoOn; }
+    void start() override { ++starts; }
+    void end() override { ++ends; }
+    void think(float) override { ++thinks; }
+    void processSimpleEvent(SimpleEvent event, Entity*) override { handled.push_back(event); }
+    void simpleEventNotification(SimpleEvent event, Entity*) override { notified.push_back(event); }
+
+    ActorBehavior kind;
+    bool wantsToRun = true;
+    bool wantsToContinue = true;
+    bool mustGoOn = false;
+    int starts = 0;
+    int ends = 0;
+    int thinks = 0;
+    std::vector<SimpleEvent> handled;
+    std::vector<SimpleEvent> notified;
+};
+
+class ActorThinkTest : public CreatureTest {
+  protected:
+    // An actor whose stack is the given scripted behaviours, in order; the
+    // actor owns them.
+    Actor* actorWith(std::initializer_list<ScriptedBehavior*> stack)
+    {
+        Actor* actor = addActor("TestMonsterEmpty");
+        for (BehaviorBase* behavior : actor->behaviors)
+            delete behavior;
+        actor->behaviors.clear();
+        for (ScriptedBehavior* behavior : stack) {
+            behavior->setOwner(actor);
+            actor->behaviors.push_back(behavior);
+        }
+        return actor;
+    }
+    static Position at(float x) { return Position(1, Vector2(x, 100.0f)); }
+};
+
+TEST_F(ActorThinkTest, MustContinueKeepsTheCurrentBehaviourAheadOfHigherOnes)
+{
+    auto* high = new ScriptedBehavior;
+    auto* low = new ScriptedBehavior;
+    Actor* actor = actorWith({high, low});
+    low->mustGoOn = true;
+    actor->setBehavior(low);
+
+    actor->chooseBehavior();
+    EXPECT_EQ(actor->getCurrentBehavior(), low);
+    EXPECT_EQ(high->starts, 0);
+
+    // Once it may stop, the higher behaviour takes over.
+    low->mustGoOn = false;
+    actor->chooseBehavior();
+    EXPECT_EQ(actor->getCurrentBehavior(), high);
+    EXPECT_EQ(low->ends, 1);
+    EXPECT_EQ(high->starts, 1);
+}
+
+TEST_F(ActorThinkTest, AnEndedBehaviourSitsOutOneSelection)
+{
+    auto* only = new ScriptedBehavior;
+    Actor* actor = actorWith({only});
+    actor->chooseBehavior();
+    ASSERT_EQ(actor->getCurrentBehavior(), only);
+
+    only->wantsToContinue = false;
+    actor->chooseBehavior();
+    EXPECT_EQ(actor->getCurrentBehavior(), nullptr);
+    EXPECT_EQ(only->ends, 1);
+    EXPECT_EQ(only->starts, 1);
+
+    actor->chooseBehavior();
+    EXPECT_EQ(actor->getCurrentBehavior(), only);
+    EXPECT_EQ(only->starts, 2);
+}
+
+TEST_F(ActorThinkTest, AnEndedBehaviourGivesWayToTheNextThatWantsToRun)
+{
+    auto* first = new ScriptedBehavior;
+    auto* quiet = new ScriptedBehavior;
+    auto* fallback = new ScriptedBehavior(ActorBehaviorSleep);
+    quiet->wantsToRun = false;
+    Actor* actor = actorWith({first, quiet, fallback});
+    actor->chooseBehavior();
+    first->wantsToContinue = false;
+
+    actor->chooseBehavior();
+    EXPECT_EQ(actor->getCurrentBehavior(), fallback);
+    EXPECT_EQ(quiet->starts, 0);
+    EXPECT_FALSE(actor->isCurrentBehaviorIdle(false));
+    EXPECT_TRUE(actor->isCurrentBehaviorIdle(true));
+}
+
+TEST_F(ActorThinkTest, NothingRunsWhenNoBehaviourWantsTo)
+{
+    auto* quiet = new ScriptedBehavior;
+    quiet->wantsToRun = false;
+    Actor* actor = actorWith({quiet});
+    actor->updateBehaviors(0.1f);
+    EXPECT_EQ(actor->getCurrentBehavior(), nullptr);
+    EXPECT_EQ(quiet->thinks, 0);
+}
+
+TEST_F(ActorThinkTest, TheRunningBehaviourHandlesAnEventAndTheOthersAreNotified)
+{
+    auto* running = new ScriptedBehavior;
+    auto* waiting = new ScriptedBehavior;
+    waiting->wantsToRun = false;
+    Actor* actor = actorWith({waiting, running});
+    actor->chooseBehavior();
+    ASSERT_EQ(actor->getCurrentBehavior(), running);
+
+    actor->processSimpleEvent(SimpleEventPathFindingFailed, nullptr);
+    EXPECT_EQ(running->handled, std::vector<SimpleEvent>{SimpleEventPathFindingFailed});
+    EXPECT_TRUE(running->notified.empty());
+    EXPECT_EQ(waiting->notified, std::vector<SimpleEvent>{SimpleEventPathFindingFailed});
+    EXPECT_TRUE(waiting->handled.empty());
+}
+
+TEST_F(ActorThinkTest, AnActorThatMayNotSleepStaysAwakeWithNoPlayer)
+{
+    struct Case {
+        bool allowedToSleep;
+        bool active;
+    };
+    for (const Case& c : {Case{false, true}, Case{true, false}}) {
+        auto* behavior = new ScriptedBehavior;
+        Actor* actor = actorWith({behavior});
+        actor->sleepAllowed = c.allowedToSleep;
+        actor->idleDistance = 300.0f;
+        for (int frame = 0; frame < 40; ++frame)
+            actor->think(0.05f);
+        EXPECT_EQ(actor->isActive(), c.active) << "allowed to sleep " << c.allowedToSleep;
+        // Only an active actor's behaviours think.
+        EXPECT_EQ(behavior->thinks > 0, c.active) << "allowed to sleep " << c.allowedToSleep;
+    }
+}
+
+TEST_F(ActorThinkTest, APlayerWithinTheIdleDistanceWakesTheActorAndLeavingPutsItToSleep)
+{
+    Actor* actor = actorWith({new ScriptedBehavior(ActorBehaviorSleep)});
+    actor->idleDistance = 300.0f;
+    Player* player = world.addPlayer(at(300.0f));
+    ASSERT_NE(player, nullptr);
+    actor->updateActivity();
+    ASSERT_TRUE(actor->isActive());
+    actor->chooseBehavior();
+
+    Actor* other = addActor("TestMonsterEmpty");
+    actor->addEnemy(other);
+    player->setPosition(at(900.0f));
+    actor->updateActivity();
+    EXPECT_FALSE(actor->isActive());
+    EXPECT_TRUE(actor->getHateList().empty());
+}
+
+TEST_F(ActorThinkTest, BeyondAThousandUnitsTheActivityTestRunsHalfAsOften)
+{
+    Actor* actor = addActor("TestMonsterEmpty");
+    Player* player = world.addPlayer(at(600.0f));
+    ASSERT_NE(player, nullptr);
+    struct Case {
+        float playerX;
+        float minTime;
+        float maxTime;
+    };
+    for (const Case& c : {Case{600.0f, 0.5f, 0.6f}, Case{1150.0f, 1.0f, 1.2f}, Case{5000.0f, 1.0f, 1.2f}}) {
+        player->setPosition(at(c.playerX));
+        for (int run = 0; run < 20; ++run) {
+            actor->updateActivity();
+            EXPECT_GE(actor->activityTimer.getTotalTime(), c.minTime) << c.playerX;
+            EXPECT_LE(actor->activityTimer.getTotalTime(), c.maxTime) << c.playerX;
+        }
+    }
+}
+
+TEST_F(ActorThinkTest, AggressionLevelFactorFollowsTheLevelDifference)
+{
+    Actor* actor = addActor("TestMonsterEmpty");
+    actor->setStat(StatLevel, 10);
+    Player* player = world.addPlayer(at(200.0f));
+    ASSERT_NE(player, nullptr);
+    struct Case {
+        int playerLevel;
+        float factor;
+    };
+    for (const Case& c : {Case{30, 0.25f}, Case{1, 1.9f}, Case{10, 1.0f}, Case{15, 0.5f}, Case{100, 0.25f}}) {
+        player->setStat(StatLevel, c.playerLevel);
+        EXPECT_FLOAT_EQ(actor->getAggressionLevelFactor(player), c.factor) << c.playerLevel;
+    }
+    actor->setStat(StatLevel, 60);
+    player->setStat(StatLevel, 1);
+    EXPECT_FLOAT_EQ(actor->getAggressionLevelFactor(player), 2.0f);
+    // A quest monster is never scaled by level.
+    actor->questMonster = true;
+    EXPECT_FLOAT_EQ(actor->getAggressionLevelFactor(player), 1.0f);
+}
+
+TEST_F(ActorThinkTest, MoraleBoundsOfZeroLeaveMoraleUnbounded)
+{
+    Actor* actor = addActor("TestMonsterEmpty");
+    MonsterArchetype bounds;
+    MonsterArchetype* shipped = actor->archetype;
+    actor->archetype = &bounds;
+    struct Case {
+        float min;
+        float max;
+        float amount;
+        float morale;
+    };
+    for (const Case& c : {Case{0.0f, 0.0f, 500.0f, 500.0f}, Case{0.0f, 0.0f, -500.0f, -500.0f},
+                          Case{-20.0f, 30.0f, 500.0f, 30.0f}, Case{-20.0f, 30.0f, -500.0f, -20.0f},
+                          Case{-20.0f, 0.0f, 500.0f, 500.0f}}) {
+        bounds.moraleMin = c.min;
+        bounds.moraleMax = c.max;
+        actor->morale = 0.0f;
+        actor->changeMorale(c.amount);
+        EXPECT_FLOAT_EQ(actor->morale, c.morale) << c.min << " " << c.max << " " << c.amount;
+    }
+    actor->archetype = shipped;
+}
+
+TEST_F(ActorThinkTest, MoraleDriftsTowardItsBaseWithoutPassingIt)
+{
+    Actor* actor = addActor("TestMonsterEmpty");
+    MonsterArchetype settings;
+    MonsterArchetype* shipped = actor->archetype;
+    settings.moraleBase = 10.0f;
+    settings.moraleChangePerSec = 4.0f;
+    actor->archetype = &settings;
+    actor->morale = 0.0f;
+    actor->updateMorale(1.0f);
+    // The first call reads the base after the step.
+    EXPECT_FLOAT_EQ(actor->baseMorale, 10.0f);
+    actor->updateMorale(1.0f);
+    EXPECT_FLOAT_EQ(actor->morale, 4.0f);
+    actor->updateMorale(2.0f);
+    EXPECT_FLOAT_EQ(actor->morale, 10.0f);
+    actor->morale = 11.0f;
+    actor->updateMorale(1.0f);
+    EXPECT_FLOAT_EQ(actor->morale, 10.0f);
+    actor->archetype = shipped;
+}
+
+} // namespace
+
+namespace {
+
+// Each live member of its own covenant within range raises the base by the
+// source's change; actors of no covenant or out of range do not count.
+TEST_F(ActorThinkTest, CovenantMembersNearbyRaiseTheMoraleBase)
+{
+    auto* covenant = new Covenant;
+    game().addCovenant(covenant);
+    Actor* actor = addActor("TestMonsterEmpty");
+    MonsterArchetype settings;
+    MonsterArchetype* shipped = actor->archetype;
+    settings.moraleBase = 10.0f;
+    settings.moraleSourceType.push_back(MoraleSourceTypeFaction);
+    settings.moraleSourceChange.push_back(2.5f);
+    settings.moraleSourceRange = 50.0f;
+    actor->archetype = &settings;
+    actor->setCovenantIndex(covenant->index);
+    for (float x : {120.0f, 130.0f, 400.0f}) {
+        Actor* member = addActor("TestMonsterEmpty");
+        member->setPosition(at(x));
+        member->setCovenantIndex(covenant->index);
+    }
+    addActor("TestMonsterEmpty")->setPosition(at(110.0f));
+
+    actor->updateMorale(0.0f);
+    EXPECT_FLOAT_EQ(actor->baseMorale, 15.0f);
+    actor->archetype = shipped;
+}
+
+} // namespace
