@@ -400,6 +400,7 @@ RaceBase
     GuardPowerIncreaseMult                       1.2
     MinGuardPowerIncrease                        1
     CanStart                                     1
+    CanUnlockStart                               0
     // Research and quests.
     InitialResearchedTechs                       0.2
     QuestJealousyNeutral                         1

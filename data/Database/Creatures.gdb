@@ -23,6 +23,7 @@ BehaviorStackScrapDrone
 BehaviorStackPirateRaider
 {
     Type        BehaviorStack
+    Behavior    LifestoneRegen
     Behavior    Idle
     Behavior    Sleep
 }
@@ -30,6 +31,7 @@ BehaviorStackPirateRaider
 BehaviorStackCrystalLeech
 {
     Type        BehaviorStack
+    Behavior    Pray
     Behavior    Idle
     Behavior    Sleep
 }
@@ -44,6 +46,7 @@ BehaviorStackSentinelDrone
 BehaviorStackCorsairCapital
 {
     Type        BehaviorStack
+    Behavior    LifestoneRegen
     Behavior    Idle
     Behavior    Sleep
 }
@@ -51,6 +54,7 @@ BehaviorStackCorsairCapital
 BehaviorStackLeviathan
 {
     Type        BehaviorStack
+    Behavior    Pray
     Behavior    Idle
     Behavior    Sleep
 }
@@ -64,8 +68,32 @@ BehaviorStackDefenseTurret
 BehaviorStackFreeTrader
 {
     Type        BehaviorStack
+    Behavior    LifestoneRegen
     Behavior    Idle
     Behavior    Sleep
+}
+
+// A storm's funnel does nothing of its own.
+BehaviorStackTornado
+{
+    Type        BehaviorStack
+    Behavior    Sleep
+}
+
+// A creature of a covenant that is hurt heads for its covenant's lifestone
+// when it is this near.
+BehaviorDataDefaultLifestoneRegen
+{
+    Type                    BehaviorData
+    MaxDistance             300
+}
+
+// A creature that knows the prayer prays for power this often at most.
+BehaviorDataDefaultPray
+{
+    Type                    BehaviorData
+    MinPrayTime             20
+    MaxPrayTime             40
 }
 
 // How a roaming creature idles with a player near: short walks around
@@ -147,6 +175,12 @@ ArchetypeDefenseTurretCreature overrides ArchetypeDefenseTurret
     FactionName      FactionMachines
 }
 
+ArchetypeTornadoCreature overrides ArchetypeTornado
+{
+    BehaviorStack    BehaviorStackTornado
+    FactionName      FactionVoidCreatures
+}
+
 ArchetypeFreeTraderCreature overrides ArchetypeFreeTrader
 {
     BehaviorStack    BehaviorStackFreeTrader
@@ -164,4 +198,11 @@ StatusEffectBasicRegen
 StatusEffectNpcFight
 {
     Type    StatusEffect
+}
+
+// A town NPC that goes hungry and cannot pay for food asks for it.
+QuestStarving
+{
+    Type        Quest
+    QuestType   NeededItem
 }

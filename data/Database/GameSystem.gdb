@@ -352,7 +352,7 @@ GameSystem
     ItemUncommonRandomMagicModifiers             1
     ItemRareRandomMagicModifiers                 2
     ItemVeryRareRandomMagicModifiers             3
-    ItemSetRandomMagicModifiers                  2
+    ItemSetRandomMagicModifiers                  4
     ItemUniqueRandomMagicModifiers               0
     ItemArtifactRandomMagicModifiers             0
     ItemLegendaryRandomMagicModifiers            0
@@ -650,7 +650,7 @@ GameSystem
     DynamicStatBaseAttack                        0
     DynamicStatBaseScoreKillMult                 1
     DynamicStatBaseScoreItemMult                 1
-    DynamicStatBaseEscapeNotice                  0
+    DynamicStatBaseEscapeNotice                  1
     DynamicStatBaseItemHealMult                  1
     DynamicStatBaseItemPowerGainMult             1
     DynamicStatBaseAggressionMult                1

@@ -35,7 +35,7 @@ ArchetypeBase
     IdleDistance                     25
     AttackTime                       1.5
     AttackTimeSpread                 0.2
-    SensesTime                       0.5
+    SensesTime                       1
     HearingTime                      1
     KnowledgeTime                    2
     HealingHateMult                  1
@@ -53,11 +53,14 @@ ArchetypeBase
     Alpha                            1
     Scale                            1
     Radius                           2
+    Solid                            1
     SelectRadius                     2.5
     InitChance                       1
     SpawnChance                      1
     StartingMoneyMult                1
     MaxLookAtDistance                30
+    EnemyStealthedAggressionMultiplier 0.5
+    EnemyStealthedAggressionChance   0.5
     DeathFadeTime                    2
     RemoveFadeTime                   1
     HitDurabilityMult                1
@@ -93,6 +96,8 @@ ArchetypeVoidMoth
     ArchetypeName            ArchetypeVoidMothName
     ModelName                Sphere/sphere
     BaseSpeed                12
+    AccelerationMult         1.2
+    TurnSpeedMult            2
     AttackTime               1.2
     HealthMult               0.7
     XpMult                   0.8
@@ -146,6 +151,8 @@ ArchetypePirateRaider
     ArchetypeName            ArchetypePirateRaiderName
     ModelName                Ship/ship
     BaseSpeed                14
+    AccelerationMult         1.5
+    TurnSpeedMult            1.5
     MaxSprintSpeed           20
     AttackTime               1.4
     XpMult                   1.1
@@ -157,6 +164,8 @@ ArchetypePirateRaider
     FollowerRange            35
     CanKidnap                1
     CanGoRenegade            1
+    AttackObjectsInWay       1
+    ChanceToAttackEnemyUseObjects 0.25
     CanBeScout               1
     CanBeAssassin            1
     CanBeBoarded             1
@@ -232,6 +241,8 @@ ArchetypeCorsairCapital
     Radius                   4
     SelectRadius             5
     BaseSpeed                7
+    AccelerationMult         0.6
+    TurnSpeedMult            0.5
     AttackTime               2.2
     HealthMult               2.5
     ArmorMult                1.8
@@ -269,6 +280,8 @@ ArchetypeLeviathan
     Radius                   8
     SelectRadius             9
     BaseSpeed                6
+    AccelerationMult         0.4
+    TurnSpeedMult            0.3
     AttackTime               3
     HealthMult               5
     ArmorMult                2
@@ -359,4 +372,40 @@ ArchetypeFreeTrader
     DonationRewardChance            0.2
     DonationRewardChanceSuccessMult 0.5
     Attachment                      AttachmentTruceBeacon
+}
+
+// The funnel of a storm: the weather raises it, its funnel does the harm,
+// and it leaves with the storm. It is never drawn for a spawn (no init or
+// spawn chance), never fought, looted or counted.
+ArchetypeTornado
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeTornadoName
+    ModelName                Sphere/sphere
+    CanMove                  0
+    CanTurn                  0
+    CanBeAttacked            0
+    CanPlayerAttack          0
+    CanBeSelected            0
+    CanBeHurt                0
+    CanBeCriticallyHit       0
+    CanGetDeepWounds         0
+    CanBeStunned             0
+    CanLifeBeStolen          0
+    CanBeSpawned             0
+    CanBeGuard               0
+    CanBeQuestGoal           0
+    CanBePurged              0
+    InitChance               0
+    SpawnChance              0
+    StartActive              0
+    BaseAggressionRange      0
+    BaseHidingAggressionRange 0
+    IdleDistance             0
+    XpMult                   0
+    Inanimate                1
+    NoLoot                   1
+    NoRelationships          1
+    HideFromMiniMap          1
+    MoraleChangeWhenHurt     0
 }

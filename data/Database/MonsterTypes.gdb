@@ -350,3 +350,15 @@ MonsterMothQueen
     Level                    26
     Scale                    2
 }
+
+// Raised by storms only; its archetype keeps it out of every spawn pick.
+MonsterTornado
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTornado
+    Name                     MonsterTornadoName
+    PluralName               MonsterTornadoPlural
+    MinLevel                 1
+    MaxLevel                 100
+    CountAsKill              0
+}

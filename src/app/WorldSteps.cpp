@@ -2,6 +2,8 @@
 #include "app/App.h"
 #include "app/Hooks.h"
 #include "platform/Engine.h"
+#include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/PathFinder.h"
 #include "shared/World.h"
@@ -17,6 +19,18 @@ void bindWorldSteps()
     // The one path finder comes after the other engine systems and goes first.
     bindEngineStep(EnginePhase::DataInit, "collisionMap", [] { PathFinder::createPathFinder(); });
     bindEngineStep(EnginePhase::Shutdown, "collisionMap", [] { PathFinder::destroyPathFinder(); });
+    // The one persistent galaxy comes after the spawn system; a running
+    // world that is not the opening screen's background holds it.
+    bindEngineStep(EnginePhase::DataInit, "persistentWorlds", [] {
+        PersistentGalaxy::create();
+        if (gGame && !gGame->fakeGame)
+            gGame->setPersistentGalaxy(gPersistentGalaxy);
+    });
+    bindEngineStep(EnginePhase::Shutdown, "persistentWorlds", [] {
+        if (gGame)
+            gGame->setPersistentGalaxy(nullptr);
+        PersistentGalaxy::destroy();
+    });
     bindEngineStep(EnginePhase::Shutdown, "world", [] {
         removeWorldHooks();
         World::destroyWorld();

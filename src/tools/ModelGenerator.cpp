@@ -333,6 +333,25 @@ ModelPlan shipPlan()
              float recoil = f >= 2 && f <= 4 ? -0.1f : 0.0f;
              out.positions[2].x += recoil;
          }},
+        // Cruising under the AI's own drive: a steady forward pace with a
+        // light roll; the slow pace rolls less.
+        {"walk.mda", 16,
+         [](int f, int n, Frame& out) {
+             out.movement = Vector3(0.25f, 0.0f, 0.0f);
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 3.0f * std::sin(phase(f, n)));
+             out.positions[1].z = 0.03f * std::sin(2.0f * phase(f, n));
+         }},
+        {"walkSlow.mda", 24,
+         [](int f, int n, Frame& out) {
+             out.movement = Vector3(0.1f, 0.0f, 0.0f);
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 1.5f * std::sin(phase(f, n)));
+         }},
+        // Running dark: the hull sits low, the turret drawn in, the engines cold.
+        {"idleHiding.mda", 20,
+         [](int f, int n, Frame& out) {
+             out.positions[1].z = -0.2f + 0.02f * std::sin(phase(f, n));
+             out.positions[2].z -= 0.15f;
+         }},
     };
     plan.description =
         "scale 1\n"
@@ -343,6 +362,10 @@ ModelPlan shipPlan()
         "      every engineTrail exhaust_r\n    }\n  }\n"
         "  fire fire.mda matchAttackSpeed\n  {\n    client\n    {\n      2 playSound fire 0.8\n"
         "    }\n    server\n    {\n      2 attack muzzle\n      last done\n    }\n  }\n"
+        "  walk walk.mda matchMoveSpeed\n  {\n    client\n    {\n      every engineTrail exhaust_l\n"
+        "      every engineTrail exhaust_r\n    }\n  }\n"
+        "  walkSlow walkSlow.mda matchMoveSpeed\n  {\n  }\n"
+        "  idleHiding idleHiding.mda fps 6\n  {\n  }\n"
         "}\n";
     return plan;
 }
@@ -376,6 +399,9 @@ ModelPlan stationPlan()
          [](int f, int n, Frame& out) {
              out.rotations[3] = axisRotation(Vector3(1, 0, 0), 15.0f * std::sin(phase(f, n)));
          }},
+        // Hiding: the ring stops and the antenna folds down.
+        {"idleHiding.mda", 1,
+         [](int, int, Frame& out) { out.rotations[3] = axisRotation(Vector3(1, 0, 0), 80.0f); }},
     };
     plan.description = "lightColor 0.6 0.8 1\n"
                        "lightIntensity 2\n"
@@ -387,6 +413,7 @@ ModelPlan stationPlan()
                        "  idle idle.mda fps 12\n  {\n  }\n"
                        "  dock dock.mda\n  {\n    client\n    {\n      entry playSound dock_open\n"
                        "      exit playSound dock_close\n    }\n  }\n"
+                       "  idleHiding idleHiding.mda\n  {\n  }\n"
                        "}\n";
     return plan;
 }
@@ -412,11 +439,28 @@ ModelPlan spherePlan()
          [](int f, int n, Frame& out) {
              out.positions[1].z = 1.0f + 0.5f * std::fabs(std::sin(phase(f, n)));
          }},
+        // Drifting along: it rolls the way it goes, slower at the slow pace.
+        {"walk.mda", 16,
+         [](int f, int n, Frame& out) {
+             out.movement = Vector3(0.2f, 0.0f, 0.0f);
+             out.rotations[1] = axisRotation(Vector3(0, 1, 0), 360.0f * static_cast<float>(f) / n);
+         }},
+        {"walkSlow.mda", 24,
+         [](int f, int n, Frame& out) {
+             out.movement = Vector3(0.08f, 0.0f, 0.0f);
+             out.rotations[1] = axisRotation(Vector3(0, 1, 0), 360.0f * static_cast<float>(f) / n);
+         }},
+        // Hiding: pressed flat to the ground, barely stirring.
+        {"idleHiding.mda", 12,
+         [](int f, int n, Frame& out) { out.positions[1].z = 0.6f + 0.03f * std::sin(phase(f, n)); }},
     };
     plan.description = "randomRotation 1\n"
                        "animations\n{\n"
                        "  idle idle.mda\n  {\n  }\n"
                        "  bounce bounce.mda\n  {\n    server\n    {\n      first land\n    }\n  }\n"
+                       "  walk walk.mda matchMoveSpeed\n  {\n  }\n"
+                       "  walkSlow walkSlow.mda matchMoveSpeed\n  {\n  }\n"
+                       "  idleHiding idleHiding.mda fps 8\n  {\n  }\n"
                        "}\n";
     return plan;
 }
@@ -954,6 +998,269 @@ GeneratedModel buildTriggers()
     return buildFamily(family);
 }
 
+// ---- Chests and doors ----
+// Both families show the same seven states: "closed", "opening", "open",
+// "closing", and for breakable ones "break" (a chest smashed), "breaking" (a
+// door knocked down) and "broken". Chests and statues also answer "idle".
+
+// How far the lid (or the leaf) has turned at frame f of n, from a to b.
+float sweep(int f, int n, float a, float b)
+{
+    return n > 1 ? a + (b - a) * static_cast<float>(f) / static_cast<float>(n - 1) : b;
+}
+
+// A chest on bone 1 with its lid on bone 2, or a statue: a plinth with its
+// bust on bone 2.
+Surface chestShape(bool statue)
+{
+    Surface surface;
+    if (statue) {
+        addBox(surface, Vector3(-0.5f, -0.5f, 0.0f), Vector3(0.5f, 0.5f, 0.4f), 1);
+        addCylinder(surface, Vector3(0.0f, 0.0f, 0.4f), 0.25f, 0.9f, 10, 1);
+        addSphere(surface, Vector3(0.0f, 0.0f, 1.55f), 0.25f, 10, 6, 2);
+    } else {
+        addBox(surface, Vector3(-0.6f, -0.4f, 0.0f), Vector3(0.6f, 0.4f, 0.6f), 1);
+        addBox(surface, Vector3(-0.62f, -0.42f, 0.6f), Vector3(0.62f, 0.42f, 0.8f), 2);
+    }
+    return surface;
+}
+
+const float chestOpenAngle = -105.0f;
+
+GeneratedModel buildChests()
+{
+    ModelFamily family;
+    family.folder = "Models/Chest";
+    family.skeleton = "chest";
+    // The lid hinges on the chest's back edge.
+    family.bones = {{"root", -1, Vector3()}, {"body", 0, Vector3()}, {"lid", 1, Vector3(0.0f, -0.4f, 0.6f)}};
+    family.tags = {{"origin", "root", Vector3(), identity},
+                   {"loot", "body", Vector3(0.0f, 0.0f, 0.7f), identity}};
+    family.shapes = {{"chest.mdm", chestShape(false)}, {"statue.mdm", chestShape(true)}};
+    family.widestShape = 1;
+    family.animations = {
+        {"chest_closed.mda", 1, [](int, int, Frame&) {}},
+        {"chest_opening.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(1, 0, 0), sweep(f, n, 0.0f, chestOpenAngle));
+         }},
+        {"chest_open.mda", 1,
+         [](int, int, Frame& out) { out.rotations[2] = axisRotation(Vector3(1, 0, 0), chestOpenAngle); }},
+        {"chest_closing.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(1, 0, 0), sweep(f, n, chestOpenAngle, 0.0f));
+         }},
+        // The lid flies off and the body slumps.
+        {"chest_break.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.positions[2].z += sweep(f, n, 0.0f, 0.8f) - sweep(f, n, 0.0f, 1.2f) * sweep(f, n, 0.0f, 1.0f);
+             out.rotations[2] = axisRotation(Vector3(0, 1, 0), sweep(f, n, 0.0f, 120.0f));
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), sweep(f, n, 0.0f, 12.0f));
+         }},
+        {"chest_broken.mda", 1,
+         [](int, int, Frame& out) {
+             out.positions[2].z -= 0.4f;
+             out.rotations[2] = axisRotation(Vector3(0, 1, 0), 120.0f);
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 12.0f);
+         }},
+    };
+    family.models = {{"chest", "chest", "1 0.9 0.6"}, {"statue", "statue", "0.9 0.9 1"}};
+    family.animationBlock = animationBlock({{"idle", "chest_closed.mda"},
+                                            {"closed", "chest_closed.mda"},
+                                            {"opening", "chest_opening.mda fps 20"},
+                                            {"open", "chest_open.mda"},
+                                            {"closing", "chest_closing.mda fps 20"},
+                                            {"break", "chest_break.mda fps 24"},
+                                            {"breaking", "chest_break.mda fps 24"},
+                                            {"broken", "chest_broken.mda"}});
+    return buildFamily(family);
+}
+
+// A door: two posts on bone 1 and the leaf on bone 2, hinged at the left
+// post; the double door's leaf spans two tiles.
+Surface doorShape(float width)
+{
+    Surface surface;
+    const float half = 0.5f * width;
+    addBox(surface, Vector3(-half - 0.15f, -0.15f, 0.0f), Vector3(-half, 0.15f, 2.2f), 1);
+    addBox(surface, Vector3(half, -0.15f, 0.0f), Vector3(half + 0.15f, 0.15f, 2.2f), 1);
+    addBox(surface, Vector3(-half, -0.06f, 0.0f), Vector3(half, 0.06f, 2.1f), 2);
+    return surface;
+}
+
+GeneratedModel buildDoors()
+{
+    ModelFamily family;
+    family.folder = "Models/Door";
+    family.skeleton = "door";
+    family.bones = {{"root", -1, Vector3()}, {"frame", 0, Vector3()}, {"leaf", 1, Vector3(-1.0f, 0.0f, 0.0f)}};
+    family.tags = {{"origin", "root", Vector3(), identity},
+                   {"lock", "leaf", Vector3(1.8f, 0.1f, 1.0f), identity}};
+    family.shapes = {{"door.mdm", doorShape(2.0f)}, {"doubleDoor.mdm", doorShape(4.0f)}};
+    family.widestShape = 1;
+    family.animations = {
+        {"door_closed.mda", 1, [](int, int, Frame&) {}},
+        {"door_opening.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), sweep(f, n, 0.0f, 90.0f));
+         }},
+        {"door_open.mda", 1, [](int, int, Frame& out) { out.rotations[2] = axisRotation(Vector3(0, 0, 1), 90.0f); }},
+        {"door_closing.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), sweep(f, n, 90.0f, 0.0f));
+         }},
+        // The leaf is knocked flat.
+        {"door_breaking.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(1, 0, 0), sweep(f, n, 0.0f, -90.0f));
+         }},
+        {"door_broken.mda", 1,
+         [](int, int, Frame& out) { out.rotations[2] = axisRotation(Vector3(1, 0, 0), -90.0f); }},
+    };
+    family.models = {{"door", "door", "0.8 0.8 0.9"}, {"doubleDoor", "doubleDoor", "0.8 0.8 0.9"}};
+    family.animationBlock = animationBlock({{"closed", "door_closed.mda"},
+                                            {"opening", "door_opening.mda fps 20"},
+                                            {"open", "door_open.mda"},
+                                            {"closing", "door_closing.mda fps 20"},
+                                            {"break", "door_breaking.mda fps 20"},
+                                            {"breaking", "door_breaking.mda fps 20"},
+                                            {"broken", "door_broken.mda"}});
+    return buildFamily(family);
+}
+
+// ---- Gates, torches and ground items ----
+// Each family answers "idle" (working: a gate's glow turns, a torch's flame
+// sways), "off" (a dark gate, a torch put out) and "fall" (dropped: it
+// tumbles to the ground and settles, as a ground item does).
+
+// Dropping from above with a half turn, settling at rest on the last frame.
+void fallFrame(int f, int n, Frame& out)
+{
+    const float t = n > 1 ? static_cast<float>(f) / static_cast<float>(n - 1) : 1.0f;
+    out.positions[1].z = 1.2f * (1.0f - t) * (1.0f - t);
+    out.rotations[1] = axisRotation(Vector3(1, 0, 0), 180.0f * (1.0f - t));
+}
+
+// A ring standing upright on a base (a gate), a flat pad (a teleporter) or a
+// chest-like box (a stash); the glow on bone 2.
+Surface gateShape(int kind)
+{
+    Surface surface;
+    if (kind == 0) {
+        addBox(surface, Vector3(-1.2f, -0.3f, 0.0f), Vector3(1.2f, 0.3f, 0.2f), 1);
+        addTorus(surface, Vector3(0.0f, 0.0f, 1.4f), 1.1f, 0.12f, 16, 6, 1);
+        addSphere(surface, Vector3(0.0f, 0.0f, 1.4f), 0.5f, 10, 6, 2);
+    } else if (kind == 1) {
+        addCylinder(surface, Vector3(), 1.0f, 0.15f, 16, 1);
+        addTorus(surface, Vector3(0.0f, 0.0f, 0.4f), 0.7f, 0.06f, 16, 6, 2);
+    } else {
+        addBox(surface, Vector3(-0.8f, -0.5f, 0.0f), Vector3(0.8f, 0.5f, 0.9f), 1);
+        addBox(surface, Vector3(-0.3f, -0.52f, 0.3f), Vector3(0.3f, -0.5f, 0.6f), 2);
+    }
+    return surface;
+}
+
+GeneratedModel buildGates()
+{
+    ModelFamily family;
+    family.folder = "Models/Gate";
+    family.skeleton = "gate";
+    family.bones = {{"root", -1, Vector3()}, {"frame", 0, Vector3()}, {"glow", 1, Vector3(0.0f, 0.0f, 0.0f)}};
+    family.tags = {{"origin", "root", Vector3(), identity},
+                   {"center", "glow", Vector3(0.0f, 0.0f, 1.4f), identity}};
+    family.shapes = {{"gate.mdm", gateShape(0)}, {"teleporter.mdm", gateShape(1)}, {"stash.mdm", gateShape(2)}};
+    family.widestShape = 0;
+    family.animations = {
+        {"gate_idle.mda", 16,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), 360.0f * static_cast<float>(f) / n);
+         }},
+        {"gate_off.mda", 1, [](int, int, Frame& out) { out.positions[2].z -= 0.2f; }},
+        {"gate_fall.mda", 10, &fallFrame},
+    };
+    family.models = {{"gate", "gate", "0.5 0.7 1"},
+                     {"secretGate", "gate", "0.8 0.4 1"},
+                     {"wormhole", "gate", "0.3 1 0.8"},
+                     {"teleporter", "teleporter", "0.4 1 1"},
+                     {"stash", "stash", "1 0.9 0.6"}};
+    family.animationBlock = animationBlock(
+        {{"idle", "gate_idle.mda fps 12"}, {"off", "gate_off.mda"}, {"fall", "gate_fall.mda fps 20"}});
+    return buildFamily(family);
+}
+
+// A lamp on a post, a brazier bowl on legs, a beacon mast; the flame on
+// bone 2.
+Surface torchShape(int kind)
+{
+    Surface surface;
+    if (kind == 0) {
+        addCylinder(surface, Vector3(), 0.08f, 1.6f, 8, 1);
+        addSphere(surface, Vector3(0.0f, 0.0f, 1.75f), 0.18f, 8, 6, 2);
+    } else if (kind == 1) {
+        addCylinder(surface, Vector3(), 0.35f, 0.5f, 10, 1);
+        addBipyramid(surface, Vector3(0.0f, 0.0f, 0.75f), 0.3f, 0.3f, 2);
+    } else {
+        addCylinder(surface, Vector3(), 0.1f, 2.4f, 8, 1);
+        addSphere(surface, Vector3(0.0f, 0.0f, 2.55f), 0.22f, 8, 6, 2);
+    }
+    return surface;
+}
+
+GeneratedModel buildTorches()
+{
+    ModelFamily family;
+    family.folder = "Models/Torch";
+    family.skeleton = "torch";
+    family.bones = {{"root", -1, Vector3()}, {"stand", 0, Vector3()}, {"flame", 1, Vector3(0.0f, 0.0f, 0.0f)}};
+    family.tags = {{"origin", "root", Vector3(), identity},
+                   {"light", "flame", Vector3(0.0f, 0.0f, 1.75f), identity}};
+    family.shapes = {{"lamp.mdm", torchShape(0)}, {"brazier.mdm", torchShape(1)}, {"beacon.mdm", torchShape(2)}};
+    family.widestShape = 2;
+    family.animations = {
+        {"torch_idle.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 1, 0), 6.0f * std::sin(phase(f, n)));
+             out.positions[2].z = 0.03f * std::sin(2.0f * phase(f, n));
+         }},
+        // Put out: the flame sinks into its holder.
+        {"torch_off.mda", 1, [](int, int, Frame& out) { out.positions[2].z -= 0.15f; }},
+        {"torch_fall.mda", 10, &fallFrame},
+    };
+    family.models = {
+        {"lamp", "lamp", "1 0.8 0.5"}, {"brazier", "brazier", "1 0.5 0.2"}, {"beacon", "beacon", "1 0.1 0.1"}};
+    family.extra = "ObjectType Torch\n";
+    family.animationBlock = animationBlock(
+        {{"idle", "torch_idle.mda fps 10"}, {"off", "torch_off.mda"}, {"fall", "torch_fall.mda fps 20"}});
+    return buildFamily(family);
+}
+
+// A pouch of loot for items lying on the ground.
+GeneratedModel buildLoot()
+{
+    ModelFamily family;
+    family.folder = "Models/Loot";
+    family.skeleton = "loot";
+    family.bones = {{"root", -1, Vector3()}, {"body", 0, Vector3()}, {"knot", 1, Vector3(0.0f, 0.0f, 0.3f)}};
+    family.tags = {{"origin", "root", Vector3(), identity},
+                   {"top", "knot", Vector3(0.0f, 0.0f, 0.15f), identity}};
+    Surface pouch;
+    addSphere(pouch, Vector3(0.0f, 0.0f, 0.2f), 0.2f, 8, 6, 1);
+    addBipyramid(pouch, Vector3(0.0f, 0.0f, 0.42f), 0.06f, 0.06f, 2);
+    family.shapes = {{"loot.mdm", pouch}};
+    family.animations = {
+        {"loot_idle.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), 20.0f * std::sin(phase(f, n)));
+         }},
+        {"loot_off.mda", 1, [](int, int, Frame&) {}},
+        {"loot_fall.mda", 10, &fallFrame},
+    };
+    family.models = {{"loot", "loot", "1 1 0.8"}};
+    family.animationBlock = animationBlock(
+        {{"idle", "loot_idle.mda fps 8"}, {"off", "loot_off.mda"}, {"fall", "loot_fall.mda fps 20"}});
+    return buildFamily(family);
+}
+
 } // namespace
 
 // ---- File writers ----
@@ -1107,7 +1414,9 @@ Array<GeneratedModel> generateAllModels()
 {
     return {build(shipPlan()),  build(stationPlan()), build(spherePlan()), build(cratePlan()),
             build(flamePlan()), build(crystalPlan()), build(shardsPlan()), build(blastPlan()),
-            buildEffects(),     buildProjectiles(),   buildTraps(),        buildTriggers()};
+            buildEffects(),     buildProjectiles(),   buildTraps(),        buildTriggers(),
+            buildChests(),      buildDoors(),         buildGates(),        buildTorches(),
+            buildLoot()};
 }
 
 bool writeModels(const String& dataFolder)

@@ -124,6 +124,10 @@ TEST_F(MagicModifierTest, EveryShippedModifierChangesSomething)
               &modifier->dynamicStatMultBase, &modifier->dynamicStatMultPerLevel})
             for (float value : *values)
                 changes = changes || value != 0.0f;
+        // Item modifiers change the item itself: sockets, durability, damage.
+        const DatabaseEntry* own = modifier->getDatabaseEntry();
+        for (const char* key : {"AddsSocket", "Unbreakable", "DurabilityMultBase", "MinFireDamageBase"})
+            changes = changes || (own && own->hasKey(key));
         EXPECT_TRUE(changes) << modifier->getName();
     }
     for (const auto& line : log.lines())

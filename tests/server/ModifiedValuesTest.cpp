@@ -196,7 +196,8 @@ TEST_F(ModifiedValuesTest, BringNearStopsOnceInTheSentientsCell)
         ASSERT_NE(game().addEntity(entity), -1);
         game().bringNear(sentient, entity, c.tries);
         EXPECT_EQ(entity->teleports, c.teleports) << c.name;
-        EXPECT_EQ(entity->homeSet, c.teleports > 0) << c.name;
+        // The first placement is home; a teleport moves it.
+        EXPECT_EQ(entity->getHomePosition().x, (c.teleports > 0 ? entity->getPosition() : c.start).x) << c.name;
         if (c.teleports > 0) {
             int levelA = -1, cellA = -1, levelB = -1, cellB = -1;
             gWorld->getGridCell(sentient->getPosition(), levelA, cellA);

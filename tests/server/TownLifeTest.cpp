@@ -98,6 +98,8 @@ class TownLifeTest : public testing::Test {
     // Outlive the world, whose creatures point at them.
     MonsterArchetype archetype;
     MonsterType type;
+    // Outlives the world, whose NPCs still hold pieces when it goes.
+    std::vector<String> destroyed;
     ServerTestWorld world;
     Player* host = nullptr;
 };
@@ -156,7 +158,6 @@ TEST_F(TownLifeTest, DonatedArmourPassesDownTheTownAndTheRestGoesToTheLottery)
     auto* steward = addNpc<CountingNpc>(1, NpcTypeSteward, "Steward");
     Actor* avatar = addNpc(2, NpcTypeAvatar, "Avatar");
     avatar->setStat(StatMoney, 1000);
-    std::vector<String> destroyed;
     warmaster->getInventory()->setItem(1, chestLocation,
                                        new Piece("worn 30", 30, ItemRequirementArmorLeather, &destroyed));
     steward->getInventory()->setItem(1, chestLocation,
@@ -190,7 +191,6 @@ TEST_F(TownLifeTest, ArmourNobodyWearsGoesStraightToTheLottery)
     Actor* warmaster = addNpc(0, NpcTypeWarmaster, "Warmaster");
     Actor* avatar = addNpc(1, NpcTypeAvatar, "Avatar");
     avatar->setStat(StatMoney, 100);
-    std::vector<String> destroyed;
     game().donateItem(new Piece("plate", 80, ItemRequirementArmorPlate, &destroyed), false);
     EXPECT_EQ(warmaster->getItem(1, chestLocation), nullptr) << "plate is not handed on";
     EXPECT_EQ(destroyed, std::vector<String>{"plate"});

@@ -10,13 +10,16 @@
 // Files: Actor.cpp (construction, hooks, hate list), ActorSetup.cpp (the
 // set-up from a type, skill points, personalities), ActorRecords.cpp (the
 // monster record, the save state, the snapshot part), ActorThink.cpp (the
-// think step, behaviour selection, activity, morale, the class event table).
+// think step, behaviour selection, activity, morale, the class event table),
+// ActorSenses.cpp (senses, the hate list's least form, the named events,
+// hunger, donations, facing, the queries and slot answers), ActorMovement.cpp
+// (move orders, grid walking, free flight, placement).
 //
 // What later issues specify is a hook here: names (setNameSeed keeps the
 // seed and drops the cached name), gargoyles (rollGargoyle), happiness
 // (changeHappiness), planets, combat values (the Sentient base values), the
-// senses and the rest of the think step (see think), movement (moveTo,
-// stopMoving) and skill use (useSkillByName).
+// covenant's questions, lifestone and knowledge (see think), and skill use
+// (useSkillByName).
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/SafePtr.h"
@@ -25,6 +28,7 @@
 #include "server/creatures/Sentient.h"
 
 class BehaviorBase;
+class Formation;
 class MonsterArchetype;
 class MonsterBaseInfo;
 class MonsterType;
@@ -32,16 +36,27 @@ class NpcChat;
 class NpcRelationship;
 class Personality;
 class PlanetType;
+class Player;
 
 // The job an actor does for its covenant.
 const int CovenantRolePlanetGuard = 3;
 // The actor kind of NetworkObjectType.
 const int NetworkObjectTypeActor = 4;
 
+// A planned walk: steps are Direction values taken from index on; the
+// planner never gives more than fit.
+struct ActorPath {
+    static constexpr int maxSteps = 250;
+    int count = 0;
+    int index = 0;
+    int steps[maxSteps] = {};
+};
+
 // One entry of the hate list.
 struct EnemyInfo {
     SafePtr<Entity> enemy;
     float hate = 0.0f;
+    int sourceKind = 0;
     bool reachable = true;
 };
 
@@ -81,10 +96,10 @@ class Actor : public Sentient {
     void processSimpleEvent(SimpleEvent event, Entity* other) override;
 
     // ---- Thinking (ActorThink.cpp) ----
-    // The per-frame AI. Built so far: Sentient's think, the dead stop, the
-    // activity test, the behaviour update and morale drift. Senses, the hate
-    // list update, knowledge reports, movement, facing and hunger are hooks
-    // until their pieces are in.
+    // The per-frame AI: Sentient's think, the dead stop, the activity test;
+    // then, while active, senses, the hate list, the knowledge report, the
+    // behaviours, movement, facing, the idle animation, morale and hunger.
+    // Corpse life, planets, stations and covenant questions are hooks.
     void think(float dt) override;
     // Counts down every behaviour's timers, chooses, then lets the current
     // behaviour think.
@@ -118,11 +133,176 @@ class Actor : public Sentient {
     // The entry named by the archetype's "IdleCallGroupName"; null without.
     DatabaseEntry* getIdleCallGroup() const;
 
-    // ---- Movement and skill use ----
-    // Hooks until the movement piece and skill use are in: the behaviours
-    // steer and use skills through them.
-    virtual void moveTo(const Position&) {}
-    virtual void stopMoving(bool) {}
+    // ---- Senses and reactions (ActorSenses.cpp) ----
+    // Paced by sensesTimer; false when they did not run this frame. They
+    // skip an actor that has an enemy and can go after it, one that cannot
+    // see, and one that cannot attack (unless it is a gargoyle).
+    bool updateSenses();
+    // Every live, visible candidate within 1.5 x the base range that the
+    // faction relation (or the town-NPC fight rule) allows, within its own
+    // aggression range and, for the stealthed, after the noticing roll, in
+    // line of sight, becomes an enemy.
+    void scanForEnemies();
+    // "BaseAggressionRange" through the world modifiers at the actor's level.
+    float getBaseAggressionRange() const;
+    // The range at which the actor notices target; relation is the faction
+    // relation level toward it when the caller knows it.
+    float getAggressionRange(const Entity* target) const;
+    float getAggressionRange(const Entity* target, int relation) const;
+    // The range from base before the busy and the hated factors.
+    float getCoreAggressionRange(const Entity* target, float base) const;
+    // Whether this town NPC starts a fight with other, another town NPC.
+    bool wouldStartNpcFight(const Entity* other) const;
+    // Whether a fight between two town NPCs of one faction ends now.
+    bool shouldStopNpcFight(const Actor* other) const;
+    // While there is room: nearby followers of the archetype's "Follower"
+    // kinds without a leader join the actor.
+    void recruitFollowers();
+    // A status effect whose definition says "CantAttack".
+    bool cannotAttack() const;
+    bool cannotSee() const { return blind; }
+    // The nearest player when its target is the actor, the actor can turn
+    // and the player is nearer than "MaxLookAtDistance"; else null.
+    Player* getPlayerLookingAtMe() const;
+    bool facesCovenantHome() const;
+    bool activatesWorld() const override;
+    // Members of the group call for help; a deaf and blind actor ignores it.
+    void onGroupMemberAttacked(Sentient* member, Entity* attacker) override;
+    void onLeaderAttacks(Entity* target) override;
+    // The donation reward roll for donor; the chance falls after a success.
+    void onDonation(Entity* donor);
+    // Hunger of a town NPC on level 0 that can be hurt: it eats when it can
+    // pay, else once, when it first reaches "MaxHunger", it may eat on
+    // credit or it asks for food with a "QuestStarving" quest.
+    void updateHunger(float dt);
+    // The facing rules after the movement step.
+    void updateFacing();
+    // Tells the covenant where the actor is, paced by knowledgeTimer.
+    void updateKnowledge();
+    // Plays the archetype's "OnSightSound" for players within 500 units.
+    void playOnSightSound();
+    // The fighter-bay rule of a craft launched by its leader.
+    bool isKeptByFighterBay() const;
+    // The lifestone of the actor's covenant; a hook (none) until covenants
+    // have lifestones.
+    virtual Entity* getCovenantLifestone() const { return nullptr; }
+
+    // ---- Queries (ActorSenses.cpp) ----
+    bool isLeaderPlayer() const;
+    int getHappiness() const { return getStat(StatHappiness); }
+    bool canWander() const;
+    // The formation of the top of the leader chain; null without want.
+    Formation* getFormation(bool want) const;
+    bool hasFormation() const { return getFormation(true) != nullptr; }
+    Position getFormationPosition() const;
+    bool isOutOfFormation() const;
+    bool canReturnHome() const;
+    bool walksSlowly() const;
+    bool isSecret() const;
+    bool isPlainMonster() const;
+    bool canBeSpawned() const;
+    bool canGoRenegade() const;
+    String getNpcTitle() const;
+    int getLootRarity() const;
+    float getResourcesTimeLeft() const { return resourcesTimer.getTimeLeft(); }
+    bool hasRoleInRange() const { return covenantRole >= 5 && covenantRole <= 9; }
+    bool hasRoleTwo() const { return covenantRole == 2; }
+    int getSkillPointCount() const;
+    NpcChat* getNpcChat(int index) const;
+    bool isFightingPlayer() const { return hasPlayerEnemy(); }
+    float applyPersonalities(const String& name, float value) const;
+    bool canRepairItems() const;
+    bool isQuestMonster() const;
+    float getMorale() const { return morale; }
+    Entity* getKiller() const { return killer.get(); }
+    Entity* getFactionEntity() const;
+    float getKillUpgradeChance() const;
+    void setSprinting(bool value);
+    void setRarity(int value);
+    void setCovenantRole(int value) { covenantRole = value; }
+
+    // ---- Slot overrides that answer for the actor (ActorSenses.cpp) ----
+    bool canUseItemType(int itemType) const override;
+    bool canTurn() const override;
+    bool canMove() const override;
+    bool canFly() const override;
+    float getMoveSpeed() const override;
+    void playIdleAnimation(int variant) override;
+    bool isInanimate() const override;
+    bool isPet() const override;
+    bool canBeStunned() const override;
+    bool hasInfinitePower() const override { return true; }
+    float getBaseAttackSpeed() const override;
+    bool isStar() const override;
+    bool shouldSkillsThink() const override { return active; }
+    Position getAimPosition() const override;
+    bool isTrap() const override;
+    bool canPurge() const override;
+    void trigger(Entity* source, const String& how) override;
+    bool isSentient() const override;
+    bool canBeCriticallyHit() const override;
+    bool canGetDeepWounds() const override;
+    bool isEdible() const override;
+    float getHitDurabilityMult() const override;
+    bool isUsing(const Entity* other) const override;
+    bool isRequiredLevelObject() const override;
+    bool isGuard() const { return guard; }
+    float getBaseSize() const override;
+    void getAttackSound(AttackSoundType type, String& out) const override;
+    void getCombatEffect(AttackSoundType type, String& out) const override;
+    DatabaseEntry* getMusicDatabaseEntry() const override;
+    // A computer-run covenant's member drops no loot in the world until the
+    // covenants adventure together (a hook); any other actor away from
+    // every player and not player-controlled drops none.
+    float getSpawnLootInWorldChance() const override;
+    // A planet of a covenant stands at its covenant's level.
+    int getLevel() const override;
+    bool canGainExperience() const { return isNpc(); }
+    bool countAsKill() const;
+    bool hasSimpleDefenseOnly() const;
+    float getHealthToShieldsMult() const;
+    float getHealthToArmorPlatingMult() const;
+    bool isStarbase() const;
+    bool isMilitaryStarbase() const;
+    bool canBeBoarded() const;
+    float getUpgradeChanceMult() const;
+    String getSubraceName() const;
+    float getSubracePlanetDestroyedChance() const;
+    bool changesEnemyEveryHateChange() const;
+    bool neverChangesEnemies() const;
+    float getSavedRelationMult() const;
+
+    // ---- Movement (ActorMovement.cpp) ----
+    // Behaviours never move the actor themselves: they give it a goal or
+    // stop it, and learn the outcome from the simple events
+    // PathFindingSuccess and PathFindingFailed.
+    // The same goal while moving changes nothing, so a behaviour may repeat
+    // its order every frame without planning again.
+    virtual void moveTo(const Position& goal);
+    // Toward the tile the entity has claimed; nothing for null.
+    void moveToEntity(Entity* target);
+    // Without resetStep a step already accepted is still walked to its end.
+    virtual void stopMoving(bool resetStep);
+    bool isMoving() const { return moving; }
+    // Free flight: the speed along the facing; walking actors report none.
+    Vector2 getVelocity() const override;
+    bool isMovingToActiveLevel() const;
+    // from plus the tile offset of the path's next step, whose direction is
+    // written out; the path empties after its last step.
+    static Position takeNextStep(const Position& from, ActorPath& route, int& direction);
+    // The movement step, once a frame from think: grid walking along a
+    // planned path, or free flight when the rules do not plan paths.
+    void updateMovement();
+    // A change under 0.01 on both axes is no move: no event, no home.
+    void setPosition(const Position& value) override;
+    void collectBlockers(Array<EntityBase*>& list, const Vector2& halfSize, int mask) override;
+    bool canStandAt(const Position& where) const override;
+    // Another level forgets the fight; any warp ends the move and its
+    // speed, and a warp that is no travel reports the move failed.
+    void warp(const Position& target, bool travel) override;
+
+    // ---- Skill use ----
+    // A hook until skill use is in: the behaviours use skills through it.
     // Tries the named skill without a target; false when it was not used.
     virtual bool useSkillByName(const String&) { return false; }
 
@@ -195,6 +375,21 @@ class Actor : public Sentient {
     void removeEnemy(Entity* entity);
     void clearEnemies();
     bool hasPlayerEnemy() const;
+    // Listed on the hate list.
+    bool countsAsEnemy(const Entity* entity) const;
+    // Lists it when new, then adds to its hate.
+    void addHate(Entity* entity, float amount, int sourceKind);
+    // A listed target gets 1.1 times the enemy's hate (at least 1) and
+    // becomes the enemy; nothing for one not listed.
+    void preferEnemy(Entity* target, int sourceKind);
+    bool hasUnreachableEnemy() const;
+    // Drops the dead, the gone and the town fights that end; the most
+    // hated becomes the enemy (an archetype that never changes keeps its).
+    void updateHateList(float dt);
+    // The nearest solid breakable object within 400 units becomes an enemy.
+    void attackObjectInWay();
+    // The usable object the enemy is after, when the roll says to prefer it.
+    Entity* getEnemyUsedObject() const;
     const LinkedList<EnemyInfo>& getHateList() const { return hateList; }
 
     // ---- Fields ----
@@ -258,11 +453,32 @@ class Actor : public Sentient {
     // Parts that give them meaning set them.
     bool townFlag = false;
     int townTag = 0;
+    // Movement state (ActorMovement.cpp).
+    Position moveGoal;
+    bool moving = false;
+    bool pathRequested = false;
+    bool stepDone = true;
+    bool stepPending = false;
+    // Grid walking: the end of the current step; free flight: the waypoint.
+    Position stepPosition;
+    // Free flight: where the actor comes out on the next level (level -1
+    // while the goal is on this one).
+    Position exitPosition;
+    int stepDirection = 0;
+    SafePtr<Entity> moveTarget;
+    float velocity = 0.0f; // free flight, units per second
+    ActorPath path;
 
   private:
     static void registerEventTypes();
     static void addEventHandlers();
     void onPassToBehaviorEvent(Event* event);
+    void onHeardSoundEvent(Event* event);
+    void onEnemyHealedEvent(Event* event);
+    void onEnemyBuffedEvent(Event* event);
+    void onEnemyKilledEvent(Event* event);
+    void onSuccessfulKillEvent(Event* event);
+    bool canAddFollowerRoom() const;
 
     // Set-up steps (ActorSetup.cpp).
     void addStartingSkills();

@@ -12,6 +12,7 @@
 #include "server/creatures/BehaviorBase.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
+#include "shared/World.h"
 
 namespace {
 
@@ -24,6 +25,11 @@ const int kindActivators = 4;
 const int kindLiving = 17;
 
 Event* passToBehaviorType = nullptr;
+Event* heardSoundType = nullptr;
+Event* enemyHealedType = nullptr;
+Event* enemyBuffedType = nullptr;
+Event* enemyKilledType = nullptr;
+Event* successfulKillType = nullptr;
 ClassInfo* eventTypesRegisteredFor = nullptr;
 
 } // namespace
@@ -55,6 +61,13 @@ void Actor::registerEventTypes()
     if (!classInfo || !gEventSystem || eventTypesRegisteredFor == classInfo)
         return;
     passToBehaviorType = gEventSystem->registerEvent("PassToBehavior");
+    heardSoundType = gEventSystem->registerEvent("HeardSound");
+    enemyHealedType = gEventSystem->registerEvent("EnemyHealed");
+    enemyBuffedType = gEventSystem->registerEvent("EnemyBuffed");
+    // The sentient kinds' two events; the sentient class registers no table
+    // of its own yet, so the actor registers them.
+    enemyKilledType = gEventSystem->registerEvent("EnemyKilled");
+    successfulKillType = gEventSystem->registerEvent("SuccessfulKill");
     eventTypesRegisteredFor = classInfo;
     clearWithRegistry(&eventTypesRegisteredFor);
 }
@@ -64,6 +77,11 @@ void Actor::addEventHandlers()
     if (!classInfo || eventTypesRegisteredFor != classInfo)
         return;
     classInfo->addEventHandler(passToBehaviorType, EventHandler<Listener>(&Actor::onPassToBehaviorEvent));
+    classInfo->addEventHandler(heardSoundType, EventHandler<Listener>(&Actor::onHeardSoundEvent));
+    classInfo->addEventHandler(enemyHealedType, EventHandler<Listener>(&Actor::onEnemyHealedEvent));
+    classInfo->addEventHandler(enemyBuffedType, EventHandler<Listener>(&Actor::onEnemyBuffedEvent));
+    classInfo->addEventHandler(enemyKilledType, EventHandler<Listener>(&Actor::onEnemyKilledEvent));
+    classInfo->addEventHandler(successfulKillType, EventHandler<Listener>(&Actor::onSuccessfulKillEvent));
 }
 
 void Actor::onPassToBehaviorEvent(Event* event)
@@ -77,15 +95,43 @@ void Actor::onPassToBehaviorEvent(Event* event)
 void Actor::think(float dt)
 {
     Sentient::think(dt);
-    // A dead actor's corpse life comes with its own piece.
+    // A planet's destruction and a corpse's life are hooks until planets
+    // and corpse life are in; a dead actor does nothing else.
     if (isDead())
         return;
+    // Station construction, planet production and the covenant's questions
+    // (disband, destroy, remove) are hooks until planets and the covenant AI
+    // are in: none of them stops the step yet.
     if (activityTimer.isDone())
         updateActivity();
     if (!active)
         return;
+
+    const bool sensed = updateSenses();
+    updateHateList(dt);
+    if (!enemy.get() && sensed && !isPet() && archetype && archetype->attackObjectsInWay &&
+        hasUnreachableEnemy())
+        attackObjectInWay();
+    if (enemy.get())
+        if (Entity* used = getEnemyUsedObject())
+            preferEnemy(used, 2);
+    updateKnowledge();
+    // The skill list's rating of the best skill is a hook until skills are
+    // in.
     updateBehaviors(dt);
+
+    if (gWorld && gWorld->isLevelLoaded(getPosition().level))
+        updateMovement();
+    else if (gWorld && activatesWorld())
+        gWorld->updateActorLevel(getEntityNumber(), getPosition().level);
+    updateFacing();
+    playIdleAnimation(0);
+    // The visibility fade is a hook until visibility is in.
     updateMorale(dt);
+    updateHunger(dt);
+
+    if (archetype && archetype->comesFromFighterBay && !isKeptByFighterBay() && !isBeingRemoved())
+        fadeRemove(1.0f);
 }
 
 // ---- Behaviours ----

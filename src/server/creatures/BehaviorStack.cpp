@@ -1,7 +1,23 @@
 #include "server/creatures/BehaviorStack.h"
 
 #include "server/creatures/BehaviorBase.h"
+#include "server/creatures/BehaviorLifestoneRegen.h"
 #include "server/creatures/EntryLookup.h"
+
+namespace {
+
+BehaviorBase* createLifestoneRegen()
+{
+    return new BehaviorLifestoneRegen;
+}
+
+// The behaviours that join the factory beside the framework's own.
+const bool registered = [] {
+    registerBehaviorCreator(ActorBehaviorLifestoneRegen, createLifestoneRegen);
+    return true;
+}();
+
+} // namespace
 
 BehaviorStack::~BehaviorStack()
 {

@@ -4,9 +4,7 @@
 #include "core/PackedDataHelpers.h"
 #include "shared/items/ItemBase.h"
 
-namespace {
-
-void writeItem(PackedData& data, const ItemBase& item)
+void Inventory::writeItemRecord(PackedData& data, const ItemBase& item)
 {
     writeDatabaseEntryId(data, item.entry);
     data.writeInt(item.itemType, 32);
@@ -17,9 +15,10 @@ void writeItem(PackedData& data, const ItemBase& item)
     data.writeInt(item.level, 32);
     data.writeString(item.displayName);
     data.writeBool(item.identified);
+    data.writeInt(item.rarity, 32);
 }
 
-ItemBase* readItem(PackedData& data)
+ItemBase* Inventory::readItemRecord(PackedData& data)
 {
     auto* item = new ItemBase;
     item->entry = readDatabaseEntryId(data);
@@ -31,8 +30,15 @@ ItemBase* readItem(PackedData& data)
     item->level = data.readInt(32);
     item->displayName = data.readString();
     item->identified = data.readBool();
+    item->rarity = data.readInt(32);
+    if (data.hasFailed()) {
+        delete item;
+        return nullptr;
+    }
     return item;
 }
+
+namespace {
 
 void deleteAll(Array<ItemBase*>* groups)
 {
@@ -121,7 +127,7 @@ void Inventory::writeData(PackedData& data) const
         for (const ItemBase* item : list) {
             data.writeBool(item != nullptr);
             if (item)
-                writeItem(data, *item);
+                writeItemRecord(data, *item);
         }
     }
 }
@@ -147,7 +153,7 @@ bool Inventory::readData(PackedData& data)
         read[group].resize(size, nullptr);
         for (int slot = 0; slot < size && good; ++slot) {
             if (data.readBool())
-                read[group][slot] = readItem(data);
+                read[group][slot] = readItemRecord(data);
             good = !data.hasFailed();
         }
     }

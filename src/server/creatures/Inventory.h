@@ -19,6 +19,11 @@ class Inventory {
     // A stream may name no larger group: slots past it cannot be real.
     static constexpr int MaxGroupSize = 1024;
 
+    // One item's saved form, which chests use too. The read answers null
+    // when the stream fails (a short record or an unknown entry).
+    static void writeItemRecord(PackedData& data, const ItemBase& item);
+    static ItemBase* readItemRecord(PackedData& data);
+
     explicit Inventory(Entity* owner) : owner(owner) {}
     Inventory(const Inventory&) = delete;
     Inventory& operator=(const Inventory&) = delete;

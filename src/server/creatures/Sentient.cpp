@@ -357,6 +357,33 @@ bool Sentient::hasStatusEffect(const String& name) const
     return false;
 }
 
+bool Sentient::hasStatusEffectFlag(const String& key) const
+{
+    for (const StatusEffect* effect : statusEffects)
+        if (effect->getDefinition() && effect->getDefinition()->getBool(key))
+            return true;
+    return false;
+}
+
+bool Sentient::hasStatusEffectFrom(const Entity* source) const
+{
+    if (!source)
+        return false;
+    for (const StatusEffect* effect : statusEffects)
+        if (effect->getSource() == source)
+            return true;
+    return false;
+}
+
+float Sentient::getDynamicStat(DynamicCharacterStat stat) const
+{
+    return gGameRules ? gGameRules->getDynamicStatBase(stat) : 0.0f;
+}
+
+void Sentient::onGroupMemberAttacked(Sentient*, Entity*) {}
+
+void Sentient::onLeaderAttacks(Entity*) {}
+
 void Sentient::writeSavedEffects(PackedData& data) const
 {
     int count = 0;

@@ -94,6 +94,11 @@ class Sentient : public Entity {
     // status-effect issue says which kind that is, none until then.
     virtual bool hasExcusingStatusEffect() const { return false; }
     virtual bool isMale() const;
+    // A member of the group was attacked (the group tells the leader and
+    // every follower); nothing by default.
+    virtual void onGroupMemberAttacked(Sentient* member, Entity* attacker);
+    // The leader attacks target; nothing by default.
+    virtual void onLeaderAttacks(Entity* target);
 
     // ---- Character class and statistics ----
     // Unknown index: "Unknown class index %d" and nothing more changes.
@@ -109,6 +114,14 @@ class Sentient : public Entity {
     void removeStatusEffect(const DatabaseEntry* definition, bool all);
     bool hasStatusEffect(const DatabaseEntry* definition) const;
     bool hasStatusEffect(const String& name) const;
+    // Whether any effect's definition has the flag key set ("CantAttack",
+    // "CantFightNpcs", "Drunk"...).
+    bool hasStatusEffectFlag(const String& key) const;
+    // Whether an effect that source gave is on it.
+    bool hasStatusEffectFrom(const Entity* source) const;
+    // The rules' base value of the dynamic statistic; skill and effect
+    // contributions join it with the skills subsystem.
+    float getDynamicStat(DynamicCharacterStat stat) const;
     const Array<StatusEffect*>& getStatusEffectList() const { return statusEffects; }
     // The effects whose definition says "Save": count, then name and level.
     void writeSavedEffects(PackedData& data) const;

@@ -607,7 +607,7 @@ bool FactionSystem::readFactions(PackedData& data)
     Array<SavedFaction> saved;
     if (!readSavedFactions(data, saved)) {
         data.markFailed();
-        logError("The saved factions are damaged; the world keeps its own\n");
+        logDeveloper("The saved factions are damaged; the world keeps its own\n");
         return false;
     }
     for (const SavedFaction& read : saved) {
@@ -651,7 +651,7 @@ bool FactionSystem::readNpcRelationships(PackedData& data)
 {
     if (!gGame || !checkRelationshipBlock(data)) {
         data.markFailed();
-        logError("The saved NPC relationships are damaged; none are read\n");
+        logDeveloper("The saved NPC relationships are damaged; none are read\n");
         return false;
     }
     while (data.readBool()) {

@@ -1,8 +1,18 @@
 #include "server/game/Covenant.h"
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "assets/Database.h"
+#include "core/PackedData.h"
 #include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Inventory.h"
 #include "server/entities/Entity.h"
 #include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/game/Quest.h"
 
 namespace {
@@ -84,6 +94,8 @@ float Covenant::getRelationToward(int covenantIndex) const
 void Covenant::changeRelation(int towardIndex, float amount, bool improving, Entity* source, int cause)
 {
     relationChanges.push_back({towardIndex, amount, improving, source, cause});
+    if (PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr)
+        galaxy->rememberRelationChange(index, towardIndex, amount);
 }
 
 bool Covenant::canUseForTechnology(DatabaseEntry*) const
@@ -310,3 +322,273 @@ void Covenant::endPlayerRaid(Entity*)
 }
 
 void Covenant::writeState(PackedData&) {}
+
+// ---- Diplomacy ----
+
+namespace {
+
+// The first empty slot of the group; -1 when it is full.
+int findFreeSlot(const Inventory& inventory, int group)
+{
+    for (int slot = 0; slot < inventory.getInventorySize(group); ++slot)
+        if (!inventory.getItem(group, slot))
+            return slot;
+    return -1;
+}
+
+// The group a covenant's goods arrive in.
+const int tradeGoodsGroup = 2;
+
+} // namespace
+
+bool Covenant::isEnemy(const CovenantBase* other) const
+{
+    const int treaty = getTreaty(other);
+    return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid;
+}
+
+void Covenant::setTreatyStart(int covenantIndex, const Time& start)
+{
+    if (covenantIndex < 0)
+        return;
+    if (static_cast<int>(treatyStarts.size()) <= covenantIndex)
+        treatyStarts.resize(covenantIndex + 1);
+    treatyStarts[covenantIndex] = start;
+}
+
+void Covenant::setTradeRouteStart(int covenantIndex, const Time& start)
+{
+    if (covenantIndex < 0)
+        return;
+    if (static_cast<int>(tradeRouteStarts.size()) <= covenantIndex)
+        tradeRouteStarts.resize(covenantIndex + 1);
+    tradeRouteStarts[covenantIndex] = start;
+}
+
+Time Covenant::getTreatyStart(int covenantIndex) const
+{
+    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(treatyStarts.size()))
+        return Time();
+    return treatyStarts[covenantIndex];
+}
+
+void Covenant::onTreatyChanged(int covenantIndex)
+{
+    diplomacyNotes.push_back(formatString("treatyChanged %d", covenantIndex));
+}
+
+void Covenant::onEntityDestroyed(Entity*, Entity*) {}
+
+void Covenant::onWarDeclared(Covenant* by, bool aggressor)
+{
+    diplomacyNotes.push_back(formatString("warDeclared %d %d", by ? by->index : -1, aggressor ? 1 : 0));
+}
+
+void Covenant::onRaidStarted(int raiderIndex)
+{
+    diplomacyNotes.push_back(formatString("raidStarted %d", raiderIndex));
+}
+
+void Covenant::onTradeCompleted(const TradeOffer&, int side, Covenant* other, Entity*)
+{
+    diplomacyNotes.push_back(formatString("tradeCompleted %d %d", side, other ? other->index : -1));
+}
+
+void Covenant::onRumorCaught(Covenant* culprit, bool positive)
+{
+    diplomacyNotes.push_back(formatString("rumorCaught %d %d", culprit ? culprit->index : -1, positive ? 1 : 0));
+}
+
+void Covenant::onPropagandaCaught(Covenant* culprit)
+{
+    diplomacyNotes.push_back(formatString("propagandaCaught %d", culprit ? culprit->index : -1));
+}
+
+void Covenant::onEspionageCaught(Covenant* culprit)
+{
+    diplomacyNotes.push_back(formatString("espionageCaught %d", culprit ? culprit->index : -1));
+}
+
+void Covenant::onSabotageCaught(Covenant* culprit)
+{
+    diplomacyNotes.push_back(formatString("sabotageCaught %d", culprit ? culprit->index : -1));
+}
+
+void Covenant::makeTradeOffer(Covenant* to, Entity*, const TradeOffer& offer)
+{
+    diplomacyNotes.push_back(formatString("tradeOffer %d %d", to ? to->index : -1, offer.peace));
+}
+
+void Covenant::addThirdPartyTreaty(Covenant* a, Covenant* b, int treaty, int known, int paid)
+{
+    diplomacyNotes.push_back(formatString("thirdPartyTreaty %d %d %d %d %d", a ? a->index : -1,
+                                          b ? b->index : -1, treaty, known, paid));
+}
+
+void Covenant::onHelpRequested(Covenant* other, Covenant* target)
+{
+    diplomacyNotes.push_back(
+        formatString("raidTogether %d %d", other ? other->index : -1, target ? target->index : -1));
+}
+
+void Covenant::startAdventureTogether(Covenant* other)
+{
+    diplomacyNotes.push_back(formatString("adventureTogether %d", other ? other->index : -1));
+}
+
+void Covenant::takeOverDefinition(int definitionIndex)
+{
+    diplomacyNotes.push_back(formatString("takeOverDefinition %d", definitionIndex));
+    if (CovenantDefinition* rebels = gGameRules ? gGameRules->getCovenantDefinition(definitionIndex) : nullptr)
+        definition = rebels;
+}
+
+void Covenant::recalculateStats() {}
+void Covenant::refresh() {}
+
+int Covenant::spendMoney(int amount, Entity* entity)
+{
+    if (amount <= 0)
+        return 0;
+    const int held = entity ? entity->getStat(StatMoney) : getStat(CovenantStatMoney);
+    const int paid = std::min(amount, std::max(held, 0));
+    if (entity)
+        entity->setStat(StatMoney, held - paid);
+    else
+        setStat(CovenantStatMoney, held - paid);
+    return paid;
+}
+
+void Covenant::earnMoney(int amount, Entity* entity)
+{
+    if (amount <= 0)
+        return;
+    if (entity)
+        entity->setStat(StatMoney, entity->getStat(StatMoney) + amount);
+    else
+        setStat(CovenantStatMoney, getStat(CovenantStatMoney) + amount);
+}
+
+ItemBase* Covenant::removeTradeableItem(int group, int slot, Entity* entity)
+{
+    Inventory* inventory = entity ? entity->getInventory() : nullptr;
+    return inventory ? inventory->removeItem(group, slot) : nullptr;
+}
+
+bool Covenant::receiveItem(ItemBase* item, Entity* entity)
+{
+    Inventory* inventory = entity ? entity->getInventory() : nullptr;
+    const int slot = inventory && item ? findFreeSlot(*inventory, tradeGoodsGroup) : -1;
+    if (slot < 0)
+        return false;
+    inventory->setItem(tradeGoodsGroup, slot, item);
+    return true;
+}
+
+int Covenant::transferInfluence(Covenant* to, int amount)
+{
+    const int moved = std::min(amount, getTotalInfluence());
+    if (!to || moved <= 0)
+        return 0;
+    influence[CovenantInfluenceCount - 1] -= moved;
+    to->influence[CovenantInfluenceCount - 1] += moved;
+    return moved;
+}
+
+void Covenant::onEntitySeen(Entity* planet)
+{
+    if (planet && !knowsPlanet(planet))
+        knownPlanets.push_back(planet);
+}
+
+bool Covenant::knowsPlanet(const Entity* planet) const
+{
+    for (const SafePtr<Entity>& known : knownPlanets)
+        if (known.get() == planet)
+            return true;
+    return false;
+}
+
+void Covenant::learnTechnology(DatabaseEntry* technology)
+{
+    if (technology && !knowsTechnology(technology))
+        technologies.push_back(technology);
+}
+
+bool Covenant::knowsTechnology(const DatabaseEntry* technology) const
+{
+    return technologies.find(const_cast<DatabaseEntry*>(technology)) != -1;
+}
+
+DatabaseEntry* Covenant::getRandomTechnology() const
+{
+    if (technologies.empty())
+        return nullptr;
+    return technologies[randomInt(static_cast<int>(technologies.size()), 0)];
+}
+
+// ---- World-save record (stand-in) ----
+
+void Covenant::writeSaveState(PackedData& data) const
+{
+    data.writeString(definitionEntry ? definitionEntry->getName() : String());
+    data.writeString(name);
+    data.writeInt(color, 32);
+    data.writeBool(destroyed);
+    data.writeInt(money, 32);
+    for (int part : influence)
+        data.writeInt(part, 32);
+    data.writeIntArray(metCovenants);
+    data.writeIntArray(treaties);
+    data.writeIntArray(tradeRoutes);
+    data.writeInt(static_cast<int>(relations.size()), 32);
+    for (float relation : relations)
+        data.writeFloat(relation);
+    data.writeInt(targetCovenantIndex, 32);
+}
+
+bool Covenant::readSaveState(PackedData& data, int)
+{
+    const String definitionName = data.readString();
+    const String savedName = data.readString();
+    const int savedColor = data.readInt(32);
+    const bool savedDestroyed = data.readBool();
+    const int savedMoney = data.readInt(32);
+    int savedInfluence[CovenantInfluenceCount] = {};
+    for (int& part : savedInfluence)
+        part = data.readInt(32);
+    Array<int> savedMet, savedTreaties, savedRoutes;
+    data.readIntArray(savedMet);
+    data.readIntArray(savedTreaties);
+    data.readIntArray(savedRoutes);
+    const int relationCount = data.readInt(32);
+    if (data.hasFailed() || relationCount < 0 ||
+        static_cast<uint32_t>(relationCount) > data.getRemainingBits() / 32) {
+        data.markFailed();
+        return false;
+    }
+    Array<float> savedRelations(relationCount);
+    for (float& relation : savedRelations) {
+        relation = data.readFloat();
+        if (!std::isfinite(relation))
+            data.markFailed();
+    }
+    const int savedTarget = data.readInt(32);
+    if (data.hasFailed())
+        return false;
+    // An entry the database no longer holds loads as none.
+    definitionEntry = definitionName.empty() || !gDatabase ? nullptr : gDatabase->findEntry(definitionName);
+    definition =
+        definitionEntry && gGameRules ? gGameRules->findCovenantDefinition(definitionEntry) : nullptr;
+    name = savedName;
+    color = savedColor;
+    destroyed = savedDestroyed;
+    money = savedMoney;
+    std::copy(std::begin(savedInfluence), std::end(savedInfluence), std::begin(influence));
+    metCovenants = savedMet;
+    treaties = savedTreaties;
+    tradeRoutes = savedRoutes;
+    relations = savedRelations;
+    targetCovenantIndex = savedTarget;
+    return true;
+}

@@ -14,6 +14,7 @@
 #include "core/Position.h"
 #include "core/SafePtr.h"
 #include "core/String.h"
+#include "core/Time.h"
 #include "core/Timer.h"
 #include "rules/GameEnums.h"
 #include "server/entities/Entity.h"
@@ -188,6 +189,73 @@ class Covenant : public CovenantBase {
     virtual void endPlayerRaid(Entity* hero);
     // Its record in the world state; nothing here.
     virtual void writeState(PackedData& data);
+    // Stand-in for its world-save record until the covenants issue: the
+    // definition by entry name, name, colour, destroyed flag, money,
+    // influence, met covenants, treaties, trade routes, relations and raid
+    // target. False (stream marked failed) for a record cut short, a count
+    // the data cannot hold or a relation that is not a finite number.
+    virtual void writeSaveState(PackedData& data) const;
+    virtual bool readSaveState(PackedData& data, int version);
+
+    // ---- Diplomacy: what treaties, deals and covert operations ask ----
+    // Stand-ins until the covenants issue, named as its operations. The
+    // reactions note their call in diplomacyNotes ("warDeclared 2 1") and
+    // change nothing; the money, item, influence, planet and technology
+    // operations do the least said here.
+    // War or Raid toward other.
+    bool isEnemy(const CovenantBase* other) const;
+    // The game time at which the treaty toward that covenant began.
+    void setTreatyStart(int covenantIndex, const Time& start);
+    Time getTreatyStart(int covenantIndex) const;
+    // The game time at which the route with that covenant was set.
+    void setTradeRouteStart(int covenantIndex, const Time& start);
+    virtual void onTreatyChanged(int covenantIndex);
+    // Any entity was destroyed by killer (the world's kill news; the lost
+    // actor's own notice is onActorKilled).
+    virtual void onEntityDestroyed(Entity* victim, Entity* killer);
+    // by declared war on this covenant's side (aggressor: this covenant is by).
+    virtual void onWarDeclared(Covenant* by, bool aggressor);
+    virtual void onRaidStarted(int raiderIndex);
+    // A deal it took part in as side 0 or 1 was carried out.
+    virtual void onTradeCompleted(const TradeOffer& offer, int side, Covenant* other, Entity* trader);
+    virtual void onRumorCaught(Covenant* culprit, bool positive);
+    virtual void onPropagandaCaught(Covenant* culprit);
+    virtual void onEspionageCaught(Covenant* culprit);
+    virtual void onSabotageCaught(Covenant* culprit);
+    virtual void makeTradeOffer(Covenant* to, Entity* trader, const TradeOffer& offer);
+    virtual void addThirdPartyTreaty(Covenant* a, Covenant* b, int treaty, int known, int paid);
+    // other joins this covenant's raid on target.
+    virtual void onHelpRequested(Covenant* other, Covenant* target);
+    virtual void startAdventureTogether(Covenant* other);
+    // Its rulers are overthrown: the rebels' definition takes over.
+    virtual void takeOverDefinition(int definitionIndex);
+    virtual void recalculateStats();
+    virtual void refresh();
+    // Money from the entity's purse with an entity, else from the
+    // covenant's; answers what was actually paid (never more than held).
+    int spendMoney(int amount, Entity* entity);
+    void earnMoney(int amount, Entity* entity);
+    // Null when the place holds none of its items.
+    ItemBase* removeTradeableItem(int group, int slot, Entity* entity);
+    // Into the entity's inventory with an entity; false when there is no
+    // room (the caller keeps the item).
+    bool receiveItem(ItemBase* item, Entity* entity);
+    // Influence moves from its transferred part; answers what moved.
+    int transferInfluence(Covenant* to, int amount);
+    // learnPlanet: the planet becomes known.
+    virtual void onEntitySeen(Entity* planet);
+    bool knowsPlanet(const Entity* planet) const;
+    virtual void learnTechnology(DatabaseEntry* technology);
+    bool knowsTechnology(const DatabaseEntry* technology) const;
+    // Drawn on stream 0 among those it knows; null when it knows none.
+    DatabaseEntry* getRandomTechnology() const;
+
+    int level = 1;
+    Array<Time> treatyStarts;     // by covenant index
+    Array<Time> tradeRouteStarts; // by covenant index
+    Array<SafePtr<Entity>> knownPlanets;
+    Array<DatabaseEntry*> technologies;
+    Array<String> diplomacyNotes;
 
     struct ReceivedOffer {
         int from = -1;

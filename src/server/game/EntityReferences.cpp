@@ -77,6 +77,11 @@ Entity* Game::getEntityBySavedNumber(int number)
 {
     if (!isTableNumber(number))
         return nullptr;
+    // Loaded entities sit in the slot of their saved number unless it was
+    // taken, and a load refuses two with one number, so this is the one.
+    Entity* inPlace = getEntity(number);
+    if (inPlace && inPlace->getSavedNumber() == number)
+        return inPlace;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
         Entity* entity = getEntity(slot);
         if (entity && entity->getSavedNumber() == number)

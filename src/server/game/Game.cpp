@@ -8,6 +8,7 @@
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/BehaviorStack.h"
+#include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Trap.h"
@@ -81,6 +82,9 @@ void createGame()
     Projectile::registerBaseline();
     TrapGround::registerBaseline();
     gGame = new Game;
+    gGame->createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
+        return Chest::createStatue(&hero, at, true);
+    };
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
@@ -250,8 +254,6 @@ void Game::reportKill(Entity* victim, Entity* killer)
     dispatchGameEvent(gGameEventRegistry, dynamic_cast<Sentient*>(killer), dynamic_cast<Sentient*>(victim),
                       GameEventKill);
 }
-
-bool Game::onEntityKilled(Entity*, Entity*) { return false; }
 
 // ---- Level hooks ----
 

@@ -230,7 +230,9 @@ class Game : public GameBase, public EntityWorld {
     void onPlayerConnect(Player*) {}
     void setConnection(ServerConnection* value) { connection = value; }
     ServerConnection* getConnection() const { return connection; }
+    // Persistent galaxy: the program's one galaxy, never the fake game's.
     void setPersistentGalaxy(PersistentGalaxy* value) { persistentGalaxy = value; }
+    PersistentGalaxy* getPersistentGalaxy() const { return persistentGalaxy; }
     Weather* getWeather() const { return weather.get(); }
 
     // ---- Entity table ----
@@ -442,7 +444,8 @@ class Game : public GameBase, public EntityWorld {
     // a hazard) is passed as none.
     void reportKill(Entity* victim, Entity* killer);
     // The combat rules' kill announcement, after the systems heard of the
-    // kill; always false. A hook until the covenant news fills it.
+    // kill (GameNews.cpp): every covenant hears of it, a planet's loss is
+    // announced; always false.
     bool onEntityKilled(Entity* victim, Entity* killer);
     // A chest or door is attacked: the attacker is surprised and the noise
     // reaches the living around it (GameTownLife.cpp).
@@ -620,10 +623,42 @@ class Game : public GameBase, public EntityWorld {
     // Every entity of the save exists: fills the listed pointers whose owner
     // still exists, and later reads resolve at once.
     void resolveEntityRefs();
-    // The entity in the lowest slot with that saved number; null for -1 or
-    // a number outside the table.
+    // The entity with that saved number: the one in that very slot when it
+    // carries it (a loaded world), else the lowest slot with it; null for
+    // -1 or a number outside the table.
     Entity* getEntityBySavedNumber(int number);
     EntityReferences entityReferences;
+
+    // ---- World save (GameWorldSave.cpp) ----
+    // The character's world file, then the persistent galaxy; nothing in a
+    // fake game. False when either was not written.
+    bool saveWorld(const String& name);
+    // False, with nothing written, while the world is not ready or has no
+    // host player, or when the file could not be written; the previous file
+    // stays until the new one is complete.
+    bool writeWorld(const String& name);
+    // readWorld, then the galaxy the file names is chosen and read.
+    bool loadWorld(const String& name);
+    // False when there is no file (nothing changes) or the file is refused:
+    // too new, cut short, a count beyond the data, an entity no kind makes,
+    // two entities with one saved number. A refused file leaves the world
+    // reset and not ready, one line in the log and the file as it is.
+    bool readWorld(const String& name);
+    // The file's stream, as written and read by the above.
+    void writeWorldData(PackedData& data);
+    bool readWorldData(PackedData& data, const String& fileName);
+    // "chars/<name>.wld" in the user folder, the name stripped of the
+    // characters a file name may not hold.
+    static String getWorldFilePath(const String& name);
+    // Seam until the town objects: after a load the gates (but the secret
+    // pairs, which are saved) and the stashes are placed again.
+    void placeGatesAndStashesAfterLoad() {}
+    // The slot the next table addition takes when it is free: a loaded
+    // entity's saved number, so numbers match the file. -1: the normal
+    // choice. Consumed by that one addition.
+    int loadSlot = -1;
+    // The persistent galaxy the last world file named.
+    String persistentGalaxyName;
 
     // ---- Searches (GameSearches.cpp) ----
     // Flag mask of findEntities. Exclusions drop a candidate, then one
@@ -698,6 +733,17 @@ class Game : public GameBase, public EntityWorld {
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
     // Screens near position shake; nothing until the earthquakes exist.
     void shakeScreen(const Position& position, float strength);
+    // Hooks of the chests, each doing nothing while unset: the town objects
+    // make the gate pair to a secret level a chest found; the quests hear of
+    // an opened chest.
+    std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates;
+    std::function<void(Entity* opener, Entity* chest)> tellQuestsOfChestOpened;
+    // Stand-ins of the gates and secrets until the quests and the persistent
+    // series give them: the quests' travel check with the refusal text of
+    // the quest that forbids the journey (unset: canUseGateForQuests decides,
+    // without a text), and which world of the series is played.
+    std::function<bool(const Position& from, const Position& to, String& refusal)> canTravel;
+    int currentWorldNumber = 0;
 
     // ---- Projectiles, traps and triggers (Trigger.cpp) ----
     // Every entity of the table hears the trigger name (ground traps of that
@@ -983,11 +1029,12 @@ class Game : public GameBase, public EntityWorld {
     // the quests' updates).
     void updateQuestEvents(float dt);
     // Stand-ins until their issues: the town's chat reacting to an event,
-    // the tutor check, the sector-won news and the win rewards (which record
-    // the win kind and the given flag).
+    // the tutor check and the win rewards (which record the win kind and the
+    // given flag). The sector-won news (GameNews.cpp) announces the first
+    // win test that holds; the kind is not read.
     void triggerNpcChat(int, const String&, const String&) {}
     void checkTutor(Player*) {}
-    void announceWonSector(int) {}
+    void announceWonSector(int winKind);
     void giveWinRewards(int kind);
     float lastTimeStep = 0.0f;
 
@@ -1046,13 +1093,7 @@ class Game : public GameBase, public EntityWorld {
     // names a covenant, level or quest. entity, the trader, pays crystals and
     // items for the covenant it belongs to. A refusal logs one developer line.
     bool isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity);
-    // Stand-ins until the treaty, trade-route, covert-operation and town-chat
-    // issues: the treaty and the route are set on both sides, silently; the
-    // others do nothing.
-    void setTreaty(int a, int b, int treaty, bool silent, Entity* breaker);
-    void setTradeRoute(Covenant* a, Covenant* b, int route, bool silent);
-    void buyCeasefire(Player* player, Covenant* covenant);
-    void spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning);
+    // Stand-in until the town-chat issue: does nothing.
     void getNpcChat(Player* player);
     // What the planet status reply reads of a planet for a population: its
     // productions with its covenant's bonuses and its growth rate. All 0
@@ -1082,6 +1123,75 @@ class Game : public GameBase, public EntityWorld {
     // Switches data to bit mode and appends the baselines in type order, as
     // every joining client receives them.
     void writeBaselines(PackedData& data) const;
+
+    // ---- Diplomacy (GameTreaties.cpp, GameCovenantTrade.cpp, GameNews.cpp,
+    // GameCovert.cpp) ----
+    // The one path of every treaty change; a is the acting covenant, breaker
+    // the player blamed for a broken pact. Both sides are set with the game
+    // clock, the players told unless silent, the consequences run (wars
+    // joined by pact, each through its own call), and the quests hear of it
+    // after every nested change. Nothing for missing, equal or destroyed
+    // covenants or a change that leaves both sides as they are.
+    void setTreaty(int a, int b, int treaty, bool silent, Entity* breaker);
+    // Consequences of setTreaty (a is the acting covenant).
+    void onWarDeclared(Covenant* a, Covenant* b);
+    void onAllianceSigned(Covenant* a, Covenant* b);
+    void onMutualProtectionPactSigned(Covenant* a, Covenant* b);
+    void onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB);
+    void onCeasefireSigned(Covenant* a, Covenant* b);
+    void onNonAggressionPactSigned(Covenant* a, Covenant* b);
+    // Every standing covenant hears that the pact between a and b broke.
+    void notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breaker);
+    // Covenants that had not met get Peace and hear of each other.
+    void makeContact(Covenant* a, Covenant* b);
+    // The player buys a ceasefire in a war of the player's covenant; charged
+    // only when it is signed.
+    void buyCeasefire(Player* player, Covenant* covenant);
+    void startRaid(int raiderIndex, int targetIndex);
+    // The agreed deal between two covenants (a proposed it; closer is the
+    // entity that closed it, or null). Mutual amounts are netted first;
+    // then every item is run through isTradeValid together with the items
+    // taken before it, and an item it refuses is skipped. Answers the number
+    // of items in the list.
+    int executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* closer);
+    // Both sides' route set with the game clock; a cancellation notifies
+    // every covenant even when silent.
+    void setTradeRoute(Covenant* a, Covenant* b, int route, bool silent);
+
+    // The covenant and world news. The exchange between two sentients:
+    // netted, then checked (canSidesPay) before anything moves; false, with
+    // nothing moved, when a side cannot pay.
+    bool executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b);
+    void announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer, bool accepted);
+    void announceMonsterAttackingPlanet(Entity* monster, Entity* planet);
+    void overthrowRace(Covenant* covenant);
+    bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
+    bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
+    // Each player's own client hears it once; answers the player slots.
+    int playSoundToAllPlayers(const String& sound, float range, int value);
+    void playNonAggressionSound(Covenant* a, Covenant* b);
+    bool hasDeathEffect(const Entity* entity) const;
+    // Seams until the items subsystem: a traded item the receiver has no
+    // room for is dropped near it and reserved for it (false: not dropped,
+    // the giver keeps it); an item of an entry is spawned on the ground at
+    // a position (false: none made).
+    std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
+    std::function<bool(DatabaseEntry* entry, const Position& position)> spawnItemOnGround;
+    // Set the first time a players' covenant changes a treaty.
+    bool playerDiplomacyUsed = false;
+
+    // Covert operations: each charges, rolls on stream 0, applies the
+    // outcome, tells the players and lets a victim that caught the culprit
+    // react. A planning outside Quick..WellCrafted does nothing and charges
+    // nothing. payer, when given, pays and hears the private outcomes.
+    void spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planning);
+    void performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
+                         int subjectIndex, bool atPlanet);
+    void performPropaganda(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
+    // The stolen technology's entry, or null.
+    DatabaseEntry* performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
+                                    bool atPlanet);
+    void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
 
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;

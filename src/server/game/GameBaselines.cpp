@@ -7,7 +7,12 @@
 // default object (an entity kind, items, quests, covenants, the
 // connection). The world state (type 3) and the plain entity (type 6) are
 // recorded here; the client input (type 15) has no record.
+#include "server/entities/Chest.h"
+#include "server/entities/Door.h"
 #include "server/entities/Entity.h"
+#include "server/entities/Gate.h"
+#include "server/entities/ItemGround.h"
+#include "server/entities/Torch.h"
 #include "server/game/Game.h"
 
 namespace {
@@ -60,6 +65,11 @@ void Game::registerBaselineRecorder(int networkObjectType, BaselineRecorder reco
 
 void Game::createBaselines()
 {
+    Chest::registerBaseline();
+    Door::registerBaseline();
+    Gate::registerBaseline();
+    ItemGround::registerBaseline();
+    Torch::registerBaseline();
     for (int type = 0; type < NetworkObjectTypeCount; ++type) {
         PackedData& baseline = baselines[type];
         baseline.clear();

@@ -212,7 +212,6 @@ const Array<GameCommandRow>& covertCommandRows()
     return rows;
 }
 
-// ---- Stand-ins until the covert-operation and town-chat issues ----
+// ---- Stand-in until the town-chat issue ----
 
-void Game::spreadInfluenceRumor(Covenant*, Covenant*, int) {}
 void Game::getNpcChat(Player*) {}

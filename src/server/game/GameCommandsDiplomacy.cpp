@@ -409,25 +409,3 @@ bool Game::isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b,
         logDeveloper(formatString("Refused a trade: %s\n", problem));
     return problem == nullptr;
 }
-
-// ---- Stand-ins until the treaty and trade-route issues ----
-
-void Game::setTreaty(int a, int b, int treaty, bool, Entity*)
-{
-    Covenant* first = getCovenant(a);
-    Covenant* second = getCovenant(b);
-    if (!first || !second || first == second)
-        return;
-    first->setTreaty(second, treaty);
-    second->setTreaty(first, treaty);
-}
-
-void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool)
-{
-    if (!a || !b || a == b || a->destroyed || b->destroyed)
-        return;
-    a->setTradeRoute(b->index, route);
-    b->setTradeRoute(a->index, route);
-}
-
-void Game::buyCeasefire(Player*, Covenant*) {}

@@ -10,6 +10,7 @@
 #include "server/entities/Projectile.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
 
@@ -20,12 +21,11 @@ bool isSurviving(const Covenant* covenant)
     return covenant && !covenant->destroyed;
 }
 
-// The persistent galaxy's unrest weight of a covenant: a covenant without a
-// record there weighs nothing, and until the galaxy keeps records none has
-// one.
-float getPersistentUnrestWeight(const Covenant&)
+// The persistent galaxy's unrest weight of a covenant: without a galaxy, or
+// without a record there, a covenant weighs nothing.
+float getPersistentUnrestWeight(PersistentGalaxy* galaxy, const Covenant& covenant)
 {
-    return 0.0f;
+    return galaxy ? galaxy->getUnrestWeight(&covenant) : 0.0f;
 }
 
 // Jump closeness from position to the covenant's home planet. A covenant
@@ -146,7 +146,8 @@ Covenant* Game::getRandomCovenant(bool includePlayerControlled, Covenant* refere
 
         float weight = 1.0f;
         if (weightByPersistentUnrest)
-            weight = getPersistentUnrestWeight(*covenant) * (weightByPower ? covenant->getTotalPower() : 1.0f);
+            weight = getPersistentUnrestWeight(persistentGalaxy, *covenant) *
+                     (weightByPower ? covenant->getTotalPower() : 1.0f);
         else if (weightByCloseness)
             weight = getClosenessWeight(*covenant, position);
         else if (weightByPower)

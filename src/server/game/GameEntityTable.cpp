@@ -48,11 +48,16 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
 {
     if (!entity)
         return -1;
+    // A loaded entity takes the slot of its saved number when that is free,
+    // so a second save writes the same numbers; the request holds for this
+    // addition only, not for what the entity adds in turn.
+    const int requested = loadSlot;
+    loadSlot = -1;
     const float now = secondsOf(gameTime);
-    int taken = -1;
+    int taken = isValidNumber(requested) && !entities[requested].entity ? requested : -1;
     int oldest = -1;
     float oldestAge = 0.0f;
-    for (int i = 0; i < MaxGameEntities; ++i) {
+    for (int i = 0; taken == -1 && i < MaxGameEntities; ++i) {
         if (entities[i].entity)
             continue;
         float age = now - secondsOf(entities[i].freedTime);

@@ -16,6 +16,7 @@
 #include "rules/MonsterType.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -205,6 +206,11 @@ void Game::recordActorDeath(Entity* actor)
 
 void Game::winGame(bool fullWin)
 {
+    // The galaxy hears of a win once, while the covenants still stand.
+    if (persistentGalaxy && !gameWon)
+        for (Covenant* covenant : covenants)
+            if (covenant && !covenant->destroyed)
+                persistentGalaxy->onGameWon(covenant, winKind);
     gameOver = true;
     gameWon = true;
 

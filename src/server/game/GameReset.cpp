@@ -121,6 +121,15 @@ void Game::reset()
     winBonusDestroyCovenant = nullptr;
     winBonusBuildAlliance = nullptr;
     winBonusStartWar = nullptr;
+    winBonusCovenant5 = nullptr;
+    winBonusCovenant6 = nullptr;
+    winBonusFlagA = false;
+    winBonusFlagB = false;
+    playerDiplomacyUsed = false;
+    loseKind = 0;
+    savedStrings.clear();
+    persistentGalaxyName.clear();
+    loadSlot = -1;
     fakeGame = false;
     worldReady = false;
 }

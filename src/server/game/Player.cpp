@@ -392,3 +392,17 @@ void Player::updateTradeOffer(const TradeOffer& offer, int side)
     }
     ++tradeCount;
 }
+
+bool Player::hasEnemyNear(float radius)
+{
+    if (!gGame)
+        return false;
+    // Every living entity but the player.
+    const int livingOthers = 0x51;
+    Array<Entity*> near;
+    gGame->findEntitiesNear(this, radius, livingOthers, false, near);
+    for (Entity* entity : near)
+        if (entity->getEnemy() == this)
+            return true;
+    return false;
+}

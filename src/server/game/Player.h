@@ -26,6 +26,9 @@ class Player : public Sentient {
     Player();
 
     Entity* getCurrentTarget() const override { return currentTarget.get(); }
+    // Players travel with their characters, never in the world save's
+    // entity list.
+    bool shouldSave() const override { return false; }
 
     // False for a bit outside the vector.
     bool isFlagBitSet(int index) const;
@@ -186,6 +189,9 @@ class Player : public Sentient {
     // The trade list's items of side are replaced by offer's; the partner's
     // goods (side 1) are shown to this player's client.
     void updateTradeOffer(const TradeOffer& offer, int side);
+    // A living creature within radius that has this player as its enemy
+    // (stand-in for the Sentient's engaged-enemy test).
+    bool hasEnemyNear(float radius);
 
     Array<String> requests;
     int petStance = 1; // 0 defensive, 1 aggressive, 2 inactive

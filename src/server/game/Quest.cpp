@@ -1,9 +1,13 @@
 #include "server/game/Quest.h"
 
 #include "assets/Database.h"
+#include "core/PackedData.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
 #include "server/entities/Entity.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
 
 void Quest::clear()
 {
@@ -136,3 +140,119 @@ void Quest::onPlayerJoined(Player*) {}
 bool Quest::acceptsDelivery(Player*, Entity*) { return false; }
 bool Quest::acceptsColonization(Player*, Entity*) { return false; }
 void Quest::update(float) {}
+
+// ---- Diplomacy notices ----
+
+namespace {
+
+int indexOf(const Covenant* covenant)
+{
+    return covenant ? covenant->index : -1;
+}
+
+} // namespace
+
+void Quest::onTreatyChanged(Covenant* a, Covenant* b, int treaty)
+{
+    diplomacyNotes.push_back(formatString("treaty %d %d %d", indexOf(a), indexOf(b), treaty));
+}
+
+void Quest::onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b)
+{
+    diplomacyNotes.push_back(
+        formatString("trade %d %d %d", indexOf(a), indexOf(b), static_cast<int>(items.size())));
+}
+
+void Quest::onTechnologyLearned(Covenant* covenant, DatabaseEntry*)
+{
+    diplomacyNotes.push_back(formatString("technologyLearned %d", indexOf(covenant)));
+}
+
+void Quest::onTechnologyDiscovered(Entity*, DatabaseEntry*)
+{
+    diplomacyNotes.push_back("technologyDiscovered");
+}
+
+void Quest::onCovenantChanged(Covenant* covenant)
+{
+    diplomacyNotes.push_back(formatString("covenantChanged %d", indexOf(covenant)));
+}
+
+void Quest::onPropaganda(Covenant* spreader, Player*, Entity*)
+{
+    diplomacyNotes.push_back(formatString("propaganda %d", indexOf(spreader)));
+}
+
+void Quest::onSabotage(Covenant* saboteur, Player*, Entity*)
+{
+    diplomacyNotes.push_back(formatString("sabotage %d", indexOf(saboteur)));
+}
+
+bool Quest::concernsEntity(const Entity*, int, float) const
+{
+    return false;
+}
+
+// ---- World-save record (stand-in) ----
+
+void Quest::writeSaveState(PackedData& data) const
+{
+    data.writeString(definitionEntry ? definitionEntry->getName() : String());
+    data.writeInt(levelIndex, 32);
+    data.writeInt(type, 32);
+    data.writeInt(level, 32);
+    data.writeUnsigned(seed, 32);
+    data.writeInt(progress, 32);
+    data.writeBool(valid);
+    data.writeBool(complete);
+    data.writeBool(failed);
+    data.writeBool(itemQuest);
+    data.writeString(titleText);
+    Game::writeEntityRef(data, giver);
+    Game::writeEntityRef(data, subject);
+}
+
+bool Quest::readSaveState(PackedData& data, int)
+{
+    const String definitionName = data.readString();
+    const int savedLevelIndex = data.readInt(32);
+    const int savedType = data.readInt(32);
+    const int savedLevel = data.readInt(32);
+    const unsigned savedSeed = data.readUnsigned(32);
+    const int savedProgress = data.readInt(32);
+    const bool savedValid = data.readBool();
+    const bool savedComplete = data.readBool();
+    const bool savedFailed = data.readBool();
+    const bool savedItemQuest = data.readBool();
+    const String savedTitle = data.readString();
+    if (data.hasFailed())
+        return false;
+    // The level and type index the world's lists.
+    const int levels = gEntityWorld ? gEntityWorld->getNumLevels() : 0;
+    if (savedLevelIndex < -1 || savedLevelIndex >= levels || savedType < 0 || savedType >= QuestTypeCount) {
+        data.markFailed();
+        return false;
+    }
+    if (!gGame) {
+        data.markFailed();
+        return false;
+    }
+    definitionEntry = definitionName.empty() || !gDatabase ? nullptr : gDatabase->findEntry(definitionName);
+    levelIndex = savedLevelIndex;
+    type = savedType;
+    level = savedLevel;
+    seed = savedSeed;
+    progress = savedProgress;
+    valid = savedValid;
+    complete = savedComplete;
+    failed = savedFailed;
+    itemQuest = savedItemQuest;
+    titleText = savedTitle;
+    // Read into the members themselves: during a world load the reference
+    // is filled in later at this address.
+    if (!gGame->readEntityRef(data, giver) || !gGame->readEntityRef(data, subject)) {
+        data.markFailed();
+        return false;
+    }
+    return true;
+}

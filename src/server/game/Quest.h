@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "core/Time.h"
 #include "server/entities/Entity.h"
+#include "server/game/TradeOffer.h"
 
 class Covenant;
 class DatabaseEntry;
@@ -74,6 +75,13 @@ class Quest {
     // The quest's record for clients (entries by id) or files (by name);
     // nothing is written until quests have a record.
     virtual void writePackedData(PackedData&, bool /*byName*/) const {}
+    // Stand-in for the quest's world-save record until the quests issue:
+    // definition by entry name, level index, type, level, seed, progress,
+    // the state flags, title and the giver and subject as entity
+    // references. False (stream marked failed) for a record cut short, a
+    // level off the world or a type outside the quest types.
+    virtual void writeSaveState(PackedData& data) const;
+    virtual bool readSaveState(PackedData& data, int version);
 
     // ---- Notices from the world ----
     virtual void onGateActivated(Entity* gate, Player* player);
@@ -106,6 +114,19 @@ class Quest {
     virtual void onQuestEntityEvent(Entity* entity, int value);
     virtual void onAnswer(Player* player, Entity* target, int answer);
     virtual void onCovenantsMet(Covenant* discoverer);
+    // ---- Diplomacy notices (stand-ins: each notes its call in
+    // diplomacyNotes, "treaty 1 2 3", and does nothing more) ----
+    virtual void onTreatyChanged(Covenant* a, Covenant* b, int treaty);
+    virtual void onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b);
+    virtual void onTechnologyLearned(Covenant* covenant, DatabaseEntry* technology);
+    virtual void onTechnologyDiscovered(Entity* sentient, DatabaseEntry* technology);
+    virtual void onCovenantChanged(Covenant* covenant);
+    virtual void onPropaganda(Covenant* spreader, Player* player, Entity* planet);
+    virtual void onSabotage(Covenant* saboteur, Player* player, Entity* planet);
+    // Whether the quest already concerns the entity (flag and range as its
+    // kind reads them); false here.
+    virtual bool concernsEntity(const Entity* entity, int flag, float range) const;
+    Array<String> diplomacyNotes;
     virtual void onActorKilled(Entity* actor, Entity* killer);
     // A kill that may advance a kill goal; true when it counted.
     virtual bool countsKill(Entity* actor) const;

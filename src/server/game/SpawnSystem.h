@@ -4,7 +4,11 @@
 //
 // Seam until the spawn system's issue: none is installed, so no block
 // fills, no monster is made and no block centre accepts one. That issue
-// implements it and installs itself with setSpawnSystem.
+// implements it and installs itself with setSpawnSystem. The chests' loot
+// and the objects' random traps are seams too: until then they make
+// nothing.
+class Chest;
+class DatabaseEntry;
 class Entity;
 class MonsterType;
 class Position;
@@ -19,6 +23,29 @@ class SpawnSystem {
     // The monster, or null.
     virtual Entity* spawnMonster(const Position& position, MonsterType* type, int optionA, int optionB,
                                  int optionC) = 0;
+
+    // ---- Chests and doors ----
+    // A random trap definition for a level, or null.
+    virtual DatabaseEntry* getRandomTrapEntry(int /*level*/) { return nullptr; }
+    virtual int getNumItemsToDrop(int /*minItems*/, int /*maxItems*/, int /*itemsChance*/) { return 0; }
+    // The chest's loot; the number of items made.
+    virtual int spawnChestLoot(Chest& /*chest*/, int /*extraMoney*/, int /*itemsChance*/, int /*magicChance*/,
+                               float /*breakChance*/)
+    {
+        return 0;
+    }
+    // The restricted chests' drops at a position, for a level.
+    virtual void dropGold(const Position& /*position*/, int /*level*/, int /*extraMoney*/) {}
+    virtual void dropWeapon(const Position& /*position*/, int /*level*/, int /*magicChance*/) {}
+    virtual void dropArmor(const Position& /*position*/, int /*level*/, int /*magicChance*/) {}
+    virtual void dropFood(const Position& /*position*/, int /*level*/) {}
+    virtual void dropTech(const Position& /*position*/, int /*level*/) {}
+
+    // ---- Gates ----
+    // The special room a secret gate opens at a monster level, or null.
+    virtual DatabaseEntry* getSpecialRoom(int /*monsterLevel*/) { return nullptr; }
+    // Builds the room with its corner at position.
+    virtual void spawnSpecialRoom(DatabaseEntry* /*room*/, const Position& /*corner*/, int /*monsterLevel*/) {}
 };
 
 extern SpawnSystem* gSpawnSystem;

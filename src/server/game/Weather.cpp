@@ -13,6 +13,7 @@
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Damage.h"
+#include "server/entities/Torch.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -394,13 +395,13 @@ void Weather::writePlayerWeather(PackedData& data, const Position& position) con
 
 void Weather::blowOutTorches(const Position& position, float radius, float strength)
 {
-    // No entity is a torch yet; the reach is measured already so the torch
-    // only has to answer.
-    (void)strength;
     if (!gGame)
         return;
     Array<Entity*> inReach;
     gGame->getEntitiesInRadius(position, radius, false, inReach);
+    for (Entity* entity : inReach)
+        if (auto* torch = dynamic_cast<Torch*>(entity))
+            torch->windGust(strength);
 }
 
 void Weather::writeFronts(PackedData& data) const
@@ -418,7 +419,7 @@ bool Weather::readFronts(PackedData& data)
         return false;
     if (count < 0 || static_cast<uint32_t>(count) > data.getRemainingBits() / kMinFrontBits) {
         data.markFailed();
-        logWarning(formatString("Weather: a saved front count of %d does not fit the data", count));
+        logDeveloper(formatString("Weather: a saved front count of %d does not fit the data", count));
         return false;
     }
     Array<std::unique_ptr<Front>> read;
@@ -426,7 +427,7 @@ bool Weather::readFronts(PackedData& data)
         auto front = std::make_unique<Front>();
         front->weather = this;
         if (!front->read(data)) {
-            logWarning(formatString("Weather: saved front %d is damaged", i));
+            logDeveloper(formatString("Weather: saved front %d is damaged", i));
             return false;
         }
         if (i < maxFronts)

@@ -7,9 +7,6 @@
 //
 // Every draw is on random stream 0. The fronts go into the world save; the
 // tornado timer does not and restarts with the first update after a load.
-//
-// Torches are a seam until the torch entity exists: blowOutTorches finds the
-// entities in reach and puts out none yet.
 #include <memory>
 
 #include "core/Containers.h"

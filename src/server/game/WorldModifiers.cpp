@@ -417,7 +417,7 @@ bool WorldModifiers::read(PackedData& data, int version, const World* world)
     // Every modifier takes at least its name's end byte: a count the data
     // left cannot hold is a damaged save, not a reason to loop.
     if (data.hasFailed() || stored < 0 || static_cast<uint32_t>(stored) > data.getRemainingBits() / 8) {
-        logError(formatString("World modifier list damaged: count %d\n", stored));
+        logDeveloper(formatString("World modifier list damaged: count %d\n", stored));
         data.markFailed();
         return false;
     }
@@ -425,7 +425,7 @@ bool WorldModifiers::read(PackedData& data, int version, const World* world)
         String name = data.readString();
         int levelIndex = version >= firstVersionWithLevelIndex ? data.readInt(32) : -1;
         if (data.hasFailed()) {
-            logError("World modifier list damaged: it ends early\n");
+            logDeveloper("World modifier list damaged: it ends early\n");
             clear();
             return false;
         }

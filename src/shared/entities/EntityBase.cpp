@@ -8,10 +8,10 @@
 #include "core/MathUtil.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 SkillReachTest gSkillReachTest = nullptr;
-ItemMaxDurability gItemMaxDurability = nullptr;
 
 const int NeverChangedStateBit = 27;
 const int SurfaceBits = 8;
@@ -29,11 +29,6 @@ bool sameNoCase(const String& a, const String& b)
 void setSkillReachTest(SkillReachTest test)
 {
     gSkillReachTest = test;
-}
-
-void setItemMaxDurability(ItemMaxDurability function)
-{
-    gItemMaxDurability = function;
 }
 
 EntityBase::EntityBase() : surfaceVisibility(SurfaceBits, true) {}
@@ -787,13 +782,11 @@ float EntityBase::getDamagePerSecond() const
 
 int EntityBase::getTotalEquippedMaxDurability() const
 {
-    if (gItemMaxDurability == nullptr)
-        return 0;
     int total = 0;
     for (int slot = 0; slot <= LastEquipmentSlot; ++slot) {
         ItemBase* item = getItem(EquipmentGroup, slot);
         if (item != nullptr)
-            total += gItemMaxDurability(item);
+            total += item->getMaxDurability();
     }
     return total;
 }

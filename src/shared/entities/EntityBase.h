@@ -50,13 +50,10 @@ const unsigned int EntityFlagHidden = 0x400;
 // The equipment slot answer meaning "no slot".
 const int EquipSlotNone = 34;
 
-// Seams for subsystems not built yet. The skills subsystem installs the
-// reach test (answer -1 when the skill has no definition, else 0 or 1); the
-// items subsystem installs the effective maximum durability of an item.
+// Seam for a subsystem not built yet: the skills subsystem installs the
+// reach test (answer -1 when the skill has no definition, else 0 or 1).
 using SkillReachTest = int (*)(const Skill* skill, const EntityBase* user, const EntityBase* target);
-using ItemMaxDurability = int (*)(const ItemBase* item);
 void setSkillReachTest(SkillReachTest test);
-void setItemMaxDurability(ItemMaxDurability function);
 
 class EntityBase : public Listener {
   public:

@@ -1,0 +1,1624 @@
+// Items: every definition an item is made from. An entry names its kind
+// (ItemType), the skill kind needed to use it (ItemRequirement), the kinds of
+// magic modifier it takes (MagicRequirement) and its values as a base plus a
+// per-level part. Base-only entries hold what a kind shares; the level bands
+// derive from them. Weapons give damage per second (MinDamageBase...): the
+// attack time in seconds (Speed) turns it into damage per hit.
+// Every entry states MaxStack, Speed, ModifiersAllowed and CanSpawnOnVendor:
+// an absent one reads 0.
+
+// Dagger weapons: HandEither, WeaponDagger.
+BaseWeaponDagger
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             HandEither
+    ItemRequirement      WeaponDagger
+    MagicRequirement     Weapon
+    MagicRequirement     Durability
+    MinDamageBase        2
+    MaxDamageBase        4
+    MinDamagePerLevel    0.5
+    MaxDamagePerLevel    0.9
+    DurabilityBase       30
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    DexterityReqBase     8
+    DexterityReqPerLevel 1.2
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceOnHit    0.05
+    BaseValue            15
+    BaseValuePerLevel    6
+    TightGroupIndex      1
+    MaxStack             1
+    Speed                1.2
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+WeaponDagger1
+{
+    Base             BaseWeaponDagger
+    Name             Rust Knife
+    ItemLevel        1
+    MaxStack         1
+    Speed            1.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponDagger12
+{
+    Base             BaseWeaponDagger
+    Name             Keel Dagger
+    ItemLevel        12
+    MaxStack         1
+    Speed            1.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponDagger30
+{
+    Base             BaseWeaponDagger
+    Name             Starsteel Fang
+    ItemLevel        30
+    MaxStack         1
+    Speed            1.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Axe weapons: HandPrimary, WeaponAxe.
+BaseWeaponAxe
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             HandPrimary
+    ItemRequirement      WeaponAxe
+    MagicRequirement     Weapon
+    MagicRequirement     Durability
+    MinDamageBase        3
+    MaxDamageBase        6
+    MinDamagePerLevel    0.7
+    MaxDamagePerLevel    1.3
+    DurabilityBase       30
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    StrengthReqBase      8
+    StrengthReqPerLevel  1.2
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceOnHit    0.05
+    BaseValue            15
+    BaseValuePerLevel    6
+    TightGroupIndex      1
+    MaxStack             1
+    Speed                2.0
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+WeaponAxe1
+{
+    Base             BaseWeaponAxe
+    Name             Hull Axe
+    ItemLevel        1
+    MaxStack         1
+    Speed            2.0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponAxe12
+{
+    Base             BaseWeaponAxe
+    Name             Breach Axe
+    ItemLevel        12
+    MaxStack         1
+    Speed            2.0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponAxe30
+{
+    Base             BaseWeaponAxe
+    Name             Nova Cleaver
+    ItemLevel        30
+    MaxStack         1
+    Speed            2.0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Sword weapons: HandPrimary, WeaponSword.
+BaseWeaponSword
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             HandPrimary
+    ItemRequirement      WeaponSword
+    MagicRequirement     Weapon
+    MagicRequirement     Durability
+    MinDamageBase        3
+    MaxDamageBase        5
+    MinDamagePerLevel    0.6
+    MaxDamagePerLevel    1.1
+    DurabilityBase       30
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    StrengthReqBase      8
+    StrengthReqPerLevel  1.2
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceOnHit    0.05
+    BaseValue            15
+    BaseValuePerLevel    6
+    TightGroupIndex      1
+    MaxStack             1
+    Speed                1.6
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+WeaponSword1
+{
+    Base             BaseWeaponSword
+    Name             Deck Sword
+    ItemLevel        1
+    MaxStack         1
+    Speed            1.6
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponSword12
+{
+    Base             BaseWeaponSword
+    Name             Boarding Blade
+    ItemLevel        12
+    MaxStack         1
+    Speed            1.6
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponSword30
+{
+    Base             BaseWeaponSword
+    Name             Comet Sabre
+    ItemLevel        30
+    MaxStack         1
+    Speed            1.6
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Mace weapons: HandPrimary, WeaponMace.
+BaseWeaponMace
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             HandPrimary
+    ItemRequirement      WeaponMace
+    MagicRequirement     Weapon
+    MagicRequirement     Durability
+    MinDamageBase        3
+    MaxDamageBase        6
+    MinDamagePerLevel    0.7
+    MaxDamagePerLevel    1.2
+    DurabilityBase       30
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    StrengthReqBase      8
+    StrengthReqPerLevel  1.2
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceOnHit    0.05
+    BaseValue            15
+    BaseValuePerLevel    6
+    TightGroupIndex      1
+    MaxStack             1
+    Speed                1.8
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+WeaponMace1
+{
+    Base             BaseWeaponMace
+    Name             Bolt Club
+    ItemLevel        1
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponMace12
+{
+    Base             BaseWeaponMace
+    Name             Rivet Mace
+    ItemLevel        12
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponMace30
+{
+    Base             BaseWeaponMace
+    Name             Gravity Maul
+    ItemLevel        30
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Staff weapons: HandBoth, WeaponStaff.
+BaseWeaponStaff
+{
+    Type                    Item
+    BaseOnly                1
+    ItemType                HandBoth
+    ItemRequirement         WeaponStaff
+    MagicRequirement        Weapon
+    MagicRequirement        Durability
+    MinDamageBase           4
+    MaxDamageBase           8
+    MinDamagePerLevel       0.9
+    MaxDamagePerLevel       1.6
+    DurabilityBase          30
+    DurabilityPerLevel      1.5
+    RandomHalfSpread        0.1
+    IntelligenceReqBase     8
+    IntelligenceReqPerLevel 1.2
+    LevelRequirement        1
+    LevelRequirementDiff    -2
+    DamageChanceOnHit       0.05
+    BaseValue               15
+    BaseValuePerLevel       6
+    TightGroupIndex         1
+    MaxStack                1
+    Speed                   2.2
+    ModifiersAllowed        1
+    CanSpawnOnVendor        1
+}
+
+WeaponStaff1
+{
+    Base             BaseWeaponStaff
+    Name             Conduit Rod
+    ItemLevel        1
+    MaxStack         1
+    Speed            2.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponStaff12
+{
+    Base             BaseWeaponStaff
+    Name             Signal Staff
+    ItemLevel        12
+    MaxStack         1
+    Speed            2.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponStaff30
+{
+    Base             BaseWeaponStaff
+    Name             Pulsar Stave
+    ItemLevel        30
+    MaxStack         1
+    Speed            2.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Bow weapons: Ranged, WeaponBow.
+BaseWeaponBow
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             Ranged
+    ItemRequirement      WeaponBow
+    MagicRequirement     Weapon
+    MagicRequirement     Durability
+    MinDamageBase        3
+    MaxDamageBase        6
+    MinDamagePerLevel    0.7
+    MaxDamagePerLevel    1.2
+    DurabilityBase       30
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    DexterityReqBase     8
+    DexterityReqPerLevel 1.2
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceOnHit    0.05
+    BaseValue            15
+    BaseValuePerLevel    6
+    TightGroupIndex      1
+    MaxStack             1
+    Speed                1.8
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+WeaponBow1
+{
+    Base             BaseWeaponBow
+    Name             Spring Bow
+    ItemLevel        1
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBow12
+{
+    Base             BaseWeaponBow
+    Name             Rail Bow
+    ItemLevel        12
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBow30
+{
+    Base             BaseWeaponBow
+    Name             Arc Longbow
+    ItemLevel        30
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Beam weapons: light hull parts that fire on power.
+BaseWeaponBeam
+{
+    Type                     Item
+    BaseOnly                 1
+    ItemType                 Light
+    Weapon                   1
+    MagicRequirement         WeaponBeam
+    MagicRequirement         UsesPower
+    MagicRequirement         Durability
+    MinDamageBase            4
+    MaxDamageBase            7
+    MinDamagePerLevel        0.8
+    MaxDamagePerLevel        1.4
+    DurabilityBase           40
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           5
+    CaptainReqPerLevel       1
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           5
+    InstallTimeMax           40
+    InstallStatReductionMult 0.5
+    DamageChanceOnHit        0.04
+    BaseValue                30
+    BaseValuePerLevel        9
+    TightGroupIndex          2
+    MaxStack                 1
+    Speed                    1.5
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+WeaponBeam1
+{
+    Base             BaseWeaponBeam
+    Name             Cutting Beam
+    ItemLevel        1
+    MaxStack         1
+    Speed            1.5
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBeam12
+{
+    Base             BaseWeaponBeam
+    Name             Lance Beam
+    ItemLevel        12
+    MaxStack         1
+    Speed            1.5
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBeam30
+{
+    Base             BaseWeaponBeam
+    Name             Corona Beam
+    ItemLevel        30
+    MaxStack         1
+    Speed            1.5
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Cloth armour: the armour comes from the rules' balance tables.
+BaseArmorCloth
+{
+    Type                    Item
+    BaseOnly                1
+    ItemType                Chest
+    ItemRequirement         ArmorCloth
+    MagicRequirement        Armor
+    MagicRequirement        Durability
+    AutoCalculateArmor      1
+    DurabilityBase          35
+    DurabilityPerLevel      1.5
+    RandomHalfSpread        0.1
+    IntelligenceReqBase     6
+    IntelligenceReqPerLevel 1
+    LevelRequirement        1
+    LevelRequirementDiff    -2
+    DamageChanceWhenHit     0.05
+    BaseValue               12
+    BaseValuePerLevel       5
+    TightGroupIndex         3
+    MaxStack                1
+    Speed                   0
+    ModifiersAllowed        1
+    CanSpawnOnVendor        1
+}
+
+ArmorClothChest1
+{
+    Base             BaseArmorCloth
+    Name             Padded Coat
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorClothChest12
+{
+    Base             BaseArmorCloth
+    Name             Spacer Robe
+    ItemLevel        12
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorClothChest30
+{
+    Base             BaseArmorCloth
+    Name             Weave Mantle
+    ItemLevel        30
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorClothHead8
+{
+    Base             BaseArmorCloth
+    Name             Cloth Cap
+    ItemType         Head
+    ItemLevel        8
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Leather armour: the armour comes from the rules' balance tables.
+BaseArmorLeather
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             Chest
+    ItemRequirement      ArmorLeather
+    MagicRequirement     Armor
+    MagicRequirement     Durability
+    AutoCalculateArmor   1
+    DurabilityBase       35
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    DexterityReqBase     6
+    DexterityReqPerLevel 1
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceWhenHit  0.05
+    BaseValue            12
+    BaseValuePerLevel    5
+    TightGroupIndex      3
+    MaxStack             1
+    Speed                0
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+ArmorLeatherChest1
+{
+    Base             BaseArmorLeather
+    Name             Hide Vest
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorLeatherChest12
+{
+    Base             BaseArmorLeather
+    Name             Flight Jacket
+    ItemLevel        12
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorLeatherChest30
+{
+    Base             BaseArmorLeather
+    Name             Drake Jerkin
+    ItemLevel        30
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorLeatherHead8
+{
+    Base             BaseArmorLeather
+    Name             Leather Hood
+    ItemType         Head
+    ItemLevel        8
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Mail armour: the armour comes from the rules' balance tables.
+BaseArmorMail
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             Chest
+    ItemRequirement      ArmorMail
+    MagicRequirement     Armor
+    MagicRequirement     Durability
+    AutoCalculateArmor   1
+    DurabilityBase       35
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    StrengthReqBase      6
+    StrengthReqPerLevel  1
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceWhenHit  0.05
+    BaseValue            12
+    BaseValuePerLevel    5
+    TightGroupIndex      3
+    MaxStack             1
+    Speed                0
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+ArmorMailChest1
+{
+    Base             BaseArmorMail
+    Name             Ring Shirt
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorMailChest12
+{
+    Base             BaseArmorMail
+    Name             Link Hauberk
+    ItemLevel        12
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorMailChest30
+{
+    Base             BaseArmorMail
+    Name             Alloy Mail
+    ItemLevel        30
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorMailHead8
+{
+    Base             BaseArmorMail
+    Name             Mail Coif
+    ItemType         Head
+    ItemLevel        8
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Plate armour: the armour comes from the rules' balance tables.
+BaseArmorPlate
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             Chest
+    ItemRequirement      ArmorPlate
+    MagicRequirement     Armor
+    MagicRequirement     Durability
+    AutoCalculateArmor   1
+    DurabilityBase       35
+    DurabilityPerLevel   1.5
+    RandomHalfSpread     0.1
+    StrengthReqBase      6
+    StrengthReqPerLevel  1
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceWhenHit  0.05
+    BaseValue            12
+    BaseValuePerLevel    5
+    TightGroupIndex      3
+    MaxStack             1
+    Speed                0
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+ArmorPlateChest1
+{
+    Base             BaseArmorPlate
+    Name             Plate Cuirass
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorPlateChest12
+{
+    Base             BaseArmorPlate
+    Name             Bulkhead Plate
+    ItemLevel        12
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorPlateChest30
+{
+    Base             BaseArmorPlate
+    Name             Titan Plate
+    ItemLevel        30
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ArmorPlateHead8
+{
+    Base             BaseArmorPlate
+    Name             Plate Helm
+    ItemType         Head
+    ItemLevel        8
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Shields.
+BaseShield
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             HandSecondary
+    ItemRequirement      Shield
+    MagicRequirement     Shield
+    MagicRequirement     Armor
+    MagicRequirement     Durability
+    ArmorBase            4
+    ArmorPerLevel        1.2
+    DefenseBase          5
+    DefensePerLevel      1
+    DurabilityBase       40
+    DurabilityPerLevel   2
+    RandomHalfSpread     0.1
+    StrengthReqBase      8
+    StrengthReqPerLevel  1
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    DamageChanceWhenHit  0.06
+    BaseValue            14
+    BaseValuePerLevel    5
+    TightGroupIndex      4
+    MaxStack             1
+    Speed                0
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+Shield1
+{
+    Base             BaseShield
+    Name             Hatch Buckler
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Shield12
+{
+    Base             BaseShield
+    Name             Blast Shield
+    ItemLevel        12
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Shield30
+{
+    Base             BaseShield
+    Name             Aegis Plate
+    ItemLevel        30
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Capes.
+BaseCape
+{
+    Type                 Item
+    BaseOnly             1
+    ItemType             Back
+    ItemRequirement      Cape
+    MagicRequirement     Armor
+    MagicRequirement     Durability
+    ArmorBase            1
+    ArmorPerLevel        0.5
+    DurabilityBase       20
+    DurabilityPerLevel   1
+    RandomHalfSpread     0.1
+    LevelRequirement     1
+    LevelRequirementDiff -2
+    BaseValue            10
+    BaseValuePerLevel    4
+    TightGroupIndex      5
+    MaxStack             1
+    Speed                0
+    ModifiersAllowed     1
+    CanSpawnOnVendor     1
+}
+
+Cape3
+{
+    Base             BaseCape
+    Name             Dust Cloak
+    ItemLevel        3
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Cape20
+{
+    Base             BaseCape
+    Name             Nebula Cape
+    ItemLevel        20
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Heavy hull components.
+BaseComponentHeavy
+{
+    Type                     Item
+    BaseOnly                 1
+    ItemType                 Heavy
+    MagicRequirement         Component
+    MagicRequirement         Armor
+    MagicRequirement         Durability
+    ArmorBase                10
+    ArmorPerLevel            2.5
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                25
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+ComponentHeavy5
+{
+    Base             BaseComponentHeavy
+    Name             Hull Plating
+    ItemLevel        5
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ComponentHeavy25
+{
+    Base             BaseComponentHeavy
+    Name             Bulwark Plating
+    ItemLevel        25
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Medium hull components.
+BaseComponentMedium
+{
+    Type                     Item
+    BaseOnly                 1
+    ItemType                 Medium
+    MagicRequirement         Component
+    MagicRequirement         Shields
+    MagicRequirement         Durability
+    DefenseBase              6
+    DefensePerLevel          1.5
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                25
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+ComponentMedium5
+{
+    Base             BaseComponentMedium
+    Name             Deflector Array
+    ItemLevel        5
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ComponentMedium25
+{
+    Base             BaseComponentMedium
+    Name             Phase Deflector
+    ItemLevel        25
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Light hull components.
+BaseComponentLight
+{
+    Type                     Item
+    BaseOnly                 1
+    ItemType                 Light
+    MagicRequirement         Component
+    MagicRequirement         GeneratesPowerLoad
+    MagicRequirement         Durability
+    DefenseBase              2
+    DefensePerLevel          0.5
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                25
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+ComponentLight5
+{
+    Base             BaseComponentLight
+    Name             Sensor Pod
+    ItemLevel        5
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ComponentLight25
+{
+    Base             BaseComponentLight
+    Name             Targeting Pod
+    ItemLevel        25
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Bags: Size is the number of slots.
+BaseBag
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Bag
+    BaseValue         20
+    BaseValuePerLevel 2
+    AlwaysIdentified  1
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+Bag1
+{
+    Base             BaseBag
+    Name             Cargo Satchel
+    ItemLevel        1
+    Size             6
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+Bag15
+{
+    Base             BaseBag
+    Name             Cargo Crate
+    ItemLevel        15
+    Size             10
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Potions: restore health on use.
+BasePotionHealth
+{
+    Type                  Item
+    BaseOnly              1
+    CanBeUsed             1
+    AlwaysIdentified      1
+    ItemType              Potion
+    ItemTimer             HealthPotion
+    ItemTimerTime         10
+    MinHealthGainBase     20
+    MaxHealthGainBase     30
+    MinHealthGainPerLevel 4
+    MaxHealthGainPerLevel 6
+    BaseValue             5
+    BaseValuePerLevel     1
+    MaxStack              10
+    Speed                 0
+    ModifiersAllowed      0
+    CanSpawnOnVendor      1
+}
+
+PotionHealth1
+{
+    Base             BasePotionHealth
+    Name             Med Gel
+    ItemLevel        1
+    MaxStack         10
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+PotionHealth20
+{
+    Base             BasePotionHealth
+    Name             Med Foam
+    ItemLevel        20
+    MaxStack         10
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Restore power on use.
+BasePotionMana
+{
+    Type                 Item
+    BaseOnly             1
+    CanBeUsed            1
+    AlwaysIdentified     1
+    ItemType             Potion
+    ItemTimer            ManaPotion
+    ItemTimerTime        10
+    MinPowerGainBase     15
+    MaxPowerGainBase     25
+    MinPowerGainPerLevel 3
+    MaxPowerGainPerLevel 5
+    BaseValue            5
+    BaseValuePerLevel    1
+    MaxStack             10
+    Speed                0
+    ModifiersAllowed     0
+    CanSpawnOnVendor     1
+}
+
+PotionMana1
+{
+    Base             BasePotionMana
+    Name             Charge Cell
+    ItemLevel        1
+    MaxStack         10
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+PotionMana20
+{
+    Base             BasePotionMana
+    Name             Fusion Cell
+    ItemLevel        20
+    MaxStack         10
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Food: eaten against hunger.
+BaseFood
+{
+    Type              Item
+    BaseOnly          1
+    CanBeUsed         1
+    AlwaysIdentified  1
+    ItemType          Food
+    ItemTimer         Food
+    ItemTimerTime     30
+    MinHealthGainBase 5
+    MaxHealthGainBase 10
+    BaseValue         2
+    BaseValuePerLevel 0.5
+    MaxStack          20
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+Food1
+{
+    Base             BaseFood
+    Name             Ration Bar
+    ItemLevel        1
+    MaxStack         20
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+Food10
+{
+    Base             BaseFood
+    Name             Hydroponic Greens
+    ItemLevel        10
+    MaxStack         20
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Drink.
+BaseDrink
+{
+    Type              Item
+    BaseOnly          1
+    CanBeUsed         1
+    AlwaysIdentified  1
+    ItemType          Drink
+    ItemTimer         Drink
+    ItemTimerTime     30
+    MinPowerGainBase  4
+    MaxPowerGainBase  8
+    BaseValue         2
+    BaseValuePerLevel 0.5
+    MaxStack          20
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+Drink1
+{
+    Base             BaseDrink
+    Name             Recycled Water
+    ItemLevel        1
+    MaxStack         20
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+Drink10
+{
+    Base             BaseDrink
+    Name             Nebula Tea
+    ItemLevel        10
+    MaxStack         20
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Boost: HealthBoost.
+BaseConsumableHealthBoost
+{
+    Type              Item
+    BaseOnly          1
+    CanBeUsed         1
+    AlwaysIdentified  1
+    ItemType          Potion
+    ItemTimer         HealthPotion
+    ItemTimerTime     20
+    CanUseInEscapePod 1
+    BaseValue         8
+    BaseValuePerLevel 1.5
+    HealthGainPercent 0.25
+    MaxStack          5
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+ConsumableHealthBoost1
+{
+    Base             BaseConsumableHealthBoost
+    Name             Repair Nanites
+    ItemLevel        1
+    MaxStack         5
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Boost: ThrustBoost.
+BaseConsumableThrustBoost
+{
+    Type              Item
+    BaseOnly          1
+    CanBeUsed         1
+    AlwaysIdentified  1
+    ItemType          Potion
+    ItemTimer         ThrustBoost
+    ItemTimerTime     20
+    CanUseInEscapePod 1
+    BaseValue         8
+    BaseValuePerLevel 1.5
+    UseEffectName     ThrustBoost
+    UseEffectTime     8
+    MaxStack          5
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+ConsumableThrustBoost1
+{
+    Base             BaseConsumableThrustBoost
+    Name             Afterburner Charge
+    ItemLevel        1
+    MaxStack         5
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Boost: ShieldBoost.
+BaseConsumableShieldBoost
+{
+    Type               Item
+    BaseOnly           1
+    CanBeUsed          1
+    AlwaysIdentified   1
+    ItemType           Potion
+    ItemTimer          ShieldBoost
+    ItemTimerTime      20
+    CanUseInEscapePod  1
+    BaseValue          8
+    BaseValuePerLevel  1.5
+    ShieldsGainPercent 0.3
+    MaxStack           5
+    Speed              0
+    ModifiersAllowed   0
+    CanSpawnOnVendor   1
+}
+
+ConsumableShieldBoost1
+{
+    Base             BaseConsumableShieldBoost
+    Name             Shield Capacitor
+    ItemLevel        1
+    MaxStack         5
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Boost: EnergyBoost.
+BaseConsumableEnergyBoost
+{
+    Type              Item
+    BaseOnly          1
+    CanBeUsed         1
+    AlwaysIdentified  1
+    ItemType          Potion
+    ItemTimer         ManaPotion
+    ItemTimerTime     20
+    CanUseInEscapePod 1
+    BaseValue         8
+    BaseValuePerLevel 1.5
+    PowerGainPercent  0.3
+    MaxStack          5
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+ConsumableEnergyBoost1
+{
+    Base             BaseConsumableEnergyBoost
+    Name             Energy Cell
+    ItemLevel        1
+    MaxStack         5
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Crew members: their durability is their health.
+BaseCrew
+{
+    Type               Item
+    BaseOnly           1
+    ItemType           Other
+    Crew               1
+    MagicRequirement   Crew
+    MagicRequirement   RealCrew
+    DurabilityBase     20
+    DurabilityPerLevel 2
+    NoStash            1
+    BaseValue          40
+    BaseValuePerLevel  10
+    MaxStack           1
+    Speed              0
+    ModifiersAllowed   1
+    CanSpawnOnVendor   0
+}
+
+Crew1
+{
+    Base             BaseCrew
+    Name             Deckhand
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+Crew15
+{
+    Base             BaseCrew
+    Name             Veteran Gunner
+    ItemLevel        15
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// Chips: fitted into the sockets of other items.
+BaseChip
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Other
+    FitsIntoSocket    1
+    Gem               1
+    AlwaysIdentified  1
+    BaseValue         30
+    BaseValuePerLevel 6
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+Chip5
+{
+    Base             BaseChip
+    Name             Strength Chip
+    ItemLevel        5
+    MagicModifier    ModifierStrength1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+Chip30
+{
+    Base             BaseChip
+    Name             Armor Chip
+    ItemLevel        30
+    MagicModifier    ModifierArmor3
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Tomes: read to learn.
+BaseTome
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Tome
+    CanBeUsed         1
+    AlwaysIdentified  1
+    BaseValue         50
+    BaseValuePerLevel 5
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+TomeOfStars
+{
+    Base             BaseTome
+    Name             Star Chart Codex
+    ItemLevel        10
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// Keys: KeyName is the lock they open.
+BaseKey
+{
+    Type             Item
+    BaseOnly         1
+    ItemType         Other
+    AlwaysIdentified 1
+    NoSell           1
+    BaseValue        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 0
+}
+
+KeyBasicItem
+{
+    Base             BaseKey
+    Name             Access Card
+    KeyName          KeyBasic
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 0
+}
+
+KeyCryptItem
+{
+    Base             BaseKey
+    Name             Crypt Key
+    KeyName          KeyCrypt
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 0
+}
+
+// Technology: stands for the research its source entry names.
+BaseTechnology
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Technology
+    AlwaysIdentified  1
+    HideQuality       1
+    BaseValue         100
+    BaseValuePerLevel 20
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  0
+}
+
+TechnologyBlueprint
+{
+    Base             BaseTechnology
+    Name             Blueprint
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 0
+}
+
+// Trade goods, stacked.
+BaseGoods
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Other
+    AlwaysIdentified  1
+    BaseValue         6
+    BaseValuePerLevel 1
+    MaxStack          50
+    Speed             0
+    ModifiersAllowed  0
+    CanSpawnOnVendor  1
+}
+
+Goods1
+{
+    Base             BaseGoods
+    Name             Ore Crate
+    ItemLevel        1
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+Goods10
+{
+    Base             BaseGoods
+    Name             Spice Crate
+    ItemLevel        10
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// The Voidwalker set: its pieces name it with Set; the set entry lists
+// the pieces (Item) and the piece counts of its bonuses.
+SetVoidwalker
+{
+    Type                     Info
+    PartialBonusCount        2
+    PartialBonusCount2       3
+    Item                     SetVoidwalkerHelm
+    Item                     SetVoidwalkerCoat
+    Item                     SetVoidwalkerBlade
+}
+
+SetVoidwalkerHelm
+{
+    Base             BaseArmorMail
+    Name             Voidwalker Helm
+    ItemType         Head
+    ItemLevel        20
+    Set              SetVoidwalker
+    MagicModifier    ModifierVitality2
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetVoidwalkerCoat
+{
+    Base             BaseArmorMail
+    Name             Voidwalker Coat
+    ItemLevel        22
+    Set              SetVoidwalker
+    MagicModifier    ModifierArmor2
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetVoidwalkerBlade
+{
+    Base             BaseWeaponSword
+    Name             Voidwalker Blade
+    ItemLevel        24
+    Set              SetVoidwalker
+    MagicModifier    ModifierDamage2
+    MaxStack         1
+    Speed            1.6
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+UniqueStarbreaker
+{
+    Base                     BaseWeaponMace
+    Name                     Starbreaker
+    ItemLevel                35
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierStrength3
+    MagicModifier            ModifierDamage3
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}

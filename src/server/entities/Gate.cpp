@@ -1,0 +1,332 @@
+#include "server/entities/Gate.h"
+
+#include "assets/Database.h"
+#include "core/ClassInfo.h"
+#include "core/EnumNames.h"
+#include "core/LogSystem.h"
+#include "core/PackedData.h"
+#include "core/PackedDataHelpers.h"
+#include "rules/GameRules.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/World.h"
+
+ClassInfo* Gate::classInfo = nullptr;
+
+namespace {
+
+// Rings searched around the target gate for a free spot.
+const int nearTargetRings = 4;
+// Reach of the travel sound; seconds the travel effect stays.
+const float travelSoundRange = 300.0f;
+const float travelEffectSeconds = 2.0f;
+
+bool isSavedType(GateType type)
+{
+    return type != GateTypeWorld && type != GateTypeDungeon && type != GateTypeDungeon2 &&
+           type != GateTypeTown && type != GateTypeJumpGate;
+}
+
+} // namespace
+
+// ---- Registration ----
+
+ClassInfo* Gate::registerClass()
+{
+    if (!classInfo && gClassRegistry) {
+        Entity::registerClass();
+        classInfo = registerClassInfo("Gate", "Entity");
+        clearWithRegistry(&classInfo);
+    }
+    return classInfo;
+}
+
+ClassInfo* Gate::getClassInfo() const
+{
+    return classInfo ? classInfo : Entity::getClassInfo();
+}
+
+void Gate::registerBaseline()
+{
+    Game::registerBaselineRecorder(NetworkObjectTypeGate, [](Game&, PackedData& data) {
+        Gate gate;
+        gate.writeSnapshot(data, true, nullptr);
+        gate.writeUpdateData(data, nullptr);
+    });
+}
+
+int Gate::gateTypeOf(const Entity& entity)
+{
+    const auto* gate = dynamic_cast<const Gate*>(&entity);
+    return gate ? static_cast<int>(gate->gateType) : -1;
+}
+
+Gate::Gate()
+{
+    registerClass();
+    // The world's main-gate search knows gates once one exists.
+    if (gGame && !gGame->gateTypeOf)
+        gGame->gateTypeOf = &Gate::gateTypeOf;
+}
+
+Gate::~Gate() = default;
+
+// ---- The definition ----
+
+void Gate::processDatabaseEntry(DatabaseEntry* entry)
+{
+    Entity::processDatabaseEntry(entry);
+    if (!entry)
+        return;
+    gateName = entry->getString("GateName");
+    soundName = entry->getString("SoundName");
+    effectName = entry->getString("EffectName");
+    teleportLevelOffset = entry->getInt("TeleportLevelOffset", 0);
+    const String replacement = entry->getString("ReplaceWhenUsed");
+    replaceWhenUsed = gDatabase && !replacement.empty() ? gDatabase->findEntry(replacement) : nullptr;
+    gateToSpecialRoom = entry->getBool("GateToSpecialRoom");
+    if (entry->hasKey("GateType"))
+        gateType = gGateTypeNames.nameToNum(entry->getString("GateType"));
+}
+
+// ---- The snapshot and the save ----
+
+void Gate::writeUpdateData(PackedData& data, Entity*)
+{
+    const Gate* to = getTarget();
+    writePosition(data, to ? to->getPosition() : Position(-1, Vector2(0.0f, 0.0f)), true, true);
+}
+
+bool Gate::shouldSave() const
+{
+    return isSavedType(gateType) && Entity::shouldSave();
+}
+
+void Gate::writeState(PackedData& data)
+{
+    data.writeInt(static_cast<int>(gateType), 32);
+    data.writeBool(used);
+    Game::writeEntityRef(data, target);
+}
+
+bool Gate::readState(PackedData& data, int)
+{
+    const int type = data.readInt(32);
+    const bool wasUsed = data.readBool();
+    if (data.hasFailed() || type < 0 || type >= GateTypeCount) {
+        data.markFailed();
+        return false;
+    }
+    if (!gGame) {
+        data.readInt(32);
+        if (data.hasFailed())
+            return false;
+    } else if (!gGame->readEntityRef(data, target)) {
+        // Read into the member: during a load it is filled once every
+        // entity exists.
+        return false;
+    }
+    gateType = static_cast<GateType>(type);
+    used = wasUsed;
+    return true;
+}
+
+// ---- Using a gate ----
+
+void Gate::use(Entity* user)
+{
+    auto* player = dynamic_cast<Player*>(user);
+    if (!player)
+        return;
+    switch (gateType) {
+    case GateTypeWorld:
+        if (player->isGateKnown(getLevel()))
+            goHome(*player);
+        else
+            discover(*player);
+        break;
+    case GateTypePlayer:
+        if (getTarget())
+            travel(*player, spotNearTarget(*player));
+        break;
+    case GateTypeDungeon:
+    case GateTypeDungeon2:
+        if (Gate* to = getTarget()) {
+            const Position from = player->getPosition();
+            const Position destination = to->getPosition();
+            travel(*player, destination);
+            if (gGame)
+                gGame->onPlayerTeleported(player, from, destination);
+        }
+        break;
+    case GateTypeSecret:
+        if (getTarget()) {
+            travel(*player, spotNearTarget(*player));
+            if (!used)
+                revealSecret(*player);
+        }
+        break;
+    case GateTypeTown:
+        goHome(*player);
+        break;
+    case GateTypeSimpleDown: {
+        const int below = gWorld ? gWorld->getLevelBelow(player->getPosition().level) : -1;
+        if (below >= 0) {
+            travel(*player, Position(below, gWorld->getLevelStartPosition(below, gateName)));
+            if (gGame)
+                gGame->onDungeonDepthReached(player);
+        }
+        break;
+    }
+    case GateTypeTeleporterStart:
+        if (Gate* end = findTeleporterEnd(gateName))
+            travel(*player, end->getPosition());
+        break;
+    case GateTypeTeleporterLevelOffset: {
+        const int count = gWorld ? gWorld->getNumLevels() : 0;
+        int level = getLevel() + teleportLevelOffset;
+        if (level >= count)
+            level = count - 1;
+        if (level <= 0)
+            level = 1;
+        Entity* mainGate = gGame && level < count ? gGame->findMainGate(level) : nullptr;
+        if (mainGate)
+            travel(*player, mainGate->getPosition());
+        break;
+    }
+    case GateTypeJumpGate:
+        if (!player->isGateKnown(getLevel()))
+            discover(*player);
+        break;
+    default:
+        break;
+    }
+    replaceAfterUse();
+}
+
+void Gate::travel(Player& player, const Position& destination)
+{
+    player.cancelTimedActions();
+    teleport(&player, destination);
+}
+
+Position Gate::spotNearTarget(Player& player) const
+{
+    const Gate* to = getTarget();
+    const Position at = to ? to->getPosition() : position;
+    Position spot = at;
+    if (gGame && !gGame->findOpenPosition(at, nearTargetRings, spot, &player, false, CollisionMaskTeleport))
+        spot = at;
+    return spot;
+}
+
+void Gate::goHome(Player& player)
+{
+    if (gGame)
+        travel(player, gGame->getPlayerHomePosition(&player));
+}
+
+void Gate::discover(Player& player)
+{
+    if (gGame)
+        gGame->activateGate(getLevel(), &player);
+}
+
+void Gate::revealSecret(Player& player)
+{
+    const int level = getLevel();
+    const int monsterLevel = gWorld && level >= 0 ? gWorld->getLevelMonsterLevel(level) : 1;
+    DatabaseEntry* room =
+        gateToSpecialRoom && gSpawnSystem ? gSpawnSystem->getSpecialRoom(monsterLevel) : nullptr;
+    if (gGame)
+        gGame->onSecretFound(&player, level, true, false, false, room);
+    if (room && gSpawnSystem && gGameRules && getTarget()) {
+        const Vector2 half(gGameRules->blockWidth * 0.5f, gGameRules->blockHeight * 0.5f);
+        gSpawnSystem->spawnSpecialRoom(room, target->getPosition() + (-half), monsterLevel);
+    }
+    used = true;
+    if (Gate* to = getTarget())
+        to->used = true;
+}
+
+void Gate::replaceAfterUse()
+{
+    if (!replaceWhenUsed || !gGame || isBeingRemoved())
+        return;
+    Entity* made = gGame->spawnObjectByName(replaceWhenUsed->getName(), position, false);
+    if (!made)
+        return;
+    made->setDirection(getDirection(), false);
+    gGame->removeEntity(this, false);
+}
+
+// ---- Teleporting ----
+
+void Gate::teleport(Entity* traveller, const Position& destination)
+{
+    if (!traveller)
+        return;
+    const Position departure = traveller->getPosition();
+    Position to = destination;
+    auto* player = dynamic_cast<Player*>(traveller);
+    if (gateType == GateTypeWorld && gGame) {
+        auto allowed = [&](const Position& where, String& refusal) {
+            if (gGame->canTravel)
+                return gGame->canTravel(position, where, refusal);
+            return gGame->canUseGateForQuests(position, where, String());
+        };
+        String refusal;
+        if (!allowed(to, refusal)) {
+            bool found = false;
+            if (to.level == 0) {
+                for (int level = 1; level < getLevel() && !found; ++level) {
+                    const Position entry = gGame->getLevelEntryPosition(level);
+                    String ignored;
+                    if (allowed(entry, ignored)) {
+                        to = entry;
+                        found = true;
+                    }
+                }
+            }
+            if (player && !refusal.empty())
+                gGame->sendMessageToPlayer(player, refusal, Game::MessageRefused, true, 0, -1, -1);
+            if (!found)
+                return;
+        }
+    }
+    traveller->warp(to, false);
+    if (!soundName.empty()) {
+        if (gGame)
+            gGame->playSoundAt(soundName, getEntityNumber(), departure, travelSoundRange, 0);
+        traveller->playSound(soundName, travelSoundRange, 0);
+    }
+    if (!effectName.empty()) {
+        if (gGame)
+            gGame->spawnEffect(effectName, departure, travelEffectSeconds);
+        traveller->addTemporaryAttachment(effectName, "origin", travelEffectSeconds);
+    }
+}
+
+Gate* Gate::findTeleporterEnd(const String& name) const
+{
+    if (!gGame)
+        return nullptr;
+    Gate* best = nullptr;
+    bool bestSameLevel = false;
+    float bestDistance = 0.0f;
+    for (const GameEntityData& slot : gGame->entities) {
+        auto* gate = dynamic_cast<Gate*>(slot.entity);
+        if (!gate || gate->gateType != GateTypeTeleporterEnd || gate->gateName.compareNoCase(name) != 0)
+            continue;
+        const bool sameLevel = gate->getLevel() == getLevel();
+        const float distance = position.getDistanceTo(gate->getPosition());
+        if (!best || (sameLevel && !bestSameLevel) ||
+            (sameLevel == bestSameLevel && distance < bestDistance)) {
+            best = gate;
+            bestSameLevel = sameLevel;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}

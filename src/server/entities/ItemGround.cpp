@@ -1,0 +1,244 @@
+#include "server/entities/ItemGround.h"
+
+#include <cmath>
+
+#include "assets/Database.h"
+#include "core/ClassInfo.h"
+#include "core/Direction.h"
+#include "core/EventSystem.h"
+#include "core/PackedData.h"
+#include "core/PackedDataHelpers.h"
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/game/Game.h"
+#include "shared/World.h"
+#include "shared/items/ItemBase.h"
+
+ClassInfo* ItemGround::classInfo = nullptr;
+
+namespace {
+
+// Rings searched around a drop without the wide search.
+const int nearRings = 4;
+const float disappearSoundRange = 300.0f;
+const float vanishSeconds = 2.0f;
+// Facing of an item without RandomDirection: down.
+const int defaultFacing = 4;
+
+float groundLifetimeOf(const ItemBase& item)
+{
+    if (item.timeOnGround > 0.0f)
+        return item.timeOnGround;
+    if (!gGameRules)
+        return 0.0f;
+    return gGameRules->baseItemTimeOnGround * gGameRules->getItemTimeOnGroundMult(item.rarity);
+}
+
+} // namespace
+
+// ---- Registration ----
+
+ClassInfo* ItemGround::registerClass()
+{
+    if (!classInfo && gClassRegistry) {
+        Entity::registerClass();
+        classInfo = registerClassInfo("ItemGround", "Entity");
+        clearWithRegistry(&classInfo);
+    }
+    return classInfo;
+}
+
+ClassInfo* ItemGround::getClassInfo() const
+{
+    return classInfo ? classInfo : Entity::getClassInfo();
+}
+
+void ItemGround::registerBaseline()
+{
+    Game::registerBaselineRecorder(NetworkObjectTypeItemGround, [](Game&, PackedData& data) {
+        ItemGround ground;
+        ground.writeSnapshot(data, true, nullptr);
+        ground.writeUpdateData(data, nullptr);
+    });
+}
+
+ItemGround::ItemGround() : ItemGround(nullptr) {}
+
+ItemGround::ItemGround(ItemBase* held) : item(held)
+{
+    registerClass();
+    setSolid(false);
+}
+
+ItemGround::~ItemGround()
+{
+    if (keepItem || !item)
+        return;
+    if (lifetime > 0.0f && !vanishing && !item->disappearSoundName.empty())
+        playSound(item->disappearSoundName, disappearSoundRange, 0);
+    delete item;
+    item = nullptr;
+}
+
+// ---- Dropping ----
+
+ItemGround* ItemGround::dropItem(const Position& position, ItemBase* item, bool noLifetime, bool wideSearch,
+                                 bool playFall, bool keepOnFailure)
+{
+    if (!item || position.level == -1)
+        return nullptr;
+    auto* ground = new ItemGround(item);
+    // The entry first: it gives the radius the free spot is searched for.
+    ground->setDatabaseEntry(item->entry);
+    Position spot;
+    bool found = false;
+    // Loot mode: a spot with no other item or chest on it.
+    if (gGame) {
+        if (wideSearch) {
+            const int rings = gGameRules ? gGameRules->levelTileWidth : nearRings;
+            found = gGame->findOpenPosition(position, rings, spot, ground, true, false, false,
+                                            ground->getCollisionMask());
+            if (!found && gWorld) {
+                spot = Position(position.level, gWorld->getLevelStartPosition(position.level, String()));
+                found = true;
+            }
+        } else {
+            found = gGame->findOpenPosition(position, nearRings, spot, ground, true, false, false,
+                                            ground->getCollisionMask());
+        }
+    }
+    if (!found) {
+        ground->item = nullptr;
+        delete ground;
+        return nullptr;
+    }
+    ground->setPosition(spot);
+    ground->setPreviousPosition(spot);
+    const int facing = item->randomDirection ? randomInt(8, 0) : defaultFacing;
+    ground->setDirection(getDirectionAngle(facing), false);
+    if (!noLifetime)
+        ground->lifetime = groundLifetimeOf(*item);
+    if (gGame->addEntity(ground) == -1) {
+        if (keepOnFailure)
+            return ground;
+        ground->item = nullptr;
+        delete ground;
+        return nullptr;
+    }
+    if (ground->lifetime > 0.0f && gEventSystem)
+        if (Event* type = gEventSystem->findEvent("delete"))
+            ground->queueEvent(gEventSystem->createEvent(type), ground->lifetime);
+    if (playFall)
+        ground->playFall();
+    return ground;
+}
+
+// ---- Picking up ----
+
+bool ItemGround::canBePickedUp() const
+{
+    return !vanishing && !isAnimationPlaying("fall");
+}
+
+bool ItemGround::canBePickedUpBy(const Entity* player) const
+{
+    if (!player || !item || !canBePickedUp())
+        return false;
+    const Entity* owner = specificPlayer.get();
+    return !owner || owner == player;
+}
+
+void ItemGround::playFall()
+{
+    playAnimation("fall", 9, AnimationEndStop, false, false);
+}
+
+void ItemGround::vanish()
+{
+    vanishing = true;
+    fadeRemove(vanishSeconds);
+}
+
+ItemBase* ItemGround::takeItem()
+{
+    ItemBase* taken = item;
+    item = nullptr;
+    return taken;
+}
+
+DatabaseEntry* ItemGround::getQuestItemEntry() const
+{
+    if (!item || !item->entry || !gDatabase)
+        return nullptr;
+    return gDatabase->getEntryType(item->entry) == DbTypeQuestItem ? item->entry : nullptr;
+}
+
+// ---- Per frame, the snapshot and the save ----
+
+void ItemGround::think(float dt)
+{
+    Entity::think(dt);
+    playAnimation("idle", 2, AnimationEndLoop, false, false);
+}
+
+void ItemGround::writeUpdateData(PackedData& data, Entity*)
+{
+    const DatabaseEntryType type =
+        item && item->entry && gDatabase ? gDatabase->getEntryType(item->entry) : DbTypeNone;
+    const bool identified = item && item->identified;
+    if (type == DbTypeItem) {
+        data.writeInt(item->rarity, 32);
+        data.writeInt(item->getValue(), 32);
+    } else if (type == DbTypeMoney) {
+        data.writeInt(item->stackCount, 32);
+        data.writeInt(0, 32);
+    } else if (type == DbTypeQuestItem) {
+        const DatabaseEntry* quest = getQuestItemEntry();
+        data.writeInt(quest ? quest->getId() : -1, 32);
+        data.writeInt(0, 32);
+    }
+    data.writeBool(identified);
+}
+
+bool ItemGround::shouldSave() const
+{
+    return item && Entity::shouldSave();
+}
+
+void ItemGround::writeState(PackedData& data)
+{
+    writeDatabaseEntryId(data, item ? item->entry : nullptr);
+    data.writeInt(item ? item->level : 0, 32);
+    data.writeInt(item ? item->rarity : 0, 32);
+    data.writeInt(item ? item->stackCount : 0, 32);
+    data.writeInt(item ? item->value : 0, 32);
+    data.writeBool(item && item->identified);
+}
+
+bool ItemGround::readState(PackedData& data, int)
+{
+    DatabaseEntry* entry = readDatabaseEntryId(data);
+    const int itemLevel = data.readInt(32);
+    const int rarity = data.readInt(32);
+    const int stack = data.readInt(32);
+    const int value = data.readInt(32);
+    const bool identified = data.readBool();
+    const DatabaseEntryType type = entry && gDatabase ? gDatabase->getEntryType(entry) : DbTypeNone;
+    const bool itemEntry = type == DbTypeItem || type == DbTypeMoney || type == DbTypeQuestItem;
+    if (data.hasFailed() || !itemEntry || rarity < 0 || rarity >= ItemRarityCount || stack < 0) {
+        data.markFailed();
+        return false;
+    }
+    if (!item) {
+        item = new ItemBase;
+        item->setDatabaseEntry(entry);
+    } else if (item->entry != entry) {
+        item->setDatabaseEntry(entry);
+    }
+    item->level = itemLevel;
+    item->rarity = rarity;
+    item->stackCount = stack;
+    item->value = value;
+    item->identified = identified;
+    return true;
+}

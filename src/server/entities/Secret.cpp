@@ -1,0 +1,123 @@
+#include "server/entities/Secret.h"
+
+#include "assets/Database.h"
+#include "core/ClassInfo.h"
+#include "core/LogSystem.h"
+#include "rules/StatNames.h"
+#include "server/entities/Torch.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+ClassInfo* Secret::classInfo = nullptr;
+
+namespace {
+
+const float torchReach = 100.0f;
+// Bits of the 32-bit statistic that marks found secrets.
+const int markBits = 32;
+// The treasure level's monster level per world number, and its base.
+const int monsterLevelPerWorld = 25;
+
+} // namespace
+
+ClassInfo* Secret::registerClass()
+{
+    if (!classInfo && gClassRegistry) {
+        Entity::registerClass();
+        classInfo = registerClassInfo("Secret", "Entity");
+        clearWithRegistry(&classInfo);
+    }
+    return classInfo;
+}
+
+ClassInfo* Secret::getClassInfo() const
+{
+    return classInfo ? classInfo : Entity::getClassInfo();
+}
+
+Secret::Secret()
+{
+    registerClass();
+}
+
+Secret::~Secret() = default;
+
+void Secret::processDatabaseEntry(DatabaseEntry* entry)
+{
+    Entity::processDatabaseEntry(entry);
+    if (!entry)
+        return;
+    secretIndex = entry->getInt("SecretIndex", 0);
+    if (secretIndex != 0 && secretIndex != 1)
+        secretIndex = 0;
+}
+
+void Secret::setupForLevel(int)
+{
+    if (secretIndex != 1)
+        return;
+    markStat = StatSpecificSecrets;
+    markBit = gGame ? gGame->currentWorldNumber : 0;
+}
+
+bool Secret::hasOnlyRedTorchesNear() const
+{
+    if (!gGame)
+        return false;
+    Array<Entity*> near;
+    gGame->getEntitiesInRadius(position, torchReach, false, near);
+    int lit = 0;
+    for (Entity* entity : near) {
+        auto* torch = dynamic_cast<Torch*>(entity);
+        if (!torch || !torch->isLit())
+            continue;
+        const Color& color = torch->getLightColor();
+        if (!(color.r > color.g && color.r > color.b))
+            return false;
+        ++lit;
+    }
+    return lit > 0;
+}
+
+bool Secret::canOpenNow() const
+{
+    if (markStat < 0 || !gGame || !gWorld)
+        return false;
+    if (!gGame->isNight())
+        return false;
+    for (const Quest* quest : gGame->quests)
+        if (quest && quest->getQuestSolvedBit(gGame->currentWorldNumber) != -1)
+            return false;
+    if (!hasOnlyRedTorchesNear())
+        return false;
+    return gWorld->getLevel(gWorld->getTreasureLevel()) != nullptr;
+}
+
+void Secret::activate(Entity* user)
+{
+    auto* player = dynamic_cast<Player*>(user);
+    if (!player || markStat < 0)
+        return;
+    if (markBit < 0 || markBit >= markBits) {
+        // The statistic has no bit for this world.
+        if (!badBitLogged)
+            logDeveloper(
+                formatString("Secret %d: world number %d has no mark bit\n", getEntityNumber(), markBit));
+        badBitLogged = true;
+        return;
+    }
+    const auto stat = static_cast<CharacterStat>(markStat);
+    const uint32_t marks = static_cast<uint32_t>(player->getStat(stat));
+    const uint32_t bit = uint32_t(1) << markBit;
+    if ((marks & bit) != 0 || !canOpenNow())
+        return;
+    const int treasureIndex = gWorld->getTreasureLevel();
+    Level* treasure = gWorld->getLevel(treasureIndex);
+    if (gGame->placeConnectionGates)
+        gGame->placeConnectionGates(position, gWorld->getRandomLevelPosition(treasureIndex), GateTypeSecret);
+    treasure->setMonsterLevel(gGame->currentWorldNumber * monsterLevelPerWorld + monsterLevelPerWorld);
+    player->setStat(stat, static_cast<int>(marks | bit));
+}

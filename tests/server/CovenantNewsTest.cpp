@@ -1,0 +1,343 @@
+// Trade routes and trade checks, trades between two sentients, and the
+// covenant and world news: kills, monsters at planets, overthrown rulers,
+// discoveries, won sectors and the sounds every player hears.
+#include <string>
+
+#include "assets/Database.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "shared/items/ItemBase.h"
+
+#include "DiplomacyTestWorld.h"
+
+namespace {
+
+class CovenantNewsTest : public DiplomacyTest {
+  protected:
+    void SetUp() override
+    {
+        DiplomacyTest::SetUp();
+        a = addCovenant();
+        b = addCovenant();
+        c = addCovenant();
+        world.connection.clear();
+    }
+
+    // A planet of the covenant on level 1.
+    Actor* addPlanet(Covenant* owner)
+    {
+        auto* planet = new Actor;
+        planet->planetType = gGameRules->findPlanetType("PlanetTerran");
+        planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
+        EXPECT_NE(game().addEntity(planet), -1);
+        if (owner)
+            planet->setCovenantIndex(owner->index);
+        return planet;
+    }
+    // A trading partner with a main group of the given size.
+    TestPlayer* addTrader(int slots)
+    {
+        TestPlayer* trader = world.addPlayer(Position(1, Vector2(200.0f, 100.0f)));
+        if (trader)
+            trader->getInventory()->setInventorySize(2, slots);
+        return trader;
+    }
+
+    NoticeCovenant* a = nullptr;
+    NoticeCovenant* b = nullptr;
+    NoticeCovenant* c = nullptr;
+};
+
+TEST_F(CovenantNewsTest, RouteChangesAreToldOnlyWhenSomethingChanged)
+{
+    struct Case {
+        const char* name;
+        int oldA;
+        int oldB;
+        int route;
+        bool silent;
+        const char* key; // null: nothing said
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"none where there was none", TradeRouteNone, TradeRouteNone, TradeRouteNone, false, nullptr, false},
+        {"the route both already have", TradeRouteSmall, TradeRouteSmall, TradeRouteSmall, false, nullptr,
+         false},
+        {"a route only one side had", TradeRouteSmall, TradeRouteNone, TradeRouteSmall, false,
+         "XAndYStartZTradeRoute", false},
+        {"a new route", TradeRouteNone, TradeRouteNone, TradeRouteHuge, false, "XAndYStartZTradeRoute",
+         false},
+        {"a cancelled route", TradeRouteMedium, TradeRouteMedium, TradeRouteNone, false,
+         "XCancelledYTradeRouteWithZ", true},
+        {"a silent cancellation still notifies", TradeRouteMedium, TradeRouteMedium, TradeRouteNone, true,
+         nullptr, true},
+        {"a route one side kept is cancelled", TradeRouteNone, TradeRouteTiny, TradeRouteNone, false,
+         "XCancelledYTradeRouteWithZ", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        world.reset();
+        SetUp();
+        a->setTradeRoute(b->index, test.oldA);
+        b->setTradeRoute(a->index, test.oldB);
+        game().setTradeRoute(a, b, test.route, test.silent);
+        EXPECT_EQ(a->getTradeRoute(b->index), test.route);
+        EXPECT_EQ(b->getTradeRoute(a->index), test.route);
+        if (test.key) {
+            EXPECT_EQ(countHeard(test.key), 1);
+        }
+        EXPECT_EQ(messages().size(), test.key ? 1u : 0u);
+        const std::string notice = formatString("routeBroken %d %d %d", a->index, b->index, test.oldA);
+        for (NoticeCovenant* covenant : {players, a, b, c})
+            EXPECT_EQ(covenant->has(notice), test.cancelled);
+    }
+}
+
+TEST_F(CovenantNewsTest, TheTradeCheckReadsEachItemByKind)
+{
+    struct Case {
+        const char* name;
+        int treaty; // between a and b
+        TradeItem item;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"an alliance between allies", CovenantTreatyAlliance, {0, TradeItemAlliance, 0}, false},
+        {"an alliance between protectors",
+         CovenantTreatyMutualProtectionPact,
+         {0, TradeItemAlliance, 0},
+         true},
+        {"peace at peace", CovenantTreatyPeace, {1, TradeItemPeace, 0}, false},
+        {"peace at war", CovenantTreatyWar, {1, TradeItemPeace, 0}, true},
+        {"a war on a destroyed covenant", CovenantTreatyPeace, {0, TradeItemAgreement, 0}, false},
+        {"a war on a standing covenant", CovenantTreatyPeace, {0, TradeItemAgreement, 0}, true},
+        {"a route outside the sizes", CovenantTreatyPeace, {0, TradeItemRoute, 6}, false},
+        {"more money than held", CovenantTreatyPeace, {1, TradeItemCovenantMoney, 51}, false},
+        {"the money held", CovenantTreatyPeace, {1, TradeItemCovenantMoney, 50}, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        world.reset();
+        SetUp();
+        setBothWays(a, b, test.treaty);
+        b->setStat(CovenantStatMoney, 50);
+        TradeItem item = test.item;
+        if (item.kind == TradeItemAgreement) {
+            c->destroyed = !test.valid;
+            item.value = CovenantTreatyWar | (c->index << 16);
+        }
+        EXPECT_EQ(game().isTradeValid(Array<TradeItem>{item}, a, b, nullptr), test.valid);
+    }
+}
+
+TEST_F(CovenantNewsTest, ATradeThatASideCannotPayMovesNothing)
+{
+    TestPlayer* partner = addTrader(4);
+    ASSERT_NE(partner, nullptr);
+    player->getInventory()->setInventorySize(2, 4);
+    player->setStat(StatMoney, 100);
+    partner->setStat(StatMoney, 20);
+    auto* item = new ItemBase;
+    player->getInventory()->setItem(2, 1, item);
+    Array<TradeItem> items(2);
+    items[0] = {0, TradeItemItem, 2 | (1 << 16)};
+    items[1] = {1, TradeItemCrystals, 50};
+    EXPECT_FALSE(game().executePlayerTrade(items, player, partner));
+    EXPECT_EQ(player->getStat(StatMoney), 100);
+    EXPECT_EQ(partner->getStat(StatMoney), 20);
+    EXPECT_EQ(player->getInventory()->getItem(2, 1), item);
+    EXPECT_TRUE(messages().empty());
+    EXPECT_TRUE(world.connection.linesOf(partner).empty());
+
+    items[1].value = 20;
+    EXPECT_TRUE(game().executePlayerTrade(items, player, partner));
+    EXPECT_EQ(player->getStat(StatMoney), 120);
+    EXPECT_EQ(partner->getStat(StatMoney), 0);
+    EXPECT_EQ(player->getInventory()->getItem(2, 1), nullptr);
+    EXPECT_EQ(partner->getInventory()->getItem(2, 0), item);
+    EXPECT_TRUE(heard("TradeExecuted"));
+}
+
+TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
+{
+    TestPlayer* partner = addTrader(0);
+    ASSERT_NE(partner, nullptr);
+    player->getInventory()->setInventorySize(2, 1);
+    auto* item = new ItemBase;
+    partner->getInventory()->setInventorySize(0, 1);
+    partner->getInventory()->setItem(0, 0, item);
+    ItemBase* dropped = nullptr;
+    Entity* reservedFor = nullptr;
+    game().dropItemForReceiver = [&](ItemBase* what, Entity* receiver) {
+        dropped = what;
+        reservedFor = receiver;
+        return true;
+    };
+    player->getInventory()->setItem(2, 0, new ItemBase); // the player's only slot is taken
+    Array<TradeItem> items(1);
+    items[0] = {1, TradeItemItem, 0};
+    ASSERT_TRUE(game().executePlayerTrade(items, player, partner));
+    EXPECT_EQ(dropped, item);
+    EXPECT_EQ(reservedFor, player);
+    EXPECT_EQ(partner->getInventory()->getItem(0, 0), nullptr);
+    EXPECT_TRUE(heard("TradeItemDropped"));
+    delete dropped;
+}
+
+TEST_F(CovenantNewsTest, OnlyARefusedPeaceProposalIsAnnounced)
+{
+    TradeOffer offer;
+    offer.peace = 1;
+    game().announcePeaceRejected(a, b, offer, true);
+    EXPECT_TRUE(messages().empty());
+    offer.peace = 0;
+    game().announcePeaceRejected(a, b, offer, false);
+    EXPECT_TRUE(messages().empty());
+    offer.peace = 1;
+    game().announcePeaceRejected(a, b, offer, false);
+    EXPECT_TRUE(heard("XRejectsPeaceTreatyFromY"));
+}
+
+TEST_F(CovenantNewsTest, ALostPlanetNamesTheRecordedKiller)
+{
+    Actor* planet = addPlanet(a);
+    auto* companion = new Actor;
+    companion->setPosition(Position(1, Vector2(410.0f, 400.0f)));
+    ASSERT_NE(game().addEntity(companion), -1);
+    companion->setEntityName("Companion");
+    player->setEntityName("Captain");
+    planet->killer = player;
+    EXPECT_FALSE(game().onEntityKilled(planet, companion));
+    const std::string heardKill =
+        formatString("killed %d %d", planet->getEntityNumber(), player->getEntityNumber());
+    for (NoticeCovenant* covenant : {players, a, b, c})
+        EXPECT_TRUE(covenant->has(heardKill));
+    const String line = lineOf("ADestroysBInC");
+    ASSERT_FALSE(line.empty());
+    EXPECT_NE(line.find("Captain"), String::npos) << line;
+    EXPECT_EQ(line.find("Companion"), String::npos) << line;
+    EXPECT_EQ(messages().size(), 1u);
+}
+
+TEST_F(CovenantNewsTest, APlanetWithoutCovenantIsNotAnnounced)
+{
+    Actor* planet = addPlanet(nullptr);
+    EXPECT_FALSE(game().onEntityKilled(planet, player));
+    EXPECT_TRUE(
+        players->has(formatString("killed %d %d", planet->getEntityNumber(), player->getEntityNumber())));
+    EXPECT_TRUE(messages().empty());
+    // Neither side has a covenant: nobody hears of it.
+    auto* stray = new Actor;
+    ASSERT_NE(game().addEntity(stray), -1);
+    Actor* wild = addPlanet(nullptr);
+    players->diplomacyNotes.clear();
+    game().onEntityKilled(wild, stray);
+    EXPECT_TRUE(players->diplomacyNotes.empty());
+}
+
+TEST_F(CovenantNewsTest, OnlyTheRarestMonstersAtAPlanetAreNews)
+{
+    Actor* planet = addPlanet(a);
+    struct Case {
+        int rarity;
+        bool announced;
+    };
+    const Case cases[] = {{MonsterRarityRare, false},
+                          {MonsterRarityVeryRare, false},
+                          {MonsterRarityUnique, true},
+                          {MonsterRarityBoss, true}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.rarity);
+        world.connection.clear();
+        Actor monster;
+        monster.rarity = test.rarity;
+        game().announceMonsterAttackingPlanet(&monster, planet);
+        EXPECT_EQ(heard("XMonsterAttackingPlanetYInZ"), test.announced);
+    }
+    Actor boss;
+    boss.rarity = MonsterRarityBoss;
+    world.connection.clear();
+    game().announceMonsterAttackingPlanet(&boss, addPlanet(nullptr));
+    game().announceMonsterAttackingPlanet(&boss, nullptr);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(CovenantNewsTest, WithoutTheTechnologyQuestADiscoveryIsNoNews)
+{
+    ASSERT_EQ(gDatabase->findEntry("QuestTechnologyKnowledge", String(), DbTypeQuest), nullptr);
+    ItemBase technology;
+    technology.entry = gDatabase->findEntry("RaceMeravin"); // any entry stands for the technology
+    ASSERT_NE(technology.entry, nullptr);
+    EXPECT_FALSE(game().onTechnologyDiscovered(player, &technology));
+    EXPECT_TRUE(messages().empty());
+    EXPECT_EQ(quest->diplomacyNotes, Array<String>{"technologyDiscovered"}) << "the quests still hear of it";
+    ItemBase plain;
+    EXPECT_FALSE(game().onTechnologyDiscovered(player, &plain));
+    EXPECT_EQ(quest->diplomacyNotes.size(), 1u);
+}
+
+TEST_F(CovenantNewsTest, RebelsTakeOverOnlyWhereTheyAreNotAlreadyRuling)
+{
+    const int meravin = gGameRules->getCovenantDefinitionIndex("RaceMeravin");
+    const int rebels = gGameRules->getCovenantDefinitionIndex("RaceHraskeld");
+    ASSERT_GE(meravin, 0);
+    ASSERT_GE(rebels, 0);
+    CovenantDefinition* ruled = gGameRules->getCovenantDefinition(meravin);
+    ruled->rebelsVersion = "RaceHraskeld";
+    struct Case {
+        const char* name;
+        bool playerControlled;
+        bool rebelsRuleElsewhere;
+        bool overthrown;
+    };
+    const Case cases[] = {{"a computer-run covenant", false, false, true},
+                          {"the rebels already rule another covenant", false, true, false},
+                          {"the players' covenant", true, false, false}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        world.reset();
+        SetUp();
+        a->definition = ruled;
+        a->playerControlled = test.playerControlled;
+        b->definition = test.rebelsRuleElsewhere ? gGameRules->getCovenantDefinition(rebels) : nullptr;
+        game().overthrowRace(a);
+        EXPECT_EQ(a->definition == gGameRules->getCovenantDefinition(rebels), test.overthrown);
+        EXPECT_EQ(heard("RaceOverthrow"), test.overthrown);
+        EXPECT_EQ(quest->diplomacyNotes.size(), test.overthrown ? 1u : 0u);
+    }
+    ruled->rebelsVersion.clear();
+}
+
+TEST_F(CovenantNewsTest, WithoutThePlanetQuestADiscoveryCountsNothing)
+{
+    ASSERT_EQ(gDatabase->findEntry("QuestPlanetKnowledge", String(), DbTypeQuest), nullptr);
+    Actor* planet = addPlanet(a);
+    const float legend = game().legendPoints;
+    EXPECT_FALSE(game().onPlanetDiscovered(planet, player));
+    EXPECT_FALSE(game().onPlanetDiscovered(nullptr, player));
+    EXPECT_EQ(game().legendPoints, legend);
+}
+
+TEST_F(CovenantNewsTest, SoundsReachEveryPlayerOnce)
+{
+    TestPlayer* second = addTrader(0);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(game().playSoundToAllPlayers("Sounds/x.ogg", 0.0f, 0), 2);
+    EXPECT_EQ(world.connection.sounds.size(), 2u);
+    world.connection.clear();
+    // Covenants the players never met sign their pacts unheard.
+    NoticeCovenant* stranger = addCovenant();
+    NoticeCovenant* other = addCovenant();
+    setBothWays(stranger, players, CovenantTreatyUnknown);
+    setBothWays(other, players, CovenantTreatyUnknown);
+    stranger->metCovenants.clear();
+    other->metCovenants.clear();
+    game().playNonAggressionSound(stranger, other);
+    EXPECT_TRUE(world.connection.sounds.empty());
+    game().playNonAggressionSound(a, other);
+    EXPECT_EQ(world.connection.sounds.size(), 2u);
+}
+
+} // namespace

@@ -1,0 +1,145 @@
+#pragma once
+// The world the diplomacy tests share: the shared server test world with a
+// players' covenant and its player, computer-run covenants that the players
+// have met, a quest that notes what it hears, and what the player was sent.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/GameRulesLookups.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+
+#include "../support/ScopedValue.h"
+#include "../support/ServerTestWorld.h"
+
+// A covenant that also notes the world's covenant-wide notices.
+class NoticeCovenant : public Covenant {
+  public:
+    void onTreatyBroken(Covenant* breaker, Covenant* victim, int treaty, Entity* trader) override
+    {
+        diplomacyNotes.push_back(formatString("pactBroken %d %d %d %d", breaker->index, victim->index, treaty,
+                                              trader ? trader->getEntityNumber() : -1));
+    }
+    void onTradeRouteBroken(Covenant* breaker, Covenant* victim, int route) override
+    {
+        diplomacyNotes.push_back(formatString("routeBroken %d %d %d", breaker->index, victim->index, route));
+    }
+    void onPeaceMade(Covenant* other, int treaty) override
+    {
+        diplomacyNotes.push_back(formatString("peaceMade %d %d", other->index, treaty));
+    }
+    void onHostilitiesEnded(Covenant* other) override
+    {
+        diplomacyNotes.push_back(formatString("hostilitiesEnded %d", other->index));
+    }
+    void onTradeWithEnemy(const TradeOffer&, Covenant* a, Covenant* b, Entity*) override
+    {
+        diplomacyNotes.push_back(formatString("thirdPartyTrade %d %d", a->index, b->index));
+    }
+    void onEntityDestroyed(Entity* victim, Entity* killer) override
+    {
+        diplomacyNotes.push_back(formatString("killed %d %d", victim ? victim->getEntityNumber() : -1,
+                                              killer ? killer->getEntityNumber() : -1));
+    }
+    float getTradeItemValue(const TradeItem& item, const Covenant*, int) const override
+    {
+        return static_cast<float>(item.value) * valueFactor;
+    }
+    bool has(const std::string& note) const
+    {
+        for (const String& n : diplomacyNotes)
+            if (n == note)
+                return true;
+        return false;
+    }
+    float valueFactor = 1.0f;
+};
+
+class DiplomacyTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make());
+        players = addCovenant(true);
+        player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
+        ASSERT_NE(player, nullptr);
+        player->setCovenantIndex(players->index);
+        quest = new Quest;
+        quest->index = 0;
+        game().quests.push_back(quest);
+    }
+
+    // A covenant the players have met (both at Peace), unless it is theirs.
+    NoticeCovenant* addCovenant(bool playerControlled = false)
+    {
+        auto* covenant = new NoticeCovenant;
+        covenant->playerControlled = playerControlled;
+        game().addCovenant(covenant);
+        game().numCovenants = game().getNumCovenants();
+        covenant->name = formatString("Covenant%c", 'K' + covenant->index);
+        if (!playerControlled && players)
+            meet(covenant, players, CovenantTreatyPeace);
+        return covenant;
+    }
+    static void meet(Covenant* a, Covenant* b, int treaty)
+    {
+        setBothWays(a, b, treaty);
+        a->metCovenants.push_back(b->index);
+        b->metCovenants.push_back(a->index);
+    }
+    static void setBothWays(Covenant* a, Covenant* b, int treaty)
+    {
+        a->setTreaty(b, treaty);
+        b->setTreaty(a, treaty);
+    }
+
+    // The msg lines the player received.
+    std::vector<String> messages()
+    {
+        std::vector<String> out;
+        for (const String& line : world.connection.linesOf(player))
+            if (line.compare(0, 4, "msg ") == 0)
+                out.push_back(line);
+        return out;
+    }
+    int countHeard(const std::string& key)
+    {
+        int count = 0;
+        for (const String& line : messages())
+            if (line.find("$$" + key) != String::npos)
+                ++count;
+        return count;
+    }
+    bool heard(const std::string& key) { return countHeard(key) > 0; }
+    // The first msg line with the key; empty when none.
+    String lineOf(const std::string& key)
+    {
+        for (const String& line : messages())
+            if (line.find("$$" + key) != String::npos)
+                return line;
+        return String();
+    }
+    bool soundPlayed(const std::string& name)
+    {
+        for (const String& sound : world.connection.sounds)
+            if (sound == name)
+                return true;
+        return false;
+    }
+
+    Game& game() { return world.game(); }
+
+    static String ownName(const CovenantBase* covenant) { return covenant->name; }
+
+    // Covenants are called by their own names in what the players read.
+    ScopedValue<String (*)(const CovenantBase*)> names{gCovenantTextHooks.getName, &ownName};
+    ServerTestWorld world;
+    NoticeCovenant* players = nullptr;
+    TestPlayer* player = nullptr;
+    Quest* quest = nullptr; // owned by the Game
+};
