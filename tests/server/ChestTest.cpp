@@ -11,6 +11,7 @@
 #include "core/PackedDataHelpers.h"
 #include "rules/GameEnums.h"
 #include "server/entities/Chest.h"
+#include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
 #include "server/game/Quest.h"
 #include "shared/items/ItemBase.h"
@@ -20,6 +21,22 @@
 namespace {
 
 const char* const chestEntries = R"(
+TestChestGatherer
+{
+    Type                    Chest
+    CollectDist             5
+}
+
+TestLooseGem
+{
+    Type                    Item
+}
+
+TestLooseCoins
+{
+    Type                    Money
+}
+
 TestChestBare
 {
     Type                    Chest
@@ -675,3 +692,40 @@ TEST_F(ContainerContentTest, ShippedChestsAndDoorsSpawnQuietlyWithTheirAnimation
 }
 
 } // namespace
+
+// A placed chest gathers the items lying within its reach; money, and
+// items beyond the reach, stay on the ground.
+TEST_F(ChestTest, APlacedChestGathersTheGroundItemsWithinItsReach)
+{
+    struct Loose {
+        const char* entry;
+        float distance;
+        bool gathered;
+    };
+    const Loose cases[] = {{"TestLooseGem", 3.0f, true}, {"TestLooseGem", 5.0f, true},
+                           {"TestLooseGem", 6.0f, false}, {"TestLooseCoins", 2.0f, false}};
+    std::vector<ItemGround*> grounds;
+    std::vector<ItemBase*> items;
+    for (const Loose& loose : cases) {
+        auto* item = new ItemBase;
+        item->setDatabaseEntry(entry(loose.entry));
+        auto* ground = new ItemGround(item);
+        ground->setPosition(place + Vector2(loose.distance, 0.0f));
+        ASSERT_NE(game().addEntity(ground), -1);
+        grounds.push_back(ground);
+        items.push_back(item);
+    }
+    std::vector<SafePtr<Entity>> watched(grounds.begin(), grounds.end());
+    Chest* gatherer = chest("TestChestGatherer");
+    gatherer->collectGroundItems();
+    const Array<ItemBase*>& contents = gatherer->getContents();
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        const bool inChest = std::find(contents.begin(), contents.end(), items[i]) != contents.end();
+        EXPECT_EQ(inChest, cases[i].gathered);
+        if (cases[i].gathered)
+            EXPECT_TRUE(watched[i].get() == nullptr || !watched[i]->isInWorld());
+        else
+            EXPECT_EQ(grounds[i]->getItem(), items[i]);
+    }
+}

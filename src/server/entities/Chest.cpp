@@ -286,6 +286,22 @@ bool Chest::collectItem(ItemBase* item, const Position& where)
     return true;
 }
 
+void Chest::collectGroundItems()
+{
+    if (!(collectDistance > 0.0f) || !gGame)
+        return;
+    Array<Entity*> near;
+    gGame->getEntitiesInRadius(position, collectDistance, false, near);
+    for (Entity* entity : near) {
+        auto* ground = dynamic_cast<ItemGround*>(entity);
+        if (!ground || !ground->isInWorld() || !collectItem(ground->getItem(), ground->getPosition()))
+            continue;
+        // The chest holds the item now; the ground item lets go first.
+        ground->takeItem();
+        gGame->removeEntity(ground, true);
+    }
+}
+
 // ---- Placing a chest in a level ----
 
 void Chest::setupForLevel(int levelIndex)

@@ -72,6 +72,9 @@ class Chest : public Entity {
     // Gathers the item when it is an item or quest item lying within
     // CollectDist; the chest then owns it.
     bool collectItem(ItemBase* item, const Position& where);
+    // Every ground item within CollectDist gives its item to the contents
+    // and leaves the world at once; the spawn system runs it after placing.
+    void collectGroundItems();
     // Opens the chest's contents for the opener (may be null).
     void openContents(Entity* opener);
     void setBonusChest(bool value);
