@@ -66,6 +66,24 @@ AreaTown
     TrapsAllowed                    0
     AutoMap                         1
     ObjectSpawn                     ObjectCargoPallet
+    // The town: its gates, stashes and the places of its NPCs (one per
+    // town role, in the order of the GameSystem's NpcType list).
+    PlayerGatePosition              "128 88"
+    TownGatePosition                "128 200"
+    PlayerStashPosition             "112 140"
+    SharedStashPosition             "144 140"
+    TownCenterPosition              "128 128"
+    FaceNpcsTowardsTownCenter       1
+    NpcPosition                     "168 128"
+    NpcPosition                     "160 152"
+    NpcPosition                     "140 166"
+    NpcPosition                     "116 166"
+    NpcPosition                     "96 152"
+    NpcPosition                     "88 128"
+    NpcPosition                     "96 104"
+    NpcPosition                     "116 90"
+    NpcPosition                     "140 90"
+    NpcPosition                     "160 104"
 }
 
 // Ordinary star systems: open space, planets and a jump gate.

@@ -73,6 +73,15 @@ BehaviorStackFreeTrader
     Behavior    Sleep
 }
 
+// Town NPCs keep to their places: they heal, stand by and rest.
+BehaviorStackTownNpc
+{
+    Type        BehaviorStack
+    Behavior    LifestoneRegen
+    Behavior    Idle
+    Behavior    Sleep
+}
+
 // A storm's funnel does nothing of its own.
 BehaviorStackTornado
 {

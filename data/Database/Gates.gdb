@@ -120,3 +120,12 @@ ObjectSecret
     HoldPosition                1
     SecretIndex                 1
 }
+
+// A beacon a player sets down to call an allied race's fleet.
+ObjectBeacon
+{
+    Type                        Object
+    ModelName                   Triggers/lever.mdl
+    Radius                      1
+    Solid                       0
+}

@@ -409,3 +409,229 @@ ArchetypeTornado
     HideFromMiniMap          1
     MoraleChangeWhenHurt     0
 }
+
+// Town NPCs: one archetype per town role, never spawned in the field.
+ArchetypeTownWarmaster
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownWarmasterName
+    NpcType                         Warmaster
+    Male                            1
+    IntroText                       TownWarmasterIntro
+}
+
+ArchetypeTownApothecary
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownApothecaryName
+    NpcType                         Apothecary
+    Male                            0
+    IntroText                       TownApothecaryIntro
+}
+
+ArchetypeTownSteward
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownStewardName
+    NpcType                         Steward
+    Male                            1
+    IntroText                       TownStewardIntro
+}
+
+ArchetypeTownTutor
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownTutorName
+    NpcType                         Tutor
+    Male                            0
+    IntroText                       TownTutorIntro
+}
+
+ArchetypeTownVendorBasic
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownVendorBasicName
+    NpcType                         VendorBasic
+    Male                            1
+    IntroText                       TownVendorBasicIntro
+}
+
+ArchetypeTownVendorWeapon
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownVendorWeaponName
+    NpcType                         VendorWeapon
+    Male                            0
+    IntroText                       TownVendorWeaponIntro
+}
+
+ArchetypeTownVendorArmor
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownVendorArmorName
+    NpcType                         VendorArmor
+    Male                            1
+    IntroText                       TownVendorArmorIntro
+}
+
+ArchetypeTownVendorGuard
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownVendorGuardName
+    NpcType                         VendorGuard
+    Male                            0
+    IntroText                       TownVendorGuardIntro
+}
+
+ArchetypeTownAvatar
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    GivesQuests                     1
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    MinPersonalities                1
+    MaxPersonalities                2
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   ArchetypeTownAvatarName
+    NpcType                         Avatar
+    Male                            1
+    IntroText                       TownAvatarIntro
+}

@@ -362,3 +362,126 @@ MonsterTornado
     MaxLevel                 100
     CountAsKill              0
 }
+
+// Town NPCs, one per town role; the world places them in their slots.
+
+MonsterTownWarmaster
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownWarmaster
+    Name                     MonsterTownWarmasterName
+    PluralName               MonsterTownWarmasterPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+}
+
+MonsterTownApothecary
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownApothecary
+    Name                     MonsterTownApothecaryName
+    PluralName               MonsterTownApothecaryPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+}
+
+MonsterTownSteward
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownSteward
+    Name                     MonsterTownStewardName
+    PluralName               MonsterTownStewardPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+}
+
+MonsterTownTutor
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownTutor
+    Name                     MonsterTownTutorName
+    PluralName               MonsterTownTutorPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+}
+
+MonsterTownVendorBasic
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownVendorBasic
+    Name                     MonsterTownVendorBasicName
+    PluralName               MonsterTownVendorBasicPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+    Vendor                   1
+}
+
+MonsterTownVendorWeapon
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownVendorWeapon
+    Name                     MonsterTownVendorWeaponName
+    PluralName               MonsterTownVendorWeaponPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+    Vendor                   1
+}
+
+MonsterTownVendorArmor
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownVendorArmor
+    Name                     MonsterTownVendorArmorName
+    PluralName               MonsterTownVendorArmorPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+    Vendor                   1
+}
+
+MonsterTownVendorGuard
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownVendorGuard
+    Name                     MonsterTownVendorGuardName
+    PluralName               MonsterTownVendorGuardPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+    Vendor                   1
+}
+
+MonsterTownAvatar
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownAvatar
+    Name                     MonsterTownAvatarName
+    PluralName               MonsterTownAvatarPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              1
+    DifficultyLevel          -1
+}

@@ -428,7 +428,7 @@ TEST_F(ChestTest, AChestThatStartsBrokenBreaksOnItsFirstFrameOnlyAndNotAfterLoad
 
     Chest* loaded = chest("TestCrateBroken");
     saved.resetPosition();
-    ASSERT_TRUE(loaded->readState(saved, 1));
+    ASSERT_TRUE(loaded->readState(saved, GameRules::saveVersion));
     runFor(0.5f);
     EXPECT_FALSE(loaded->isBroken());
 }
@@ -497,9 +497,9 @@ TEST_F(ChestTest, TheSavedStateRoundTripsAndADamagedRecordIsRefused)
 {
     Chest* made = chest("TestChestCrypt");
     auto* item = new ItemBase;
-    item->entry = entry("TestCryptKey");
-    item->level = 7;
-    item->displayName = "Old key";
+    item->setDatabaseEntry(entry("TestCryptKey"));
+    ASSERT_TRUE(item->validate());
+    item->durability = 7;
     made->addItem(item);
     made->setChestName("Hoard");
     PackedData saved;
@@ -507,13 +507,12 @@ TEST_F(ChestTest, TheSavedStateRoundTripsAndADamagedRecordIsRefused)
 
     Chest* loaded = chest("TestChest");
     saved.resetPosition();
-    ASSERT_TRUE(loaded->readState(saved, 1));
+    ASSERT_TRUE(loaded->readState(saved, GameRules::saveVersion));
     EXPECT_EQ(loaded->getRequiredKey(), "KeyCrypt");
     EXPECT_EQ(loaded->getChestName(), "Hoard");
     ASSERT_EQ(loaded->getContents().size(), 1u);
     EXPECT_EQ(loaded->getContents()[0]->entry, item->entry);
-    EXPECT_EQ(loaded->getContents()[0]->level, 7);
-    EXPECT_EQ(loaded->getContents()[0]->displayName, "Old key");
+    EXPECT_EQ(loaded->getContents()[0]->durability, 7);
 
     struct Case {
         const char* what;

@@ -237,7 +237,9 @@ TEST_F(GateTest, ASavedPlayerGateKeepsItsTarget)
     ASSERT_NE(loaded->getTarget(), nullptr);
     EXPECT_EQ(loaded->getTarget()->getEntityNumber(), otherNumber);
     EXPECT_EQ(loaded->getTarget()->getTarget(), nullptr);
-    EXPECT_TRUE(entitiesOf("ObjectGateMain").empty()) << "a World gate is made again, not loaded";
+    // A World gate is made again where the town has one, not loaded.
+    for (Entity* gate : entitiesOf("ObjectGateMain"))
+        EXPECT_NE(gate->getPosition().level, 2) << "a World gate is made again, not loaded";
 }
 
 TEST_F(GateTest, AGateStateThatIsNoGateTypeIsRefused)

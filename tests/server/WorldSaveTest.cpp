@@ -299,7 +299,11 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     resetWorld();
     ASSERT_TRUE(game().loadWorld(character));
     EXPECT_TRUE(game().worldReady);
-    EXPECT_EQ(game().countEntities(), saved);
+    // The town's gates and stashes are placed anew beside what was saved.
+    int kept = 0;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        kept += game().getEntity(slot) && game().getEntity(slot)->shouldSave() ? 1 : 0;
+    EXPECT_EQ(kept, saved);
     EXPECT_NE(gWorld->getSecretSeed(), secretSeed) << "the secret levels are made anew";
     // Every saved entity is back in the slot of its number, pointing at the
     // entity it pointed at; the freed slots stay free.
@@ -311,7 +315,7 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
         ASSERT_NE(loaded->target.get(), nullptr);
         EXPECT_EQ(loaded->target->getEntityNumber(), numbers[(i + 1) % numbers.size()]);
     }
-    EXPECT_EQ(game().getEntity(4), nullptr);
+    EXPECT_TRUE(!game().getEntity(4) || !game().getEntity(4)->shouldSave());
     ASSERT_NE(game().getQuest(1), nullptr);
     EXPECT_EQ(game().getQuest(1)->giver.get(), game().getEntity(giverNumber));
     EXPECT_EQ(game().getQuest(1)->titleText, "Guarded");

@@ -301,6 +301,69 @@ class Actor : public Sentient {
     // speed, and a warp that is no travel reports the move failed.
     void warp(const Position& target, bool travel) override;
 
+    // ---- Combat, death and loot (ActorCombat.cpp) ----
+    // With more than one player a hit is shared out among them; then the
+    // entity's layered damage and the actor's after-damage reactions.
+    void takeDamage(int amount, Entity* attacker, bool damageOverTime, bool reflected, bool critical,
+                    bool crushing, bool stunning, bool deepWound, bool reachesStructure,
+                    bool bypassShields) override;
+    // The hazards, then the morale change of the hit's damage type.
+    void onDamageTaken(Entity* attacker, int amount, DamageType type) override;
+    void handleBeingAttacked(Entity* attacker) override;
+    void nearbyLightningStrike() override;
+    bool shouldSpawnFancyDeathEffect() const override;
+    void printDebugInfo() const override;
+    int getBaseArmor() const override;
+    int getBaseMinDamage() const override;
+    int getBaseMaxDamage() const override;
+    // Enemy, hate, damage record, killer, morale, pain sound, town fights.
+    void afterDamageTaken(int amount, Entity* attacker, bool damageOverTime, bool reflected);
+    // The least attack: the "attack" animation, facing and one hit of the
+    // actor's own damage now, not at the animation's marker.
+    void attackTarget(Entity* target);
+    // The actor hit target; lastFlag skips the morale change.
+    void onHitTarget(int amount, Entity* target, bool lastFlag);
+    // Who gets the credit when attacker's hit kills the actor.
+    Entity* getCreditedEntity(Entity* attacker) const;
+    // Stat Money += amount; players near see the change as floating text.
+    void changeMoney(int amount);
+    // The rules' average drop at the actor's level times factor.
+    void giveMoneyReward(float factor);
+    // The money as piles (five for more than 50, unless a town NPC); Money
+    // becomes 0.
+    void dropMoney();
+    void dropLoot(bool useKillerChance, bool force, int extraItemsChance);
+    // The dead part of the think step: dying, dead, fading, removal.
+    void updateCorpse();
+    void processDeath();
+    void startDeath();
+    // Credit and announcements of a death by its own hand; the actor goes
+    // at once.
+    void commitedSuicide();
+    float getXpValueMult() const;
+    int getScoreForKill() const;
+    int getReputationForKill() const;
+    bool canLifeBeStolen() const;
+    // The covenants that hurt it and their damage, in order of first hit.
+    Array<int> damagingCovenants;
+    Array<int> damageByCovenant;
+    SafePtr<Entity> lastAttacker;
+
+    // ---- Skill use seams for the behaviours ----
+    // Until the skill system rates and uses skills: no best skill, every
+    // use refused (non-zero), the target is the enemy, and a use does
+    // nothing.
+    virtual Skill* getBestSkill() const { return nullptr; }
+    virtual int canUseSkill(Skill*, Entity*) const { return 1; }
+    virtual Entity* chooseSkillTarget(Skill*) const { return getEnemy(); }
+    virtual void tryToUseSkill(Skill*, Entity*) {}
+    // A station under construction is not; a hook (complete) until
+    // stations are built.
+    virtual bool hasBeenCompleted() const { return true; }
+    // The skill's "CastingAnimation" and "Animation" names; "" until skills
+    // carry them.
+    virtual String getSkillAnimationName(Skill*, bool) const { return String(); }
+
     // ---- Skill use ----
     // A hook until skill use is in: the behaviours use skills through it.
     // Tries the named skill without a target; false when it was not used.

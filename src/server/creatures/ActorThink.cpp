@@ -95,10 +95,12 @@ void Actor::onPassToBehaviorEvent(Event* event)
 void Actor::think(float dt)
 {
     Sentient::think(dt);
-    // A planet's destruction and a corpse's life are hooks until planets
-    // and corpse life are in; a dead actor does nothing else.
-    if (isDead())
+    // A planet's destruction is a hook until planets are in; a dead actor
+    // lives out its corpse and does nothing else.
+    if (isDead()) {
+        updateCorpse();
         return;
+    }
     // Station construction, planet production and the covenant's questions
     // (disband, destroy, remove) are hooks until planets and the covenant AI
     // are in: none of them stops the step yet.
@@ -148,6 +150,12 @@ void Actor::updateBehaviors(float dt)
 void Actor::chooseBehavior()
 {
     const int count = static_cast<int>(behaviors.size());
+    // Giving up a chase blinds the actor until it is home again; without a
+    // way home in its stack that would be for good, so it ends here.
+    if (blind && std::none_of(behaviors.begin(), behaviors.end(), [](const BehaviorBase* behavior) {
+            return behavior && behavior->getType() == ActorBehaviorReturnHome;
+        }))
+        blind = false;
     if (currentBehavior && currentBehavior->mustContinue())
         return;
     BehaviorBase* ended = nullptr;

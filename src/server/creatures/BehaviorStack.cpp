@@ -2,6 +2,8 @@
 
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/BehaviorLifestoneRegen.h"
+#include "server/creatures/BehaviorPursuit.h"
+#include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/EntryLookup.h"
 
 namespace {
@@ -11,9 +13,24 @@ BehaviorBase* createLifestoneRegen()
     return new BehaviorLifestoneRegen;
 }
 
+template <class T> BehaviorBase* createOf()
+{
+    return new T;
+}
+
 // The behaviours that join the factory beside the framework's own.
 const bool registered = [] {
     registerBehaviorCreator(ActorBehaviorLifestoneRegen, createLifestoneRegen);
+    registerBehaviorCreator(ActorBehaviorApproach, createOf<BehaviorApproach>);
+    registerBehaviorCreator(ActorBehaviorMelee, createOf<BehaviorMelee>);
+    registerBehaviorCreator(ActorBehaviorRanged, createOf<BehaviorRanged>);
+    registerBehaviorCreator(ActorBehaviorJump, createOf<BehaviorJump>);
+    registerBehaviorCreator(ActorBehaviorRetreat, createOf<BehaviorRetreat>);
+    registerBehaviorCreator(ActorBehaviorSuicide, createOf<BehaviorSuicide>);
+    registerBehaviorCreator(ActorBehaviorTeleport, createOf<BehaviorTeleport>);
+    registerBehaviorCreator(ActorBehaviorTeleportRaid, createOf<BehaviorTeleportRaid>);
+    registerBehaviorCreator(ActorBehaviorTeleportToLeader, createOf<BehaviorTeleportToLeader>);
+    registerBehaviorCreator(ActorBehaviorUseSkill, createOf<BehaviorUseSkill>);
     return true;
 }();
 

@@ -75,9 +75,9 @@ bool isSpectator(const Entity* player)
     return (player->getFlags() & spectatorFlag) != 0;
 }
 
-// The least size of one item's saved form (the inventory's): the entry
-// id and seven numbers.
-const uint32_t minItemBits = 8 * 32;
+// The least size of one item record: nine 32-bit numbers, each at least
+// 17 bits even in the short bit-packed form.
+const uint32_t minItemBits = 9 * 17;
 
 Level* levelAt(int index)
 {
@@ -689,12 +689,12 @@ void Chest::writeState(PackedData& data)
 {
     data.writeInt(static_cast<int>(contents.size()), 32);
     for (const ItemBase* item : contents)
-        Inventory::writeItemRecord(data, *item);
+        item->writeRecord(data, true);
     data.writeString(lock.getRequiredKey());
     data.writeString(chestName);
 }
 
-bool Chest::readState(PackedData& data, int)
+bool Chest::readState(PackedData& data, int version)
 {
     const int count = data.readInt(32);
     if (data.hasFailed() || count < 0 ||
@@ -705,10 +705,9 @@ bool Chest::readState(PackedData& data, int)
     Array<ItemBase*> items;
     bool good = true;
     for (int i = 0; i < count && good; ++i) {
-        ItemBase* item = Inventory::readItemRecord(data);
-        good = item != nullptr;
-        if (item)
-            items.push_back(item);
+        auto* item = new ItemBase;
+        good = item->readRecord(data, true, version, true);
+        items.push_back(item);
     }
     String key, name;
     if (good) {

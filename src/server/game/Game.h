@@ -650,9 +650,9 @@ class Game : public GameBase, public EntityWorld {
     // "chars/<name>.wld" in the user folder, the name stripped of the
     // characters a file name may not hold.
     static String getWorldFilePath(const String& name);
-    // Seam until the town objects: after a load the gates (but the secret
-    // pairs, which are saved) and the stashes are placed again.
-    void placeGatesAndStashesAfterLoad() {}
+    // After a load the gates (but the secret pairs, which are saved) and
+    // the stashes are placed again.
+    void placeGatesAndStashesAfterLoad();
     // The slot the next table addition takes when it is free: a loaded
     // entity's saved number, so numbers match the file. -1: the normal
     // choice. Consumed by that one addition.
@@ -731,12 +731,16 @@ class Game : public GameBase, public EntityWorld {
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
-    // Screens near position shake; nothing until the earthquakes exist.
+    // An earthquake (GameLocalEvents.cpp): screens near position shake and,
+    // on a dungeon level, the ground around it weakens.
     void shakeScreen(const Position& position, float strength);
     // Hooks of the chests, each doing nothing while unset: the town objects
     // make the gate pair to a secret level a chest found; the quests hear of
     // an opened chest.
-    std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates;
+    std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
+        [this](const Position& from, const Position& to, int gateType) {
+            placeConnectionGatePair(from, to, gateType);
+        };
     std::function<void(Entity* opener, Entity* chest)> tellQuestsOfChestOpened;
     // Stand-ins of the gates and secrets until the quests and the persistent
     // series give them: the quests' travel check with the refusal text of
@@ -758,6 +762,37 @@ class Game : public GameBase, public EntityWorld {
     std::function<Entity*(int level, const Position& position)> placeRandomGroundTrap;
     std::function<void(Entity* activator, Entity* source, const String& name)> tellQuestsOfTrigger;
     std::function<void(Entity& entity)> addEntityToSend;
+
+    // ---- Town objects and local events (GameTownObjects.cpp) ----
+    // Every gate of the world; a loaded world skips the secret pairs, which
+    // its save holds.
+    void placeGates(bool skipSecretGates);
+    void placeStashes();
+    // Two gates leading to each other; the second's slot plus one, or 0 when
+    // the table refuses either (nothing of the pair stays then).
+    int placeGatePair(const Position& positionA, const String& entryA, GateType typeA,
+                      const Position& positionB, const String& entryB, GateType typeB);
+    // The pair for a level connection, with the gate entries the World
+    // names for it; the hook placeConnectionGates calls it.
+    void placeConnectionGatePair(const Position& positionA, const Position& positionB, int gateType);
+    // Once per level while the world runs; never on the town or a secret
+    // level, nor after the level's chest was opened.
+    void placeBonusChest(int level);
+    // A town NPC of the role drawn by weight among the monster types that
+    // qualify (or of monsterType when given); null when none qualifies or
+    // the table is full.
+    Actor* createTownNpc(NpcType type, int slot, MonsterType* monsterType);
+    // Fills the slot (also with null) and raises a new NPC to the highest
+    // player level; null for a slot outside the town.
+    Actor* createTownNpcForSlot(int slot, MonsterType* monsterType);
+    void placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position);
+    // Earthquakes (GameLocalEvents.cpp): weakened ground near point grows a
+    // hazard of the next weakness; entity, when given, is the weak ground
+    // there already and fades out for it.
+    void weakenGround(Entity* entity, const Position& point, const Position& centre, float strength);
+    // The ground weakness an entity carries (the highest level among its
+    // hazards); the hazards install it. Unset: no entity is weak ground.
+    std::function<int(const Entity&)> groundWeaknessOf;
 
     // ---- Level hooks ----
     void onLevelActivated(int level);
@@ -1033,7 +1068,9 @@ class Game : public GameBase, public EntityWorld {
     // given flag). The sector-won news (GameNews.cpp) announces the first
     // win test that holds; the kind is not read.
     void triggerNpcChat(int, const String&, const String&) {}
-    void checkTutor(Player*) {}
+    // Creates the tutor once the player has not dismissed it (state flag 0)
+    // and the town has a place for it.
+    void checkTutor(Player* player);
     void announceWonSector(int winKind);
     void giveWinRewards(int kind);
     float lastTimeStep = 0.0f;

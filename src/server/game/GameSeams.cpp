@@ -1,6 +1,6 @@
 // Stand-ins for services of subsystems not built yet, in their least form:
-// the spawn system's object spawn by entry name and the earthquake's screen
-// shake. The issues that build those subsystems replace them.
+// the spawn system's object spawn by entry name. The issues that build
+// those subsystems replace them.
 #include "assets/Database.h"
 #include "core/LogSystem.h"
 #include "server/entities/Chest.h"
@@ -121,4 +121,3 @@ Entity* Game::spawnObjectByName(const String& entryName, const Position& positio
     return object;
 }
 
-void Game::shakeScreen(const Position&, float) {}

@@ -41,6 +41,13 @@ class SpawnSystem {
     virtual void dropFood(const Position& /*position*/, int /*level*/) {}
     virtual void dropTech(const Position& /*position*/, int /*level*/) {}
 
+    // ---- Creatures ----
+    // A dead creature's loot: chance is the killer's share of loot in the
+    // world (0, 0.5 or 1); money, items and magic add to the rolls.
+    virtual void dropLoot(Entity& /*creature*/, float /*chance*/, int /*money*/, int /*items*/, int /*magic*/) {}
+    // One pile of amount money at a position.
+    virtual void spawnMoney(const Position& /*position*/, int /*amount*/) {}
+
     // ---- Gates ----
     // The special room a secret gate opens at a monster level, or null.
     virtual DatabaseEntry* getSpecialRoom(int /*monsterLevel*/) { return nullptr; }

@@ -14,12 +14,12 @@
 // Sources: ItemBase.cpp (data, clear, load, validate), ItemModifiers.cpp
 // (the modifier list and rarity), ItemModifierApply.cpp (what modifiers do
 // to the numbers), ItemQueries.cpp (state queries), ItemSlots.cpp (slots,
-// use requirements, challenge modes, install time).
+// use requirements, challenge modes, install time), ItemRecord.cpp (the
+// record stream), ItemAttributes.cpp (the better-item test).
 //
-// Stand-ins until the later item issues (names and prices, the record
-// stream, inventories): the display name, value and sell price are plain
-// fields, and the equipment location a field that load sets to the rules'
-// default; the record readers of the inventory and the chest fill them.
+// Stand-ins until names and prices: the display name, value and sell price
+// are plain fields, and the equipment location a field that load sets to
+// the rules' default; the server inventory's own stream still carries them.
 #include <cstdint>
 
 #include "core/Color.h"
@@ -38,6 +38,7 @@ class CharacterClass;
 class DatabaseEntry;
 class GameBase;
 class MonsterArchetype;
+class PackedData;
 class Skill;
 
 // One element of an item's modifier list: a MagicModifier entry and the
@@ -164,6 +165,25 @@ class ItemBase : public SafeClass {
     // The level a modifier's per-level values are taken at.
     int getModifierLevel(const DatabaseEntry* modifier) const;
 
+    // ---- The record stream (ItemRecord.cpp) ----
+    // The saved and sent form: definition, seed, the modifiers added after
+    // the load, and the values rolled or changed in play; the reader
+    // rebuilds the rest from the definition and the seed. byName names
+    // entries (save files) instead of giving their ids.
+    void writeRecord(PackedData& data, bool byName) const;
+    // False, with a log line, the stream marked failed and the item
+    // unchanged, for a record that is short or damaged or names what an item
+    // cannot hold (checked before the item is touched). saveVersion selects the older by-name layouts. Without
+    // forceRebuild the item is rebuilt only when the record differs from it.
+    bool readRecord(PackedData& data, bool byName, int saveVersion, bool forceRebuild);
+    bool differsFromRecord(int definitionId, uint32_t seed, const Array<ItemModifier>& list, int armor,
+                           int defense, int minPhysical, int maxPhysical, int load) const;
+    // Makes this item a copy of other through the by-id record.
+    bool copyFrom(const ItemBase& other);
+    // The most modifiers a record may list: the largest random modifier
+    // count of any rarity.
+    static int maxRecordModifiers();
+
     // ---- State queries (ItemQueries.cpp) ----
     bool isBag() const { return itemType == ItemTypeBag; }
     bool isShield() const { return requirement == ItemRequirementShield; }
@@ -230,6 +250,11 @@ class ItemBase : public SafeClass {
     bool isComparableWith(const ItemBase* other) const;
     static int packShorts(int a, int b);
     static void unpackShorts(int value, int& a, int& b);
+
+    // Whether this item should be preferred to other (null: true), by price
+    // first when asked, then by the highlighted values, damage per second,
+    // level and power load (ItemAttributes.cpp).
+    bool isBetterThan(const ItemBase* other, bool compareByPrice) const;
 
     // ---- Slots and use requirements (ItemSlots.cpp) ----
     bool fitsSlotType(int slotType) const;

@@ -1,0 +1,628 @@
+#include "server/creatures/BehaviorPursuit.h"
+
+#include <cmath>
+
+#include "assets/Database.h"
+#include "core/Angles.h"
+#include "core/EventSystem.h"
+#include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/combat/CombatSystem.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/Damage.h"
+#include "server/game/Game.h"
+
+namespace {
+
+const float noDistance = 1e10f;
+
+float distanceBetween(const Entity* a, const Entity* b)
+{
+    return a && b ? a->getDistanceTo(b, false) : noDistance;
+}
+
+Time worldClock()
+{
+    return gGame ? gGame->getGameTime() : Time();
+}
+
+float worldFrameTime()
+{
+    return gGame ? gGame->lastTimeStep : 0.0f;
+}
+
+Actor* ownerActor(Sentient* owner)
+{
+    return dynamic_cast<Actor*>(owner);
+}
+
+} // namespace
+
+// ---- Chase tracking ----
+
+bool ChaseTracker::trackEnemy(const Entity* owner)
+{
+    Entity* current = owner ? owner->getEnemy() : nullptr;
+    if (current == enemy.get())
+        return false;
+    enemy = current;
+    if (current)
+        enemyPosition = current->getPosition();
+    return true;
+}
+
+bool ChaseTracker::isFleeing(const Entity* owner) const
+{
+    const Entity* target = enemy.get();
+    if (!target || !owner)
+        return false;
+    const Vector2 moved = target->getPosition() - enemyPosition;
+    const float length = moved.length();
+    if (!(length >= 1.0f))
+        return false;
+    const Vector2 toEnemy = target->getPosition() - owner->getPosition();
+    float d = toEnemy.getAngle() - moved.getAngle();
+    d -= 360.0f * std::trunc(d / 360.0f);
+    if (d < 0.0f)
+        d += 360.0f;
+    if (d > 180.0f)
+        d -= 360.0f;
+    return d >= -90.0f && d <= 90.0f;
+}
+
+template <class Start, class Stop>
+void ChaseTracker::step(const Entity* owner, float limit, Start startChase, Stop stopChase)
+{
+    const Time now = worldClock();
+    if (isFleeing(owner)) {
+        if (!chasing)
+            startChase();
+        lastFleeTime = now;
+    } else if (lastFleeTime + 2.0f < now) {
+        stopChase();
+    }
+    if (chasing) {
+        chaseTime += worldFrameTime();
+        if (limit > 0.0f && chaseTime > limit)
+            gaveUp = true;
+    }
+}
+
+// ---- Approach ----
+
+void BehaviorApproach::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorApproach*>(prototype);
+    if (!other)
+        return;
+    maxOptimalRange = other->maxOptimalRange;
+    maxRange = other->maxRange;
+    maxChaseTime = other->maxChaseTime;
+    chaseGiveUpSound = other->chaseGiveUpSound;
+    sprint = other->sprint;
+    strafe = other->strafe;
+}
+
+void BehaviorApproach::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    maxOptimalRange = entry->getFloat("MaxOptimalRange", 0.0f);
+    maxRange = entry->getFloat("MaxRange", 0.0f);
+    maxChaseTime = entry->getFloat("MaxChaseTime", 0.0f);
+    chaseGiveUpSound = entry->getString("ChaseGiveUpSound");
+    sprint = entry->getBool("Sprint");
+    strafe = entry->getBool("Strafe");
+}
+
+bool BehaviorApproach::shouldRun()
+{
+    Actor* actor = ownerActor(owner);
+    if (!actor || !actor->getEnemy())
+        return false;
+    const int role = actor->covenantRole;
+    if (role == 1 || role == 2 || (role >= 5 && role <= 9))
+        return false;
+    return distanceBetween(actor, actor->getEnemy()) > maxRange;
+}
+
+bool BehaviorApproach::shouldContinue()
+{
+    if (chase.gaveUp || !owner || !owner->getEnemy())
+        return false;
+    return !(distanceBetween(owner, owner->getEnemy()) < maxOptimalRange);
+}
+
+void BehaviorApproach::start()
+{
+    approachOffset = Vector2(0.0f, 0.0f);
+    Actor* actor = ownerActor(owner);
+    if (actor)
+        actor->moveTo(getApproachPoint());
+    chase.chasing = false;
+    chase.gaveUp = false;
+    chase.chaseTime = 0.0f;
+    chase.lastFleeTime = Time();
+    if (sprint && actor)
+        actor->setSprinting(true);
+}
+
+void BehaviorApproach::think(float)
+{
+    if (chase.trackEnemy(owner))
+        chase.chasing = false;
+    Entity* target = chase.enemy.get();
+    if (!target)
+        return;
+    chase.step(
+        owner, maxChaseTime,
+        [this] {
+            chase.chasing = true;
+            chase.chaseTime = 0.0f;
+        },
+        [this] { chase.chasing = false; });
+    if (Actor* actor = ownerActor(owner))
+        actor->moveTo(getApproachPoint());
+    chase.enemyPosition = target->getPosition();
+}
+
+void BehaviorApproach::end()
+{
+    Actor* actor = ownerActor(owner);
+    if (!actor)
+        return;
+    if (chase.gaveUp) {
+        if (!chaseGiveUpSound.empty())
+            actor->playSound(chaseGiveUpSound, 400.0f, 0);
+        actor->removeEnemy(chase.enemy.get());
+    }
+    actor->stopMoving(false);
+    if (sprint)
+        actor->setSprinting(false);
+}
+
+Position BehaviorApproach::getApproachPoint()
+{
+    if (approachOffset.x == 0.0f && approachOffset.y == 0.0f) {
+        const float x = randomRange(-10.0f, 10.0f, 0);
+        const float y = randomRange(-10.0f, 10.0f, 0);
+        approachOffset = Vector2(x, y);
+    }
+    Entity* target = owner ? owner->getEnemy() : nullptr;
+    if (!target)
+        return owner ? owner->getPosition() : Position();
+    Position p = target->getPosition();
+    if (strafe) {
+        Vector2 u = target->getPosition() - owner->getPosition();
+        u.normalize();
+        Vector2 l = u;
+        l.rotate(90.0f);
+        l.normalize();
+        Vector2 r = u;
+        r.rotate(-90.0f);
+        r.normalize();
+        const Position pl = p + l * (0.5f * maxOptimalRange);
+        const Position pr = p + r * (0.5f * maxOptimalRange);
+        Vector2 toL = pl - owner->getPosition();
+        toL.normalize();
+        Vector2 toR = pr - owner->getPosition();
+        toR.normalize();
+        const float al = getAngleDifference(owner->getDirection(), toL.getAngle());
+        const float ar = getAngleDifference(owner->getDirection(), toR.getAngle());
+        p = ar > al ? pl : pr;
+    }
+    return p + approachOffset;
+}
+
+// ---- Melee ----
+
+BehaviorMelee::BehaviorMelee()
+{
+    timers.add(&attackTimer);
+}
+
+void BehaviorMelee::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorMelee*>(prototype);
+    if (!other)
+        return;
+    chaseTimeLimit = other->chaseTimeLimit;
+    chaseGiveUpSound = other->chaseGiveUpSound;
+    sprintChance = other->sprintChance;
+    attackTimer.copyTimeRange(other->attackTimer);
+}
+
+void BehaviorMelee::processActorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    chaseTimeLimit = entry->getFloat("ChaseTime", 0.0f);
+    chaseGiveUpSound = entry->getString("ChaseGiveUpSound");
+    sprintChance = entry->getFloat("SprintChance", 0.0f);
+}
+
+bool BehaviorMelee::shouldRun()
+{
+    return owner && owner->getEnemy() && !owner->isHiddenFlagSet();
+}
+
+bool BehaviorMelee::shouldContinue()
+{
+    return !chase.gaveUp && owner && owner->getEnemy();
+}
+
+void BehaviorMelee::start()
+{
+    chase.chaseTime = 0.0f;
+    chase.enemy = nullptr;
+    chase.chasing = false;
+    chase.lastFleeTime = Time();
+    chase.gaveUp = false;
+}
+
+void BehaviorMelee::setChasing(bool value)
+{
+    if (chase.chasing == value)
+        return;
+    chase.chasing = value;
+    Actor* actor = ownerActor(owner);
+    if (!actor)
+        return;
+    if (value) {
+        chase.chaseTime = 0.0f;
+        actor->setSprinting(sprintChance > 0.0f && sprintChance > randomFloat(1.0f, 0));
+    } else {
+        actor->setSprinting(false);
+    }
+    actor->recalculateStats(false);
+}
+
+void BehaviorMelee::think(float)
+{
+    Actor* actor = ownerActor(owner);
+    if (!actor)
+        return;
+    if (attacking && actor->hasAnimationEnded(attackAnimation))
+        attacking = false;
+    if (chase.trackEnemy(actor))
+        setChasing(false);
+    Entity* target = chase.enemy.get();
+    if (!target)
+        return;
+    chase.step(
+        actor, chaseTimeLimit, [this] { setChasing(true); }, [this] { setChasing(false); });
+    actor->moveToEntity(target);
+    if (!target->isDead() && actor->isInReach(target, nullptr) &&
+        (!attackTimer.isActive() || attackTimer.isDone())) {
+        actor->attackTarget(target);
+        attackTimer.start(static_cast<float>(actor->getStat(StatAttackSpeed)) / 1000.0f + 0.05f);
+        if (actor->getAnimationPriority() == 9) {
+            attacking = true;
+            attackAnimation = actor->getCurrentAnimation();
+        }
+    }
+    chase.enemyPosition = target->getPosition();
+}
+
+void BehaviorMelee::end()
+{
+    Actor* actor = ownerActor(owner);
+    if (!actor)
+        return;
+    if (chase.gaveUp) {
+        if (!chaseGiveUpSound.empty())
+            actor->playSound(chaseGiveUpSound, 400.0f, 0);
+        actor->clearEnemies();
+        // Blind until the way home is walked; see Actor::chooseBehavior.
+        actor->blind = true;
+    }
+    actor->setSprinting(false);
+}
+
+void BehaviorMelee::printDebugInfo() const
+{
+    BehaviorBase::printDebugInfo();
+    if (Entity* target = chase.enemy.get())
+        logPrint(formatString("  Current enemy: %d\n", target->getEntityNumber()));
+    else
+        logPrint("  Current enemy: none\n");
+    if (chase.chasing)
+        logPrint("  Chasing\n");
+    if (attacking)
+        logPrint("  WaitingOnAnimation\n");
+}
+
+// ---- Ranged ----
+
+BehaviorRanged::BehaviorRanged()
+{
+    timers.add(&fireTimer);
+}
+
+void BehaviorRanged::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorRanged*>(prototype);
+    if (!other)
+        return;
+    minFireRange = other->minFireRange;
+    maxFireRange = other->maxFireRange;
+    projName = other->projName;
+    projAnim = other->projAnim;
+    projDamage = other->projDamage;
+    projAttackSpeed = other->projAttackSpeed;
+    fireTimer.copyTimeRange(other->fireTimer);
+}
+
+void BehaviorRanged::processActorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    minFireRange = entry->getFloat("MinFireRange", 0.0f);
+    maxFireRange = entry->getFloat("MaxFireRange", 0.0f);
+    projName = entry->getString("ProjName");
+    projAnim = entry->getString("ProjAnim");
+    projDamage = entry->getInt("ProjDamage", 0);
+    projAttackSpeed = entry->getFloat("ProjAttackSpeed", 0.0f);
+}
+
+bool BehaviorRanged::shouldRun()
+{
+    if (!owner || !owner->getEnemy())
+        return false;
+    const float d = distanceBetween(owner, owner->getEnemy());
+    return minFireRange <= d && d <= maxFireRange;
+}
+
+void BehaviorRanged::think(float)
+{
+    if (!owner)
+        return;
+    target = owner->getEnemy();
+    Entity* aim = target.get();
+    const float d = distanceBetween(owner, aim);
+    if (!aim || !(minFireRange <= d && d <= maxFireRange))
+        return;
+    if (fireTimer.isActive() && !fireTimer.isDone())
+        return;
+    Damage damage;
+    damage.addDamage(projDamage, projDamage, DamageTypePhysical);
+    Damage none;
+    owner->fireProjectile(projName, damage, false, false, owner, aim, aim->getPosition(), nullptr, 1, 0.0f,
+                          none, nullptr, nullptr, 0.0f, true, false, nullptr, 1.0f);
+    owner->playAnimation(projAnim, 9, AnimationEndStop, false, false);
+    fireTimer.start(projAttackSpeed);
+    owner->faceEntity(aim, false);
+}
+
+// ---- Jump ----
+
+BehaviorJump::BehaviorJump()
+{
+    timers.add(&attemptTimer);
+    landing.level = -1;
+}
+
+void BehaviorJump::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorJump*>(prototype);
+    if (!other)
+        return;
+    minRange = other->minRange;
+    maxRange = other->maxRange;
+    attemptTime = other->attemptTime;
+    attemptChance = other->attemptChance;
+    attemptTimer.copyTimeRange(other->attemptTimer);
+}
+
+void BehaviorJump::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    minRange = entry->getFloat("MinRange", 0.0f);
+    maxRange = entry->getFloat("MaxRange", 0.0f);
+    attemptTime = entry->getFloat("AttemptTime", 0.0f);
+    attemptChance = entry->getFloat("AttemptChance", 0.0f);
+}
+
+bool BehaviorJump::shouldRun()
+{
+    if (!owner || !owner->getEnemy())
+        return false;
+    if (attemptTimer.isActive() && !attemptTimer.isDone())
+        return false;
+    if (owner->getStat(StatMovement) <= 0)
+        return false;
+    const float d = distanceBetween(owner, owner->getEnemy());
+    if (d < minRange || d > maxRange)
+        return false;
+    attemptTimer.start(attemptTime);
+    return !owner->hasStatusEffectFlag("CantUseSkills") && attemptChance > 0.0f &&
+           attemptChance > randomFloat(1.0f, 0);
+}
+
+void BehaviorJump::start()
+{
+    landingSet = false;
+    Actor* actor = ownerActor(owner);
+    Entity* target = owner ? owner->getEnemy() : nullptr;
+    if (!actor || !target || !gGame) {
+        done = true;
+        return;
+    }
+    Vector2 v = target->getPosition() - actor->getPosition();
+    const float length = v.normalize();
+    const float reach = length - target->getRadius() - actor->getRadius();
+    Position aim = actor->getPosition() + v * reach;
+    aim.snapToGrid();
+    const bool started =
+        gGame->findOpenPosition(aim, 3, landing, actor, false, false, false, actor->getCollisionMask()) &&
+        !gGame->isLineBlocked(actor->getPosition(), landing, actor->getCollisionMask(), actor, target,
+                              nullptr) &&
+        actor->playAnimation("jump", 11, AnimationEndStop, false, false);
+    if (started) {
+        moveStartTime = actor->getAnimationEventFrame("jump", "startMarker");
+        moveEndTime = actor->getAnimationEventFrame("jump", "endMarker");
+        jumpAnimation = actor->getCurrentAnimation();
+    }
+    const float fps = actor->getFramesPerSecond();
+    // A rate of 0 would make the speed infinite: no leap then.
+    if (started && moveStartTime != moveEndTime && fps > 0.0f) {
+        actor->setPreviousPosition(landing);
+        actor->faceTowards(landing, false);
+        velocity = (landing - actor->getPosition()) *
+                   (1.0f / (static_cast<float>(moveEndTime - moveStartTime) / fps));
+        actor->stopMoving(true);
+        landingSet = true;
+    } else {
+        done = true;
+    }
+}
+
+void BehaviorJump::think(float dt)
+{
+    if (!owner || owner->getCurrentAnimation() != jumpAnimation) {
+        done = true;
+        return;
+    }
+    const float t = owner->getAnimationTime();
+    if (t >= static_cast<float>(moveStartTime) && t < static_cast<float>(moveEndTime))
+        owner->setPosition(owner->getPosition() + velocity * dt);
+    else if (t >= static_cast<float>(moveEndTime) && landingSet)
+        owner->setPosition(landing);
+}
+
+void BehaviorJump::end()
+{
+    if (landingSet && owner)
+        owner->setPosition(landing);
+}
+
+// ---- Retreat ----
+
+BehaviorRetreat::BehaviorRetreat()
+{
+    timers.add(&retreatTimer);
+}
+
+void BehaviorRetreat::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorRetreat*>(prototype);
+    if (!other)
+        return;
+    minRange = other->minRange;
+    retreatTime = other->retreatTime;
+    onHit = other->onHit;
+    whenHidden = other->whenHidden;
+    dontRunWhenTargeted = other->dontRunWhenTargeted;
+    dontRunWhenHateEnemy = other->dontRunWhenHateEnemy;
+    retreatDistance = other->retreatDistance;
+    lowHealth = other->lowHealth;
+    useMorale = other->useMorale;
+    sprint = other->sprint;
+    retreatTimer.copyTimeRange(other->retreatTimer);
+}
+
+void BehaviorRetreat::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    minRange = entry->getFloat("MinRange", 0.0f);
+    retreatTime = entry->getFloat("RetreatTime", 0.0f);
+    retreatTimer.setMinMaxTime(retreatTime, 1.1f * retreatTime);
+    onHit = entry->getBool("OnHit");
+    whenHidden = entry->getBool("WhenHidden");
+    dontRunWhenTargeted = entry->getBool("DontRunWhenTargeted");
+    dontRunWhenHateEnemy = entry->getBool("DontRunWhenHateEnemy");
+    retreatDistance = entry->getFloat("RetreatDistance", 0.0f);
+    lowHealth = entry->getFloat("LowHealth", 0.0f);
+    useMorale = entry->getBool("UseMorale");
+    sprint = entry->getBool("Sprint");
+}
+
+bool BehaviorRetreat::shouldRun()
+{
+    Actor* actor = ownerActor(owner);
+    Entity* target = actor ? actor->getEnemy() : nullptr;
+    if (!target)
+        return false;
+    if (dontRunWhenTargeted && target->getEnemy() == actor)
+        return false;
+    if (dontRunWhenHateEnemy && actor->getHate(target) > 0.0f)
+        return false;
+    if (useMorale && actor->getMorale() < 0.0f)
+        return true;
+    if (retreatTimer.isActive() && !retreatTimer.isDone())
+        return false;
+    if (distanceBetween(actor, target) < minRange || hitPending || (whenHidden && actor->isHiddenFlagSet()))
+        return true;
+    return lowHealth > 0.0f && actor->getMaxHealth() > 0 &&
+           lowHealth > static_cast<float>(actor->getHealth()) / static_cast<float>(actor->getMaxHealth());
+}
+
+bool BehaviorRetreat::shouldContinue()
+{
+    Entity* target = owner ? owner->getEnemy() : nullptr;
+    if (!target)
+        return false;
+    if (dontRunWhenTargeted && target->getEnemy() == owner)
+        return false;
+    return !done;
+}
+
+void BehaviorRetreat::start()
+{
+    Actor* actor = ownerActor(owner);
+    if (!actor)
+        return;
+    actor->moveTo(getRetreatPoint());
+    if (sprint)
+        actor->setSprinting(true);
+}
+
+Position BehaviorRetreat::getRetreatPoint() const
+{
+    Position p = owner->getPosition();
+    if (Entity* target = owner->getEnemy()) {
+        Vector2 u = owner->getPosition() - target->getPosition();
+        u.normalize();
+        u.rotate(randomRange(-90.0f, 90.0f, 0));
+        p += u * retreatDistance;
+        if (gGame && gGameRules && gGameRules->gridSize > 0.0f) {
+            const int rings = static_cast<int>(std::lround(gGameRules->tileSize / gGameRules->gridSize)) *
+                              gGameRules->blockTileWidth;
+            Position open;
+            if (gGame->findOpenPosition(p, rings, open, owner, false, false, false,
+                                        owner->getCollisionMask()))
+                p = open;
+        }
+    } else {
+        Vector2 u(1.0f, 0.0f);
+        u.rotate(randomRange(0.0f, 360.0f, 0));
+        p += u * retreatDistance;
+    }
+    return p;
+}
+
+void BehaviorRetreat::processSimpleEvent(SimpleEvent event, Entity*)
+{
+    if (event == SimpleEventPathFindingFailed || event == SimpleEventPathFindingSuccess)
+        done = true;
+}
+
+void BehaviorRetreat::processMessage(Event* event)
+{
+    if (onHit && event && gEventSystem && Event::isType(event, gEventSystem->findEvent("SuccessfulHit")))
+        hitPending = true;
+}
+
+void BehaviorRetreat::end()
+{
+    if (Actor* actor = ownerActor(owner)) {
+        actor->stopMoving(false);
+        if (sprint)
+            actor->setSprinting(false);
+    }
+    retreatTimer.start();
+    hitPending = false;
+}

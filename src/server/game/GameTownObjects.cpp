@@ -1,0 +1,375 @@
+// The objects the world places itself: the gates of every level, the town's
+// stashes, each level's bonus chest, the town NPCs in their slots and the
+// beacons players set down for their allies.
+#include <cmath>
+
+#include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "core/Direction.h"
+#include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/Chest.h"
+#include "server/entities/Gate.h"
+#include "server/entities/Stash.h"
+#include "server/entities/Trigger.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Vendor.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+namespace {
+
+// Rings of open-spot search around a gate or an NPC's place.
+const int placementRings = 4;
+// Facing of a new bonus chest (8-way direction 5).
+const int bonusChestDirection = 5;
+const float beaconFadeSeconds = 1.0f;
+
+bool isSet(const Position& position) { return position.x > 0.0f || position.y > 0.0f; }
+
+// A world object of the entry placed at position (and previous position);
+// deleted when the table refuses it. prepare runs after the entry is read.
+template <class T, class Prepare>
+T* addObject(Game& game, T* object, const String& entryName, const Position& position, Prepare prepare)
+{
+    if (gDatabase)
+        object->setDatabaseEntry(gDatabase->findEntry(entryName));
+    prepare(*object);
+    object->setPosition(position);
+    object->setPreviousPosition(position);
+    if (game.addEntity(object) == -1) {
+        logDeveloper(formatString("No room for %s\n", entryName.c_str()));
+        delete object;
+        return nullptr;
+    }
+    return object;
+}
+
+template <class T> T* addObject(Game& game, T* object, const String& entryName, const Position& position)
+{
+    return addObject(game, object, entryName, position, [](T&) {});
+}
+
+// Gates of these types come back from a world save; the rest are made anew.
+bool isKeptBySave(int gateType)
+{
+    return gateType != GateTypeWorld && gateType != GateTypeDungeon && gateType != GateTypeDungeon2 &&
+           gateType != GateTypeTown && gateType != GateTypeJumpGate;
+}
+
+// An actor of this type stands in the world already.
+bool hasEntityOfType(Game& game, const MonsterType* type)
+{
+    for (int slot = 0; slot < MaxGameEntities; ++slot) {
+        auto* actor = dynamic_cast<Actor*>(game.getEntity(slot));
+        if (actor && actor->getMonsterType() == type)
+            return true;
+    }
+    return false;
+}
+
+int highestReputationLevel(const Game& game)
+{
+    int highest = 0;
+    for (Player* player : game.players)
+        if (player && player->getStat(StatReputationLevel) > highest)
+            highest = player->getStat(StatReputationLevel);
+    return highest;
+}
+
+} // namespace
+
+void Game::placeGates(bool skipSecretGates)
+{
+    if (!gWorld)
+        return;
+    const int levelCount = gWorld->getNumLevels();
+    for (int index = 0; index < levelCount; ++index) {
+        Level* level = gWorld->getLevel(index);
+        if (!level)
+            continue;
+        if (gWorld->hasJumpGate(index))
+            addObject(*this, new Gate, "ObjectGate", gWorld->getJumpGatePosition(index));
+        if (!gGameRules || !gGameRules->spawnConnectingGates)
+            continue;
+        for (int i = 0; i < level->getNumConnectors(); ++i) {
+            Position position;
+            int targetLevel = -1;
+            int targetConnector = -1;
+            int type = 0;
+            level->getConnectorWithType(i, position, targetLevel, targetConnector, type);
+            // Each connection once, from its lower-numbered end.
+            if (targetLevel < index)
+                continue;
+            // A loaded world already holds the pairs its save keeps; making
+            // them again would double them on every load.
+            if (skipSecretGates && isKeptBySave(type))
+                continue;
+            Level* target = gWorld->getLevel(targetLevel);
+            if (!target || targetConnector < 0 || targetConnector >= target->getNumConnectors())
+                continue;
+            Position targetPosition;
+            int back = -1;
+            int backConnector = -1;
+            target->getConnector(targetConnector, targetPosition, back, backConnector);
+            placeConnectionGatePair(position, targetPosition, type);
+        }
+    }
+
+    for (int i = 0; i < gWorld->getNumTownGates(); ++i)
+        addObject(*this, new Gate, "ObjectTownGate", gWorld->getTownGatePosition(i),
+                  [](Gate& gate) { gate.setGateType(GateTypeTown); });
+
+    mainGate = nullptr;
+    if (isSet(gWorld->playerGatePosition))
+        mainGate = addObject(*this, new Gate, "ObjectGateMain", gWorld->playerGatePosition);
+
+    if (skipSecretGates)
+        return;
+    const int secretCount = gWorld->numSecretLevels;
+    const int first = gWorld->getFirstSecretLevel();
+    for (int i = 0; i < secretCount; ++i) {
+        const int secret = first + i;
+        if (!gWorld->getLevel(secret))
+            continue;
+        const int from = randomInt(levelCount - secretCount, 0);
+        if (from < 0)
+            continue;
+        const Position start = gWorld->getRandomLevelPosition(from);
+        const float width = gGameRules ? gGameRules->levelWidth : 0.0f;
+        const float height = gGameRules ? gGameRules->levelHeight : 0.0f;
+        const Position centre(secret, Vector2(width * 0.5f, height * 0.5f));
+        placeGatePair(start, "ObjectSecretGate", GateTypeSecret, centre, "ObjectSecretGateReturn", GateTypeSecret);
+    }
+}
+
+int Game::placeGatePair(const Position& positionA, const String& entryA, GateType typeA,
+                        const Position& positionB, const String& entryB, GateType typeB)
+{
+    auto* gateA = new Gate;
+    auto* gateB = new Gate;
+    DatabaseEntry* definitionA = gDatabase ? gDatabase->findEntry(entryA) : nullptr;
+    DatabaseEntry* definitionB = gDatabase ? gDatabase->findEntry(entryB) : nullptr;
+    // The entries first: they give the size the open spot must fit.
+    gateA->setDatabaseEntry(definitionA);
+    gateB->setDatabaseEntry(definitionB);
+    Position spotA = positionA;
+    Position spotB = positionB;
+    findOpenPosition(positionA, placementRings, spotA, gateA, true, gateA->getCollisionMask());
+    findOpenPosition(positionB, placementRings, spotB, gateB, true, gateB->getCollisionMask());
+
+    gateA->setPosition(spotA);
+    gateA->setPreviousPosition(spotA);
+    gateA->setTarget(gateB);
+    gateA->setGateType(typeA);
+    if (addEntity(gateA) == -1) {
+        delete gateA;
+        delete gateB;
+        return 0;
+    }
+    gateB->setPosition(spotB);
+    gateB->setPreviousPosition(spotB);
+    gateB->setTarget(gateA);
+    gateB->setGateType(typeB);
+    const int slotB = addEntity(gateB);
+    if (slotB == -1) {
+        delete gateB;
+        removeEntity(gateA, true);
+        return 0;
+    }
+    return slotB + 1;
+}
+
+void Game::placeConnectionGatePair(const Position& positionA, const Position& positionB, int gateType)
+{
+    if (!gWorld)
+        return;
+    Level* levelA = gWorld->getLevel(positionA.level);
+    Level* levelB = gWorld->getLevel(positionB.level);
+    const String entryA = World::getConnectorObjectName(levelB, levelA, true, gateType);
+    const String entryB = World::getConnectorObjectName(levelB, levelA, false, gateType);
+    const auto type = static_cast<GateType>(gateType);
+    placeGatePair(positionA, entryA, type, positionB, entryB, type);
+}
+
+void Game::placeStashes()
+{
+    if (!gWorld)
+        return;
+    // (0, 0) means the world has no such stash.
+    if (gWorld->playerStashPosition.x != 0.0f || gWorld->playerStashPosition.y != 0.0f)
+        addObject(*this, new Stash, "ObjectPlayerStash", gWorld->playerStashPosition);
+    if (gWorld->sharedStashPosition.x != 0.0f || gWorld->sharedStashPosition.y != 0.0f)
+        addObject(*this, new Stash, "ObjectSharedStash", gWorld->sharedStashPosition);
+}
+
+void Game::placeGatesAndStashesAfterLoad()
+{
+    placeGates(true);
+    placeStashes();
+}
+
+void Game::placeBonusChest(int level)
+{
+    if (level <= 0 || level >= static_cast<int>(bonusChestPlaced.size()) ||
+        level >= static_cast<int>(bonusChestOpened.size()))
+        return;
+    if (bonusChestOpened[level] || bonusChestPlaced[level] || !gWorld || !gGameRules)
+        return;
+    Level* levelData = gWorld->getLevel(level);
+    if (!levelData || levelData->isSecretLevel())
+        return;
+
+    int column = 0;
+    int row = 0;
+    int depth = 0;
+    gWorld->getLevelGridPosition(level, column, row, depth);
+    const String& name = depth >= gGameRules->bonusChestGreatDepth   ? gGameRules->bonusChestGreatName
+                         : depth >= gGameRules->bonusChestGoodDepth  ? gGameRules->bonusChestGoodName
+                         : gWorld->isDungeonLevel(level)             ? gGameRules->bonusChestDecentName
+                                                                     : gGameRules->bonusChestNormalName;
+    DatabaseEntry* entry = name.empty() || !gDatabase ? nullptr : gDatabase->findEntry(name);
+    if (!entry) {
+        if (!name.empty())
+            logDeveloper(formatString("No bonus chest entry %s\n", name.c_str()));
+        return;
+    }
+
+    auto* chest = new Chest;
+    chest->setChestLevel(gWorld->getLevelMonsterLevel(level));
+    chest->setDatabaseEntry(entry);
+    const Position wanted = levelData->getRandomPosition();
+    Position spot = wanted;
+    const int rings = gGameRules->gridSize > 0.0f
+                          ? static_cast<int>(gGameRules->blockWidth / gGameRules->gridSize)
+                          : placementRings;
+    findOpenPosition(wanted, rings, spot, chest, true, chest->getCollisionMask());
+    chest->setPosition(spot);
+    chest->setPreviousPosition(spot);
+    chest->setDirection(getDirectionAngle(bonusChestDirection), false);
+    chest->setBonusChest(true);
+    if (addEntity(chest) == -1) {
+        delete chest;
+        return;
+    }
+    bonusChestPlaced[level] = true;
+}
+
+Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
+{
+    if (!gGameRules || !gWorld)
+        return nullptr;
+    const int townMonsterLevel = gWorld->getLevelMonsterLevel(0);
+    if (!monsterType) {
+        const int reputation = highestReputationLevel(*this);
+        Array<MonsterType*> candidates;
+        float total = 0.0f;
+        for (int i = 0; i < gGameRules->monsterTypes.count(); ++i) {
+            MonsterType* candidate = gGameRules->monsterTypes.get(i);
+            const MonsterArchetype* archetype = candidate ? candidate->archetype : nullptr;
+            if (!archetype || !archetype->npc || archetype->npcType != type)
+                continue;
+            if (candidate->minLevel > townMonsterLevel || candidate->minReputationLevel > reputation)
+                continue;
+            if (candidate->difficultyLevel != -1 && candidate->difficultyLevel != gWorld->getDifficulty())
+                continue;
+            if (!candidate->name.empty() && hasEntityOfType(*this, candidate))
+                continue;
+            candidates.push_back(candidate);
+            total += candidate->getSpawnChance();
+        }
+        if (candidates.empty())
+            return nullptr;
+        const float roll = randomFloat(total, 0);
+        float sum = 0.0f;
+        monsterType = candidates[0];
+        for (MonsterType* candidate : candidates) {
+            sum += candidate->getSpawnChance();
+            if (sum > roll) {
+                monsterType = candidate;
+                break;
+            }
+        }
+    }
+
+    Actor* npc = monsterType->vendor ? new Vendor : new Actor;
+    npc->setMonsterType(monsterType, 1, false);
+    const Position place = gWorld->getNpcPosition(slot);
+    Position spot = place;
+    findOpenPosition(place, placementRings, spot, npc, true, npc->getCollisionMask());
+    npc->setPosition(spot);
+    npc->setPreviousPosition(spot);
+    if (gWorld->faceNpcsTowardsTownCenter)
+        npc->faceTowards(gWorld->townCenterPosition, false);
+    else
+        npc->setDirection(getDirectionAngle(gWorld->getNpcDirection(slot)), false);
+    // The town's enhancement only once the pack defines it.
+    if (gDatabase && gDatabase->findEntry("EnhancementTownNpc"))
+        npc->addStatusEffectByName("EnhancementTownNpc", npc, 1, false);
+    npc->setHealth(npc->getMaxHealth());
+    npc->setStat(StatMoney, static_cast<int>(std::floor(getModifiedValue(
+                                ModifiedNumberNpcMoney, -1, gGameRules->getNpcStartingMoney(townMonsterLevel)))));
+    if (addEntity(npc) == -1) {
+        delete npc;
+        return nullptr;
+    }
+    return npc;
+}
+
+Actor* Game::createTownNpcForSlot(int slot, MonsterType* monsterType)
+{
+    if (slot < 0 || slot >= getNumTownNpcSlots())
+        return nullptr;
+    if (static_cast<int>(townNpcs.size()) < getNumTownNpcSlots())
+        townNpcs.resize(getNumTownNpcSlots());
+    const NpcType type = gNpcTypeNames.nameToNum(townNpcTypes[slot], true);
+    Actor* npc = createTownNpc(type, slot, monsterType);
+    townNpcs[slot] = npc;
+    if (npc) {
+        npc->setHomePosition(gWorld->getNpcPosition(slot));
+        int highest = 0;
+        getPlayerLevels(nullptr, nullptr, &highest, nullptr);
+        npc->raiseToLevel(highest);
+    }
+    return npc;
+}
+
+void Game::checkTutor(Player* player)
+{
+    if (!worldReady || tutorialGuide || !player || !gWorld)
+        return;
+    const int slot = getTownNpcSlotOfType(NpcTypeTutor);
+    if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(0))
+        return;
+    tutorialGuide = createTownNpcForSlot(slot, nullptr);
+}
+
+void Game::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position)
+{
+    if (!player || !raceEntry)
+        return;
+    Covenant* covenant = findCovenantByDefinitionName(raceEntry->getName());
+    if (!covenant || !covenant->isComputerRun()) {
+        sendMessageToPlayer(player,
+                            LocalizationSystem::makeKey("BeaconInvalidRace", "%s",
+                                                        raceEntry->getString("ColorName").c_str()),
+                            MessageRefused, true, 0, -1, -1);
+        return;
+    }
+    Covenant* own = player->getCovenant();
+    if (!own || covenant->getTreaty(own) != CovenantTreatyAlliance) {
+        sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconNotAlly", "%s", covenant->name.c_str()),
+                            MessageRefused, true, 0, -1, -1);
+        return;
+    }
+    if (Entity* previous = covenant->getBeacon())
+        previous->fadeRemove(beaconFadeSeconds);
+    const int covenantIndex = covenant->index;
+    covenant->setBeacon(addObject(*this, new Trigger, "ObjectBeacon", position,
+                                  [covenantIndex](Trigger& beacon) { beacon.setCovenantIndex(covenantIndex); }));
+}
