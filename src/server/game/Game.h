@@ -722,12 +722,12 @@ class Game : public GameBase, public EntityWorld {
     Array<std::unique_ptr<SearchScratch>> searchScratch;
     int searchDepth = 0;
 
-    // ---- Stand-ins for the spawn system and the earthquakes (GameSeams.cpp) ----
+    // ---- Stand-in for the spawn system's object spawn (GameSeams.cpp) ----
     // The entity of the named entry at position (at the nearest open spot
     // when asked), set up for its level and added to the table; null for an
     // unknown entry, a kind not made yet or a full table. Until the spawn
-    // system exists only Object entries are made, as plain entities, unless
-    // objectKindOf makes the kind.
+    // system exists the kind follows the entry's type (and its "ObjectType"
+    // or trigger keys for plain objects), unless objectKindOf makes it.
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
