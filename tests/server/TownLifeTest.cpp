@@ -20,6 +20,7 @@
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
+#include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
 namespace {
@@ -249,3 +250,37 @@ TEST_F(TownLifeTest, TheFightEffectLastsWhileAPlayerIsTheNpcsEnemy)
 }
 
 } // namespace
+
+// The lottery pays the Avatar's whole pot to one living town NPC; an Avatar
+// drawn as winner keeps it, and a chance of 0 never draws.
+TEST_F(TownLifeTest, TheLotteryPaysThePotToOneTownNpcOrKeepsIt)
+{
+    setSlots({"Avatar", "Steward"});
+    Actor* avatar = addNpc(0, NpcTypeAvatar, "Avatar");
+    auto* steward = addNpc<TestNpc>(1, NpcTypeSteward, "Steward");
+    avatar->setStat(StatMoney, 300);
+    steward->setStat(StatMoney, 5);
+    {
+        ScopedValue<float> never(gGameRules->lotteryChance, 0.0f);
+        for (int i = 0; i < 20; ++i)
+            game().runLottery();
+        EXPECT_EQ(avatar->getStat(StatMoney), 300);
+    }
+    ScopedValue<float> always(gGameRules->lotteryChance, 1.0f);
+    ScopedValue<float> joy(gGameRules->lotteryHappinessChange, 20.0f);
+    // Half the draws name the Avatar itself, which keeps the pot.
+    int draws = 0;
+    while (avatar->getStat(StatMoney) > 0 && draws < 64) {
+        game().runLottery();
+        ++draws;
+    }
+    EXPECT_EQ(avatar->getStat(StatMoney), 0);
+    EXPECT_EQ(steward->getStat(StatMoney), 305);
+    EXPECT_EQ(steward->happinessChanges, Array<float>{20.0f});
+    EXPECT_EQ(countContaining("LotteryWinner"), 1);
+
+    // An empty pot pays nothing.
+    game().runLottery();
+    EXPECT_EQ(steward->getStat(StatMoney), 305);
+    EXPECT_EQ(countContaining("LotteryWinner"), 1);
+}

@@ -1035,6 +1035,10 @@ class Game : public GameBase, public EntityWorld {
     void collectWarmasterDonation();
     // Takes the item; the Avatar's pot grows by its price.
     void addToLottery(ItemBase* item, bool silent);
+    // By "LotteryChance": a random living town NPC wins the Avatar's pot;
+    // an Avatar drawn as winner keeps it. Its caller is the quest events'
+    // timer.
+    void runLottery();
 
     // ---- Spawning by level block (GameSpawning.cpp) ----
     void markLevelBlock(int level, int block);

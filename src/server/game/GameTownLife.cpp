@@ -6,6 +6,7 @@
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/Money.h"
+#include "core/RandomGenerator.h"
 #include "rules/Crime.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
@@ -282,6 +283,33 @@ void Game::addToLottery(ItemBase* item, bool silent)
                              MessageForeignNews, false, 0, -1, -1);
     }
     delete item;
+}
+
+void Game::runLottery()
+{
+    if (!gGameRules || !(gGameRules->lotteryChance > 0.0f) || !(randomFloat(1.0f, 0) < gGameRules->lotteryChance))
+        return;
+    Actor* avatar = getTownNpcOfType(NpcTypeAvatar);
+    const int pot = avatar ? avatar->getStat(StatMoney) : 0;
+    if (pot <= 0)
+        return;
+    Array<Actor*> living;
+    for (const SafePtr<Actor>& slot : townNpcs)
+        if (Actor* npc = slot.get())
+            if (npc->isAlive())
+                living.push_back(npc);
+    if (living.empty())
+        return;
+    Actor* winner = living[randomInt(static_cast<int>(living.size()), 0)];
+    if (winner->getNpcType() == NpcTypeAvatar)
+        return;
+    changeMoney(*winner, pot, gGameRules->maxMoney);
+    avatar->setStat(StatMoney, 0);
+    winner->changeHappiness(gGameRules->lotteryHappinessChange);
+    broadcastMessage(LocalizationSystem::makeKey("LotteryWinner", "%s %s",
+                                                 getEntityDisplayName(winner, true).c_str(),
+                                                 formatMoney(pot).c_str()),
+                     MessageForeignNews, true, 0, -1, -1);
 }
 
 void Game::onContainerAttacked(Entity* container, Entity* attacker, float loudness)
