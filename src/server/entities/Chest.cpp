@@ -130,11 +130,7 @@ ClassInfo* Chest::getClassInfo() const
 
 void Chest::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeChest, [](Game&, PackedData& data) {
-        Chest chest;
-        chest.writeSnapshot(data, true, nullptr);
-        chest.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<Chest>(NetworkObjectTypeChest);
 }
 
 // ---- The definition ----

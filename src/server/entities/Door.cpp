@@ -55,11 +55,7 @@ ClassInfo* Door::getClassInfo() const
 
 void Door::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeDoor, [](Game&, PackedData& data) {
-        Door door;
-        door.writeSnapshot(data, true, nullptr);
-        door.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<Door>(NetworkObjectTypeDoor);
 }
 
 // ---- The definition ----

@@ -49,11 +49,7 @@ ClassInfo* Gate::getClassInfo() const
 
 void Gate::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeGate, [](Game&, PackedData& data) {
-        Gate gate;
-        gate.writeSnapshot(data, true, nullptr);
-        gate.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<Gate>(NetworkObjectTypeGate);
 }
 
 int Gate::gateTypeOf(const Entity& entity)

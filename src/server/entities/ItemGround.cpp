@@ -55,11 +55,7 @@ ClassInfo* ItemGround::getClassInfo() const
 
 void ItemGround::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeItemGround, [](Game&, PackedData& data) {
-        ItemGround ground;
-        ground.writeSnapshot(data, true, nullptr);
-        ground.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<ItemGround>(NetworkObjectTypeItemGround);
 }
 
 ItemGround::ItemGround() : ItemGround(nullptr) {}

@@ -460,11 +460,7 @@ void Projectile::removeAimedAtTeleporter(Entity& sentient)
 
 void Projectile::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeProjectile, [](Game&, PackedData& data) {
-        Projectile projectile;
-        projectile.writeSnapshot(data, true, nullptr);
-        projectile.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
 }
 
 void Projectile::writeUpdateData(PackedData& data, Entity*)

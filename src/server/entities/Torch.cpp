@@ -45,11 +45,7 @@ ClassInfo* Torch::getClassInfo() const
 
 void Torch::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeTorch, [](Game&, PackedData& data) {
-        Torch torch;
-        torch.writeSnapshot(data, true, nullptr);
-        torch.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<Torch>(NetworkObjectTypeTorch);
 }
 
 // ---- The definition ----

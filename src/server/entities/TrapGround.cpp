@@ -91,11 +91,7 @@ void TrapGround::createTrap()
 
 void TrapGround::registerBaseline()
 {
-    Game::registerBaselineRecorder(NetworkObjectTypeGroundTrap, [](Game&, PackedData& data) {
-        TrapGround trap;
-        trap.writeSnapshot(data, true, nullptr);
-        trap.writeUpdateData(data, nullptr);
-    });
+    Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
 }
 
 // ---- The frame ----

@@ -1158,6 +1158,15 @@ class Game : public GameBase, public EntityWorld {
     // created; a second registration of a type replaces the first. Type 15
     // (client input) takes none.
     static void registerBaselineRecorder(int networkObjectType, BaselineRecorder recorder);
+    // The usual recorder: a default-made T's full snapshot and update data.
+    template <class T> static void registerDefaultBaseline(int networkObjectType)
+    {
+        registerBaselineRecorder(networkObjectType, [](Game&, PackedData& data) {
+            T object;
+            object.writeSnapshot(data, true, nullptr);
+            object.writeUpdateData(data, nullptr);
+        });
+    }
     // Records every registered type; called once per world object. A type
     // without a recorder keeps no baseline; type 15 keeps an empty one.
     void createBaselines();
