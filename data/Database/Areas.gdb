@@ -84,6 +84,10 @@ AreaTown
     NpcPosition                     "116 90"
     NpcPosition                     "140 90"
     NpcPosition                     "160 104"
+    // The home system: its sun and, first of all, a terran world.
+    StarSpawn                       StarYellowDwarf
+    PlanetSpawn                     PlanetRocky
+    PlanetSpawn                     PlanetGasGiant
 }
 
 // Ordinary star systems: open space, planets and a jump gate.

@@ -25,7 +25,9 @@ ClassPlayer
     DefensePerDex            1.0
     AttackPerDex             1.0
     HealthPerVit             4.0
-    HealthRegenPerVit        0.02
+    // Regeneration is in hundredths of a point per regeneration tick.
+    HealthRegenPerVit        5.0
+    HealthRegenPerSpr        2.0
     PowerPerInt              2.0
     PowerRegenPerInt         0.05
     PowerPerSpr              1.0
@@ -33,8 +35,13 @@ ClassPlayer
     ResistancePerSpr         0.5
     AttackPerSpr             0.5
     CriticalPerInt           0.1
+    CrushingBlowPerStr       0.1
+    DeepWoundsPerDex         0.1
+    MagicCrushingBlowPerDex  0.05
     PerceptionPerInt         0.5
     StaminaPerVit            1.0
+    SpecificMissTypePercent  0.25
+    BaseSpeed                10
     PowerName                PowerNameEnergy
     PowerColor               Cyan
     DecreasingPowerColor     Blue
@@ -45,11 +52,24 @@ ClassPlayer
     BasePower                20
     PowerStart               20
     PowerRegen               1
+    PowerRegenOutsideCombat  0
+    PowerRegenFromUnusedPowerLoad 0
     BasePowerRegen           1.0
     BaseShieldsRegen         1.0
     CombatPowerRegenMultiplier   0.5
     CombatHealthRegenMultiplier  0.25
     CombatShieldsRegenMultiplier 0.5
+    // Power that only rises in a fight and then decays (see the pilot).
+    PowerDirection           0
+    PowerTimer               0
+    PowerDecay               0
+    PowerGainOnHit           0
+    PowerGainOnCriticalHit   0
+    PowerGainOnCrushingBlow  0
+    PowerGainOnDeepWounds    0
+    PowerGainOnDamage        0
+    PowerGainOnBlockOrParry  0
+    PowerGainOnKill          0
     StaminaBase              100
     StaminaDrain             10.0
     StaminaRegen             15.0
@@ -92,7 +112,14 @@ ClassFighterPilot
     PowerGainOnHit           2.0
     PowerGainOnCriticalHit   5.0
     PowerGainOnKill          10.0
+    PowerGainOnDamage        1.0
+    // Adrenaline: gained in the fight, kept rising for a few seconds after
+    // each gain, then it drains away; it never regenerates by itself.
+    PowerDirection           1
+    PowerTimer               5.0
     PowerDecay               1.0
+    CanRegenPower            0
+    PowerRegen               0
     PowerStart               0
     ModelName                ships/interceptor
 }
@@ -154,14 +181,53 @@ ClassMonster
     DefensePerDex            1.0
     AttackPerDex             1.0
     HealthPerVit             4.0
+    HealthPerLevel           0
+    HealthRegenPerVit        0
+    HealthRegenPerSpr        0
+    StrengthPerLevel         0
+    DexterityPerLevel        0
+    VitalityPerLevel         0
+    IntelligencePerLevel     0
+    SpiritPerLevel           0
     PowerPerInt              1.0
+    PowerPerSpr              0
     PowerRegenPerInt         0.05
+    PowerRegenPerSpr         0
+    PowerRegenFromUnusedPowerLoad 0
+    PowerRegenOutsideCombat  0
     ResistancePerSpr         0.5
     AttackPerSpr             0.5
+    CriticalPerInt           0
+    CrushingBlowPerStr       0
+    DeepWoundsPerDex         0
+    MagicCrushingBlowPerDex  0
+    PerceptionPerInt         0
+    SpecificMissTypePercent  0
+    StaminaBase              0
+    StaminaPerVit            0
+    BaseSpeed                0
     MaxPower                 50
+    BasePower                0
     PowerStart               50
     PowerRegen               1
+    BasePowerRegen           0
+    BaseShieldsRegen         0
+    CombatPowerRegenMultiplier   0
+    CombatHealthRegenMultiplier  0
+    CombatShieldsRegenMultiplier 0
     CanRegenPower            1
+    CanDrainPower            0
+    MaxPowerOnLevelUp        0
+    PowerDirection           0
+    PowerTimer               0
+    PowerDecay               0
+    PowerGainOnHit           0
+    PowerGainOnCriticalHit   0
+    PowerGainOnCrushingBlow  0
+    PowerGainOnDeepWounds    0
+    PowerGainOnDamage        0
+    PowerGainOnBlockOrParry  0
+    PowerGainOnKill          0
     PowerName                PowerNameEnergy
     PowerColor               Cyan
     DecreasingPowerColor     Blue

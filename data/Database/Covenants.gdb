@@ -512,7 +512,8 @@ RacePlayer
     RepairCostMult                               1
     LifestoneHealthMult                          1
     LifestoneRegenMult                           1
-    CanStart                                     1
+    // The players' own: never a computer-run covenant of a new galaxy.
+    CanStart                                     0
 }
 
 // Merchant houses who measure friendship in trade routes.

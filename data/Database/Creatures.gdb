@@ -6,32 +6,49 @@
 // comes into the game adds itself to the stacks of the archetypes that use
 // it.
 
+// Moths swarm what is warm and scatter when the swarm loses heart.
 BehaviorStackVoidMoth
 {
     Type        BehaviorStack
+    Behavior    Retreat
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
 
+// A scrap drone rams its prey and blows its own core at the last moment.
 BehaviorStackScrapDrone
 {
     Type        BehaviorStack
+    Behavior    Suicide
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
 
+// Raiders lunge in on their afterburners and break off when badly hurt.
 BehaviorStackPirateRaider
 {
     Type        BehaviorStack
     Behavior    LifestoneRegen
+    Behavior    Retreat
+    Behavior    Jump
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
 
+// A leech phases away from whatever comes too close, then creeps back.
 BehaviorStackCrystalLeech
 {
     Type        BehaviorStack
     Behavior    Pray
+    Behavior    Teleport
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
@@ -39,6 +56,8 @@ BehaviorStackCrystalLeech
 BehaviorStackSentinelDrone
 {
     Type        BehaviorStack
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
@@ -47,6 +66,8 @@ BehaviorStackCorsairCapital
 {
     Type        BehaviorStack
     Behavior    LifestoneRegen
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
@@ -55,20 +76,26 @@ BehaviorStackLeviathan
 {
     Type        BehaviorStack
     Behavior    Pray
+    Behavior    Approach
+    Behavior    Melee
     Behavior    Idle
     Behavior    Sleep
 }
 
+// A turret cannot move: it strikes whatever comes within its reach.
 BehaviorStackDefenseTurret
 {
     Type        BehaviorStack
+    Behavior    Melee
     Behavior    Sleep
 }
 
+// A trader runs from whoever shoots at it.
 BehaviorStackFreeTrader
 {
     Type        BehaviorStack
     Behavior    LifestoneRegen
+    Behavior    Retreat
     Behavior    Idle
     Behavior    Sleep
 }
@@ -87,6 +114,55 @@ BehaviorStackTornado
 {
     Type        BehaviorStack
     Behavior    Sleep
+}
+
+// Closing in: a creature that has an enemy farther than MaxRange flies to
+// within MaxOptimalRange of it (the grid planner reaches 25 units), and
+// gives up a flight it has chased this long.
+BehaviorDataDefaultApproach
+{
+    Type                    BehaviorData
+    MaxOptimalRange         14
+    MaxRange                18
+    MaxChaseTime            20
+}
+
+// Leaping at an enemy between MinRange and MaxRange, now and then.
+BehaviorDataDefaultJump
+{
+    Type                    BehaviorData
+    MinRange                10
+    MaxRange                24
+    AttemptTime             6
+    AttemptChance           0.4
+}
+
+// Breaking off: when badly hurt, the creature runs this far for a while.
+BehaviorDataDefaultRetreat
+{
+    Type                    BehaviorData
+    RetreatTime             4
+    RetreatDistance         20
+    LowHealth               0.25
+}
+
+// A swarm creature scatters while its morale is broken.
+BehaviorDataRetreatSwarm
+{
+    Type                    BehaviorData
+    RetreatTime             3
+    RetreatDistance         15
+    UseMorale               1
+}
+
+// A trader runs from every hit.
+BehaviorDataRetreatTrader
+{
+    Type                    BehaviorData
+    RetreatTime             5
+    RetreatDistance         20
+    OnHit                   1
+    Sprint                  1
 }
 
 // A creature of a covenant that is hurt heads for its covenant's lifestone
@@ -132,6 +208,7 @@ BehaviorDataIdleRoamer
 ArchetypeVoidMothCreature overrides ArchetypeVoidMoth
 {
     BehaviorStack    BehaviorStackVoidMoth
+    RetreatData      BehaviorDataRetreatSwarm
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
@@ -139,6 +216,7 @@ ArchetypeVoidMothCreature overrides ArchetypeVoidMoth
 ArchetypeScrapDroneCreature overrides ArchetypeScrapDrone
 {
     BehaviorStack    BehaviorStackScrapDrone
+    MaxSuicideRange  2.5
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionMachines
 }
@@ -153,6 +231,8 @@ ArchetypePirateRaiderCreature overrides ArchetypePirateRaider
 ArchetypeCrystalLeechCreature overrides ArchetypeCrystalLeech
 {
     BehaviorStack    BehaviorStackCrystalLeech
+    MinRange         4
+    TeleportTime     12
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
@@ -193,6 +273,7 @@ ArchetypeTornadoCreature overrides ArchetypeTornado
 ArchetypeFreeTraderCreature overrides ArchetypeFreeTrader
 {
     BehaviorStack    BehaviorStackFreeTrader
+    RetreatData      BehaviorDataRetreatTrader
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionTownsfolk
 }

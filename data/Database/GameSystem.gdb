@@ -451,13 +451,15 @@ GameSystem
     BalanceArmorPiecePercentBag                  0
     BalanceArmorPiecePercentTome                 0
 
-    // Inventory layout: 40 slots, with powerup and key rows at the end.
-    InventorySize                                40
-    InventoryPowerupsStart                       30
+    // Inventory layout: 34 slots, all of which the state snapshot carries:
+    // bags in 0-3, cargo, then the powerup and key rows and the temporary
+    // slot at the end.
+    InventorySize                                34
+    InventoryPowerupsStart                       24
     InventoryNumPowerups                         5
-    InventoryKeysStart                           35
+    InventoryKeysStart                           29
     InventoryNumKeys                             4
-    InventoryTempSlot                            39
+    InventoryTempSlot                            33
     BookshelfSize                                20
     UsePersonalStashes                           1
     PlayerStashOffset                            "2 0"
@@ -717,8 +719,10 @@ GameSystem
     BoardingFailMinDamagePercent                 0.1
     BoardingFailMaxDamagePercent                 0.3
 
-    // Low health warnings (no status effect for it yet).
-    LowHealthStatusEffectMult                    1
+    // Below this share of its health a ship takes one of the listed
+    // warning effects.
+    LowHealthStatusEffectMult                    0.25
+    LowHealthStatusEffectName                    StatusEffectLowHealth
 
     // Movement and collision switches.
     EnforceSpellStandStill                       1
@@ -1142,7 +1146,8 @@ GameSystem
     DifficultyMoveSpeedMultUltimate3             1.2
     DifficultyMoveSpeedMultUltimate4             1.2
 
-    // World modifiers and earthquakes (no earthquake hazards yet).
+    // World modifiers and earthquakes: the cracks of each ground weakness
+    // (Earthquakes.gdb), with their weights.
     MinWorldModifiers                            0
     MaxWorldModifiers                            3
     LevelModifierChance                          0.2
@@ -1151,6 +1156,15 @@ GameSystem
     EarthquakeInitialWeakenChance                0.3
     EarthquakeFurtherWeakenChance                0.1
     EarthquakeMaxGroundWeakness                  3
+    EarthquakeWeaknessHazardName                 ObjectGroundCrack1
+    EarthquakeWeaknessHazardLevel                1
+    EarthquakeWeaknessHazardChance               1
+    EarthquakeWeaknessHazardName                 ObjectGroundCrack2
+    EarthquakeWeaknessHazardLevel                2
+    EarthquakeWeaknessHazardChance               1
+    EarthquakeWeaknessHazardName                 ObjectGroundCrack3
+    EarthquakeWeaknessHazardLevel                3
+    EarthquakeWeaknessHazardChance               1
 
     // Monsters fighting the world around them.
     UndeadSpreadUprisingChance                   0.05

@@ -12,6 +12,8 @@ BaseWeaponDagger
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          1.0
+    CanBeUsedForTech     1
     ItemType             HandEither
     ItemRequirement      WeaponDagger
     MagicRequirement     Weapon
@@ -40,7 +42,7 @@ BaseWeaponDagger
 WeaponDagger1
 {
     Base             BaseWeaponDagger
-    Name             Rust Knife
+    Name             "Rust Knife"
     ItemLevel        1
     MaxStack         1
     Speed            1.2
@@ -51,7 +53,7 @@ WeaponDagger1
 WeaponDagger12
 {
     Base             BaseWeaponDagger
-    Name             Keel Dagger
+    Name             "Keel Dagger"
     ItemLevel        12
     MaxStack         1
     Speed            1.2
@@ -62,8 +64,10 @@ WeaponDagger12
 WeaponDagger30
 {
     Base             BaseWeaponDagger
-    Name             Starsteel Fang
+    Name             "Starsteel Fang"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            1.2
     ModifiersAllowed 1
@@ -75,6 +79,8 @@ BaseWeaponAxe
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          1.0
+    CanBeUsedForTech     1
     ItemType             HandPrimary
     ItemRequirement      WeaponAxe
     MagicRequirement     Weapon
@@ -103,7 +109,7 @@ BaseWeaponAxe
 WeaponAxe1
 {
     Base             BaseWeaponAxe
-    Name             Hull Axe
+    Name             "Hull Axe"
     ItemLevel        1
     MaxStack         1
     Speed            2.0
@@ -114,7 +120,7 @@ WeaponAxe1
 WeaponAxe12
 {
     Base             BaseWeaponAxe
-    Name             Breach Axe
+    Name             "Breach Axe"
     ItemLevel        12
     MaxStack         1
     Speed            2.0
@@ -125,8 +131,10 @@ WeaponAxe12
 WeaponAxe30
 {
     Base             BaseWeaponAxe
-    Name             Nova Cleaver
+    Name             "Nova Cleaver"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            2.0
     ModifiersAllowed 1
@@ -138,6 +146,8 @@ BaseWeaponSword
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          1.0
+    CanBeUsedForTech     1
     ItemType             HandPrimary
     ItemRequirement      WeaponSword
     MagicRequirement     Weapon
@@ -166,7 +176,7 @@ BaseWeaponSword
 WeaponSword1
 {
     Base             BaseWeaponSword
-    Name             Deck Sword
+    Name             "Deck Sword"
     ItemLevel        1
     MaxStack         1
     Speed            1.6
@@ -177,7 +187,7 @@ WeaponSword1
 WeaponSword12
 {
     Base             BaseWeaponSword
-    Name             Boarding Blade
+    Name             "Boarding Blade"
     ItemLevel        12
     MaxStack         1
     Speed            1.6
@@ -188,8 +198,10 @@ WeaponSword12
 WeaponSword30
 {
     Base             BaseWeaponSword
-    Name             Comet Sabre
+    Name             "Comet Sabre"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            1.6
     ModifiersAllowed 1
@@ -201,6 +213,8 @@ BaseWeaponMace
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          1.0
+    CanBeUsedForTech     1
     ItemType             HandPrimary
     ItemRequirement      WeaponMace
     MagicRequirement     Weapon
@@ -229,7 +243,7 @@ BaseWeaponMace
 WeaponMace1
 {
     Base             BaseWeaponMace
-    Name             Bolt Club
+    Name             "Bolt Club"
     ItemLevel        1
     MaxStack         1
     Speed            1.8
@@ -240,7 +254,7 @@ WeaponMace1
 WeaponMace12
 {
     Base             BaseWeaponMace
-    Name             Rivet Mace
+    Name             "Rivet Mace"
     ItemLevel        12
     MaxStack         1
     Speed            1.8
@@ -251,8 +265,10 @@ WeaponMace12
 WeaponMace30
 {
     Base             BaseWeaponMace
-    Name             Gravity Maul
+    Name             "Gravity Maul"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -264,6 +280,8 @@ BaseWeaponStaff
 {
     Type                    Item
     BaseOnly                1
+    SpawnChance          0.8
+    CanBeUsedForTech     1
     ItemType                HandBoth
     ItemRequirement         WeaponStaff
     MagicRequirement        Weapon
@@ -292,7 +310,7 @@ BaseWeaponStaff
 WeaponStaff1
 {
     Base             BaseWeaponStaff
-    Name             Conduit Rod
+    Name             "Conduit Rod"
     ItemLevel        1
     MaxStack         1
     Speed            2.2
@@ -303,7 +321,7 @@ WeaponStaff1
 WeaponStaff12
 {
     Base             BaseWeaponStaff
-    Name             Signal Staff
+    Name             "Signal Staff"
     ItemLevel        12
     MaxStack         1
     Speed            2.2
@@ -314,8 +332,10 @@ WeaponStaff12
 WeaponStaff30
 {
     Base             BaseWeaponStaff
-    Name             Pulsar Stave
+    Name             "Pulsar Stave"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            2.2
     ModifiersAllowed 1
@@ -327,6 +347,8 @@ BaseWeaponBow
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          0.8
+    CanBeUsedForTech     1
     ItemType             Ranged
     ItemRequirement      WeaponBow
     MagicRequirement     Weapon
@@ -355,7 +377,7 @@ BaseWeaponBow
 WeaponBow1
 {
     Base             BaseWeaponBow
-    Name             Spring Bow
+    Name             "Spring Bow"
     ItemLevel        1
     MaxStack         1
     Speed            1.8
@@ -366,7 +388,7 @@ WeaponBow1
 WeaponBow12
 {
     Base             BaseWeaponBow
-    Name             Rail Bow
+    Name             "Rail Bow"
     ItemLevel        12
     MaxStack         1
     Speed            1.8
@@ -377,8 +399,10 @@ WeaponBow12
 WeaponBow30
 {
     Base             BaseWeaponBow
-    Name             Arc Longbow
+    Name             "Arc Longbow"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -390,6 +414,8 @@ BaseWeaponBeam
 {
     Type                     Item
     BaseOnly                 1
+    SpawnChance          0.8
+    CanBeUsedForTech     1
     ItemType                 Light
     Weapon                   1
     MagicRequirement         WeaponBeam
@@ -422,7 +448,7 @@ BaseWeaponBeam
 WeaponBeam1
 {
     Base             BaseWeaponBeam
-    Name             Cutting Beam
+    Name             "Cutting Beam"
     ItemLevel        1
     MaxStack         1
     Speed            1.5
@@ -433,7 +459,7 @@ WeaponBeam1
 WeaponBeam12
 {
     Base             BaseWeaponBeam
-    Name             Lance Beam
+    Name             "Lance Beam"
     ItemLevel        12
     MaxStack         1
     Speed            1.5
@@ -444,8 +470,10 @@ WeaponBeam12
 WeaponBeam30
 {
     Base             BaseWeaponBeam
-    Name             Corona Beam
+    Name             "Corona Beam"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            1.5
     ModifiersAllowed 1
@@ -457,6 +485,8 @@ BaseArmorCloth
 {
     Type                    Item
     BaseOnly                1
+    SpawnChance          1.0
+    CanBeUsedForTech     1
     ItemType                Chest
     ItemRequirement         ArmorCloth
     MagicRequirement        Armor
@@ -482,7 +512,7 @@ BaseArmorCloth
 ArmorClothChest1
 {
     Base             BaseArmorCloth
-    Name             Padded Coat
+    Name             "Padded Coat"
     ItemLevel        1
     MaxStack         1
     Speed            0
@@ -493,7 +523,7 @@ ArmorClothChest1
 ArmorClothChest12
 {
     Base             BaseArmorCloth
-    Name             Spacer Robe
+    Name             "Spacer Robe"
     ItemLevel        12
     MaxStack         1
     Speed            0
@@ -504,8 +534,10 @@ ArmorClothChest12
 ArmorClothChest30
 {
     Base             BaseArmorCloth
-    Name             Weave Mantle
+    Name             "Weave Mantle"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -515,9 +547,11 @@ ArmorClothChest30
 ArmorClothHead8
 {
     Base             BaseArmorCloth
-    Name             Cloth Cap
+    Name             "Cloth Cap"
     ItemType         Head
     ItemLevel        8
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -529,6 +563,8 @@ BaseArmorLeather
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          1.0
+    CanBeUsedForTech     1
     ItemType             Chest
     ItemRequirement      ArmorLeather
     MagicRequirement     Armor
@@ -554,7 +590,7 @@ BaseArmorLeather
 ArmorLeatherChest1
 {
     Base             BaseArmorLeather
-    Name             Hide Vest
+    Name             "Hide Vest"
     ItemLevel        1
     MaxStack         1
     Speed            0
@@ -565,7 +601,7 @@ ArmorLeatherChest1
 ArmorLeatherChest12
 {
     Base             BaseArmorLeather
-    Name             Flight Jacket
+    Name             "Flight Jacket"
     ItemLevel        12
     MaxStack         1
     Speed            0
@@ -576,8 +612,10 @@ ArmorLeatherChest12
 ArmorLeatherChest30
 {
     Base             BaseArmorLeather
-    Name             Drake Jerkin
+    Name             "Drake Jerkin"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -587,9 +625,11 @@ ArmorLeatherChest30
 ArmorLeatherHead8
 {
     Base             BaseArmorLeather
-    Name             Leather Hood
+    Name             "Leather Hood"
     ItemType         Head
     ItemLevel        8
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -601,6 +641,8 @@ BaseArmorMail
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          0.9
+    CanBeUsedForTech     1
     ItemType             Chest
     ItemRequirement      ArmorMail
     MagicRequirement     Armor
@@ -626,7 +668,7 @@ BaseArmorMail
 ArmorMailChest1
 {
     Base             BaseArmorMail
-    Name             Ring Shirt
+    Name             "Ring Shirt"
     ItemLevel        1
     MaxStack         1
     Speed            0
@@ -637,7 +679,7 @@ ArmorMailChest1
 ArmorMailChest12
 {
     Base             BaseArmorMail
-    Name             Link Hauberk
+    Name             "Link Hauberk"
     ItemLevel        12
     MaxStack         1
     Speed            0
@@ -648,8 +690,10 @@ ArmorMailChest12
 ArmorMailChest30
 {
     Base             BaseArmorMail
-    Name             Alloy Mail
+    Name             "Alloy Mail"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -659,9 +703,11 @@ ArmorMailChest30
 ArmorMailHead8
 {
     Base             BaseArmorMail
-    Name             Mail Coif
+    Name             "Mail Coif"
     ItemType         Head
     ItemLevel        8
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -673,6 +719,8 @@ BaseArmorPlate
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          0.8
+    CanBeUsedForTech     1
     ItemType             Chest
     ItemRequirement      ArmorPlate
     MagicRequirement     Armor
@@ -698,7 +746,7 @@ BaseArmorPlate
 ArmorPlateChest1
 {
     Base             BaseArmorPlate
-    Name             Plate Cuirass
+    Name             "Plate Cuirass"
     ItemLevel        1
     MaxStack         1
     Speed            0
@@ -709,7 +757,7 @@ ArmorPlateChest1
 ArmorPlateChest12
 {
     Base             BaseArmorPlate
-    Name             Bulkhead Plate
+    Name             "Bulkhead Plate"
     ItemLevel        12
     MaxStack         1
     Speed            0
@@ -720,8 +768,10 @@ ArmorPlateChest12
 ArmorPlateChest30
 {
     Base             BaseArmorPlate
-    Name             Titan Plate
+    Name             "Titan Plate"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -731,9 +781,11 @@ ArmorPlateChest30
 ArmorPlateHead8
 {
     Base             BaseArmorPlate
-    Name             Plate Helm
+    Name             "Plate Helm"
     ItemType         Head
     ItemLevel        8
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -745,6 +797,8 @@ BaseShield
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          0.8
+    CanBeUsedForTech     1
     ItemType             HandSecondary
     ItemRequirement      Shield
     MagicRequirement     Shield
@@ -774,7 +828,7 @@ BaseShield
 Shield1
 {
     Base             BaseShield
-    Name             Hatch Buckler
+    Name             "Hatch Buckler"
     ItemLevel        1
     MaxStack         1
     Speed            0
@@ -785,7 +839,7 @@ Shield1
 Shield12
 {
     Base             BaseShield
-    Name             Blast Shield
+    Name             "Blast Shield"
     ItemLevel        12
     MaxStack         1
     Speed            0
@@ -796,8 +850,10 @@ Shield12
 Shield30
 {
     Base             BaseShield
-    Name             Aegis Plate
+    Name             "Aegis Plate"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -809,6 +865,7 @@ BaseCape
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          0.6
     ItemType             Back
     ItemRequirement      Cape
     MagicRequirement     Armor
@@ -832,7 +889,7 @@ BaseCape
 Cape3
 {
     Base             BaseCape
-    Name             Dust Cloak
+    Name             "Dust Cloak"
     ItemLevel        3
     MaxStack         1
     Speed            0
@@ -843,8 +900,10 @@ Cape3
 Cape20
 {
     Base             BaseCape
-    Name             Nebula Cape
+    Name             "Nebula Cape"
     ItemLevel        20
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -856,6 +915,8 @@ BaseComponentHeavy
 {
     Type                     Item
     BaseOnly                 1
+    SpawnChance          0.6
+    CanBeUsedForTech     1
     ItemType                 Heavy
     MagicRequirement         Component
     MagicRequirement         Armor
@@ -884,7 +945,7 @@ BaseComponentHeavy
 ComponentHeavy5
 {
     Base             BaseComponentHeavy
-    Name             Hull Plating
+    Name             "Hull Plating"
     ItemLevel        5
     MaxStack         1
     Speed            0
@@ -895,8 +956,10 @@ ComponentHeavy5
 ComponentHeavy25
 {
     Base             BaseComponentHeavy
-    Name             Bulwark Plating
+    Name             "Bulwark Plating"
     ItemLevel        25
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -908,6 +971,8 @@ BaseComponentMedium
 {
     Type                     Item
     BaseOnly                 1
+    SpawnChance          0.6
+    CanBeUsedForTech     1
     ItemType                 Medium
     MagicRequirement         Component
     MagicRequirement         Shields
@@ -936,7 +1001,7 @@ BaseComponentMedium
 ComponentMedium5
 {
     Base             BaseComponentMedium
-    Name             Deflector Array
+    Name             "Deflector Array"
     ItemLevel        5
     MaxStack         1
     Speed            0
@@ -947,8 +1012,10 @@ ComponentMedium5
 ComponentMedium25
 {
     Base             BaseComponentMedium
-    Name             Phase Deflector
+    Name             "Phase Deflector"
     ItemLevel        25
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -960,6 +1027,8 @@ BaseComponentLight
 {
     Type                     Item
     BaseOnly                 1
+    SpawnChance          0.6
+    CanBeUsedForTech     1
     ItemType                 Light
     MagicRequirement         Component
     MagicRequirement         GeneratesPowerLoad
@@ -988,7 +1057,7 @@ BaseComponentLight
 ComponentLight5
 {
     Base             BaseComponentLight
-    Name             Sensor Pod
+    Name             "Sensor Pod"
     ItemLevel        5
     MaxStack         1
     Speed            0
@@ -999,8 +1068,10 @@ ComponentLight5
 ComponentLight25
 {
     Base             BaseComponentLight
-    Name             Targeting Pod
+    Name             "Targeting Pod"
     ItemLevel        25
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1012,6 +1083,7 @@ BaseBag
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.2
     ItemType          Bag
     BaseValue         20
     BaseValuePerLevel 2
@@ -1025,7 +1097,7 @@ BaseBag
 Bag1
 {
     Base             BaseBag
-    Name             Cargo Satchel
+    Name             "Cargo Satchel"
     ItemLevel        1
     Size             6
     MaxStack         1
@@ -1037,8 +1109,10 @@ Bag1
 Bag15
 {
     Base             BaseBag
-    Name             Cargo Crate
+    Name             "Cargo Crate"
     ItemLevel        15
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     Size             10
     MaxStack         1
     Speed            0
@@ -1051,6 +1125,7 @@ BasePotionHealth
 {
     Type                  Item
     BaseOnly              1
+    SpawnChance          1.5
     CanBeUsed             1
     AlwaysIdentified      1
     ItemType              Potion
@@ -1071,7 +1146,7 @@ BasePotionHealth
 PotionHealth1
 {
     Base             BasePotionHealth
-    Name             Med Gel
+    Name             "Med Gel"
     ItemLevel        1
     MaxStack         10
     Speed            0
@@ -1082,8 +1157,10 @@ PotionHealth1
 PotionHealth20
 {
     Base             BasePotionHealth
-    Name             Med Foam
+    Name             "Med Foam"
     ItemLevel        20
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         10
     Speed            0
     ModifiersAllowed 0
@@ -1095,6 +1172,7 @@ BasePotionMana
 {
     Type                 Item
     BaseOnly             1
+    SpawnChance          1.2
     CanBeUsed            1
     AlwaysIdentified     1
     ItemType             Potion
@@ -1115,7 +1193,7 @@ BasePotionMana
 PotionMana1
 {
     Base             BasePotionMana
-    Name             Charge Cell
+    Name             "Charge Cell"
     ItemLevel        1
     MaxStack         10
     Speed            0
@@ -1126,8 +1204,10 @@ PotionMana1
 PotionMana20
 {
     Base             BasePotionMana
-    Name             Fusion Cell
+    Name             "Fusion Cell"
     ItemLevel        20
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         10
     Speed            0
     ModifiersAllowed 0
@@ -1139,6 +1219,7 @@ BaseFood
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          1.0
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Food
@@ -1157,7 +1238,7 @@ BaseFood
 Food1
 {
     Base             BaseFood
-    Name             Ration Bar
+    Name             "Ration Bar"
     ItemLevel        1
     MaxStack         20
     Speed            0
@@ -1168,8 +1249,10 @@ Food1
 Food10
 {
     Base             BaseFood
-    Name             Hydroponic Greens
+    Name             "Hydroponic Greens"
     ItemLevel        10
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         20
     Speed            0
     ModifiersAllowed 0
@@ -1181,6 +1264,7 @@ BaseDrink
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.8
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Drink
@@ -1199,7 +1283,7 @@ BaseDrink
 Drink1
 {
     Base             BaseDrink
-    Name             Recycled Water
+    Name             "Recycled Water"
     ItemLevel        1
     MaxStack         20
     Speed            0
@@ -1210,8 +1294,10 @@ Drink1
 Drink10
 {
     Base             BaseDrink
-    Name             Nebula Tea
+    Name             "Nebula Tea"
     ItemLevel        10
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         20
     Speed            0
     ModifiersAllowed 0
@@ -1223,6 +1309,7 @@ BaseConsumableHealthBoost
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.3
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Potion
@@ -1241,8 +1328,10 @@ BaseConsumableHealthBoost
 ConsumableHealthBoost1
 {
     Base             BaseConsumableHealthBoost
-    Name             Repair Nanites
+    Name             "Repair Nanites"
     ItemLevel        1
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         5
     Speed            0
     ModifiersAllowed 0
@@ -1254,6 +1343,7 @@ BaseConsumableThrustBoost
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.3
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Potion
@@ -1273,8 +1363,10 @@ BaseConsumableThrustBoost
 ConsumableThrustBoost1
 {
     Base             BaseConsumableThrustBoost
-    Name             Afterburner Charge
+    Name             "Afterburner Charge"
     ItemLevel        1
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         5
     Speed            0
     ModifiersAllowed 0
@@ -1286,6 +1378,7 @@ BaseConsumableShieldBoost
 {
     Type               Item
     BaseOnly           1
+    SpawnChance          0.3
     CanBeUsed          1
     AlwaysIdentified   1
     ItemType           Potion
@@ -1304,8 +1397,10 @@ BaseConsumableShieldBoost
 ConsumableShieldBoost1
 {
     Base             BaseConsumableShieldBoost
-    Name             Shield Capacitor
+    Name             "Shield Capacitor"
     ItemLevel        1
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         5
     Speed            0
     ModifiersAllowed 0
@@ -1317,6 +1412,7 @@ BaseConsumableEnergyBoost
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.3
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Potion
@@ -1335,8 +1431,10 @@ BaseConsumableEnergyBoost
 ConsumableEnergyBoost1
 {
     Base             BaseConsumableEnergyBoost
-    Name             Energy Cell
+    Name             "Energy Cell"
     ItemLevel        1
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         5
     Speed            0
     ModifiersAllowed 0
@@ -1377,7 +1475,7 @@ Crew1
 Crew15
 {
     Base             BaseCrew
-    Name             Veteran Gunner
+    Name             "Veteran Gunner"
     ItemLevel        15
     MaxStack         1
     Speed            0
@@ -1390,6 +1488,7 @@ BaseChip
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.3
     ItemType          Other
     FitsIntoSocket    1
     Gem               1
@@ -1405,7 +1504,7 @@ BaseChip
 Chip5
 {
     Base             BaseChip
-    Name             Strength Chip
+    Name             "Strength Chip"
     ItemLevel        5
     MagicModifier    ModifierStrength1
     MaxStack         1
@@ -1417,8 +1516,10 @@ Chip5
 Chip30
 {
     Base             BaseChip
-    Name             Armor Chip
+    Name             "Armor Chip"
     ItemLevel        30
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MagicModifier    ModifierArmor3
     MaxStack         1
     Speed            0
@@ -1445,7 +1546,7 @@ BaseTome
 TomeOfStars
 {
     Base             BaseTome
-    Name             Star Chart Codex
+    Name             "Star Chart Codex"
     ItemLevel        10
     MaxStack         1
     Speed            0
@@ -1471,7 +1572,7 @@ BaseKey
 KeyBasicItem
 {
     Base             BaseKey
-    Name             Access Card
+    Name             "Access Card"
     KeyName          KeyBasic
     ItemLevel        1
     MaxStack         1
@@ -1483,7 +1584,7 @@ KeyBasicItem
 KeyCryptItem
 {
     Base             BaseKey
-    Name             Crypt Key
+    Name             "Crypt Key"
     KeyName          KeyCrypt
     ItemLevel        1
     MaxStack         1
@@ -1524,6 +1625,7 @@ BaseGoods
 {
     Type              Item
     BaseOnly          1
+    SpawnChance          0.4
     ItemType          Other
     AlwaysIdentified  1
     BaseValue         6
@@ -1537,7 +1639,7 @@ BaseGoods
 Goods1
 {
     Base             BaseGoods
-    Name             Ore Crate
+    Name             "Ore Crate"
     ItemLevel        1
     MaxStack         50
     Speed            0
@@ -1548,8 +1650,10 @@ Goods1
 Goods10
 {
     Base             BaseGoods
-    Name             Spice Crate
+    Name             "Spice Crate"
     ItemLevel        10
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
     MaxStack         50
     Speed            0
     ModifiersAllowed 0
@@ -1571,7 +1675,7 @@ SetVoidwalker
 SetVoidwalkerHelm
 {
     Base             BaseArmorMail
-    Name             Voidwalker Helm
+    Name             "Voidwalker Helm"
     ItemType         Head
     ItemLevel        20
     Set              SetVoidwalker
@@ -1585,7 +1689,7 @@ SetVoidwalkerHelm
 SetVoidwalkerCoat
 {
     Base             BaseArmorMail
-    Name             Voidwalker Coat
+    Name             "Voidwalker Coat"
     ItemLevel        22
     Set              SetVoidwalker
     MagicModifier    ModifierArmor2
@@ -1598,7 +1702,7 @@ SetVoidwalkerCoat
 SetVoidwalkerBlade
 {
     Base             BaseWeaponSword
-    Name             Voidwalker Blade
+    Name             "Voidwalker Blade"
     ItemLevel        24
     Set              SetVoidwalker
     MagicModifier    ModifierDamage2

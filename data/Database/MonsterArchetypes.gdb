@@ -71,6 +71,14 @@ ArchetypeBase
     MoraleMax                        100
     MoraleChangePerSec               0.5
     MoraleChangeWhenHurt             -2
+    MoraleChangeWhenHurtNoEnemy      -5
+    MoraleChangeOnHit                1
+    MoraleChangeOnSteal              2
+    MoraleChangeOnNearbyLightningStrike -4
+    PainNoiseRange                   30
+    ScoreForKill                     5
+    ChaseTime                        15
+    SprintChance                     0.25
     MoraleChangeWhenDamagedPhysical  -10
     MoraleChangeWhenDamagedFire      -12
     MoraleChangeWhenDamagedCold      -8
@@ -142,6 +150,8 @@ ArchetypeScrapDrone
     DamagePercentLightning   0.4
     BaseResistancePoison     50
     CanBeRaised              0
+    LootExtraMoney           10
+    LootExtraItemsChance     5
 }
 
 // Fast raiders of the outer lanes. They strike at lone freighters and flee from warships.
@@ -195,6 +205,8 @@ ArchetypeCrystalLeech
     DamagePercentMagic       0.8
     BaseResistanceMagic      40
     BaseResistanceFire       -20
+    LootExtraMagicChance     15
+    MoraleChangeWhenHurtNoEnemy -10
     HideChance               0.3
     InvisibleDistance        12
     LowHealthPercent         0.5
@@ -223,6 +235,9 @@ ArchetypeSentinelDrone
     FollowerRange            40
     CanBeBoss                1
     NeverChangeEnemies       1
+    ScoreForKill             15
+    LootExtraItemsChance     15
+    MoraleChangeOnNearbyLightningStrike 0
     DamagePercentPhysical    0.3
     DamagePercentLightning   0.7
     BaseResistanceLightning  60
@@ -262,6 +277,9 @@ ArchetypeCorsairCapital
     LootExtraItemsChance     40
     LootExtraMagicChance     25
     ScoreForKill             50
+    DeathFadeTime            4
+    RemoveFadeTime           2
+    PainNoiseRange           60
     DamagePercentPhysical    0.5
     DamagePercentFire        0.5
     UseFancyExplosion        1
@@ -292,9 +310,14 @@ ArchetypeLeviathan
     CanBeBoss                1
     CanBeStunned             0
     LootRarity               VeryRare
+    LootExtraMoney           300
     LootExtraItemsChance     60
     LootExtraMagicChance     40
     ScoreForKill             200
+    DeathFadeTime            6
+    RemoveFadeTime           3
+    UseFancyExplosion        1
+    PainNoiseRange           80
     AlwaysWander             1
     DamagePercentPhysical    0.4
     DamagePercentCold        0.3
@@ -335,6 +358,9 @@ ArchetypeDefenseTurret
     StarbaseMilitary         1
     CanBeStunned             0
     CanLifeBeStolen          0
+    ScoreForKill             10
+    LootExtraMoney           40
+    DeathFadeTime            4
     DamagePercentPhysical    0.5
     DamagePercentLightning   0.5
     MoraleBase               100
@@ -434,6 +460,25 @@ ArchetypeTownWarmaster
     NpcType                         Warmaster
     Male                            1
     IntroText                       TownWarmasterIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownApothecary
@@ -459,6 +504,25 @@ ArchetypeTownApothecary
     NpcType                         Apothecary
     Male                            0
     IntroText                       TownApothecaryIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownSteward
@@ -484,6 +548,25 @@ ArchetypeTownSteward
     NpcType                         Steward
     Male                            1
     IntroText                       TownStewardIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownTutor
@@ -509,6 +592,25 @@ ArchetypeTownTutor
     NpcType                         Tutor
     Male                            0
     IntroText                       TownTutorIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownVendorBasic
@@ -534,6 +636,25 @@ ArchetypeTownVendorBasic
     NpcType                         VendorBasic
     Male                            1
     IntroText                       TownVendorBasicIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownVendorWeapon
@@ -559,6 +680,25 @@ ArchetypeTownVendorWeapon
     NpcType                         VendorWeapon
     Male                            0
     IntroText                       TownVendorWeaponIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownVendorArmor
@@ -584,6 +724,25 @@ ArchetypeTownVendorArmor
     NpcType                         VendorArmor
     Male                            1
     IntroText                       TownVendorArmorIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownVendorGuard
@@ -609,6 +768,25 @@ ArchetypeTownVendorGuard
     NpcType                         VendorGuard
     Male                            0
     IntroText                       TownVendorGuardIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }
 
 ArchetypeTownAvatar
@@ -634,4 +812,23 @@ ArchetypeTownAvatar
     NpcType                         Avatar
     Male                            1
     IntroText                       TownAvatarIntro
+    NpcChat                         ChatGreetingNewcomer
+    NpcChat                         ChatGreetingVeteran
+    NpcChat                         ChatGreetingRespected
+    NpcChat                         ChatRain
+    NpcChat                         ChatSpecialLevel
+    NpcChat                         ChatPlayerDeath
+    NpcChat                         ChatFoundUniqueItem
+    NpcChat                         ChatNpcKilled
+    NpcChat                         ChatTownSaved
+    NpcChat                         ChatPlanetDestroyed
+    NpcChat                         ChatNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilledByUnique
+    NpcChat                         ChatOtherNpcKilled
+    NpcChat                         ChatMonstersDestroyedCovenant
+    NpcChat                         ChatPlayerDestroyedCovenant
+    NpcChat                         ChatCovenantDestroyedCovenant
+    NpcChat                         ChatCovenantDefendedPlayerRaid
+    NpcChat                         ChatPlayerDefendedRaid
+    NpcChat                         ChatCovenantDefendedRaid
 }

@@ -10,6 +10,7 @@ MonsterTypeBase
     BaseOnly                 1
     Rarity                   Normal
     CountAsKill              1
+    DamagePercentPhysical    1
 }
 
 MonsterMothDrifter

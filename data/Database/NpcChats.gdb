@@ -214,3 +214,147 @@ ChatPlanetDestroyed
     ChatText            ChatPlanetDestroyed1
     ChatText            ChatPlanetDestroyed2
 }
+
+// Lines used as written: the event's own arguments fill them when they are
+// told as gossip (##1##, ##2##... in the event's order), not the player,
+// speaker and town of the lines above.
+ChatNpcKilledByUnique
+{
+    Type                NpcChat
+    DialogType          NpcKilledByUniqueMonster
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.8
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatNpcKilledByUnique1
+    ChatText            ChatNpcKilledByUnique2
+}
+
+ChatOtherNpcKilledByUnique
+{
+    Type                NpcChat
+    DialogType          OtherNpcKilledByUniqueMonster
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatOtherNpcKilledByUnique1
+    ChatText            ChatOtherNpcKilledByUnique2
+}
+
+ChatOtherNpcKilled
+{
+    Type                NpcChat
+    DialogType          OtherNpcKilledByNormalMonster
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.4
+    DynamicTimeLimit    900
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatOtherNpcKilled1
+    ChatText            ChatOtherNpcKilled2
+}
+
+ChatMonstersDestroyedCovenant
+{
+    Type                NpcChat
+    DialogType          MonstersDestroyedCovenant
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatMonstersDestroyedCovenant1
+    ChatText            ChatMonstersDestroyedCovenant2
+}
+
+ChatPlayerDestroyedCovenant
+{
+    Type                NpcChat
+    DialogType          PlayerDestroyedCovenant
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatPlayerDestroyedCovenant1
+    ChatText            ChatPlayerDestroyedCovenant2
+}
+
+ChatCovenantDestroyedCovenant
+{
+    Type                NpcChat
+    DialogType          CovenantDestroyedCovenant
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatCovenantDestroyedCovenant1
+    ChatText            ChatCovenantDestroyedCovenant2
+}
+
+ChatCovenantDefendedPlayerRaid
+{
+    Type                NpcChat
+    DialogType          CovenantDefendedPlayerRaid
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    900
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatCovenantDefendedPlayerRaid1
+}
+
+ChatPlayerDefendedRaid
+{
+    Type                NpcChat
+    DialogType          PlayerDefendedRaid
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.7
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatPlayerDefendedRaid1
+}
+
+ChatCovenantDefendedRaid
+{
+    Type                NpcChat
+    DialogType          CovenantDefendedRaid
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.4
+    DynamicTimeLimit    900
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatCovenantDefendedRaid1
+}

@@ -55,3 +55,20 @@ StatusEffectSurprisePenalty
 {
     Type    StatusEffect
 }
+
+// Every town NPC carries it for life from the moment it takes its place in
+// town; it marks the NPC as one of the townsfolk.
+EnhancementTownNpc
+{
+    Type    StatusEffect
+}
+
+// A ship below a quarter of its hull: the warning lights. One at a time,
+// renewed while the ship stays low.
+StatusEffectLowHealth
+{
+    Type        StatusEffect
+    EffectType  OnlyOneKeepOldResetTime
+    GroupName   LowHealth
+    TotalTime   5
+}

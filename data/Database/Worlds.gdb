@@ -13,6 +13,9 @@ BaseWorld
     WorldSize                       WorldSizeSmall
     WorldSize                       WorldSizeStandard
     WorldSize                       WorldSizeLarge
+    WorldSize                       WorldSizeTiny
+    WorldSize                       WorldSizeHuge
+    WorldSize                       WorldSizeOneSystem
     ConnectNeighborLevels           0
     AddStarLanes                    1
     ExtraShortStarLaneChance        0.3
@@ -33,6 +36,7 @@ BaseWorld
 World
 {
     Base                            BaseWorld
+    Name                            "$$WorldDefaultName$$"
     Section                         SectionHome
     Section                         SectionFrontier
     Section                         SectionDeepSpace
@@ -77,4 +81,44 @@ WorldSizeLarge
     NumSecretLevelsMult             1.5
     DepthMult                       1.3
     QuestTimeMult                   1.3
+}
+
+WorldSizeTiny
+{
+    Type                            Info
+    Name                            Tiny
+    Width                           7
+    Height                          16
+    SectionLevelDepth               3
+    SectionMinLevelsMult            0.5
+    NumSecretLevelsMult             0.25
+    DepthMult                       0.5
+    QuestTimeMult                   0.6
+}
+
+WorldSizeHuge
+{
+    Type                            Info
+    Name                            Huge
+    Width                           19
+    Height                          56
+    SectionLevelDepth               10
+    SectionMinLevelsMult            2
+    NumSecretLevelsMult             2
+    DepthMult                       1.6
+    QuestTimeMult                   1.6
+}
+
+// A single star system: the world of a one-system adventure.
+WorldSizeOneSystem
+{
+    Type                            Info
+    Name                            OneSystem
+    Width                           1
+    Height                          1
+    SectionLevelDepth               1
+    SectionMinLevelsMult            0
+    NumSecretLevelsMult             0
+    DepthMult                       0
+    QuestTimeMult                   0.5
 }

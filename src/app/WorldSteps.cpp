@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/SpawnSystem.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/PathFinder.h"
 #include "shared/World.h"
@@ -19,6 +20,13 @@ void bindWorldSteps()
     // The one path finder comes after the other engine systems and goes first.
     bindEngineStep(EnginePhase::DataInit, "collisionMap", [] { PathFinder::createPathFinder(); });
     bindEngineStep(EnginePhase::Shutdown, "collisionMap", [] { PathFinder::destroyPathFinder(); });
+    // The one spawn system reads its tables once the rules and their item
+    // variants exist.
+    bindEngineStep(EnginePhase::DataInit, "spawnSystem", [] {
+        SpawnSystem::create();
+        gSpawnSystem->loadSettings();
+    });
+    bindEngineStep(EnginePhase::Shutdown, "spawnSystem", [] { SpawnSystem::destroy(); });
     // The one persistent galaxy comes after the spawn system; a running
     // world that is not the opening screen's background holds it.
     bindEngineStep(EnginePhase::DataInit, "persistentWorlds", [] {

@@ -294,6 +294,23 @@ GeneratedModel build(const ModelPlan& plan)
     return model;
 }
 
+// A ship breaking up, from whole (0) to wreck (1): the hull rolls over and
+// sinks.
+void wreck(Frame& out, float t)
+{
+    out.rotations[1] = axisRotation(Vector3(1, 0, 0), 100.0f * t);
+    out.positions[1].z = -0.6f * t;
+}
+
+// A station going down, from whole (0) to ruin (1): the ring tilts, the hub
+// settles and the antenna hangs.
+void stationWreck(Frame& out, float t)
+{
+    out.rotations[2] = axisRotation(Vector3(1, 0, 0), 30.0f * t);
+    out.positions[1].z -= 0.8f * t;
+    out.rotations[3] = axisRotation(Vector3(1, 0, 0), 70.0f * t);
+}
+
 // ---- The four models ----
 
 ModelPlan shipPlan()
@@ -352,6 +369,22 @@ ModelPlan shipPlan()
              out.positions[1].z = -0.2f + 0.02f * std::sin(phase(f, n));
              out.positions[2].z -= 0.15f;
          }},
+        // A close strike: the hull lunges, the turret kicks back at the hit.
+        {"attack.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.positions[1].x = 0.3f * std::sin(0.5f * phase(f, n));
+             out.positions[2].x -= f >= 4 && f <= 6 ? 0.15f : 0.0f;
+         }},
+        // A boosted leap: the hull climbs and drops back, the engines flared.
+        {"jump.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.positions[1].z = 0.8f * std::sin(0.5f * phase(f, n));
+             out.rotations[3] = axisRotation(Vector3(0, 1, 0), -20.0f);
+             out.rotations[4] = axisRotation(Vector3(0, 1, 0), -20.0f);
+         }},
+        // Breaking up: the hull rolls over and sinks; it stays there dead.
+        {"dying.mda", 16, [](int f, int n, Frame& out) { wreck(out, static_cast<float>(f) / (n - 1)); }},
+        {"dead.mda", 1, [](int, int, Frame& out) { wreck(out, 1.0f); }},
     };
     plan.description =
         "scale 1\n"
@@ -366,6 +399,11 @@ ModelPlan shipPlan()
         "      every engineTrail exhaust_r\n    }\n  }\n"
         "  walkSlow walkSlow.mda matchMoveSpeed\n  {\n  }\n"
         "  idleHiding idleHiding.mda fps 6\n  {\n  }\n"
+        "  attack attack.mda matchAttackSpeed\n  {\n    server\n    {\n      5 attackMarker\n    }\n  }\n"
+        "  jump jump.mda fps 12\n  {\n    server\n    {\n      3 startMarker\n      9 endMarker\n"
+        "    }\n  }\n"
+        "  dying dying.mda fps 12\n  {\n  }\n"
+        "  dead dead.mda\n  {\n  }\n"
         "}\n";
     return plan;
 }
@@ -402,6 +440,15 @@ ModelPlan stationPlan()
         // Hiding: the ring stops and the antenna folds down.
         {"idleHiding.mda", 1,
          [](int, int, Frame& out) { out.rotations[3] = axisRotation(Vector3(1, 0, 0), 80.0f); }},
+        // A shot from the hub: the antenna swings to aim and snaps back.
+        {"attack.mda", 10,
+         [](int f, int n, Frame& out) {
+             out.rotations[3] = axisRotation(Vector3(1, 0, 0), 25.0f * std::sin(0.5f * phase(f, n)));
+         }},
+        // Going down: the ring tilts and the hub settles; it stays there dead.
+        {"dying.mda", 16,
+         [](int f, int n, Frame& out) { stationWreck(out, static_cast<float>(f) / (n - 1)); }},
+        {"dead.mda", 1, [](int, int, Frame& out) { stationWreck(out, 1.0f); }},
     };
     plan.description = "lightColor 0.6 0.8 1\n"
                        "lightIntensity 2\n"
@@ -414,6 +461,10 @@ ModelPlan stationPlan()
                        "  dock dock.mda\n  {\n    client\n    {\n      entry playSound dock_open\n"
                        "      exit playSound dock_close\n    }\n  }\n"
                        "  idleHiding idleHiding.mda\n  {\n  }\n"
+                       "  attack attack.mda matchAttackSpeed\n  {\n    server\n    {\n      5 attackMarker\n"
+                       "    }\n  }\n"
+                       "  dying dying.mda fps 12\n  {\n  }\n"
+                       "  dead dead.mda\n  {\n  }\n"
                        "}\n";
     return plan;
 }
@@ -453,6 +504,18 @@ ModelPlan spherePlan()
         // Hiding: pressed flat to the ground, barely stirring.
         {"idleHiding.mda", 12,
          [](int f, int n, Frame& out) { out.positions[1].z = 0.6f + 0.03f * std::sin(phase(f, n)); }},
+        // A strike: it swells forward into the target and rolls back.
+        {"attack.mda", 8,
+         [](int f, int n, Frame& out) { out.positions[1].x = 0.5f * std::sin(0.5f * phase(f, n)); }},
+        // A leap: up in an arc and down again.
+        {"jump.mda", 12,
+         [](int f, int n, Frame& out) { out.positions[1].z = 1.0f + 1.5f * std::sin(0.5f * phase(f, n)); }},
+        // Dying: it sinks and goes flat; it stays there dead.
+        {"dying.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.positions[1].z = 1.0f - 0.8f * static_cast<float>(f) / (n - 1);
+         }},
+        {"dead.mda", 1, [](int, int, Frame& out) { out.positions[1].z = 0.2f; }},
     };
     plan.description = "randomRotation 1\n"
                        "animations\n{\n"
@@ -461,6 +524,12 @@ ModelPlan spherePlan()
                        "  walk walk.mda matchMoveSpeed\n  {\n  }\n"
                        "  walkSlow walkSlow.mda matchMoveSpeed\n  {\n  }\n"
                        "  idleHiding idleHiding.mda fps 8\n  {\n  }\n"
+                       "  attack attack.mda matchAttackSpeed\n  {\n    server\n    {\n      4 attackMarker\n"
+                       "    }\n  }\n"
+                       "  jump jump.mda fps 12\n  {\n    server\n    {\n      3 startMarker\n"
+                       "      9 endMarker\n    }\n  }\n"
+                       "  dying dying.mda fps 12\n  {\n  }\n"
+                       "  dead dead.mda\n  {\n  }\n"
                        "}\n";
     return plan;
 }

@@ -46,24 +46,32 @@ std::vector<String> sorted(std::vector<String> names)
 
 class ActorRecordsTest : public CreatureTest {
   protected:
+    // A shipped item with a seed and one random modifier, as records carry.
+    static ItemBase* shippedItem(const char* entry, uint32_t seed)
+    {
+        auto* item = new ItemBase;
+        item->randomSeed = seed;
+        item->setDatabaseEntry(gDatabase->findEntry(entry));
+        EXPECT_TRUE(item->addModifier(gDatabase->findEntry("ModifierStrength1"), 0.5f, true));
+        item->applyModifiers();
+        EXPECT_TRUE(item->validate());
+        return item;
+    }
     // A record-type monster with a worn item, rarity and known seed.
     Actor* recordedMonster()
     {
         Actor* actor = addActor("TestMonsterRecord", 6);
         actor->rarity = MonsterRarityRare;
         actor->setNameSeed(777);
-        auto* item = new ItemBase;
-        item->displayName = "cutter";
-        item->level = 5;
-        item->value = 90;
-        item->entry = gDatabase->findEntry("TestEnhancementType");
-        actor->getInventory()->setItem(InventoryGroupIndexEquipment, 3, item);
+        actor->getInventory()->setItem(InventoryGroupIndexEquipment, 3, shippedItem("WeaponSword12", 5));
         return actor;
     }
     // A town NPC of level 3 with everything its save state keeps.
     Actor* savedTownNpc()
     {
         Actor* npc = addActor("TestMonsterTownNpc", 3);
+        // First: a new effect recalculates, which rebuilds the plating.
+        npc->addStatusEffectByName("TestEffectSaved", npc, 2, false);
         npc->setHealth(npc->getMaxHealth() - 1);
         npc->setStat(StatShields, 7);
         npc->setStat(StatArmorPlating, 5);
@@ -71,9 +79,8 @@ class ActorRecordsTest : public CreatureTest {
         npc->morale = 12.5f;
         npc->setHappiness(61);
         npc->setStat(StatHunger, 3);
-        npc->getInventory()->setItem(InventoryGroupIndexEquipment, 0, new ItemBase);
+        npc->getInventory()->setItem(InventoryGroupIndexEquipment, 0, shippedItem("WeaponSword1", 6));
         npc->donationChance = 0.25f;
-        npc->addStatusEffectByName("TestEffectSaved", npc, 2, false);
         npc->rarity = MonsterRarityUncommon;
         npc->spawnedNaturally = false;
         npc->deathProcessed = true;
@@ -104,10 +111,11 @@ TEST_F(ActorRecordsTest, TheMonsterRecordRoundTripsWithoutNewRolls)
     EXPECT_EQ(copy->getNameSeed(), 777u);
     const ItemBase* item = copy->getItem(InventoryGroupIndexEquipment, 3);
     ASSERT_NE(item, nullptr);
-    EXPECT_EQ(item->displayName, "cutter");
-    EXPECT_EQ(item->level, 5);
-    EXPECT_EQ(item->value, 90);
-    EXPECT_EQ(item->entry, gDatabase->findEntry("TestEnhancementType"));
+    EXPECT_EQ(item->entry, gDatabase->findEntry("WeaponSword12"));
+    EXPECT_EQ(item->randomSeed, 5u);
+    EXPECT_EQ(item->level, original->getItem(InventoryGroupIndexEquipment, 3)->level);
+    ASSERT_EQ(item->getNumModifiers(), 1);
+    EXPECT_EQ(item->getModifier(0).entry, gDatabase->findEntry("ModifierStrength1"));
     EXPECT_EQ(sorted(statusEffectNames(*copy)), sorted(statusEffectNames(*original)))
         << "the enhancements are the recorded ones, not rolled again";
     EXPECT_EQ(skillNames(*copy), skillNames(*original));

@@ -311,16 +311,16 @@ TEST_F(ActorSensesTest, CallsForHelpAddTheAttackerUnlessDeafAndBlind)
     Player* attacker = addPlayer(50.0f);
     helper->blind = true;
     helper->deaf = true;
-    helper->onGroupMemberAttacked(member, attacker);
+    helper->groupMemberAttacked(attacker, member);
     EXPECT_FALSE(helper->countsAsEnemy(attacker));
     helper->deaf = false;
-    helper->onGroupMemberAttacked(member, attacker);
+    helper->groupMemberAttacked(attacker, member);
     EXPECT_TRUE(helper->countsAsEnemy(attacker));
 
     // A follower joins its leader's attack on a sentient.
     member->setLeader(helper);
     Player* target = addPlayer(60.0f);
-    member->onLeaderAttacks(target);
+    member->assistLeader(target);
     EXPECT_TRUE(member->countsAsEnemy(target));
 }
 

@@ -125,7 +125,8 @@ TEST_F(BehaviorFrameworkTest, AStackHoldsItsNamesInOrderWithSleepForWhatCannotBe
     EXPECT_NE(dynamic_cast<BehaviorSleep*>(made[3]), nullptr) << "Jump has no class yet";
     EXPECT_NE(dynamic_cast<BehaviorSleep*>(made[4]), nullptr);
     EXPECT_EQ(world.log().countContaining("Unknown ActorBehavior name Sprint"), 1);
-    EXPECT_EQ(world.log().countContaining("Could not create behavior Jump"), 1);
+    // The shipped stacks that list Jump log it too.
+    EXPECT_GE(world.log().countContaining("Could not create behavior Jump"), 1);
     for (const BehaviorBase* prototype : made)
         EXPECT_EQ(prototype->getOwner(), nullptr) << "a prototype has no owner";
 }

@@ -146,14 +146,14 @@ TEST_F(BehaviorPursuitTest, GivingUpForgetsEveryEnemyAndBlindsUntilTheNextSelect
     melee.end();
     EXPECT_TRUE(owner->getHateList().empty());
     EXPECT_EQ(owner->getEnemy(), nullptr);
-    EXPECT_TRUE(owner->cannotSee());
+    EXPECT_TRUE(owner->cantSee());
     // Blind, the senses add no enemy.
     owner->sensesTimer.start(0.0f);
     owner->updateSenses();
     EXPECT_TRUE(owner->getHateList().empty());
     // The stack has no way home, so the next selection ends the blindness.
     owner->chooseBehavior();
-    EXPECT_FALSE(owner->cannotSee());
+    EXPECT_FALSE(owner->cantSee());
 }
 
 TEST_F(BehaviorPursuitTest, RangedShootsOnlyWithinItsRange)

@@ -18,7 +18,7 @@ namespace {
 // An actor whose best skill is always ready.
 class SkillfulActor : public Actor {
   public:
-    Skill* getBestSkill() const override { return best; }
+    Skill* getChosenSkill() const override { return best; }
     int canUseSkill(Skill*, Entity*) const override { return 0; }
     void tryToUseSkill(Skill*, Entity*) override { ++uses; }
     Skill* best = nullptr;

@@ -11,6 +11,7 @@
 #include "rules/MonsterType.h"
 #include "rules/SkillDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/StatusEffect.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
@@ -59,6 +60,9 @@ TestArchetypeBase
     Class       ClassMonster
     BaseSpeed   10
     Radius      2
+    HealthMult  1
+    DefenseMult 1
+    AttackMult  1
 }
 TestArchetypeMixed
 {
@@ -261,13 +265,14 @@ class CreatureTest : public testing::Test {
         EXPECT_NE(game().addEntity(actor), -1);
         return actor;
     }
+    // Every effect on the creature that is not marked removed (the entity
+    // operation lists only the public ones).
     static std::vector<String> statusEffectNames(const Sentient& creature)
     {
-        Array<DatabaseEntry*> effects;
-        creature.getStatusEffects(effects);
         std::vector<String> names;
-        for (DatabaseEntry* effect : effects)
-            names.push_back(effect->getName());
+        for (const StatusEffect* effect : creature.getStatusEffectList())
+            if (!effect->isRemoved())
+                names.push_back(effect->getName());
         return names;
     }
 

@@ -12,6 +12,7 @@
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
 #include "core/SafePtr.h"
+#include "rules/GameRules.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "shared/items/ItemBase.h"
@@ -162,11 +163,12 @@ TEST_F(GroundItemTest, AFailedDropLeavesTheItemToTheCaller)
 {
     ItemBase* item = makeItem();
     SafePtr<ItemBase> probe(item);
+    const int before = game().countEntities();
     EXPECT_EQ(ItemGround::dropItem(Position(-1, Vector2(200.0f, 200.0f)), item, false, true, true, false),
               nullptr);
     EXPECT_EQ(ItemGround::dropItem(place, nullptr, false, false, false, false), nullptr);
     ASSERT_NE(probe.get(), nullptr);
-    EXPECT_EQ(game().countEntities(), 1) << "only the player";
+    EXPECT_EQ(game().countEntities(), before) << "no ground item joined the world";
     delete item;
 }
 
@@ -194,9 +196,14 @@ TEST_F(GroundItemTest, AFullTableRefusesTheGroundItem)
 
 TEST_F(GroundItemTest, TheSavedStateRestoresTheItem)
 {
+    // Two random modifiers make it Rare; the record rebuilds them.
     ItemBase* item = makeItem();
-    item->level = 7;
-    item->rarity = ItemRarityRare;
+    item->randomSeed = 7;
+    for (const char* modifier : {"ModifierStrength1", "ModifierDexterity1"})
+        ASSERT_TRUE(item->addModifier(gDatabase->findEntry(modifier), 0.5f, true));
+    item->applyModifiers();
+    ASSERT_TRUE(item->validate());
+    ASSERT_EQ(item->rarity, ItemRarityRare);
     item->identified = true;
     ItemGround* ground = drop(item, true);
     ASSERT_NE(ground, nullptr);
@@ -205,10 +212,10 @@ TEST_F(GroundItemTest, TheSavedStateRestoresTheItem)
 
     data.resetPosition();
     ItemGround loaded(nullptr);
-    ASSERT_TRUE(loaded.readState(data, 0));
+    ASSERT_TRUE(loaded.readState(data, GameRules::saveVersion));
     ASSERT_NE(loaded.getItem(), nullptr);
     EXPECT_EQ(loaded.getItem()->getDatabaseEntry(), item->getDatabaseEntry());
-    EXPECT_EQ(loaded.getItem()->level, 7);
+    EXPECT_EQ(loaded.getItem()->randomSeed, 7u);
     EXPECT_EQ(loaded.getItem()->rarity, ItemRarityRare);
     EXPECT_TRUE(loaded.getItem()->identified);
 
@@ -216,14 +223,17 @@ TEST_F(GroundItemTest, TheSavedStateRestoresTheItem)
     PackedData shortRecord;
     shortRecord.writeInt(3, 8);
     PackedData crate;
-    writeDatabaseEntryId(crate, gDatabase->findEntry("ObjectCrate"));
-    for (int value : {1, 0, 1, 0})
-        crate.writeInt(value, 32);
+    crate.writeString("ObjectCrate");
+    crate.writeUnsigned(7, 32);
     crate.writeBool(false);
+    crate.writeObjectStart(0);
+    crate.writeObjectEnd();
+    for (int i = 0; i < 12; ++i)
+        crate.writeInt(1, 32);
     for (PackedData* record : {&shortRecord, &crate}) {
         record->resetPosition();
         ItemGround refused(nullptr);
-        EXPECT_FALSE(refused.readState(*record, 0));
+        EXPECT_FALSE(refused.readState(*record, GameRules::saveVersion));
         EXPECT_EQ(refused.getItem(), nullptr);
     }
 }

@@ -3,7 +3,9 @@
 
 #include <memory>
 
+#include "assets/Database.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 
@@ -128,6 +130,56 @@ TEST_F(EarthquakeTest, ACrackBesideWeakGroundIsSkipped)
     game().weakenGround(weak, weak->getPosition(), weak->getPosition(), 50.0f);
     EXPECT_EQ(countEntities(), before + 1);
     game().groundWeaknessOf = nullptr;
+}
+
+// Without a hook, weak ground is what the rules' crack lists made, at the
+// level they give its entry; a crack grows into the next one.
+TEST_F(EarthquakeTest, CracksTakeTheirWeaknessFromTheRulesLists)
+{
+    ASSERT_GE(surface, 0);
+    GameRules& rules = *gGameRules;
+    rules.earthquakeWeaknessHazardName = {"ObjectGroundCrack1", "ObjectGroundCrack2"};
+    rules.earthquakeWeaknessHazardLevel = {1, 2};
+    rules.earthquakeWeaknessHazardChance = {1.0f, 1.0f};
+    const Position spot(surface, Vector2(100.0f, 100.0f));
+    Entity* crack = game().spawnObjectByName("ObjectGroundCrack1", spot, false);
+    ASSERT_NE(crack, nullptr);
+    Entity* other =
+        game().spawnObjectByName("ObjectBeacon", Position(surface, Vector2(200.0f, 100.0f)), false);
+    ASSERT_NE(other, nullptr);
+    EXPECT_EQ(game().getGroundWeakness(*crack), 1);
+    EXPECT_EQ(game().getGroundWeakness(*other), 0);
+
+    const int before = countEntities();
+    game().weakenGround(nullptr, spot, spot, 50.0f);
+    EXPECT_EQ(countEntities(), before);
+    game().weakenGround(crack, spot, spot, 50.0f);
+    Entity* grown = nullptr;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        if (Entity* entity = game().getEntity(slot))
+            if (entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName() == "ObjectGroundCrack2")
+                grown = entity;
+    ASSERT_NE(grown, nullptr);
+    EXPECT_EQ(game().getGroundWeakness(*grown), 2);
+}
+
+// A crack that comes out as a creature is no monster of the level.
+TEST_F(EarthquakeTest, ACreatureMadeAsWeakGroundNeverRespawns)
+{
+    ASSERT_GE(surface, 0);
+    gGameRules->earthquakeWeaknessHazardName = {"ObjectGroundCrack1", "ObjectGroundCrack2"};
+    gGameRules->earthquakeWeaknessHazardLevel = {1, 2};
+    gGameRules->earthquakeWeaknessHazardChance = {1.0f, 1.0f};
+    game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new Actor; };
+    game().weakenGround(nullptr, Position(surface, Vector2(100.0f, 100.0f)),
+                        Position(surface, Vector2(100.0f, 100.0f)), 50.0f);
+    game().objectKindOf = nullptr;
+    Actor* made = nullptr;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        if (auto* actor = dynamic_cast<Actor*>(game().getEntity(slot)))
+            made = actor;
+    ASSERT_NE(made, nullptr);
+    EXPECT_FALSE(made->spawnedNaturally);
 }
 
 } // namespace

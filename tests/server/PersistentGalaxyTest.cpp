@@ -77,11 +77,24 @@ class HardcorePlayer : public TestPlayer {
     bool hardcore = true;
 };
 
-ItemBase* makeItem(int rarity, int value)
+// A shipped sword of the rarity, told apart by its seed: its random
+// modifiers make the rarity, which the record rebuilds (rarities without
+// random modifiers are set by hand).
+ItemBase* makeItem(int rarity, uint32_t seed)
 {
+    const char* const modifiers[] = {"ModifierStrength1", "ModifierDexterity1", "ModifierVitality1",
+                                     "ModifierSpirit1"};
     auto* item = new ItemBase;
-    item->rarity = rarity;
-    item->value = value;
+    item->randomSeed = seed;
+    item->setDatabaseEntry(gDatabase->findEntry("WeaponSword1"));
+    const int count = gGameRules->getItemRandomMagicModifiers(rarity);
+    for (int i = 0; i < count; ++i)
+        EXPECT_TRUE(item->addModifier(gDatabase->findEntry(modifiers[i]), 0.5f, true));
+    item->applyModifiers();
+    EXPECT_TRUE(item->validate());
+    if (count == 0)
+        item->rarity = rarity;
+    EXPECT_EQ(item->rarity, rarity);
     return item;
 }
 
@@ -319,7 +332,8 @@ TEST_F(PersistentGalaxyTest, AGalaxySavedLoadedAndSavedAgainGivesTheSameBytes)
     const ItemBase* item = copy.getPlayer(0)->inventory->getItem(InventoryGroupIndexEquipment, 2);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->rarity, ItemRarityRare);
-    EXPECT_EQ(item->value, 50);
+    EXPECT_EQ(item->randomSeed, 50u);
+    EXPECT_EQ(item->getNumModifiers(), 2);
     const PersistentCovenant* merchants = copy.getCovenantRecord(definitionIndex("RaceMeravin"), false);
     ASSERT_NE(merchants, nullptr);
     EXPECT_EQ(merchants->appearances, 1);
@@ -528,8 +542,16 @@ TEST_F(PersistentGalaxyTest, FallenHeroesKeepTheirBetterGearAndTheirKiller)
     HardcorePlayer* hero = addHero(3);
     ASSERT_NE(hero, nullptr);
     Inventory* inventory = hero->getInventory();
-    inventory->setInventorySize(InventoryGroupIndexMain, 2);
-    inventory->setItem(InventoryGroupIndexMain, 0, makeItem(ItemRarityRare, 1));
+    // Main's slots 0-3 hold the bags that open Bag1-Bag4; cargo after them.
+    inventory->setInventorySize(InventoryGroupIndexMain, 5);
+    inventory->setItem(InventoryGroupIndexMain, 4, makeItem(ItemRarityRare, 1));
+    for (int slot = 0; slot < 4; ++slot) {
+        auto* bag = new ItemBase;
+        bag->setDatabaseEntry(gDatabase->findEntry("Bag1"));
+        ASSERT_TRUE(bag->validate());
+        bag->size = 3;
+        inventory->setItem(InventoryGroupIndexMain, slot, bag);
+    }
     const int rarities[] = {ItemRarityNormal, ItemRarityCommon, ItemRarityUncommon};
     for (int group = InventoryGroupIndexEquipment; group <= InventoryGroupIndexBag4; ++group) {
         inventory->setInventorySize(group, 3);
@@ -544,7 +566,7 @@ TEST_F(PersistentGalaxyTest, FallenHeroesKeepTheirBetterGearAndTheirKiller)
     ASSERT_EQ(galaxy->getNumPlayers(), 1);
     const PersistentPlayer* record = galaxy->getPlayer(0);
     EXPECT_EQ(record->killer, nullptr) << "the killer was no creature";
-    EXPECT_NE(record->inventory->getItem(InventoryGroupIndexMain, 0), nullptr);
+    EXPECT_NE(record->inventory->getItem(InventoryGroupIndexMain, 4), nullptr);
     EXPECT_EQ(record->inventory->getInventorySize(InventoryGroupIndexBag4), 3);
     EXPECT_EQ(record->inventory->getInventorySize(InventoryGroupIndexStash), 0);
     Array<ItemBase*> items;

@@ -19,6 +19,7 @@
 #include "shared/World.h"
 
 #include "DiplomacyTestWorld.h"
+#include "OpenFloor.h"
 
 namespace {
 
@@ -294,6 +295,59 @@ TEST_F(TownObjectsTest, NewTownGetsItsGatesStashesAndNpcs)
     for (int slot = 0; slot < game().getNumTownNpcSlots(); ++slot)
         npcs += game().getTownNpc(slot) ? 1 : 0;
     EXPECT_GT(npcs, 0);
+}
+
+// The world's level hook: nothing before the world is ready; then the level
+// becomes active and gets its bonus chest on its first activation only.
+TEST_F(TownObjectsTest, FirstActivationOfALevelPlacesItsBonusChestOnce)
+{
+    const int level = 1;
+    ASSERT_FALSE(gWorld->isSecretLevel(level));
+    std::vector<int> told;
+    game().tellQuestsOfLevelActivated = [&told](int activated) { told.push_back(activated); };
+
+    ScopedValue<bool> notReady(game().worldReady, false);
+    game().onLevelActivated(level);
+    EXPECT_FALSE(game().isLevelActivated(level));
+    EXPECT_TRUE(all<Chest>().empty());
+    EXPECT_TRUE(told.empty());
+
+    game().worldReady = true;
+    game().onLevelActivated(level);
+    EXPECT_TRUE(game().isLevelActivated(level));
+    ASSERT_EQ(all<Chest>().size(), 1u);
+    EXPECT_EQ(all<Chest>()[0]->getPosition().level, level);
+    EXPECT_EQ(told, std::vector<int>{level});
+
+    game().onLevelUnloaded(level);
+    EXPECT_FALSE(game().isLevelActivated(level));
+    game().onLevelActivated(level);
+    EXPECT_TRUE(game().isLevelActivated(level));
+    EXPECT_EQ(all<Chest>().size(), 1u);
+    EXPECT_EQ(told, (std::vector<int>{level, level}));
+}
+
+TEST_F(TownObjectsTest, ActivationMovesAPlayerOffABlockedSpot)
+{
+    // A player stuck inside a small block of wall on open floor.
+    OpenFloor floor;
+    ASSERT_TRUE(floor.make());
+    const int level = floor.centre.level;
+    const int column = gGameRules->levelGridWidth / 2;
+    const int row = gGameRules->levelGridHeight / 2;
+    floor.setWall(column, row - 1, row + 1, true);
+    const float cell = gGameRules->gridSize;
+    const Position stuck(level, Vector2((column + 1.5f) * cell, (row + 0.5f) * cell));
+    player->setPosition(stuck);
+    ASSERT_FALSE(game().isPositionClear(stuck, player, CollisionMaskTeleport, false));
+
+    // Laying the floor out activated it already; this is its next activation.
+    game().onLevelUnloaded(level);
+    ScopedValue<bool> ready(game().worldReady, true);
+    game().onLevelActivated(level);
+    EXPECT_TRUE(game().isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false));
+    EXPECT_EQ(player->getPosition().level, level);
+    EXPECT_LT(player->getPosition().getDistanceTo(stuck), 3.0f * gGameRules->tileSize);
 }
 
 } // namespace

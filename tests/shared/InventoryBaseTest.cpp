@@ -163,12 +163,13 @@ TEST_F(InventoryBaseTest, BoundItemsStayWithTheirOwner)
     const int allowed[] = {0, 1, 2, 3, 4, 5, 24};
     for (const char* definition : {"TestNoStash", "TestNoDrop"})
         for (int group = 0; group < InventoryBase::GroupCount; ++group) {
-            if (group <= InventoryGroupIndexEquipment)
-                continue; // Main's slots take bags, Equipment's have kinds of their own
+            if (group == InventoryGroupIndexEquipment)
+                continue; // its slots have kinds of their own
             ItemBase* item = make(definition);
             const bool expected =
                 std::find(std::begin(allowed), std::end(allowed), group) != std::end(allowed);
-            EXPECT_EQ(inventory.canPlaceItem(item, group, 0), expected)
+            // Main's slot 4 is its first cargo slot.
+            EXPECT_EQ(inventory.canPlaceItem(item, group, 4), expected)
                 << definition << " in group " << group;
             delete item;
         }
@@ -192,6 +193,72 @@ TEST_F(InventoryBaseTest, AFailedSwapChangesAndNotifiesNothing)
     EXPECT_EQ(inventory.events[0].group, InventoryGroupIndexHouse);
     EXPECT_EQ(inventory.getItem(InventoryGroupIndexHouse, 7), plain);
     EXPECT_EQ(plain->inventorySlot, 7);
+}
+
+// Main's slots 0-3 hold the bags of Bag1-Bag4 and nothing else; the rest
+// is cargo, where a bag may lie too, except in the temporary, key and
+// powerup slots.
+TEST_F(InventoryBaseTest, MainTakesBagsInItsBagSlotsAndCargoElsewhere)
+{
+    const GameRules& rules = *gGameRules;
+    holder.stats.set(StatLevel, 10);
+    inventory.setInventorySize(InventoryGroupIndexMain, rules.inventorySize);
+    ItemBase* plain = make("TestPlain");
+    ItemBase* bag = make("TestBag6");
+    for (int slot = 0; slot < 4; ++slot) {
+        EXPECT_FALSE(inventory.canPlaceItem(plain, InventoryGroupIndexMain, slot)) << slot;
+        EXPECT_TRUE(inventory.canPlaceItem(bag, InventoryGroupIndexMain, slot)) << slot;
+    }
+    EXPECT_TRUE(inventory.canPlaceItem(plain, InventoryGroupIndexMain, 4));
+    EXPECT_TRUE(inventory.canPlaceItem(bag, InventoryGroupIndexMain, 4));
+    for (int slot : {rules.inventoryTempSlot, rules.inventoryKeysStart, rules.inventoryPowerupsStart}) {
+        EXPECT_TRUE(inventory.canPlaceItem(plain, InventoryGroupIndexMain, slot)) << slot;
+        EXPECT_FALSE(inventory.canPlaceItem(bag, InventoryGroupIndexMain, slot)) << slot;
+    }
+    EXPECT_EQ(inventory.addItem(plain, InventoryGroupIndexMain, 0, 0, false), 0);
+    EXPECT_EQ(plain->inventorySlot, 4) << "a plain item skips the bag slots";
+    EXPECT_EQ(inventory.addItem(bag, InventoryGroupIndexMain, 0, 0, false), 0);
+    EXPECT_EQ(bag->inventorySlot, 0);
+    EXPECT_EQ(inventory.getInventorySize(InventoryGroupIndexBag1), 6);
+}
+
+// The state snapshot carries 34 slots of Main: the shipped layout keeps
+// every special slot inside them, after the bag slots.
+TEST_F(InventoryBaseTest, TheShippedMainLayoutFitsTheSnapshot)
+{
+    const GameRules& rules = *gGameRules;
+    EXPECT_LE(rules.inventorySize, InventoryBase::SnapshotSlots);
+    const std::pair<int, int> ranges[] = {{rules.inventoryPowerupsStart, rules.inventoryNumPowerups},
+                                          {rules.inventoryKeysStart, rules.inventoryNumKeys},
+                                          {rules.inventoryTempSlot, 1}};
+    for (const auto& [first, count] : ranges) {
+        EXPECT_GE(first, 4) << "after the bag slots";
+        EXPECT_LE(first + count, rules.inventorySize);
+    }
+}
+
+// A bag whose group still holds items cannot be taken out (sold, dropped,
+// traded); nothing changes and nobody is told.
+TEST_F(InventoryBaseTest, ABagHoldingItemsStaysInItsSlot)
+{
+    ItemBase* bag = make("TestBag6");
+    inventory.setItem(InventoryGroupIndexMain, 0, bag, false, false);
+    ItemBase* inside = make("TestPlain");
+    inventory.setItem(InventoryGroupIndexBag1, 2, inside, false, false);
+    inventory.events.clear();
+    EXPECT_EQ(inventory.removeItem(InventoryGroupIndexMain, 0), nullptr);
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndexMain, 0), bag);
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndexBag1, 2), inside);
+    EXPECT_TRUE(inventory.events.empty());
+    EXPECT_FALSE(inventory.moveItemToInventory(bag, InventoryGroupIndexHouse, false));
+    EXPECT_EQ(inventory.getItem(InventoryGroupIndexMain, 0), bag);
+
+    // Emptied, it leaves, and its group closes.
+    ASSERT_EQ(inventory.removeItem(InventoryGroupIndexBag1, 2), inside);
+    delete inside;
+    EXPECT_EQ(inventory.removeItem(InventoryGroupIndexMain, 0), bag);
+    EXPECT_EQ(inventory.getInventorySize(InventoryGroupIndexBag1), 0);
+    delete bag;
 }
 
 } // namespace

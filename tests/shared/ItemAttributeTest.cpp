@@ -39,8 +39,8 @@ TEST_F(ItemTest, TheBetterItemTest)
     // wins; without highlights, price alone decides.
     ItemBase cheap = loadedItem("TestBare");
     ItemBase dear = loadedItem("TestBare");
-    cheap.value = 10;
-    dear.value = 50;
+    cheap.cachedValue = 10;
+    dear.cachedValue = 50;
     EXPECT_TRUE(dear.isBetterThan(&cheap, true));
     EXPECT_FALSE(cheap.isBetterThan(&dear, true));
     cheap.highlightStats.push_back(StatStrength);

@@ -105,6 +105,8 @@ class RecordingConnection : public ServerConnection {
 // Sentient issues' business.
 class TestPlayer : public Player {
   public:
+    // A class the shipped data lacks (one naming a race, say).
+    void useClass(const CharacterClass* characterClass) { this->characterClass = characterClass; }
     struct ExperienceAward {
         int level = 0;
         int kind = 0;

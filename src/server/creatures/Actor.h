@@ -17,8 +17,9 @@
 //
 // What later issues specify is a hook here: names (setNameSeed keeps the
 // seed and drops the cached name), gargoyles (rollGargoyle), happiness
-// (changeHappiness), planets, combat values (the Sentient base values), the
-// covenant's questions, lifestone and knowledge (see think), and skill use
+// (changeHappiness), planets, corpses a covenant keeps and the undead
+// (getCorpseTime, shouldRiseAsUndead), covenant heroes, the covenant's
+// questions, lifestone and knowledge (see think), and skill use
 // (useSkillByName).
 #include "core/Containers.h"
 #include "core/Position.h"
@@ -28,6 +29,8 @@
 #include "server/creatures/Sentient.h"
 
 class BehaviorBase;
+class Covenant;
+class Damage;
 class Formation;
 class MonsterArchetype;
 class MonsterBaseInfo;
@@ -160,15 +163,16 @@ class Actor : public Sentient {
     void recruitFollowers();
     // A status effect whose definition says "CantAttack".
     bool cannotAttack() const;
-    bool cannotSee() const { return blind; }
+    // Blind, or an effect takes its sight.
+    bool cantSee() const override { return blind || Sentient::cantSee(); }
     // The nearest player when its target is the actor, the actor can turn
     // and the player is nearer than "MaxLookAtDistance"; else null.
     Player* getPlayerLookingAtMe() const;
     bool facesCovenantHome() const;
     bool activatesWorld() const override;
     // Members of the group call for help; a deaf and blind actor ignores it.
-    void onGroupMemberAttacked(Sentient* member, Entity* attacker) override;
-    void onLeaderAttacks(Entity* target) override;
+    void groupMemberAttacked(Entity* attacker, Sentient* member) override;
+    void assistLeader(Entity* target) override;
     // The donation reward roll for donor; the chance falls after a success.
     void onDonation(Entity* donor);
     // Hunger of a town NPC on level 0 that can be hurt: it eats when it can
@@ -214,7 +218,7 @@ class Actor : public Sentient {
     bool canRepairItems() const;
     bool isQuestMonster() const;
     float getMorale() const { return morale; }
-    Entity* getKiller() const { return killer.get(); }
+    Entity* getKiller() const override { return killer.get(); }
     Entity* getFactionEntity() const;
     float getKillUpgradeChance() const;
     void setSprinting(bool value);
@@ -311,11 +315,33 @@ class Actor : public Sentient {
     void onDamageTaken(Entity* attacker, int amount, DamageType type) override;
     void handleBeingAttacked(Entity* attacker) override;
     void nearbyLightningStrike() override;
+    // A theft that succeeded changes morale by the archetype's value.
+    bool stealGold(Sentient* victim, int amount) override;
     bool shouldSpawnFancyDeathEffect() const override;
     void printDebugInfo() const override;
     int getBaseArmor() const override;
+    int getBaseDefense() const override;
+    int getBaseAttack() const override;
+    int getBaseMaxHealth() const override;
     int getBaseMinDamage() const override;
     int getBaseMaxDamage() const override;
+    int getBaseResistance(CharacterStat stat) const override;
+    // Phase 1 only: base damage, the speed (sprinting or not) and the
+    // resistance bonuses its archetype and type give.
+    void updateStatSpecific(CharacterStat stat, int& value, int phase) override;
+    // Counter-measures follow defence and attack; 0 without archetype.
+    int getBaseECM() const override;
+    int getBaseECCM() const override;
+    // Physical damage from the base minimum to the base maximum only.
+    void getBaseDamage(Damage& damage) const override;
+    void modifyDamage(Damage& damage) const override { applyDamagePercentages(damage); }
+    // The archetype's and the type's damage split: the physical part is
+    // scaled, the other types are added as shares of it.
+    void applyDamagePercentages(Damage& damage) const;
+    // A covenant's recruits weaker than its hero learn faster.
+    float getXpGainMult() const;
+    float getLevelXpMult() const override { return getXpGainMult(); }
+    float getRarityXpMult() const override { return getXpValueMult(); }
     // Enemy, hate, damage record, killer, morale, pain sound, town fights.
     void afterDamageTaken(int amount, Entity* attacker, bool damageOverTime, bool reflected);
     // The least attack: the "attack" animation, facing and one hit of the
@@ -323,6 +349,9 @@ class Actor : public Sentient {
     void attackTarget(Entity* target);
     // The actor hit target; lastFlag skips the morale change.
     void onHitTarget(int amount, Entity* target, bool lastFlag);
+    // The creature's power gain and event, then onHitTarget's morale.
+    void handleSuccessfulHit(int damage, Entity* target, bool hit, bool critical, bool crushing, bool deepWounds,
+                             bool noPowerGain) override;
     // Who gets the credit when attacker's hit kills the actor.
     Entity* getCreditedEntity(Entity* attacker) const;
     // Stat Money += amount; players near see the change as floating text.
@@ -340,8 +369,17 @@ class Actor : public Sentient {
     // Credit and announcements of a death by its own hand; the actor goes
     // at once.
     void commitedSuicide();
+    // Seams until covenants keep corpses and have heroes, and until the
+    // undead are in: no corpse time, no hero, nobody rises.
+    virtual float getCorpseTime() const { return 0.0f; }
+    virtual Entity* getCovenantHero(const Covenant*) const { return nullptr; }
+    virtual bool shouldRiseAsUndead() const { return false; }
+    virtual void riseAsUndead() {}
+    // Does nothing when the corpse cannot be raised; the corpse life then
+    // asks again next frame.
+    virtual void raiseFromDead() {}
     float getXpValueMult() const;
-    int getScoreForKill() const;
+    int getScoreForKill() const override;
     int getReputationForKill() const;
     bool canLifeBeStolen() const;
     // The covenants that hurt it and their damage, in order of first hit.
@@ -353,7 +391,7 @@ class Actor : public Sentient {
     // Until the skill system rates and uses skills: no best skill, every
     // use refused (non-zero), the target is the enemy, and a use does
     // nothing.
-    virtual Skill* getBestSkill() const { return nullptr; }
+    virtual Skill* getChosenSkill() const { return nullptr; }
     virtual int canUseSkill(Skill*, Entity*) const { return 1; }
     virtual Entity* chooseSkillTarget(Skill*) const { return getEnemy(); }
     virtual void tryToUseSkill(Skill*, Entity*) {}

@@ -14,6 +14,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/entities/Chest.h"
+#include "server/entities/Damage.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -33,10 +34,19 @@ int worldDifficulty()
     return gWorld ? gWorld->getDifficulty() : 0;
 }
 
+int roundToInt(float value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
 int levelSteps(const Actor& actor)
 {
     return std::max(actor.getStat(StatLevel) - 1, 0);
 }
+
+// A computer-run covenant's hero farther than this from the dead has no
+// claim to the kill.
+const float heroCreditRange = 250.0f;
 
 bool inCeasefire(const Actor& actor, int covenantIndex)
 {
@@ -48,9 +58,18 @@ bool inCeasefire(const Actor& actor, int covenantIndex)
            other->getTreaty(own) == CovenantTreatyCeasefire;
 }
 
-// The world's kill and death notices that later issues give content to.
-void onActorKilledHook(Actor*, Entity*) {}
-void announceDeathHook(Actor*, Entity*) {}
+// The world's own story hears of every death.
+void onActorKilledHook(Actor* actor, Entity* killer)
+{
+    if (gGame)
+        gGame->onActorKilled(actor, killer);
+}
+
+void announceDeathHook(Actor* actor, Entity* killer)
+{
+    if (gGame)
+        gGame->announceDeath(actor, killer, false);
+}
 
 } // namespace
 
@@ -63,6 +82,108 @@ int Actor::getBaseArmor() const
     const float m = gGame ? gGame->getDifficultyArmorMult(this, worldDifficulty()) : 1.0f;
     const float mult = archetype ? archetype->armorMult : 1.0f;
     return static_cast<int>(static_cast<float>(baseInfo->getArmor(getStat(StatLevel))) * mult * m);
+}
+
+int Actor::getBaseDefense() const
+{
+    if (!archetype)
+        return 0;
+    const float m = gGame ? gGame->getDifficultyDefenseMult(this, worldDifficulty()) : 1.0f;
+    return roundToInt(static_cast<float>(Sentient::getBaseDefense()) * archetype->defenseMult * m);
+}
+
+int Actor::getBaseAttack() const
+{
+    if (!archetype)
+        return 0;
+    const float m = gGame ? gGame->getDifficultyAttackMult(this, worldDifficulty()) : 1.0f;
+    return roundToInt(static_cast<float>(Sentient::getBaseAttack()) * archetype->attackMult * m);
+}
+
+int Actor::getBaseMaxHealth() const
+{
+    // A planet's health follows its population and a station's its
+    // building; both join with planets and stations.
+    const int base = Sentient::getBaseMaxHealth();
+    if (!archetype)
+        return base;
+    const float m = gGame ? gGame->getDifficultyHealthMult(this, worldDifficulty()) : 1.0f;
+    return roundToInt(static_cast<float>(base) * archetype->healthMult * m);
+}
+
+int Actor::getBaseResistance(CharacterStat stat) const
+{
+    if (!baseInfo)
+        return Sentient::getBaseResistance(stat);
+    const float m = gGame ? gGame->getDifficultyResistanceMult(this, worldDifficulty()) : 1.0f;
+    return roundToInt(static_cast<float>(baseInfo->getResistance(stat, getStat(StatLevel))) * m);
+}
+
+int Actor::getBaseECM() const
+{
+    return archetype ? roundToInt(static_cast<float>(getBaseDefense()) * archetype->ecmMult) : 0;
+}
+
+int Actor::getBaseECCM() const
+{
+    return archetype ? roundToInt(static_cast<float>(getBaseAttack()) * archetype->eccmMult) : 0;
+}
+
+void Actor::updateStatSpecific(CharacterStat stat, int& value, int phase)
+{
+    Sentient::updateStatSpecific(stat, value, phase);
+    if (phase != StatCalcBase)
+        return;
+    if (stat == StatMinDamage) {
+        value += getBaseMinDamage();
+    } else if (stat == StatMaxDamage) {
+        value += getBaseMaxDamage();
+    } else if (stat == StatMovement) {
+        value = sprinting ? std::max(sprintSpeed, getBaseSpeed()) : getBaseSpeed();
+    } else if (stat >= StatResistancePhysical && stat <= StatResistanceMagic) {
+        value += resistanceBonus[stat - StatResistancePhysical];
+    }
+}
+
+void Actor::getBaseDamage(Damage& damage) const
+{
+    const int high = getBaseMaxDamage();
+    if (high > 0)
+        damage.addDamage(getBaseMinDamage(), high, DamageTypePhysical);
+}
+
+void Actor::applyDamagePercentages(Damage& damage) const
+{
+    if (!archetype)
+        return;
+    int low = 0;
+    int high = 0;
+    damage.getRange(DamageTypePhysical, low, high);
+    damage.scaleType(archetype->damagePercent[DamageTypePhysical], DamageTypePhysical);
+    if (monsterType)
+        damage.scaleType(monsterType->damagePercent[DamageTypePhysical], DamageTypePhysical);
+    for (int type = DamageTypePhysical + 1; type < DamageTypeCount; ++type) {
+        float share = archetype->damagePercent[type];
+        if (monsterType)
+            share += monsterType->damagePercent[type];
+        if (share > 0.0f)
+            damage.addDamage(truncateDamageBound(static_cast<double>(share) * low),
+                             truncateDamageBound(static_cast<double>(share) * high),
+                             static_cast<DamageType>(type));
+    }
+}
+
+float Actor::getXpGainMult() const
+{
+    Covenant* covenant = getCovenant();
+    auto* hero = dynamic_cast<Sentient*>(covenant ? getCovenantHero(covenant) : nullptr);
+    if (!hero || hero == this || !gGameRules)
+        return 1.0f;
+    const int own = getStat(StatLevel);
+    const int theirs = hero->getStat(StatLevel);
+    if (theirs > own || (theirs == own && hero->getStat(StatXp) > getStat(StatXp)))
+        return gGameRules->xpBonusWeakRecruits;
+    return 1.0f;
 }
 
 int Actor::getBaseMinDamage() const
@@ -115,6 +236,8 @@ bool Actor::canLifeBeStolen() const
 bool Actor::shouldSpawnFancyDeathEffect() const
 {
     if (rarity == MonsterRarityUnique || rarity == MonsterRarityLegend || rarity == MonsterRarityBoss)
+        return true;
+    if (archetype && archetype->useFancyExplosion)
         return true;
     return isQuestMonster() && !allowedToSleep() && canWander();
 }
@@ -177,12 +300,14 @@ void Actor::handleBeingAttacked(Entity* attacker)
         return;
     if (gargoyle && getStat(StatMovement) == 0)
         return;
+    // The sentient tells the group head and each follower.
     Sentient::handleBeingAttacked(attacker);
-    if (Sentient* group = getLeader(true))
-        group->onGroupMemberAttacked(this, attacker);
     addEnemy(attacker);
-    // The "HeardSound" call to the entities within PainNoiseRange and the
-    // quests' notice join with hearing and quests.
+    // Its cry brings the others near that would fight the attacker.
+    if (gGame && archetype && archetype->painNoiseRange > 0.0f)
+        gGame->sendHeardSoundEvent(this, attacker, archetype->painNoiseRange);
+    if (gGame && isQuestMonster())
+        gGame->onActorAttacked(this, attacker);
 }
 
 void Actor::afterDamageTaken(int amount, Entity* attacker, bool damageOverTime, bool reflected)
@@ -255,6 +380,22 @@ void Actor::onHitTarget(int, Entity*, bool lastFlag)
         changeMorale(archetype->moraleChangeOnHit);
 }
 
+void Actor::handleSuccessfulHit(int damage, Entity* target, bool hit, bool critical, bool crushing,
+                                bool deepWounds, bool noPowerGain)
+{
+    Sentient::handleSuccessfulHit(damage, target, hit, critical, crushing, deepWounds, noPowerGain);
+    onHitTarget(damage, target, noPowerGain);
+}
+
+bool Actor::stealGold(Sentient* victim, int amount)
+{
+    if (!Sentient::stealGold(victim, amount))
+        return false;
+    if (archetype)
+        changeMorale(archetype->moraleChangeOnSteal);
+    return true;
+}
+
 void Actor::nearbyLightningStrike()
 {
     if (archetype)
@@ -263,17 +404,27 @@ void Actor::nearbyLightningStrike()
 
 Entity* Actor::getCreditedEntity(Entity* attacker) const
 {
+    // The covenant that did the most damage; one in a ceasefire with the
+    // actor's, or a computer-run one whose hero is far away, has no claim.
     int best = -1;
     for (int i = 0; i < static_cast<int>(damagingCovenants.size()); ++i) {
         if (inCeasefire(*this, damagingCovenants[i]))
             continue;
+        Covenant* covenant = gEntityWorld ? gEntityWorld->getCovenant(damagingCovenants[i]) : nullptr;
+        Entity* hero = covenant ? getCovenantHero(covenant) : nullptr;
+        if (covenant && covenant->isComputerRun() && hero &&
+            hero->getPosition().getDistanceTo(getPosition()) > heroCreditRange)
+            continue;
         if (best == -1 || damageByCovenant[i] > damageByCovenant[best])
             best = i;
     }
-    // A covenant's hero takes the credit from an outsider once covenants
-    // have heroes; until then the attacker keeps it.
-    (void)best;
     Entity* candidate = attacker;
+    if (best != -1) {
+        Covenant* covenant = gEntityWorld ? gEntityWorld->getCovenant(damagingCovenants[best]) : nullptr;
+        Entity* hero = covenant ? getCovenantHero(covenant) : nullptr;
+        if (hero && !(attacker && attacker->getCovenantIndex() == damagingCovenants[best]))
+            candidate = hero;
+    }
     if (candidate && candidate->getCreator())
         candidate = candidate->getCreator();
     if (auto* sentient = dynamic_cast<Sentient*>(candidate))
@@ -418,17 +569,20 @@ void Actor::startDeath()
 {
     setDeathState(CorpseDead);
     float time = archetype ? archetype->deathFadeTime : 0.0f;
+    if (getCorpseTime() > 0.0f)
+        time = getCorpseTime();
     if (gargoyleStatue)
         time = 0.0f;
     corpseTimer.start(time);
-    // Rising as undead joins with the undead.
-    if (isNpc() && !getCovenant()) {
+    if (shouldRiseAsUndead()) {
+        riseAsUndead();
+    } else if (isNpc() && !getCovenant()) {
         Chest::createDeadBodyChest(this, getPosition(), true);
         if (gGame)
             gGame->removeEntity(this, false);
     }
     if (deathSkill && !gargoyleStatue)
-        (void)deathSkill; // used with skill use
+        tryToUseSkill(deathSkill, nullptr);
 }
 
 void Actor::updateCorpse()
@@ -450,7 +604,13 @@ void Actor::updateCorpse()
         }
         break;
     case CorpseDead:
-        if (corpseTimer.isDone()) {
+        if (!corpseTimer.isDone())
+            break;
+        // A corpse its covenant keeps, or one that rises, waits here until
+        // it can be raised.
+        if (getCorpseTime() > 0.0f || shouldRiseAsUndead()) {
+            raiseFromDead();
+        } else {
             const float fade = archetype ? archetype->removeFadeTime : 0.0f;
             setDeathState(CorpseFading);
             corpseTimer.start(0.5f + fade);

@@ -99,7 +99,7 @@ bool Actor::updateSenses()
     // The timer first: it is the cheap test that fails on most frames.
     if (sensesTimer.isActive() && !sensesTimer.isDone())
         return false;
-    if ((enemy.get() && canMove() && !isHiddenFlagSet()) || cannotSee() || (cannotAttack() && !gargoyle))
+    if ((enemy.get() && canMove() && !isHiddenFlagSet()) || cantSee() || (cannotAttack() && !gargoyle))
         return false;
     sensesTimer.setTimeRange(archetype ? archetype->sensesTime : 0.0f, sensesSpread);
     sensesTimer.start();
@@ -423,7 +423,8 @@ void Actor::onEnemyKilledEvent(Event* event)
 void Actor::onSuccessfulKillEvent(Event* event)
 {
     auto* victim = dynamic_cast<Entity*>(event->readObject());
-    // The world's kill upgrade comes with its piece; a hook until then.
+    if (gGame)
+        gGame->upgradeKiller(this, victim);
     if (getPosition().level == 0 && gGameRules)
         changeHappiness(gGameRules->npcSuccessfullKillHappinessChange);
     if (archetype && !archetype->successfullKillStatusEffect.empty() && dynamic_cast<Sentient*>(victim))
@@ -432,18 +433,18 @@ void Actor::onSuccessfulKillEvent(Event* event)
 
 // ---- Calls for help ----
 
-void Actor::onGroupMemberAttacked(Sentient* member, Entity* attacker)
+void Actor::groupMemberAttacked(Entity* attacker, Sentient* member)
 {
-    if (!attacker || attacker == this || (cannotSee() && deaf))
+    if (!attacker || attacker == this || (cantSee() && deaf))
         return;
     if (member && member->isPlanet() && getCovenant() && member->getCovenant() == getCovenant())
         preferEnemy(attacker, hateFromCall);
     addEnemy(attacker);
 }
 
-void Actor::onLeaderAttacks(Entity* target)
+void Actor::assistLeader(Entity* target)
 {
-    if (!target || target == this || (cannotSee() && deaf))
+    if (!target || target == this || (cantSee() && deaf))
         return;
     Sentient* leaderSentient = getLeader(false);
     if (!dynamic_cast<Sentient*>(target)) {

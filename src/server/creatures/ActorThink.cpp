@@ -41,9 +41,9 @@ ClassInfo* Actor::classInfo = nullptr;
 ClassInfo* Actor::registerClass()
 {
     if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
+        Sentient::registerClass();
         classInfo =
-            registerClassInfo("Actor", "Entity", &Actor::registerEventTypes, &Actor::addEventHandlers);
+            registerClassInfo("Actor", "Sentient", &Actor::registerEventTypes, &Actor::addEventHandlers);
         clearWithRegistry(&classInfo);
         registerEventTypes();
         addEventHandlers();
@@ -53,7 +53,7 @@ ClassInfo* Actor::registerClass()
 
 ClassInfo* Actor::getClassInfo() const
 {
-    return classInfo ? classInfo : Entity::getClassInfo();
+    return classInfo ? classInfo : Sentient::getClassInfo();
 }
 
 void Actor::registerEventTypes()
@@ -64,10 +64,9 @@ void Actor::registerEventTypes()
     heardSoundType = gEventSystem->registerEvent("HeardSound");
     enemyHealedType = gEventSystem->registerEvent("EnemyHealed");
     enemyBuffedType = gEventSystem->registerEvent("EnemyBuffed");
-    // The sentient kinds' two events; the sentient class registers no table
-    // of its own yet, so the actor registers them.
-    enemyKilledType = gEventSystem->registerEvent("EnemyKilled");
-    successfulKillType = gEventSystem->registerEvent("SuccessfulKill");
+    // Two of the sentient class's events, which the actor handles.
+    enemyKilledType = Sentient::eventType("EnemyKilled");
+    successfulKillType = Sentient::eventType("SuccessfulKill");
     eventTypesRegisteredFor = classInfo;
     clearWithRegistry(&eventTypesRegisteredFor);
 }

@@ -288,7 +288,7 @@ BehaviorUseSkill::BehaviorUseSkill()
 bool BehaviorUseSkill::shouldRun()
 {
     Actor* actor = ownerActor(owner);
-    Skill* skill = actor ? actor->getBestSkill() : nullptr;
+    Skill* skill = actor ? actor->getChosenSkill() : nullptr;
     if (!skill)
         return false;
     if (waitTimer.isActive() && !waitTimer.isDone())
@@ -299,7 +299,7 @@ bool BehaviorUseSkill::shouldRun()
 void BehaviorUseSkill::start()
 {
     Actor* actor = ownerActor(owner);
-    Skill* skill = actor ? actor->getBestSkill() : nullptr;
+    Skill* skill = actor ? actor->getChosenSkill() : nullptr;
     if (!skill) {
         done = true;
         return;

@@ -1,170 +1,144 @@
 #include "server/creatures/Inventory.h"
 
-#include "core/PackedData.h"
-#include "core/PackedDataHelpers.h"
+#include "core/LogSystem.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Sentient.h"
+#include "server/game/Game.h"
+#include "server/items/Item.h"
+#include "server/items/ItemSkills.h"
 #include "shared/items/ItemBase.h"
 
-void Inventory::writeItemRecord(PackedData& data, const ItemBase& item)
+Inventory::Inventory(Entity* entity)
 {
-    writeDatabaseEntryId(data, item.entry);
-    data.writeInt(item.itemType, 32);
-    data.writeInt(item.requirement, 32);
-    data.writeInt(item.equipLocation, 32);
-    data.writeInt(item.value, 32);
-    data.writeInt(item.sellPrice, 32);
-    data.writeInt(item.level, 32);
-    data.writeString(item.displayName);
-    data.writeBool(item.identified);
-    data.writeInt(item.rarity, 32);
+    setOwner(entity);
 }
-
-ItemBase* Inventory::readItemRecord(PackedData& data)
-{
-    auto* item = new ItemBase;
-    item->entry = readDatabaseEntryId(data);
-    item->itemType = data.readInt(32);
-    item->requirement = data.readInt(32);
-    item->equipLocation = data.readInt(32);
-    item->value = data.readInt(32);
-    item->sellPrice = data.readInt(32);
-    item->level = data.readInt(32);
-    item->displayName = data.readString();
-    item->identified = data.readBool();
-    item->rarity = data.readInt(32);
-    if (data.hasFailed()) {
-        delete item;
-        return nullptr;
-    }
-    return item;
-}
-
-namespace {
-
-void deleteAll(Array<ItemBase*>* groups)
-{
-    for (int group = 0; group < Inventory::GroupCount; ++group)
-        for (ItemBase*& item : groups[group]) {
-            delete item;
-            item = nullptr;
-        }
-}
-
-} // namespace
 
 Inventory::~Inventory()
 {
-    clear();
+    for (Item* item : usedItems)
+        delete item;
 }
 
-bool Inventory::isSlot(int group, int slot) const
+InventoryGroup* Inventory::getInventory(int group) const
 {
-    return group >= 0 && group < GroupCount && slot >= 0 && slot < static_cast<int>(groups[group].size());
+    InventoryGroup* record = getOwnGroup(group);
+    if (record && record->isShared() && owner)
+        return owner->getInventoryGroup(group);
+    return record;
 }
 
-void Inventory::setInventorySize(int group, int slots)
+void Inventory::setOwner(EntityBase* entity)
 {
-    if (group < 0 || group >= GroupCount || slots < 0)
-        return;
-    Array<ItemBase*>& list = groups[group];
-    for (int slot = slots; slot < static_cast<int>(list.size()); ++slot)
-        delete list[slot];
-    list.resize(slots, nullptr);
+    owner = dynamic_cast<Sentient*>(entity);
 }
 
-int Inventory::getInventorySize(int group) const
+EntityBase* Inventory::getOwner() const
 {
-    return group >= 0 && group < GroupCount ? static_cast<int>(groups[group].size()) : 0;
+    return owner;
 }
 
-ItemBase* Inventory::getItem(int group, int slot) const
+ItemBase* Inventory::createItem() const
 {
-    return isSlot(group, slot) ? groups[group][slot] : nullptr;
+    return new Item;
+}
+
+GameBase* Inventory::getGame() const
+{
+    return gGame;
 }
 
 ItemBase* Inventory::setItem(int group, int slot, ItemBase* item)
 {
-    if (!isSlot(group, slot))
-        return nullptr;
-    ItemBase* previous = groups[group][slot];
-    groups[group][slot] = item;
-    return previous;
-}
-
-ItemBase* Inventory::removeItem(int group, int slot)
-{
-    return setItem(group, slot, nullptr);
-}
-
-void Inventory::deleteItem(int group, int slot)
-{
-    delete removeItem(group, slot);
-}
-
-bool Inventory::hasFreeSlot(int group) const
-{
-    for (int slot = 0; slot < getInventorySize(group); ++slot)
-        if (!groups[group][slot])
-            return true;
-    return false;
+    if (slot < 0 || slot >= getInventorySize(group))
+        return item;
+    ItemBase* previous = getItem(group, slot);
+    if (previous && previous != item && holdsBaggedItems(group, slot)) {
+        logWarning(
+            formatString("The bag in inventory group %d slot %d still holds items; it stays\n", group, slot));
+        return item;
+    }
+    InventoryBase::setItem(group, slot, item, false, false);
+    return previous == item ? nullptr : previous;
 }
 
 void Inventory::clear()
 {
-    deleteAll(groups);
+    for (InventoryGroup& group : groups)
+        if (!group.shared)
+            for (int slot = 0; slot < group.getSize(); ++slot)
+                group.deleteSlot(slot);
 }
 
 void Inventory::swapContents(Inventory& other)
 {
-    for (int group = 0; group < GroupCount; ++group)
-        groups[group].swap(other.groups[group]);
-}
-
-void Inventory::writeData(PackedData& data) const
-{
-    data.writeInt(GroupCount, 32, false);
-    for (const Array<ItemBase*>& list : groups) {
-        data.writeInt(static_cast<int>(list.size()), 32, true);
-        for (const ItemBase* item : list) {
-            data.writeBool(item != nullptr);
-            if (item)
-                writeItemRecord(data, *item);
-        }
-    }
+    for (int index = 0; index < GroupCount; ++index)
+        groups[index].slots.swap(other.groups[index].slots);
+    for (Inventory* side : {this, &other})
+        for (InventoryGroup& group : side->groups)
+            for (ItemBase* item : group.slots)
+                if (item)
+                    item->setOwner(side->getOwner());
 }
 
 bool Inventory::readData(PackedData& data)
 {
-    const int count = data.readInt(32);
-    if (data.hasFailed() || count < 0 || count > GroupCount) {
-        data.markFailed();
+    return InventoryBase::readData(data, true, true, GameRules::saveVersion);
+}
+
+bool Inventory::useItem(int group, int slot, Sentient* user, Sentient* target, Entity* extra)
+{
+    deleteUsedItems();
+    auto* item = dynamic_cast<Item*>(getItem(group, slot));
+    if (!item || !item->use(user, target, extra))
         return false;
+    if (removeItem(group, slot) == item) {
+        usedItems.push_back(item);
+        deleteUsedItems();
     }
-    // Every slot costs at least its presence flag.
-    const uint32_t bitsPerSlot = data.bitMode ? 1 : 8;
-    Array<ItemBase*> read[GroupCount];
-    bool good = true;
-    for (int group = 0; group < count && good; ++group) {
-        const int size = data.readInt(32);
-        if (data.hasFailed() || size < 0 || size > MaxGroupSize ||
-            static_cast<uint64_t>(size) * bitsPerSlot > data.getRemainingBits()) {
-            good = false;
-            break;
-        }
-        read[group].resize(size, nullptr);
-        for (int slot = 0; slot < size && good; ++slot) {
-            if (data.readBool())
-                read[group][slot] = readItemRecord(data);
-            good = !data.hasFailed();
-        }
-    }
-    if (!good) {
-        data.markFailed();
-        deleteAll(read);
-        return false;
-    }
-    clear();
-    for (int group = 0; group < GroupCount; ++group)
-        if (group < count)
-            groups[group].swap(read[group]);
     return true;
+}
+
+void Inventory::deleteUsedItems()
+{
+    for (size_t i = 0; i < usedItems.size();) {
+        const Skill* skill = usedItems[i]->getOnUseSkill();
+        if (skill && gItemSkillProvider && gItemSkillProvider->isRunning(skill)) {
+            ++i;
+            continue;
+        }
+        delete usedItems[i];
+        usedItems.erase(usedItems.begin() + static_cast<long>(i));
+    }
+}
+
+void Inventory::applyEquippedItemStats(int stat, int& value, int phase, Sentient* holder) const
+{
+    for (int group : {int(InventoryGroupIndexEquipment), int(InventoryGroupIndexBookshelf)})
+        for (int slot = 0; slot < getInventorySize(group); ++slot)
+            if (const auto* item = dynamic_cast<const Item*>(getItem(group, slot)))
+                item->addStatContribution(stat, value, phase, holder);
+}
+
+float Inventory::sumEquippedItemBonus(int stat, Sentient* holder) const
+{
+    float sum = 0.0f;
+    for (int group : {int(InventoryGroupIndexEquipment), int(InventoryGroupIndexBookshelf)})
+        for (int slot = 0; slot < getInventorySize(group); ++slot)
+            if (const auto* item = dynamic_cast<const Item*>(getItem(group, slot)))
+                sum += item->getStatPercentBonus(stat, holder);
+    return sum;
+}
+
+void Inventory::addEquippedItemDamage(int kind, Damage& damage) const
+{
+    for (int slot = 0; slot <= NoEquipSlot; ++slot)
+        if (const auto* item = dynamic_cast<const Item*>(getItem(InventoryGroupIndexEquipment, slot)))
+            item->addDamageRanges(kind, damage);
+}
+
+// The Sentient's side of the redirection lives with the inventory it serves.
+InventoryGroup* Sentient::getInventoryGroup(int group) const
+{
+    Inventory* own = getInventory();
+    return own ? own->getOwnGroup(group) : nullptr;
 }

@@ -1,64 +1,66 @@
 #pragma once
-// Inventory: the 37 inventory groups of a creature, each an array of slots
-// that own the items placed in them (InventoryGroupIndex names the groups:
-// 0 Main, 1 Equipment, 15 Loot...).
-//
-// The least form a creature stands on until the items subsystem: no bags,
-// stacking, shared groups or placement rules, and an item's record in the
-// stream is the stand-in ItemBase's plain fields. That issue replaces it
-// with the real Inventory.
-#include "core/Containers.h"
+// Inventory: the server's inventory of a creature, vendor, covenant or
+// recruit record (InventoryBase holds the groups and their rules). It knows
+// its owning Sentient, through which its shared groups reach the group they
+// are a window on, and makes the server's items.
+#include "shared/items/InventoryBase.h"
 
+class Damage;
 class Entity;
+class Item;
 class ItemBase;
 class PackedData;
+class Sentient;
 
-class Inventory {
+class Inventory : public InventoryBase {
   public:
-    static constexpr int GroupCount = 37;
-    // A stream may name no larger group: slots past it cannot be real.
-    static constexpr int MaxGroupSize = 1024;
+    explicit Inventory(Entity* owner = nullptr);
+    // Deletes the used-up items still kept for their skills.
+    ~Inventory() override;
 
-    // One item's saved form, which chests use too. The read answers null
-    // when the stream fails (a short record or an unknown entry).
-    static void writeItemRecord(PackedData& data, const ItemBase& item);
-    static ItemBase* readItemRecord(PackedData& data);
+    // A shared group with an owner is the owner's getInventoryGroup (which
+    // may be none).
+    InventoryGroup* getInventory(int group) const override;
+    // Kept only when the entity is a Sentient.
+    void setOwner(EntityBase* entity) override;
+    EntityBase* getOwner() const override;
+    ItemBase* createItem() const override;
+    GameBase* getGame() const override;
 
-    explicit Inventory(Entity* owner) : owner(owner) {}
-    Inventory(const Inventory&) = delete;
-    Inventory& operator=(const Inventory&) = delete;
-    ~Inventory();
-
-    // Slots cut off are dropped with their items; new slots are empty.
-    void setInventorySize(int group, int slots);
-    int getInventorySize(int group) const;
-    // Null for an empty slot or a group or slot outside the inventory.
-    ItemBase* getItem(int group, int slot) const;
-    // The item that was there (the caller owns it); the new one is owned.
-    // Nothing (null answered, item not taken) outside the inventory.
+    using InventoryBase::setItem;
+    // Places item with notification and answers the item that was there
+    // (the caller owns it). Nothing happens, and item is answered, when the
+    // slot is missing or holds a bag that still holds items.
     ItemBase* setItem(int group, int slot, ItemBase* item);
-    // Takes the item out; the caller owns it. Null when there was none.
-    ItemBase* removeItem(int group, int slot);
-    void deleteItem(int group, int slot);
-    bool hasFreeSlot(int group) const;
-    // The slot exists and the item is one (no placement rules yet).
-    bool canPlaceItem(const ItemBase* item, int group, int slot) const { return item && isSlot(group, slot); }
-    // Every item of every group is deleted; the sizes stay.
+    // Every item of every non-shared group is deleted; the sizes stay.
     void clear();
-    // The two inventories trade their groups and items.
+    // The two inventories trade their groups' slots and items; each item
+    // then belongs to its new inventory's owner.
     void swapContents(Inventory& other);
 
-    // Every group: its size, then per slot a presence flag and the item.
-    void writeData(PackedData& data) const;
-    // False, with nothing changed, when the record is short, damaged or
-    // names more groups or slots than an inventory has.
+    // The full form with the current save version: character and world
+    // saves, actor records.
+    void writeData(PackedData& data) const { InventoryBase::writeData(data, true); }
     bool readData(PackedData& data);
+    using InventoryBase::readData;
+    using InventoryBase::writeData;
 
-    Entity* getOwner() const { return owner; }
+    // ---- Loops over the server items (items of another class are skipped) ----
+    // The item's use; an item used up leaves its slot and is deleted once
+    // its on-use skill has stopped running. True when it was used up.
+    bool useItem(int group, int slot, Sentient* user, Sentient* target, Entity* extra);
+    // Deletes the used-up items whose on-use skill is done.
+    void deleteUsedItems();
+    int countUsedItems() const { return static_cast<int>(usedItems.size()); }
+    // Equipment, then Bookshelf: each item's part of a statistic.
+    void applyEquippedItemStats(int stat, int& value, int phase, Sentient* holder) const;
+    float sumEquippedItemBonus(int stat, Sentient* holder) const;
+    // Equipment slots 0-34 add their damage ranges.
+    void addEquippedItemDamage(int kind, Damage& damage) const;
 
   private:
-    bool isSlot(int group, int slot) const;
-
-    Entity* owner = nullptr;
-    Array<ItemBase*> groups[GroupCount];
+    Sentient* owner = nullptr;
+    // Used up, out of their slots, and owned here until their on-use skill
+    // stops: the skill may still be at work when the use ends.
+    Array<Item*> usedItems;
 };

@@ -198,43 +198,27 @@ void ItemGround::writeUpdateData(PackedData& data, Entity*)
 
 bool ItemGround::shouldSave() const
 {
-    return item && Entity::shouldSave();
+    // The world save carries item records, which only Item entries have.
+    return item && item->entry && gDatabase && gDatabase->getEntryType(item->entry) == DbTypeItem &&
+           Entity::shouldSave();
 }
 
 void ItemGround::writeState(PackedData& data)
 {
-    writeDatabaseEntryId(data, item ? item->entry : nullptr);
-    data.writeInt(item ? item->level : 0, 32);
-    data.writeInt(item ? item->rarity : 0, 32);
-    data.writeInt(item ? item->stackCount : 0, 32);
-    data.writeInt(item ? item->value : 0, 32);
-    data.writeBool(item && item->identified);
+    if (item)
+        item->writeRecord(data, true);
 }
 
-bool ItemGround::readState(PackedData& data, int)
+bool ItemGround::readState(PackedData& data, int version)
 {
-    DatabaseEntry* entry = readDatabaseEntryId(data);
-    const int itemLevel = data.readInt(32);
-    const int rarity = data.readInt(32);
-    const int stack = data.readInt(32);
-    const int value = data.readInt(32);
-    const bool identified = data.readBool();
-    const DatabaseEntryType type = entry && gDatabase ? gDatabase->getEntryType(entry) : DbTypeNone;
-    const bool itemEntry = type == DbTypeItem || type == DbTypeMoney || type == DbTypeQuestItem;
-    if (data.hasFailed() || !itemEntry || rarity < 0 || rarity >= ItemRarityCount || stack < 0) {
+    // Read aside first: a refused record leaves the item as it was.
+    auto* read = new ItemBase;
+    if (!read->readRecord(data, true, version, true)) {
+        delete read;
         data.markFailed();
         return false;
     }
-    if (!item) {
-        item = new ItemBase;
-        item->setDatabaseEntry(entry);
-    } else if (item->entry != entry) {
-        item->setDatabaseEntry(entry);
-    }
-    item->level = itemLevel;
-    item->rarity = rarity;
-    item->stackCount = stack;
-    item->value = value;
-    item->identified = identified;
+    delete item;
+    item = read;
     return true;
 }

@@ -389,6 +389,21 @@ void Covenant::onRaidStarted(int raiderIndex)
     diplomacyNotes.push_back(formatString("raidStarted %d", raiderIndex));
 }
 
+void Covenant::onCovenantDestroyed(Covenant* destroyed)
+{
+    diplomacyNotes.push_back(formatString("covenantDestroyed %d", destroyed ? destroyed->index : -1));
+}
+
+void Covenant::onRaidStopped(int raiderIndex)
+{
+    diplomacyNotes.push_back(formatString("raidStopped %d", raiderIndex));
+}
+
+void Covenant::lootChest(Entity*)
+{
+    diplomacyNotes.push_back("lootChest");
+}
+
 void Covenant::onTradeCompleted(const TradeOffer&, int side, Covenant* other, Entity*)
 {
     diplomacyNotes.push_back(formatString("tradeCompleted %d %d", side, other ? other->index : -1));

@@ -249,6 +249,17 @@ class Covenant : public CovenantBase {
     bool knowsTechnology(const DatabaseEntry* technology) const;
     // Drawn on stream 0 among those it knows; null when it knows none.
     DatabaseEntry* getRandomTechnology() const;
+    // ---- Seams of the world story until the covenants issue: the
+    // notices note their call in diplomacyNotes ("raidStopped 2") ----
+    // It destroyed another covenant.
+    virtual void onCovenantDestroyed(Covenant* destroyed);
+    // The raid of that covenant on it stopped.
+    virtual void onRaidStopped(int raiderIndex);
+    // Takes a chest's contents (a computer-run destroyer's loot).
+    virtual void lootChest(Entity* chest);
+    // A random item type special to the covenant, for the military win's
+    // reward; null until covenants have them.
+    virtual DatabaseEntry* getRandomComponentType() const { return nullptr; }
 
     int level = 1;
     Array<Time> treatyStarts;     // by covenant index

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "assets/LocalizationSystem.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
@@ -28,6 +29,10 @@ Game* gGame = nullptr;
 Game::Game()
 {
     entities.resize(MaxGameEntities);
+    placeStartingTownNpcs = [this] {
+        spawnStartingTownNpcs();
+        pairRoommateSpouses();
+    };
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     storedCovenantPending = false;
@@ -262,6 +267,20 @@ void Game::onLevelActivated(int level)
     if (!worldReady || isLevelActivated(level))
         return;
     activatedLevels.push_back(level);
+    relocateBlockedEntities(level);
+    if (tellQuestsOfLevelActivated)
+        tellQuestsOfLevelActivated(level);
+    placeBonusChest(level);
+    if (!gWorld || !gGameRules)
+        return;
+    const int blocks = gGameRules->blocksPerLevelX * gGameRules->blocksPerLevelX;
+    for (int slot = 0; slot < blocks; ++slot) {
+        if (gWorld->getBlockSlotFlag(level, slot)) {
+            triggerNpcChat(NpcTypeNone, "SpecialLevel",
+                           LocalizationSystem::makeArgs("%s", gWorld->getLevelName(level).c_str()));
+            return;
+        }
+    }
 }
 
 void Game::onLevelUnloaded(int level)

@@ -791,8 +791,30 @@ class Game : public GameBase, public EntityWorld {
     // there already and fades out for it.
     void weakenGround(Entity* entity, const Position& point, const Position& centre, float strength);
     // The ground weakness an entity carries (the highest level among its
-    // hazards); the hazards install it. Unset: no entity is weak ground.
+    // hazards). Unset: the level the rules' earthquake lists give the
+    // entity's entry, 0 for any other entity.
     std::function<int(const Entity&)> groundWeaknessOf;
+    int getGroundWeakness(const Entity& entity) const;
+    // Quests hear that a level became active; does nothing while unset.
+    std::function<void(int level)> tellQuestsOfLevelActivated;
+
+    // ---- Kill upgrades and town chat (GameNpcChat.cpp) ----
+    // A monster that killed may be replaced by a rarer one of its type; a
+    // Unique or rarer killer only counts the kill on the quests about it.
+    void upgradeKiller(Sentient* killer, Entity* victim);
+    // What npc says to player: a greeting, or its line for the event key
+    // (hash: hashStringNoCase of it). text is empty when nothing is said;
+    // line, when given, receives the chosen chat line (null for the
+    // introduction, relationship talk and gossip).
+    void chooseNpcChat(Actor* npc, Player* player, bool greeting, const String& eventKey, int eventKeyHash,
+                       String& text, NpcChat** line);
+    // Town NPCs (of npcType unless 0) and a random planet of the covenant
+    // hear of an event; a line with a "DynamicChance" may become gossip
+    // carrying the argument block. player: the first player slot when null.
+    void triggerNpcChat(int npcType, const String& eventKey, const String& arguments, bool greeting = false,
+                        Player* player = nullptr, Covenant* covenant = nullptr);
+    // NPCs sharing a house may marry when a new world starts.
+    void pairRoommateSpouses();
 
     // ---- Level hooks ----
     void onLevelActivated(int level);
@@ -1063,20 +1085,13 @@ class Game : public GameBase, public EntityWorld {
     void spawnAroundPlayers();
     void updateWeather(float dt);
     void printActiveActors();
-    // The quests' world events and their own time. Stand-in until the
-    // quest-driven events exist: the quest pass (the town focus rebuilt from
-    // the quests' updates).
-    void updateQuestEvents(float dt);
-    // Stand-ins until their issues: the town's chat reacting to an event,
-    // the tutor check and the win rewards (which record the win kind and the
-    // given flag). The sector-won news (GameNews.cpp) announces the first
-    // win test that holds; the kind is not read.
-    void triggerNpcChat(int, const String&, const String&) {}
     // Creates the tutor once the player has not dismissed it (state flag 0)
     // and the town has a place for it.
     void checkTutor(Player* player);
+    // The sector-won news (GameNews.cpp) announces the first win test that
+    // holds; the kind is not read. The quest events and the win rewards are
+    // the world story's (below).
     void announceWonSector(int winKind);
-    void giveWinRewards(int kind);
     float lastTimeStep = 0.0f;
 
     // ---- Timed events (GameEvents.cpp) ----
@@ -1134,7 +1149,8 @@ class Game : public GameBase, public EntityWorld {
     // names a covenant, level or quest. entity, the trader, pays crystals and
     // items for the covenant it belongs to. A refusal logs one developer line.
     bool isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity);
-    // Stand-in until the town-chat issue: does nothing.
+    // A greeting of the player's target NPC, other than the last one shown
+    // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
     // What the planet status reply reads of a planet for a population: its
     // productions with its covenant's bonuses and its growth rate. All 0
@@ -1242,6 +1258,165 @@ class Game : public GameBase, public EntityWorld {
     DatabaseEntry* performEspionage(Covenant* spreader, Player* payer, Entity* location, int planning,
                                     bool atPlanet);
     void performSabotage(Covenant* spreader, Player* payer, Entity* location, int planning, bool atPlanet);
+
+    // ---- Adventure start and galaxy (GameAdventure.cpp, GameGalaxy.cpp,
+    // GamePlanets.cpp) ----
+    // A saved world (load) or a new one, then the start announcement. False,
+    // with the world reset and not ready and one log line, when the save was
+    // missing or refused: the adventure does not start.
+    bool startAdventure(bool load, int covenantStartingLevel, int covenantDifficultyLevel,
+                        int worldDifficulty, int numberOfCovenants, const String& worldEntryName,
+                        const String& saveName, int monsterStartingLevel, bool oneSystem);
+    // Nothing while the world is ready.
+    void generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+                       int numberOfCovenants, const String& worldEntryName, int monsterStartingLevel);
+    void setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+                        int numberOfCovenants, int startingPlanets);
+    // Extra planets by rounds, each with its free ships: a covenant with n
+    // starting planets (fixed per covenant, else the same for all) takes
+    // n - 1 more, the planet it values most each round.
+    void giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>& fixedPlanets,
+                             int startingPlanets);
+    void chooseWinBonusCovenants();
+    // A kept player the table refuses is logged and left out; the server
+    // keeps running.
+    void restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+                               int numberOfCovenants, int monsterStartingLevel, const String& worldEntryName);
+    // The world settings of the new-world screen, read from the user
+    // variables. Each draw is on stream 0.
+    static String chooseWorldSizeName(int setting, bool oneSystem);
+    static String getWorldPaceModifierName(int setting);
+    static String getNpcPaceModifierName(int setting);
+    // An unknown or empty involvement is logged and counts as Minimal.
+    static String getLeadershipModifierName(const String& involvement);
+    // Starting planets per covenant for the "WorldTime" setting (1 to 3).
+    int getStartingPlanetsPerCovenant(int worldTime, int numberOfCovenants) const;
+    // The covenant count setupCovenants draws or keeps (before the
+    // candidates cut it).
+    static int chooseCovenantCount(int asked, int least, int most);
+    bool oneSystemWorld = false;
+    int startLevelIndex = 0;
+    // The new world's town: its starting NPCs, then the roommate pairs.
+    // Replaceable so that a test can stand in for the town.
+    std::function<void()> placeStartingTownNpcs;
+    // Seam until the covenants' ships exist: a free ship a covenant gets at
+    // one of its planets; nothing while unset.
+    std::function<void(Covenant& covenant, Entity& planet, int shipKind)> buildFreeShip;
+    // Stand-in for the covenants' valuation of a planet until the covenants
+    // issue: the planet's maximum population for the covenant, less with
+    // every jump from its home planet; 0 for an owned planet.
+    std::function<float(const Covenant& covenant, const Entity& planet, const Entity* home)> planetValueOf =
+        [](const Covenant& covenant, const Entity& planet, const Entity* home) {
+            return standInPlanetValue(covenant, planet, home);
+        };
+    static float standInPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
+
+    // ---- Planets, colonies and races (GamePlanets.cpp) ----
+    Actor* getPlanetAt(const Position& position);
+    bool isPlanetReservedByQuest(const Position& position, const Covenant* covenant);
+    void updateLevelCovenantMask(int level);
+    // Bits 0 to 30 of the level's mask; 0 for a level outside the world.
+    unsigned getLevelCovenantMask(int level) const;
+    void transferPlanet(Actor* planet, Covenant* covenant);
+    bool colonizePlanet(Actor* planet, Covenant* covenant, bool home);
+    void planetLeavesCovenant(Actor* planet);
+    Covenant* createNewRace(Actor* planet, const String& definitionName, float relationBoost,
+                            Covenant* parent);
+    bool splitRace(Covenant* covenant);
+    bool splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
+                      float relationBoost);
+    void takePlanetForSubrace(Actor* planet, Covenant* formerCovenant, Entity* killer);
+    void getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out);
+    Actor* getRandomOwnedPlanetOnLevel(int level);
+    void generatePlanets();
+    // Covenants that are not destroyed, players' included.
+    int countActiveCovenants() const;
+    // A dormant covenant (destroyed, computer-run) for a new race: one the
+    // players' covenant never met, else the first; null when none.
+    Covenant* findDormantCovenant(bool preferUnmet) const;
+    // Renaming a planet whose name repeats one of its level tries this many
+    // new seeds, then keeps the last name with a log line.
+    static const int maxPlanetRenames = 32;
+    // Stand-ins until the planets issue (the actor's planet operations): a
+    // planet's maximum population for a covenant (null: none) and its
+    // colonised operation (the starting population, home or not, and the
+    // covenant's planet list).
+    static float getPlanetMaxPopulation(const Actor& planet, const Covenant* covenant);
+    void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
+    Array<unsigned> levelCovenantMasks; // per level; bit i = covenant i (0 to 30)
+    // Helpers of the race operations. A failed quest is reported to the
+    // players and dropped when nobody accepted it.
+    void failQuest(Quest* quest, int reason);
+    void failQuestsAsObsolete(const std::function<bool(const Quest&)>& matches);
+    // The loser hears who took its planets (seam, nothing while unset); a
+    // computer-run covenant left without planets is destroyed.
+    void reportPlanetTaken(Covenant* loser, Covenant* taker);
+    std::function<void(Covenant& loser, Covenant& taker)> tellPlanetTaken;
+    // A dormant covenant given the definition, woken and set up at the
+    // parent's level at position without a home start; null when none.
+    Covenant* awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
+                                    const Covenant* parent, const Position& position);
+    // First relations both ways and Peace with everyone the parent knew.
+    void inheritContacts(Covenant& newcomer, const Covenant& parent);
+    static void copyKnowledge(Covenant& to, const Covenant& from);
+    // Never more than from holds.
+    static void moveMoney(Covenant& from, Covenant& to, int amount);
+    void raiseRelationTowardPlayers(Covenant& covenant, float boost);
+    // Stand-ins of the covenants' set-up until the covenants issue: the
+    // level, the start at position (with homeStart the planet there is
+    // colonised as home) and the persistent galaxy's record; a covenant
+    // without a valid start position is destroyed at once.
+    static void setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition);
+    void setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart);
+    // Its relation toward every other covenant (and the other way when both).
+    void giveFirstRelations(Covenant& covenant, bool bothWays);
+
+    // ---- World story: quest-driven events, win rewards, deaths and raid
+    // endings (GameQuestEvents.cpp, GameWinRewards.cpp) ----
+    // Every frame: starting quests, the quest, leadership and event timers
+    // (the event timer also runs the lottery and the karma quests), the
+    // key town NPCs' quests, old quests, then every quest's own time.
+    // Nothing without a player or in a one-system world.
+    void updateQuestEvents(float dt);
+    // Once after generation; the pending flag is cleared when done.
+    void createStartingQuests();
+    // Fills the town's NPC slots by their chances; the slot list is sized
+    // to the definitions first.
+    void spawnStartingTownNpcs();
+    // Only while two computer-run covenants survive: a quest against the
+    // strongest and one for the weakest, each by how far it is from the
+    // average power.
+    void updateKarmaQuests();
+    // The world's side of any actor's death, after the lost-actor notice or
+    // the death announcement: reputation, fear and legend, derelicts and
+    // rescues, the cleared level, war quests, witnesses and the respawn.
+    void onActorKilled(Actor* dead, Entity* killer);
+    // A covenant's freighter reached planet: it may solve one of the
+    // planet's needed-item quests that a covenant can solve.
+    void deliverNeededItem(Entity* planet, Covenant* covenant, float chance);
+    // Pays each player's reward chests and extras for the win once; records
+    // the win kind of the first win test that holds.
+    void giveWinRewards();
+    // Before the destroyed flag is set; destroyer null: monsters did it.
+    void onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const Position& position);
+    // A town NPC without covenant died (also quest code): its quests fail,
+    // the town hears and grieves; quiet leaves out the announcement.
+    void announceDeath(Entity* dead, Entity* killer, bool quiet);
+    void endRaid(int raiderIndex, int raidedIndex);
+    // A reward chest of the entry at level near anchor (25 to 125 away, on
+    // an open spot), facing SouthWest, openable only by player when given;
+    // null (nothing placed) for a missing entry or a full table.
+    Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
+    // The tries a covenant gets to draw a starting quest it gives.
+    int startingQuestTriesPerCovenant = 20;
+    // Whether the quest and event timers may make random quests and events.
+    bool questsAllowed = true;
+    bool eventsAllowed = true;
+    // Seams until the covenants and creatures issues: the covenant ship kind
+    // an actor was built as (-1: none; unset: none), and a nearby entity
+    // witnessing a death (unset: nobody reacts).
+    std::function<int(const Entity& actor)> covenantShipKindOf;
+    std::function<void(Entity& witness, Entity* dead, Entity* killer)> tellDeathWitness;
 
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;

@@ -43,10 +43,6 @@ bool isRumorLevel(int level)
     return level >= 0 && level <= 2;
 }
 
-// The class record the spy event types were made for; cleared with the
-// registry, so a new registry (and event system) gets them again.
-ClassInfo* spyEventsRegisteredFor = nullptr;
-
 // What the action aims at: the player's current target at a planet, else
 // the named covenant's planet nearest to the player. False when the action
 // ends here (no such covenant, or its planet is too far: the player is told).
@@ -173,14 +169,11 @@ void handleHireSpyNegativeRumor(Game&, const CommandArgs& args, ClientData*, Pla
 
 } // namespace
 
+// The spy actions are events of the sentient class, which registers them
+// with its other types and handles them.
 void registerSpyEventTypes()
 {
-    if (!Entity::classInfo || !gEventSystem || spyEventsRegisteredFor == Entity::classInfo)
-        return;
-    for (const SpyAction* action : {&rumorAction, &propagandaAction, &espionageAction, &sabotageAction})
-        gEventSystem->registerEvent(action->event);
-    spyEventsRegisteredFor = Entity::classInfo;
-    clearWithRegistry(&spyEventsRegisteredFor);
+    Sentient::registerClass();
 }
 
 const Array<GameCommandRow>& covertCommandRows()
@@ -211,7 +204,3 @@ const Array<GameCommandRow>& covertCommandRows()
     };
     return rows;
 }
-
-// ---- Stand-in until the town-chat issue ----
-
-void Game::getNpcChat(Player*) {}

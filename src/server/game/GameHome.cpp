@@ -1,6 +1,7 @@
 // Covenant home positions and the two level-cleared questions.
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
+#include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -34,11 +35,43 @@ Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
     return Position(0, drawn);
 }
 
-// Planets and their populations come with the creatures and covenants
-// subsystems; until then no system has a planet to offer.
-Entity* Game::findBestHomePlanet(const Vector2&, Covenant*)
+// In the system nearest to the point that has a free planet (systems
+// without one, such as stations below a system, are passed over), the
+// unowned planet where the most people of the covenant could live; null
+// when no system has one.
+Entity* Game::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant)
 {
-    return nullptr;
+    if (!gWorld)
+        return nullptr;
+    Actor* best = nullptr;
+    float bestDistance = 0.0f;
+    Array<Actor*> planets;
+    for (int index = 0; index < gWorld->getNumLevels(); ++index) {
+        const Level* system = gWorld->getLevel(index);
+        if (!system || system->isSecretLevel())
+            continue;
+        const float distance = (system->galaxyPosition - galaxyPosition).length();
+        if (best && distance >= bestDistance)
+            continue;
+        planets.clear();
+        getPlanetsOnLevel(index, false, planets);
+        Actor* found = nullptr;
+        float foundPopulation = 0.0f;
+        for (Actor* planet : planets) {
+            if (planet->getCovenantIndex() != -1)
+                continue;
+            const float population = getPlanetMaxPopulation(*planet, covenant);
+            if (population > foundPopulation) {
+                found = planet;
+                foundPopulation = population;
+            }
+        }
+        if (found) {
+            best = found;
+            bestDistance = distance;
+        }
+    }
+    return best;
 }
 
 void Game::resizeLevelData()

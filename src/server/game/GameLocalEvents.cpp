@@ -1,10 +1,12 @@
 // Local events of the world: the earthquake a heavy impact sets off.
 #include <algorithm>
 
+#include "assets/Database.h"
 #include "core/LogSystem.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 
@@ -13,6 +15,25 @@ namespace {
 const float weakGroundFadeSeconds = 0.5f;
 
 } // namespace
+
+int Game::getGroundWeakness(const Entity& entity) const
+{
+    if (groundWeaknessOf)
+        return groundWeaknessOf(entity);
+    // Weak ground is what an earthquake left: the level the rules give the
+    // entry it was made from.
+    const DatabaseEntry* entry = entity.getDatabaseEntry();
+    if (!entry || !gGameRules)
+        return 0;
+    const GameRules& rules = *gGameRules;
+    const size_t count =
+        std::min(rules.earthquakeWeaknessHazardName.size(), rules.earthquakeWeaknessHazardLevel.size());
+    int weakness = 0;
+    for (size_t i = 0; i < count; ++i)
+        if (rules.earthquakeWeaknessHazardName[i] == entry->getName())
+            weakness = std::max(weakness, rules.earthquakeWeaknessHazardLevel[i]);
+    return weakness;
+}
 
 void Game::shakeScreen(const Position& position, float strength)
 {
@@ -37,11 +58,11 @@ void Game::shakeScreen(const Position& position, float strength)
         return;
 
     // Weak ground already there grows first.
-    if (groundWeaknessOf) {
+    {
         Array<Entity*> near;
         getEntitiesInRadius(position, strength, false, near);
         for (Entity* entity : near)
-            if (entity && groundWeaknessOf(*entity) > 0)
+            if (entity && getGroundWeakness(*entity) > 0)
                 weakenGround(entity, entity->getPosition(), position, strength);
     }
 
@@ -67,12 +88,12 @@ void Game::weakenGround(Entity* entity, const Position& point, const Position& c
     if (!gGameRules)
         return;
     const GameRules& rules = *gGameRules;
-    if (!entity && groundWeaknessOf) {
+    if (!entity) {
         // A crack beside weak ground leaves it to grow on its own.
         Array<Entity*> near;
         getEntitiesInRadius(point, rules.gridSize * 0.5f, false, near);
         for (Entity* other : near)
-            if (other && groundWeaknessOf(*other) > 0)
+            if (other && getGroundWeakness(*other) > 0)
                 return;
     }
     float force = strength - centre.getDistanceTo(point);
@@ -80,7 +101,7 @@ void Game::weakenGround(Entity* entity, const Position& point, const Position& c
         return;
     force = std::min(force, rules.earthquakeMaxStrength);
 
-    const int before = entity && groundWeaknessOf ? groundWeaknessOf(*entity) : 0;
+    const int before = entity ? getGroundWeakness(*entity) : 0;
     int weakness = before;
     while (weakness < rules.earthquakeMaxGroundWeakness) {
         const float chance = force / 100.0f *
@@ -103,5 +124,9 @@ void Game::weakenGround(Entity* entity, const Position& point, const Position& c
     const int pick = randomWeightedIndex(weights, 0);
     if (pick < 0)
         return;
-    spawnObjectByName(rules.earthquakeWeaknessHazardName[static_cast<size_t>(pick)], point, false);
+    Entity* made =
+        spawnObjectByName(rules.earthquakeWeaknessHazardName[static_cast<size_t>(pick)], point, false);
+    // Cracked ground is no monster of the level: it never comes back.
+    if (auto* actor = dynamic_cast<Actor*>(made))
+        actor->spawnedNaturally = false;
 }

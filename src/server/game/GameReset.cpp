@@ -110,6 +110,7 @@ void Game::reset()
     npcDeathsCounted = 0;
 
     jumpGateOwners.clear();
+    levelCovenantMasks.clear();
 
     loseCountdown = gGameRules ? gGameRules->loseTime : 0.0f;
     losing = false;

@@ -177,7 +177,7 @@ void Game::update(float dt)
                 winReached = true;
                 if (!winRewardsGiven) {
                     announceWonSector(winKind);
-                    giveWinRewards(winKind);
+                    giveWinRewards();
                 }
             }
         }
@@ -256,22 +256,6 @@ void Game::printActiveActors()
             if (actor->active)
                 ++count;
     logPrint(formatString("Active actors = %d\n", count));
-}
-
-void Game::updateQuestEvents(float dt)
-{
-    if (!hasPlayers())
-        return;
-    townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
-            quest->update(dt);
-}
-
-void Game::giveWinRewards(int kind)
-{
-    winKind = kind;
-    winRewardsGiven = true;
 }
 
 // ---- Win and loss ----

@@ -303,7 +303,7 @@ bool PersistentGalaxy::readData(PackedData& data, const String& fileName)
         player->money = data.readInt(32);
         player->level = data.readInt(32);
         player->monsterLevel = data.readInt(32);
-        if (data.hasFailed() || !player->inventory->readData(data)) {
+        if (data.hasFailed() || !player->inventory->readData(data, true, true, version)) {
             refuse(fileName, "a hero record is damaged");
             return false;
         }
@@ -437,8 +437,13 @@ void PersistentGalaxy::addFallenHero(const Entity& hero, const Entity* killer)
                 const ItemBase* item = source->getItem(group, slot);
                 // Only the better gear is worth remembering; the main group
                 // is kept whole.
-                if (item && (group == InventoryGroupIndexMain || item->rarity > ItemRarityUncommon))
-                    record->inventory->setItem(group, slot, new ItemBase(*item));
+                if (item && (group == InventoryGroupIndexMain || item->rarity > ItemRarityUncommon)) {
+                    ItemBase* copy = record->inventory->createItem();
+                    if (copy->copyFrom(*item))
+                        delete record->inventory->setItem(group, slot, copy);
+                    else
+                        delete copy;
+                }
             }
         }
     }

@@ -122,6 +122,8 @@ bool Quest::countsKill(Entity*) const { return false; }
 void Quest::onSkipped(Player*) {}
 void Quest::onDeclined() {}
 void Quest::onCompleted() { complete = true; }
+void Quest::onCovenantMemberKilled(Entity*, Entity*) {}
+void Quest::onCovenantDestroyed(Covenant*) {}
 bool Quest::acceptsNpc(int, const Entity* npc, int) const
 {
     return npc && giver.get() == npc;

@@ -147,6 +147,12 @@ class Quest {
     virtual void onSkipped(Player* player);
     virtual void onDeclined();
     virtual void onCompleted();
+    // ---- Seams of the world story until the quests issue (nothing here) ----
+    // A player-controlled killer killed a covenant member.
+    virtual void onCovenantMemberKilled(Entity* actor, Entity* killer);
+    // A covenant was destroyed: quests against it complete, quests for it
+    // fail.
+    virtual void onCovenantDestroyed(Covenant* covenant);
 
     int index = -1; // position in the world's list
     int levelIndex = -1;
@@ -176,4 +182,7 @@ class Quest {
     bool stayHidden = false;            // "StayHidden"
     bool thirdPartyQuestGiver = false;  // "ThirdPartyQuestGiver"
     bool pickRandomCovenantPlanet = false; // "PickRandomCovenantPlanet"
+    // Shown as found late in the journal (the quests issue sets it); a
+    // covenant's starting quest clears it.
+    bool discoveredLate = false;
 };

@@ -9,6 +9,7 @@
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -82,8 +83,12 @@ EnhancementList enhancementListOf(const DatabaseEntry* entry)
 
 void EnhancementChanceRecorder::addEnhancement(const EnhancementChance& chance)
 {
-    if (chance.entry)
-        chances.push_back(chance);
+    if (!chance.entry)
+        return;
+    chances.push_back(chance);
+    if (gSpawnSystem)
+        gSpawnSystem->addWorldModifierChance(chance.entry, chance.chance, chance.minLevel, chance.maxLevel,
+                                             chance.source);
 }
 
 void EnhancementChanceRecorder::removeEnhancements(const WorldModifier* source)
@@ -91,6 +96,15 @@ void EnhancementChanceRecorder::removeEnhancements(const WorldModifier* source)
     for (size_t i = chances.size(); i-- > 0;)
         if (chances[i].source == source)
             chances.erase(chances.begin() + static_cast<long>(i));
+    if (gSpawnSystem)
+        gSpawnSystem->removeWorldModifierEnhancements(source);
+}
+
+void EnhancementChanceRecorder::clear()
+{
+    chances.clear();
+    if (gSpawnSystem)
+        gSpawnSystem->clearWorldModifierEnhancements();
 }
 
 float EnhancementChanceRecorder::getChance(const DatabaseEntry* entry, EnhancementList list) const

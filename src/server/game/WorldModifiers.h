@@ -6,8 +6,7 @@
 //
 // The list owns its modifiers. What activation changes outside the levels is
 // reached through the seams below, which the server world (Game) supplies:
-// the spawn system's enhancement chances (a recorder until the spawn system
-// exists), the quest and event candidates, and the world's price factors.
+// the spawn system's enhancement chances (a recorder that passes them on), the quest and event candidates, and the world's price factors.
 // Main thread only; random draws use stream 0.
 #include <memory>
 
@@ -43,13 +42,14 @@ class ModifierSpawnEffects {
     virtual void removeEnhancements(const WorldModifier* source) = 0;
 };
 
-// Keeps the enhancement chances modifiers added, by source; stands in for
-// the spawn system's lists until that system exists.
+// Keeps the enhancement chances modifiers added, by source, and passes each
+// change on to the spawn system's world-modifier tables when one is
+// installed; clear (a new game) empties those tables too.
 class EnhancementChanceRecorder : public ModifierSpawnEffects {
   public:
     void addEnhancement(const EnhancementChance& chance) override;
     void removeEnhancements(const WorldModifier* source) override;
-    void clear() { chances.clear(); }
+    void clear();
     // Sum of the chances of entry in list (all sources).
     float getChance(const DatabaseEntry* entry, EnhancementList list) const;
     const Array<EnhancementChance>& getChances() const { return chances; }

@@ -5,6 +5,8 @@
 #include "assets/Database.h"
 #include "core/LogSystem.h"
 #include "rules/GameEnums.h"
+#include "rules/GameRules.h"
+#include "shared/entities/EntityBase.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -21,16 +23,157 @@ bool keepsBoundItems(int group)
            group == InventoryGroupIndexHouse;
 }
 
+bool isParentGroup(int group)
+{
+    return group == InventoryGroupIndexMain || group == InventoryGroupIndexStash ||
+           group == InventoryGroupIndexLoot || group == 28;
+}
+
 const int ExtraParent = 28;
+
+bool inRange(int slot, int first, int count)
+{
+    return count > 0 && slot >= first && slot < first + count;
+}
+
+// Main's temporary, key and powerup slots are plain slots that never hold a
+// bag.
+bool isReservedMainSlot(int slot)
+{
+    if (!gGameRules)
+        return false;
+    const GameRules& rules = *gGameRules;
+    return slot == rules.inventoryTempSlot ||
+           inRange(slot, rules.inventoryKeysStart, rules.inventoryNumKeys) ||
+           inRange(slot, rules.inventoryPowerupsStart, rules.inventoryNumPowerups);
+}
+
+bool derivesFrom(const DatabaseEntry* item, const DatabaseEntry* entry)
+{
+    for (const DatabaseEntry* at = item; at; at = at->getBase())
+        if (at == entry)
+            return true;
+    return false;
+}
 
 } // namespace
 
+// ---- InventoryGroup ----
+
+ItemBase* InventoryGroup::getSlot(int slot) const
+{
+    return slot >= 0 && slot < getSize() ? slots[slot] : nullptr;
+}
+
+void InventoryGroup::setSlot(int slot, ItemBase* item, bool installFlag, bool quiet)
+{
+    if (slot < 0 || slot >= getSize() || slots[slot] == item)
+        return;
+    if (!quiet && inventory)
+        inventory->itemRemoved(groupIndex, slot, slots[slot]);
+    slots[slot] = item;
+    if (quiet)
+        return;
+    if (inventory)
+        inventory->itemAdded(groupIndex, slot, item, installFlag);
+    if (item) {
+        item->inventoryGroup = groupIndex;
+        item->inventorySlot = slot;
+        item->setOwner(inventory ? inventory->getOwner() : nullptr);
+    }
+}
+
+void InventoryGroup::deleteSlot(int slot)
+{
+    if (slot < 0 || slot >= getSize())
+        return;
+    delete slots[slot];
+    slots[slot] = nullptr;
+}
+
+int InventoryGroup::addToFreeSlot(ItemBase* item, int first, int count, bool installFlag)
+{
+    const int end = count > 0 ? first + count : getSize();
+    for (int slot = std::max(first, 0); slot < end && slot < getSize(); ++slot)
+        if (!slots[slot] && inventory && inventory->canPlaceItem(item, groupIndex, slot)) {
+            inventory->setItem(groupIndex, slot, item, installFlag, false);
+            return 0;
+        }
+    return 1;
+}
+
+bool InventoryGroup::stackInto(ItemBase* item)
+{
+    if (!item)
+        return false;
+    for (int slot = 0; slot < getSize(); ++slot) {
+        ItemBase* held = slots[slot];
+        if (InventoryBase::canStack(held, item)) {
+            if (inventory)
+                inventory->mergeStacks(held, item, 0, -1);
+            if (item->stackCount == 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+int InventoryGroup::findDefinition(const DatabaseEntry* entry) const
+{
+    if (!entry)
+        return -1;
+    for (int slot = 0; slot < getSize(); ++slot)
+        if (slots[slot] && derivesFrom(slots[slot]->getDatabaseEntry(), entry))
+            return slot;
+    return -1;
+}
+
+// ---- InventoryBase ----
+
+InventoryBase::InventoryBase()
+{
+    for (int index = 0; index < GroupCount; ++index) {
+        groups[index].groupIndex = index;
+        groups[index].inventory = this;
+    }
+}
+
 InventoryBase::~InventoryBase()
 {
-    for (Group& group : groups)
-        if (!group.shared)
-            for (ItemBase* item : group.slots)
+    for (int index = GroupCount - 1; index >= 0; --index)
+        if (!groups[index].shared)
+            for (ItemBase* item : groups[index].slots)
                 delete item;
+}
+
+ItemBase* InventoryBase::createItem() const
+{
+    return new ItemBase;
+}
+
+void InventoryBase::itemRemoved(int group, int slot, ItemBase* item)
+{
+    if (EntityBase* owner = getOwner())
+        owner->onItemRemoved(group, slot, item);
+}
+
+void InventoryBase::itemAdded(int group, int slot, ItemBase* item, bool installFlag)
+{
+    if (EntityBase* owner = getOwner())
+        owner->onItemPlaced(group, slot, item, installFlag);
+}
+
+int InventoryBase::chooseEquipmentSlot(const ItemBase* item) const
+{
+    const EntityBase* owner = getOwner();
+    return owner ? owner->getEquipSlotFor(item) : NoEquipSlot;
+}
+
+InventoryGroup* InventoryBase::getOwnGroup(int group) const
+{
+    if (group < 0 || group >= GroupCount)
+        return nullptr;
+    return const_cast<InventoryGroup*>(&groups[group]);
 }
 
 int InventoryBase::getContainedInventory(int group, int slot)
@@ -66,93 +209,90 @@ ItemBase* InventoryBase::getContainerItem(int group) const
     return nullptr;
 }
 
-bool InventoryBase::isSlot(int group, int slot) const
+int InventoryBase::getInventorySize(int index) const
 {
-    return group >= 0 && group < GroupCount && slot >= 0 &&
-           slot < static_cast<int>(groups[group].slots.size());
+    const InventoryGroup* record = group(index);
+    return record ? record->getSize() : 0;
 }
 
-int InventoryBase::getInventorySize(int group) const
+void InventoryBase::setInventorySize(int index, int slots)
 {
-    return group >= 0 && group < GroupCount ? static_cast<int>(groups[group].slots.size()) : 0;
-}
-
-void InventoryBase::setInventorySize(int group, int slots)
-{
-    if (group < 0 || group >= GroupCount || slots < 0 || slots == getInventorySize(group))
+    InventoryGroup* record = group(index);
+    if (!record || slots < 0 || slots == record->getSize())
         return;
-    Array<ItemBase*>& list = groups[group].slots;
+    Array<ItemBase*>& list = record->slots;
     for (int slot = slots; slot < static_cast<int>(list.size()); ++slot) {
-        if (list[slot] && !groups[group].shared) {
+        if (list[slot] && !record->shared) {
             logWarning(
                 formatString("Inventory group %d shrinks to %d slots: the item in slot %d is deleted\n",
-                             group, slots, slot));
+                             index, slots, slot));
             delete list[slot];
         }
     }
     list.resize(slots, nullptr);
 }
 
-ItemBase* InventoryBase::getItem(int group, int slot) const
+ItemBase* InventoryBase::getItem(int index, int slot) const
 {
-    return isSlot(group, slot) ? groups[group].slots[slot] : nullptr;
+    const InventoryGroup* record = group(index);
+    return record ? record->getSlot(slot) : nullptr;
 }
 
-int InventoryBase::countItems(int group) const
+int InventoryBase::countItems(int index) const
 {
-    int count = 0;
-    for (int slot = 0; slot < getInventorySize(group); ++slot)
-        count += groups[group].slots[slot] != nullptr;
-    return count;
+    const InventoryGroup* record = group(index);
+    if (!record)
+        return 0;
+    return static_cast<int>(
+        std::count_if(record->slots.begin(), record->slots.end(), [](const ItemBase* item) { return item; }));
 }
 
-bool InventoryBase::hasFreeSlot(int group) const
+bool InventoryBase::hasFreeSlot(int index) const
 {
-    return countItems(group) < getInventorySize(group);
+    return countItems(index) < getInventorySize(index);
 }
 
-bool InventoryBase::isInventoryShared(int group) const
+bool InventoryBase::isInventoryShared(int index) const
 {
-    return group >= 0 && group < GroupCount && groups[group].shared;
+    const InventoryGroup* record = group(index);
+    return record && record->shared;
 }
 
-void InventoryBase::setInventoryShared(int group, bool shared)
+void InventoryBase::setInventoryShared(int index, bool shared)
 {
-    if (group >= 0 && group < GroupCount)
-        groups[group].shared = shared;
+    if (InventoryGroup* record = group(index))
+        record->shared = shared;
 }
 
-void InventoryBase::setSlot(int group, int slot, ItemBase* item, bool installFlag, bool quiet)
+void InventoryBase::setItem(int index, int slot, ItemBase* item, bool installFlag, bool quiet)
 {
-    if (!isSlot(group, slot) || groups[group].slots[slot] == item)
+    InventoryGroup* record = group(index);
+    if (!record)
         return;
-    if (!quiet)
-        itemRemoved(group, slot, groups[group].slots[slot]);
-    groups[group].slots[slot] = item;
-    if (quiet)
-        return;
-    itemAdded(group, slot, item, installFlag);
-    if (item) {
-        item->inventoryGroup = group;
-        item->inventorySlot = slot;
-        item->setOwner(getOwner());
+    record->setSlot(slot, item, installFlag, quiet);
+    // The bags belong to the inventory that holds the record.
+    if (isParentGroup(index) && record->inventory)
+        record->inventory->updateContainerSizes();
+}
+
+ItemBase* InventoryBase::removeItem(int index, int slot)
+{
+    ItemBase* item = getItem(index, slot);
+    if (!item)
+        return nullptr;
+    if (holdsBaggedItems(index, slot)) {
+        logWarning(
+            formatString("The bag in inventory group %d slot %d still holds items; it stays\n", index, slot));
+        return nullptr;
     }
+    setItem(index, slot, nullptr, false, false);
+    return item;
 }
 
-void InventoryBase::setItem(int group, int slot, ItemBase* item, bool installFlag, bool quiet)
+void InventoryBase::deleteItem(int index, int slot)
 {
-    setSlot(group, slot, item, installFlag, quiet);
-    if (group == InventoryGroupIndexMain || group == InventoryGroupIndexStash ||
-        group == InventoryGroupIndexLoot || group == ExtraParent)
-        updateContainerSizes();
-}
-
-void InventoryBase::deleteItem(int group, int slot)
-{
-    if (!isSlot(group, slot))
-        return;
-    delete groups[group].slots[slot];
-    groups[group].slots[slot] = nullptr;
+    if (InventoryGroup* record = group(index))
+        record->deleteSlot(slot);
 }
 
 void InventoryBase::updateContainerSizes()
@@ -170,10 +310,10 @@ void InventoryBase::updateContainerSizes()
     sizeBags(ExtraParent, 7);
 }
 
-bool InventoryBase::holdsBaggedItems(int group, int slot) const
+bool InventoryBase::holdsBaggedItems(int index, int slot) const
 {
-    const ItemBase* bag = getItem(group, slot);
-    const int contained = getContainedInventory(group, slot);
+    const ItemBase* bag = getItem(index, slot);
+    const int contained = getContainedInventory(index, slot);
     return bag && bag->isBag() && contained != NoGroup && getContainerItem(contained) == bag &&
            countItems(contained) > 0;
 }
@@ -196,34 +336,31 @@ void InventoryBase::mergeStacks(ItemBase* target, ItemBase* source, int sourceGr
         deleteItem(sourceGroup, sourceSlot);
 }
 
-bool InventoryBase::stackItem(ItemBase* item, int group)
+bool InventoryBase::stackItem(ItemBase* item, int index)
 {
-    if (!item || group < 0 || group >= GroupCount)
+    if (!item || !group(index))
         return false;
     for (;;) {
-        for (int slot = 0; slot < getInventorySize(group); ++slot) {
-            ItemBase* held = groups[group].slots[slot];
-            if (canStack(held, item)) {
-                mergeStacks(held, item, 0, -1);
-                if (item->stackCount == 0)
-                    return true;
-            }
-        }
-        if (group < InventoryGroupIndexBag1 || group >= InventoryGroupIndexBag4)
+        InventoryGroup* record = group(index);
+        if (record && record->stackInto(item))
+            return true;
+        if (!isBagGroup(index) || index == InventoryGroupIndexBag4)
             return false;
-        ++group;
+        ++index;
     }
 }
 
-bool InventoryBase::canPlaceItem(const ItemBase* item, int group, int slot) const
+bool InventoryBase::canPlaceItem(const ItemBase* item, int index, int slot) const
 {
     if (!item)
         return true;
-    if (!item->canPlaceAt(group, slot, getOwner()))
+    if (!item->canPlaceAt(index, slot, getOwner()))
         return false;
-    if ((item->isNoDrop() || item->noStash) && !keepsBoundItems(group))
+    if ((item->isNoDrop() || item->noStash) && !keepsBoundItems(index))
         return false;
-    if (item->exclusiveItemGroup > 0 && group == InventoryGroupIndexEquipment)
+    if (item->isBag() && index == InventoryGroupIndexMain && isReservedMainSlot(slot))
+        return false;
+    if (item->exclusiveItemGroup > 0 && index == InventoryGroupIndexEquipment)
         for (int held = 0; held <= NoEquipSlot; ++held) {
             const ItemBase* worn = getItem(InventoryGroupIndexEquipment, held);
             if (worn && worn != item && worn->exclusiveItemGroup == item->exclusiveItemGroup)
@@ -232,49 +369,54 @@ bool InventoryBase::canPlaceItem(const ItemBase* item, int group, int slot) cons
     return true;
 }
 
-int InventoryBase::addToFreeSlot(ItemBase* item, int group, int first, int count, bool installFlag)
+int InventoryBase::addItem(ItemBase* item, int index, int first, int count, bool installFlag)
 {
-    const int end = count > 0 ? first + count : getInventorySize(group);
-    for (int slot = std::max(first, 0); slot < end && slot < getInventorySize(group); ++slot)
-        if (!groups[group].slots[slot] && canPlaceItem(item, group, slot)) {
-            setItem(group, slot, item, installFlag, false);
-            return 0;
-        }
-    return 1;
-}
-
-int InventoryBase::addItem(ItemBase* item, int group, int first, int count, bool installFlag)
-{
-    if (!item || !item->getDatabaseEntry() || group < 0 || group >= GroupCount)
+    InventoryGroup* record = group(index);
+    if (!item || !item->getDatabaseEntry() || !record)
         return 1;
-    int result = addToFreeSlot(item, group, first, count, installFlag);
-    while (result == 1 && group >= InventoryGroupIndexBag1 && group < InventoryGroupIndexBag4)
-        result = addToFreeSlot(item, ++group, 0, 0, false);
+    int result = record->addToFreeSlot(item, first, count, installFlag);
+    while (result == 1 && isBagGroup(index) && index < InventoryGroupIndexBag4) {
+        record = group(++index);
+        result = record ? record->addToFreeSlot(item, 0, 0, false) : 1;
+    }
     return result;
 }
 
-void InventoryBase::findItem(const ItemBase* item, int& group, int& slot) const
+void InventoryBase::findItem(const ItemBase* item, int& index, int& slot) const
 {
-    for (group = 0; group < GroupCount; ++group)
-        for (slot = 0; slot < getInventorySize(group); ++slot)
-            if (item && groups[group].slots[slot] == item)
-                return;
-    group = 0;
+    if (item)
+        for (index = 0; index < GroupCount; ++index)
+            for (slot = 0; slot < getInventorySize(index); ++slot)
+                if (getItem(index, slot) == item)
+                    return;
+    index = 0;
     slot = -1;
 }
 
-bool InventoryBase::moveItemToInventory(ItemBase* item, int group, bool installFlag)
+void InventoryBase::findItemByDefinition(const DatabaseEntry* entry, int& index, int& slot) const
+{
+    for (index = 0; index < GroupCount; ++index) {
+        const InventoryGroup* record = group(index);
+        slot = record ? record->findDefinition(entry) : -1;
+        if (slot != -1)
+            return;
+    }
+    index = 0;
+    slot = -1;
+}
+
+bool InventoryBase::moveItemToInventory(ItemBase* item, int index, bool installFlag)
 {
     int oldGroup = 0, oldSlot = -1;
     findItem(item, oldGroup, oldSlot);
     if (oldSlot != -1 && holdsBaggedItems(oldGroup, oldSlot))
         return false;
-    if (addItem(item, group, 0, 0, installFlag) == 0) {
+    if (addItem(item, index, 0, 0, installFlag) == 0) {
         if (oldSlot != -1)
             setItem(oldGroup, oldSlot, nullptr, false, false);
         return true;
     }
-    if (group != InventoryGroupIndexEquipment || !item)
+    if (index != InventoryGroupIndexEquipment || !item)
         return false;
     int location = item->getEquipLocation();
     if (location == NoEquipSlot)
@@ -288,10 +430,13 @@ bool InventoryBase::moveItem(int sourceGroup, int sourceSlot, int targetGroup, i
 {
     if (sourceGroup == targetGroup && sourceSlot == targetSlot)
         return true;
-    if (!isSlot(sourceGroup, sourceSlot) || !isSlot(targetGroup, targetSlot))
+    InventoryGroup* from = group(sourceGroup);
+    InventoryGroup* to = group(targetGroup);
+    if (!from || !to || sourceSlot < 0 || sourceSlot >= from->getSize() || targetSlot < 0 ||
+        targetSlot >= to->getSize())
         return false;
-    ItemBase* target = groups[targetGroup].slots[targetSlot];
-    ItemBase* source = groups[sourceGroup].slots[sourceSlot];
+    ItemBase* target = to->slots[targetSlot];
+    ItemBase* source = from->slots[sourceSlot];
     if (canStack(target, source)) {
         mergeStacks(target, source, sourceGroup, sourceSlot);
         return true;
@@ -306,15 +451,48 @@ bool InventoryBase::moveItem(int sourceGroup, int sourceSlot, int targetGroup, i
     if (holdsBaggedItems(sourceGroup, sourceSlot) || holdsBaggedItems(targetGroup, targetSlot))
         return false;
     // The trial empties both places so neither item blocks the other's test.
-    setSlot(sourceGroup, sourceSlot, nullptr, false, true);
-    setSlot(targetGroup, targetSlot, nullptr, false, true);
+    from->setSlot(sourceSlot, nullptr, false, true);
+    to->setSlot(targetSlot, nullptr, false, true);
     const bool fits =
         canPlaceItem(source, targetGroup, targetSlot) && canPlaceItem(target, sourceGroup, sourceSlot);
-    setSlot(sourceGroup, sourceSlot, source, false, true);
-    setSlot(targetGroup, targetSlot, target, false, true);
+    from->setSlot(sourceSlot, source, false, true);
+    to->setSlot(targetSlot, target, false, true);
     if (!fits)
         return false;
     setItem(targetGroup, targetSlot, source, true, false);
     setItem(sourceGroup, sourceSlot, target, true, false);
     return true;
+}
+
+void InventoryBase::copyInventoryFrom(int index, const InventoryBase& source)
+{
+    InventoryGroup* record = group(index);
+    if (!record)
+        return;
+    const int size = source.getInventorySize(index);
+    // Straight to the record: a copy must not delete what a shorter size
+    // would cut, as the slots are emptied below anyway.
+    for (int slot = size; slot < record->getSize(); ++slot)
+        if (!record->shared)
+            record->deleteSlot(slot);
+    record->slots.resize(size, nullptr);
+    for (int slot = 0; slot < size; ++slot) {
+        if (!record->shared)
+            record->deleteSlot(slot);
+        const ItemBase* original = source.getItem(index, slot);
+        if (record->shared || !original)
+            continue;
+        ItemBase* copy = createItem();
+        if (!copy->copyFrom(*original)) {
+            delete copy;
+            continue;
+        }
+        record->setSlot(slot, copy, false, false);
+    }
+}
+
+void InventoryBase::copyFrom(const InventoryBase& source)
+{
+    for (int index = 0; index < GroupCount; ++index)
+        copyInventoryFrom(index, source);
 }

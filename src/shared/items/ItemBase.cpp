@@ -211,7 +211,7 @@ void ItemBase::readDefinition(DatabaseEntry* e)
         readSetBonuses();
     }
     alwaysMagic = e->getBool("AlwaysMagic");
-    maxModifiers = e->getInt("MaxModifiers", 0);
+    maxModifiers = e->getInt("MaxModifiers", -1);
     modifiersAllowed = e->getBool("ModifiersAllowed");
     Array<String> requirements;
     e->getStringList("MagicRequirement", requirements);
@@ -239,10 +239,11 @@ void ItemBase::readDefinition(DatabaseEntry* e)
     noBuy = e->getBool("NoBuy");
     noSell = e->getBool("NoSell");
     canForceUse = e->getBool("CanForceUse");
-    valueMult = real(e, "ValueMult");
-    // The base item of special items (names and prices) comes with their
-    // issue; until then the name is the item's own.
-    baseItemName = name;
+    // The pack names no factor on most items: an absent one keeps the value.
+    valueMult = e->getFloat("ValueMult", 1.0f);
+    // Special items name the plain item they are made from.
+    DatabaseEntry* plain = isSetOrUnique() ? getBaseItemEntry(e, rarity, false) : nullptr;
+    baseItemName = plain ? plain->getString("Name") : name;
     readCombatValues(e);
     maxDurability = floorInt(e->getInt("DurabilityBase", 0) + level * real(e, "DurabilityPerLevel"));
     damageChances[ItemDamageChanceOnHit] = real(e, "DamageChanceOnHit");

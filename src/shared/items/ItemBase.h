@@ -15,11 +15,8 @@
 // (the modifier list and rarity), ItemModifierApply.cpp (what modifiers do
 // to the numbers), ItemQueries.cpp (state queries), ItemSlots.cpp (slots,
 // use requirements, challenge modes, install time), ItemRecord.cpp (the
-// record stream), ItemAttributes.cpp (the better-item test).
-//
-// Stand-ins until names and prices: the display name, value and sell price
-// are plain fields, and the equipment location a field that load sets to
-// the rules' default; the server inventory's own stream still carries them.
+// record stream), ItemAttributes.cpp (the better-item test), ItemNames.cpp
+// (display names), ItemPrices.cpp (value and prices).
 #include <cstdint>
 
 #include "core/Color.h"
@@ -279,10 +276,39 @@ class ItemBase : public SafeClass {
     // included: lowering an attribute by k needs k + 1 of it.
     int getNeededAttribute(int attribute) const;
 
-    // ---- Stand-ins for names and prices (see the header comment) ----
-    const String& getDisplayName() const { return displayName; }
-    int getValue(bool = true) const { return value; }
-    int getSellPrice() const { return sellPrice; }
+    // ---- Names (ItemNames.cpp) ----
+    // The name shown for the item: with full, the rarity colour, prefix or
+    // quality word, name, covenant, tech version, suffix and the cursed and
+    // ego marks; without, the definition's name alone.
+    String getDisplayName(bool full = true, bool withColor = true) const;
+    // The name drawn from RandomNameFile with the item's seed, kept once made.
+    const String& getGeneratedName() const;
+    String getBasicTypeName() const;
+    // The entry of the plain item a special item is made from.
+    static DatabaseEntry* getBaseItemEntry(DatabaseEntry* itemEntry, int itemRarity, bool qualityRule);
+    DatabaseEntry* getBaseItemEntry(bool qualityRule) const;
+    enum HighlightKind { HighlightStat = 0, HighlightDynamicStat, HighlightItemAttribute };
+    void appendHighlightStart(int index, String& text, HighlightKind kind) const;
+    void appendHighlightEnd(int index, String& text, HighlightKind kind) const;
+
+    // ---- Value and prices (ItemPrices.cpp) ----
+    // Every price is capped at the int limit: guard and money stacks carry
+    // counts up to a billion.
+    int getValue(bool withStack = true) const;
+    void computeValue() const;
+    int getGuardLevel() const;
+    void computeGuardValue() const;
+    void computeGuardTax() const;
+    int getGuardTax() const;
+    int getCrewPay() const;
+    int getRepairCost() const;
+    int getSellPrice() const;
+    int getGamblePrice() const;
+    int getIncreaseDurabilityCost() const;
+    int getEnhanceCost() const;
+    int getReducePowerLoadCost() const;
+    bool isWorthMoreThanEquipped(const EntityBase* entity) const;
+    float getTimeOnGround() const;
 
     // ---- Data ----
     // The definition; assigning it directly attaches without loading.
@@ -316,7 +342,7 @@ class ItemBase : public SafeClass {
     String qualityName;
     String baseItemName;
     String randomNameFile;
-    String generatedName;
+    mutable String generatedName; // filled on first use
     bool canBeUsed = false;
     bool mightBeAbleToUse = false;
     bool infiniteUses = false;
@@ -369,8 +395,9 @@ class ItemBase : public SafeClass {
     int maxDamage[DamageTypeCount] = {};
     float multipliers[ItemMultCount] = {};
     Array<int> magicRequirements;
-    int cachedValue = -1;
-    int cachedGuardTax = -1;
+    // -1 until computed; the value and the guard tax are caches.
+    mutable int cachedValue = -1;
+    mutable int cachedGuardTax = -1;
     bool buyWithCrystals = false;
     int stackCount = 1;
     String dropSoundName;
@@ -383,7 +410,7 @@ class ItemBase : public SafeClass {
     String attackSounds[AttackSoundTypeCount];
     String textFile;
     bool alwaysMagic = false;
-    int maxModifiers = 0;
+    int maxModifiers = -1; // -1: no limit
     bool modifiersAllowed = true;
     bool noDrop = false;
     bool noStash = false;
@@ -470,11 +497,8 @@ class ItemBase : public SafeClass {
     int emptySocketCount = 0;
     bool fitsIntoSocket = false;
 
-    // Stand-ins (see the header comment).
+    // The rules' default equipment location of the item type, set by load.
     int equipLocation = -1;
-    int value = 0; // with its stack
-    int sellPrice = 0;
-    String displayName;
 
   private:
     void readDefinition(DatabaseEntry* definition);

@@ -138,9 +138,10 @@ bool ItemBase::readRecord(PackedData& data, bool byName, int saveVersion, bool f
     if (!hasType(record.definition, DbTypeItem))
         return refuse(data, "the definition is no item");
     // Each modifier costs at least a bit for its reference and 32 for its
-    // quality, so the count is checked before anything is reserved.
+    // quality, so the count is checked before anything is reserved. Against
+    // a baseline the values may come from the baseline, not the buffer.
     if (count < 0 || count > maxRecordModifiers() ||
-        static_cast<uint64_t>(count) * 33 > data.getRemainingBits())
+        (!data.deltaMode && static_cast<uint64_t>(count) * 33 > data.getRemainingBits()))
         return refuse(data, "too many modifiers");
     for (int i = 0; i < count; ++i) {
         ItemModifier modifier;

@@ -64,8 +64,9 @@ bool ItemBase::fitsSlotType(int slotType) const
 
 int ItemBase::getSlotTypeAt(int group, int slot)
 {
+    // Only Main's bag slots (0-3) are bag slots; the rest is plain cargo.
     if (group == InventoryGroupIndexMain)
-        return ItemSlotTypeBag;
+        return slot >= 0 && slot <= 3 ? ItemSlotTypeBag : ItemSlotTypeGeneral;
     if (group != InventoryGroupIndexEquipment)
         return ItemSlotTypeGeneral;
     if (slot == -1)

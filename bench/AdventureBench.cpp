@@ -1,0 +1,117 @@
+// Starting an adventure on the shipped "World" at the Standard size: the
+// world, its modifiers, gates, stars, planets, stashes, covenants with their
+// extra planets (a partly settled galaxy) and the win-bonus targets. Then
+// the server world's step on such a world with the table filled to 4,000
+// slots (the generated bodies, then plain entities and creatures on the
+// players' two levels), as the world-update benchmark measures it on an
+// empty world.
+#include <benchmark/benchmark.h>
+
+#include "core/RandomGenerator.h"
+#include "core/UserVarSystem.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+
+#include "../tests/support/ServerTestWorld.h"
+
+namespace {
+
+const float frameSeconds = 0.05f;
+
+void neverEnd(GameSystemTuning& rules)
+{
+    for (bool* flag : {&rules.winConditionCovenantsEliminated, &rules.winConditionAllPlayerQuestsSolved,
+                       &rules.winConditionAllWorldQuestsSolved, &rules.winConditionAllCovenantsAllied,
+                       &rules.winConditionAlliedWithWinningCovenant, &rules.winConditionEconomicPoints,
+                       &rules.winConditionFearPoints, &rules.winConditionLegendPoints,
+                       &rules.loseConditionCovenantEliminated, &rules.loseConditionMainNpcsDead,
+                       &rules.loseConditionAllCovenantsEnemies, &rules.loseConditionWinningCovenantNotAlly,
+                       &rules.loseConditionEconomicPoints})
+        *flag = false;
+}
+
+bool startEngine(ServerTestWorld& world, benchmark::State& state)
+{
+    if (!world.make(String(VOIDWAKE_SOURCE_DATA))) {
+        state.SkipWithError("no world");
+        return false;
+    }
+    gUserVarSystem->setVar("WorldSize", "3");
+    gUserVarSystem->setVar("WorldTime", "2");
+    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
+    neverEnd(*gGameRules);
+    return true;
+}
+
+bool startAdventure(ServerTestWorld& world, uint32_t seed)
+{
+    world.reset();
+    setRandomSeed(0, seed);
+    return world.game().startAdventure(false, 1, 1, 0, 5, "World", String(), 1, false);
+}
+
+void BM_StartAdventure(benchmark::State& state)
+{
+    ServerTestWorld world;
+    if (!startEngine(world, state))
+        return;
+    uint32_t seed = 1;
+    for (auto _ : state) {
+        if (!startAdventure(world, seed++)) {
+            state.SkipWithError("the adventure did not start");
+            return;
+        }
+        state.PauseTiming();
+        state.counters["entities"] = static_cast<double>(world.game().countEntities());
+        state.counters["levels"] = static_cast<double>(gWorld->getNumLevels());
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartAdventure)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+
+void BM_WorldUpdateOnGeneratedWorld(benchmark::State& state)
+{
+    ServerTestWorld world;
+    if (!startEngine(world, state) || !startAdventure(world, 99))
+        return;
+    const float width = gGameRules->levelWidth;
+    const float height = gGameRules->levelHeight;
+    if (!world.addPlayer(Position(0, Vector2(width / 2, height / 2))) ||
+        !world.addPlayer(Position(1, Vector2(width / 2, height / 2)))) {
+        state.SkipWithError("no players");
+        return;
+    }
+    RandomGenerator random(4242);
+    for (int i = world.game().countEntities(); i < MaxGameEntities; ++i) {
+        Entity* entity = nullptr;
+        if (i % 2 == 0) {
+            entity = new Entity;
+        } else {
+            auto* actor = new Actor;
+            actor->setMaxHealth(20);
+            actor->setHealth(20);
+            entity = actor;
+        }
+        const float x = static_cast<float>(random.next(0) % 10000) / 10000.0f * width;
+        const float y = static_cast<float>(random.next(0) % 10000) / 10000.0f * height;
+        entity->setPosition(Position(i % 2, Vector2(x, y)));
+        if (world.game().addEntity(entity, false, false) == -1) {
+            delete entity;
+            break;
+        }
+    }
+    for (int i = 0; i < 20; ++i)
+        world.game().update(frameSeconds);
+    for (auto _ : state)
+        world.game().update(frameSeconds);
+    state.counters["slots_filled"] = static_cast<double>(world.game().countEntities());
+    world.reset();
+}
+BENCHMARK(BM_WorldUpdateOnGeneratedWorld)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace

@@ -1,0 +1,183 @@
+// The sentient's gifts of item copies, its money, gold theft and the choice
+// of its hull with the upgrade announcement.
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+
+#include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "core/Money.h"
+#include "rules/CharacterClass.h"
+#include "rules/GameRules.h"
+#include "rules/Hull.h"
+#include "rules/StatNames.h"
+#include "server/creatures/Inventory.h"
+#include "server/creatures/Sentient.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/items/ItemBase.h"
+
+namespace {
+
+const int equipmentGroup = InventoryGroupIndexEquipment;
+
+int clampToInt(int64_t value)
+{
+    return static_cast<int>(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, value)));
+}
+
+void sendToOwnPlayer(Sentient* sentient, const String& text, int type, bool quiet)
+{
+    if (auto* player = dynamic_cast<Player*>(sentient))
+        if (gGame)
+            gGame->sendMessageToPlayer(player, text, type, quiet, 0, -1, -1);
+}
+
+int countSlotsOf(const Hull* hull, const CharacterClass* characterClass)
+{
+    if (!hull)
+        return 0;
+    int slots = 0;
+    for (int type : {ItemSlotTypeHeavy, ItemSlotTypeMedium, ItemSlotTypeLight})
+        slots += hull->countEquipLocationsOfSlotType(type, characterClass, false);
+    return slots;
+}
+
+} // namespace
+
+void Sentient::giveItemCopy(DatabaseEntry* definition)
+{
+    // A chain that leads back to an entry already tried would go round for
+    // ever while every slot on it is taken: each entry is tried once.
+    Array<const DatabaseEntry*> tried;
+    Inventory* own = getInventory();
+    while (definition && own &&
+           std::find(tried.begin(), tried.end(), definition) == tried.end()) {
+        tried.push_back(definition);
+        ItemBase* item = SpawnSystem::newItem(definition);
+        if (!item)
+            return;
+        item->applyModifiers();
+        const int location = item->getEquipLocation();
+        if (location >= 0 && own->getItem(equipmentGroup, location)) {
+            definition = item->nextItemInCycle;
+            delete item;
+            continue;
+        }
+        if (own->addItem(item, equipmentGroup, 0, own->getInventorySize(equipmentGroup), false) != 0)
+            delete item;
+        return;
+    }
+}
+
+bool Sentient::hasItemOfDefinition(const DatabaseEntry* definition) const
+{
+    const Inventory* own = getInventory();
+    if (!definition || !own)
+        return false;
+    for (int group = 0; group < own->getNumInventories(); ++group)
+        for (int slot = 0; slot < own->getInventorySize(group); ++slot)
+            if (const ItemBase* item = own->getItem(group, slot); item && item->getDatabaseEntry() == definition)
+                return true;
+    return false;
+}
+
+int Sentient::countCrewItems() const
+{
+    const Inventory* own = getInventory();
+    int count = 0;
+    for (int slot = 0; own && slot < own->getInventorySize(equipmentGroup); ++slot)
+        if (const ItemBase* item = own->getItem(equipmentGroup, slot); item && item->crew)
+            ++count;
+    return count;
+}
+
+void Sentient::addMoney(int amount)
+{
+    const int64_t cap = gGameRules ? gGameRules->maxMoney : INT_MAX;
+    const int64_t before = getStat(StatMoney);
+    int64_t after = before + amount;
+    if (after > cap)
+        after = std::max<int64_t>(before, cap);
+    setStat(StatMoney, clampToInt(after));
+}
+
+void Sentient::changeMoney(int delta)
+{
+    setStat(StatMoney, clampToInt(static_cast<int64_t>(getStat(StatMoney)) + delta));
+}
+
+bool Sentient::stealGold(Sentient* victim, int amount)
+{
+    if (!victim)
+        return false;
+    const int taken = std::min(amount, victim->getStat(StatMoney));
+    if (taken <= 0)
+        return false;
+    victim->changeMoney(-taken);
+    changeMoney(taken);
+    sendToOwnPlayer(victim, LocalizationSystem::makeKey("GoldStolen", "%s", formatMoney(taken).c_str()), 2, false);
+    playSound("Sounds/Items/money.wav", 100.0f, 0);
+    return true;
+}
+
+void Sentient::setHull(const Hull* newHull, bool recalculate)
+{
+    hull = newHull;
+    setStat(StatHull, hull ? hull->getIndex() : -1);
+    if (recalculate)
+        recalculateStats(false);
+}
+
+void Sentient::setHullByIndex(int index, bool recalculate)
+{
+    setHull(gGameRules ? gGameRules->getHull(index) : nullptr, recalculate);
+}
+
+void Sentient::setHullByName(const String& name, bool recalculate)
+{
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(name, String(), DbTypeHull) : nullptr;
+    setHull(gGameRules && entry ? gGameRules->findHull(entry) : nullptr, recalculate);
+}
+
+void Sentient::upgradeHull(int captain)
+{
+    const Hull* chosen = nullptr;
+    const CharacterClass* own = getCharacterClass();
+    if (own && gGameRules) {
+        const int first = own->startingHull;
+        const int last = own->endingHull;
+        const bool inList = gGameRules->getHull(first) && gGameRules->getHull(last);
+        for (int index = first; inList && index <= last; ++index) {
+            const Hull* candidate = gGameRules->getHull(index);
+            // Strictly higher: on a tie the lower index stays.
+            if (candidate && candidate->minCaptain <= captain && (!chosen || candidate->minCaptain > chosen->minCaptain))
+                chosen = candidate;
+        }
+    }
+    if (chosen && chosen != hull) {
+        String text;
+        if (hull) {
+            int attribute = StatBaseStrength;
+            int rise = 0;
+            for (int stat = StatStrength; stat <= StatCaptain; ++stat) {
+                const int difference = chosen->getBonus(stat) - hull->getBonus(stat);
+                if (difference > 0) {
+                    attribute = stat;
+                    rise = difference;
+                }
+            }
+            const int slots = countSlotsOf(chosen, own) - countSlotsOf(hull, own);
+            text = LocalizationSystem::makeKey(
+                slots != 0 ? "ShipUpgradeDetailSlot" : "ShipUpgradeDetailStructure", "%s %d %d %d %d %s %d",
+                chosen->name.c_str(), chosen->baseStructure - hull->baseStructure, chosen->weight - hull->weight,
+                slots, rise, characterStatNumToName(attribute, true).c_str(), chosen->defense - hull->defense);
+        } else {
+            text = LocalizationSystem::makeKey("ShipUpgrade", "%s", chosen->name.c_str());
+        }
+        sendToOwnPlayer(this, text, 2, true);
+        playSound("Sounds/shipUpgraded.ogg", 100.0f, 0);
+    }
+    setHull(chosen, true);
+}

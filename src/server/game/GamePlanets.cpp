@@ -1,0 +1,737 @@
+// Planets, colonies and races: the stars, planets and nebulae of a new
+// world, the planet at a place, colonising and handing planets over, the
+// level covenant masks, and the ways a covenant's territory breaks apart
+// (a planet defecting, a new race, a race split, a subrace).
+//
+// The planets' own operations (maximum population, the colonised step) are
+// stand-ins here until the planets issue gives Actor its planet part; the
+// covenant set-up, relations and knowledge copying are the least the race
+// operations need until the covenants issue.
+#include <algorithm>
+#include <cmath>
+
+#include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "core/LogSystem.h"
+#include "core/MathUtil.h"
+#include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "rules/PlanetType.h"
+#include "rules/StatNames.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Quest.h"
+#include "shared/Level.h"
+#include "shared/World.h"
+
+namespace {
+
+// Quests that lost their point fail with this flag; a planet changing hands
+// fails the quests bound to it with the second.
+const int questFailObsolete = 1;
+const int questFailPlanetChangedHands = 2;
+const int maxActiveCovenants = 32;
+const float planetSearchHalfSize = 50.0f;
+const unsigned undiscoveredFlag = 1u << 11;
+
+Actor* asPlanet(Entity* entity)
+{
+    return entity && entity->isPlanet() ? dynamic_cast<Actor*>(entity) : nullptr;
+}
+
+String planetName(const Game& game, const Entity* planet)
+{
+    return game.getEntityDisplayName(planet, false);
+}
+
+String levelName(int level)
+{
+    return gWorld ? gWorld->getLevelName(level) : String();
+}
+
+int countPlanets(const Covenant* covenant)
+{
+    if (!covenant)
+        return 0;
+    int count = 0;
+    for (const SafePtr<Entity>& planet : covenant->planets)
+        if (planet.get() && planet->getCovenantIndex() == covenant->index)
+            ++count;
+    return count;
+}
+
+void forgetPlanet(Covenant* covenant, const Entity* planet)
+{
+    if (!covenant)
+        return;
+    Array<SafePtr<Entity>>& list = covenant->planets;
+    list.erase(std::remove_if(list.begin(), list.end(),
+                              [planet](const SafePtr<Entity>& held) { return !held.get() || held.get() == planet; }),
+               list.end());
+    if (covenant->homePlanet.get() == planet)
+        covenant->homePlanet = nullptr;
+}
+
+// The quest's giver or subject is this entity.
+bool isBoundTo(const Quest& quest, const Entity* entity)
+{
+    return quest.giver.get() == entity || quest.subject.get() == entity;
+}
+
+} // namespace
+
+// ---- Stand-ins of the planet's own operations ----
+
+float Game::getPlanetMaxPopulation(const Actor& planet, const Covenant* covenant)
+{
+    const MonsterType* type = planet.getMonsterType();
+    if (!planet.planetType || !type)
+        return 0.0f;
+    const float bonus = covenant && covenant->definition
+                            ? covenant->definition->getPlanetBonusMaxPopulationMult(planet.planetType)
+                            : 0.0f;
+    return planet.planetType->getMaxPopulation(type->planetSize, bonus);
+}
+
+void Game::onPlanetColonized(Actor& planet, Covenant* covenant, bool home)
+{
+    if (!covenant)
+        return;
+    float population = 0.0f;
+    if (gGameRules)
+        population = home ? gGameRules->homePlanetStartingPopulation : gGameRules->planetStartingPopulation;
+    population *= covenant->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation);
+    planet.setStat(StatPopulation, static_cast<int>(std::floor(population)));
+    forgetPlanet(covenant, &planet);
+    covenant->planets.push_back(SafePtr<Entity>(&planet));
+    if (home)
+        covenant->homePlanet = &planet;
+}
+
+// ---- Look-ups ----
+
+Actor* Game::getPlanetAt(const Position& position)
+{
+    Array<int> numbers;
+    getEntityNumbersOnLevel(position.level, numbers);
+    for (int number : numbers) {
+        Actor* planet = asPlanet(getEntity(number));
+        if (planet && planet->getPosition().isWithinSquare(position, planetSearchHalfSize))
+            return planet;
+    }
+    return nullptr;
+}
+
+bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* covenant)
+{
+    const Actor* planet = getPlanetAt(position);
+    if (!planet || !covenant)
+        return false;
+    for (const Quest* quest : quests) {
+        if (!quest || !quest->isOpen() || quest->type != QuestTypeColonize || quest->subject.get() != planet)
+            continue;
+        const Entity* giverEntity = quest->giver.get();
+        if (giverEntity && giverEntity->getCovenant() == covenant && isQuestInAnyJournal(quest->index))
+            return true;
+    }
+    return false;
+}
+
+void Game::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
+{
+    Array<int> numbers;
+    getEntityNumbersOnLevel(level, numbers);
+    for (int number : numbers)
+        if (Actor* planet = asPlanet(getEntity(number)))
+            if (!ownedOnly || planet->getCovenantIndex() != -1)
+                out.push_back(planet);
+}
+
+Actor* Game::getRandomOwnedPlanetOnLevel(int level)
+{
+    Array<Actor*> owned;
+    getPlanetsOnLevel(level, true, owned);
+    if (owned.empty())
+        return nullptr;
+    return owned[randomInt(static_cast<int>(owned.size()), 0)];
+}
+
+int Game::countActiveCovenants() const
+{
+    int count = 0;
+    for (const Covenant* covenant : covenants)
+        if (covenant && !covenant->destroyed)
+            ++count;
+    return count;
+}
+
+Covenant* Game::findDormantCovenant(bool preferUnmet) const
+{
+    const Covenant* players = getPlayerCovenant();
+    Covenant* first = nullptr;
+    for (Covenant* covenant : covenants) {
+        if (!covenant || !covenant->destroyed || covenant->playerControlled)
+            continue;
+        if (preferUnmet && (!players || !players->hasMet(covenant)))
+            return covenant;
+        if (!first)
+            first = covenant;
+    }
+    return first;
+}
+
+// ---- The level covenant mask ----
+
+void Game::updateLevelCovenantMask(int level)
+{
+    const int count = gWorld ? gWorld->getNumLevels() : 0;
+    if (level < 0 || level >= count)
+        return;
+    if (static_cast<int>(levelCovenantMasks.size()) != count)
+        levelCovenantMasks.resize(count, 0u);
+    unsigned mask = 0;
+    Array<Actor*> planets;
+    getPlanetsOnLevel(level, true, planets);
+    for (const Actor* planet : planets) {
+        // Readers count covenants in 31 bits; higher indexes have no bit.
+        const int index = planet->getCovenantIndex();
+        if (index >= 0 && index < MaxMaskedCovenants)
+            mask |= 1u << index;
+    }
+    levelCovenantMasks[level] = mask;
+}
+
+unsigned Game::getLevelCovenantMask(int level) const
+{
+    return level >= 0 && level < static_cast<int>(levelCovenantMasks.size()) ? levelCovenantMasks[level] : 0u;
+}
+
+// ---- Quests that lose their point ----
+
+void Game::failQuestsAsObsolete(const std::function<bool(const Quest&)>& matches)
+{
+    Array<Quest*> chosen;
+    for (Quest* quest : quests)
+        if (quest && quest->isOpen() && matches(*quest))
+            chosen.push_back(quest);
+    for (Quest* quest : chosen)
+        failQuest(quest, questFailObsolete);
+}
+
+void Game::failQuest(Quest* quest, int reason)
+{
+    if (!quest || !quest->isOpen())
+        return;
+    quest->failed = true;
+    quest->failureFlag = reason;
+    const int index = quest->index;
+    failQuestForPlayers(index);
+    deleteQuestIfUnused(index);
+}
+
+// ---- Colonising and handing over ----
+
+void Game::transferPlanet(Actor* planet, Covenant* covenant)
+{
+    if (!planet || !covenant)
+        return;
+    Array<Quest*> bound;
+    for (Quest* quest : quests)
+        if (quest && quest->isOpen() && isBoundTo(*quest, planet))
+            bound.push_back(quest);
+    for (Quest* quest : bound)
+        failQuest(quest, questFailPlanetChangedHands);
+
+    forgetPlanet(planet->getCovenant(), planet);
+    planet->setCovenantIndex(covenant->index);
+    onPlanetColonized(*planet, covenant, false);
+    updateLevelCovenantMask(planet->getPosition().level);
+    Array<Entity*> followers;
+    planet->getFollowers(followers);
+    for (Entity* follower : followers)
+        follower->setCovenantIndex(covenant->index);
+}
+
+bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
+{
+    if (!planet || !covenant || planet->getCovenantIndex() != -1)
+        return false;
+    planet->setCovenantIndex(covenant->index);
+    onPlanetColonized(*planet, covenant, home);
+    if (!planet->isPlanet())
+        return true;
+    planet->setFlag(undiscoveredFlag, false);
+    const int level = planet->getPosition().level;
+    updateLevelCovenantMask(level);
+    broadcastRelationMessage(covenant, nullptr, nullptr,
+                             LocalizationSystem::makeKey("XColonizesYInZ", "%s %s %s",
+                                                         getCovenantName(covenant->index).c_str(),
+                                                         planetName(*this, planet).c_str(), levelName(level).c_str()),
+                             CovenantTreatyNone, 4);
+    failQuestsAsObsolete([planet](const Quest& quest) {
+        return (quest.type == QuestTypePlanetKnowledge || quest.type == QuestTypeColonize) &&
+               quest.subject.get() == planet && !quest.hasDefinitionFlag("WantLatestData");
+    });
+    return true;
+}
+
+void Game::reportPlanetTaken(Covenant* loser, Covenant* taker)
+{
+    if (!loser)
+        return;
+    if (tellPlanetTaken && taker)
+        tellPlanetTaken(*loser, *taker);
+    // The least of the covenants' destruction rule: a computer-run
+    // covenant without a planet is gone.
+    if (!loser->destroyed && !loser->playerControlled && countPlanets(loser) == 0)
+        loser->destroy(nullptr);
+}
+
+void Game::planetLeavesCovenant(Actor* planet)
+{
+    Covenant* owner = planet && planet->isPlanet() ? planet->getCovenant() : nullptr;
+    if (!owner)
+        return;
+    Covenant* taker =
+        getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
+    if (!taker || !taker->isComputerRun() || taker == owner || !(getPlanetMaxPopulation(*planet, taker) > 0.0f))
+        return;
+    transferPlanet(planet, taker);
+    reportPlanetTaken(owner, taker);
+    broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s", planetName(*this, planet).c_str(),
+                                                 getCovenantName(owner->index).c_str(),
+                                                 getCovenantName(taker->index).c_str()),
+                     MessageForeignNews, true, 0, -1, -1);
+    failQuestsAsObsolete([](const Quest& quest) {
+        return quest.definitionEntry && quest.definitionEntry->getFloat("PlanetLeavesCovenantChance", 0.0f) > 0.0f;
+    });
+}
+
+// ---- New races ----
+
+Covenant* Game::awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
+                                      const Covenant* parent, const Position& position)
+{
+    Covenant* covenant = findDormantCovenant(preferUnmet);
+    if (!covenant || !definition)
+        return nullptr;
+    setCovenantDefinition(*covenant, definition);
+    covenant->destroyed = false;
+    covenant->planets.clear();
+    covenant->homePlanet = nullptr;
+    setUpCovenant(*covenant, parent ? parent->level : 1, position, false);
+    covenant->recalculateStats();
+    return covenant;
+}
+
+void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
+{
+    giveFirstRelations(newcomer, true);
+    for (Covenant* other : covenants) {
+        if (!other || other == &newcomer || other == &parent || other->destroyed)
+            continue;
+        if (other->hasMet(&parent) || parent.hasMet(other))
+            setTreaty(newcomer.index, other->index, CovenantTreatyPeace, true, nullptr);
+    }
+}
+
+void Game::copyKnowledge(Covenant& to, const Covenant& from)
+{
+    for (const SafePtr<Entity>& planet : from.knownPlanets)
+        if (planet.get() && !to.knowsPlanet(planet.get()))
+            to.knownPlanets.push_back(planet);
+    for (DatabaseEntry* technology : from.technologies)
+        if (!to.knowsTechnology(technology))
+            to.technologies.push_back(technology);
+}
+
+void Game::moveMoney(Covenant& from, Covenant& to, int amount)
+{
+    if (amount <= 0)
+        return;
+    const int paid = from.spendMoney(amount, nullptr);
+    to.earnMoney(paid, nullptr);
+}
+
+void Game::raiseRelationTowardPlayers(Covenant& covenant, float boost)
+{
+    Covenant* players = getPlayerCovenant();
+    if (boost > 0.0f && players && players != &covenant)
+        covenant.changeRelation(players->index, boost, true, nullptr, 8);
+}
+
+Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float relationBoost, Covenant* parent)
+{
+    if (!planet || !parent || countActiveCovenants() >= maxActiveCovenants || !gGameRules || !gDatabase)
+        return nullptr;
+    DatabaseEntry* entry = gDatabase->findEntry(definitionName, String(), DbTypeCovenant);
+    const CovenantDefinition* definition = entry ? gGameRules->findCovenantDefinition(entry) : nullptr;
+    if (!definition || findCovenantByDefinitionName(definitionName))
+        return nullptr;
+    Covenant* covenant = awakenDormantCovenant(definition, true, parent, planet->getPosition());
+    if (!covenant)
+        return nullptr;
+    giveFirstRelations(*covenant, false);
+    raiseRelationTowardPlayers(*covenant, relationBoost);
+    copyKnowledge(*covenant, *parent);
+    const float mult = gGameRules->subraceStartingGoldMult;
+    moveMoney(*parent, *covenant, static_cast<int>(std::ceil(parent->getTradeCrystals(nullptr) * mult)));
+    colonizePlanet(planet, covenant, true);
+    broadcastMessage(LocalizationSystem::makeKey("NewRaceX", "%s", getCovenantName(covenant->index).c_str()),
+                     MessageForeignNews, true, 0, -1, -1);
+    return covenant;
+}
+
+bool Game::splitRace(Covenant* covenant)
+{
+    if (!covenant || covenant->destroyed || countActiveCovenants() >= maxActiveCovenants || !gGameRules ||
+        !gDatabase || !covenant->definition)
+        return false;
+    const String& rebelsName = covenant->definition->rebelsVersion;
+    DatabaseEntry* rebelsEntry =
+        rebelsName.empty() ? nullptr : gDatabase->findEntry(rebelsName, String(), DbTypeCovenant);
+    const CovenantDefinition* rebelsDefinition = rebelsEntry ? gGameRules->findCovenantDefinition(rebelsEntry) : nullptr;
+    if (!rebelsDefinition || findCovenantByDefinitionName(rebelsName))
+        return false;
+
+    Array<Actor*> owned;
+    Array<Actor*> civilWar;
+    for (const SafePtr<Entity>& held : covenant->planets) {
+        Actor* planet = asPlanet(held.get());
+        if (!planet || planet->getCovenantIndex() != covenant->index)
+            continue;
+        owned.push_back(planet);
+        if (planet->hasStatusEffectFlag("InCivilWar"))
+            civilWar.push_back(planet);
+    }
+    const Array<Actor*>& pool = civilWar.empty() ? owned : civilWar;
+    if (pool.empty())
+        return false;
+    Actor* seed = pool[randomInt(static_cast<int>(pool.size()), 0)];
+
+    Covenant* rebels = awakenDormantCovenant(rebelsDefinition, true, covenant, seed->getPosition());
+    if (!rebels)
+        return false;
+    inheritContacts(*rebels, *covenant);
+    copyKnowledge(*rebels, *covenant);
+
+    const int formerCount = countPlanets(covenant);
+    transferPlanet(seed, rebels);
+    int moved = 1;
+    for (Actor* planet : civilWar) {
+        if (planet == seed)
+            continue;
+        if (0.75f > randomFloat(1.0f, 0)) {
+            transferPlanet(planet, rebels);
+            ++moved;
+        }
+    }
+    if (formerCount > 0)
+        moveMoney(*covenant, *rebels,
+                  static_cast<int>(std::ceil(covenant->getTradeCrystals(nullptr) * static_cast<float>(moved) /
+                                             static_cast<float>(formerCount))));
+    if (countPlanets(covenant) == 0)
+        reportPlanetTaken(covenant, rebels);
+    if (!covenant->destroyed)
+        broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s", getCovenantName(covenant->index).c_str(),
+                                                     getCovenantName(rebels->index).c_str()),
+                         MessageForeignNews, true, 0, -1, -1);
+    failQuestsAsObsolete([](const Quest& quest) {
+        return quest.definitionEntry && quest.definitionEntry->getFloat("CovenantSplitChance", 0.0f) > 0.0f;
+    });
+    return true;
+}
+
+bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, float joinChance,
+                        float relationBoost)
+{
+    Covenant* owner = planet ? planet->getCovenant() : nullptr;
+    if (!owner || owner->destroyed || countActiveCovenants() >= maxActiveCovenants || !gGameRules || !gDatabase)
+        return false;
+    DatabaseEntry* subraceEntry = gDatabase->findEntry(subraceName, String(), DbTypeCovenant);
+    const CovenantDefinition* definition = subraceEntry ? gGameRules->findCovenantDefinition(subraceEntry) : nullptr;
+    if (!definition)
+        return false;
+
+    if (Covenant* existing = findCovenantByDefinitionName(subraceName)) {
+        if (existing == owner)
+            return false;
+        transferPlanet(planet, existing);
+        broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
+                                                     planetName(*this, planet).c_str(),
+                                                     getCovenantName(owner->index).c_str(),
+                                                     getCovenantName(existing->index).c_str()),
+                         MessageForeignNews, true, 0, -1, -1);
+        failQuest(quest, questFailObsolete);
+        if (countPlanets(owner) == 0)
+            reportPlanetTaken(owner, existing);
+        return true;
+    }
+
+    if (!owner->definitionEntry || !subraceEntry->isDerivedFrom(owner->definitionEntry))
+        return false;
+    Covenant* subrace = awakenDormantCovenant(definition, true, owner, planet->getPosition());
+    if (!subrace)
+        return false;
+    inheritContacts(*subrace, *owner);
+    raiseRelationTowardPlayers(*subrace, relationBoost);
+    copyKnowledge(*subrace, *owner);
+    moveMoney(*owner, *subrace,
+              static_cast<int>(std::ceil(owner->getTradeCrystals(nullptr) * gGameRules->subraceStartingGoldMult)));
+    transferPlanet(planet, subrace);
+    int planetsTaken = 1;
+
+    if (quest) {
+        Array<Quest*> joining;
+        for (Quest* other : quests) {
+            if (!other || other == quest || !other->isOpen() || !other->definitionEntry)
+                continue;
+            if (!(other->definitionEntry->getFloat("SubraceSplitChance", 0.0f) > 0.0f) ||
+                other->definitionEntry->getString("SubraceName").compareNoCase(subraceName) != 0)
+                continue;
+            if (!asPlanet(other->giver.get()) || !(joinChance > 0.0f))
+                continue;
+            if (joinChance > randomFloat(1.0f, 0))
+                joining.push_back(other);
+        }
+        for (Quest* other : joining) {
+            Actor* giverPlanet = asPlanet(other->giver.get());
+            failQuest(other, questFailObsolete);
+            if (giverPlanet) {
+                transferPlanet(giverPlanet, subrace);
+                ++planetsTaken;
+            }
+        }
+    }
+
+    for (Covenant* covenant : covenants)
+        if (covenant && covenant != subrace && !covenant->destroyed && countPlanets(covenant) == 0 &&
+            !covenant->playerControlled)
+            reportPlanetTaken(covenant, subrace);
+
+    const int beyondFirst = planetsTaken - 1;
+    String key = "SubraceSplit";
+    const LocalizationSystem* localization = gLocalizationSystem;
+    const String withName = "SubraceSplit" + subraceName;
+    const String withQuest = quest && quest->definitionEntry
+                                 ? withName + "From" + quest->definitionEntry->getName()
+                                 : String();
+    if (localization && !withQuest.empty() && localization->hasTranslation(withQuest))
+        key = withQuest;
+    else if (localization && localization->hasTranslation(withName))
+        key = withName;
+    const String plural = localization ? localization->getPluralEnding(beyondFirst) : String();
+    broadcastMessage(LocalizationSystem::makeKey(key, "%s %s %d %s", getCovenantName(owner->index).c_str(),
+                                                 getCovenantName(subrace->index).c_str(), beyondFirst,
+                                                 plural.c_str()),
+                     MessageForeignNews, true, 0, -1, -1);
+    return true;
+}
+
+void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
+{
+    if (!planet || !former || !killer || countActiveCovenants() > maxActiveCovenants - 1 || !gGameRules ||
+        !gDatabase || !(getPlanetMaxPopulation(*planet, nullptr) > 0.0f))
+        return;
+    auto* killerActor = dynamic_cast<Actor*>(killer);
+    const Covenant* killerCovenant = killer->getCovenant();
+    const bool undead = (killerActor && killerActor->hasStatusEffect("EnhancementNewUndead")) ||
+                        (killerCovenant && killerCovenant->definition && killerCovenant->definition->undeadInfection);
+    String subraceName;
+    float chance = 0.0f;
+    if (undead) {
+        subraceName = "RaceShadowSubraceZombie";
+        chance = 1.0f;
+    } else if (killerActor) {
+        subraceName = killerActor->getSubraceName();
+        chance = killerActor->getSubracePlanetDestroyedChance();
+    }
+    const bool rolled = chance > 0.0f && chance > randomFloat(1.0f, 0);
+    if (!rolled && countPlanets(former) > 0)
+        return;
+    DatabaseEntry* entry = subraceName.empty() ? nullptr : gDatabase->findEntry(subraceName, String(), DbTypeCovenant);
+    const CovenantDefinition* definition = entry ? gGameRules->findCovenantDefinition(entry) : nullptr;
+    if (!definition)
+        return;
+
+    Covenant* subrace = findCovenantByDefinitionName(subraceName);
+    if (subrace == former)
+        subrace = nullptr;
+    if (!subrace) {
+        subrace = awakenDormantCovenant(definition, false, former, planet->getPosition());
+        if (!subrace)
+            return;
+        inheritContacts(*subrace, *former);
+        copyKnowledge(*subrace, *former);
+    }
+
+    const int formerPlanets = countPlanets(former);
+    if (formerPlanets > 0) {
+        const int money = static_cast<int>(
+            std::ceil(static_cast<float>(former->getStat(CovenantStatMoney)) / static_cast<float>(formerPlanets)));
+        moveMoney(*former, *subrace, money);
+    }
+    transferPlanet(planet, subrace);
+
+    Array<Entity*> followers;
+    planet->getFollowers(followers);
+    if (killerActor && subrace->definition && subrace->definition->canRecruitMonsters && followers.empty() &&
+        !planet->hasStatusEffectFlag("StopsConstruction") && !killerActor->isQuestMonster() &&
+        !killerActor->isBeingRemoved() && killerActor->rarity < MonsterRarityUnique) {
+        planet->addFollower(killerActor, 1);
+        if (killerActor->getLeader() == planet)
+            killerActor->setCovenantIndex(subrace->index);
+    }
+    if (countPlanets(former) == 0)
+        reportPlanetTaken(former, subrace);
+
+    broadcastRelationMessage(former, subrace, nullptr,
+                             LocalizationSystem::makeKey("PlanetXTakenFromYToZ", "%s %s %s",
+                                                         planetName(*this, planet).c_str(),
+                                                         getCovenantName(former->index).c_str(),
+                                                         getCovenantName(subrace->index).c_str()),
+                             CovenantTreatyNone, 0);
+    if (!former->destroyed)
+        setTreaty(former->index, subrace->index, CovenantTreatyWar, false, nullptr);
+}
+
+// ---- Generation ----
+
+namespace {
+
+// A star or planet actor of the type at position, added to the table; null
+// when the type is missing or the table refuses it.
+Actor* placeBody(Game& game, MonsterType* type, const Position& position, bool undiscovered)
+{
+    if (!type)
+        return nullptr;
+    auto* body = new Actor;
+    body->setMonsterType(type, 1, false);
+    body->setPosition(position);
+    if (undiscovered)
+        body->setFlag(undiscoveredFlag, true);
+    if (game.addEntity(body) == -1) {
+        delete body;
+        return nullptr;
+    }
+    return body;
+}
+
+MonsterType* typeOf(const DatabaseEntry* entry)
+{
+    return entry && gGameRules ? gGameRules->findMonsterType(entry->getName()) : nullptr;
+}
+
+Vector2 ringPoint(const Vector2& centre, float distance)
+{
+    return centre + randomUnitVector2(0) * distance;
+}
+
+void renamePlanets(Game& game, Array<Actor*>& planets)
+{
+    for (size_t i = 1; i < planets.size(); ++i) {
+        Actor* planet = planets[i];
+        auto repeats = [&]() {
+            const String name = planetName(game, planet);
+            for (size_t j = 0; j < i; ++j)
+                if (planetName(game, planets[j]) == name)
+                    return true;
+            return false;
+        };
+        int tries = 0;
+        while (repeats()) {
+            if (tries == Game::maxPlanetRenames) {
+                logDeveloper(formatString("Planet \"%s\" keeps a name used on its level after %d new seeds\n",
+                                          planetName(game, planet).c_str(), tries));
+                break;
+            }
+            planet->setNameSeed(randomNext(3));
+            ++tries;
+        }
+    }
+}
+
+} // namespace
+
+void Game::generatePlanets()
+{
+    if (!gWorld || !gGameRules)
+        return;
+    const GameRules& rules = *gGameRules;
+    const Vector2 centre(rules.levelWidth * 0.5f, rules.levelHeight * 0.5f);
+    for (int index = 0; index < gWorld->getNumLevels(); ++index) {
+        Level* level = gWorld->getLevel(index);
+        if (!level || !level->star)
+            continue;
+        DatabaseEntry* current = level->star;
+        Actor* primary = placeBody(*this, typeOf(current), Position(index, centre), false);
+        (void)primary;
+
+        int rings = 2;
+        bool haveReference = false;
+        Vector2 reference;
+        if (rules.binaryStarSystemChance > 0.0f && rules.binaryStarSystemChance > randomFloat(1.0f, 0)) {
+            const Vector2 spot =
+                ringPoint(centre, randomRange(rules.minDistanceBetweenStars, rules.maxDistanceBetweenStars, 0));
+            if (DatabaseEntry* drawn = level->pickStarSpawn()) {
+                current = drawn;
+                if (placeBody(*this, typeOf(drawn), Position(index, spot), false)) {
+                    reference = spot;
+                    haveReference = true;
+                    rings = 3;
+                }
+            }
+        }
+        if (haveReference && rules.trinaryStarSystemChance > 0.0f &&
+            rules.trinaryStarSystemChance > randomFloat(1.0f, 0)) {
+            const Vector2 spot =
+                ringPoint(centre, randomRange(rules.minDistanceBetweenStars, rules.maxDistanceBetweenStars, 0));
+            if (DatabaseEntry* drawn = level->pickStarSpawn()) {
+                current = drawn;
+                if ((spot - reference).length() >= rules.minDistanceBetweenStars &&
+                    placeBody(*this, typeOf(drawn), Position(index, spot), false))
+                    ++rings;
+            }
+        }
+
+        Array<String> planetNames;
+        Array<float> planetMults;
+        current->getStringList("PlanetChanceName", planetNames);
+        current->getFloatList("PlanetChanceMult", planetMults);
+        if (planetNames.size() == planetMults.size())
+            for (size_t i = 0; i < planetNames.size(); ++i)
+                if (DatabaseEntry* planetEntry = gDatabase->findEntry(planetNames[i]))
+                    level->scalePlanetSpawnChance(planetEntry, planetMults[i]);
+
+        int count = randomIntRange(current->getInt("MinPlanets", 0), current->getInt("MaxPlanets", 0), 0);
+        if (count <= 0)
+            count = randomIntRange(level->getMinPlanets(), level->getMaxPlanets(), 0);
+        Array<Actor*> made;
+        for (int j = 0; j < count; ++j) {
+            const float distance = 0.8f * rules.outOfLevelDistance * static_cast<float>(rings + j) /
+                                   static_cast<float>(rings + count);
+            const Vector2 spot = ringPoint(centre, distance);
+            DatabaseEntry* planetEntry = index == 0 && j == 0
+                                             ? gDatabase->findEntry("PlanetTerranMedium", String(), DbTypeMonsterType)
+                                             : level->pickPlanetSpawn();
+            if (Actor* planet = placeBody(*this, typeOf(planetEntry), Position(index, spot), true))
+                made.push_back(planet);
+        }
+        renamePlanets(*this, made);
+
+        if (rules.nebulaChance > 0.0f && rules.nebulaChance > randomFloat(1.0f, 0)) {
+            const Vector2 spot = ringPoint(centre, rules.outOfLevelDistance * randomRange(0.2f, 0.8f, 0));
+            DatabaseEntry* nebula = gDatabase->findEntry("MonsterNebula", String(), DbTypeMonsterType);
+            if (MonsterType* type = typeOf(nebula)) {
+                auto* body = new Actor;
+                body->setMonsterType(type, level->monsterLevel, false);
+                body->setPosition(Position(index, spot));
+                if (addEntity(body) == -1)
+                    delete body;
+            }
+        }
+    }
+}

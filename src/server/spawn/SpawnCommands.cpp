@@ -1,0 +1,57 @@
+// The spawn system's two console commands: they exercise the modifier and
+// enhancement picks and print what they chose. Local console only; no
+// client can run them.
+#include <cstdlib>
+
+#include "assets/Database.h"
+#include "core/CommandSystem.h"
+#include "core/LogSystem.h"
+#include "server/game/SpawnSystem.h"
+
+namespace {
+
+// The C library's conversion: text that is no number reads 0.
+int numberArg(const CommandArgs& args, size_t index, int fallback)
+{
+    return index < args.size() ? std::atoi(args[index].c_str()) : fallback;
+}
+
+} // namespace
+
+// The commands act on the installed spawn system, so a system made again
+// (a test, a reload) needs no new registration.
+void registerSpawnCommands()
+{
+    if (!gCommandSystem || gCommandSystem->findCommand("randomModifier"))
+        return;
+    gCommandSystem->registerCommand(
+        "randomModifier",
+        [](const CommandArgs& args) {
+            SpawnSystem* system = gSpawnSystem;
+            if (!system)
+                return;
+            const int level = numberArg(args, 0, 0);
+            const int count = numberArg(args, 1, 1);
+            for (int i = 0; i < count; ++i) {
+                const DatabaseEntry* modifier = system->pickMagicModifier(nullptr, level, ItemRarityNormal);
+                logPrint(modifier ? formatString("\tMagicModifier\t%s\n", modifier->getName().c_str())
+                                  : String("Couldn't find a modifier!\n"));
+            }
+        },
+        "iI", "level numItems", "Gets a random magic modifier");
+    gCommandSystem->registerCommand(
+        "randomEnchantment",
+        [](const CommandArgs& args) {
+            SpawnSystem* system = gSpawnSystem;
+            if (!system)
+                return;
+            const int level = numberArg(args, 0, 0);
+            const int count = numberArg(args, 1, 1);
+            for (int i = 0; i < count; ++i) {
+                const DatabaseEntry* enhancement = system->pickEnhancement(MonsterRarityUnique, nullptr, level, -1);
+                logPrint(enhancement ? formatString("\tEnhancement\t%s\n", enhancement->getName().c_str())
+                                     : String("Couldn't find an enchantment!\n"));
+            }
+        },
+        "iI", "level numEnchantments", "Gets a random monster enchantment");
+}

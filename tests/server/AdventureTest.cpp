@@ -1,0 +1,432 @@
+// Starting an adventure: the new-world settings and what they choose, the
+// covenants of a new galaxy (how many, where, with how many planets and
+// ships), the win-bonus targets, a start from a save that cannot be read,
+// a restart that keeps the players, and the same galaxy from the same seed.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "core/FileSystem.h"
+#include "core/RandomGenerator.h"
+#include "core/UserVarSystem.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
+#include "shared/World.h"
+
+#include "../support/PackOverlay.h"
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+// The world settings a test sets; each goes back to unset afterwards.
+const char* const settingNames[] = {"WorldSize", "WorldPace", "WorldNpcPace", "WorldTime", "WorldDangerousMonsters",
+                                    "ZarvoInvolvement", "PersistentWorldName"};
+
+class AdventureTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const String made = pack();
+        ASSERT_FALSE(made.empty());
+        ASSERT_TRUE(world.make(made));
+    }
+    virtual String pack() { return shippedPack(); }
+    void TearDown() override
+    {
+        for (const char* name : settingNames)
+            gUserVarSystem->setVar(name, "");
+        gGameRules->minAiCovenants = savedMin;
+        gGameRules->maxAiCovenants = savedMax;
+    }
+
+    Game& game() { return world.game(); }
+    void set(const char* name, const String& value) { gUserVarSystem->setVar(name, value); }
+
+    // A new adventure on an empty Game from a fixed seed of stream 0.
+    bool start(const String& worldName = "World", int numberOfCovenants = 0, bool oneSystem = false,
+               uint32_t seed = 77)
+    {
+        world.reset();
+        setRandomSeed(0, seed);
+        return game().startAdventure(false, 1, 1, 0, numberOfCovenants, worldName, String(), 1, oneSystem);
+    }
+
+    // Computer-run covenants that are not dormant.
+    std::vector<Covenant*> activeCovenants()
+    {
+        std::vector<Covenant*> out;
+        for (Covenant* covenant : game().covenants)
+            if (covenant && !covenant->destroyed)
+                out.push_back(covenant);
+        return out;
+    }
+    int planetsOf(const Covenant* covenant)
+    {
+        int count = 0;
+        for (int slot = 0; slot < MaxGameEntities; ++slot)
+            if (Entity* entity = game().getEntity(slot))
+                if (entity->isPlanet() && entity->getCovenantIndex() == covenant->index)
+                    ++count;
+        return count;
+    }
+    int countEntitiesOfKind(int networkObjectType)
+    {
+        int count = 0;
+        for (int slot = 0; slot < MaxGameEntities; ++slot)
+            if (Entity* entity = game().getEntity(slot))
+                if (entity->getNetworkObjectType() == networkObjectType)
+                    ++count;
+        return count;
+    }
+    bool hasModifier(const String& name)
+    {
+        for (const WorldModifier* modifier : game().worldModifiers.getList())
+            if (modifier->getDatabaseEntry() && modifier->getDatabaseEntry()->getName() == name)
+                return true;
+        return false;
+    }
+
+    ServerTestWorld world;
+    int savedMin = gGameRules ? gGameRules->minAiCovenants : 0;
+    int savedMax = gGameRules ? gGameRules->maxAiCovenants : 0;
+};
+
+// ---- Settings ----
+
+TEST_F(AdventureTest, WorldSizeSettingNamesThePresetAndHugeIsNeverDrawn)
+{
+    const std::map<int, std::string> chosen = {{1, "Tiny"}, {2, "Small"}, {3, "Standard"}, {4, "Large"}, {5, "Huge"}};
+    for (const auto& [setting, name] : chosen) {
+        EXPECT_EQ(Game::chooseWorldSizeName(setting, false), name.c_str()) << setting;
+        EXPECT_EQ(Game::chooseWorldSizeName(setting, true), "OneSystem") << setting;
+    }
+    std::set<std::string> drawn;
+    for (int setting : {0, 6, -1}) {
+        for (int i = 0; i < 200; ++i)
+            drawn.insert(Game::chooseWorldSizeName(setting, false).c_str());
+    }
+    EXPECT_EQ(drawn, (std::set<std::string>{"Tiny", "Small", "Standard", "Large"}));
+}
+
+TEST_F(AdventureTest, AHugeWorldIsGeneratedOnlyWhenAskedFor)
+{
+    set("WorldSize", "5");
+    ASSERT_TRUE(start());
+    EXPECT_EQ(gWorld->getWorldSizeName(), "Huge");
+
+    set("WorldSize", "");
+    ASSERT_TRUE(start());
+    EXPECT_NE(gWorld->getWorldSizeName(), "Huge");
+    EXPECT_FALSE(gWorld->getWorldSizeName().empty());
+}
+
+TEST_F(AdventureTest, PaceSettingsPickTheirModifiers)
+{
+    const std::map<int, std::string> pace = {{0, "WorldModifierVerySlowPace"}, {1, "WorldModifierSlowPace"},
+                                             {2, "WorldModifierNormalPace"},   {3, "WorldModifierFastPace"},
+                                             {4, "WorldModifierVeryFastPace"}, {9, "WorldModifierNormalPace"}};
+    for (const auto& [setting, name] : pace)
+        EXPECT_EQ(Game::getWorldPaceModifierName(setting), name.c_str()) << setting;
+    const std::map<int, std::string> npcPace = {
+        {0, "WorldModifierSlowNpcPace"}, {1, "WorldModifierNormalNpcPace"}, {2, "WorldModifierFastNpcPace"}};
+    for (const auto& [setting, name] : npcPace)
+        EXPECT_EQ(Game::getNpcPaceModifierName(setting), name.c_str()) << setting;
+}
+
+TEST_F(AdventureTest, UnsetSettingsGiveTheSlowestPaceAndAnUnknownInvolvementIsMinimal)
+{
+    set("ZarvoInvolvement", "Sweeping");
+    world.log().clear();
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(hasModifier("WorldModifierVerySlowPace"));
+    EXPECT_FALSE(hasModifier("WorldModifierNormalPace"));
+    EXPECT_TRUE(hasModifier("WorldModifierSlowNpcPace"));
+    EXPECT_FALSE(hasModifier("WorldModifierDangerousMonsters"));
+    EXPECT_TRUE(hasModifier("WorldModifierLeadershipInvolvementMinimal"));
+    EXPECT_EQ(world.log().countContaining("Unknown LeadershipInvolvement name Sweeping"), 1);
+
+    set("WorldDangerousMonsters", "1");
+    set("WorldPace", "3");
+    set("ZarvoInvolvement", "Heavy");
+    ASSERT_TRUE(start());
+    EXPECT_TRUE(hasModifier("WorldModifierFastPace"));
+    EXPECT_TRUE(hasModifier("WorldModifierDangerousMonsters"));
+    EXPECT_TRUE(hasModifier("WorldModifierLeadershipInvolvementHeavy"));
+}
+
+// ---- Covenants ----
+
+TEST_F(AdventureTest, TheDrawnCovenantCountNeverIncludesTheMinimum)
+{
+    std::set<int> drawn;
+    for (int i = 0; i < 300; ++i)
+        drawn.insert(Game::chooseCovenantCount(2, 3, 6));
+    EXPECT_EQ(drawn, (std::set<int>{4, 5, 6}));
+    EXPECT_EQ(Game::chooseCovenantCount(3, 3, 6), 3);
+    EXPECT_EQ(Game::chooseCovenantCount(6, 3, 6), 6);
+    // No room above the minimum: the maximum stands, nothing is drawn.
+    setRandomSeed(0, 5);
+    const uint32_t expected = randomNext(0);
+    setRandomSeed(0, 5);
+    EXPECT_EQ(Game::chooseCovenantCount(1, 3, 3), 3);
+    EXPECT_EQ(Game::chooseCovenantCount(9, 4, 2), 2);
+    EXPECT_EQ(randomNext(0), expected);
+}
+
+TEST_F(AdventureTest, AskedCovenantsWithinTheRangeAreKeptAndOthersDrawn)
+{
+    gGameRules->minAiCovenants = 3;
+    gGameRules->maxAiCovenants = 6;
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 3));
+    EXPECT_EQ(activeCovenants().size(), 3u);
+    for (uint32_t seed : {1u, 2u, 3u}) {
+        ASSERT_TRUE(start("World", 2, false, seed));
+        const size_t count = activeCovenants().size();
+        EXPECT_GE(count, 4u);
+        EXPECT_LE(count, 6u);
+        // The dormant covenants follow the set-up ones.
+        EXPECT_EQ(game().getNumCovenants(), static_cast<int>(count) + gGameRules->extraCovenants);
+        EXPECT_EQ(game().numCovenants, game().getNumCovenants());
+    }
+}
+
+TEST_F(AdventureTest, WithTheNewGalaxySettingEveryCovenantOwnsOnlyItsHome)
+{
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 4));
+    const std::vector<Covenant*> covenants = activeCovenants();
+    ASSERT_EQ(covenants.size(), 4u);
+    std::set<Entity*> homes;
+    for (const Covenant* covenant : covenants) {
+        ASSERT_NE(covenant->getHomePlanet(), nullptr) << covenant->name.c_str();
+        EXPECT_EQ(planetsOf(covenant), 1) << covenant->name.c_str();
+        homes.insert(covenant->getHomePlanet());
+    }
+    EXPECT_EQ(homes.size(), covenants.size());
+    for (Covenant* covenant : game().covenants) {
+        if (covenant->destroyed) {
+            EXPECT_EQ(planetsOf(covenant), 0);
+        }
+    }
+}
+
+// A world that names its races: a known one, an unknown name, another
+// known one, and starting planets for the covenants made, in order.
+class FixedCovenantsTest : public AdventureTest {
+  protected:
+    String pack() override
+    {
+        const std::string text = "WorldFixedRaces\n{\n    Base World\n    Covenant RaceMeravin\n"
+                                 "    Covenant NoSuchRace\n    Covenant RaceOphiran\n"
+                                 "    CovenantStartingPlanets 3\n    CovenantStartingPlanets 1\n}\n\n"
+                                 "WorldModifierNoLeadership\n{\n    Type WorldModifier\n"
+                                 "    ModifiedNumberChangeLeadershipQuests -1\n}\n";
+        return packWithDatabaseFile("fixedRaces", "FixedRaces.gdb", "Info", text);
+    }
+};
+
+TEST_F(FixedCovenantsTest, FixedCovenantsIgnoreTheCountSkipUnknownNamesAndTakeTheirStartingPlanets)
+{
+    int ships = 0;
+    std::vector<Covenant*> shipOwners;
+    game().buildFreeShip = [&](Covenant& covenant, Entity& planet, int kind) {
+        EXPECT_EQ(kind, 3);
+        EXPECT_EQ(planet.getCovenantIndex(), covenant.index);
+        ++ships;
+        shipOwners.push_back(&covenant);
+    };
+    ASSERT_TRUE(start("WorldFixedRaces", 7));
+    const std::vector<Covenant*> covenants = activeCovenants();
+    ASSERT_EQ(covenants.size(), 2u);
+    EXPECT_EQ(covenants[0]->definitionEntry->getName(), "RaceMeravin");
+    EXPECT_EQ(covenants[1]->definitionEntry->getName(), "RaceOphiran");
+    EXPECT_EQ(planetsOf(covenants[0]), 3);
+    EXPECT_EQ(planetsOf(covenants[1]), 1);
+    EXPECT_EQ(ships, 4);
+    for (Covenant* owner : shipOwners)
+        EXPECT_EQ(owner, covenants[0]);
+    game().buildFreeShip = nullptr;
+}
+
+TEST_F(FixedCovenantsTest, WinBonusTargetsAreChosenOnlyWhileLeadershipQuestsAreOff)
+{
+    gGameRules->winBonusKeepCovenantAliveChance = 1.0f;
+    gGameRules->winBonusDestroyCovenantChance = 1.0f;
+    ASSERT_TRUE(start("WorldFixedRaces", 0));
+    game().chooseWinBonusCovenants();
+    EXPECT_EQ(game().winBonusKeepCovenantAlive, nullptr);
+
+    game().addWorldModifier("WorldModifierNoLeadership");
+    const int levelBefore = game().findCovenantByDefinitionName("RaceMeravin")->level +
+                            game().findCovenantByDefinitionName("RaceOphiran")->level;
+    game().chooseWinBonusCovenants();
+    ASSERT_NE(game().winBonusKeepCovenantAlive, nullptr);
+    ASSERT_NE(game().winBonusDestroyCovenant, nullptr);
+    // Two different covenants; the one to destroy grew a level.
+    EXPECT_NE(game().winBonusKeepCovenantAlive, game().winBonusDestroyCovenant);
+    EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin")->level +
+                  game().findCovenantByDefinitionName("RaceOphiran")->level,
+              levelBefore + 1);
+}
+
+TEST_F(AdventureTest, AOneSystemWorldHasNoGatesStashesModifiersOrBonusTargets)
+{
+    gGameRules->winBonusKeepCovenantAliveChance = 1.0f;
+    ASSERT_TRUE(start("World", 3, true));
+    EXPECT_EQ(gWorld->getWorldSizeName(), "OneSystem");
+    EXPECT_EQ(countEntitiesOfKind(7), 0); // gates
+    int stashes = 0;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        if (Entity* entity = game().getEntity(slot))
+            if (entity->getDatabaseEntry() && entity->getDatabaseEntry()->getName().find("Stash") != String::npos)
+                ++stashes;
+    EXPECT_EQ(stashes, 0);
+    EXPECT_EQ(game().worldModifiers.count(), 0);
+    EXPECT_EQ(game().winBonusKeepCovenantAlive, nullptr);
+    EXPECT_EQ(game().winBonusDestroyCovenant, nullptr);
+    EXPECT_EQ(game().winBonusBuildAlliance, nullptr);
+    EXPECT_EQ(game().winBonusStartWar, nullptr);
+    EXPECT_TRUE(game().worldReady);
+
+    // The same settings on a galaxy do get gates.
+    ASSERT_TRUE(start("World", 3, false));
+    EXPECT_GT(countEntitiesOfKind(7), 0);
+    EXPECT_GT(game().worldModifiers.count(), 0);
+    gGameRules->winBonusKeepCovenantAliveChance = 0.5f;
+}
+
+TEST_F(AdventureTest, TheStartIsAnnouncedWithTheWorldsName)
+{
+    ASSERT_TRUE(start());
+    const std::vector<String>& lines = world.connection.toAllClients;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.back().find("AdventureStarted"), String::npos) << lines.back().c_str();
+    EXPECT_EQ(lines.back().find("msg 7 "), 0u) << lines.back().c_str();
+    EXPECT_TRUE(game().hourOfDay >= 0.0 && game().hourOfDay < 24.0);
+    EXPECT_TRUE(game().dayOfYear >= 0 && game().dayOfYear < 360);
+}
+
+// ---- Starting from a save, restarting ----
+
+TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
+{
+    const String name = "Wrecked";
+    const std::vector<unsigned char> garbage = {0x13, 0x37, 0xff, 0x00, 0x42};
+    ASSERT_TRUE(gFileSystem->saveFileSafely(Game::getWorldFilePath(name), DirWritableUser, garbage));
+    world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
+    world.connection.clear();
+
+    EXPECT_FALSE(game().startAdventure(true, 1, 1, 0, 0, "World", name, 1, false));
+    EXPECT_FALSE(game().worldReady);
+    EXPECT_EQ(game().countEntities(), 0);
+    EXPECT_TRUE(world.connection.toAllClients.empty());
+
+    // A missing save is refused the same way.
+    EXPECT_FALSE(game().startAdventure(true, 1, 1, 0, 0, "World", "NobodyEverSavedThis", 1, false));
+    EXPECT_FALSE(game().worldReady);
+}
+
+// An entity the forced purge may not take, to fill the table with.
+class Unpurgeable : public Entity {
+  public:
+    bool canPurge() const override { return false; }
+};
+
+TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
+{
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 3));
+    TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
+    TestPlayer* guest = world.addPlayer(Position(0, Vector2(220.0f, 200.0f)));
+    ASSERT_TRUE(host && guest);
+    auto* ours = new Covenant;
+    ours->playerControlled = true;
+    game().addCovenant(ours);
+    host->setCovenantIndex(ours->index);
+    guest->setCovenantIndex(ours->index);
+
+    game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
+    EXPECT_TRUE(game().worldReady);
+    ASSERT_EQ(game().getNumPlayers(), 2);
+    EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
+    EXPECT_EQ(game().getEntity(guest->getEntityNumber()), guest);
+    EXPECT_EQ(host->getCovenant(), ours);
+    EXPECT_EQ(ours->index, game().getNumCovenants() - 1);
+    EXPECT_EQ(game().numCovenants, game().getNumCovenants());
+    for (Covenant* covenant : activeCovenants()) {
+        if (covenant != ours && covenant->isComputerRun()) {
+            EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->index));
+        }
+    }
+}
+
+TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
+{
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 3));
+    TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
+    ASSERT_NE(host, nullptr);
+    // The new world's own start fills every slot with what may not go.
+    game().placeStartingTownNpcs = [this] {
+        for (int slot = 0; slot < MaxGameEntities; ++slot) {
+            if (game().getEntity(slot))
+                continue;
+            auto* filler = new Unpurgeable;
+            filler->setPosition(Position(0, Vector2(10.0f, 10.0f)));
+            if (game().addEntity(filler, false, false) == -1)
+                delete filler;
+        }
+    };
+    world.log().clear();
+    game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
+    EXPECT_EQ(world.log().countContaining("Failed to readd players!"), 1);
+    EXPECT_EQ(game().getNumPlayers(), 0);
+    EXPECT_TRUE(game().worldReady);
+    game().placeStartingTownNpcs = nullptr;
+}
+
+// ---- The same galaxy from the same seed ----
+
+std::string galaxyDigest(Game& game)
+{
+    std::string digest = gWorld->getWorldSizeName().c_str();
+    for (int slot = 0; slot < MaxGameEntities; ++slot) {
+        const auto* actor = dynamic_cast<const Actor*>(game.getEntity(slot));
+        if (!actor || !actor->getMonsterType())
+            continue;
+        const Position at = actor->getPosition();
+        digest += formatString("|%d %s %d %.3f %.3f %d", slot, actor->getMonsterType()->getEntryName().c_str(),
+                               at.level, at.x, at.y, actor->getCovenantIndex())
+                      .c_str();
+    }
+    for (const Covenant* covenant : game.covenants)
+        digest += formatString("|c%d %s %d", covenant->index,
+                               covenant->definitionEntry ? covenant->definitionEntry->getName().c_str() : "",
+                               covenant->destroyed)
+                      .c_str();
+    for (const WorldModifier* modifier : game.worldModifiers.getList())
+        digest += std::string("|m") + modifier->getDatabaseEntry()->getName().c_str();
+    digest += formatString("|%.6f %d", game.hourOfDay, game.dayOfYear).c_str();
+    return digest;
+}
+
+TEST_F(AdventureTest, TheSameSettingsAndSeedGiveTheSameGalaxy)
+{
+    set("WorldTime", "2");
+    ASSERT_TRUE(start("World", 4, false, 2024));
+    const std::string first = galaxyDigest(game());
+    EXPECT_GT(std::count(first.begin(), first.end(), '|'), 50);
+    ASSERT_TRUE(start("World", 4, false, 2024));
+    EXPECT_EQ(galaxyDigest(game()), first);
+    ASSERT_TRUE(start("World", 4, false, 2025));
+    EXPECT_NE(galaxyDigest(game()), first);
+}
+
+} // namespace

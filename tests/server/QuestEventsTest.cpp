@@ -1,0 +1,435 @@
+// The world's quest-driven events: the frame's timers, the starting quests,
+// karma, what an actor's death sets off and a freighter's delivery.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "assets/Database.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterArchetype.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+#include "../support/PackOverlay.h"
+#include "../support/ScopedValue.h"
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+// QuestTestStart is the only definition random quests draw.
+const char* const questEntries = R"(
+QuestTestStart
+{
+    Type                     Quest
+    RandomQuestChance        1
+}
+BaseQuestTownDestroyed
+{
+    Type                     Quest
+}
+QuestTestKarma
+{
+    Type                     Quest
+}
+QuestRescueContainment
+{
+    Type                     Quest
+}
+QuestRescueEngine
+{
+    Type                     Quest
+}
+QuestRescueLifeSupport
+{
+    Type                     Quest
+}
+QuestRescuePowerPlant
+{
+    Type                     Quest
+}
+QuestRescueDisabled
+{
+    Type                     Quest
+}
+QuestTestNeeded
+{
+    Type                     Quest
+    QuestType                NeededItem
+    CanCovenantSolve         1
+}
+QuestTestNeededPlayersOnly
+{
+    Type                     Quest
+    QuestType                NeededItem
+}
+)";
+
+// A quest that counts its frames.
+class CountingQuest : public Quest {
+  public:
+    void update(float) override { ++updates; }
+    int updates = 0;
+};
+
+// A player whose experience gains count (the test player's gain nothing).
+class GainingPlayer : public TestPlayer {
+  public:
+    int awardKillExperience(int level, int kind, float amount) override
+    {
+        TestPlayer::awardKillExperience(level, kind, amount);
+        return 10;
+    }
+};
+
+class QuestEventsTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        const String pack = packWithDatabaseFile("quest-events", "Quests.gdb", "Quest", questEntries);
+        ASSERT_FALSE(pack.empty());
+        ASSERT_TRUE(world.make(pack));
+        ASSERT_GT(gWorld->getNumLevels(), 2) << "the test world has levels beyond the town";
+        game().createQuestTries = 5;
+        game().easyQuestLevelDiff = 0;
+        game().hardQuestLevelDiff = 0;
+        game().minLevelForHardQuests = 1000;
+    }
+
+    DatabaseEntry* entry(const char* name)
+    {
+        DatabaseEntry* found = gDatabase->findEntry(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    TestPlayer* addPlayer(int level = 0) { return world.addPlayer(Position(level, Vector2(10, 10)), 2); }
+    Covenant* addCovenant(float power)
+    {
+        auto* covenant = new Covenant;
+        covenant->totalPower = power;
+        game().addCovenant(covenant);
+        game().numCovenants = game().getNumCovenants();
+        covenant->name = formatString("Covenant%d", covenant->index);
+        return covenant;
+    }
+    Entity* addPlanet(Covenant* owner)
+    {
+        auto* planet = new Entity;
+        planet->setPosition(Position(1, Vector2(300, 300)));
+        EXPECT_NE(game().addEntity(planet), -1);
+        owner->planets.push_back(planet);
+        return planet;
+    }
+    // A creature that died at position (its health is gone).
+    Actor* addDead(const Position& position, Covenant* covenant = nullptr)
+    {
+        auto* actor = new Actor;
+        actor->setMaxHealth(10);
+        actor->setHealth(0);
+        actor->setPosition(position);
+        EXPECT_NE(game().addEntity(actor), -1);
+        if (covenant)
+            actor->setCovenantIndex(covenant->index);
+        return actor;
+    }
+    Actor* addMonster(const Position& position, Covenant* covenant = nullptr)
+    {
+        Actor* actor = addDead(position, covenant);
+        actor->setHealth(10);
+        return actor;
+    }
+    int countQuests(const char* name = nullptr)
+    {
+        int count = 0;
+        for (const Quest* quest : game().quests)
+            if (quest && (!name || quest->definitionEntry == entry(name)))
+                ++count;
+        return count;
+    }
+    int countLines(const Player* player, const std::string& key)
+    {
+        int count = 0;
+        for (const String& line : world.connection.linesOf(player))
+            count += line.find("$$" + key) != String::npos ? 1 : 0;
+        return count;
+    }
+    // A new world on the same Game, ready like the first.
+    void restart()
+    {
+        world.reset();
+        game().resizeLevelData();
+        game().worldReady = true;
+    }
+    Game& game() { return world.game(); }
+
+    ServerTestWorld world;
+};
+
+TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
+{
+    ScopedValue<bool> randomStart(gWorld->allowRandomStartingQuests, true);
+    auto* quest = new CountingQuest;
+    game().addQuest(quest, nullptr);
+    game().startingQuestsPending = true;
+    game().questChances.assign(game().questChances.size(), 1.0f);
+    for (Timer* timer : {&game().newQuestTimer, &game().newLeadershipQuestTimer, &game().newEventTimer})
+        timer->start(0.0f);
+
+    game().updateQuestEvents(1.0f);
+    EXPECT_EQ(countQuests(), 1) << "no starting, random or town quest without a player";
+    EXPECT_TRUE(game().startingQuestsPending);
+    EXPECT_EQ(quest->updates, 0);
+
+    addPlayer();
+    {
+        // The opening screen's one-system world tells no story either.
+        ScopedValue<bool> oneSystem(game().oneSystemWorld, true);
+        game().updateQuestEvents(1.0f);
+        EXPECT_TRUE(game().startingQuestsPending);
+        EXPECT_EQ(quest->updates, 0);
+    }
+    game().updateQuestEvents(1.0f);
+    EXPECT_FALSE(game().startingQuestsPending);
+    EXPECT_GT(countQuests(), 1);
+    EXPECT_EQ(quest->updates, 1);
+    EXPECT_TRUE(game().newQuestTimer.isActive() && !game().newQuestTimer.isDone())
+        << "the quest timer restarts";
+}
+
+TEST_F(QuestEventsTest, ATownOfTwoNpcsStartsWithItsRebuildingOnly)
+{
+    ScopedValue<bool> randomStart(gWorld->allowRandomStartingQuests, true);
+    struct Case {
+        int npcs;
+        bool rebuildingOnly;
+    } cases[] = {{0, true}, {2, true}, {3, false}};
+    for (const Case& c : cases) {
+        restart();
+        addPlayer();
+        world.setTownSlots({"Warmaster", "Apothecary", "Steward"});
+        for (int slot = 0; slot < c.npcs; ++slot)
+            world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
+        game().startingQuestsPending = true;
+        game().createStartingQuests();
+        EXPECT_FALSE(game().startingQuestsPending) << c.npcs;
+        if (c.rebuildingOnly) {
+            EXPECT_EQ(countQuests(), 1) << c.npcs;
+            EXPECT_EQ(countQuests("BaseQuestTownDestroyed"), 1) << c.npcs;
+        } else {
+            EXPECT_EQ(countQuests("BaseQuestTownDestroyed"), 0) << c.npcs;
+            EXPECT_GE(countQuests("QuestTestStart"), 2) << c.npcs << ": the world's random starting quests";
+        }
+    }
+}
+
+TEST_F(QuestEventsTest, ACovenantThatGivesNoQuestStartsWithoutOneAfterItsTries)
+{
+    ScopedValue<bool> randomStart(gWorld->allowRandomStartingQuests, true);
+    ScopedValue<bool> each(gGameRules->eachCovenantStartsWithAQuest, true);
+    addPlayer();
+    world.setTownSlots({"Warmaster", "Apothecary", "Steward"});
+    for (int slot = 0; slot < 3; ++slot)
+        world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
+    Covenant* covenant = addCovenant(10.0f);
+    game().startingQuestTriesPerCovenant = 3;
+    game().startingQuestsPending = true;
+    // No random quest has a giver, so none is ever the covenant's.
+    game().createStartingQuests();
+    EXPECT_FALSE(game().startingQuestsPending);
+    EXPECT_EQ(world.log().countContaining(covenant->name + " starts without a quest"), 1);
+}
+
+TEST_F(QuestEventsTest, KarmaChanceRisesFromTheMinimumAtAveragePower)
+{
+    ScopedValue<float> negativeMult(gGameRules->karmaNegativeMaxPowerMult, 1.5f);
+    // Certain at the average, never at the cap.
+    ScopedValue<float> negativeMin(gGameRules->karmaNegativeMinChance, 1.0f);
+    ScopedValue<float> negativeMax(gGameRules->karmaNegativeMaxChance, 0.0f);
+    ScopedValue<float> positiveMin(gGameRules->karmaPositiveMinChance, 0.0f);
+    ScopedValue<float> positiveMax(gGameRules->karmaPositiveMaxChance, 0.0f);
+    ScopedValue<Array<String>> names(gGameRules->karmaNegativeQuestName, Array<String>{"QuestTestKarma"});
+    ScopedValue<Array<float>> weights(gGameRules->karmaNegativeQuestChance, Array<float>{1.0f});
+    struct Case {
+        float strongest;
+        float other;
+        bool quest;
+    } cases[] = {{5.0f, 5.0f, true}, {3.0f, 1.0f, false}};
+    for (const Case& c : cases) {
+        restart();
+        addPlayer();
+        Covenant* strong = addCovenant(c.strongest);
+        Covenant* weak = addCovenant(c.other);
+        Entity* strongPlanet = addPlanet(strong);
+        addPlanet(weak);
+        game().updateKarmaQuests();
+        ASSERT_EQ(countQuests("QuestTestKarma"), c.quest ? 1 : 0) << c.strongest << " against " << c.other;
+        if (c.quest) {
+            EXPECT_EQ(game().quests[0]->giver.get(), strongPlanet)
+                << "the quest is given against the strongest";
+        }
+    }
+
+    // A single surviving covenant has nobody to be measured against.
+    restart();
+    addPlayer();
+    addPlanet(addCovenant(5.0f));
+    game().updateKarmaQuests();
+    EXPECT_EQ(countQuests(), 0);
+}
+
+TEST_F(QuestEventsTest, ALostFreighterLeavesRescueWorkUnlessPlayersShotItDown)
+{
+    ScopedValue<float> derelict(gGameRules->freighterDestroyedDerelictChance, 0.0f);
+    ScopedValue<float> rescue(gGameRules->freighterDestroyedRescueChance, 1.0f);
+    game().covenantShipKindOf = [](const Entity&) { return 2; };
+    enum Killer { ByPlayer, ByMonster, ByMonsterWithCrewNear };
+    struct Case {
+        Killer killer;
+        int rescues;
+    } cases[] = {{ByPlayer, 0}, {ByMonster, 1}, {ByMonsterWithCrewNear, 0}};
+    for (const Case& c : cases) {
+        restart();
+        TestPlayer* player = addPlayer();
+        Covenant* covenant = addCovenant(1.0f);
+        const Position wreck(1, Vector2(200, 200));
+        Actor* freighter = addDead(wreck, covenant);
+        Entity* killer = player;
+        if (c.killer != ByPlayer)
+            killer = addMonster(Position(1, Vector2(220, 200)));
+        if (c.killer == ByMonsterWithCrewNear)
+            addMonster(Position(1, Vector2(350, 200)), covenant);
+        game().onActorKilled(freighter, killer);
+        int rescues = 0;
+        for (const Quest* quest : game().quests)
+            if (quest && quest->subject.get() == freighter)
+                ++rescues;
+        EXPECT_EQ(rescues, c.rescues) << static_cast<int>(c.killer);
+        EXPECT_EQ(countQuests(), c.rescues) << static_cast<int>(c.killer);
+    }
+}
+
+TEST_F(QuestEventsTest, AClearedLevelIsAnnouncedOnce)
+{
+    auto* player = new GainingPlayer;
+    player->setPosition(Position(0, Vector2(10, 10)));
+    ASSERT_NE(game().addEntity(player), -1);
+    const int level = 2;
+    GameLevelData& data = game().levelData[level];
+    data.initBlockSets();
+    for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
+        data.markBlockSpawned(block, game().gameTime);
+
+    game().onActorKilled(addDead(Position(level, Vector2(50, 50))), player);
+    game().onActorKilled(addDead(Position(level, Vector2(60, 50))), player);
+    EXPECT_EQ(countLines(player, "LevelCleared"), 1);
+    for (const String& line : world.connection.linesOf(player)) {
+        if (line.find("$$LevelCleared") != String::npos) {
+            EXPECT_EQ(line.compare(0, 6, "msg 2 "), 0) << "shown large: " << line;
+        }
+    }
+    EXPECT_TRUE(game().isLevelCleared(level));
+    ASSERT_FALSE(player->experienceAwards.empty());
+    EXPECT_EQ(player->experienceAwards[0].kind, 7);
+    EXPECT_EQ(player->experienceAwards[0].level, gWorld->getLevelMonsterLevel(level));
+}
+
+TEST_F(QuestEventsTest, AMonsterGrowsBackWhereItLivedUnlessItWasAQuestMonster)
+{
+    ScopedValue<float> normal(gGameRules->monsterRespawnTime, 100.0f);
+    ScopedValue<float> byPlayer(gGameRules->monsterRespawnTimePlayerKilled, 1000.0f);
+    TestPlayer* player = addPlayer();
+    struct Case {
+        bool questMonster;
+        bool killedByPlayer;
+        int respawns;
+        float time;
+    } cases[] = {{false, true, 1, 1000.0f}, {false, false, 1, 100.0f}, {true, true, 0, 0.0f}};
+    const int level = 1;
+    for (const Case& c : cases) {
+        game().levelData[level].respawnList.clear();
+        Actor* dead = addDead(Position(level, Vector2(500, 500)));
+        dead->questMonster = c.questMonster;
+        game().onActorKilled(dead, c.killedByPlayer ? player : nullptr);
+        const auto& respawns = game().levelData[level].respawnList;
+        ASSERT_EQ(static_cast<int>(respawns.size()), c.respawns) << c.questMonster << c.killedByPlayer;
+        if (c.respawns == 0)
+            continue;
+        EXPECT_NEAR(respawns.front().respawnTimer.getTotalTime(), c.time, c.time * 0.05f + 0.01f);
+        EXPECT_EQ(respawns.front().position.level, level);
+    }
+}
+
+TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
+{
+    struct Case {
+        const char* definition;
+        bool held;
+        float chance;
+        bool solved;
+    } cases[] = {
+        {"QuestTestNeeded", false, 0.0f, true},
+        {"QuestTestNeeded", true, 0.0f, false},
+        {"QuestTestNeeded", true, 1.0f, true},
+        {"QuestTestNeededPlayersOnly", false, 1.0f, false},
+    };
+    for (const Case& c : cases) {
+        restart();
+        TestPlayer* player = addPlayer();
+        Covenant* covenant = addCovenant(1.0f);
+        Entity* planet = addPlanet(addCovenant(1.0f));
+        Quest* quest =
+            game().createQuest(entry(c.definition), planet, nullptr, entry("QuestTestKarma"), false, nullptr);
+        ASSERT_NE(quest, nullptr) << c.definition;
+        const int index = quest->index;
+        if (c.held) {
+            ASSERT_TRUE(player->addQuest(index));
+        }
+        game().deliverNeededItem(planet, covenant, c.chance);
+        const bool solved = game().getQuest(index) != quest || player->failedQuests.find(index) != -1;
+        EXPECT_EQ(solved, c.solved) << c.definition << " held " << c.held << " chance " << c.chance;
+    }
+}
+
+TEST_F(QuestEventsTest, TheTownStartsWithTheNpcsItsSlotsAndChancesAllow)
+{
+    addPlayer();
+    world.setTownSlots({"Steward", "VendorBasic", "Warmaster"});
+    // No roll for a chance of 0; a chance that never comes up; a slot
+    // without a place in the town.
+    game().townNpcChances = {0.0f, 1.0e-9f, 1.0f};
+    gWorld->npcPositions[2] = Position(-1, Vector2(0.0f, 0.0f));
+    game().townNpcs.clear();
+
+    game().spawnStartingTownNpcs();
+    ASSERT_EQ(static_cast<int>(game().townNpcs.size()), 3);
+    EXPECT_NE(game().getTownNpc(0), nullptr);
+    EXPECT_EQ(game().getTownNpc(1), nullptr);
+    EXPECT_EQ(game().getTownNpc(2), nullptr);
+}
+
+TEST_F(QuestEventsTest, ATownNpcsDeathIsAnnouncedOnce)
+{
+    TestPlayer* player = addPlayer();
+    MonsterArchetype questGiver;
+    questGiver.npc = true;
+    questGiver.givesQuests = true;
+    auto* npc = new TestNpc;
+    npc->archetype = &questGiver;
+    npc->npc = true;
+    npc->setMaxHealth(10);
+    npc->setHealth(0);
+    npc->setPosition(Position(0, Vector2(100, 100)));
+    ASSERT_NE(game().addEntity(npc), -1);
+
+    // The creature's own death handling reaches the world's.
+    npc->processDeath();
+    EXPECT_EQ(countLines(player, "XHasDied"), 1);
+    // Quest code may announce it again; a handled death stays told once.
+    game().announceDeath(npc, nullptr, false);
+    EXPECT_EQ(countLines(player, "XHasDied"), 1);
+}
+
+} // namespace

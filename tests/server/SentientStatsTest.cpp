@@ -1,0 +1,127 @@
+// The statistics recalculation: final adjustments, percentages, scale, the
+// class's kept power maximum, and what no recalculation may touch.
+#include "SentientTestWorld.h"
+
+using sentienttests::SteeredSentient;
+
+TEST_F(SentientTest, FragileHalvesMaxHealthAndClumsyHalvesDexterity)
+{
+    SteeredSentient* sentient = addSentient();
+    sentient->forced.push_back({StatMaxHealth, StatCalcFinal, 101});
+    sentient->forced.push_back({StatDexterity, StatCalcFinal, 7});
+    sentient->recalculateStats(false);
+    EXPECT_EQ(sentient->getStat(StatMaxHealth), 101);
+    EXPECT_EQ(sentient->getStat(StatDexterity), 7);
+
+    sentient->fragile = true;
+    sentient->clumsy = true;
+    sentient->recalculateStats(true);
+    EXPECT_EQ(sentient->getStat(StatMaxHealth), 50);
+    EXPECT_EQ(sentient->getMaxHealth(), 50);
+    EXPECT_EQ(sentient->getHealth(), 50);
+    EXPECT_EQ(sentient->getStat(StatDexterity), 3);
+}
+
+TEST_F(SentientTest, PercentagesBecomeMultipliersRoundedUp)
+{
+    struct Case {
+        const char* effect;
+        int base;
+        int expected;
+    };
+    const Case cases[] = {
+        {"SentientTestHalve", 11, 6},   // -1.0: times 0.5, 5.5 rounds up
+        {"SentientTestDouble", 11, 22}, // +1.0: times 2
+        {"SentientTestHalve", 10, 5},
+    };
+    for (const Case& c : cases) {
+        SteeredSentient* sentient = addSentient();
+        sentient->forced.push_back({StatDefense, StatCalcBase, c.base});
+        sentient->addStatusEffectByName(c.effect, sentient, 1, false);
+        EXPECT_EQ(sentient->getStat(StatDefense), c.expected) << c.effect << " of " << c.base;
+    }
+}
+
+TEST_F(SentientTest, FlatEffectChangesCountOnceWhateverTheRecalculations)
+{
+    SteeredSentient* sentient = addSentient();
+    sentient->setStat(StatBaseStrength, 5);
+    sentient->forced.push_back({StatDefense, StatCalcBase, 3});
+    sentient->addStatusEffectByName("SentientTestFlat", sentient, 1, false);
+    for (int i = 0; i < 3; ++i) {
+        sentient->recalculateStats(false);
+        EXPECT_EQ(sentient->getStat(StatDefense), 10);
+        EXPECT_EQ(sentient->getStat(StatStrength), 7);
+    }
+}
+
+TEST_F(SentientTest, SizeGivesTheScale)
+{
+    struct Case {
+        float baseSize;
+        int size;
+        float scale;
+    };
+    for (const Case& c : {Case{1.0f, 100, 1.0f}, Case{1.5f, 150, 1.5f}, Case{0.5f, 50, 0.5f}}) {
+        SteeredSentient* sentient = addSentient();
+        sentient->baseSize = c.baseSize;
+        sentient->recalculateStats(false);
+        EXPECT_EQ(sentient->getStat(StatSize), c.size);
+        EXPECT_FLOAT_EQ(sentient->getScale(), c.scale);
+    }
+}
+
+TEST_F(SentientTest, ClassMaxPowerStaysAndPowerIsCutToIt)
+{
+    SteeredSentient* sentient = addSentient();
+    // MaxPower 40 and BasePower 5 in the class; nothing changes it later.
+    sentient->forced.push_back({StatMaxPower, StatCalcFinal, 999});
+    sentient->recalculateStats(true);
+    EXPECT_EQ(sentient->getStat(StatMaxPower), 45);
+    EXPECT_EQ(sentient->getStat(StatPower), 45);
+    sentient->setStat(StatPower, 80);
+    sentient->recalculateStats(false);
+    EXPECT_EQ(sentient->getStat(StatPower), 45);
+}
+
+TEST_F(SentientTest, HealthStaysWithoutRefillUnlessAboveTheMaximum)
+{
+    SteeredSentient* sentient = addSentient();
+    sentient->forced.push_back({StatMaxHealth, StatCalcFinal, 100});
+    sentient->recalculateStats(true);
+    sentient->setHealth(60);
+    sentient->recalculateStats(false);
+    EXPECT_EQ(sentient->getHealth(), 60);
+    sentient->forced.back().value = 40;
+    sentient->recalculateStats(false);
+    EXPECT_EQ(sentient->getHealth(), 40);
+}
+
+TEST_F(SentientTest, RecalculationsLeaveLevelExperiencePowerClassAndSkillsAlone)
+{
+    SteeredSentient* sentient = addSentient();
+    sentient->setStat(StatLevel, 7);
+    sentient->setStat(StatXp, 123);
+    sentient->setStat(StatPower, 12);
+    sentient->setStat(StatSkill3, 4);
+    sentient->setStat(StatSkill60, 2);
+    for (int i = 0; i < 5; ++i)
+        sentient->recalculateStats(false);
+    EXPECT_EQ(sentient->getStat(StatLevel), 7);
+    EXPECT_EQ(sentient->getStat(StatXp), 123);
+    EXPECT_EQ(sentient->getStat(StatPower), 12);
+    EXPECT_EQ(sentient->getStat(StatClass), testClass);
+    EXPECT_EQ(sentient->getStat(StatSkill3), 4);
+    EXPECT_EQ(sentient->getStat(StatSkill60), 2);
+}
+
+TEST_F(SentientTest, SpecificMissTypesShareTheDefense)
+{
+    SteeredSentient* sentient = addSentient();
+    sentient->setStat(StatBaseDexterity, 9);
+    sentient->recalculateStats(false);
+    ASSERT_EQ(sentient->getStat(StatDefense), 9);
+    // The class gives each specific miss type half the defense, rounded up.
+    for (CharacterStat stat : {StatBlock, StatParry, StatDeflection, StatDodge, StatEvade})
+        EXPECT_EQ(sentient->getStat(stat), 5) << characterStatNumToName(stat, false);
+}
