@@ -14,22 +14,13 @@
 #include "server/game/Game.h"
 
 #include "../tests/support/ServerTestWorld.h"
+#include "WorldBenchSupport.h"
 
 namespace {
 
 const float frameSeconds = 0.05f;
 
-void neverEnd(GameSystemTuning& rules)
-{
-    for (bool* flag : {&rules.winConditionCovenantsEliminated, &rules.winConditionAllPlayerQuestsSolved,
-                       &rules.winConditionAllWorldQuestsSolved, &rules.winConditionAllCovenantsAllied,
-                       &rules.winConditionAlliedWithWinningCovenant, &rules.winConditionEconomicPoints,
-                       &rules.winConditionFearPoints, &rules.winConditionLegendPoints,
-                       &rules.loseConditionCovenantEliminated, &rules.loseConditionMainNpcsDead,
-                       &rules.loseConditionAllCovenantsEnemies, &rules.loseConditionWinningCovenantNotAlly,
-                       &rules.loseConditionEconomicPoints})
-        *flag = false;
-}
+using worldbench::neverEnd;
 
 bool startEngine(ServerTestWorld& world, benchmark::State& state)
 {

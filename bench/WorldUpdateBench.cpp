@@ -20,22 +20,13 @@
 #include "server/game/Player.h"
 
 #include "../tests/support/ServerTestWorld.h"
+#include "WorldBenchSupport.h"
 
 namespace {
 
 const float frameSeconds = 0.05f;
 
-void neverEnd(GameSystemTuning& rules)
-{
-    for (bool* flag : {&rules.winConditionCovenantsEliminated, &rules.winConditionAllPlayerQuestsSolved,
-                       &rules.winConditionAllWorldQuestsSolved, &rules.winConditionAllCovenantsAllied,
-                       &rules.winConditionAlliedWithWinningCovenant, &rules.winConditionEconomicPoints,
-                       &rules.winConditionFearPoints, &rules.winConditionLegendPoints,
-                       &rules.loseConditionCovenantEliminated, &rules.loseConditionMainNpcsDead,
-                       &rules.loseConditionAllCovenantsEnemies, &rules.loseConditionWinningCovenantNotAlly,
-                       &rules.loseConditionEconomicPoints})
-        *flag = false;
-}
+using worldbench::neverEnd;
 
 // An entity or a living creature at a random place on one of two levels.
 Entity* makeEntity(int i, RandomGenerator& random, float width, float height)

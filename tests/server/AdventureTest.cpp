@@ -66,15 +66,7 @@ class AdventureTest : public ::testing::Test {
                 out.push_back(covenant);
         return out;
     }
-    int planetsOf(const Covenant* covenant)
-    {
-        int count = 0;
-        for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (Entity* entity = game().getEntity(slot))
-                if (entity->isPlanet() && entity->getCovenantIndex() == covenant->index)
-                    ++count;
-        return count;
-    }
+    int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->index); }
     int countEntitiesOfKind(int networkObjectType)
     {
         int count = 0;

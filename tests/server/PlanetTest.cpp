@@ -77,15 +77,7 @@ class PlanetTest : public ::testing::Test {
         while (game().countActiveCovenants() < count)
             makeCovenant(nullptr);
     }
-    int planetsOf(const Covenant* covenant)
-    {
-        int count = 0;
-        for (int slot = 0; slot < MaxGameEntities; ++slot)
-            if (Entity* entity = game().getEntity(slot))
-                if (entity->isPlanet() && entity->getCovenantIndex() == covenant->index)
-                    ++count;
-        return count;
-    }
+    int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->index); }
     String lastNews()
     {
         const std::vector<String>& lines = world.connection.linesOf(observer);

@@ -22,9 +22,11 @@ TEST_F(SentientTest, NewSentientStartsAtLevelOneWithNothingElse)
     EXPECT_FLOAT_EQ(sentient.getGroupShare(), 1.0f);
     EXPECT_EQ(sentient.getCharacterClass(), nullptr);
     EXPECT_EQ(sentient.getDeathState(), 0);
-    for (int stat = 0; stat < StatNum; ++stat)
-        if (stat != StatLevel && stat != StatPowerRising && stat != StatLastSkillRaised)
+    for (int stat = 0; stat < StatNum; ++stat) {
+        if (stat != StatLevel && stat != StatPowerRising && stat != StatLastSkillRaised) {
             EXPECT_EQ(sentient.getStat(static_cast<CharacterStat>(stat)), 0) << characterStatNumToName(stat, false);
+        }
+    }
 }
 
 TEST_F(SentientTest, ClassTreesSetTheirSkillLevelsAndLeaveMissingTreesAlone)

@@ -21,13 +21,7 @@ std::unique_ptr<Item> made(const char* name)
     return std::unique_ptr<Item>(static_cast<Item*>(SpawnSystem::newItem(entry(name))));
 }
 
-bool anyLineHas(const std::vector<String>& lines, const char* text)
-{
-    for (const String& line : lines)
-        if (line.find(text) != String::npos)
-            return true;
-    return false;
-}
+using spawntests::anyLineHas;
 
 } // namespace
 

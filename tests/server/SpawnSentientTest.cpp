@@ -12,17 +12,7 @@
 using spawntests::entry;
 using spawntests::SpawnTest;
 
-namespace {
-
-bool anyLineHas(const std::vector<String>& lines, const char* text)
-{
-    for (const String& line : lines)
-        if (line.find(text) != String::npos)
-            return true;
-    return false;
-}
-
-} // namespace
+using spawntests::anyLineHas;
 
 TEST_F(SpawnTest, GoldTheftMovesWhatTheVictimHas)
 {

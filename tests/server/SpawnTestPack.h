@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
@@ -157,5 +158,14 @@ class SpawnTest : public ::testing::Test {
     ServerTestWorld world;
     std::unique_ptr<SpawnSystem> spawns;
 };
+
+// Whether any of the lines holds text.
+inline bool anyLineHas(const std::vector<String>& lines, const char* text)
+{
+    for (const String& line : lines)
+        if (line.find(text) != String::npos)
+            return true;
+    return false;
+}
 
 } // namespace spawntests

@@ -234,6 +234,16 @@ class ServerTestWorld {
     }
 
     Game& game() { return *gGame; }
+    // The planets in the table that the covenant owns.
+    int planetsOf(int covenantIndex)
+    {
+        int count = 0;
+        for (int slot = 0; slot < MaxGameEntities; ++slot)
+            if (Entity* entity = game().getEntity(slot))
+                if (entity->isPlanet() && entity->getCovenantIndex() == covenantIndex)
+                    ++count;
+        return count;
+    }
     LogCapture& log() { return engine.log(); }
 
     // Declared first: the creatures of the world point at them.
