@@ -119,7 +119,7 @@ TEST_F(InventoryTest, TheStreamMakesServerItems)
 }
 
 // An item used up through the inventory leaves its slot at once and is
-// deleted when its on-use skill stops.
+// deleted at the owner's next frame after its on-use skill stops.
 TEST_F(InventoryTest, AUsedUpItemLivesUntilItsSkillIsDone)
 {
     RunningSkills skills;
@@ -144,8 +144,8 @@ TEST_F(InventoryTest, AUsedUpItemLivesUntilItsSkillIsDone)
     inventory->deleteUsedItems();
     EXPECT_EQ(inventory->countUsedItems(), 1);
     skills.running = false;
-    inventory->deleteUsedItems();
-    EXPECT_EQ(inventory->countUsedItems(), 0);
+    player->think(0.05f);
+    EXPECT_EQ(inventory->countUsedItems(), 0) << "the owner's frame lets it go";
 
     // A use that does not use the item up keeps it in its slot.
     Item* stack = shipped("PotionHealth1");

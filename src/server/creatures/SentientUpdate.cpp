@@ -12,6 +12,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
+#include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
@@ -71,6 +72,10 @@ void Sentient::think(float dt)
         updateStatusEffects(dt);
     updateCombatState(dt);
     updatePowerRising();
+    // Items used up wait for their on-use skill; each frame lets go of
+    // those whose skill has stopped.
+    if (inventory && inventory->countUsedItems() > 0)
+        inventory->deleteUsedItems();
 }
 
 void Sentient::updateCombatState(float dt)
