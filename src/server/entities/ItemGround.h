@@ -5,10 +5,10 @@
 // the ground goes through dropItem. Its entry is its item's entry; sent as
 // network object 8. Saved with the world unless the entry says DontSave.
 //
-// Stand-ins until the item issues: the item's saved form is the plain
-// fields read here (entry, level, rarity, stack, value, identified), the
-// quest-item definition is the item's own entry when that is a QuestItem,
-// and the item keeps no link back to the ground item holding it.
+// The item is saved as its by-name item record, so only Item entries are
+// saved. Stand-ins until the quest items exist: the quest-item definition
+// is the item's own entry when that is a QuestItem, and the item keeps no
+// link back to the ground item holding it.
 #include "core/SafePtr.h"
 #include "server/entities/Entity.h"
 

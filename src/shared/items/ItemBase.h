@@ -122,8 +122,7 @@ class ItemBase : public SafeClass {
     virtual void clear();
 
     // Attaches the definition and loads it (the raw field entry attaches
-    // without loading; the stand-in record readers restore their own
-    // fields).
+    // without loading; the record readers restore their own fields).
     void setDatabaseEntry(DatabaseEntry* definition);
     DatabaseEntry* getDatabaseEntry() const { return entry; }
     void load(DatabaseEntry* definition) { processDatabaseEntry(definition); }
