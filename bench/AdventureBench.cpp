@@ -76,18 +76,7 @@ void BM_WorldUpdateOnGeneratedWorld(benchmark::State& state)
     }
     RandomGenerator random(4242);
     for (int i = world.game().countEntities(); i < MaxGameEntities; ++i) {
-        Entity* entity = nullptr;
-        if (i % 2 == 0) {
-            entity = new Entity;
-        } else {
-            auto* actor = new Actor;
-            actor->setMaxHealth(20);
-            actor->setHealth(20);
-            entity = actor;
-        }
-        const float x = static_cast<float>(random.next(0) % 10000) / 10000.0f * width;
-        const float y = static_cast<float>(random.next(0) % 10000) / 10000.0f * height;
-        entity->setPosition(Position(i % 2, Vector2(x, y)));
+        Entity* entity = worldbench::makeEntity(i, random, width, height);
         if (world.game().addEntity(entity, false, false) == -1) {
             delete entity;
             break;

@@ -1,7 +1,10 @@
 #pragma once
 // What the world benchmarks share: a world that never ends while it is
 // measured.
+#include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
+#include "server/entities/Entity.h"
 
 namespace worldbench {
 
@@ -16,6 +19,24 @@ inline void neverEnd(GameSystemTuning& rules)
                        &rules.loseConditionAllCovenantsEnemies, &rules.loseConditionWinningCovenantNotAlly,
                        &rules.loseConditionEconomicPoints})
         *flag = false;
+}
+
+// An entity or a living creature at a random place on one of two levels.
+inline Entity* makeEntity(int i, RandomGenerator& random, float width, float height)
+{
+    Entity* entity = nullptr;
+    if (i % 2 == 0) {
+        entity = new Entity;
+    } else {
+        auto* actor = new Actor;
+        actor->setMaxHealth(20);
+        actor->setHealth(20);
+        entity = actor;
+    }
+    const float x = static_cast<float>(random.next(0) % 10000) / 10000.0f * width;
+    const float y = static_cast<float>(random.next(0) % 10000) / 10000.0f * height;
+    entity->setPosition(Position(i % 2, Vector2(x, y)));
+    return entity;
 }
 
 } // namespace worldbench

@@ -28,23 +28,7 @@ const float frameSeconds = 0.05f;
 
 using worldbench::neverEnd;
 
-// An entity or a living creature at a random place on one of two levels.
-Entity* makeEntity(int i, RandomGenerator& random, float width, float height)
-{
-    Entity* entity = nullptr;
-    if (i % 2 == 0) {
-        entity = new Entity;
-    } else {
-        auto* actor = new Actor;
-        actor->setMaxHealth(20);
-        actor->setHealth(20);
-        entity = actor;
-    }
-    const float x = static_cast<float>(random.next(0) % 10000) / 10000.0f * width;
-    const float y = static_cast<float>(random.next(0) % 10000) / 10000.0f * height;
-    entity->setPosition(Position(i % 2, Vector2(x, y)));
-    return entity;
-}
+using worldbench::makeEntity;
 
 bool startWorld(ServerTestWorld& world, benchmark::State& state)
 {
