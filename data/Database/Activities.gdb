@@ -247,3 +247,17 @@ ActivityLeaveTown
     LeaveTown                       1
     PrintText                       "$$ActivityLeaveTown$$"
 }
+
+// A worried NPC gives out a job when it is low on spirits.
+ActivityAskForHelp
+{
+    Type                            Activity
+    MinHappiness                    0
+    MaxHappiness                    35
+    MinMoneyMult                    0
+    MaxMoneyMult                    100000
+    UseWeight                       1
+    HappinessChange                 3
+    QuestName                       QuestStarving
+    PrintText                       "$$ActivityAskForHelp$$"
+}

@@ -230,3 +230,26 @@ BonusChestGreat
     IncreasedMagicChance        100
     AtLeastOneOrAboveRarity     VeryRare
 }
+
+// What a planet's discoverer may find in its orbit (the GameSystem's
+// discovery lists): neither locked nor trapped.
+ChestPlanetSalvage
+{
+    Base                        ChestBasic
+    TrapChance                  0
+    BasicKeyChance              0
+    SecretLevelChance           0
+    MinItems                    1
+    MaxItems                    2
+}
+
+ChestPlanetRelic
+{
+    Base                        ChestBasic
+    TrapChance                  0
+    BasicKeyChance              0
+    SecretLevelChance           0
+    IncreasedMagicChance        50
+    MinItems                    2
+    MaxItems                    3
+}

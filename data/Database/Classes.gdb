@@ -9,6 +9,8 @@ ClassPlayer
     BaseOnly                 1
     Name                     ClassPlayerName
     Desc                     ClassPlayerDesc
+    // The players' race: crew of that race serve more gladly.
+    Covenant                 RacePlayer
     BaseStrength             10
     BaseDexterity            10
     BaseVitality             10
@@ -79,8 +81,15 @@ ClassPlayer
     Male                     1
     PlayerChosenSkillTrees   0
     RandomNameFile           captains
-    ModelName                ships/player_cutter
+    ModelName                Ship/ship.mdl
     PainSound                hull_strain
+    // The model's animation for each kind a player plays: idle, moving,
+    // firing, dying, dead.
+    AnimationName            idle
+    AnimationName            fly
+    AnimationName            fire
+    AnimationName            dying
+    AnimationName            dead
     Surface                  1
     SurfaceNone              0
     CombatEffectCriticalHit  SparkBurst
@@ -88,6 +97,10 @@ ClassPlayer
     CombatEffectHitArmor     ArmorSparks
     OfficialClass            1
     PlayerClass              1
+    // Potions and boosts every captain may use.
+    ItemRequirement          Health
+    ItemRequirement          Mana
+    ItemRequirement          Faith
 }
 
 // Quick and deadly at the stick: lives on dexterity, trades hull for speed.
@@ -121,7 +134,26 @@ ClassFighterPilot
     CanRegenPower            0
     PowerRegen               0
     PowerStart               0
-    ModelName                ships/interceptor
+    ModelName                Ship/ship.mdl
+    // What the class may use: its first weapon kind (in the order bow, axe,
+    // mace, sword, dagger, staff) is its starting weapon.
+    ItemRequirement          ArmorCloth
+    ItemRequirement          ArmorLeather
+    ItemRequirement          WeaponBow
+    ItemRequirement          WeaponSword
+    ItemRequirement          WeaponDagger
+    ItemRequirement          Cape
+    StartingWeapon           1
+    StartingItem             Bag1
+    StartingItem             PotionHealth1
+    // One of these kinds is made for each level gained.
+    RewardItem               BaseWeaponBow
+    RewardItem               BaseWeaponSword
+    RewardItem               BaseArmorLeather
+    // Potions and boosts every captain may use.
+    ItemRequirement          Health
+    ItemRequirement          Mana
+    ItemRequirement          Faith
 }
 
 // Keeps the ship flying: shields, repairs and power to spare.
@@ -144,7 +176,26 @@ ClassEngineer
     PowerName                PowerNameReactor
     PowerColor               Yellow
     DecreasingPowerColor     Orange
-    ModelName                ships/tender
+    ModelName                Ship/ship.mdl
+    ItemRequirement          ArmorCloth
+    ItemRequirement          ArmorLeather
+    ItemRequirement          ArmorMail
+    ItemRequirement          ArmorPlate
+    ItemRequirement          WeaponAxe
+    ItemRequirement          WeaponMace
+    ItemRequirement          WeaponStaff
+    ItemRequirement          Shield
+    ItemRequirement          Cape
+    StartingWeapon           1
+    StartingItem             Bag1
+    StartingItem             PotionHealth1
+    RewardItem               BaseWeaponMace
+    RewardItem               BaseShield
+    RewardItem               BaseArmorPlate
+    // Potions and boosts every captain may use.
+    ItemRequirement          Health
+    ItemRequirement          Mana
+    ItemRequirement          Faith
 }
 
 // Talks first: trade, influence and a crew that follows gladly.
@@ -167,7 +218,21 @@ ClassEnvoy
     PowerColor               Purple
     DecreasingPowerColor     LightBlue
     Male                     0
-    ModelName                ships/courier
+    ModelName                Ship/ship.mdl
+    ItemRequirement          ArmorCloth
+    ItemRequirement          WeaponDagger
+    ItemRequirement          WeaponStaff
+    ItemRequirement          Cape
+    StartingWeapon           1
+    StartingItem             Bag1
+    StartingItem             PotionHealth1
+    RewardItem               BaseWeaponStaff
+    RewardItem               BaseWeaponDagger
+    RewardItem               BaseArmorCloth
+    // Potions and boosts every captain may use.
+    ItemRequirement          Health
+    ItemRequirement          Mana
+    ItemRequirement          Faith
 }
 
 // Hostile ships of the galaxy. Monsters take their curves from their own

@@ -12,6 +12,7 @@ RaceBase
 {
     Type                                         Covenant
     BaseOnly                                     1
+    BehaviorStack                                BehaviorStackCovenantShips
     // Moods by relation: the first limit above the relation names the mood.
     MoodMaxValue                                 20
     MoodMaxValue                                 40
@@ -459,7 +460,7 @@ RaceBase
     StarbaseCostMilitaryBase                     3000
     StarbaseCostMilitaryPerLevel                 400
     StarbaseGateChance                           10
-    VendorGoodsChance                            20
+    VendorGoodsChance                            0.2
     RepairCostMult                               1
     BoardingDefenseBonus                         0
     BoardingAttackBonus                          0
@@ -549,7 +550,7 @@ RaceMeravin
     RelationChangeMinTradeWithEnemy              -2
     RelationChangeMaxTradeWithEnemy              0
     StartMoneyDropsBase                          20
-    VendorGoodsChance                            40
+    VendorGoodsChance                            0.4
     ShipChanceFreighterFood                      40
     ShipChanceFreighterMinerals                  40
     CanOrderBomb                                 0

@@ -6,13 +6,18 @@
 // comes into the game adds itself to the stacks of the archetypes that use
 // it.
 
-// Moths swarm what is warm and scatter when the swarm loses heart.
+// Moths swarm what is warm and scatter when the swarm loses heart. Out of a
+// fight they keep with their swarm's leader, out of its way, and drift home.
 BehaviorStackVoidMoth
 {
     Type        BehaviorStack
     Behavior    Retreat
     Behavior    Approach
     Behavior    Melee
+    Behavior    AvoidLeader
+    Behavior    FollowLeader
+    Behavior    ReturnHome
+    Behavior    UseObject
     Behavior    Idle
     Behavior    Sleep
 }
@@ -24,6 +29,9 @@ BehaviorStackScrapDrone
     Behavior    Suicide
     Behavior    Approach
     Behavior    Melee
+    Behavior    FollowLeader
+    Behavior    ReturnHome
+    Behavior    UseObject
     Behavior    Idle
     Behavior    Sleep
 }
@@ -37,11 +45,15 @@ BehaviorStackPirateRaider
     Behavior    Jump
     Behavior    Approach
     Behavior    Melee
+    Behavior    FollowLeader
+    Behavior    ReturnHome
+    Behavior    UseObject
     Behavior    Idle
     Behavior    Sleep
 }
 
-// A leech phases away from whatever comes too close, then creeps back.
+// A leech phases away from whatever comes too close, then creeps back; it
+// feeds on the wrecks of what died near it.
 BehaviorStackCrystalLeech
 {
     Type        BehaviorStack
@@ -49,15 +61,21 @@ BehaviorStackCrystalLeech
     Behavior    Teleport
     Behavior    Approach
     Behavior    Melee
+    Behavior    EatCorpse
+    Behavior    ReturnHome
     Behavior    Idle
     Behavior    Sleep
 }
 
+// Sentinels clear the wrecks off their beat and keep their line.
 BehaviorStackSentinelDrone
 {
     Type        BehaviorStack
     Behavior    Approach
     Behavior    Melee
+    Behavior    DestroyCorpse
+    Behavior    FollowLeader
+    Behavior    ReturnHome
     Behavior    Idle
     Behavior    Sleep
 }
@@ -68,16 +86,20 @@ BehaviorStackCorsairCapital
     Behavior    LifestoneRegen
     Behavior    Approach
     Behavior    Melee
+    Behavior    ReturnHome
     Behavior    Idle
     Behavior    Sleep
 }
 
+// A leviathan roams the deep and sings its dead moths back to life.
 BehaviorStackLeviathan
 {
     Type        BehaviorStack
     Behavior    Pray
+    Behavior    RaiseDead
     Behavior    Approach
     Behavior    Melee
+    Behavior    Adventure
     Behavior    Idle
     Behavior    Sleep
 }
@@ -96,15 +118,19 @@ BehaviorStackFreeTrader
     Type        BehaviorStack
     Behavior    LifestoneRegen
     Behavior    Retreat
+    Behavior    ReturnHome
     Behavior    Idle
     Behavior    Sleep
 }
 
-// Town NPCs keep to their places: they heal, stand by and rest.
+// Town NPCs keep to their places: they heal, go back when they strayed,
+// stand by and rest.
 BehaviorStackTownNpc
 {
     Type        BehaviorStack
     Behavior    LifestoneRegen
+    Behavior    ReturnHome
+    Behavior    Activity
     Behavior    Idle
     Behavior    Sleep
 }
@@ -173,6 +199,77 @@ BehaviorDataDefaultLifestoneRegen
     MaxDistance             300
 }
 
+// A follower closes up when its leader is farther than MaxRange and stops
+// within MaxOptimalRange (a formation keeps its own slots).
+BehaviorDataDefaultFollowLeader
+{
+    Type                    BehaviorData
+    MaxOptimalRange         12
+    MaxRange                30
+}
+
+// A follower steps out of its leader's way when it comes this close.
+BehaviorDataDefaultAvoidLeader
+{
+    Type                    BehaviorData
+    MinRange                4
+}
+
+// A creature this far from home walks back until it is this near.
+BehaviorDataDefaultReturnHome
+{
+    Type                    BehaviorData
+    StartDistance           150
+    EndDistance             12
+}
+
+// A roamer crosses its level in steps, each bent a little aside; a goal it
+// cannot reach after a few tries is given up.
+BehaviorDataDefaultAdventure
+{
+    Type                            BehaviorData
+    StepDistance                    120
+    MaxRandomOffset                 40
+    MaxFailuresToChangeFinalGoal    3
+}
+
+// A scavenger looks for wrecks now and then, flies to one and feeds: it
+// heals and grows stronger with every wreck, up to a few.
+BehaviorDataDefaultEatCorpse
+{
+    Type                    BehaviorData
+    MaxRange                60
+    SenseTime               3
+    AnimName                eat
+    MaxCorpsesToEat         5
+    StatusEffect            StatusEffectGorged
+    HealthRegen             0.2
+    CanMove                 1
+    VictimEffect            Effects/element_poison.mdl
+    FoodSpecificBonus       1
+}
+
+// A sentinel smashes a wreck within reach every few seconds.
+BehaviorDataDefaultDestroyCorpse
+{
+    Type                    BehaviorData
+    MaxRange                40
+    DestroyTime             6
+}
+
+// A raiser calls a fallen friend in sight back to life now and then.
+BehaviorDataDefaultRaiseDead
+{
+    Type                    BehaviorData
+    MaxRange                150
+    RaiseAnyFriendly        1
+    RaiseTime               15
+    AnimName                cast
+    EffectName              Effects/element_magic.mdl
+    EffectTime              2
+    StatusEffect            StatusEffectRaised
+}
+
 // A creature that knows the prayer prays for power this often at most.
 BehaviorDataDefaultPray
 {
@@ -208,6 +305,7 @@ BehaviorDataIdleRoamer
 ArchetypeVoidMothCreature overrides ArchetypeVoidMoth
 {
     BehaviorStack    BehaviorStackVoidMoth
+    CanBeRaised      1
     RetreatData      BehaviorDataRetreatSwarm
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
@@ -228,18 +326,24 @@ ArchetypePirateRaiderCreature overrides ArchetypePirateRaider
     FactionName      FactionPirates
 }
 
+// What a leech drains rises as its thrall.
 ArchetypeCrystalLeechCreature overrides ArchetypeCrystalLeech
 {
     BehaviorStack    BehaviorStackCrystalLeech
+    VictimRaiseDeadTime          12
+    VictimRaiseDeadStatusEffect  EnhancementNewUndead
     MinRange         4
     TeleportTime     12
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
 
+// Some sentinels stand dormant, a few for good.
 ArchetypeSentinelDroneCreature overrides ArchetypeSentinelDrone
 {
     BehaviorStack    BehaviorStackSentinelDrone
+    GargoyleChance          0.15
+    GargoyleStatueChance    0.2
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionMachines
 }
@@ -247,6 +351,7 @@ ArchetypeSentinelDroneCreature overrides ArchetypeSentinelDrone
 ArchetypeCorsairCapitalCreature overrides ArchetypeCorsairCapital
 {
     BehaviorStack    BehaviorStackCorsairCapital
+    RandomNameFile   ships
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionPirates
 }
@@ -273,6 +378,7 @@ ArchetypeTornadoCreature overrides ArchetypeTornado
 ArchetypeFreeTraderCreature overrides ArchetypeFreeTrader
 {
     BehaviorStack    BehaviorStackFreeTrader
+    RandomNameFile   ships
     RetreatData      BehaviorDataRetreatTrader
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionTownsfolk
@@ -284,10 +390,33 @@ StatusEffectBasicRegen
     Type    StatusEffect
 }
 
+// A scavenger's meal: every wreck eaten adds a level of strength.
+StatusEffectGorged
+{
+    Type                StatusEffect
+    Forever             1
+    StatMultMaxDamage   0.05
+}
+
+// Called back from death: weak for a while.
+StatusEffectRaised
+{
+    Type                StatusEffect
+    TotalTime           20
+    StatMultMovement    -0.3
+}
+
 // Carried by a town NPC while it fights a player.
 StatusEffectNpcFight
 {
     Type    StatusEffect
+}
+
+// The undead rise in numbers where they spread.
+QuestUprisingUndead
+{
+    Type        Quest
+    QuestType   Uprising
 }
 
 // A town NPC that goes hungry and cannot pay for food asks for it.
@@ -295,4 +424,88 @@ QuestStarving
 {
     Type        Quest
     QuestType   NeededItem
+}
+
+// ---- Using objects, town days and covenant ships ----
+
+// Scavengers walk over to what they fancy: by default money lying about.
+BehaviorDataDefaultUseObject
+{
+    Type                    BehaviorData
+    SenseTime               3
+    MaxRange                150
+    PickupGold              1
+}
+
+// Moths smother the lamps they swarm.
+BehaviorDataUseObjectTorches
+{
+    Type                    BehaviorData
+    SenseTime               4
+    MaxRange                200
+    TurnTorchesOff          1
+}
+
+// Salvage drones poke at every switch they find.
+BehaviorDataUseObjectTriggers
+{
+    Type                    BehaviorData
+    SenseTime               5
+    MaxRange                120
+    UseTriggers             1
+}
+
+// How often a town NPC looks for something to do, and how happy it must be:
+// the first level its happiness reaches gives the chance.
+BehaviorDataDefaultActivity
+{
+    Type                    BehaviorData
+    ActivityTime            40
+    MinHappyLevel           60
+    MinHappyLevel           30
+    MinHappyLevel           0
+    HappyActivityChance     0.35
+    HappyActivityChance     0.2
+    HappyActivityChance     0.1
+}
+
+// Covenant ships count as arrived this close to their destination.
+BehaviorDataDefaultScout
+{
+    Type                    BehaviorData
+    ScoutSuccessDistance    60
+}
+
+BehaviorDataDefaultColonize
+{
+    Type                    BehaviorData
+    ColonizeSuccessDistance 60
+}
+
+BehaviorDataDefaultAttackPlanet
+{
+    Type                    BehaviorData
+}
+
+BehaviorDataDefaultDeliver
+{
+    Type                    BehaviorData
+    SuccessDistance         60
+}
+
+BehaviorDataDefaultTransfer
+{
+    Type                    BehaviorData
+    SuccessDistance         60
+}
+
+// Every ship of a covenant carries these; each runs only for its role.
+BehaviorStackCovenantShips
+{
+    Type        BehaviorStack
+    Behavior    Deliver
+    Behavior    Transfer
+    Behavior    Colonize
+    Behavior    AttackPlanet
+    Behavior    Scout
 }

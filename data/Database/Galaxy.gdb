@@ -186,6 +186,369 @@ PlanetIce
     PlanetSize                  2
 }
 
+// One planet of every type and size, so that a planet that changes type keeps
+// its size. The Areas do not spawn them; only a type change reaches them.
+
+PlanetTerranTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetTerranTinyName
+    PluralName                  MonsterPlanetTerranTinyPlural
+    PlanetType                  PlanetTerran
+    PlanetSize                  1
+}
+
+PlanetTerranSmall
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetTerranSmallName
+    PluralName                  MonsterPlanetTerranSmallPlural
+    PlanetType                  PlanetTerran
+    PlanetSize                  2
+}
+
+PlanetTerranLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetTerranLargeName
+    PluralName                  MonsterPlanetTerranLargePlural
+    PlanetType                  PlanetTerran
+    PlanetSize                  4
+}
+
+PlanetTerranHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetTerranHugeName
+    PluralName                  MonsterPlanetTerranHugePlural
+    PlanetType                  PlanetTerran
+    PlanetSize                  5
+}
+
+PlanetOceanTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetOceanTinyName
+    PluralName                  MonsterPlanetOceanTinyPlural
+    PlanetType                  PlanetOcean
+    PlanetSize                  1
+}
+
+PlanetOceanSmall
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetOceanSmallName
+    PluralName                  MonsterPlanetOceanSmallPlural
+    PlanetType                  PlanetOcean
+    PlanetSize                  2
+}
+
+PlanetOceanMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetOceanMediumName
+    PluralName                  MonsterPlanetOceanMediumPlural
+    PlanetType                  PlanetOcean
+    PlanetSize                  3
+}
+
+PlanetOceanLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetOceanLargeName
+    PluralName                  MonsterPlanetOceanLargePlural
+    PlanetType                  PlanetOcean
+    PlanetSize                  4
+}
+
+PlanetOceanHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetOceanHugeName
+    PluralName                  MonsterPlanetOceanHugePlural
+    PlanetType                  PlanetOcean
+    PlanetSize                  5
+}
+
+PlanetJungleTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetJungleTinyName
+    PluralName                  MonsterPlanetJungleTinyPlural
+    PlanetType                  PlanetJungle
+    PlanetSize                  1
+}
+
+PlanetJungleSmall
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetJungleSmallName
+    PluralName                  MonsterPlanetJungleSmallPlural
+    PlanetType                  PlanetJungle
+    PlanetSize                  2
+}
+
+PlanetJungleMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetJungleMediumName
+    PluralName                  MonsterPlanetJungleMediumPlural
+    PlanetType                  PlanetJungle
+    PlanetSize                  3
+}
+
+PlanetJungleLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetJungleLargeName
+    PluralName                  MonsterPlanetJungleLargePlural
+    PlanetType                  PlanetJungle
+    PlanetSize                  4
+}
+
+PlanetJungleHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetJungleHugeName
+    PluralName                  MonsterPlanetJungleHugePlural
+    PlanetType                  PlanetJungle
+    PlanetSize                  5
+}
+
+PlanetAridTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetAridTinyName
+    PluralName                  MonsterPlanetAridTinyPlural
+    PlanetType                  PlanetArid
+    PlanetSize                  1
+}
+
+PlanetAridSmall
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetAridSmallName
+    PluralName                  MonsterPlanetAridSmallPlural
+    PlanetType                  PlanetArid
+    PlanetSize                  2
+}
+
+PlanetAridMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetAridMediumName
+    PluralName                  MonsterPlanetAridMediumPlural
+    PlanetType                  PlanetArid
+    PlanetSize                  3
+}
+
+PlanetAridLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetAridLargeName
+    PluralName                  MonsterPlanetAridLargePlural
+    PlanetType                  PlanetArid
+    PlanetSize                  4
+}
+
+PlanetAridHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetAridHugeName
+    PluralName                  MonsterPlanetAridHugePlural
+    PlanetType                  PlanetArid
+    PlanetSize                  5
+}
+
+PlanetArcticTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetArcticTinyName
+    PluralName                  MonsterPlanetArcticTinyPlural
+    PlanetType                  PlanetArctic
+    PlanetSize                  1
+}
+
+PlanetArcticMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetArcticMediumName
+    PluralName                  MonsterPlanetArcticMediumPlural
+    PlanetType                  PlanetArctic
+    PlanetSize                  3
+}
+
+PlanetArcticLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetArcticLargeName
+    PluralName                  MonsterPlanetArcticLargePlural
+    PlanetType                  PlanetArctic
+    PlanetSize                  4
+}
+
+PlanetArcticHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetArcticHugeName
+    PluralName                  MonsterPlanetArcticHugePlural
+    PlanetType                  PlanetArctic
+    PlanetSize                  5
+}
+
+PlanetVolcanicTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetVolcanicTinyName
+    PluralName                  MonsterPlanetVolcanicTinyPlural
+    PlanetType                  PlanetVolcanic
+    PlanetSize                  1
+}
+
+PlanetVolcanicSmall
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetVolcanicSmallName
+    PluralName                  MonsterPlanetVolcanicSmallPlural
+    PlanetType                  PlanetVolcanic
+    PlanetSize                  2
+}
+
+PlanetVolcanicMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetVolcanicMediumName
+    PluralName                  MonsterPlanetVolcanicMediumPlural
+    PlanetType                  PlanetVolcanic
+    PlanetSize                  3
+}
+
+PlanetVolcanicLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetVolcanicLargeName
+    PluralName                  MonsterPlanetVolcanicLargePlural
+    PlanetType                  PlanetVolcanic
+    PlanetSize                  4
+}
+
+PlanetVolcanicHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetVolcanicHugeName
+    PluralName                  MonsterPlanetVolcanicHugePlural
+    PlanetType                  PlanetVolcanic
+    PlanetSize                  5
+}
+
+PlanetToxicTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetToxicTinyName
+    PluralName                  MonsterPlanetToxicTinyPlural
+    PlanetType                  PlanetToxic
+    PlanetSize                  1
+}
+
+PlanetToxicSmall
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetToxicSmallName
+    PluralName                  MonsterPlanetToxicSmallPlural
+    PlanetType                  PlanetToxic
+    PlanetSize                  2
+}
+
+PlanetToxicMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetToxicMediumName
+    PluralName                  MonsterPlanetToxicMediumPlural
+    PlanetType                  PlanetToxic
+    PlanetSize                  3
+}
+
+PlanetToxicLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetToxicLargeName
+    PluralName                  MonsterPlanetToxicLargePlural
+    PlanetType                  PlanetToxic
+    PlanetSize                  4
+}
+
+PlanetBarrenTiny
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetBarrenTinyName
+    PluralName                  MonsterPlanetBarrenTinyPlural
+    PlanetType                  PlanetBarren
+    PlanetSize                  1
+}
+
+PlanetBarrenMedium
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetBarrenMediumName
+    PluralName                  MonsterPlanetBarrenMediumPlural
+    PlanetType                  PlanetBarren
+    PlanetSize                  3
+}
+
+PlanetBarrenLarge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetBarrenLargeName
+    PluralName                  MonsterPlanetBarrenLargePlural
+    PlanetType                  PlanetBarren
+    PlanetSize                  4
+}
+
+PlanetBarrenHuge
+{
+    Base                        CelestialTypeBase
+    Archetype                   ArchetypePlanet
+    Name                        MonsterPlanetBarrenHugeName
+    PluralName                  MonsterPlanetBarrenHugePlural
+    PlanetType                  PlanetBarren
+    PlanetSize                  5
+}
+
 // ---- Nebulae ----
 
 MonsterNebula
@@ -194,6 +557,53 @@ MonsterNebula
     Archetype                   ArchetypeNebula
     Name                        MonsterNebulaName
     PluralName                  MonsterNebulaPlural
+}
+
+// ---- Space stations ----
+
+// The starbase a covenant builds beside one of its planets. It goes up in
+// stages, one model per stage ("BuildingModelName"), each taking
+// "StageBuildTime" seconds, and has the share of its health that is built.
+ArchetypeStation
+{
+    Base                     ArchetypeBase
+    ArchetypeName            ArchetypeStationName
+    ModelName                Station/station
+    BehaviorStack            BehaviorStackCelestial
+    FactionName              FactionVoidCreatures
+    CanMove                  0
+    CanFly                   0
+    BaseSpeed                0
+    MinSprintSpeed           0
+    MaxSprintSpeed           0
+    IdleDistance             0
+    HealthMult               3
+    ArmorMult                2
+    SpawnChance              0
+    InitChance               0
+    CanBeSpawned             0
+    CanBeGuard               0
+    CanBeQuestGoal           0
+    Inanimate                1
+    Starbase                 1
+    CanBeStunned             0
+    CanLifeBeStolen          0
+    NoRelationships          1
+    MoraleBase               100
+    MoraleChangeWhenHurt     0
+}
+
+StationOrbital
+{
+    Base                        MonsterTypeBase
+    Archetype                   ArchetypeStation
+    Name                        MonsterStationOrbitalName
+    PluralName                  MonsterStationOrbitalPlural
+    MinLevel                    1
+    MaxLevel                    100
+    BuildingModelName           Station/stationFrame
+    BuildingModelName           Station/stationHull
+    StageBuildTime              30
 }
 
 // The planets a system is expected to hold, for how settled a new galaxy

@@ -888,7 +888,9 @@ GameSystem
     ExtraFoodPopulationGrowthMult                0.01
     MaxExtraPopulationGrowth                     0.05
     BasePopulationGrowth                         0.01
-    MissingFoodPopulationGrowthMult              0.02
+    // Each round's worth of missing food shrinks the people by this share,
+    // never faster than the minimum growth below.
+    MissingFoodPopulationGrowthMult              -0.02
     MinMissingFoodPopulationGrowth               -0.1
     OverPopulatedPopulationGrowth                -0.02
     FoodPerFreighter                             100
@@ -980,11 +982,12 @@ GameSystem
     WinBonusBuildAllianceChance                  0.25
     WinBonusStartWarChance                       0.25
 
-    // Covenants that fall behind catch up a little.
-    CovenantBehindBonusFood                      0.1
-    CovenantBehindBonusMinerals                  0.1
-    CovenantBehindBonusTechnology                0.1
-    CovenantBehindBonusMoney                     0.1
+    // Covenants that fall behind catch up a little: their planets'
+    // production is multiplied by these.
+    CovenantBehindBonusFood                      1.1
+    CovenantBehindBonusMinerals                  1.1
+    CovenantBehindBonusTechnology                1.1
+    CovenantBehindBonusMoney                     1.1
 
     // What carries over from one world to the next.
     PersistentRelationMult                       0.5
@@ -1011,8 +1014,20 @@ GameSystem
     KarmaPositiveMinChance                       0.01
     KarmaPositiveMaxChance                       0.2
 
-    // No planet chests or friendly-planet status effect yet: PlanetChest*,
-    // StatusEffectAtFriendlyPlanet and PersistentQuest stay empty.
+    // What the discoverer of a planet may find, tried in order: the chest is
+    // given near the planet with its text. A find whose chance is below 1
+    // ends the search; an empty required effect needs none.
+    PlanetChestName                              ChestPlanetSalvage
+    PlanetChestRequiredStatusEffect              ""
+    PlanetChestText                              PlanetFindSalvage
+    PlanetChestChance                            0.1
+    PlanetChestName                              ChestPlanetRelic
+    PlanetChestRequiredStatusEffect              ""
+    PlanetChestText                              PlanetFindRelic
+    PlanetChestChance                            0.03
+
+    // No friendly-planet status effect yet: StatusEffectAtFriendlyPlanet
+    // and PersistentQuest stay empty.
 
     // World geometry: a tile is 4 units and holds 4 x 4 grid cells; a level is
     // 64 x 64 tiles in blocks of 16 x 16.
@@ -1356,7 +1371,7 @@ GameSystem
     CombatElementalEffectPoison                  Effects/element_poison.mdl
     CombatElementalEffectLightning               Effects/element_lightning.mdl
     CombatElementalEffectMagic                   Effects/element_magic.mdl
-    ModelNameLevelUp                             EffectLevelUp
+    ModelNameLevelUp                             Effects/levelUp.mdl
 
     // Fonts (files in Fonts, ".fnt" added).
     FontDefault                                  Default

@@ -116,3 +116,23 @@ ModifierFireDamage3
     MaxLevel                 105
     SpawnChance              0.2
 }
+
+// The ego that lets an item grow with its holder's kills; ego items name it
+// among their own modifiers, it is never rolled.
+ModifierEgo
+{
+    Type                       MagicModifier
+    BaseOnly                   1
+    Prefix                     0
+    MagicRequirement           None
+    Ego                        1
+}
+
+ModifierEgo1
+{
+    Base                     ModifierEgo
+    ItemLevel                1
+    MinLevel                 1
+    MaxLevel                 105
+    SpawnChance              0
+}

@@ -1461,11 +1461,85 @@ BaseCrew
     CanSpawnOnVendor   0
 }
 
+// Crew of the races: CrewN names its race; vendors of a race hire out its own.
+Crew0
+{
+    Base             BaseCrew
+    Name             "Settler Hand"
+    ItemLevel        1
+    Covenant         RacePlayer
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+Crew2
+{
+    Base             BaseCrew
+    Name             "Hraskeld Rigger"
+    ItemLevel        3
+    Covenant         RaceHraskeld
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+Crew3
+{
+    Base             BaseCrew
+    Name             "Ophiran Navigator"
+    ItemLevel        4
+    Covenant         RaceOphiran
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+Crew4
+{
+    Base             BaseCrew
+    Name             "Altheme Medic"
+    ItemLevel        5
+    Covenant         RaceAltheme
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+Crew5
+{
+    Base             BaseCrew
+    Name             "Brundak Loader"
+    ItemLevel        6
+    Covenant         RaceBrundak
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+Crew6
+{
+    Base             BaseCrew
+    Name             "Skarrith Gunner"
+    ItemLevel        8
+    Covenant         RaceSkarrith
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
 Crew1
 {
     Base             BaseCrew
     Name             Deckhand
     ItemLevel        1
+    Covenant         RaceMeravin
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1660,6 +1734,96 @@ Goods10
     CanSpawnOnVendor 1
 }
 
+// Trade goods that vendors order in: one run of entries from
+// GoodNonLethalWeaponsMild to GoodHerbicide, picked among by entry number.
+GoodNonLethalWeaponsMild
+{
+    Base             BaseGoods
+    Name             "Stun Batons"
+    ItemLevel        3
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodNonLethalWeaponsStrong
+{
+    Base             BaseGoods
+    Name             "Riot Projectors"
+    ItemLevel        12
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodMedicalSupplies
+{
+    Base             BaseGoods
+    Name             "Medical Supplies"
+    ItemLevel        5
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodLuxuryTextiles
+{
+    Base             BaseGoods
+    Name             "Luxury Textiles"
+    ItemLevel        8
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodFineSpirits
+{
+    Base             BaseGoods
+    Name             "Fine Spirits"
+    ItemLevel        10
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodMachineParts
+{
+    Base             BaseGoods
+    Name             "Machine Parts"
+    ItemLevel        15
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodFertilizer
+{
+    Base             BaseGoods
+    Name             "Fertilizer Drums"
+    ItemLevel        6
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+GoodHerbicide
+{
+    Base             BaseGoods
+    Name             "Herbicide Casks"
+    ItemLevel        7
+    MaxStack         50
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
 // The Voidwalker set: its pieces name it with Set; the set entry lists
 // the pieces (Item) and the piece counts of its bonuses.
 SetVoidwalker
@@ -1725,4 +1889,29 @@ UniqueStarbreaker
     Speed                    1.8
     ModifiersAllowed         1
     CanSpawnOnVendor         0
+}
+
+// A crystal core cut from a leech: quests that hunt leeches ask for it.
+QuestItemLeechCore
+{
+    Type             QuestItem
+    Name             "Leech Crystal Core"
+    ItemType         Other
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 0
+}
+
+// A raider crew for hire: installed in a covenant's house, or used, the
+// raider of its source type stands guard.
+GuardPirateContract
+{
+    Type             Item
+    Name             "Raider Contract"
+    ItemType         Guard
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
 }

@@ -101,6 +101,7 @@ ArchetypeBase
 ArchetypeVoidMoth
 {
     Base                     ArchetypeBase
+    UseObjectData            BehaviorDataUseObjectTorches
     ArchetypeName            ArchetypeVoidMothName
     ModelName                Sphere/sphere
     BaseSpeed                12
@@ -133,6 +134,7 @@ ArchetypeVoidMoth
 ArchetypeScrapDrone
 {
     Base                     ArchetypeBase
+    UseObjectData            BehaviorDataUseObjectTriggers
     ArchetypeName            ArchetypeScrapDroneName
     ModelName                Ship/ship
     Scale                    0.7
@@ -158,6 +160,7 @@ ArchetypeScrapDrone
 ArchetypePirateRaider
 {
     Base                     ArchetypeBase
+    GuardItem                GuardPirateContract
     ArchetypeName            ArchetypePirateRaiderName
     ModelName                Ship/ship
     BaseSpeed                14
@@ -193,6 +196,8 @@ ArchetypePirateRaider
 ArchetypeCrystalLeech
 {
     Base                     ArchetypeBase
+    QuestItem                QuestItemLeechCore
+    QuestItemDropChance      0.25
     ArchetypeName            ArchetypeCrystalLeechName
     ModelName                Sphere/sphere
     BaseSpeed                8
@@ -292,6 +297,7 @@ ArchetypeCorsairCapital
 ArchetypeLeviathan
 {
     Base                     ArchetypeBase
+    MinDistanceFromSameType  1200
     ArchetypeName            ArchetypeLeviathanName
     ModelName                Sphere/sphere
     Scale                    3
@@ -459,6 +465,7 @@ ArchetypeTownWarmaster
     ArchetypeName                   ArchetypeTownWarmasterName
     NpcType                         Warmaster
     Male                            1
+    RandomNameFile                  npcsMale
     IntroText                       TownWarmasterIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -503,6 +510,7 @@ ArchetypeTownApothecary
     ArchetypeName                   ArchetypeTownApothecaryName
     NpcType                         Apothecary
     Male                            0
+    RandomNameFile                  npcsFemale
     IntroText                       TownApothecaryIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -547,6 +555,7 @@ ArchetypeTownSteward
     ArchetypeName                   ArchetypeTownStewardName
     NpcType                         Steward
     Male                            1
+    RandomNameFile                  npcsMale
     IntroText                       TownStewardIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -591,6 +600,7 @@ ArchetypeTownTutor
     ArchetypeName                   ArchetypeTownTutorName
     NpcType                         Tutor
     Male                            0
+    RandomNameFile                  npcsFemale
     IntroText                       TownTutorIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -635,6 +645,7 @@ ArchetypeTownVendorBasic
     ArchetypeName                   ArchetypeTownVendorBasicName
     NpcType                         VendorBasic
     Male                            1
+    RandomNameFile                  npcsMale
     IntroText                       TownVendorBasicIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -679,6 +690,7 @@ ArchetypeTownVendorWeapon
     ArchetypeName                   ArchetypeTownVendorWeaponName
     NpcType                         VendorWeapon
     Male                            0
+    RandomNameFile                  npcsFemale
     IntroText                       TownVendorWeaponIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -723,6 +735,7 @@ ArchetypeTownVendorArmor
     ArchetypeName                   ArchetypeTownVendorArmorName
     NpcType                         VendorArmor
     Male                            1
+    RandomNameFile                  npcsMale
     IntroText                       TownVendorArmorIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -767,6 +780,7 @@ ArchetypeTownVendorGuard
     ArchetypeName                   ArchetypeTownVendorGuardName
     NpcType                         VendorGuard
     Male                            0
+    RandomNameFile                  npcsFemale
     IntroText                       TownVendorGuardIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -811,6 +825,7 @@ ArchetypeTownAvatar
     ArchetypeName                   ArchetypeTownAvatarName
     NpcType                         Avatar
     Male                            1
+    RandomNameFile                  npcsMale
     IntroText                       TownAvatarIntro
     NpcChat                         ChatGreetingNewcomer
     NpcChat                         ChatGreetingVeteran
@@ -831,4 +846,46 @@ ArchetypeTownAvatar
     NpcChat                         ChatCovenantDefendedPlayerRaid
     NpcChat                         ChatPlayerDefendedRaid
     NpcChat                         ChatCovenantDefendedRaid
+}
+
+// Vendors that are no town folk: a gambler and a trainer. Their own roles
+// keep them out of the town's slots.
+ArchetypeVendorGambler
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   MonsterVendorGamblerName
+    NpcType                         Gambler
+}
+
+ArchetypeVendorTrainer
+{
+    Base                            ArchetypeBase
+    Class                           ClassNpc
+    ModelName                       Ship/ship
+    Npc                             1
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBePurged                     0
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    XpMult                          0.5
+    ReputationChangeForKill         -10
+    BehaviorStack                   BehaviorStackTownNpc
+    FactionName                     FactionTownsfolk
+    ArchetypeName                   MonsterVendorTrainerName
+    NpcType                         Normal
 }

@@ -134,3 +134,107 @@ EnhancementPlanetDefenseGrid
     MaxLevel         105
     StatMultMaxDamage 0.3
 }
+
+// What each monster rarity carries: a monster of that rarity gets the one
+// of its name. No SpawnChance: never picked at random.
+
+EnhancementRarityCommon
+{
+    Type             MonsterEnhancement
+    Name             Common
+    StatMultMaxHealth 0.15
+    StatMultMaxDamage 0.05
+}
+
+EnhancementRarityUncommon
+{
+    Type             MonsterEnhancement
+    Name             Uncommon
+    StatMultMaxHealth 0.3
+    StatMultMaxDamage 0.1
+}
+
+EnhancementRarityRare
+{
+    Type             MonsterEnhancement
+    Name             Rare
+    StatMultMaxHealth 0.5
+    StatMultMaxDamage 0.15
+}
+
+EnhancementRarityVeryRare
+{
+    Type             MonsterEnhancement
+    Name             VeryRare
+    StatMultMaxHealth 0.8
+    StatMultMaxDamage 0.25
+}
+
+EnhancementRarityUnique
+{
+    Type             MonsterEnhancement
+    Name             Unique
+    StatMultMaxHealth 1.5
+    StatMultMaxDamage 0.4
+}
+
+EnhancementRarityLegend
+{
+    Type             MonsterEnhancement
+    Name             Legend
+    StatMultMaxHealth 2.5
+    StatMultMaxDamage 0.6
+}
+
+EnhancementRarityBoss
+{
+    Type             MonsterEnhancement
+    Name             Boss
+    StatMultMaxHealth 4
+    StatMultMaxDamage 0.8
+}
+
+// The marks of gargoyles and the undead. None of them is ever rolled (no
+// SpawnChance): the gargoyle roll and the undead rising give them.
+// A gargoyle: a monster that stands as a statue until disturbed.
+EnhancementGargoyle
+{
+    Type             MonsterEnhancement
+    Name             Gargoyle
+    Forever          1
+    Public           1
+}
+
+// A statue for good: it never moves nor strikes.
+EnhancementGargoyleStatue
+{
+    Type             MonsterEnhancement
+    Name             Statue
+    Forever          1
+    CantMove         1
+    CantAttack       1
+    StatMultArmor    1
+}
+
+// A statue until woken: it holds still and its skin is hard.
+EnhancementGargoyleStatueTemp
+{
+    Type             MonsterEnhancement
+    Name             Dormant
+    Forever          1
+    CantMove         1
+    StatMultArmor    0.5
+}
+
+// Risen from the dead: it spreads its curse to those it kills. It is given
+// to corpses, so it may be added to the dead.
+EnhancementNewUndead
+{
+    Type             MonsterEnhancement
+    Name             Undead
+    Forever          1
+    Public           1
+    CanAddToDead     1
+    StatMultMaxHealth 0.25
+    StatChangeResistancePoison 50
+}

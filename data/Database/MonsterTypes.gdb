@@ -273,9 +273,43 @@ MonsterTurretFortress
     Scale                    1.5
 }
 
-MonsterFreeTrader
+// What every vendor starts from: the stock keys with the values of an
+// ordinary trader. A vendor type derives from it and changes what differs.
+MonsterVendorBase
 {
     Base                     MonsterTypeBase
+    BaseOnly                 1
+    Vendor                   1
+    GuardVendor              0
+    Gambler                  0
+    ItemChangeTime           60
+    MagicChance              10
+    MinSpread                2
+    MaxSpread                1
+    AboveLevelChance         0.1
+    AboveLevelSpread         2
+    ClassSkewChance          0
+    VendorRaceSkewChance     0.3
+    VendorRaceTechSkewChance 0.05
+    UseVendorLevel           0
+    MaxItemGenerationTries   20
+    AllowWeapons             1
+    AllowArmor               1
+    AllowMisc                1
+    AllowPets                0
+    AllowCrew                0
+    MinGambleSucessChance    0
+    MaxGambleSucessChance    0
+    MinRandomItemsToGenerate 0
+    MaxRandomItemsToGenerate 0
+    ReputationChange         1
+    CanRestock               1
+    SkipEmptySlotChance      0.5
+}
+
+MonsterFreeTrader
+{
+    Base                     MonsterVendorBase
     Archetype                ArchetypeFreeTrader
     Name                     MonsterFreeTraderName
     PluralName               MonsterFreeTraderPlural
@@ -286,6 +320,12 @@ MonsterFreeTrader
     NpcTitle                 FreeTraderTitle
     MinPersonalities         1
     MaxPersonalities         2
+    // A shipwright on the lanes: repairs (its archetype) and sells ship parts.
+    UseVendorLevel           1
+    AllowCrew                1
+    AllowItemType            Heavy
+    AllowItemType            Medium
+    AllowItemType            Light
 }
 
 // Unique, legend and boss versions: each derives from its ordinary type.
@@ -420,7 +460,7 @@ MonsterTownTutor
 
 MonsterTownVendorBasic
 {
-    Base                     MonsterTypeBase
+    Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorBasic
     Name                     MonsterTownVendorBasicName
     PluralName               MonsterTownVendorBasicPlural
@@ -430,11 +470,13 @@ MonsterTownVendorBasic
     SpawnChance              1
     DifficultyLevel          -1
     Vendor                   1
+    // The general trader: a bit of everything.
+    MagicChance              5
 }
 
 MonsterTownVendorWeapon
 {
-    Base                     MonsterTypeBase
+    Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorWeapon
     Name                     MonsterTownVendorWeaponName
     PluralName               MonsterTownVendorWeaponPlural
@@ -444,11 +486,13 @@ MonsterTownVendorWeapon
     SpawnChance              1
     DifficultyLevel          -1
     Vendor                   1
+    AllowArmor               0
+    AllowMisc                0
 }
 
 MonsterTownVendorArmor
 {
-    Base                     MonsterTypeBase
+    Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorArmor
     Name                     MonsterTownVendorArmorName
     PluralName               MonsterTownVendorArmorPlural
@@ -458,11 +502,13 @@ MonsterTownVendorArmor
     SpawnChance              1
     DifficultyLevel          -1
     Vendor                   1
+    AllowWeapons             0
+    AllowMisc                0
 }
 
 MonsterTownVendorGuard
 {
-    Base                     MonsterTypeBase
+    Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorGuard
     Name                     MonsterTownVendorGuardName
     PluralName               MonsterTownVendorGuardPlural
@@ -472,6 +518,12 @@ MonsterTownVendorGuard
     SpawnChance              1
     DifficultyLevel          -1
     Vendor                   1
+    // Guards for hire, and it buys only guards.
+    GuardVendor              1
+    AllowWeapons             0
+    AllowArmor               0
+    AllowMisc                0
+    ReputationChange         0
 }
 
 MonsterTownAvatar
@@ -485,4 +537,47 @@ MonsterTownAvatar
     Rarity                   Normal
     SpawnChance              1
     DifficultyLevel          -1
+}
+
+MonsterVendorGambler
+{
+    Base                     MonsterVendorBase
+    Archetype                ArchetypeVendorGambler
+    Name                     MonsterVendorGamblerName
+    PluralName               MonsterVendorGamblerPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              0
+    DifficultyLevel          -1
+    // Everything it holds is sold as a gamble, unidentified.
+    Gambler                  1
+    MagicChance              20
+    MinGambleSucessChance    0.1
+    MaxGambleSucessChance    0.3
+    MinRandomItemsToGenerate 12
+    MaxRandomItemsToGenerate 16
+}
+
+MonsterVendorTrainer
+{
+    Base                     MonsterVendorBase
+    Archetype                ArchetypeVendorTrainer
+    Name                     MonsterVendorTrainerName
+    PluralName               MonsterVendorTrainerPlural
+    MinLevel                 1
+    MaxLevel                 60
+    Rarity                   Normal
+    SpawnChance              0
+    DifficultyLevel          -1
+    // Takes back attribute points where its covenant can retrain; keeps a
+    // small shelf of tomes and chips.
+    UseVendorLevel           1
+    AllowWeapons             0
+    AllowArmor               0
+    MaxRandomItemsToGenerate 4
+    MinRandomItemsToGenerate 2
+    PotentialItem            TomeOfStars
+    PotentialItem            Chip5
+    CanRestock               0
 }

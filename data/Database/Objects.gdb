@@ -106,3 +106,9 @@ ObjectIceShards
     DontSave                    1
     MaxLife                     8
 }
+
+// The crates area layouts place on their tiles (named like their model).
+crate
+{
+    Base                        ObjectCrate
+}

@@ -170,7 +170,7 @@ EgoWeaponSword
     Base             BaseWeaponSword
     Name             "Whispering Edge"
     ItemLevel        10
-    Ego              1
+    MagicModifier    ModifierEgo1
     SetEgoLevel      1
     ShowEgoLevel     1
     SpawnChance      0.2
@@ -185,7 +185,7 @@ EgoWeaponBeam
     Base             BaseWeaponBeam
     Name             "Hungering Lance"
     ItemLevel        28
-    Ego              1
+    MagicModifier    ModifierEgo1
     SetEgoLevel      1
     ShowEgoLevel     1
     SpawnChance      0.2
@@ -209,6 +209,7 @@ Chip15
 }
 
 // Rooms a secret gate may open.
+// A vault: two chests, scattered money and its keepers, one rarity up.
 SpecialRoomVault
 {
     Type             SpecialRoom
@@ -216,6 +217,18 @@ SpecialRoomVault
     SpawnChance      1.0
     MinLevel         1
     MaxLevel         105
+    SpawnMinCount    1
+    SpawnMaxCount    2
+    SpawnType        ChestLocker
+    SpawnMinCount    0
+    SpawnMaxCount    1
+    SpawnType        ObjectCrateStack
+    MoneyDropsMin    2
+    MoneyDropsMax    4
+    MoneyDropsExtra  50
+    MonstersMin      2
+    MonstersMax      3
+    MonstersRarity   Common
 }
 
 SpecialRoomArmory

@@ -72,3 +72,10 @@ StatusEffectLowHealth
     GroupName   LowHealth
     TotalTime   5
 }
+
+// A town NPC whose happiness reached "LocalHeroMinHappiness"; it goes when
+// the happiness falls below it again.
+StatusEffectLocalHero
+{
+    Type    StatusEffect
+}

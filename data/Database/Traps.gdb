@@ -17,10 +17,15 @@
 // creeps towards the nearest player).
 
 // ---- On chests and doors ----
+// Chests and doors that roll a trap pick one of these by SpawnChance among
+// those whose MinLevel..MaxLevel holds their level.
 
 TrapObjectMissile
 {
     Type                        Trap
+    SpawnChance                 1.0
+    MinLevel                    1
+    MaxLevel                    105
     TriggerChance               1
     TriggerSound                Sounds/trapClick.ogg
     TrapSound                   Sounds/trapLaunch.ogg
@@ -36,6 +41,9 @@ TrapObjectMissile
 TrapObjectShock
 {
     Type                        Trap
+    SpawnChance                 0.6
+    MinLevel                    6
+    MaxLevel                    105
     TriggerChance               1
     TriggerSound                Sounds/trapClick.ogg
     TrapSound                   Sounds/trapShock.ogg
@@ -54,6 +62,9 @@ TrapObjectShock
 TrapObjectAlarm
 {
     Type                        Trap
+    SpawnChance                 0.4
+    MinLevel                    1
+    MaxLevel                    105
     TriggerChance               0.8
     TriggerSound                Sounds/trapClick.ogg
     AlarmSound                  Sounds/trapAlarm.ogg

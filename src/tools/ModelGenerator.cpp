@@ -516,6 +516,15 @@ ModelPlan spherePlan()
              out.positions[1].z = 1.0f - 0.8f * static_cast<float>(f) / (n - 1);
          }},
         {"dead.mda", 1, [](int, int, Frame& out) { out.positions[1].z = 0.2f; }},
+        // Feeding on a wreck: pressed low, it pulses as it drinks.
+        {"eat.mda", 12,
+         [](int f, int n, Frame& out) { out.positions[1].z = 0.7f + 0.15f * std::sin(2.0f * phase(f, n)); }},
+        // Casting: it rises and spins up, then settles.
+        {"cast.mda", 12,
+         [](int f, int n, Frame& out) {
+             out.positions[1].z = 1.0f + 0.4f * std::sin(0.5f * phase(f, n));
+             out.rotations[1] = axisRotation(Vector3(0, 0, 1), 60.0f * static_cast<float>(f));
+         }},
     };
     plan.description = "randomRotation 1\n"
                        "animations\n{\n"
@@ -530,6 +539,8 @@ ModelPlan spherePlan()
                        "      9 endMarker\n    }\n  }\n"
                        "  dying dying.mda fps 12\n  {\n  }\n"
                        "  dead dead.mda\n  {\n  }\n"
+                       "  eat eat.mda fps 12\n  {\n  }\n"
+                       "  cast cast.mda fps 12\n  {\n  }\n"
                        "}\n";
     return plan;
 }
@@ -865,6 +876,8 @@ GeneratedModel buildEffects()
         {"lightningSource", "spark", "0.7 0.7 1"},
         {"lightningDest", "spark_big", "1 1 1"},
         {"lightningBoltExplosionWeather", "spark_big", "0.9 0.9 1"},
+        // The ring a player wears for a moment on gaining a level.
+        {"levelUp", "ring_big", "1 0.9 0.3"},
     };
     family.animations = {
         {"effect_idle.mda", 12,

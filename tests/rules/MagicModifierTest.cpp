@@ -124,9 +124,10 @@ TEST_F(MagicModifierTest, EveryShippedModifierChangesSomething)
               &modifier->dynamicStatMultBase, &modifier->dynamicStatMultPerLevel})
             for (float value : *values)
                 changes = changes || value != 0.0f;
-        // Item modifiers change the item itself: sockets, durability, damage.
+        // Item modifiers change the item itself: sockets, durability, damage,
+        // the ego that grows with kills.
         const DatabaseEntry* own = modifier->getDatabaseEntry();
-        for (const char* key : {"AddsSocket", "Unbreakable", "DurabilityMultBase", "MinFireDamageBase"})
+        for (const char* key : {"AddsSocket", "Unbreakable", "DurabilityMultBase", "MinFireDamageBase", "Ego"})
             changes = changes || (own && own->hasKey(key));
         EXPECT_TRUE(changes) << modifier->getName();
     }

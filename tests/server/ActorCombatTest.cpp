@@ -488,6 +488,8 @@ TEST_F(ActorCombatTest, ACryOfPainCallsTheAttackersFoesWithinItsRange)
     Actor* victim = fighter();
     ScopedValue<float> range(victim->archetype->painNoiseRange, 50.0f);
     Actor* attacker = fighter();
+    // Only a creature whose kind can be attacked is hated.
+    ScopedValue<bool> attackable(attacker->archetype->canBeAttacked, true);
     attacker->setFactionByName("FactionPlayers");
     attacker->setPosition(Position(1, Vector2(100.0f, 300.0f)));
     Actor* near = fighter();

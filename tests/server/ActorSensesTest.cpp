@@ -21,6 +21,7 @@ const char* const sensesEntries = R"(
 TestArchetypeHunter
 {
     Base                                TestArchetypeBase
+    HealingHateMult                     1
     BehaviorStack                       TestStackSleep
     FactionName                         FactionPirates
     CanMove                             1
@@ -42,12 +43,14 @@ TestArchetypeHunter
 TestArchetypePup
 {
     Base            TestArchetypeBase
+    CanBeAttacked   1
     BehaviorStack   TestStackSleep
     FactionName     FactionPirates
 }
 TestArchetypeBaker
 {
     Base            TestArchetypeBase
+    CanBeAttacked   1
     BehaviorStack   TestStackSleep
     Class           ClassNpc
     Npc             1
@@ -142,6 +145,11 @@ class ActorSensesTest : public testing::Test {
     {
         Player* player = world.addPlayer(spot(dx));
         EXPECT_NE(player, nullptr);
+        // A player without a class has no health and counts as dead.
+        if (player) {
+            player->setMaxHealth(100);
+            player->setHealth(100);
+        }
         return player;
     }
     // A named event with two objects and a number, handed to the actor.
@@ -191,7 +199,7 @@ TEST_F(ActorSensesTest, SensesArePacedAndSkippedWhileChasingOrUnableToAttack)
 
     // One that can chase its enemy does not look around.
     hunter->sensesTimer.start(0.0f);
-    hunter->updateHateList(0.1f);
+    hunter->chooseEnemy(0.1f);
     ASSERT_EQ(hunter->getEnemy(), player);
     EXPECT_FALSE(hunter->updateSenses());
 
@@ -324,24 +332,25 @@ TEST_F(ActorSensesTest, CallsForHelpAddTheAttackerUnlessDeafAndBlind)
     EXPECT_TRUE(member->countsAsEnemy(target));
 }
 
-TEST_F(ActorSensesTest, TheMostHatedBecomesTheEnemyAndTheDeadAreDropped)
+TEST_F(ActorSensesTest, TheMostHatedBecomesTheEnemyAndTheDeadAreSkipped)
 {
     SensingActor* hunter = addActor("TestMonsterHunter", 0.0f);
     SensingActor* first = addActor("TestMonsterBaker", 50.0f);
     SensingActor* second = addActor("TestMonsterBaker", 60.0f);
     hunter->addHate(first, 2.0f, 0);
     hunter->addHate(second, 5.0f, 0);
-    hunter->updateHateList(0.1f);
+    hunter->chooseEnemy(0.1f);
     EXPECT_EQ(hunter->getEnemy(), second);
 
-    // Preferring gives 1.1 times the enemy's hate.
-    hunter->preferEnemy(first, 1);
+    // Forcing a switch adds 1.1 times the enemy's hate.
+    hunter->makeTopEnemy(first, 0);
     EXPECT_EQ(hunter->getEnemy(), first);
-    EXPECT_FLOAT_EQ(hunter->getHate(first), 5.5f);
+    EXPECT_FLOAT_EQ(hunter->getHate(first), 7.5f);
 
     first->setHealth(0);
-    hunter->updateHateList(0.1f);
-    EXPECT_FALSE(hunter->countsAsEnemy(first));
+    hunter->chooseEnemy(0.1f);
+    EXPECT_TRUE(hunter->countsAsEnemy(first)) << "the entry stays";
+    EXPECT_FLOAT_EQ(hunter->getHate(first), -1.0f);
     EXPECT_EQ(hunter->getEnemy(), second);
 }
 

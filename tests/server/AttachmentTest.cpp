@@ -19,8 +19,8 @@ const char* const flameModel = "Flame/flame.mdl";
 // Remembers the items handed to it.
 class ItemTaker : public Entity {
   public:
-    void receiveItem(DatabaseEntry* entry, int count) override { received.emplace_back(entry, count); }
-    std::vector<std::pair<DatabaseEntry*, int>> received;
+    void receiveItem(DatabaseEntry* entry, bool spawn, int, bool) override { received.emplace_back(entry, spawn); }
+    std::vector<std::pair<DatabaseEntry*, bool>> received;
 };
 
 class AttachmentTest : public ScriptedEntityTest {

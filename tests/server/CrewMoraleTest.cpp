@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
 #include "server/items/Item.h"
 
 #include "../support/ScopedValue.h"
@@ -129,6 +131,24 @@ TEST_F(CrewMoraleTest, UnhappyIsToldOnceAndLeavingIsFinal)
     EXPECT_EQ(item->changeCrewHappiness(50.0f, player), 0.0f);
     item->payCrew(player);
     EXPECT_FLOAT_EQ(item->crewHappiness, gGameRules->crewHappinessMin);
+}
+
+TEST_F(CrewMoraleTest, TheHolderHearsWhichCrewLeft)
+{
+    // A player may lose an escape pod to a crew that leaves.
+    struct PodHolder : Actor {
+        void escapePodStolen(ItemBase* crew) override { left.push_back(crew); }
+        std::vector<ItemBase*> left;
+    } holder;
+    std::unique_ptr<Item> item = crewOf(otherRace, 30.0f);
+    ASSERT_NE(item, nullptr);
+    item->changeCrewHappiness(-10.0f, &holder);
+    EXPECT_TRUE(holder.left.empty()) << "sulking is not leaving";
+    item->changeCrewHappiness(-25.0f, &holder);
+    ASSERT_EQ(holder.left.size(), 1u);
+    EXPECT_EQ(holder.left[0], item.get());
+    item->changeCrewHappiness(-25.0f, &holder);
+    EXPECT_EQ(holder.left.size(), 1u) << "it leaves once";
 }
 
 TEST_F(CrewMoraleTest, PayRisesMoreTheUnhappierTheCrew)

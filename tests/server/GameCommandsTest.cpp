@@ -360,14 +360,13 @@ TEST_F(GameCommandsTest, HandlersPassOnWhatThePlayerMayChange)
         {"petStance 3", [&] { return player->petStance == 2; }},
         {"petStance -1", [&] { return player->petStance == 2; }},
         {"petStance 0", [&] { return player->petStance == 0; }},
-        {"buyItem 7 4 2 0", [&] { return player->requests.back() == "buyItem 4 2 0"; }},
-        {"buyItem 0 4 2 0", [&] { return player->requests.back() == "buyItem 4 2 0"; }},
-        {"gambleItem 9 5 1 3", [&] { return player->requests.back() == "gambleItem 5 1 3"; }},
-        {"decreaseSkill 2 7", [&] { return player->requests.back() == "decreaseSkill 2 7 1 0"; }},
         {"WarpConfirm 2 10.5 20", [&] { return player->requests.back() == "confirmWarp 2 10.5 20"; }},
         {"WarpConfirm 2 1e39 -1e39", [&] { return player->requests.back() == "confirmWarp 2 0 0"; }},
-        {"useSkill 1 2 4000 1 5 6", [&] { return player->requests.back() == "useSkill 1 2 1 5 6 -1"; }},
-        {"IncAtrb \"\"", [&] { return player->requests.back() == "useSkill 1 2 1 5 6 -1"; }},
+        {"useSkill 1 2 4000 1 5 6",
+         [&] {
+             const Position aimed = player->getTargetPosition();
+             return aimed.level == 1 && aimed.x == 5.0f && aimed.y == 6.0f;
+         }},
         {"forceFood 4000", [&] { return player->requests.back() == "forceUseBest -1 BaseFood"; }},
     };
     for (const Case& c : cases) {

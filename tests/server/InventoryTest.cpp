@@ -152,6 +152,8 @@ TEST_F(InventoryTest, AUsedUpItemLivesUntilItsSkillIsDone)
     stack->setStackCount(3);
     delete inventory->setItem(InventoryGroupIndexMain, 7, stack);
     player->setHealth(40);
+    // The potion timer of the first use has to run out first.
+    player->itemTimers[ItemTimerHealthPotion].stop();
     EXPECT_FALSE(inventory->useItem(InventoryGroupIndexMain, 7, player, player, player));
     EXPECT_EQ(inventory->getItem(InventoryGroupIndexMain, 7), stack);
     EXPECT_EQ(stack->stackCount, 2);

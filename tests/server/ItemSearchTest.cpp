@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/Vendor.h"
+#include "server/items/Item.h"
 #include "shared/World.h"
 
 #include "../support/ServerTestWorld.h"
@@ -38,6 +41,10 @@ class ItemSearchTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
+        // A planet made to stock the item makes it through the spawn system.
+        spawns = std::make_unique<SpawnSystem>();
+        setSpawnSystem(spawns.get());
+        spawns->loadSettings();
         const std::string items = "SearchTestGizmo\n{\n    Name Gizmo\n}\nSearchTestWidget\n{\n    Name Widget\n}\n";
         gDatabase->loadSubDatabase("item-search-test.gdb", DbTypeNone, 92, -1);
         gDatabase->parseText(reinterpret_cast<const unsigned char*>(items.data()), static_cast<int>(items.size()));
@@ -86,8 +93,14 @@ class ItemSearchTest : public testing::Test {
         vendor->setPosition(Position(1, Vector2(200.0f, 200.0f)));
         if (covenant)
             vendor->setCovenantIndex(covenant->index);
-        for (const auto& item : stock)
-            vendor->stockItem(item.first, item.second, false);
+        int slot = 4;
+        for (const auto& item : stock) {
+            ItemBase* made = SpawnSystem::newItem(item.first);
+            EXPECT_NE(made, nullptr);
+            if (made)
+                made->level = item.second;
+            vendor->setStockSlot(slot++, made);
+        }
         EXPECT_NE(game().addEntity(vendor), -1);
         return vendor;
     }
@@ -116,7 +129,9 @@ class ItemSearchTest : public testing::Test {
     }
     Game& game() { return world.game(); }
 
+    void TearDown() override { setSpawnSystem(nullptr); }
     ServerTestWorld world;
+    std::unique_ptr<SpawnSystem> spawns;
     DatabaseEntry* gizmo = nullptr;
     DatabaseEntry* widget = nullptr;
     Covenant* playersCovenant = nullptr;
@@ -302,14 +317,18 @@ TEST_F(ItemSearchTest, WhenNoVendorHasItACovenantPlanetStocksItAndTheNextPassSta
     runSearches(1);
     ASSERT_EQ(game().itemSearches.size(), 1u);
     EXPECT_EQ(game().itemSearches[0].nextSlot, planet->getEntityNumber());
-    ASSERT_NE(planet->getStockItem(0), nullptr);
-    EXPECT_EQ(planet->getStockItem(0)->entry, gizmo);
-    EXPECT_EQ(planet->getStockItem(0)->itemLevel, questLevel);
+    EXPECT_TRUE(planet->hasItemInStock(gizmo, 0));
+    const Item* stocked = nullptr;
+    for (int slot = 0; slot < planet->getNumStockSlots() && !stocked; ++slot)
+        stocked = planet->getStockItem(slot);
+    ASSERT_NE(stocked, nullptr);
+    EXPECT_EQ(stocked->getDatabaseEntry(), gizmo);
+    EXPECT_EQ(stocked->getEffectiveLevel(), questLevel);
     EXPECT_TRUE(lines().empty());
 
     // The second pass starts at the planet: a lower vendor that stocked the
     // item meanwhile is not looked at again.
-    earlier->stockItem(gizmo, 9, false);
+    earlier->stockItem(gizmo, 9, true);
     runSearches(1);
     EXPECT_TRUE(game().itemSearches.empty());
     EXPECT_EQ(countLines("ItemSearchDataUnknownRace"), 1) << "the players have not met the owner";

@@ -82,6 +82,8 @@ TEST_F(ItemServerTest, APotionHealsOnlyAWoundedHolderAndShrinksItsStack)
 
     Item* single = shipped("PotionHealth1");
     player->setHealth(40);
+    // The potion timer of the last use has to run out first.
+    player->itemTimers[ItemTimerHealthPotion].stop();
     EXPECT_TRUE(single->use(player, player, player)) << "the last one is used up";
     single->infiniteUses = true;
     player->setHealth(40);

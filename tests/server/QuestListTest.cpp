@@ -16,6 +16,7 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/Vendor.h"
 
 #include "../support/PackOverlay.h"
@@ -371,7 +372,7 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
 {
     auto* vendor = new Vendor;
     ASSERT_NE(game().addEntity(vendor), -1);
-    DatabaseEntry* goods = gDatabase->getEntry(0);
+    DatabaseEntry* goods = gDatabase->findEntry("Goods1");
     struct Case {
         const char* name;
         bool taken;
@@ -388,8 +389,8 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
         game().quests.clear();
         placeQuest(0)->takesSoldItem = false;
         placeQuest(1)->takesSoldItem = c.taken;
-        ASSERT_TRUE(vendor->stockItem(goods, 3, false));
-        const int slot = 0;
+        const int slot = 4;
+        vendor->setStockSlot(slot, SpawnSystem::newItem(goods));
         ASSERT_NE(vendor->getStockItem(slot), nullptr);
         takeLog();
         game().onItemSoldToVendor(vendor, nullptr, c.group, slot);

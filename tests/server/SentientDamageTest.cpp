@@ -1,5 +1,7 @@
 // Layered damage, the low-health effect, experience with debt, levels and
 // reputation, and data whose needed values are zero.
+#include <functional>
+
 #include "shared/items/ItemBase.h"
 #include "server/creatures/Inventory.h"
 
@@ -157,4 +159,55 @@ TEST_F(SentientTest, DeadAndPlanetsHealNothing)
     sentient->setHealth(0);
     EXPECT_EQ(sentient->heal(20, nullptr, false), 0);
     EXPECT_EQ(sentient->getHealth(), 0);
+}
+
+TEST_F(SentientTest, EquippedItemsAddTheirPowerGainsToCombat)
+{
+    setItemSkillProvider(&skills);
+    // The passive skill's gains: when hit, on a kill, on a hit.
+    skills.passiveValues[0] = 3.0f;
+    skills.passiveValues[1] = 5.0f;
+    skills.passiveValues[2] = 7.0f;
+    SteeredSentient* sentient = addSentient();
+    SteeredSentient* other = addSentient();
+    Item* charm = sentienttests::makeItem("SentientTestCharm");
+    ASSERT_NE(charm, nullptr);
+    sentient->getInventory()->setInventorySize(InventoryGroupIndexEquipment, 35);
+    sentient->getInventory()->setItem(InventoryGroupIndexEquipment, 6, charm);
+    ASSERT_NE(charm->getPassiveSkill(), nullptr);
+    ASSERT_GE(sentient->getStat(StatMaxPower), 20);
+
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        int gain;
+    };
+    const Case cases[] = {
+        {"a hit", [&] { sentient->handleSuccessfulHit(10, other, true, false, false, false, false); }, 7},
+        {"a hit without power gain", [&] { sentient->handleSuccessfulHit(10, other, true, false, false, false, true); },
+         0},
+        {"being hit", [&] { sentient->onHit(other, false); }, 3},
+        {"a kill", [&] { sentient->handleSuccessfulKill(other, false, nullptr); }, 5},
+    };
+    for (const Case& c : cases) {
+        sentient->setStat(StatPower, 0);
+        c.act();
+        EXPECT_EQ(sentient->getStat(StatPower), c.gain) << c.what;
+    }
+}
+
+TEST_F(SentientTest, CombatEventsReachTheEquippedItems)
+{
+    SteeredSentient* sentient = addSentient();
+    SteeredSentient* target = addSentient();
+    Item* sword = sentienttests::makeItem("WeaponSword1");
+    ASSERT_NE(sword, nullptr);
+    sword->rewards[ItemRewardManaStealPerHit] = 4.0f;
+    sentient->getInventory()->setInventorySize(InventoryGroupIndexEquipment, 35);
+    sentient->getInventory()->setItem(InventoryGroupIndexEquipment, 0, sword);
+    sentient->setStat(StatPower, 0);
+    sentient->handleSuccessfulHit(10, target, true, false, false, false, true);
+    EXPECT_EQ(sentient->getStat(StatPower), 0) << "a hit that gains no power steals none";
+    sentient->handleSuccessfulHit(10, target, true, false, false, false, false);
+    EXPECT_EQ(sentient->getStat(StatPower), 4);
 }

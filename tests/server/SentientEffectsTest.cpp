@@ -1,5 +1,7 @@
 // Status effects on a sentient: the stacking kinds as one table, the dead,
 // removal by tag and the frame update.
+#include "server/creatures/Inventory.h"
+
 #include "SentientTestWorld.h"
 
 using sentienttests::SteeredSentient;
@@ -159,4 +161,74 @@ TEST_F(SentientTest, CuresShrinkTheHealthLossOfTheirGroupOrType)
         EXPECT_FLOAT_EQ(list[1]->getHealthChange(), -30.0f);
         EXPECT_EQ(list[1]->getLevel(), 3);
     }
+}
+
+TEST_F(SentientTest, WeakeningStopsAtTheFirstEffectItLowers)
+{
+    SteeredSentient* target = addSentient();
+    const int defense = target->getStat(StatDefense);
+    target->addStatusEffectByName("SentientTestShield", target, 1, false);
+    target->addStatusEffectByName("SentientTestShield", target, 1, false);
+    const auto& effects = target->getStatusEffectList();
+    ASSERT_EQ(effects.size(), 2u);
+
+    // Strength 10 each: 4 lowers the first to 6; 4 again cannot lower it
+    // further, so the second goes to 6; 12 takes the first to nothing.
+    struct Step {
+        const char* group;
+        int amount;
+        int first, second;
+        bool firstRemoved;
+    };
+    const Step steps[] = {
+        {"Shielding", 4, 6, 10, false},
+        {"Shielding", 4, 6, 6, false},
+        {"Elsewhere", 20, 6, 6, false},
+        {"Shielding", 12, 0, 6, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.group << " " << s.amount);
+        target->weakenEffectGroup(s.group, s.amount);
+        EXPECT_EQ(effects[0]->getStrengthLeft(), s.first);
+        EXPECT_EQ(effects[1]->getStrengthLeft(), s.second);
+        EXPECT_EQ(effects[0]->isRemoved(), s.firstRemoved);
+    }
+    EXPECT_EQ(target->getStat(StatDefense), defense + 5) << "the removed effect adds nothing any more";
+}
+
+TEST_F(SentientTest, RemovedEffectsStopCountingAtOnce)
+{
+    SteeredSentient* target = addSentient();
+    const int defense = target->getStat(StatDefense);
+    target->addStatusEffectByName("SentientTestFlat", target, 1, false);
+    ASSERT_EQ(target->getStat(StatDefense), defense + 7);
+    target->removeStatusEffectByName("SentientTestFlat", true);
+    ASSERT_EQ(target->getStatusEffectList().size(), 1u) << "still listed until the next update";
+    EXPECT_EQ(target->getStat(StatDefense), defense);
+}
+
+TEST_F(SentientTest, BoardersAreReleasedThroughTheirInflicters)
+{
+    setItemSkillProvider(&skills);
+    SteeredSentient* ship = addSentient();
+    SteeredSentient* boarder = addSentient();
+    SteeredSentient* emptyHanded = addSentient();
+    Item* grapple = sentienttests::makeItem("SentientTestGrapple");
+    ASSERT_NE(grapple, nullptr);
+    boarder->getInventory()->setInventorySize(InventoryGroupIndexEquipment, 35);
+    boarder->getInventory()->setItem(InventoryGroupIndexEquipment, 3, grapple);
+    ship->addStatusEffectByName("SentientTestBoarder", boarder, 1, false);
+    ship->addStatusEffectByName("SentientTestBoarder", boarder, 1, false);
+    ship->addStatusEffectByName("SentientTestBoarder", emptyHanded, 1, false);
+    ship->addStatusEffectByName("SentientTestNormal", boarder, 1, false);
+    const auto& effects = ship->getStatusEffectList();
+    effects[0]->setTag(4);
+    effects[1]->setTag(6);
+    effects[1]->markRemoved();
+    ASSERT_EQ(ship->countBoarderEffects(), 2);
+
+    ship->releaseBoarders();
+    ASSERT_EQ(skills.boardings.size(), 1u) << "the active boarder of an inflicter with a boarding item";
+    EXPECT_EQ(skills.boardings[0].target, ship);
+    EXPECT_EQ(skills.boardings[0].tag, 4);
 }

@@ -1,5 +1,7 @@
 // The statistics recalculation: final adjustments, percentages, scale, the
 // class's kept power maximum, and what no recalculation may touch.
+#include "server/creatures/Inventory.h"
+
 #include "SentientTestWorld.h"
 
 using sentienttests::SteeredSentient;
@@ -124,4 +126,25 @@ TEST_F(SentientTest, SpecificMissTypesShareTheDefense)
     // The class gives each specific miss type half the defense, rounded up.
     for (CharacterStat stat : {StatBlock, StatParry, StatDeflection, StatDodge, StatEvade})
         EXPECT_EQ(sentient->getStat(stat), 5) << characterStatNumToName(stat, false);
+}
+
+TEST_F(SentientTest, ASetBonusComesWithEnoughPiecesAndOnlyOnce)
+{
+    SteeredSentient* sentient = addSentient();
+    Inventory* inventory = sentient->getInventory();
+    inventory->setInventorySize(InventoryGroupIndexEquipment, 35);
+    const int defense = sentient->getStat(StatDefense);
+    Item* helm = sentienttests::makeItem("SentientTestSetHelm");
+    ASSERT_NE(helm, nullptr);
+    inventory->setItem(InventoryGroupIndexEquipment, 1, helm);
+    sentient->updateItemSetEffects();
+    EXPECT_EQ(activeCount(*sentient, "SentientTestSetBonus"), 0) << "one piece of two";
+
+    Item* boots = sentienttests::makeItem("SentientTestSetBoots");
+    ASSERT_NE(boots, nullptr);
+    inventory->setItem(InventoryGroupIndexEquipment, 30, boots);
+    sentient->updateItemSetEffects();
+    sentient->updateItemSetEffects();
+    EXPECT_EQ(activeCount(*sentient, "SentientTestSetBonus"), 1);
+    EXPECT_EQ(sentient->getStat(StatDefense) - defense, 3 + helm->getDefense() + boots->getDefense());
 }

@@ -8,7 +8,10 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Sentient.h"
+#include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/items/Item.h"
+#include "server/items/ItemSkills.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
@@ -123,6 +126,95 @@ SentientTestPoison
     HealthChange    -30
     TotalTime       10
 }
+SentientTestShield
+{
+    Type                StatusEffect
+    GroupName           Shielding
+    Strength            10
+    StatChangeDefense   5
+}
+SentientTestBoarder
+{
+    Type        StatusEffect
+    Boarder     1
+}
+SentientTestRaidBanner
+{
+    Type            StatusEffect
+    Public          1
+    OnlyWhenRaiding 1
+}
+SentientTestBanner
+{
+    Type        StatusEffect
+    Public      1
+}
+SentientTestStrike
+{
+    Type            Skill
+    BasePriority    0.5
+}
+SentientTestBlast
+{
+    Type            Skill
+    BasePriority    0.8
+}
+SentientTestBlastToo
+{
+    Type            Skill
+    BasePriority    0.8
+}
+SentientTestGuard
+{
+    Type            Skill
+    Passive         1
+    BasePriority    9
+    Skill           SentientTestStrike
+    StatusEffect    SentientTestFlat
+}
+SentientTestWard
+{
+    Type            Skill
+    Passive         1
+    Skill           SentientTestBlast
+    StatusEffect    SentientTestNormal
+}
+SentientTestCharm
+{
+    Base            WeaponSword1
+    PassiveSkill    SentientTestGuard
+}
+SentientTestGrapple
+{
+    Base            WeaponSword1
+    OnUseSkill      SentientTestStrike
+}
+SentientTestSet
+{
+    Type                        Info
+    PartialBonusCount           2
+    PartialBonusStatusEffect    SentientTestSetBonus
+    Item                        SentientTestSetHelm
+    Item                        SentientTestSetBoots
+    Item                        SentientTestSetGloves
+}
+SentientTestSetBonus
+{
+    Type                StatusEffect
+    EffectType          OnlyOne
+    GroupName           SentientTestSet
+    StatChangeDefense   3
+}
+SentientTestSetHelm
+{
+    Base    WeaponSword1
+    Set     SentientTestSet
+}
+SentientTestSetBoots
+{
+    Base    WeaponSword1
+    Set     SentientTestSet
+}
 SentientTestBurn
 {
     Type            StatusEffect
@@ -146,6 +238,9 @@ class SteeredSentient : public Sentient {
     bool isClumsyMode() const override { return clumsy; }
     float getBaseSize() const override { return baseSize; }
     Entity* getEnemy() const override { return enemy.get(); }
+    Entity* getCurrentTarget() const override { return currentTarget.get(); }
+    bool isPeacefulTowards(const Entity*) const override { return peaceful; }
+    bool isEnemy(const EntityBase*) const override { return enemies; }
     void activate(Entity* user) override
     {
         ++activations;
@@ -164,7 +259,63 @@ class SteeredSentient : public Sentient {
     bool clumsy = false;
     float baseSize = 1.0f;
     SafePtr<Entity> enemy;
+    SafePtr<Entity> currentTarget;
+    bool peaceful = false;
+    bool enemies = true;
 };
+
+// A skills subsystem stand-in: it records the uses and ended boardings the
+// sentient and its items ask for, and gives every passive skill the same
+// three power gains.
+class RecordingSkills : public ItemSkillProvider {
+  public:
+    struct Use {
+        Skill* skill;
+        Sentient* holder;
+        Entity* target;
+    };
+    struct Boarding {
+        Entity* target;
+        int tag;
+    };
+    Skill* createSkill(const String&, int, Item*) override { return new Skill; }
+    void setLevel(Skill*, int) override {}
+    void think(Skill*, float, Item*) override {}
+    bool tryToUse(Skill* skill, Sentient* holder, Entity* target, Item*) override
+    {
+        uses.push_back({skill, holder, target});
+        return true;
+    }
+    bool isRunning(const Skill*) const override { return false; }
+    float getDamagePerSecond(const Skill*) const override { return 0.0f; }
+    bool canBoard(const Skill*) const override { return false; }
+    bool isBoarding(const Skill*) const override { return false; }
+    void endBoarding(Skill*, Entity* target, int tag) override { boardings.push_back({target, tag}); }
+    void addStatContribution(const Skill*, int, int&, Sentient*) override {}
+    float getStatPercent(const Skill*, int, Sentient*) const override { return 0.0f; }
+    float getDynamicStatPercent(const Skill*, int, Sentient*) const override { return 0.0f; }
+    void addDynamicStatValue(const Skill*, int, int, Sentient*, float&) const override {}
+    float getPassiveValue(const Skill*, int which) const override
+    {
+        return which >= 0 && which < 3 ? passiveValues[which] : 0.0f;
+    }
+    Array<Use> uses;
+    Array<Boarding> boardings;
+    float passiveValues[3] = {};
+};
+
+// A validated server item of the entry, or null.
+inline Item* makeItem(const char* name)
+{
+    DatabaseEntry* found = gDatabase->findEntry(name);
+    EXPECT_NE(found, nullptr) << name;
+    if (!found)
+        return nullptr;
+    auto* item = new Item;
+    item->setDatabaseEntry(found);
+    EXPECT_TRUE(item->validate()) << name;
+    return item;
+}
 
 } // namespace sentienttests
 
@@ -179,7 +330,11 @@ class SentientTest : public testing::Test {
         ASSERT_NE(found, nullptr);
         testClass = found->index;
     }
-    void TearDown() override { world.reset(); }
+    void TearDown() override
+    {
+        world.reset();
+        setItemSkillProvider(nullptr);
+    }
     Game& game() { return world.game(); }
 
     // A steered sentient of the test class in the world's table.
@@ -209,5 +364,7 @@ class SentientTest : public testing::Test {
     }
 
     int testClass = -1;
+    // Installed by the tests that need it; outlives the world's items.
+    sentienttests::RecordingSkills skills;
     ServerTestWorld world;
 };

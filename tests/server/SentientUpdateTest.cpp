@@ -1,5 +1,6 @@
 // The frame: combat-feedback bits, regeneration and timed actions; and the
 // group: shares and who may follow.
+#include "core/ClassInfo.h"
 #include "core/EventSystem.h"
 #include "server/combat/CombatSystem.h"
 
@@ -22,6 +23,22 @@ int countTimerLines(const std::vector<String>& lines)
         count += line.rfind("timer ", 0) == 0 ? 1 : 0;
     return count;
 }
+
+// Notes who the hunters' news of help names; answers none of it.
+class Hunter : public SteeredSentient {
+  public:
+    const EventHandler<Listener>* findEventHandler(Event* event) const override
+    {
+        if (event->getName() == "EnemyBuffed") {
+            event->resetPosition();
+            SafeClass* target = event->readObject();
+            SafeClass* caster = event->readObject();
+            heard.push_back({target, caster});
+        }
+        return SteeredSentient::findEventHandler(event);
+    }
+    mutable Array<std::pair<SafeClass*, SafeClass*>> heard;
+};
 
 } // namespace
 
@@ -215,4 +232,43 @@ TEST_F(SentientTest, AttackerIsListedOnce)
     EXPECT_EQ(target->getAttackers().size(), 1u);
     target->removeEngagedBy(hunter);
     EXPECT_TRUE(target->getAttackers().empty());
+}
+
+TEST_F(SentientTest, HuntersHearWhoHelpedTheirPrey)
+{
+    if (!gEventSystem->findEvent("EnemyBuffed"))
+        gEventSystem->registerEvent("EnemyBuffed");
+    SteeredSentient* prey = addSentient();
+    SteeredSentient* helper = addSentient();
+    auto* first = new Hunter;
+    auto* second = new Hunter;
+    for (Hunter* hunter : {first, second}) {
+        hunter->setPosition(Position(1, Vector2(300.0f, 100.0f)));
+        ASSERT_NE(game().addEntity(hunter), -1);
+        prey->addEngagedBy(hunter);
+    }
+
+    Sentient::notifyBuffed(prey, prey, nullptr);
+    EXPECT_TRUE(first->heard.empty()) << "helping itself is no news";
+
+    Sentient::notifyBuffed(prey, helper, nullptr);
+    for (Hunter* hunter : {first, second}) {
+        ASSERT_EQ(hunter->heard.size(), 1u);
+        EXPECT_EQ(hunter->heard[0].first, prey);
+        EXPECT_EQ(hunter->heard[0].second, helper);
+    }
+}
+
+TEST_F(SentientTest, AQueuedUseCompletesTheTargetsUse)
+{
+    SteeredSentient* user = addSentient();
+    SteeredSentient* thing = addSentient();
+    Event* type = Sentient::eventType("UseEntity");
+    ASSERT_NE(type, nullptr);
+    user->processEvent(gEventSystem->createEvent(type), true);
+    EXPECT_EQ(thing->activations, 0) << "no current target";
+    user->currentTarget = thing;
+    user->processEvent(gEventSystem->createEvent(type), true);
+    EXPECT_EQ(thing->activations, 1);
+    EXPECT_EQ(thing->activatedBy, user);
 }

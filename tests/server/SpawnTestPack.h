@@ -115,6 +115,54 @@ TestCycleB
     NextItemInCycle     TestCycleA
     SpawnChance         0
 }
+TestStack
+{
+    Type                Item
+    ItemType            Other
+    MaxStack            10
+    SpawnChance         0
+    ModifiersAllowed    0
+}
+TestNoTrade
+{
+    Type                Item
+    ItemType            Other
+    NoTrade             1
+    SpawnChance         0
+    ModifiersAllowed    0
+}
+TestSetTrio
+{
+    Type                        Info
+    PartialBonusCount           2
+    PartialBonusStatusEffect    StatusEffectBasicFire
+    FullBonusStatusEffect       StatusEffectBasicCold
+    Item                        TestTrioHelm
+    Item                        TestTrioCoat
+    Item                        TestTrioBlade
+}
+TestTrioHelm
+{
+    Base                BaseArmorMail
+    ItemType            Head
+    ItemLevel           5
+    Set                 TestSetTrio
+    SpawnChance         0
+}
+TestTrioCoat
+{
+    Base                BaseArmorMail
+    ItemLevel           5
+    Set                 TestSetTrio
+    SpawnChance         0
+}
+TestTrioBlade
+{
+    Base                BaseWeaponSword
+    ItemLevel           5
+    Set                 TestSetTrio
+    SpawnChance         0
+}
 TestTrapHigh
 {
     Type                Trap

@@ -427,9 +427,13 @@ TEST_F(TrapTest, GateOffsetStopsAtTheLastLevel)
     ASSERT_GT(last, 1);
     for (int attempt = 0; attempt < 6; ++attempt)
         trigger("TestGateTrigger", Position(last - 1, Vector2(50.0f, 50.0f)))->fire(victim);
-    ASSERT_FALSE(victim->knownGates.empty());
-    for (int gate : victim->knownGates)
-        EXPECT_EQ(gate, last);
+    int known = 0;
+    for (const GateInfo* record : victim->knownGates.records)
+        if (record->known) {
+            ++known;
+            EXPECT_EQ(record->levelIndex, last);
+        }
+    EXPECT_GT(known, 0);
 }
 
 // ---- Saved states ----

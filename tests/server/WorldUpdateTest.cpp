@@ -309,11 +309,11 @@ TEST_F(WorldUpdateTest, EachLoseConditionEndsTheGameWithItsKindAndMessage)
         EXPECT_TRUE(game().gameOver);
         EXPECT_TRUE(game().lossReached);
         EXPECT_EQ(game().loseKind, c.kind);
-        EXPECT_EQ(host->gamesLost, 1);
+        EXPECT_EQ(host->getGameStat(CharacterFunStatGamesLost), 1);
         EXPECT_FLOAT_EQ(game().loseCountdown, 0.0f);
         run(5);
         EXPECT_EQ(countLines(news(LocalizationSystem::makeKey(c.message))), 1);
-        EXPECT_EQ(host->gamesLost, 1) << "a lost game is lost once";
+        EXPECT_EQ(host->getGameStat(CharacterFunStatGamesLost), 1) << "a lost game is lost once";
     }
 }
 

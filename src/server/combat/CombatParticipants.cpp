@@ -1,6 +1,7 @@
 #include "server/combat/CombatParticipants.h"
 
 #include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
 
 namespace {
@@ -79,9 +80,10 @@ void CombatParticipants::collectGroup(Entity& creature, Array<Entity*>& out) con
     }
 }
 
-bool CombatParticipants::isGuarded(const Entity&) const
+bool CombatParticipants::isGuarded(const Entity& planet) const
 {
-    return false;
+    const auto* actor = dynamic_cast<const Actor*>(&planet);
+    return actor && actor->isGuarded();
 }
 bool CombatParticipants::isLifestone(const Covenant&, const Entity&) const
 {

@@ -453,7 +453,21 @@ void CombatSystem::applyAndReportDamage(Entity* target, int amount, Entity* atta
                  damageOverTime, killCredit, skill);
 }
 
+void CombatSystem::dealDirectDamage(Entity* target, int amount, Entity* source, int kind)
+{
+    applyAndReportDamage(target, amount, source, kind, false, false, false, false, false, false, false, nullptr,
+                         false);
+}
+
 // ---- Kills ----
+
+void CombatSystem::killEntity(Entity* victim, Entity* killer, bool killCredit, const SkillDefinition* skill)
+{
+    if (!victim)
+        return;
+    victim->clearHealth();
+    notifyKill(victim, killer, killCredit, skill);
+}
 
 void CombatSystem::notifyKill(Entity* victim, Entity* attacker, bool killCredit, const SkillDefinition* skill)
 {

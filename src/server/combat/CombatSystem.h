@@ -102,8 +102,15 @@ class CombatSystem {
                               bool reflected, bool killCredit, const SkillDefinition* skill,
                               bool reachesStructure);
 
+    // Damage dealt and reported as is, with no hit roll, avoidance or
+    // scaling; kind is the hit direction passed to the report. No kill
+    // credit.
+    void dealDirectDamage(Entity* target, int amount, Entity* source, int kind);
+
     // ---- Kills ----
     void notifyKill(Entity* victim, Entity* attacker, bool killCredit, const SkillDefinition* skill);
+    // Health to 0, then the kill notification; nothing for a missing victim.
+    void killEntity(Entity* victim, Entity* killer, bool killCredit, const SkillDefinition* skill);
     // Experience and score for the killer's group.
     void awardKill(Entity* killer, Entity* victim);
 

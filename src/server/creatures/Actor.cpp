@@ -66,8 +66,6 @@ bool Actor::levelUp(bool skipRecalculation)
 
 // ---- Hooks ----
 
-void Actor::changeHappiness(float) {}
-
 bool Actor::addEnhancement(DatabaseEntry* enhancement)
 {
     if (!enhancement)
@@ -93,65 +91,4 @@ void Actor::setNameSeed(unsigned seed)
 {
     nameSeed = seed;
     generatedName.clear();
-}
-
-// ---- Hate list ----
-
-EnemyInfo* Actor::findEnemyInfo(const Entity* entity)
-{
-    for (EnemyInfo& info : hateList)
-        if (info.enemy.get() == entity)
-            return &info;
-    return nullptr;
-}
-
-float Actor::getHate(const Entity* entity) const
-{
-    for (const EnemyInfo& info : hateList)
-        if (info.enemy.get() == entity)
-            return info.hate;
-    return 0.0f;
-}
-
-void Actor::addEnemy(Entity* entity)
-{
-    if (!entity || entity == this || findEnemyInfo(entity))
-        return;
-    EnemyInfo info;
-    info.enemy = entity;
-    hateList.push_back(info);
-    entity->addEngagedBy(this);
-}
-
-void Actor::removeEnemy(Entity* entity)
-{
-    if (!entity)
-        return;
-    for (auto it = hateList.begin(); it != hateList.end();) {
-        if (it->enemy.get() != entity) {
-            ++it;
-            continue;
-        }
-        if (enemy.get() == entity)
-            enemy = nullptr;
-        entity->removeEngagedBy(this);
-        it = hateList.erase(it);
-    }
-}
-
-void Actor::clearEnemies()
-{
-    for (EnemyInfo& info : hateList)
-        if (Entity* hated = info.enemy.get())
-            hated->removeEngagedBy(this);
-    hateList.clear();
-    enemy = nullptr;
-}
-
-bool Actor::hasPlayerEnemy() const
-{
-    for (const EnemyInfo& info : hateList)
-        if (dynamic_cast<const Player*>(info.enemy.get()))
-            return true;
-    return false;
 }

@@ -11,16 +11,18 @@
 // set-up from a type, skill points, personalities), ActorRecords.cpp (the
 // monster record, the save state, the snapshot part), ActorThink.cpp (the
 // think step, behaviour selection, activity, morale, the class event table),
-// ActorSenses.cpp (senses, the hate list's least form, the named events,
-// hunger, donations, facing, the queries and slot answers), ActorMovement.cpp
-// (move orders, grid walking, free flight, placement).
+// ActorSenses.cpp (senses, the named events, hunger, donations, facing, the
+// queries and slot answers), ActorHate.cpp (the hate list), ActorMovement.cpp
+// (move orders, grid walking, free flight, placement), ActorNames.cpp
+// (names, gargoyles, pets, quest monsters, cloaking, the undead).
 //
-// What later issues specify is a hook here: names (setNameSeed keeps the
-// seed and drops the cached name), gargoyles (rollGargoyle), happiness
-// (changeHappiness), planets, corpses a covenant keeps and the undead
-// (getCorpseTime, shouldRiseAsUndead), covenant heroes, the covenant's
-// questions, lifestone and knowledge (see think), and skill use
-// (useSkillByName).
+// ActorPlanet.cpp, ActorStation.cpp and ActorHappiness.cpp hold planets,
+// space stations and town NPC happiness.
+//
+// What later issues specify is a hook here: corpses a covenant keeps
+// (getCorpseTime), covenant heroes,
+// spawn positions and goals, the covenant's questions, lifestone and
+// knowledge (see think), and skill use (useSkillByName).
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/SafePtr.h"
@@ -55,11 +57,14 @@ struct ActorPath {
     int steps[maxSteps] = {};
 };
 
-// One entry of the hate list.
+// An entity with this flag never enters a hate list.
+const unsigned int EntityFlagNeverHated = 0x40;
+
+// One entry of the hate list. The reach timer paces the cached reach test.
 struct EnemyInfo {
     SafePtr<Entity> enemy;
     float hate = 0.0f;
-    int sourceKind = 0;
+    Timer reachTimer;
     bool reachable = true;
 };
 
@@ -369,15 +374,21 @@ class Actor : public Sentient {
     // Credit and announcements of a death by its own hand; the actor goes
     // at once.
     void commitedSuicide();
-    // Seams until covenants keep corpses and have heroes, and until the
-    // undead are in: no corpse time, no hero, nobody rises.
+    // Seams until covenants keep corpses and have heroes: no corpse time,
+    // no hero.
     virtual float getCorpseTime() const { return 0.0f; }
     virtual Entity* getCovenantHero(const Covenant*) const { return nullptr; }
-    virtual bool shouldRiseAsUndead() const { return false; }
-    virtual void riseAsUndead() {}
+    // The undead (ActorNames.cpp). The dying victim's side: it can be
+    // raised, its killer is an actor not led by a player, and that killer is
+    // undead or raises its victims ("VictimRaiseDeadTime").
+    virtual bool shouldRiseAsUndead() const;
+    // Starts the corpse timer with the killer's raise time and takes the
+    // killer's "VictimRaiseDeadStatusEffect" (and the undead mark when the
+    // killer is undead).
+    virtual void riseAsUndead();
     // Does nothing when the corpse cannot be raised; the corpse life then
     // asks again next frame.
-    virtual void raiseFromDead() {}
+    virtual void raiseFromDead();
     float getXpValueMult() const;
     int getScoreForKill() const override;
     int getReputationForKill() const;
@@ -388,16 +399,14 @@ class Actor : public Sentient {
     SafePtr<Entity> lastAttacker;
 
     // ---- Skill use seams for the behaviours ----
-    // Until the skill system rates and uses skills: no best skill, every
-    // use refused (non-zero), the target is the enemy, and a use does
-    // nothing.
-    virtual Skill* getChosenSkill() const { return nullptr; }
+    // The best skill is the sentient's choice (getChosenSkill). Until the
+    // skill system uses skills: every use refused (non-zero), the target is
+    // the enemy, and a use does nothing.
     virtual int canUseSkill(Skill*, Entity*) const { return 1; }
     virtual Entity* chooseSkillTarget(Skill*) const { return getEnemy(); }
     virtual void tryToUseSkill(Skill*, Entity*) {}
-    // A station under construction is not; a hook (complete) until
-    // stations are built.
-    virtual bool hasBeenCompleted() const { return true; }
+    // A station under construction is not (ActorStation.cpp).
+    bool hasBeenCompleted() const override;
     // The skill's "CastingAnimation" and "Animation" names; "" until skills
     // carry them.
     virtual String getSkillAnimationName(Skill*, bool) const { return String(); }
@@ -415,16 +424,62 @@ class Actor : public Sentient {
     virtual bool isVendor() const { return false; }
     virtual int hasItemForSale() const { return 0; }
     virtual bool needToSitStillTemporarily() const { return false; }
-    // Town NPC happiness; a hook until the happiness rule exists.
+    // Town NPC happiness (ActorHappiness.cpp): scaled by the positive or
+    // negative multiplier and rounded at random; a change that rounds to 0
+    // does nothing.
     virtual void changeHappiness(float amount);
     // Enhancements are status effects the actor gives itself at its level;
     // false for null.
     virtual bool addEnhancement(DatabaseEntry* enhancement);
-    // The gargoyle roll of a new monster; a hook until gargoyles exist.
-    virtual void rollGargoyle() {}
     // An item of the entry into its inventory; a hook until the spawn
     // system makes items.
     virtual void giveStartingItem(DatabaseEntry*) {}
+
+    // ---- Names, enhancements, gargoyles, pets, quest monsters, cloaking
+    // (ActorNames.cpp; the undead are with the corpse life above) ----
+    // The generated name (from the archetype's "RandomNameFile" and the name
+    // seed, made once) or the type's name. With colour, a Unique or Legend
+    // type (the type's rarity, not the individual's) is wrapped in its
+    // rarity colour and the code that returns to the previous colour.
+    String getDisplayName(bool withColor) const;
+    // The archetype's "GargoyleChance" through the world modifiers at the
+    // actor's level, rolled on stream 0; never a town NPC or a hidden actor.
+    virtual bool rollGargoyle();
+    // A statue for good with "GargoyleStatueChance", else a statue until
+    // woken; either way visible and a gargoyle.
+    void makeGargoyle();
+    // Without checkEffects the set-up flags, with it the effects carried.
+    bool isGargoyle(bool checkEffects) const;
+    bool isGargoyleStatue(bool checkEffects) const;
+    // Takes every gargoyle effect off and clears both flags; nothing for an
+    // actor that is no gargoyle. clearGargoyle is the name other parts use.
+    void removeGargoyleEffects();
+    void clearGargoyle() { removeGargoyleEffects(); }
+    // A pet is never a gargoyle and lets its friends through.
+    void setPet(bool value);
+    // A quest monster is never hidden nor a gargoyle; one that can move and
+    // collides with nothing wanders.
+    void setQuestMonster(bool value);
+    // Cloaking by distance: an archetype with "InvisibleDistance" fades out
+    // unless an enemy on its hate list is near or it is a quest monster.
+    void updateVisibility();
+    // It carries "EnhancementNewUndead" or its covenant spreads the undead.
+    bool isUndead() const;
+    // The archetype allows it, no gargoyle, no Unique/Legend/Boss, and a
+    // corpse that is dead or fading.
+    bool canBeRaised() const override;
+    // A corpse its covenant does not keep is removed.
+    void finishCorpse();
+    // Covenant seams until the covenants subsystem: where a raised member
+    // comes back and its re-joining, the covenant's adventure goal, whether
+    // it sent out its party with this actor's recruit record.
+    virtual Position getCovenantSpawnPosition() const { return getPosition(); }
+    virtual void rejoinCovenant() {}
+    virtual bool getCovenantAdventureGoal(Position&) const { return false; }
+    virtual bool isCovenantPartyOut() const { return false; }
+    // How player is dealing with its current target; the plain kind (4)
+    // until players record how they interact.
+    virtual int getPlayerInteractionKind(const Player*) const { return 4; }
 
     // ---- Set-up (ActorSetup.cpp) ----
     // fromRecord: the caller restores the actor from a monster record, so
@@ -437,7 +492,6 @@ class Actor : public Sentient {
     // goes and the attachments are hung again.
     void copyAppearance(const Actor& other);
     void setNameSeed(unsigned seed);
-    void setHappiness(int value) { setStat(StatHappiness, value); }
     // Level by level up to the level; a refused gain ends the climb, and it
     // never passes the rules' maximum. After a gain the statistics are
     // recalculated and health keeps its share of the maximum.
@@ -468,30 +522,118 @@ class Actor : public Sentient {
     unsigned getAppearanceSeed() const { return appearanceSeed; }
     const Array<BehaviorBase*>& getBehaviors() const { return behaviors; }
 
-    // ---- Hate list ----
+    // ---- Hate list (ActorHate.cpp) ----
     EnemyInfo* findEnemyInfo(const Entity* entity);
+    // 0 for an entity not listed.
     float getHate(const Entity* entity) const;
-    // Refused for null, itself and an entity already listed.
+    // Alive, able to take damage and not hidden.
+    bool isValidEnemy(const EnemyInfo* info) const;
+    // Cached for 0.9 to 1.1 s; the path test runs only when the enemy is
+    // not already within touching distance and the rules plan paths.
+    bool isEnemyReachable(EnemyInfo& info);
+    bool hasUnreachableEnemy() const;
+    // Whether the actor may take the entity as an enemy at all (pet
+    // stances, covenants, town NPCs, planets, traps).
+    bool isEnemy(const EntityBase* other) const override;
+    // On the hate list, or, while the actor is dead, any possible enemy.
+    bool isHostileTo(const Entity* entity) const;
+    // Attacked (the sentient's test), or someone it hates is after it.
+    virtual bool isThreatened(bool targetIsMe, bool targetInGroup, bool visibleOnly, float range) const;
+    // With 0 hate; refused for what may not be an enemy or is listed.
     void addEnemy(Entity* entity);
+    // kind 1 damage, 2 healing an enemy, others skills.
+    void addHate(Entity* source, float amount, int kind);
+    // Every frame while active, and with dt 0 after damage.
+    void chooseEnemy(float dt);
+    void setCurrentEnemy(Entity* entity);
+    // The entity becomes the enemy now when it is valid and reachable.
+    void considerEnemy(Entity* entity);
+    // Forces a switch of target: 1.1 times the enemy's hate (at least 1).
+    void makeTopEnemy(Entity* entity, int kind);
     void removeEnemy(Entity* entity);
+    void removeEnemiesOfCovenant(const Covenant* covenant);
     void clearEnemies();
+    void reduceAllHate(float fraction);
+    bool canHideFromEnemies() const;
     bool hasPlayerEnemy() const;
     // Listed on the hate list.
     bool countsAsEnemy(const Entity* entity) const;
-    // Lists it when new, then adds to its hate.
-    void addHate(Entity* entity, float amount, int sourceKind);
-    // A listed target gets 1.1 times the enemy's hate (at least 1) and
-    // becomes the enemy; nothing for one not listed.
-    void preferEnemy(Entity* target, int sourceKind);
-    bool hasUnreachableEnemy() const;
-    // Drops the dead, the gone and the town fights that end; the most
-    // hated becomes the enemy (an archetype that never changes keeps its).
-    void updateHateList(float dt);
     // The nearest solid breakable object within 400 units becomes an enemy.
     void attackObjectInWay();
     // The usable object the enemy is after, when the roll says to prefer it.
     Entity* getEnemyUsedObject() const;
     const LinkedList<EnemyInfo>& getHateList() const { return hateList; }
+
+    // ---- Planets, stations and town NPC happiness (ActorPlanet.cpp,
+    // ActorStation.cpp, ActorHappiness.cpp) ----
+    // "Population" holds thousandths of the population (in thousands).
+    float getPopulation() const;
+    // For covenant (null: none): the type's capacity for the planet's size
+    // with the covenant's extra population and multiplier; 0 for a foreign
+    // covenant below the type's "MinLevel"; 0 without a planet type.
+    float getMaxPopulation(const Covenant* covenant) const;
+    // Clamped to [0, maximum for the own covenant]; the thousandths are
+    // rounded at random. With setHealth the health follows.
+    void setPopulation(float value, bool setHealth);
+    // The planet's output for population p; without useLevel as at level 1.
+    // Each passes the planet's dynamic statistic (and its completed first
+    // starbase's), then the covenant's multiplier, production factor and
+    // behind-bonus.
+    float getFoodProduction(float population) const;
+    float getMineralsProduction(float population, bool useLevel) const;
+    float getTechnologyProduction(float population, bool useLevel) const;
+    float getMoneyProduction(float population, bool useLevel) const;
+    float getFoodEaten(float population) const;
+    int healthForPopulation(float population) const;
+    // 0 when the health factor is not above 0.
+    float populationForHealth(int health) const;
+    // The health of the maximum population for the own covenant, at least 1
+    // with a covenant.
+    int getPlanetMaxHealth() const;
+    // Drops the actor from the old covenant's members, joins the new one's
+    // and forgets its damage record and hate list; nothing when unchanged.
+    void setCovenantIndex(int index) override;
+    void onPlanetColonised() override { onPlanetColonised(getCovenant(), false); }
+    // The starting population (home or not) times the covenant's multiplier.
+    void onPlanetColonised(Covenant* covenant, bool home);
+    // A planet: scanning an undiscovered one (a player must be able to use
+    // it; a positive scan time starts the Scanning timed action, else it is
+    // discovered at once). Any other actor is used as an entity.
+    void use(Entity* user) override;
+    // A planet's discovery: experience, the discovery finds and the message.
+    void activate(Entity* user) override;
+    // A live unguarded planet asks the world for a "QuestGuardPlanet"
+    // quest; any other actor passes the question to its actor leader.
+    void checkProtected() override;
+    bool hasStarbase(const DatabaseEntry* entry, bool completedOnly) const;
+    bool hasStarbaseOfKind(int kind, bool completedOnly) const;
+    bool isGuarded() const;
+    Actor* getFirstStarbase() const;
+    // Only for planets; refused for an unknown or the current type, by the
+    // onlyWorse and onlyBetter tests, and when no monster type has the new
+    // planet type at the planet's size.
+    void changePlanetType(const String& planetTypeName, bool onlyWorse, bool onlyBetter, const String& messageKey,
+                          bool silent);
+    // The planet's death: it stays in the world with no health, no people,
+    // no stores and no covenant.
+    void destroyPlanet();
+    void recruitSubraceMonster();
+    // The paced production round of a planet with a covenant, and its
+    // population growth (step 6 of the round).
+    void updateProduction();
+    void updatePopulationGrowth();
+    // A starbase whose type has building models starts at stage 0.
+    void startBuilding();
+    float getBuildFraction() const;
+    // Per frame while a stage is being built.
+    void updateConstruction(float dt);
+    // The normal model of the type (as at set-up).
+    void chooseModel();
+    // Town NPCs only: crossing "LocalHeroMinHappiness" gives or takes the
+    // local-hero effect with an announcement.
+    void setHappiness(int value);
+    // Destroyed and not yet peopled again: its death is not run twice.
+    bool planetDestroyed = false;
 
     // ---- Fields ----
     MonsterType* monsterType = nullptr;
@@ -502,6 +644,10 @@ class Actor : public Sentient {
     Position homePosition;
     LinkedList<EnemyInfo> hateList;
     SafePtr<Entity> enemy;
+    // Set by quests: it fights for the players.
+    bool sidesWithPlayers = false;
+    // While it cannot see, only damage makes it hate.
+    bool hateOnlyFromDamage = false;
     int playerFightState = 2;
     Timer corpseTimer;
     int resistanceBonus[DamageTypeCount] = {};
@@ -526,7 +672,7 @@ class Actor : public Sentient {
     bool guard = false;
     unsigned appearanceSeed = 0;
     unsigned nameSeed = 0;
-    String generatedName;
+    mutable String generatedName; // made on first display
     bool questMonster = false;
     bool questPeaceful = false;
     bool sleepAllowed = true;

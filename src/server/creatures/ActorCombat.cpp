@@ -102,13 +102,18 @@ int Actor::getBaseAttack() const
 
 int Actor::getBaseMaxHealth() const
 {
-    // A planet's health follows its population and a station's its
-    // building; both join with planets and stations.
-    const int base = Sentient::getBaseMaxHealth();
-    if (!archetype)
-        return base;
-    const float m = gGame ? gGame->getDifficultyHealthMult(this, worldDifficulty()) : 1.0f;
-    return roundToInt(static_cast<float>(base) * archetype->healthMult * m);
+    // A planet's health follows its population; a station under
+    // construction has the share of its health that is built.
+    if (isPlanet())
+        return getPlanetMaxHealth();
+    int value = Sentient::getBaseMaxHealth();
+    if (archetype) {
+        const float m = gGame ? gGame->getDifficultyHealthMult(this, worldDifficulty()) : 1.0f;
+        value = roundToInt(static_cast<float>(value) * archetype->healthMult * m);
+    }
+    if (!hasBeenCompleted())
+        value = static_cast<int>(std::ceil(static_cast<float>(value) * getBuildFraction()));
+    return value;
 }
 
 int Actor::getBaseResistance(CharacterStat stat) const
@@ -283,6 +288,8 @@ void Actor::takeDamage(int amount, Entity* attacker, bool damageOverTime, bool r
     Sentient::takeDamage(amount, attacker, damageOverTime, reflected, critical, crushing, stunning, deepWound,
                          reachesStructure, bypassShields);
     const int taken = before - getHealth();
+    if (isPlanet())
+        setPopulation(populationForHealth(getHealth()), false);
     if (wasAlive && taken > 0)
         afterDamageTaken(taken, attacker, damageOverTime, reflected);
 }
@@ -349,7 +356,7 @@ void Actor::afterDamageTaken(int amount, Entity* attacker, bool damageOverTime, 
             playSound(archetype->painSound, 500.0f, 0);
     }
     if (!enemy.get()) {
-        updateHateList(0.0f);
+        chooseEnemy(0.0f);
         if (!enemy.get() && archetype)
             changeMorale(archetype->moraleChangeWhenHurtNoEnemy);
     }

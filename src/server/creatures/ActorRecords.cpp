@@ -200,7 +200,7 @@ bool Actor::readExtraData(PackedData& data)
     const float chance = data.readFloat();
     if (data.hasFailed())
         return false;
-    setHappiness(happiness);
+    setStat(StatHappiness, happiness);
     setStat(StatHunger, hunger);
     inventory->swapContents(items);
     donationChance = chance;
@@ -326,7 +326,7 @@ bool Actor::readState(PackedData& data, int version)
         enterSavedDeath();
     setNameSeed(saved.nameSeed);
     if (npc) {
-        setHappiness(saved.happiness);
+        setStat(StatHappiness, saved.happiness);
         setStat(StatHunger, saved.hunger);
         inventory->swapContents(items);
         donationChance = saved.donationChance;

@@ -1,5 +1,5 @@
 // Actor senses and reactions: the enemy scan and its aggression ranges, the
-// town-NPC fight rule, followers, the hate list's least form, hearing, hate
+// town-NPC fight rule, followers, hearing, hate
 // from heals and buffs, kills, calls for help, knowledge, facing, hunger and
 // donations; then the actor's answers to the queries and slot operations the
 // rest of the world asks of it.
@@ -49,8 +49,6 @@ const float sensesSpread = 0.25f;
 const int hateFromCall = 1;
 const int hateFromHeal = 2;
 const int hateFromBuff = 4;
-const float preferMult = 1.1f;
-const float preferMinimum = 1.0f;
 const float slowWalkMult = 0.33f;
 // Beyond this an actor no player controls drops its loot nowhere.
 const float farFromPlayers = 1000.0f;
@@ -260,91 +258,6 @@ bool Actor::canAddFollowerRoom() const
     return static_cast<int>(current.size()) < archetype->maxFollowers;
 }
 
-// ---- The hate list ----
-// Its least form: entries gain hate from heals, buffs and calls; the update
-// drops the dead and the gone, ends town fights the stop rule ends, and
-// takes the most hated as the enemy. Decay and reachability come with the
-// combat AI.
-
-bool Actor::countsAsEnemy(const Entity* entity) const
-{
-    for (const EnemyInfo& info : hateList)
-        if (info.enemy.get() == entity)
-            return true;
-    return false;
-}
-
-void Actor::addHate(Entity* entity, float amount, int sourceKind)
-{
-    if (!entity || entity == this || !std::isfinite(amount))
-        return;
-    addEnemy(entity);
-    if (EnemyInfo* info = findEnemyInfo(entity)) {
-        info->hate += amount;
-        info->sourceKind = sourceKind;
-    }
-}
-
-void Actor::preferEnemy(Entity* target, int sourceKind)
-{
-    EnemyInfo* info = findEnemyInfo(target);
-    if (!info)
-        return;
-    const float wanted = std::max(preferMinimum, preferMult * getHate(enemy.get()));
-    info->hate = std::max(info->hate, wanted);
-    info->sourceKind = sourceKind;
-    if (enemy.get() != target) {
-        enemy = target;
-        playOnSightSound();
-    }
-}
-
-bool Actor::hasUnreachableEnemy() const
-{
-    for (const EnemyInfo& info : hateList)
-        if (info.enemy.get() && !info.reachable)
-            return true;
-    return false;
-}
-
-void Actor::updateHateList(float)
-{
-    Array<Entity*> dropped;
-    for (const EnemyInfo& info : hateList) {
-        Entity* hated = info.enemy.get();
-        // Only town fights have a stop rule.
-        const Actor* other = npc ? dynamic_cast<const Actor*>(hated) : nullptr;
-        if (!hated || hated->isDead() || hated->isBeingRemoved() || (other && shouldStopNpcFight(other)))
-            dropped.push_back(hated);
-    }
-    for (Entity* gone : dropped) {
-        // The world's NPC fight handling hears of a town fight that ends
-        // on one side only; a hook until that handling is in.
-        if (gone)
-            removeEnemy(gone);
-    }
-    hateList.remove_if([](const EnemyInfo& info) { return !info.enemy.get(); });
-
-    Entity* current = enemy.get();
-    if (current && !countsAsEnemy(current))
-        current = nullptr;
-    Entity* best = current;
-    float bestHate = current ? getHate(current) : 0.0f;
-    const bool keep = current && archetype && archetype->neverChangeEnemies;
-    for (const EnemyInfo& info : hateList) {
-        if (keep)
-            break;
-        if (!best || info.hate > bestHate) {
-            best = info.enemy.get();
-            bestHate = info.hate;
-        }
-    }
-    const bool changed = best != enemy.get();
-    enemy = best;
-    if (changed && best)
-        playOnSightSound();
-}
-
 void Actor::playOnSightSound()
 {
     if (archetype && !archetype->onSightSound.empty())
@@ -438,7 +351,7 @@ void Actor::groupMemberAttacked(Entity* attacker, Sentient* member)
     if (!attacker || attacker == this || (cantSee() && deaf))
         return;
     if (member && member->isPlanet() && getCovenant() && member->getCovenant() == getCovenant())
-        preferEnemy(attacker, hateFromCall);
+        makeTopEnemy(attacker, hateFromCall);
     addEnemy(attacker);
 }
 
@@ -455,7 +368,7 @@ void Actor::assistLeader(Entity* target)
     }
     if (leaderSentient && leaderSentient->isPlanet() && getCovenant() &&
         leaderSentient->getCovenant() == getCovenant())
-        preferEnemy(target, hateFromCall);
+        makeTopEnemy(target, hateFromCall);
     addEnemy(target);
 }
 

@@ -180,7 +180,8 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
     // 24. Personalities and the gargoyle roll.
     if (!fromRecord) {
         choosePersonalities();
-        rollGargoyle();
+        if (rollGargoyle())
+            makeGargoyle();
     }
     // 25. The activity test no slower than the senses.
     if (activityTimer.getTotalTime() > archetype->sensesTime)

@@ -94,28 +94,34 @@ void Actor::onPassToBehaviorEvent(Event* event)
 void Actor::think(float dt)
 {
     Sentient::think(dt);
-    // A planet's destruction is a hook until planets are in; a dead actor
-    // lives out its corpse and does nothing else.
+    // A dead planet is destroyed; any other dead actor lives out its corpse.
+    // Neither does anything else.
     if (isDead()) {
-        updateCorpse();
+        if (isPlanet() && !planetDestroyed)
+            destroyPlanet();
+        else if (isPlanet())
+            setMaxHealth(0); // a recalculation gave it back; it stays empty
+        else
+            updateCorpse();
         return;
     }
-    // Station construction, planet production and the covenant's questions
-    // (disband, destroy, remove) are hooks until planets and the covenant AI
-    // are in: none of them stops the step yet.
+    updateConstruction(dt);
+    updateProduction();
+    // The covenant's questions (disband, destroy, remove) are hooks until
+    // the covenant AI is in: none of them stops the step yet.
     if (activityTimer.isDone())
         updateActivity();
     if (!active)
         return;
 
     const bool sensed = updateSenses();
-    updateHateList(dt);
+    chooseEnemy(dt);
     if (!enemy.get() && sensed && !isPet() && archetype && archetype->attackObjectsInWay &&
         hasUnreachableEnemy())
         attackObjectInWay();
     if (enemy.get())
         if (Entity* used = getEnemyUsedObject())
-            preferEnemy(used, 2);
+            makeTopEnemy(used, 2);
     updateKnowledge();
     // The skill list's rating of the best skill is a hook until skills are
     // in.
@@ -127,7 +133,7 @@ void Actor::think(float dt)
         gWorld->updateActorLevel(getEntityNumber(), getPosition().level);
     updateFacing();
     playIdleAnimation(0);
-    // The visibility fade is a hook until visibility is in.
+    updateVisibility();
     updateMorale(dt);
     updateHunger(dt);
 
@@ -258,10 +264,11 @@ void Actor::updateActivity()
             }
     }
 
-    // Falling asleep forgets the fight; the visibility refresh comes with
-    // its own piece.
-    if (!active && wasActive)
+    // Falling asleep forgets the fight, and a cloak comes back with it.
+    if (!active && wasActive) {
         clearEnemies();
+        updateVisibility();
+    }
 }
 
 // ---- Aggression ----

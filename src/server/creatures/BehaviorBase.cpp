@@ -2,9 +2,22 @@
 
 #include "core/LogSystem.h"
 #include "rules/MonsterArchetype.h"
+#include "server/creatures/BehaviorAdventure.h"
+#include "server/creatures/BehaviorCorpse.h"
 #include "server/creatures/BehaviorIdle.h"
+#include "server/creatures/BehaviorLeader.h"
 #include "server/creatures/BehaviorPray.h"
+#include "server/creatures/BehaviorReturnHome.h"
 #include "server/creatures/BehaviorSleep.h"
+#include "server/creatures/BehaviorSpawner.h"
+// The use, town and covenant ship behaviours.
+#include "server/creatures/BehaviorActivity.h"
+#include "server/creatures/BehaviorAttackPlanet.h"
+#include "server/creatures/BehaviorColonize.h"
+#include "server/creatures/BehaviorDeliver.h"
+#include "server/creatures/BehaviorScout.h"
+#include "server/creatures/BehaviorTransfer.h"
+#include "server/creatures/BehaviorUseObject.h"
 #include "server/creatures/EntryLookup.h"
 
 namespace {
@@ -24,6 +37,11 @@ BehaviorBase* createPray()
     return new BehaviorPray;
 }
 
+template <class T> BehaviorBase* createOf()
+{
+    return new T;
+}
+
 BehaviorCreator* creators()
 {
     // Sleep is the fallback and is always there.
@@ -31,6 +49,21 @@ BehaviorCreator* creators()
     static const bool built = [] {
         table[ActorBehaviorIdle] = createIdle;
         table[ActorBehaviorPray] = createPray;
+        table[ActorBehaviorUseObject] = createOf<BehaviorUseObject>;
+        table[ActorBehaviorActivity] = createOf<BehaviorActivity>;
+        table[ActorBehaviorScout] = createOf<BehaviorScout>;
+        table[ActorBehaviorColonize] = createOf<BehaviorColonize>;
+        table[ActorBehaviorAttackPlanet] = createOf<BehaviorAttackPlanet>;
+        table[ActorBehaviorDeliver] = createOf<BehaviorDeliver>;
+        table[ActorBehaviorTransfer] = createOf<BehaviorTransfer>;
+        table[ActorBehaviorFollowLeader] = createOf<BehaviorFollowLeader>;
+        table[ActorBehaviorAvoidLeader] = createOf<BehaviorAvoidLeader>;
+        table[ActorBehaviorReturnHome] = createOf<BehaviorReturnHome>;
+        table[ActorBehaviorAdventure] = createOf<BehaviorAdventure>;
+        table[ActorBehaviorEatCorpse] = createOf<BehaviorEatCorpse>;
+        table[ActorBehaviorDestroyCorpse] = createOf<BehaviorDestroyCorpse>;
+        table[ActorBehaviorRaiseDead] = createOf<BehaviorRaiseDead>;
+        table[ActorBehaviorSpawner] = createOf<BehaviorSpawner>;
         return true;
     }();
     (void)built;
@@ -78,9 +111,13 @@ String BehaviorBase::getTypeName() const
 void BehaviorBase::loadData(const MonsterArchetype* archetype)
 {
     DatabaseEntry* archetypeEntry = archetype ? archetype->getDatabaseEntry() : nullptr;
-    if (!archetypeEntry)
-        return;
     const String typeName = getTypeName();
+    if (!archetypeEntry) {
+        // A covenant's stack has no archetype: the type's defaults only.
+        if (DatabaseEntry* data = findEntryOfType("BehaviorDataDefault" + typeName, DbTypeBehaviorData))
+            processBehaviorData(data);
+        return;
+    }
     const String dataName = archetypeEntry->getString(typeName + "Data");
     if (!dataName.empty()) {
         if (DatabaseEntry* data = findEntryOfType(dataName, DbTypeBehaviorData)) {

@@ -69,7 +69,7 @@ class BehaviorBase {
     bool isDone() const { return done; }
     // Prototypes only: reads the behaviour data entry that the archetype
     // names for this type (or the type's default entry) and the archetype's
-    // own keys. Nothing without an archetype or its entry.
+    // own keys. Without an archetype or its entry, the default entry only.
     void loadData(const MonsterArchetype* archetype);
 
   protected:

@@ -15,6 +15,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "rules/SkillDefinition.h"
 #include "rules/SkillTree.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Inventory.h"
@@ -26,6 +27,7 @@
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
+#include "server/items/ItemSkills.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -168,10 +170,12 @@ void Sentient::onIdentifyItemEvent(Event* event)
 // queued use completes as nothing.
 void Sentient::onUseSkillEvent(Event*) {}
 
+// The delayed use completes the object's use proper (status effect, use
+// skill, disappearing, sound), not the start of using it.
 void Sentient::onUseEntityEvent(Event*)
 {
     if (Entity* target = getCurrentTarget())
-        target->use(this);
+        target->activate(this);
 }
 
 void Sentient::useEntityByIndex(Entity* user, int entityNumber)
@@ -320,6 +324,102 @@ Skill* Sentient::getSkill(int position) const
 Skill* Sentient::findSkillByDefinition(const SkillDefinition* definition) const
 {
     return skillList->findSkillByDefinition(definition);
+}
+
+Skill* Sentient::findSkill(int tree, int index) const
+{
+    return skillList->findSkill(tree, index);
+}
+
+namespace {
+
+bool isPassiveSkill(const Skill& skill)
+{
+    SkillDefinition* definition = skill.getDefinition();
+    return definition && definition->getInt("Passive") != 0;
+}
+
+// The rating belongs to the skills subsystem; until it lands a skill that is
+// not passive rates as a simple one, by its "BasePriority".
+float rateSkill(const Skill& skill)
+{
+    SkillDefinition* definition = skill.getDefinition();
+    if (!definition || isPassiveSkill(skill))
+        return 0.0f;
+    return definition->getFloat("BasePriority");
+}
+
+// Whether the passive skill names the used one among its "Skill" keys (the
+// skills it answers).
+bool answersSkill(const Skill& passive, const Skill& used)
+{
+    DatabaseEntry* entry = passive.getDefinition() ? passive.getDefinition()->getDatabaseEntry() : nullptr;
+    if (!entry || !used.getDefinition())
+        return false;
+    Array<String> names;
+    entry->getStringList("Skill", names);
+    const String usedName = used.getName();
+    for (const String& name : names)
+        if (name.compareNoCase(usedName) == 0)
+            return true;
+    return false;
+}
+
+} // namespace
+
+// Skill use goes through the skills subsystem's seam; without it nothing is
+// ever used.
+bool Sentient::useSkillInTree(int tree, int index, Entity* target)
+{
+    Skill* skill = skillList->findSkill(tree, index);
+    if (!skill)
+        return false;
+    if (!target)
+        target = getCurrentTarget();
+    return gItemSkillProvider && gItemSkillProvider->tryToUse(skill, this, target, nullptr);
+}
+
+bool Sentient::useSkillByDefinition(const SkillDefinition* definition, Entity* target, bool useTarget, int)
+{
+    Skill* skill = definition ? skillList->findSkillByDefinition(definition) : nullptr;
+    if (!skill || !gItemSkillProvider)
+        return false;
+    return gItemSkillProvider->tryToUse(skill, this, useTarget ? target : nullptr, nullptr);
+}
+
+void Sentient::chooseBestSkill()
+{
+    chosenSkill = nullptr;
+    float best = 0.0f;
+    for (int i = 0; i < skillList->getCount(); ++i) {
+        Skill* skill = skillList->getSkill(i);
+        const float rating = rateSkill(*skill);
+        if (rating > best) {
+            best = rating;
+            chosenSkill = skill;
+        }
+    }
+}
+
+Skill* Sentient::getChosenSkill() const
+{
+    // The list may have been rebuilt since the choice.
+    return chosenSkill && skillIndexOf(chosenSkill) >= 0 ? chosenSkill : nullptr;
+}
+
+void Sentient::skillUsedOn(Entity* user, const Skill* skill)
+{
+    if (!user || !skill)
+        return;
+    for (int i = 0; i < skillList->getCount(); ++i) {
+        const Skill* passive = skillList->getSkill(i);
+        if (!isPassiveSkill(*passive) || !answersSkill(*passive, *skill))
+            continue;
+        DatabaseEntry* entry = passive->getDefinition()->getDatabaseEntry();
+        user->addStatusEffectByName(entry->getString("StatusEffect"), this, passive->getSkillLevel(), false);
+    }
+    // The quests that wait for a skill used on someone hear of it with the
+    // quests subsystem.
 }
 
 float Sentient::getSkillBonus(CharacterStat, CharacterStat) const

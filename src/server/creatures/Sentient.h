@@ -18,9 +18,12 @@
 // SentientGroup.cpp (group and attackers).
 //
 // Seams until their subsystems: the skill list adds nothing to statistics,
-// power gains or damage, and skill events do nothing (skills); the status
-// effects are their least form (StatusEffect.h); the covenant is asked
-// nothing beyond its identity (covenants).
+// power gains or damage, skill events do nothing, skills are used through
+// the item skill seam (ItemSkills.h) and rated by their "BasePriority"
+// alone (skills); the status effects are their least form (StatusEffect.h);
+// the covenant recalculates with its member and answers the raid questions
+// through the raid hooks (BehaviorStrokes.h); nobody is being raided and
+// relics add nothing (covenants).
 #include "core/Color.h"
 #include "core/Containers.h"
 #include "core/SafePtr.h"
@@ -117,6 +120,9 @@ class Sentient : public Entity {
     void addEngagedBy(Entity* other) override;
     void removeEngagedBy(Entity* other) override;
     bool isAlly(const Entity* other) const override;
+    // Not itself, neither peaceful towards nor allied with it, something
+    // with a maximum health, and an enemy by its own test.
+    bool isHostileTo(const Entity* other) const override;
     void getAttackDamage(const SkillDefinition* skill, Entity* target, Damage& damage) const override;
     void onHit(Entity* attacker, bool reflected) override;
     void onAttackAvoided(Entity* attacker, int avoidKind) override;
@@ -204,7 +210,8 @@ class Sentient : public Entity {
     virtual bool isImmuneTo(const DatabaseEntry*) const { return false; }
     virtual bool isQuestMonster() const { return false; }
     virtual bool inEscapePod() const { return false; }
-    virtual void escapePodStolen(Entity*) {}
+    // A crew member (the crew item) left unhappy.
+    virtual void escapePodStolen(ItemBase*) {}
     virtual float getHealthToShieldsMult() const { return 0.0f; }
     virtual float getHealthToArmorPlatingMult() const { return 0.0f; }
     virtual void itemConsumed(ItemBase*) {}
@@ -216,9 +223,26 @@ class Sentient : public Entity {
     // status-effect issue says which kind that is, none until then.
     virtual bool hasExcusingStatusEffect() const { return false; }
     // ---- Item holder ----
-    // Whether it wears the pieces a set bonus effect of the item needs; the
-    // equipment issue counts them, none until then.
-    virtual bool hasFullSet(const ItemBase*, const class StatusEffectBase*) const { return false; }
+    // Whether it wears the pieces the set bonus effect needs: some equipped
+    // item belongs to the set and at least as many as the last one asks for.
+    virtual bool hasFullSet(const class StatusEffectBase* bonus) const;
+    virtual bool canAddItem(ItemBase*, int) { return true; }
+    // A player carries the item's use out; others do nothing.
+    virtual void useItem(int, int, Entity*, const Position&) {}
+    // A player's ship wears its hull's model.
+    virtual bool useModelFromHull() const { return false; }
+    // Requirement 0, one the class or the sentient's own list allows. The
+    // skill list grants none until the skills subsystem.
+    bool meetsItemRequirement(int requirement) const override;
+    // The hull (when there is one) has the location and the class (when
+    // there is one) lets the item into the slot.
+    bool canUseEquipSlot(int group, int slot, const ItemBase* item) const override;
+    // A new item in Equipment (see SentientInventory.cpp); nothing for a
+    // null entry. With spawn it is a random one at level (0: its own level),
+    // tried lower while there is no room.
+    void receiveItem(DatabaseEntry* entry, bool spawn, int level, bool replace) override;
+    // Each equipped item's boarding of target with that tag ends.
+    void endBoarding(Entity* target, int tag);
 
     // ---- Sentient inventory, money and hull (SentientInventory.cpp) ----
     // A new item of the definition placed in Equipment; when the slot of
@@ -228,6 +252,21 @@ class Sentient : public Entity {
     bool hasItemOfDefinition(const DatabaseEntry* definition) const;
     // Equipped items whose definition is crew.
     int countCrewItems() const;
+    // 1 refused by canAddItem; 2 used up onto stacks of the group (deleted
+    // when deleteIfStacked); else 0 placed, 1 no room.
+    int addItem(ItemBase* item, int group, bool deleteIfStacked);
+    bool moveItemToGroup(ItemBase* item, int group, bool installFlag);
+    // Onto the ground at the sentient's feet (reserved for it when the item
+    // cannot be traded). A NoDrop or boarding item stays; loot is never
+    // dropped towards a vendor or a player.
+    void dropItem(int group, int slot, Entity* receiver);
+    void dropAllItems(int group);
+    // The first item of the definition in Main, Equipment and Bag1-Bag3 is
+    // used (doors and chests spend keys so).
+    void useItemOfDefinition(const DatabaseEntry* definition);
+    // The database id of the equipped item, -1 for none (or a broken one
+    // with skipBroken).
+    int getEquippedItemId(int slot, bool skipBroken) const;
     // Money += amount, never above the rules' MaxMoney.
     virtual void addMoney(int amount);
     // Money += delta with no cap or floor (kept inside the int range).
@@ -235,7 +274,8 @@ class Sentient : public Entity {
     // Moves up to amount of the victim's money here; false when the victim
     // has none or there is no victim.
     virtual bool stealGold(Sentient* victim, int amount);
-    // Null removes the hull (statistic Hull -1).
+    // Null removes the hull (statistic Hull -1). A ship that wears its
+    // hull's model takes it on.
     void setHull(const Hull* newHull, bool recalculate);
     void setHullByIndex(int index, bool recalculate);
     void setHullByName(const String& name, bool recalculate);
@@ -280,6 +320,12 @@ class Sentient : public Entity {
     bool hasStatusEffectFlag(const String& key) const;
     // Whether an effect that source gave is on it.
     bool hasStatusEffectFrom(const Entity* source) const;
+    // The first active effect of the group whose strength goes down ends
+    // the search, and the statistics follow.
+    void weakenEffectGroup(const String& groupName, int amount);
+    // The inflicter of each active boarder effect ends its boarding of this
+    // creature.
+    void releaseBoarders();
     float getDynamicStat(DynamicCharacterStat stat) const { return getDynamicStat(stat, nullptr, nullptr); }
     // Stacked by the effect's kind (StatusEffect.h); a refused effect is
     // deleted at once.
@@ -359,6 +405,11 @@ class Sentient : public Entity {
     void sendEventToGroup(Event* event, bool includeHead, bool release);
     void notifyGroupAttacked(Entity* attacker, Sentient* member);
     void notifyFollowersOfTarget(Entity* target);
+    // The covenant's answers about this creature; false without covenant.
+    bool isCovenantRaiding() const;
+    bool isCovenantBeingRaided() const;
+    // Raiding, and within 750 units of the raided covenant's home.
+    bool isNearRaidTarget() const;
     // Empties the leader without touching the former leader's list.
     void clearLeader() { leader = nullptr; }
     bool getSharesEffects() const { return sharesEffects; }
@@ -371,6 +422,9 @@ class Sentient : public Entity {
     bool isEngagedWithin300() const { return hasAttacker(false, false, true, 300.0f, false); }
     bool isAttackedWithin300() const { return hasAttacker(false, false, false, 300.0f, false); }
     void dropAttackersIfIdle();
+    // The entities hunting target learn that caster helped it; nothing when
+    // the caster helped itself.
+    static void notifyBuffed(Sentient* target, Entity* caster, const Skill* skill);
     Entity* findClosestAttacker(bool skipHidden, bool skipDamageBreaks, bool skipInanimate) const;
     const Array<SafePtr<Entity>>& getAttackers() const { return attackers; }
 
@@ -430,6 +484,20 @@ class Sentient : public Entity {
     int getSkillCount() const;
     Skill* getSkill(int position) const;
     Skill* findSkillByDefinition(const SkillDefinition* definition) const;
+    Skill* findSkill(int tree, int index) const;
+    // The skill at that place, tried on the target or else on the current
+    // target; false without the skill or when it was not used.
+    bool useSkillInTree(int tree, int index, Entity* target);
+    // False without a skill of the definition or when it was not used.
+    bool useSkillByDefinition(const SkillDefinition* definition, Entity* target, bool useTarget, int value);
+    // Rates every skill and remembers the best, the first of equals; none
+    // when no rating is above 0.
+    void chooseBestSkill();
+    // Virtual so that a behaviour's test creature can name its own.
+    virtual Skill* getChosenSkill() const;
+    // user used skill on this creature: each passive skill that answers it
+    // puts its effect on the user.
+    void skillUsedOn(Entity* user, const Skill* skill);
     // The user uses (activates) the entity of that number in the world's
     // table; nothing when the slot is empty or the number is not a slot.
     void useEntityByIndex(Entity* user, int entityNumber);
@@ -466,6 +534,8 @@ class Sentient : public Entity {
     Timer powerTimer;
     float baseLightIntensity = 0.0f;
     bool sharesEffects = true;
+    // Owned by the skill list; checked against it before it is handed out.
+    Skill* chosenSkill = nullptr;
 
   private:
     // The equipped and shelved items that count, gathered per recalculation.

@@ -18,6 +18,7 @@
 #include "server/entities/Damage.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
+#include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -26,6 +27,19 @@ const int maxLevel = 100;
 const int equipmentSlots = 35;
 const int attributesThatGrow = 5;
 const unsigned int entityFlagHugeDamage = 1u << 3;
+
+// The three power gains of an item's passive skill at its level, in the
+// order the skill's text lists them.
+enum ItemPowerGain { ItemPowerGainWhenHit = 0, ItemPowerGainOnKill = 1, ItemPowerGainOnHit = 2 };
+
+float sumItemPowerGain(const Inventory& inventory, ItemPowerGain which)
+{
+    float sum = 0.0f;
+    for (int slot = 0; slot < equipmentSlots; ++slot)
+        if (const auto* item = dynamic_cast<const Item*>(inventory.getItem(InventoryGroupIndexEquipment, slot)))
+            sum += item->getPassiveValue(which);
+    return sum;
+}
 
 float bonusToMult(float sum)
 {
@@ -280,6 +294,8 @@ void Sentient::handleSuccessfulHit(int damage, Entity* target, bool hit, bool cr
         if (deepWounds && cls.powerGainOnDeepWounds > 0.0f)
             gain += cls.powerGainOnDeepWounds;
     }
+    if (!noPowerGain)
+        gain += sumItemPowerGain(*inventory, ItemPowerGainOnHit);
     if (gain > 0.0f)
         gainPower(gain);
     if (Event* event = makeEvent("SuccessfulHit")) {
@@ -293,7 +309,8 @@ void Sentient::handleSuccessfulHit(int damage, Entity* target, bool hit, bool cr
 
 void Sentient::onHit(Entity* attacker, bool flag)
 {
-    gainPower(characterClass ? characterClass->powerGainOnDamage : 0.0f);
+    gainPower((characterClass ? characterClass->powerGainOnDamage : 0.0f) +
+              sumItemPowerGain(*inventory, ItemPowerGainWhenHit));
     if (Event* event = makeEvent("WhenHit")) {
         event->writeObject(attacker);
         event->writeBool(flag);
@@ -321,7 +338,8 @@ void Sentient::handleSuccessfulKill(Entity* victim, bool flag, Skill* skill)
         event->writeInt(skill ? skill->getIndex() : -1, 32);
         getLeader(true)->sendEventToGroup(event, true, true);
     }
-    gainPower(characterClass ? characterClass->powerGainOnKill : 0.0f);
+    gainPower((characterClass ? characterClass->powerGainOnKill : 0.0f) +
+              sumItemPowerGain(*inventory, ItemPowerGainOnKill));
 }
 
 // ---- Death ----

@@ -10,6 +10,7 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
+#include "server/items/Item.h"
 
 // ---- Adding ----
 
@@ -175,6 +176,31 @@ void Sentient::removeStatusEffectsWithTag(int tag)
     recalculateStats(false);
 }
 
+void Sentient::weakenEffectGroup(const String& groupName, int amount)
+{
+    for (StatusEffect* effect : statusEffects) {
+        if (effect->isRemoved() || effect->getGroupName() != groupName)
+            continue;
+        if (effect->reduceStrength(amount) > 0) {
+            recalculateStats(false);
+            return;
+        }
+    }
+}
+
+void Sentient::releaseBoarders()
+{
+    // A copy: ending a boarding may change this creature's effects.
+    const Array<StatusEffect*> effects = statusEffects;
+    Array<std::pair<SafePtr<Entity>, int>> boarders;
+    for (const StatusEffect* effect : effects)
+        if (!effect->isRemoved() && effect->hasFlag("Boarder"))
+            boarders.push_back({SafePtr<Entity>(effect->getInflicter()), effect->getTag()});
+    for (const auto& boarder : boarders)
+        if (auto* inflicter = dynamic_cast<Sentient*>(boarder.first.get()))
+            inflicter->endBoarding(this, boarder.second);
+}
+
 // ---- Updating and events ----
 
 void Sentient::updateStatusEffects(float dt)
@@ -210,8 +236,11 @@ void Sentient::notifyEvent(Event* event, bool release)
 {
     if (!event)
         return;
-    // The effects' and items' reactions join with their subsystems; the
-    // event still goes back to the pool here.
+    // The effects' reactions join with the skills subsystem. Each item
+    // rewinds the arguments itself.
+    for (int slot = 0; slot <= InventoryBase::NoEquipSlot; ++slot)
+        if (auto* item = dynamic_cast<Item*>(inventory->getItem(InventoryGroupIndexEquipment, slot)))
+            item->processEvent(event, this);
     if (release && gEventSystem)
         gEventSystem->releaseEvent(event);
 }
@@ -223,9 +252,15 @@ int Sentient::modifyIncomingDamage(Entity*, int amount, DamageType)
 
 void Sentient::getStatusEffects(Array<DatabaseEntry*>& list) const
 {
-    for (const StatusEffect* effect : statusEffects)
-        if (!effect->isRemoved() && effect->hasFlag("Public"))
-            list.push_back(effect->getDefinition());
+    for (const StatusEffect* effect : statusEffects) {
+        if (effect->isRemoved() || !effect->hasFlag("Public"))
+            continue;
+        // Raid effects show only while the covenant says so.
+        if ((effect->hasFlag("OnlyWhenRaiding") && !isCovenantRaiding()) ||
+            (effect->hasFlag("OnlyWhenBeingRaided") && !isCovenantBeingRaided()))
+            continue;
+        list.push_back(effect->getDefinition());
+    }
 }
 
 // ---- Questions ----

@@ -6,6 +6,7 @@
 
 #include "core/EventSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -246,6 +247,32 @@ bool Sentient::isAlly(const Entity* other) const
     return getFollowerIndex(other) >= 0 || (getLeader() && other == getLeader());
 }
 
+bool Sentient::isHostileTo(const Entity* other) const
+{
+    return other && other != this && !isPeacefulTowards(other) && !isAlly(other) && other->getMaxHealth() != 0 &&
+           isEnemy(other);
+}
+
+// The raid questions go to the covenant through the raid hooks, which answer
+// "no raid" until covenants keep raids.
+bool Sentient::isCovenantRaiding() const
+{
+    const Covenant* covenant = getCovenant();
+    return covenant && gRaidQueries.isRaiding && gRaidQueries.isRaider && gRaidQueries.isRaiding(*covenant) &&
+           gRaidQueries.isRaider(*covenant, *this);
+}
+
+// Covenants do not yet keep who is raided; nobody is.
+bool Sentient::isCovenantBeingRaided() const
+{
+    return false;
+}
+
+bool Sentient::isNearRaidTarget() const
+{
+    return ::isNearRaidTarget(*this);
+}
+
 // ---- Attackers ----
 
 void Sentient::addEngagedBy(Entity* other)
@@ -303,6 +330,27 @@ bool Sentient::hasAttacker(bool targetIsMe, bool targetInGroup, bool visibleOnly
         return true;
     }
     return false;
+}
+
+void Sentient::notifyBuffed(Sentient* target, Entity* caster, const Skill*)
+{
+    if (!target || caster == target || !gEventSystem)
+        return;
+    Event* type = gEventSystem->findEvent("EnemyBuffed");
+    if (!type)
+        return;
+    // A copy: a hunter may drop the target while it hears of the help.
+    const Array<SafePtr<Entity>> hunters = target->attackers;
+    for (const SafePtr<Entity>& hunter : hunters) {
+        if (!hunter)
+            continue;
+        Event* event = gEventSystem->createEvent(type);
+        event->writeObject(target);
+        event->writeObject(caster);
+        // Skill objects travel in events with the skills subsystem.
+        event->writeObject(nullptr);
+        hunter->processEvent(event, true);
+    }
 }
 
 void Sentient::dropAttackersIfIdle()

@@ -1,5 +1,6 @@
-// The sentient's gifts of item copies, its money, gold theft and the choice
-// of its hull with the upgrade announcement.
+// The sentient's inventory and equipment operations, gifts of items, its
+// money, gold theft and the choice of its hull with the upgrade
+// announcement.
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -13,9 +14,12 @@
 #include "rules/StatNames.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
+#include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Vendor.h"
+#include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -44,7 +48,178 @@ int countSlotsOf(const Hull* hull, const CharacterClass* characterClass)
     return slots;
 }
 
+// A gift made by the spawn system: a variant of a base-only entry (a spawn
+// list), else a random item of the definition itself.
+ItemBase* spawnGift(DatabaseEntry* entry, int level)
+{
+    if (!gSpawnSystem)
+        return nullptr;
+    if (entry->isBaseOnly())
+        return gSpawnSystem->createItemFromSpawnList(level, entry, ItemRarityNormal);
+    RandomItemRequest request;
+    request.level = level;
+    request.definition = entry;
+    request.keepLevel = true;
+    return gSpawnSystem->createRandomItem(request);
+}
+
 } // namespace
+
+// ---- The item holder ----
+
+bool Sentient::hasFullSet(const StatusEffectBase* bonus) const
+{
+    const Inventory* own = getInventory();
+    int pieces = 0;
+    int needed = 0;
+    for (int slot = 0; own && bonus && slot < own->getInventorySize(equipmentGroup); ++slot) {
+        const ItemBase* item = own->getItem(equipmentGroup, slot);
+        const int asked = item ? item->getSetBonusPieces(bonus) : 0;
+        if (asked > 0) {
+            ++pieces;
+            needed = asked;
+        }
+    }
+    return pieces > 0 && pieces >= needed;
+}
+
+bool Sentient::meetsItemRequirement(int requirement) const
+{
+    if (requirement == ItemRequirementNone)
+        return true;
+    if (characterClass && characterClass->allowsItemRequirement(requirement))
+        return true;
+    return itemRequirements.find(requirement) != -1;
+}
+
+bool Sentient::canUseEquipSlot(int group, int slot, const ItemBase* item) const
+{
+    if (hull && !hull->hasEquipLocation(group, slot))
+        return false;
+    return !characterClass || characterClass->canUseEquipSlot(group, slot, item);
+}
+
+void Sentient::receiveItem(DatabaseEntry* entry, bool spawn, int level, bool replace)
+{
+    Inventory* own = getInventory();
+    if (!entry || !own)
+        return;
+    int wanted = level != 0 ? level : getStat(StatLevel);
+    for (;;) {
+        ItemBase* item = nullptr;
+        if (spawn) {
+            item = spawnGift(entry, wanted);
+        } else {
+            item = SpawnSystem::newItem(entry);
+            if (item) {
+                item->applyModifiers();
+                item->validate();
+            }
+        }
+        if (!item)
+            return;
+        if (item->getEquipLocation() == 34 && own->getItem(equipmentGroup, 34)) {
+            if (!replace) {
+                delete item;
+                return;
+            }
+            delete own->removeItem(equipmentGroup, 34);
+        }
+        item->identified = true;
+        if (own->addItem(item, equipmentGroup, 0, 0, false) == 0)
+            return;
+        delete item;
+        // No room: a smaller spawn may still fit.
+        if (!spawn)
+            return;
+        wanted -= wanted >= 3 ? 2 : 1;
+        if (wanted <= 0)
+            return;
+    }
+}
+
+void Sentient::endBoarding(Entity* target, int tag)
+{
+    const Inventory* own = getInventory();
+    for (int slot = 0; own && slot < own->getInventorySize(equipmentGroup); ++slot)
+        if (auto* item = dynamic_cast<Item*>(own->getItem(equipmentGroup, slot)))
+            item->endBoarding(target, tag);
+}
+
+// ---- Inventory ----
+
+int Sentient::addItem(ItemBase* item, int group, bool deleteIfStacked)
+{
+    Inventory* own = getInventory();
+    if (!canAddItem(item, group))
+        return 1;
+    if (!own || !item)
+        return 1;
+    if (own->stackItem(item, group)) {
+        if (deleteIfStacked)
+            delete item;
+        return 2;
+    }
+    return own->addItem(item, group, 0, 0, false);
+}
+
+bool Sentient::moveItemToGroup(ItemBase* item, int group, bool installFlag)
+{
+    Inventory* own = getInventory();
+    return own && own->moveItemToInventory(item, group, installFlag);
+}
+
+void Sentient::dropItem(int group, int slot, Entity* receiver)
+{
+    Inventory* own = getInventory();
+    auto* item = dynamic_cast<Item*>(own ? own->getItem(group, slot) : nullptr);
+    if (!item || item->isNoDrop())
+        return;
+    if (group == InventoryGroupIndexLoot && (dynamic_cast<Vendor*>(receiver) || dynamic_cast<Player*>(receiver))) {
+        sendToOwnPlayer(this, "$$CantDropItem$$", 4, true);
+        return;
+    }
+    // A bag that still holds items cannot leave its slot: it would lie on
+    // the ground and stay in the inventory at once.
+    if (own->holdsBaggedItems(group, slot))
+        return;
+    ItemGround* ground = ItemGround::dropItem(getPosition(), item, false, false, true, false);
+    if (!ground)
+        return;
+    if (item->noTrade)
+        ground->setSpecificPlayer(this);
+    own->removeItem(group, slot);
+    recalculateStats(false);
+    inventoryChanged();
+}
+
+void Sentient::dropAllItems(int group)
+{
+    const Inventory* own = getInventory();
+    for (int slot = 0; own && slot < own->getInventorySize(group); ++slot)
+        dropItem(group, slot, nullptr);
+}
+
+void Sentient::useItemOfDefinition(const DatabaseEntry* definition)
+{
+    const Inventory* own = getInventory();
+    if (!definition || !own)
+        return;
+    for (int group = InventoryGroupIndexMain; group <= InventoryGroupIndexBag3; ++group)
+        for (int slot = 0; slot < own->getInventorySize(group); ++slot)
+            if (const ItemBase* item = own->getItem(group, slot); item && item->getDatabaseEntry() == definition) {
+                useItem(group, slot, nullptr, Position());
+                return;
+            }
+}
+
+int Sentient::getEquippedItemId(int slot, bool skipBroken) const
+{
+    const ItemBase* item = getItem(equipmentGroup, slot);
+    if (!item || (skipBroken && item->isBroken()))
+        return -1;
+    return item->getDatabaseId();
+}
 
 void Sentient::giveItemCopy(DatabaseEntry* definition)
 {
@@ -125,6 +300,10 @@ bool Sentient::stealGold(Sentient* victim, int amount)
 void Sentient::setHull(const Hull* newHull, bool recalculate)
 {
     hull = newHull;
+    if (hull && useModelFromHull()) {
+        setModel(hull->modelName);
+        playAnimation("idle", 1, AnimationEndLoop, false, false);
+    }
     setStat(StatHull, hull ? hull->getIndex() : -1);
     if (recalculate)
         recalculateStats(false);

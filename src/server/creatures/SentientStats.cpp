@@ -218,7 +218,8 @@ void Sentient::recalculateStats(bool refill)
     if (flags & entityFlagMovementBoost)
         setStat(StatMovement, getStat(StatMovement) * 10);
     setStat(StatItemDps, floorOf(getItemDps() * 100.0f + 0.5f));
-    // The covenant's own statistics follow with the covenants subsystem.
+    if (Covenant* covenant = getCovenant())
+        covenant->recalculateStats();
 }
 
 void Sentient::recalculatePhase(int phase, bool refill)
@@ -254,7 +255,7 @@ void Sentient::recalculateStat(int s, int phase)
     if (phase == StatCalcPercentages) {
         float sum = 0.0f;
         for (const StatusEffect* effect : statusEffects)
-            if (effect->hasStatChanges())
+            if (!effect->isRemoved() && effect->hasStatChanges())
                 sum += effect->getStatPercent(s);
         for (const ItemBase* item : recalcItems)
             sum += static_cast<float>(item->statPercentChanges.get(s)) / 100.0f;
@@ -267,7 +268,11 @@ void Sentient::recalculateStat(int s, int phase)
     for (const ItemBase* item : recalcItems)
         addItemStat(*item, s, value, phase);
     if (phase == StatCalcBase || (phase == StatCalcAttributes && isAttribute(s))) {
+        // A removed effect waits in the list for the next update but adds
+        // nothing any more.
         for (const StatusEffect* effect : statusEffects) {
+            if (effect->isRemoved())
+                continue;
             if (effect->hasStatChanges())
                 value += effect->getStatChange(s);
             if (stat == StatMovement && effect->hasFlag("CantMove"))
@@ -428,12 +433,14 @@ void Sentient::applyDynamicStatFloat(DynamicCharacterStat d, const Skill*, const
     // Additive terms; the skill's own and the skill list's join with the
     // skills subsystem, the items' with the server items.
     for (const StatusEffect* effect : statusEffects)
-        value += effect->getDynamicStatChange(d);
+        if (!effect->isRemoved())
+            value += effect->getDynamicStatChange(d);
     float sum = 0.0f;
     if (d == DynamicCharacterStatSkillDamage && gGameRules && gGameRules->useStrengthDamageBonusDynamicSkillDamage)
         sum += getStrengthDamageMult();
     for (const StatusEffect* effect : statusEffects)
-        sum += effect->getDynamicStatMult(d);
+        if (!effect->isRemoved())
+            sum += effect->getDynamicStatMult(d);
     value *= bonusToMult(sum);
 }
 

@@ -20,6 +20,7 @@
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
+#include "server/items/Item.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -247,8 +248,15 @@ void Sentient::updatePowerRising()
     }
 }
 
-// Set bonuses come with the server items, which tell when one changed.
-void Sentient::updateItemSetEffects() {}
+void Sentient::updateItemSetEffects()
+{
+    bool changed = false;
+    for (int slot = 0; slot <= InventoryBase::NoEquipSlot; ++slot)
+        if (auto* item = dynamic_cast<Item*>(inventory->getItem(InventoryGroupIndexEquipment, slot)))
+            changed = item->applySetBonuses(this) || changed;
+    if (changed)
+        recalculateStats(false);
+}
 
 // ---- Timed actions ----
 

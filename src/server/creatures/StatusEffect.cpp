@@ -57,6 +57,8 @@ StatusEffect::StatusEffect(DatabaseEntry* definition, Entity* inflicter, int lev
     forever = definition->getBool("Forever");
     basicRegen = definition->getBool("BasicRegen");
     healthChange = readLevelled("HealthChange");
+    strength = static_cast<int>(readLevelled("Strength"));
+    currentStrength = strength;
     const String damage = definition->getString("DamageType");
     damageType = damage.empty() ? 0 : std::max(0, damageTypeNameToNum(damage));
 
@@ -99,6 +101,20 @@ void StatusEffect::reduceHealthLoss(float amount)
         return;
     }
     level = std::max(1, static_cast<int>(std::ceil(healthChange / perLevel)));
+}
+
+int StatusEffect::reduceStrength(int amount)
+{
+    // Wide, so that no amount in the data can overflow.
+    const int left = static_cast<int>(std::max(0LL, std::min<long long>(static_cast<long long>(strength) - amount,
+                                                                        strength)));
+    if (left == 0)
+        markRemoved();
+    if (currentStrength <= left)
+        return 0;
+    const int fall = currentStrength - left;
+    currentStrength = left;
+    return fall;
 }
 
 float StatusEffect::readLevelled(const String& key) const

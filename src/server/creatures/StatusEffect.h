@@ -69,6 +69,11 @@ class StatusEffect {
     // the effect. Nothing for an effect that heals or does nothing.
     void reduceHealthLoss(float amount);
     int getDamageType() const { return damageType; }
+    // Weakening: the strength left drops to the full strength less amount
+    // (so the same amount twice weakens once); an effect weakened to
+    // nothing is marked removed. Answers how far the strength left fell.
+    int reduceStrength(int amount);
+    int getStrengthLeft() const { return currentStrength; }
 
   private:
     void startLifetime();
@@ -92,6 +97,8 @@ class StatusEffect {
     bool basicRegen = false;
     float healthChange = 0.0f;
     int damageType = 0;
+    int strength = 0;
+    int currentStrength = 0;
     Timer lifetime;
     Timer tick;
     Stats statChanges;

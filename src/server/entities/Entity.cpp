@@ -428,6 +428,7 @@ bool Entity::isRelevantTo(Entity* player)
 
 void Entity::onRelevanceChanged(Entity*) {}
 bool Entity::isAlly(const Entity*) const { return false; }
+bool Entity::isHostileTo(const Entity*) const { return true; }
 bool Entity::canAttack(const Entity*) const { return true; }
 void Entity::getAttackSound(AttackSoundType, String& out) const { out.clear(); }
 void Entity::getCombatEffect(AttackSoundType, String& out) const { out.clear(); }
@@ -496,7 +497,7 @@ void Entity::setSpecificPlayer(Entity*) {}
 Entity* Entity::getSpecificPlayer() const { return nullptr; }
 bool Entity::allowedToSleep() const { return false; }
 float Entity::getHitDurabilityMult() const { return 1.0f; }
-void Entity::receiveItem(DatabaseEntry*, int) {}
+void Entity::receiveItem(DatabaseEntry*, bool, int, bool) {}
 bool Entity::isBreakableObject() const { return false; }
 void Entity::nearbyLightningStrike() {}
 int Entity::awardKillExperience(int, int, float) { return 0; }

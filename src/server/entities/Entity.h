@@ -117,6 +117,8 @@ class Entity : public EntityBase {
     virtual bool isRelevantTo(Entity* player);
     virtual void onRelevanceChanged(Entity* player);
     virtual bool isAlly(const Entity* other) const;
+    // Whether other is one it would fight; true here.
+    virtual bool isHostileTo(const Entity* other) const;
     virtual bool canAttack(const Entity* other) const;
     virtual void getAttackSound(AttackSoundType type, String& out) const;
     virtual void getCombatEffect(AttackSoundType type, String& out) const;
@@ -154,7 +156,8 @@ class Entity : public EntityBase {
     virtual Entity* getSpecificPlayer() const;
     virtual bool allowedToSleep() const;
     virtual float getHitDurabilityMult() const;
-    virtual void receiveItem(DatabaseEntry* entry, int count);
+    // spawn: a random item of the entry at level (0: the receiver's own).
+    virtual void receiveItem(DatabaseEntry* entry, bool spawn, int level, bool replace);
     virtual bool isBreakableObject() const;
     virtual void nearbyLightningStrike();
     virtual int awardKillExperience(int level, int kind, float amount);

@@ -74,7 +74,7 @@ void Entity::addAttachment(Attachment* definition)
     if (!chosen->itemName.empty()) {
         DatabaseEntry* item = gDatabase ? gDatabase->findEntry(chosen->itemName) : nullptr;
         if (item)
-            receiveItem(item, 1);
+            receiveItem(item, true, 0, false);
     }
 }
 

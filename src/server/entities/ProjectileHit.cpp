@@ -12,6 +12,7 @@
 #include "server/combat/CombatSystem.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
+#include "server/game/SpawnSystem.h"
 
 namespace {
 
@@ -165,6 +166,8 @@ void Projectile::destroy()
     spawnDeathProjectiles();
     if (gGame->dropProjectileItems)
         gGame->dropProjectileItems(*this, itemChance);
+    else if (gSpawnSystem)
+        gSpawnSystem->dropProjectileItems(*this, itemChance);
     gGame->removeEntity(this, false);
 }
 

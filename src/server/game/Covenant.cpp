@@ -9,6 +9,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Entity.h"
 #include "server/game/Game.h"
@@ -606,4 +607,179 @@ bool Covenant::readSaveState(PackedData& data, int)
     relations = savedRelations;
     targetCovenantIndex = savedTarget;
     return true;
+}
+
+// ---- What its planets ask of it ----
+
+void Covenant::addMember(Entity* member)
+{
+    if (!member || !member->isPlanet())
+        return;
+    for (const SafePtr<Entity>& held : planets)
+        if (held.get() == member)
+            return;
+    planets.push_back(SafePtr<Entity>(member));
+}
+
+void Covenant::removeMember(Entity* member)
+{
+    if (!member)
+        return;
+    planets.erase(std::remove_if(planets.begin(), planets.end(),
+                                 [member](const SafePtr<Entity>& held) { return !held.get() || held.get() == member; }),
+                  planets.end());
+    if (homePlanet.get() == member)
+        homePlanet = nullptr;
+}
+
+int Covenant::getNumPlanets() const
+{
+    int count = 0;
+    for (const SafePtr<Entity>& planet : planets)
+        if (planet.get() && planet->isPlanet() && planet->getCovenantIndex() == index)
+            ++count;
+    return count;
+}
+
+float Covenant::getExtraPopulation(const PlanetType* type) const
+{
+    return definition ? definition->getPlanetBonusMaxPopulationMult(type) : 0.0f;
+}
+
+float Covenant::getFoodBonus(const PlanetType* type) const
+{
+    return definition ? definition->getPlanetBonusFoodProduced(type) : 0.0f;
+}
+
+bool Covenant::canRecruitMonsters() const
+{
+    return definition && definition->canRecruitMonsters;
+}
+
+void Covenant::onPlanetProductionRound(Entity* planet)
+{
+    if (!isComputerRun())
+        return;
+    if (auto* actor = dynamic_cast<Actor*>(planet))
+        actor->recruitSubraceMonster();
+}
+
+void Covenant::checkForDestruction(Entity* killer)
+{
+    if (!destroyed && isComputerRun() && getNumPlanets() == 0)
+        destroy(killer);
+}
+
+// ---- What its vendors ask of it ----
+
+void Covenant::onItemTraded(int amount, bool donation, Entity* customer)
+{
+    diplomacyNotes.push_back(
+        formatString("itemTraded %d %d %d", amount, donation ? 1 : 0, customer ? customer->getEntityNumber() : -1));
+}
+
+DatabaseEntry* Covenant::getRandomVendorItemSkew() const
+{
+    if (!definition || definition->vendorItemSkew.empty() || !gDatabase)
+        return nullptr;
+    const Array<String>& names = definition->vendorItemSkew;
+    return gDatabase->findEntry(names[randomInt(static_cast<int>(names.size()), 0)]);
+}
+
+// ---- What its ships ask of it ----
+
+namespace {
+
+String positionNote(const char* what, const Position& position)
+{
+    return formatString("%s %d %g %g", what, position.level, position.x, position.y);
+}
+
+} // namespace
+
+Position Covenant::getExplorationGoal(Entity*, const Position&)
+{
+    return Position();
+}
+
+Position Covenant::getColonizeGoal(Entity*, const Position&)
+{
+    return Position();
+}
+
+Position Covenant::getAttackGoal(Entity*, const Position&)
+{
+    return Position();
+}
+
+Position Covenant::getGuardGoal(Entity*, const Position&)
+{
+    return Position();
+}
+
+Position Covenant::getFoodFreighterGoal(Entity*, Entity*)
+{
+    return Position();
+}
+
+Position Covenant::getMineralsFreighterGoal(Entity*, Entity*)
+{
+    return Position();
+}
+
+Position Covenant::getGoodsFreighterGoal(Entity*, Entity*)
+{
+    return Position();
+}
+
+Position Covenant::getCruiseLinerGoal(Entity*, Entity*)
+{
+    return Position();
+}
+
+Position Covenant::getDiplomatGoal(Entity*, Entity*)
+{
+    return Position();
+}
+
+float Covenant::getPlanetDefense(const Entity*) const
+{
+    return 0.0f;
+}
+
+float Covenant::getPlanetDefenseNeeded(const Entity*) const
+{
+    return 0.0f;
+}
+
+void Covenant::onPositionVisited(const Position& position)
+{
+    diplomacyNotes.push_back(positionNote("positionVisited", position));
+}
+
+void Covenant::forgetPlanetKnowledge(const Position& position)
+{
+    diplomacyNotes.push_back(positionNote("forgetPlanet", position));
+}
+
+void Covenant::onPlanetConquered(Entity*, Entity* planet)
+{
+    diplomacyNotes.push_back(formatString("planetConquered %d", planet ? planet->getEntityNumber() : -1));
+}
+
+void Covenant::changeRelationSigned(int covenantIndex, float amount, int cause)
+{
+    if (amount != 0.0f)
+        changeRelation(covenantIndex, amount, amount > 0.0f, nullptr, cause);
+}
+
+void Covenant::onTripCompleted(int role)
+{
+    diplomacyNotes.push_back(formatString("tripCompleted %d", role));
+}
+
+void Covenant::sayStatement(Covenant* to, const String& textKey, const String& arguments)
+{
+    diplomacyNotes.push_back(
+        formatString("statement %d %s %s", to ? to->index : -1, textKey.c_str(), arguments.c_str()));
 }

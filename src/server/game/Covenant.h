@@ -25,6 +25,7 @@ class DatabaseEntry;
 class Entity;
 class ItemBase;
 class PackedData;
+class PlanetType;
 class Quest;
 
 const int CovenantInfluenceCount = 4;
@@ -260,6 +261,81 @@ class Covenant : public CovenantBase {
     // A random item type special to the covenant, for the military win's
     // reward; null until covenants have them.
     virtual DatabaseEntry* getRandomComponentType() const { return nullptr; }
+    // A guard item or relic placed into or taken out of a member's house
+    // slot; each notes its call in requests ("spawnGuard 3").
+    virtual void spawnGuard(ItemBase*, int slot) { requests.push_back(formatString("spawnGuard %d", slot)); }
+    virtual void placeRelic(ItemBase*, int slot) { requests.push_back(formatString("placeRelic %d", slot)); }
+    virtual void removeGuard(int slot) { requests.push_back(formatString("removeGuard %d", slot)); }
+    virtual void removeRelicDisplay(int slot) { requests.push_back(formatString("removeRelic %d", slot)); }
+
+    // ---- What its vendors ask of it (seams until the covenants issue) ----
+    // A customer traded with one of its vendors: amount is what changed
+    // hands (negative for a buyback), donation marks an item given to the
+    // market. Noted in diplomacyNotes ("itemTraded 70 0 5").
+    virtual void onItemTraded(int amount, bool donation, Entity* customer);
+    // A research technology its vendors favour; none until research exists.
+    virtual DatabaseEntry* getRandomResearchTech() const { return nullptr; }
+    // One of its definition's vendor item skews, drawn on stream 0; null
+    // without any.
+    virtual DatabaseEntry* getRandomVendorItemSkew() const;
+
+    // ---- What its planets ask of it (hooks until the covenants issue) ----
+    // A member joins or leaves; here only planets are kept, in planets.
+    virtual void addMember(Entity* member);
+    virtual void removeMember(Entity* member);
+    // Its planets still in the world that it owns.
+    int getNumPlanets() const;
+    // What its definition gives a planet of the type: population per size
+    // and food per population on top of the type's own.
+    float getExtraPopulation(const PlanetType* type) const;
+    float getFoodBonus(const PlanetType* type) const;
+    // The share of their minerals, technology and money its planets
+    // deliver; 1 here.
+    virtual float getProductionFactor() const { return 1.0f; }
+    bool canRecruitMonsters() const;
+    // Its station entry of a kind; none here.
+    virtual DatabaseEntry* getStationEntry(int /*kind*/) const { return nullptr; }
+    // One of its planets finished a production round; a computer-run
+    // covenant lets that planet recruit a subrace monster.
+    virtual void onPlanetProductionRound(Entity* planet);
+    // A computer-run covenant left without planets is destroyed, the killer
+    // credited.
+    void checkForDestruction(Entity* killer);
+
+    // ---- What its ships ask of it (hooks until the covenants issue) ----
+    // Goals answer a position, level -1 for none (here always none); ship
+    // and home may be null. The notices note their call in diplomacyNotes
+    // ("positionVisited 1 20 30"). A test installs its own covenant.
+    virtual Position getExplorationGoal(Entity* ship, const Position& from);
+    virtual Position getColonizeGoal(Entity* ship, const Position& from);
+    virtual Position getAttackGoal(Entity* ship, const Position& from);
+    // A post for a spare guard among its planets short of guards.
+    virtual Position getGuardGoal(Entity* ship, const Position& from);
+    virtual Position getFoodFreighterGoal(Entity* ship, Entity* home);
+    virtual Position getMineralsFreighterGoal(Entity* ship, Entity* home);
+    virtual Position getGoodsFreighterGoal(Entity* ship, Entity* home);
+    virtual Position getCruiseLinerGoal(Entity* ship, Entity* home);
+    virtual Position getDiplomatGoal(Entity* ship, Entity* home);
+    // The power of the ship's guards and what its role needs; 0 and 0 here,
+    // so a ship never waits for guards.
+    virtual float getPlanetDefense(const Entity* ship) const;
+    virtual float getPlanetDefenseNeeded(const Entity* ship) const;
+    // Its ships, for the number of guards a ship may take; 0 here.
+    virtual int getShipCount() const { return 0; }
+    // A scout reached the position.
+    virtual void onPositionVisited(const Position& position);
+    // It found no planet where it thought one was.
+    virtual void forgetPlanetKnowledge(const Position& position);
+    // Its colony ship found the planet taken by another covenant.
+    virtual void onPlanetConquered(Entity* ship, Entity* planet);
+    // Relation toward the covenant of that index by a signed amount; nothing
+    // for 0.
+    virtual void changeRelationSigned(int covenantIndex, float amount, int cause);
+    // A freighter (roles 5 to 7), cruise liner (8) or diplomat (9) arrived.
+    virtual void onTripCompleted(int role);
+    // A diplomacy text (a localisation key and its arguments) to another
+    // covenant.
+    virtual void sayStatement(Covenant* to, const String& textKey, const String& arguments);
 
     int level = 1;
     Array<Time> treatyStarts;     // by covenant index

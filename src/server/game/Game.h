@@ -722,12 +722,12 @@ class Game : public GameBase, public EntityWorld {
     Array<std::unique_ptr<SearchScratch>> searchScratch;
     int searchDepth = 0;
 
-    // ---- Stand-in for the spawn system's object spawn (GameSeams.cpp) ----
+    // ---- The object spawn by name (GameSeams.cpp) ----
     // The entity of the named entry at position (at the nearest open spot
     // when asked), set up for its level and added to the table; null for an
-    // unknown entry, a kind not made yet or a full table. Until the spawn
-    // system exists the kind follows the entry's type (and its "ObjectType"
-    // or trigger keys for plain objects), unless objectKindOf makes it.
+    // unknown entry or a full table. The loaded spawn system's factory makes
+    // it; without one (or while objectKindOf makes it) the kind follows the
+    // entry's type and its "ObjectType" or trigger keys.
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
@@ -1153,8 +1153,8 @@ class Game : public GameBase, public EntityWorld {
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);
     // What the planet status reply reads of a planet for a population: its
-    // productions with its covenant's bonuses and its growth rate. All 0
-    // until planets exist and install this.
+    // productions with its covenant's bonuses and its growth rate (the
+    // planet's own operations unless a test installs another).
     struct PlanetOutput {
         float food = 0.0f;
         float minerals = 0.0f;
@@ -1162,7 +1162,8 @@ class Game : public GameBase, public EntityWorld {
         float money = 0.0f;
         float growth = 0.0f;
     };
-    std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf;
+    std::function<PlanetOutput(const Actor& planet, float population)> planetOutputOf = &Game::getPlanetOutput;
+    static PlanetOutput getPlanetOutput(const Actor& planet, float population);
     // The world state (network object type 3) for player, or for nobody
     // (the weather then of level 0); the caller put the stream in delta mode.
     void writeWorldState(Player* player, PackedData& data);
@@ -1337,12 +1338,14 @@ class Game : public GameBase, public EntityWorld {
     // Renaming a planet whose name repeats one of its level tries this many
     // new seeds, then keeps the last name with a log line.
     static const int maxPlanetRenames = 32;
-    // Stand-ins until the planets issue (the actor's planet operations): a
-    // planet's maximum population for a covenant (null: none) and its
-    // colonised operation (the starting population, home or not, and the
-    // covenant's planet list).
-    static float getPlanetMaxPopulation(const Actor& planet, const Covenant* covenant);
+    // The planet takes its starting people (home or not) and joins the
+    // covenant's planets; a home planet becomes the covenant's home.
     void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
+    // Seam until the spawn system gives chests: a discovery's find, the chest
+    // entry given to receiver near a place at a monster level; nothing while
+    // unset.
+    std::function<void(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)>
+        giveChestNear;
     Array<unsigned> levelCovenantMasks; // per level; bit i = covenant i (0 to 30)
     // Helpers of the race operations. A failed quest is reported to the
     // players and dropped when nobody accepted it.

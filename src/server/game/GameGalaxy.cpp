@@ -97,7 +97,7 @@ float Game::standInPlanetValue(const Covenant& covenant, const Entity& planet, c
     const auto* actor = dynamic_cast<const Actor*>(&planet);
     if (!actor || planet.getCovenantIndex() != -1)
         return 0.0f;
-    const float population = getPlanetMaxPopulation(*actor, &covenant);
+    const float population = actor->getMaxPopulation(&covenant);
     if (!home || !gWorld)
         return population;
     const int jumps = gWorld->getJumpDistance(home->getPosition().level, planet.getPosition().level);

@@ -60,7 +60,7 @@ Entity* Game::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covena
         for (Actor* planet : planets) {
             if (planet->getCovenantIndex() != -1)
                 continue;
-            const float population = getPlanetMaxPopulation(*planet, covenant);
+            const float population = planet->getMaxPopulation(covenant);
             if (population > foundPopulation) {
                 found = planet;
                 foundPopulation = population;

@@ -12,6 +12,7 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/game/Vendor.h"
+#include "server/items/Item.h"
 #include "shared/World.h"
 
 namespace {
@@ -32,11 +33,12 @@ bool isSearchQueued(const Array<ItemSearch>& searches, const Entity* searcher, c
     return false;
 }
 
-// Only vendors stock items; a planet that is none refuses.
+// Only vendors stock items; a planet that is none refuses. The item takes
+// the searched level as its ego level, so the next pass finds it.
 bool stockItemAt(Entity* entity, DatabaseEntry* itemEntry, int level)
 {
     auto* vendor = dynamic_cast<Vendor*>(entity);
-    return vendor && vendor->stockItem(itemEntry, level, false);
+    return vendor && vendor->stockItem(itemEntry, level, true);
 }
 
 String levelNameOf(const Entity& entity)
@@ -152,20 +154,20 @@ void Game::updateItemSearches()
         const bool known = !vendorCovenant || vendorCovenant->hasMet(searcher->getCovenant());
         for (int stockSlot = 0; stockSlot < vendor->getNumStockSlots(); ++stockSlot) {
             ++lookedAt;
-            const VendorStockItem* item = vendor->getStockItem(stockSlot);
-            if (!item || item->entry != search.itemEntry || item->itemLevel < search.minItemLevel)
+            const Item* item = vendor->getStockItem(stockSlot);
+            if (!item || item->getDatabaseEntry() != search.itemEntry || item->getEffectiveLevel() < search.minItemLevel)
                 continue;
             search.found = true;
             if (known)
                 tellPlayer(*this, player,
                            LocalizationSystem::makeKey("ItemSearchData", "%s %s %d %s",
                                                        getEntityDisplayName(vendor).c_str(), itemName.c_str(),
-                                                       item->itemLevel, levelNameOf(*vendor).c_str()),
+                                                       item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            MessageForeignNews);
             else
                 tellPlayer(*this, player,
                            LocalizationSystem::makeKey("ItemSearchDataUnknownRace", "%s %d %s", itemName.c_str(),
-                                                       item->itemLevel, levelNameOf(*vendor).c_str()),
+                                                       item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
                            MessageForeignNews);
         }
     }

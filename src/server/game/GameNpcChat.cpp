@@ -155,8 +155,8 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     replacement->setPreviousPosition(actor->getPreviousPosition());
     replacement->setDirection(actor->getDirection(), false);
     replacement->setHidden(false);
-    replacement->gargoyle = false;
-    replacement->gargoyleStatue = false;
+    // The flags alone would leave the statue's effects on it.
+    replacement->clearGargoyle();
 
     const String killerName = getEntityDisplayName(actor, true);
     const String victimName = getEntityDisplayName(prey, true);

@@ -3,10 +3,9 @@
 // level covenant masks, and the ways a covenant's territory breaks apart
 // (a planet defecting, a new race, a race split, a subrace).
 //
-// The planets' own operations (maximum population, the colonised step) are
-// stand-ins here until the planets issue gives Actor its planet part; the
-// covenant set-up, relations and knowledge copying are the least the race
-// operations need until the covenants issue.
+// The planets' own operations (maximum population, production, the colonised
+// step) are the actor's; the covenant set-up, relations and knowledge copying
+// are the least the race operations need until the covenants issue.
 #include <algorithm>
 #include <cmath>
 
@@ -63,18 +62,6 @@ int countPlanets(const Covenant* covenant)
     return count;
 }
 
-void forgetPlanet(Covenant* covenant, const Entity* planet)
-{
-    if (!covenant)
-        return;
-    Array<SafePtr<Entity>>& list = covenant->planets;
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [planet](const SafePtr<Entity>& held) { return !held.get() || held.get() == planet; }),
-               list.end());
-    if (covenant->homePlanet.get() == planet)
-        covenant->homePlanet = nullptr;
-}
-
 // The quest's giver or subject is this entity.
 bool isBoundTo(const Quest& quest, const Entity* entity)
 {
@@ -83,32 +70,27 @@ bool isBoundTo(const Quest& quest, const Entity* entity)
 
 } // namespace
 
-// ---- Stand-ins of the planet's own operations ----
-
-float Game::getPlanetMaxPopulation(const Actor& planet, const Covenant* covenant)
-{
-    const MonsterType* type = planet.getMonsterType();
-    if (!planet.planetType || !type)
-        return 0.0f;
-    const float bonus = covenant && covenant->definition
-                            ? covenant->definition->getPlanetBonusMaxPopulationMult(planet.planetType)
-                            : 0.0f;
-    return planet.planetType->getMaxPopulation(type->planetSize, bonus);
-}
+// ---- The planet's side ----
 
 void Game::onPlanetColonized(Actor& planet, Covenant* covenant, bool home)
 {
     if (!covenant)
         return;
-    float population = 0.0f;
-    if (gGameRules)
-        population = home ? gGameRules->homePlanetStartingPopulation : gGameRules->planetStartingPopulation;
-    population *= covenant->getCovenantMultiplier(CovenantMultiplierTypeInitialPopulation);
-    planet.setStat(StatPopulation, static_cast<int>(std::floor(population)));
-    forgetPlanet(covenant, &planet);
-    covenant->planets.push_back(SafePtr<Entity>(&planet));
+    planet.onPlanetColonised(covenant, home);
+    covenant->addMember(&planet);
     if (home)
         covenant->homePlanet = &planet;
+}
+
+Game::PlanetOutput Game::getPlanetOutput(const Actor& planet, float population)
+{
+    PlanetOutput output;
+    output.food = planet.getFoodProduction(population);
+    output.minerals = planet.getMineralsProduction(population, true);
+    output.technology = planet.getTechnologyProduction(population, true);
+    output.money = planet.getMoneyProduction(population, true);
+    output.growth = planet.populationGrowth;
+    return output;
 }
 
 // ---- Look-ups ----
@@ -245,7 +227,7 @@ void Game::transferPlanet(Actor* planet, Covenant* covenant)
     for (Quest* quest : bound)
         failQuest(quest, questFailPlanetChangedHands);
 
-    forgetPlanet(planet->getCovenant(), planet);
+    // The old covenant drops it as it changes hands.
     planet->setCovenantIndex(covenant->index);
     onPlanetColonized(*planet, covenant, false);
     updateLevelCovenantMask(planet->getPosition().level);
@@ -297,7 +279,7 @@ void Game::planetLeavesCovenant(Actor* planet)
         return;
     Covenant* taker =
         getRandomCovenant(false, nullptr, false, false, false, false, Position(), false, false, false, false);
-    if (!taker || !taker->isComputerRun() || taker == owner || !(getPlanetMaxPopulation(*planet, taker) > 0.0f))
+    if (!taker || !taker->isComputerRun() || taker == owner || !(planet->getMaxPopulation(taker) > 0.0f))
         return;
     transferPlanet(planet, taker);
     reportPlanetTaken(owner, taker);
@@ -534,7 +516,7 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
 void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
 {
     if (!planet || !former || !killer || countActiveCovenants() > maxActiveCovenants - 1 || !gGameRules ||
-        !gDatabase || !(getPlanetMaxPopulation(*planet, nullptr) > 0.0f))
+        !gDatabase || !(planet->getMaxPopulation(nullptr) > 0.0f))
         return;
     auto* killerActor = dynamic_cast<Actor*>(killer);
     const Covenant* killerCovenant = killer->getCovenant();

@@ -1,6 +1,6 @@
-// Stand-ins for services of subsystems not built yet, in their least form:
-// the spawn system's object spawn by entry name. The issues that build
-// those subsystems replace them.
+// The world's object spawn by entry name: the spawn system's factory, or,
+// in a world run without a loaded spawn system (tests of other parts), a
+// plain form that follows the entry's type.
 #include "assets/Database.h"
 #include "core/LogSystem.h"
 #include "server/entities/Chest.h"
@@ -16,6 +16,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/game/Game.h"
+#include "server/game/SpawnSystem.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -62,6 +63,10 @@ Entity* makeKindOfEntry(DatabaseEntry* entry, const Position& position)
 
 Entity* Game::spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot)
 {
+    // The spawn system's factory makes it once the spawn system has its
+    // settings; a world run without one keeps the plain form below.
+    if (gSpawnSystem && gSpawnSystem->isLoaded() && !objectKindOf)
+        return gSpawnSystem->spawnObjectByName(entryName, position, findOpenSpot);
     DatabaseEntry* entry = gDatabase && !entryName.empty() ? gDatabase->findEntry(entryName) : nullptr;
     if (!entry) {
         if (!entryName.empty())

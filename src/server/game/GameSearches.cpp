@@ -6,6 +6,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/entities/Chest.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
 #include "server/creatures/Actor.h"
@@ -28,6 +29,8 @@ Vector2 pointOf(const Position& position)
 enum class EntityKind { Gate, Projectile, Chest, Torch };
 bool isOfKind(const Entity* entity, EntityKind kind)
 {
+    if (kind == EntityKind::Chest)
+        return dynamic_cast<const Chest*>(entity) != nullptr;
     return kind == EntityKind::Projectile && dynamic_cast<const Projectile*>(entity);
 }
 

@@ -24,6 +24,7 @@
 #include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -275,7 +276,11 @@ class WorldReader {
                 numberTaken[number] = true;
             }
             game.loadSlot = number;
-            Entity* entity = game.spawnObjectByName(header.entryName, header.position, false);
+            // The spawn system's factory restores it; a world run without
+            // one makes it by name.
+            Entity* entity = gSpawnSystem && gSpawnSystem->isLoaded() && !game.objectKindOf
+                                 ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
+                                 : game.spawnObjectByName(header.entryName, header.position, false);
             game.loadSlot = -1;
             if (!entity)
                 return refuse(formatString("no entity can be made of \"%s\"", header.entryName.c_str()));

@@ -1,27 +1,220 @@
+// The player's core: construction, reset, the restart of a kept player, the
+// "Player" event class, the quest journal stand-in, gates and the client
+// commands that later issues fill in.
 #include "server/game/Player.h"
 
+#include "assets/Database.h"
+#include "core/ClassInfo.h"
+#include "core/EventSystem.h"
+#include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/entities/FactionSystem.h"
+#include "server/entities/Stash.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/Quest.h"
+#include "shared/World.h"
+
+namespace {
+
+// The event types the player adds; other code names them by these strings.
+const char* const playerEventNames[] = {"ThrowItem", "EscapePodRescue"};
+Event* playerEventTypes[2] = {};
+// The class record the types were registered for (cleared with the registry).
+ClassInfo* playerTypesRegisteredFor = nullptr;
+
+Event* playerEventType(const char* name)
+{
+    for (int i = 0; i < 2; ++i)
+        if (String(playerEventNames[i]) == name)
+            return playerEventTypes[i];
+    return nullptr;
+}
+
+int worldDifficulty()
+{
+    return gWorld ? gWorld->getDifficulty() : 0;
+}
+
+} // namespace
+
+// ---- The "Player" event class ----
+
+ClassInfo* Player::classInfo = nullptr;
+
+ClassInfo* Player::registerClass()
+{
+    if (!classInfo && gClassRegistry) {
+        Sentient::registerClass();
+        classInfo = registerClassInfo("Player", "Sentient", &Player::registerEventTypes, &Player::addEventHandlers);
+        clearWithRegistry(&classInfo);
+        registerEventTypes();
+        addEventHandlers();
+    }
+    return classInfo;
+}
+
+ClassInfo* Player::getClassInfo() const
+{
+    return classInfo ? classInfo : Sentient::getClassInfo();
+}
+
+void Player::registerEventTypes()
+{
+    if (!classInfo || !gEventSystem || playerTypesRegisteredFor == classInfo)
+        return;
+    for (int i = 0; i < 2; ++i)
+        playerEventTypes[i] = gEventSystem->registerEvent(playerEventNames[i]);
+    playerTypesRegisteredFor = classInfo;
+    clearWithRegistry(&playerTypesRegisteredFor);
+}
+
+void Player::addEventHandlers()
+{
+    if (!classInfo || playerTypesRegisteredFor != classInfo)
+        return;
+    classInfo->addEventHandler(playerEventType("ThrowItem"), EventHandler<Listener>(&Player::onThrowItemEvent));
+    classInfo->addEventHandler(playerEventType("EscapePodRescue"),
+                               EventHandler<Listener>(&Player::onEscapePodRescueEvent));
+    classInfo->addEventHandler(Sentient::eventType("SuccessfulKill"),
+                               EventHandler<Listener>(&Player::onSuccessfulKillEvent));
+    classInfo->addEventHandler(Sentient::eventType("CreateGate"), EventHandler<Listener>(&Player::onCreateGateEvent));
+    classInfo->addEventHandler(Sentient::eventType("Resurrect"), EventHandler<Listener>(&Player::onResurrectEvent));
+}
+
+// Throwing, the escape-pod rescue, gate creation and resurrection are the
+// later player issues' handlers.
+void Player::onThrowItemEvent(Event*) {}
+void Player::onEscapePodRescueEvent(Event*) {}
+void Player::onCreateGateEvent(Event*) {}
+void Player::onResurrectEvent(Event*) {}
+
+// ---- Life cycle ----
 
 Player::Player()
 {
+    registerClass();
     for (int& slot : questSlots)
         slot = -1;
+    covenant = nullptr;
+    if (gGameRules) {
+        setBaseLightIntensity(gGameRules->playerBaseLightIntensity);
+        Color color;
+        float falloff = 0.0f;
+        getLight(color, falloff);
+        setLight(gGameRules->playerLightColor, falloff);
+    }
+    playerFlags.assign(PlayerFlagCount, false);
+    // The class (and the attributes and statistics that follow from it)
+    // comes with the join record; the world's tests still stand their
+    // players up without one.
+    setBaseAttributesFromClass();
+    recalculateStats(false);
+    setHealth(getMaxHealth());
+    inventory->setOwner(this);
+    setInventorySizes();
+    for (int group = InventoryGroupIndexLoot; group <= InventoryGroupIndexLootBag8; ++group)
+        inventory->setInventoryShared(group, true);
+    addStatusEffectByName("StatusEffectBasicRegen", this, 1, false);
+    funStats.setSize(CharacterFunStatCount);
+    funStats.set(CharacterFunStatStrongestMonsterDefeated, -1);
+    funStats.set(CharacterFunStatStrongestMonsterKilledBy, -1);
+    funStats.set(CharacterFunStatWeakestMonsterKilledBy, -1);
+    for (Quest*& quest : quests) {
+        quest = new Quest;
+        quest->playerCopy = true;
+    }
+    for (Timer& timer : itemTimers)
+        timers.add(&timer);
+    carriedGates.sectionMode = true;
+    if (gFactionSystem)
+        factionIndex = gFactionSystem->playerFaction;
+    timers.add(&staminaTimer);
+    collisionMask = CollisionMaskPlayer;
+    petStance = 1;
+    equipCompareFlag = false;
+    friendlyPlanetEffectActive = false;
+    reset();
 }
 
-bool Player::isFlagBitSet(int index) const
+Player::~Player()
 {
-    return index >= 0 && index < static_cast<int>(playerFlags.size()) && playerFlags[index];
+    reset();
+    // The covenant keeps no list of its players until the covenants issue.
+    covenant = nullptr;
+    // The gate entities belong to the world; removing them comes with the
+    // player's gates issue.
+    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
+        if (questSlots[slot] != -1)
+            declineQuest(slot);
+        delete quests[slot];
+        quests[slot] = nullptr;
+    }
 }
 
-void Player::setFlagBit(int index, bool value)
+void Player::reset()
 {
-    if (index < 0)
-        return;
-    if (index >= static_cast<int>(playerFlags.size()))
-        playerFlags.resize(index + 1, false);
-    playerFlags[index] = value;
+    anchorLevel = -1;
+    interactionMode = InteractionNone;
+    enemyTarget = nullptr;
+    currentTarget = nullptr;
+    interactionSentient = nullptr;
+    interactionActor = nullptr;
+    interactionStash = nullptr;
+    interactionCovenant = nullptr;
+    playerGateEntities[0] = playerGateEntities[1] = nullptr;
+    raidGateEntities[0] = raidGateEntities[1] = nullptr;
+    for (Quest* quest : quests)
+        if (quest) {
+            quest->clear();
+            quest->playerCopy = true;
+        }
+    knownGates.clear();
+    carriedGates.clear();
+    warpPending = false;
+    for (SpreeTracker& tracker : sprees)
+        tracker.clear();
+    lowestHealth = 0;
+    moving = false;
+    winConfirmed = false;
+    introducedNpcs.clear();
+    tradeRequester = nullptr;
+    tradeRequestTarget = nullptr;
+    tradePartner = nullptr;
+    tradeCount = 0;
+    finalTradeCount = -1;
+    boundGate = -1;
+    velocity = 0.0f;
+}
+
+void Player::rejoinAfterRestart()
+{
+    carriedGates.copyKnownFrom(knownGates);
+    GateInfoList keptSections;
+    keptSections.sectionMode = true;
+    keptSections.copyKnownFrom(carriedGates);
+    GateInfoList keptLevels;
+    keptLevels.copyKnownFrom(knownGates);
+    reset();
+    visitedLevels.assign(gWorld ? gWorld->getNumLevels() : 0, false);
+    // Starting the new world (startNewWorld) comes with the death and
+    // resurrection issue.
+    setStateFlag(PlayerFlagTeleportStone, true);
+    knownGates.build();
+    knownGates.copyKnownFrom(keptLevels);
+    knownGates.copyKnownFrom(keptSections);
+    carriedGates.build();
+    carriedGates.copyKnownFrom(keptSections);
+    if (gGame)
+        warp(gGame->getStartPosition(), true);
+}
+
+// ---- Quest journal ----
+
+Quest* Player::getQuestCopy(int slot) const
+{
+    return slot >= 0 && slot < PlayerQuestSlots ? quests[slot] : nullptr;
 }
 
 bool Player::addQuest(int questIndex)
@@ -88,14 +281,18 @@ void Player::failQuestCopy(int questIndex, int, int)
         failedQuests.push_back(questIndex);
 }
 
+// ---- Gates ----
+
 void Player::activateGate(int gateLevel, bool)
 {
-    knownGates.push_backUnique(gateLevel);
+    if (gateLevel >= 0)
+        knownGates.setKnownByLevel(gateLevel, worldDifficulty(), true, true);
 }
 
 bool Player::isGateKnown(int gateLevel) const
 {
-    return knownGates.find(gateLevel) != -1;
+    const GateInfo* record = knownGates.findByLevel(gateLevel, worldDifficulty());
+    return record && record->known;
 }
 
 bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)
@@ -111,17 +308,6 @@ int Player::changeReputation(int amount, int)
     int applied = static_cast<int>(static_cast<float>(amount) * reputationScale);
     reputation += applied;
     return applied;
-}
-
-int Player::getGameStat(int stat) const
-{
-    auto found = gameStats.find(stat);
-    return found == gameStats.end() ? 0 : found->second;
-}
-
-void Player::addGameStat(int stat, int amount)
-{
-    gameStats[stat] += amount;
 }
 
 Player::GivenItem Player::giveItemByName(const String& name)
@@ -156,18 +342,6 @@ void tellPlayer(Player* player, const char* text)
 
 } // namespace
 
-void Player::useSkill(int tree, int index, const Position& mouse, Entity* target)
-{
-    requests.push_back(formatString("useSkill %d %d %s %d", tree, index, positionText(mouse).c_str(),
-                                    entityNumberOf(target)));
-}
-void Player::increaseAttribute(const String& name) { requests.push_back("increaseAttribute " + name); }
-void Player::decreaseAttribute(const String& name) { requests.push_back("decreaseAttribute " + name); }
-void Player::increaseSkill(int tree, int index) { requests.push_back(formatString("increaseSkill %d %d", tree, index)); }
-void Player::decreaseSkill(int tree, int index, bool paid, bool ownStat)
-{
-    requests.push_back(formatString("decreaseSkill %d %d %d %d", tree, index, paid ? 1 : 0, ownStat ? 1 : 0));
-}
 void Player::resurrectOrEscape() { requests.push_back("resurrectOrEscape"); }
 void Player::useTeleportStone() { requests.push_back("useTeleportStone"); }
 void Player::confirmWarp(const Position& position) { requests.push_back("confirmWarp " + positionText(position)); }
@@ -188,45 +362,6 @@ void Player::dropItem(int group, int slot, Entity* target)
 {
     requests.push_back(formatString("dropItem %d %d %d", group, slot, entityNumberOf(target)));
 }
-void Player::sellItem(int group, int slot, int newGroup, int newSlot)
-{
-    requests.push_back(formatString("sellItem %d %d %d %d", group, slot, newGroup, newSlot));
-}
-void Player::buyItem(int slot, int newGroup, int newSlot)
-{
-    requests.push_back(formatString("buyItem %d %d %d", slot, newGroup, newSlot));
-}
-void Player::gambleItem(int slot, int newGroup, int newSlot)
-{
-    requests.push_back(formatString("gambleItem %d %d %d", slot, newGroup, newSlot));
-}
-void Player::repairItem(int group, int slot) { requests.push_back(formatString("repairItem %d %d", group, slot)); }
-void Player::payCrew(int group, int slot) { requests.push_back(formatString("payCrew %d %d", group, slot)); }
-void Player::tryToReducePowerLoad(int group, int slot)
-{
-    requests.push_back(formatString("tryToReducePowerLoad %d %d", group, slot));
-}
-void Player::tryToEnhanceItem(int group, int slot)
-{
-    requests.push_back(formatString("tryToEnhanceItem %d %d", group, slot));
-}
-void Player::tryToIncreaseDurability(int group, int slot)
-{
-    requests.push_back(formatString("tryToIncreaseDurability %d %d", group, slot));
-}
-void Player::tryToCustomOrder(int group, int slot)
-{
-    requests.push_back(formatString("tryToCustomOrder %d %d", group, slot));
-}
-void Player::splitItem(int group, int slot) { requests.push_back(formatString("splitItem %d %d", group, slot)); }
-void Player::identifyAll(bool free) { requests.push_back(formatString("identifyAll %d", free ? 1 : 0)); }
-void Player::repairAll(bool free) { requests.push_back(formatString("repairAll %d", free ? 1 : 0)); }
-void Player::repairStructure(bool free, bool silent)
-{
-    requests.push_back(formatString("repairStructure %d %d", free ? 1 : 0, silent ? 1 : 0));
-}
-void Player::orderNewItem() { requests.push_back("orderNewItem"); }
-void Player::orderNewGoodsItem() { requests.push_back("orderNewGoodsItem"); }
 void Player::orderNewCrew() { requests.push_back("orderNewCrew"); }
 void Player::throwItem(int group, int slot, const Position& target)
 {

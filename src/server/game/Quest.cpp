@@ -119,6 +119,22 @@ void Quest::onAnswer(Player*, Entity*, int) {}
 void Quest::onCovenantsMet(Covenant*) {}
 void Quest::onActorKilled(Entity*, Entity*) {}
 bool Quest::countsKill(Entity*) const { return false; }
+bool Quest::countsMonsterType(const MonsterType* target) const
+{
+    return target && isOpen() && targetMonsterType == target &&
+           (type == QuestTypeMonsterQuestItem || type == QuestTypeDeadlyPoison || type == QuestTypePetrify ||
+            type == QuestTypePlague || type == QuestTypeIllness);
+}
+void Quest::getQuestItemDrop(DatabaseEntry*& item, float& chance) const
+{
+    item = nullptr;
+    chance = 0.0f;
+    if (!definitionEntry || !gDatabase)
+        return;
+    const String name = definitionEntry->getString("QuestItem");
+    item = name.empty() ? nullptr : gDatabase->findEntry(name);
+    chance = definitionEntry->getFloat("QuestItemDropChance", 0.0f);
+}
 void Quest::onSkipped(Player*) {}
 void Quest::onDeclined() {}
 void Quest::onCompleted() { complete = true; }

@@ -16,6 +16,7 @@
 class Covenant;
 class DatabaseEntry;
 class Entity;
+class Event;
 class ItemBase;
 class MonsterType;
 class PackedData;
@@ -130,6 +131,12 @@ class Quest {
     virtual void onActorKilled(Entity* actor, Entity* killer);
     // A kill that may advance a kill goal; true when it counted.
     virtual bool countsKill(Entity* actor) const;
+    // Loot seams, in their least form: a kill of type counts while the
+    // quest is open, of a monster-kill kind and aimed at that type; the
+    // item a kill may drop and its chance come from the definition's
+    // "QuestItem" and "QuestItemDropChance".
+    virtual bool countsMonsterType(const MonsterType* type) const;
+    virtual void getQuestItemDrop(DatabaseEntry*& item, float& chance) const;
     virtual void advanceProgress(int steps);
     // What talking to the NPC does to the player.
     virtual void applyNpcEffect(Player* player, Entity* npc);
@@ -147,7 +154,13 @@ class Quest {
     virtual void onSkipped(Player* player);
     virtual void onDeclined();
     virtual void onCompleted();
+    // A player offers every event it handles to each quest slot; nothing
+    // here.
+    virtual void onPlayerEvent(Event*) {}
     // ---- Seams of the world story until the quests issue (nothing here) ----
+    // A town NPC settles the quest: success, failure or nothing, weighted
+    // by the three factors.
+    virtual void settleByNpc(Entity*, float, float, float) {}
     // A player-controlled killer killed a covenant member.
     virtual void onCovenantMemberKilled(Entity* actor, Entity* killer);
     // A covenant was destroyed: quests against it complete, quests for it
@@ -185,4 +198,6 @@ class Quest {
     // Shown as found late in the journal (the quests issue sets it); a
     // covenant's starting quest clears it.
     bool discoveredLate = false;
+    // The object is a player's copy of a world quest (a journal slot).
+    bool playerCopy = false;
 };

@@ -12,13 +12,16 @@
 // entities call the virtual seams below; tests may install a stand-in that
 // overrides them.
 //
-// Level placement (filling level blocks, monsters, special rooms) is a later
-// issue: those seams answer nothing here.
+// Level placement fills level blocks with monsters, chests, traps and
+// objects; the object factory makes every named world object; loot drops
+// fill dead monsters, opened chests and broken projectiles.
 //
 // Sources: src/server/spawn/ (SpawnTable.cpp the weighted tables,
 // SpawnSystem.cpp settings and life, SpawnRolls.cpp the rolls,
 // SpawnItems.cpp random items and drops, SpawnCommands.cpp the console;
-// ItemGambles.cpp the vendor gambles on an item).
+// ItemGambles.cpp the vendor gambles on an item; Monsters.cpp monster
+// creation and placement, ObjectFactory.cpp the object factory and spawn
+// positions, Population.cpp block population, Loot.cpp loot drops).
 // Main thread only; nothing locks.
 #include <unordered_map>
 
@@ -26,14 +29,36 @@
 #include "core/String.h"
 #include "rules/GameEnums.h"
 
+class Actor;
 class Chest;
 class DatabaseEntry;
 class Entity;
+class Item;
 class ItemBase;
 class ItemGround;
 class MonsterType;
 class Position;
+class Sentient;
+class TrapGround;
 class WorldModifier;
+
+// The kind of world entity a definition makes (its "ObjectType"; Stash
+// is the town's own kind beyond the eleven).
+enum ObjectKind : int {
+    ObjectKindNormal = 0,
+    ObjectKindDoor,
+    ObjectKindTorch,
+    ObjectKindSecret,
+    ObjectKindItem,
+    ObjectKindMonster,
+    ObjectKindChest,
+    ObjectKindTrap,
+    ObjectKindGate,
+    ObjectKindTrigger,
+    ObjectKindSimpleAnimating,
+    ObjectKindStash,
+    ObjectKindCount
+};
 
 // One weighted candidate of a table.
 struct SpawnInfo {
@@ -155,27 +180,23 @@ class SpawnSystem {
     void loadSettings();
 
     // ---- Seams the server world and the entities call ----
-    // Level placement is a later issue: no block fills, no monster is made.
-    virtual bool spawnBlock(int /*level*/, int /*block*/, bool /*forced*/, bool /*everSpawned*/) { return false; }
-    virtual bool isBlockCentreSpawnable(int /*level*/, int /*block*/) { return false; }
-    virtual Entity* spawnMonster(const Position& /*position*/, MonsterType* /*type*/, int /*optionA*/,
-                                 int /*optionB*/, int /*optionC*/)
+    // The world's block activation (Population.cpp).
+    virtual bool spawnBlock(int level, int block, bool forced, bool everSpawned)
     {
-        return nullptr;
+        return populateBlock(level, block, forced, everSpawned);
     }
+    virtual bool isBlockCentreSpawnable(int level, int block) { return canSpawnInCell(level, block); }
+    // A monster of type placed at position; the world's respawns name no
+    // type and get a random monster of the position's level.
+    virtual Entity* spawnMonster(const Position& position, MonsterType* type, int level, int startRarity,
+                                 int maxRarity);
 
     // ---- Chests and doors ----
     // A random trap definition for a level, or null.
     virtual DatabaseEntry* getRandomTrapEntry(int level) { return pickTrapEntry(level); }
-    // Loot counts and chest contents belong to the loot drops (a later
-    // issue); until then a chest is given nothing.
-    virtual int getNumItemsToDrop(int /*minItems*/, int /*maxItems*/, int /*itemsChance*/) { return 0; }
+    virtual int getNumItemsToDrop(int minItems, int maxItems, int increasedChance);
     // The chest's loot; the number of items made.
-    virtual int spawnChestLoot(Chest& /*chest*/, int /*extraMoney*/, int /*itemsChance*/, int /*magicChance*/,
-                               float /*breakChance*/)
-    {
-        return 0;
-    }
+    virtual int spawnChestLoot(Chest& chest, int extraMoney, int itemsChance, int magicChance, float breakChance);
     // The restricted chests' drops at a position, for a level.
     virtual void dropGold(const Position& position, int level, int extraMoney);
     virtual void dropWeapon(const Position& position, int level, int magicChance);
@@ -184,16 +205,101 @@ class SpawnSystem {
     virtual void dropTech(const Position& position, int level);
 
     // ---- Creatures ----
-    // A dead creature's loot belongs to the loot drops (a later issue).
-    virtual void dropLoot(Entity& /*creature*/, float /*chance*/, int /*money*/, int /*items*/, int /*magic*/) {}
+    // A dead creature's loot (only actors have any).
+    virtual void dropLoot(Entity& creature, float chance, int money, int items, int magic);
     // One pile of amount money at a position.
     virtual void spawnMoney(const Position& position, int amount) { dropMoney(amount, position); }
 
     // ---- Gates ----
     // The special room a secret gate opens at a monster level, or null.
     virtual DatabaseEntry* getSpecialRoom(int monsterLevel) { return pickSpecialRoomEntry(monsterLevel); }
-    // Building the room is level placement (a later issue).
-    virtual void spawnSpecialRoom(DatabaseEntry* /*room*/, const Position& /*corner*/, int /*monsterLevel*/) {}
+    virtual void spawnSpecialRoom(DatabaseEntry* room, const Position& corner, int monsterLevel);
+
+    // ---- Monsters (Monsters.cpp) ----
+    int getMonsterSpawnLevel(const MonsterType* type, int levelIndex) const;
+    // The product of the MonsterRarityMultiplier of the world's quests on
+    // that level aimed at type.
+    float getQuestMonsterRarityMult(int levelIndex, const MonsterType* type) const;
+    int rollMonsterRarity(int levelIndex, const MonsterType* type, int startRarity, int maxRarity) const;
+    int rollPlanetRarity(int levelIndex, int startRarity, int maxRarity) const;
+    // Not yet in the world; null without a type. A Legend or Unique asked
+    // of a type without (or with a held-back) version falls a step.
+    Actor* createMonster(MonsterType* type, int rarity, int level, bool keepModel, bool noExtraEnhancements,
+                         bool restoring, int levelIndex);
+    // The entity a type makes: a Vendor for a vendor type, else an Actor.
+    virtual Actor* newMonsterEntity(MonsterType* type);
+    Actor* createRandomRarityMonster(MonsterType* type, int level, int levelIndex, bool keepModel, int startRarity,
+                                     int maxRarity);
+    // At an open spot near position, which becomes its home; false when the
+    // world refuses it (the caller still owns it).
+    bool placeMonster(Actor* monster, const Position& position, const MonsterType* sourceType, bool restoring);
+    // level -1: the position's level decides.
+    Actor* spawnMonsterOfType(const Position& position, MonsterType* type, int level, int startRarity,
+                              int maxRarity);
+    Actor* spawnMonsterOfArchetype(const Position& position, const String& archetypeName, int level,
+                                   int startRarity, int maxRarity);
+    Actor* spawnMonsterOfEntry(const Position& position, DatabaseEntry* entry, int level, int startRarity,
+                               int maxRarity);
+    Actor* createRandomMonsterForLevel(int levelIndex, float npcChanceMult, bool keepModel, int startRarity,
+                                       int maxRarity);
+    Actor* spawnRandomMonster(const Position& position, int startRarity, int maxRarity);
+    bool isFarFromSameType(const Actor* monster, const Position& position) const;
+    void changeMonsterRarity(Actor* monster, int newRarity);
+    MonsterType* pickRandomMonsterType(int minLevel, int maxLevel) const;
+    MonsterType* pickMonsterTypeOfArchetype(const String& archetypeName, int level) const;
+    // The server item's guard: a Rare monster of the item's source type
+    // beside the holder, following it (installed as summonGuardHook).
+    static void summonGuard(Item* item, Sentient* holder);
+
+    // ---- The object factory (ObjectFactory.cpp) ----
+    // A missing ObjectType follows the definition's entry type.
+    static ObjectKind getObjectKind(const DatabaseEntry* definition);
+    // model is relative to the models folder; entryName empty: the entry
+    // named like the model. Null when nothing was made (an item that went
+    // into a chest included).
+    Entity* spawnObject(const Position& position, const String& model, float direction, const String& entryName,
+                        bool restoring, bool findOpen);
+    Entity* spawnObjectAtTile(int levelIndex, int tileX, int tileY, const String& model, float direction,
+                              const String& entryName, bool restoring, bool findOpen);
+    Entity* spawnObjectWithModel(const Position& position, float direction, const String& modelPath,
+                                 const String& entryName, bool restoring, bool findOpen);
+    virtual Entity* spawnObjectByName(const String& name, const Position& position, bool findOpen);
+    // A saved world's entity of that entry, before its state is read.
+    Entity* restoreObject(const String& name, const Position& position, float direction);
+    Entity* spawnLevelObject(const Position& position);
+    Chest* createChest(int levelIndex, DatabaseEntry* definition, int chestLevel);
+    Entity* spawnChest(const Position& position);
+    TrapGround* createTrap(int levelIndex, int level);
+    Entity* spawnTrap(const Position& position, int level);
+    void spawnEntrySpawns(DatabaseEntry* definition, const Position& corner, int monsterLevel);
+    // The number of objects made.
+    int spawnAdditionalObjects(Entity* entity);
+    Position getRandomPositionInBlock(const Position& corner, bool inset) const;
+    Position getBlockCorner(int levelIndex, int cellIndex) const;
+    bool canSpawnAt(const Position& position) const;
+    bool canSpawnInCell(int levelIndex, int cellIndex) const;
+    Position getRandomSpawnPosition(int levelIndex, bool check) const;
+
+    // ---- Level population (Population.cpp) ----
+    // False while the block must be tried again later.
+    bool populateBlock(int levelIndex, int cellIndex, bool forceMonsters, bool respawn);
+
+    // ---- Loot (Loot.cpp) ----
+    // The ground item, or null (also when the item went to the receiver).
+    ItemGround* createLootItem(int level, const Position& position, Entity* receiver, int moneyExtra, int magicFind,
+                               Entity* source, int startRarity);
+    // out (may be null) gets the ground items.
+    void dropItems(float chance, int minItems, int maxItems, int level, int moneyExtra, int increasedChance,
+                   int magicFind, float groundChance, const Position& position, Entity* receiver, Entity* source,
+                   Array<ItemGround*>* out);
+    void dropMonsterLoot(Actor* monster, float groundChance, int moneyExtra, int increasedChance, int magicFind);
+    void dropQuestItem(Actor* monster);
+    int spawnChestContents(Chest* chest, int moneyExtra, int increasedChance, int magicFind, float breakChance);
+    void dropChestLoot(Entity* bonusEntity, const Position& position, DatabaseEntry* chestDefinition,
+                       int chestLevel);
+    void dropProjectileItems(Entity& projectile, float chance);
+    int getNumExtraSetItems(const ItemBase* item) const;
+    void dropExtraSetItems(const ItemBase* item, const Position& position);
 
     // ---- Tables (SpawnSystem.cpp) ----
     SpawnTable& getTable(SpawnTableIndex index) { return tables[index]; }
@@ -290,6 +396,12 @@ class SpawnSystem {
     int technologyMinLevelBonus = 0;
     int technologyMaxLevelBonus = 0;
 
+  protected:
+    // The one roll behind every loot item (createRandomItem for the
+    // position's level).
+    virtual ItemBase* rollLootItem(int level, const Position& position, int moneyExtra, int magicFind,
+                                   int startRarity, bool money, bool tech);
+
   private:
     // What the rolls read of an item definition, read once per entry.
     struct DefinitionFacts {
@@ -306,6 +418,13 @@ class SpawnSystem {
     // normal item level).
     int spreadAt(int level, int lo, int hi) const;
     ItemBase* createTableItem(int rarity, int itemLevel);
+    // Level placement's own steps.
+    Actor* placeOrDelete(Actor* monster, const Position& position, const MonsterType* sourceType);
+    Entity* spawnDefinitionItem(const Position& position, DatabaseEntry* definition, float direction,
+                                bool restoring);
+    Entity* spawnDefinitionMonster(const Position& position, const String& model, DatabaseEntry* definition,
+                                   float direction, bool restoring);
+
     ItemGround* drop(ItemBase* item, const Position& position, bool noLifetime, bool wide);
     void dropFirstOfKind(int level, int magicFind, const Position& position, bool (*isKind)(const ItemBase&));
 

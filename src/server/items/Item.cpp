@@ -14,6 +14,7 @@
 #include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
+#include "server/game/SpawnSystem.h"
 #include "server/items/ItemSkills.h"
 
 ItemSkillProvider* gItemSkillProvider = nullptr;
@@ -23,7 +24,8 @@ void setItemSkillProvider(ItemSkillProvider* provider)
     gItemSkillProvider = provider;
 }
 
-void (*summonGuardHook)(Item* item, Sentient* holder) = nullptr;
+// The spawn system makes the guard; a test may put its own hook in.
+void (*summonGuardHook)(Item* item, Sentient* holder) = &SpawnSystem::summonGuard;
 
 namespace {
 
@@ -314,9 +316,12 @@ bool Item::use(Sentient* holder, Sentient* target, Entity* source)
     }
     if (!holder->isItemCooldownReady(itemTimer))
         return false;
-    holder->startItemCooldown(itemTimer, itemTimerTime);
     bool stop = false;
-    if (!restore(holder, stop) || stop)
+    const bool restored = restore(holder, stop);
+    // A use refused (nothing to restore) leaves the timer idle.
+    if (restored)
+        holder->startItemCooldown(itemTimer, itemTimerTime);
+    if (!restored || stop)
         return false;
     if (!statusEffectName.empty())
         holder->addStatusEffectByName(statusEffectName, holder, statusEffectUseLevel ? level : 1, false);

@@ -9,8 +9,9 @@
 // a holder that is a player; other holders hear nothing.
 //
 // Sources: Item.cpp (set-up, aging, use, identify, install), ItemWear.cpp
-// (durability, repair, combat wear), ItemCrew.cpp (crew morale), ItemContributions.cpp (statistics,
-// damage, events, bags).
+// (durability, repair, combat wear), ItemCrew.cpp (crew morale), ItemEgo.cpp
+// (ego level-ups and chips), ItemContributions.cpp (statistics, damage,
+// events, bags).
 #include "core/SafePtr.h"
 #include "core/Timer.h"
 #include "shared/items/ItemBase.h"
@@ -53,8 +54,8 @@ class Item : public ItemBase {
     void moveToBags(Sentient* holder);
     bool equipFromBag(Sentient* holder, bool announce);
     void showPickupText(Sentient* holder);
-    // Monster creation belongs to the monster issue: until it installs
-    // summonGuardHook, a guard item summons nothing.
+    // The guard of the item's source monster type joins the holder
+    // (through summonGuardHook, the spawn system's by default).
     void summonGuard(Sentient* holder);
     void startIdentify(Sentient* holder);
     void identify() { identified = true; }
@@ -78,6 +79,21 @@ class Item : public ItemBase {
     float changeCrewHappiness(float amount, Sentient* holder);
     void payCrew(Sentient* holder);
     void changeCrewRaceRelation(const DatabaseEntry* covenantDefinition, Sentient* holder, float amount);
+
+    // ---- Ego level-ups and chips (ItemEgo.cpp) ----
+    // Whether the holder's kill of victim levels this ego weapon or crew
+    // item up: the checks, then a chance on stream 0. skillIndex is the
+    // holder's skill that made the kill (-1 for none).
+    bool canEgoLevelUp(Entity* killer, Entity* victim, Sentient* holder, bool skipSkillCheck, int skillIndex);
+    // A weapon gains physical maximum damage; a crew item upgrades one
+    // modifier to its family's next level (or gains a level when it can
+    // board) and is cheered by it. Nothing without a holder.
+    void egoLevelUp(Sentient* holder);
+    void checkEgoLevelUp(Sentient* holder, Entity* victim);
+    // Fits the chip's first modifier into an empty socket; false, with a
+    // refusal unless quiet, when it cannot go in. The caller deletes the
+    // chip on success.
+    bool insertChip(const ItemBase* chip, Sentient* holder, bool quiet);
 
     // ---- Contributions (ItemContributions.cpp) ----
     void addStatContribution(int stat, int& value, int phase, Sentient* holder) const;
@@ -106,6 +122,10 @@ class Item : public ItemBase {
     void useGenerally(Sentient* holder, Sentient* target, Entity* source, bool& usedUp, bool& refused);
     void sendToHolder(Sentient* holder, const String& text, int type) const;
     String localizedWithName(const char* key) const;
+    // The crew half of an ego level-up.
+    void upgradeCrew(Sentient* holder);
+    // The base maximum durability a fresh rebuild of this item gives.
+    int rebuiltMaxDurability() const;
 
     Skill* onUseSkill = nullptr;
     Skill* passiveSkill = nullptr;

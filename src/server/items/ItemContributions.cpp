@@ -171,7 +171,7 @@ bool Item::applySetBonuses(Sentient* holder)
                                           fullBonusEffect.get()};
     for (int i = 0; i < 3; ++i) {
         const StatusEffectBase* bonus = bonuses[i];
-        if (!bonus || !bonus->getDatabaseEntry() || !holder->hasFullSet(this, bonus))
+        if (!bonus || !bonus->getDatabaseEntry() || !holder->hasFullSet(bonus))
             continue;
         DatabaseEntry* definition = bonus->getDatabaseEntry();
         if (!holder->canAddStatusEffect(definition, holder))
@@ -218,13 +218,18 @@ void Item::processEvent(Event* event, Sentient* holder)
         if (!flag && whenHitSkill && gItemSkillProvider && chanceSucceeds(whenHitChance))
             gItemSkillProvider->tryToUse(whenHitSkill, holder, attacker, nullptr);
     } else if (name == "SuccessfulKill") {
+        auto* killer = dynamic_cast<Entity*>(event->readObject());
+        auto* victim = dynamic_cast<Entity*>(event->readObject());
+        const bool skipSkillCheck = event->readBool();
+        const int skillIndex = event->readInt(32);
         if (rewards[ItemRewardLifeStealPerKill] > 0.0f)
             holder->heal(randomRound(rewards[ItemRewardLifeStealPerKill]), holder, true);
         if (rewards[ItemRewardArmorPlatingRepairPerKill] > 0.0f)
             holder->repairArmorPlating(randomRound(rewards[ItemRewardArmorPlatingRepairPerKill]));
         if (rewards[ItemRewardManaStealPerKill] > 0.0f)
             addPowerCapped(holder, rewards[ItemRewardManaStealPerKill]);
-        // Ego level-ups from kills come with ego items.
+        if (canEgoLevelUp(killer, victim, holder, skipSkillCheck, skillIndex))
+            egoLevelUp(holder);
     } else if (name == "WhenMissed") {
         event->readObject();
         const int kind = event->readInt(32);

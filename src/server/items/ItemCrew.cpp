@@ -36,6 +36,7 @@ float Item::changeCrewHappiness(float amount, Sentient* holder)
         // Leaving is final: the floor keeps later changes from reviving it.
         crewHappiness = gGameRules->crewHappinessMin;
         sendToHolder(holder, localizedWithName("CrewLeft"), 2);
+        holder->escapePodStolen(this);
         holder->recalculateStats(false);
     } else if (isCrewUnhappy() && !wasUnhappy) {
         sendToHolder(holder, localizedWithName("CrewUnhappy"), 2);

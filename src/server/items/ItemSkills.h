@@ -36,6 +36,10 @@ class ItemSkillProvider {
     // One of the three per-level values of the skill's definition at its
     // level.
     virtual float getPassiveValue(const Skill* skill, int which) const = 0;
+    // Whether a skill of a creature's own list works with items of that
+    // ItemRequirement (an ego weapon grows only from kills made with such a
+    // skill).
+    virtual bool acceptsItemRequirement(const Skill*, int) const { return false; }
 };
 
 extern ItemSkillProvider* gItemSkillProvider;

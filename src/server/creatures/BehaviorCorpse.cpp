@@ -1,0 +1,368 @@
+#include "server/creatures/BehaviorCorpse.h"
+
+#include "assets/Database.h"
+#include "rules/MonsterArchetype.h"
+#include "server/combat/CombatSystem.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/StatusEffect.h"
+#include "server/game/Game.h"
+
+namespace {
+
+// Dead entities that belong to no covenant.
+const int corpseSearch = Game::SearchDead | Game::SearchNoCovenant;
+const float effectLifetime = 5.0f;
+const float soundRange = 400.0f;
+const float underCorpseSize = 0.1f;
+const int eatPriority = 9;
+const int castPriority = 11;
+const float smashRadius = 100.0f;
+const int smashDamage = 25;
+
+enum EatState { EatWalking = 0, EatStarting = 1, EatChewing = 2, EatDone = 3 };
+
+Actor* ownerActor(Sentient* owner)
+{
+    return dynamic_cast<Actor*>(owner);
+}
+
+// The owner's enemy is fighting the owner back.
+bool isUnderAttack(const Sentient* owner)
+{
+    const Entity* foe = owner ? owner->getEnemy() : nullptr;
+    return foe && foe->getEnemy() == owner;
+}
+
+// Starts an idle timer, or restarts one that ran out without a find.
+// True when it ran out and found is true.
+bool pacedSearch(Timer& timer, bool (*found)(void*), void* context)
+{
+    if (!timer.isActive())
+        timer.start();
+    if (!timer.isDone())
+        return false;
+    if (found(context))
+        return true;
+    timer.start();
+    return false;
+}
+
+template <class Behavior> bool hasCorpse(void* behavior)
+{
+    return static_cast<Behavior*>(behavior)->findCorpse() != nullptr;
+}
+
+} // namespace
+
+// ---- EatCorpse ----
+
+BehaviorEatCorpse::BehaviorEatCorpse()
+{
+    timers.add(&senseTimer);
+}
+
+void BehaviorEatCorpse::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorEatCorpse*>(prototype);
+    if (!other)
+        return;
+    maxRange = other->maxRange;
+    senseTimer.copyTimeRange(other->senseTimer);
+    animName = other->animName;
+    maxCorpsesToEat = other->maxCorpsesToEat;
+    statusEffect = other->statusEffect;
+    healthRegen = other->healthRegen;
+    showSurface = other->showSurface;
+    canMove = other->canMove;
+    eatEffect = other->eatEffect;
+    victimEffect = other->victimEffect;
+    doneSoundName = other->doneSoundName;
+    foodSpecificBonus = other->foodSpecificBonus;
+}
+
+void BehaviorEatCorpse::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    maxRange = entry->getFloat("MaxRange", 0.0f);
+    const float senseTime = entry->getFloat("SenseTime", 0.0f);
+    senseTimer.setMinMaxTime(0.9f * senseTime, 1.1f * senseTime);
+    animName = entry->getString("AnimName");
+    maxCorpsesToEat = entry->getInt("MaxCorpsesToEat", 0);
+    const String effectName = entry->getString("StatusEffect");
+    statusEffect = gDatabase && !effectName.empty() ? gDatabase->findEntry(effectName) : nullptr;
+    healthRegen = entry->getFloat("HealthRegen", 0.0f);
+    entry->getIntList("ShowSurface", showSurface);
+    canMove = entry->getBool("CanMove");
+    eatEffect = entry->getString("EatEffect");
+    victimEffect = entry->getString("VictimEffect");
+    doneSoundName = entry->getString("DoneSoundName");
+    foodSpecificBonus = entry->getBool("FoodSpecificBonus");
+}
+
+Actor* BehaviorEatCorpse::findCorpse() const
+{
+    if (!gGame || !owner)
+        return nullptr;
+    Array<Entity*> found;
+    gGame->findEntitiesNear(owner, maxRange, corpseSearch, false, found);
+    Actor* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (Entity* candidate : found) {
+        auto* body = dynamic_cast<Actor*>(candidate);
+        if (!body || !body->archetype || !body->archetype->canBeEaten || body->isGargoyle(false))
+            continue;
+        const float distance = owner->getDistanceTo(body, false);
+        if (!nearest || distance < nearestDistance) {
+            nearest = body;
+            nearestDistance = distance;
+        }
+    }
+    return nearest;
+}
+
+bool BehaviorEatCorpse::shouldRun()
+{
+    if (eatenCount >= maxCorpsesToEat || isUnderAttack(owner))
+        return false;
+    return pacedSearch(senseTimer, hasCorpse<BehaviorEatCorpse>, this);
+}
+
+bool BehaviorEatCorpse::shouldContinue()
+{
+    Actor* body = corpse.get();
+    return body && body->isDead() && !done;
+}
+
+void BehaviorEatCorpse::start()
+{
+    corpse = findCorpse();
+    animating = false;
+    eatState = canMove ? EatWalking : animName.empty() ? EatChewing : EatStarting;
+}
+
+void BehaviorEatCorpse::think(float)
+{
+    Actor* self = ownerActor(owner);
+    Actor* body = corpse.get();
+    if (!self || !body)
+        return;
+    switch (eatState) {
+    case EatWalking:
+        self->moveToEntity(body);
+        break;
+    case EatStarting:
+        if (canMove) {
+            if (self->getPosition().isWithinSquare(body->getPosition(), underCorpseSize))
+                self->setDirection(body->getDirection(), true);
+            else
+                self->faceEntity(body, false);
+        }
+        animating = self->playAnimation(animName, eatPriority, AnimationEndStop, false, false);
+        eatState = EatChewing;
+        break;
+    case EatChewing:
+        if (!animName.empty() && animating && !self->isAnimationCompleted())
+            break;
+        eat(*self, *body);
+        break;
+    default:
+        break;
+    }
+}
+
+void BehaviorEatCorpse::eat(Actor& self, Actor& body)
+{
+    if (gGame) {
+        if (!victimEffect.empty())
+            gGame->spawnEffect(victimEffect, body.getPosition(), effectLifetime);
+        if (!eatEffect.empty())
+            gGame->spawnEffect(eatEffect, self.getPosition(), effectLifetime);
+    }
+    if (!doneSoundName.empty())
+        self.playSound(doneSoundName, soundRange, 0);
+    body.finishCorpse();
+    if (eatenCount < static_cast<int>(showSurface.size()))
+        self.setSurfaceVisible(showSurface[eatenCount], true);
+    ++eatenCount;
+    if (statusEffect)
+        self.addStatusEffect(statusEffect, &self, eatenCount, 0);
+    if (foodSpecificBonus) {
+        if (body.archetype && body.archetype->getDatabaseEntry())
+            self.addStatusEffectByName(body.archetype->getDatabaseEntry()->getString("EatenBonus"), &self, 1,
+                                       false);
+        Array<DatabaseEntry*> effects;
+        body.getStatusEffects(effects);
+        for (DatabaseEntry* effect : effects)
+            if (effect && gDatabase && gDatabase->getEntryType(effect) == DbTypeMonsterEnhancement &&
+                effect->getBool("CanEat"))
+                self.addStatusEffect(effect, &self, 1, 0);
+    }
+    self.heal(static_cast<int>(static_cast<float>(self.getMaxHealth()) * healthRegen), nullptr, false);
+    done = true;
+    eatState = EatDone;
+}
+
+void BehaviorEatCorpse::processSimpleEvent(SimpleEvent event, Entity*)
+{
+    if (event == SimpleEventPathFindingFailed) {
+        done = true;
+        senseTimer.start();
+    } else if (event == SimpleEventPathFindingSuccess) {
+        eatState = EatStarting;
+    }
+}
+
+void BehaviorEatCorpse::end()
+{
+    if (Actor* self = ownerActor(owner))
+        self->stopMoving(false);
+}
+
+// ---- DestroyCorpse ----
+
+BehaviorDestroyCorpse::BehaviorDestroyCorpse()
+{
+    timers.add(&destroyTimer);
+}
+
+void BehaviorDestroyCorpse::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorDestroyCorpse*>(prototype);
+    if (!other)
+        return;
+    maxRange = other->maxRange;
+    destroyTimer.copyTimeRange(other->destroyTimer);
+}
+
+void BehaviorDestroyCorpse::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    maxRange = entry->getFloat("MaxRange", 0.0f);
+    const float destroyTime = entry->getFloat("DestroyTime", 0.0f);
+    destroyTimer.setMinMaxTime(destroyTime, 1.1f * destroyTime);
+}
+
+Actor* BehaviorDestroyCorpse::findCorpse() const
+{
+    if (!gGame || !owner)
+        return nullptr;
+    return dynamic_cast<Actor*>(
+        gGame->findNearestEntity(owner, owner->getPosition(), maxRange, corpseSearch));
+}
+
+bool BehaviorDestroyCorpse::shouldRun()
+{
+    return pacedSearch(destroyTimer, hasCorpse<BehaviorDestroyCorpse>, this);
+}
+
+void BehaviorDestroyCorpse::start()
+{
+    destroyTimer.start();
+    Actor* body = findCorpse();
+    if (!body)
+        return;
+    if (gCombatSystem)
+        gCombatSystem->doAreaDamage(owner, body->getPosition(), smashRadius, smashDamage, DamageTypePhysical,
+                                    false);
+    body->finishCorpse();
+}
+
+// ---- RaiseDead ----
+
+BehaviorRaiseDead::BehaviorRaiseDead()
+{
+    timers.add(&raiseTimer);
+}
+
+void BehaviorRaiseDead::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorRaiseDead*>(prototype);
+    if (!other)
+        return;
+    maxRange = other->maxRange;
+    raiseAnyFriendly = other->raiseAnyFriendly;
+    raiseEntity = other->raiseEntity;
+    raiseTimer.copyTimeRange(other->raiseTimer);
+    animName = other->animName;
+    effectName = other->effectName;
+    effectTime = other->effectTime;
+    statusEffect = other->statusEffect;
+}
+
+void BehaviorRaiseDead::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    maxRange = entry->getFloat("MaxRange", 0.0f);
+    raiseAnyFriendly = entry->getBool("RaiseAnyFriendly");
+    const String kind = entry->getString("RaiseEntity");
+    raiseEntity = gDatabase && !kind.empty() ? gDatabase->findEntry(kind) : nullptr;
+    const float raiseTime = entry->getFloat("RaiseTime", 0.0f);
+    raiseTimer.setMinMaxTime(raiseTime, 1.1f * raiseTime);
+    animName = entry->getString("AnimName");
+    effectName = entry->getString("EffectName");
+    effectTime = entry->getFloat("EffectTime", 0.0f);
+    statusEffect = entry->getString("StatusEffect");
+}
+
+Actor* BehaviorRaiseDead::findCorpse() const
+{
+    if (!gGame || !owner)
+        return nullptr;
+    Array<Entity*> found;
+    gGame->getEntitiesInRadius(owner->getPosition(), maxRange, false, found);
+    for (Entity* candidate : found) {
+        auto* body = dynamic_cast<Actor*>(candidate);
+        if (!body)
+            continue;
+        const bool wanted = raiseAnyFriendly ? gGame->getFactionRelationLevel(owner, body) >= 2
+                                             : raiseEntity && body->getDatabaseEntry() == raiseEntity;
+        if (wanted && body->canBeRaised() && owner->hasLineOfSight(body))
+            return body;
+    }
+    return nullptr;
+}
+
+bool BehaviorRaiseDead::shouldRun()
+{
+    if (!raiseTimer.isActive())
+        raiseTimer.start();
+    if (!raiseTimer.isDone() || !owner || !owner->canUseSkills(true, false))
+        return false;
+    if (findCorpse())
+        return true;
+    raiseTimer.start();
+    return false;
+}
+
+bool BehaviorRaiseDead::shouldContinue()
+{
+    Actor* body = corpse.get();
+    return body && body->isDead() && !done;
+}
+
+void BehaviorRaiseDead::start()
+{
+    raiseTimer.start();
+    corpse = findCorpse();
+    Actor* body = corpse.get();
+    if (!body || !owner) {
+        done = true;
+        return;
+    }
+    animating = owner->playAnimation(animName, castPriority, AnimationEndStop, false, false);
+    if (gGame && !effectName.empty())
+        gGame->spawnEffect(effectName, body->getPosition(), effectTime);
+}
+
+void BehaviorRaiseDead::think(float)
+{
+    Actor* body = corpse.get();
+    if (!owner || !body || (animating && !owner->isAnimationCompleted()))
+        return;
+    body->raiseFromDead();
+    body->addStatusEffectByName(statusEffect, owner, 1, false);
+    done = true;
+}

@@ -1,0 +1,102 @@
+#include "server/creatures/BehaviorShipTravel.h"
+
+#include <cmath>
+
+#include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+
+namespace {
+
+const float stillSquare = 0.5f;
+const int maxStuckThinks = 20;
+
+} // namespace
+
+Actor* BehaviorShipTravel::getShip() const
+{
+    return dynamic_cast<Actor*>(owner);
+}
+
+Covenant* BehaviorShipTravel::getShipCovenant() const
+{
+    Actor* ship = getShip();
+    return ship ? ship->getCovenant() : nullptr;
+}
+
+bool BehaviorShipTravel::canLaunch(int role) const
+{
+    Actor* ship = getShip();
+    Covenant* covenant = getShipCovenant();
+    if (!ship || !covenant || ship->covenantRole != role)
+        return false;
+    Sentient* leader = ship->getLeader(false);
+    if (!leader)
+        return true;
+    if (covenant->getPlanetDefense(ship) >= covenant->getPlanetDefenseNeeded(ship))
+        return true;
+    const int guards = gGame ? gGame->countGroupMembersOfType(ship, ShipRoleGuard) : 0;
+    return gGameRules && guards >= gGameRules->getMaxShipGuards(covenant->getShipCount());
+}
+
+void BehaviorShipTravel::end()
+{
+    if (Actor* ship = getShip())
+        ship->stopMoving(false);
+    travelling = false;
+    movePending = false;
+}
+
+void BehaviorShipTravel::testStuck()
+{
+    Actor* ship = getShip();
+    if (!ship)
+        return;
+    if (ship->getPosition().isWithinSquare(lastPosition, stillSquare)) {
+        if (!ship->isMovingToActiveLevel() && ++stuckCount > maxStuckThinks) {
+            travelling = false;
+            stuckCount = 0;
+        }
+        return;
+    }
+    lastPosition = ship->getPosition();
+    stuckCount = 0;
+}
+
+bool BehaviorShipTravel::testArrival()
+{
+    Actor* ship = getShip();
+    if (!ship || !travelling || !ship->getPosition().isWithinSquare(destination, successDistance))
+        return false;
+    ship->stopMoving(false);
+    travelling = false;
+    return true;
+}
+
+void BehaviorShipTravel::setDestination(const Position& goal, bool recordStrength)
+{
+    destination = goal;
+    if (goal.level == -1)
+        return;
+    travelling = true;
+    movePending = true;
+    Actor* ship = getShip();
+    if (!ship || !ship->getLeader(false))
+        return;
+    ship->setLeader(nullptr);
+    if (!recordStrength)
+        return;
+    Covenant* covenant = getShipCovenant();
+    const float strength = covenant ? covenant->getPlanetDefense(ship) : 0.0f;
+    ship->setStat(StatInitialGroupStrength, static_cast<int>(std::floor(strength)));
+}
+
+void BehaviorShipTravel::issuePendingMove()
+{
+    if (!movePending)
+        return;
+    if (Actor* ship = getShip())
+        ship->moveTo(destination);
+    movePending = false;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The travel loop every covenant ship behaviour shares: ask the covenant
+// for a destination, fly there, act on arrival, and give up a destination
+// after 21 thinks without moving. Each ship behaviour runs only for its
+// ship role (the actor's covenantRole).
+#include "core/Position.h"
+#include "server/creatures/BehaviorBase.h"
+
+class Actor;
+class Covenant;
+
+// Ship roles of a covenant's actors.
+enum ShipRole : int {
+    ShipRoleNone = 0,
+    ShipRoleScout = 1,
+    ShipRoleColonyShip = 2,
+    ShipRoleGuard = 3,
+    ShipRoleAttackShip = 4,
+    ShipRoleFoodFreighter = 5,
+    ShipRoleMineralsFreighter = 6,
+    ShipRoleGoodsFreighter = 7,
+    ShipRoleCruiseLiner = 8,
+    ShipRoleDiplomat = 9,
+    ShipRoleGuardTransfer = 11,
+};
+
+class BehaviorShipTravel : public BehaviorBase {
+  public:
+    void end() override;
+
+    bool travelling = false;
+    Position destination;
+    // Where the ship was when it last moved.
+    Position lastPosition;
+    int stuckCount = 0;
+    // A move order goes out at the end of this think.
+    bool movePending = false;
+    float successDistance = 0.0f;
+
+  protected:
+    Actor* getShip() const;
+    Covenant* getShipCovenant() const;
+    // The ship has a covenant and the role; a ship still following the
+    // planet that built it waits until it has guard strength enough or the
+    // most guards it may take.
+    bool canLaunch(int role) const;
+    // Counts thinks without movement; after 21 the destination is dropped.
+    void testStuck();
+    // Travelling and within the success distance of the destination on
+    // both axes: stops, and the caller acts on arrival.
+    bool testArrival();
+    // A destination of level -1 leaves the ship where it is. Otherwise it
+    // sets off, leaving its leader (recording its guard strength when
+    // recordStrength).
+    void setDestination(const Position& goal, bool recordStrength);
+    void issuePendingMove();
+};

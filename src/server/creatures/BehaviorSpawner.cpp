@@ -1,0 +1,61 @@
+#include "server/creatures/BehaviorSpawner.h"
+
+#include "core/Direction.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/EntryLookup.h"
+#include "server/game/Game.h"
+
+BehaviorSpawner::BehaviorSpawner()
+{
+    timers.add(&spawnTimer);
+}
+
+void BehaviorSpawner::copyFrom(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorSpawner*>(prototype);
+    if (!other)
+        return;
+    maxRange = other->maxRange;
+    spawnEntity = other->spawnEntity;
+    spawnTimer.copyTimeRange(other->spawnTimer);
+}
+
+void BehaviorSpawner::processBehaviorData(DatabaseEntry* entry)
+{
+    if (!entry)
+        return;
+    maxRange = entry->getFloat("MaxRange", 0.0f);
+    const float spawnTime = entry->getFloat("SpawnTime", 0.0f);
+    spawnTimer.setMinMaxTime(spawnTime, 1.1f * spawnTime);
+    spawnEntity = findEntryOfType(entry->getString("SpawnEntity"), DbTypeActor);
+}
+
+bool BehaviorSpawner::shouldRun()
+{
+    Entity* foe = owner ? owner->getEnemy() : nullptr;
+    if (!foe || (spawnTimer.isActive() && !spawnTimer.isDone()))
+        return false;
+    return owner->getDistanceTo(foe, false) < maxRange;
+}
+
+void BehaviorSpawner::start()
+{
+    if (spawnEntity && gGame && owner) {
+        auto* spawned = new Actor;
+        spawned->setDatabaseEntry(spawnEntity);
+        bool placed = false;
+        for (int d = 0; d < NumSimpleDirections && !placed; ++d) {
+            const Position p =
+                owner->getPosition() + Direction(static_cast<SimpleDirection>(d)).getGridOffset();
+            if (!gGame->isPositionClear(p, spawned, 0, false))
+                continue;
+            spawned->setPosition(p);
+            spawned->setPreviousPosition(p);
+            placed = gGame->addEntity(spawned) != -1;
+            break;
+        }
+        if (!placed)
+            delete spawned;
+    }
+    spawnTimer.start();
+}

@@ -1,0 +1,168 @@
+// Scanning and discovering a planet: the player's reach, the timed scan, the
+// discovery experience, the discovery finds in their order and the
+// "DiscoveredPlanet" message.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "assets/LocalizationSystem.h"
+#include "rules/GameRules.h"
+#include "rules/PlanetType.h"
+#include "server/creatures/Actor.h"
+
+#include "PlanetTestPack.h"
+
+namespace {
+
+using planettests::PlanetFixture;
+
+const unsigned undiscovered = 1u << 11;
+
+class PlanetDiscoveryTest : public PlanetFixture {
+  protected:
+    void SetUp() override
+    {
+        PlanetFixture::SetUp();
+        if (HasFatalFailure())
+            return;
+        planet = makePlanet();
+        planet->setFlag(undiscovered, true);
+        player = world.addPlayer(planet->getPosition());
+        ASSERT_NE(player, nullptr);
+        game().giveChestNear = [this](Entity& receiver, DatabaseEntry& chest, const Position&, int) {
+            EXPECT_EQ(&receiver, player);
+            given.push_back(chest.getName());
+        };
+        // Discovery at once unless a test asks for a scan.
+        game().minPlanetScanTime = 0.0f;
+        game().basePlanetScanTime = 0.0f;
+        game().planetScanTimeIncreasePerLevel = 0.0f;
+        game().planetScanTimeDecreasePerLevel = 0.0f;
+        world.connection.clear();
+    }
+
+    struct Find {
+        const char* chest;
+        const char* requiredEffect;
+        const char* text;
+        float chance;
+    };
+    void setFinds(std::initializer_list<Find> finds)
+    {
+        GameRules& rules = *gGameRules;
+        rules.planetChestName.clear();
+        rules.planetChestRequiredStatusEffect.clear();
+        rules.planetChestText.clear();
+        rules.planetChestChance.clear();
+        for (const Find& find : finds) {
+            rules.planetChestName.push_back(find.chest);
+            rules.planetChestRequiredStatusEffect.push_back(find.requiredEffect);
+            rules.planetChestText.push_back(find.text);
+            rules.planetChestChance.push_back(find.chance);
+        }
+    }
+    int linesWith(const char* text)
+    {
+        int count = 0;
+        for (const String& line : world.connection.linesOf(player))
+            if (line.find(text) != String::npos)
+                ++count;
+        return count;
+    }
+
+    Actor* planet = nullptr;
+    TestPlayer* player = nullptr;
+    std::vector<String> given;
+};
+
+TEST_F(PlanetDiscoveryTest, NoFindSaysDiscoveredPlanetWithNameAndSize)
+{
+    // Skipped: no chance, an effect the planet lacks, a name that is no chest.
+    setFinds({{"ChestPlanetSalvage", "", "FindA", 0.0f},
+              {"ChestPlanetSalvage", "TestGenocide", "FindB", 1.0f},
+              {"TestPlanetRings", "", "FindC", 1.0f}});
+    planet->use(player);
+    EXPECT_FALSE(planet->isFlagSet(11));
+    EXPECT_TRUE(given.empty());
+    const String expected =
+        LocalizationSystem::makeKey("DiscoveredPlanet", "%s %s", game().getEntityDisplayName(planet).c_str(),
+                                    gGameRules->findPlanetType("TestPlanetType")->getSizeTypeName(2).c_str());
+    EXPECT_EQ(linesWith(expected.c_str()), 1);
+    EXPECT_EQ(linesWith("Find"), 0);
+    // Experience of kind 4: 1 + the productions of 200 people at level 1.
+    ASSERT_EQ(player->experienceAwards.size(), 1u);
+    EXPECT_EQ(player->experienceAwards[0].kind, 4);
+    EXPECT_FLOAT_EQ(player->experienceAwards[0].amount, 1.0f + 410.0f + 204.0f + 102.0f + 203.0f);
+    EXPECT_EQ(player->experienceAwards[0].level, game().getMonsterLevel(planet->getPosition().level));
+}
+
+TEST_F(PlanetDiscoveryTest, FindsAreTriedInOrderAndOnlyAnUncertainOneEndsTheSearch)
+{
+    struct Case {
+        const char* what;
+        std::initializer_list<Find> finds;
+        std::vector<String> chests;
+        bool discoveredMessage;
+    };
+    const Case cases[] = {
+        {"certain finds go on",
+         {{"ChestPlanetSalvage", "", "FindA", 1.0f}, {"ChestPlanetRelic", "", "FindB", 1.0f}},
+         {"ChestPlanetSalvage", "ChestPlanetRelic"},
+         false},
+        {"an uncertain find ends it",
+         {{"ChestPlanetRelic", "", "FindA", 0.9999f}, {"ChestPlanetSalvage", "", "FindB", 1.0f}},
+         {"ChestPlanetRelic"},
+         false},
+        {"a required effect the planet carries",
+         {{"ChestPlanetRelic", "TestGenocide", "FindA", 1.0f}},
+         {"ChestPlanetRelic"},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        planet->setFlag(undiscovered, true);
+        planet->addStatusEffectByName("TestGenocide", planet, 1, false);
+        given.clear();
+        world.connection.clear();
+        setFinds(c.finds);
+        planet->activate(player);
+        EXPECT_EQ(given, c.chests);
+        EXPECT_EQ(linesWith("FindA"), 1);
+        EXPECT_EQ(linesWith("FindB"), c.chests.size() > 1 ? 1 : 0);
+        EXPECT_EQ(linesWith("DiscoveredPlanet"), c.discoveredMessage ? 1 : 0);
+    }
+}
+
+TEST_F(PlanetDiscoveryTest, ADiscoveredPlanetIsNeitherScannedNorFoundAgain)
+{
+    setFinds({{"ChestPlanetSalvage", "", "FindA", 1.0f}});
+    planet->setFlag(undiscovered, false);
+    planet->use(player);
+    planet->activate(player);
+    EXPECT_TRUE(given.empty());
+    EXPECT_TRUE(player->experienceAwards.empty());
+    EXPECT_TRUE(world.connection.linesOf(player).empty());
+}
+
+TEST_F(PlanetDiscoveryTest, APlayerOutOfReachCannotScan)
+{
+    player->setPosition(Position(planet->getPosition().level, Vector2(900.0f, 900.0f)));
+    planet->use(player);
+    EXPECT_TRUE(planet->isFlagSet(11));
+    EXPECT_TRUE(player->experienceAwards.empty());
+    EXPECT_FALSE(player->isUsingEntity());
+}
+
+TEST_F(PlanetDiscoveryTest, AScanTimeMakesScanningATimedAction)
+{
+    game().basePlanetScanTime = 4.0f;
+    planet->use(player);
+    EXPECT_TRUE(planet->isFlagSet(11)) << "not discovered before the scan ends";
+    EXPECT_TRUE(player->isUsingEntity());
+    EXPECT_EQ(
+        linesWith(
+            formatString("timer %d 4.000000 %d", player->getEntityNumber(), TimedActionScanning).c_str()),
+        1);
+}
+
+} // namespace
