@@ -11,25 +11,12 @@
 #include "shared/Level.h"
 #include "shared/World.h"
 
-#include "../tests/support/ServerTestWorld.h"
+#include "../tests/support/SpawnWorld.h"
+#include "WorldBenchSupport.h"
 
 namespace {
 
 const char* const areaKinds[] = {"AreaTown", "AreaOpenSpace", "AreaNebula", "AreaDerelictStation"};
-
-// The first level of the area, laid out; -1 when the world has none.
-int layOutLevelOf(const String& area)
-{
-    for (int i = 0; i < gWorld->getNumLevels(); ++i) {
-        Level* level = gWorld->getLevel(i);
-        if (level && gWorld->getLevelAreaName(i) == String("$$") + area + "$$") {
-            level->acquire(0);
-            level->prepare();
-            return level->isLaidOut() ? i : -1;
-        }
-    }
-    return -1;
-}
 
 // Everything on the level but the players goes, so each pass starts empty.
 void clearLevel(Game& game, int level)
@@ -44,16 +31,12 @@ void clearLevel(Game& game, int level)
 void BM_PopulateLevel(benchmark::State& state)
 {
     ServerTestWorld world;
-    if (!world.make(String(VOIDWAKE_SOURCE_DATA))) {
-        state.SkipWithError("no world");
-        return;
-    }
     SpawnSystem spawns;
-    setSpawnSystem(&spawns);
-    spawns.loadSettings();
+    if (!worldbench::makeSpawnWorld(world, spawns, state))
+        return;
     const String area = areaKinds[state.range(0)];
     state.SetLabel(area);
-    const int level = layOutLevelOf(area);
+    const int level = spawnworld::layOutLevelOf(area);
     if (level < 0 || !world.addPlayer(Position(level, Vector2(10.0f, 10.0f)))) {
         setSpawnSystem(nullptr);
         state.SkipWithError("no level of that area");

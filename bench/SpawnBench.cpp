@@ -9,20 +9,17 @@
 #include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
 
-#include "../tests/support/ServerTestWorld.h"
+#include "../tests/support/SpawnWorld.h"
+#include "WorldBenchSupport.h"
 
 namespace {
 
 void BM_CreateRandomItem(benchmark::State& state)
 {
     ServerTestWorld world;
-    if (!world.make(String(VOIDWAKE_SOURCE_DATA))) {
-        state.SkipWithError("no world");
-        return;
-    }
     SpawnSystem spawns;
-    setSpawnSystem(&spawns);
-    spawns.loadSettings();
+    if (!worldbench::makeSpawnWorld(world, spawns, state))
+        return;
     setRandomSeed(0, 2026);
     RandomItemRequest request;
     request.level = 50;

@@ -1,10 +1,14 @@
 #pragma once
 // What the world benchmarks share: a world that never ends while it is
-// measured.
+// measured, and the shipped world with its spawn system.
+#include <benchmark/benchmark.h>
+
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
+
+#include "../tests/support/SpawnWorld.h"
 
 namespace worldbench {
 
@@ -19,6 +23,17 @@ inline void neverEnd(GameSystemTuning& rules)
                        &rules.loseConditionAllCovenantsEnemies, &rules.loseConditionWinningCovenantNotAlly,
                        &rules.loseConditionEconomicPoints})
         *flag = false;
+}
+
+// The shipped world with a loaded spawn system installed; false, with the
+// benchmark skipped and nothing installed, when either is missing.
+inline bool makeSpawnWorld(ServerTestWorld& world, SpawnSystem& spawns, benchmark::State& state)
+{
+    if (spawnworld::make(world, String(VOIDWAKE_SOURCE_DATA), spawns))
+        return true;
+    setSpawnSystem(nullptr);
+    state.SkipWithError("no world");
+    return false;
 }
 
 // An entity or a living creature at a random place on one of two levels.

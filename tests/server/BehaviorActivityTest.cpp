@@ -18,28 +18,28 @@
 
 namespace {
 
-// Two activities only NPCs far happier than the shipped ones allow can do.
+// Two activities only NPCs far happier than the shipped ones allow can do;
+// the first entry is only their shared base.
 const char* const activityEntries = R"(
-ActivityTestWalk
+ActivityTestHappyOnly
 {
     Type                Activity
+    BaseOnly            1
     MinHappiness        200
     MaxHappiness        1000
     MinMoneyMult        0
     MaxMoneyMult        100000
     UseWeight           1
-    WalkToTarget        1
     RandomTargetNpc     1
+}
+ActivityTestWalk
+{
+    Base                ActivityTestHappyOnly
+    WalkToTarget        1
 }
 ActivityTestTriangle
 {
-    Type                    Activity
-    MinHappiness            200
-    MaxHappiness            1000
-    MinMoneyMult            0
-    MaxMoneyMult            100000
-    UseWeight               1
-    RandomTargetNpc         1
+    Base                    ActivityTestHappyOnly
     RandomThirdPartyNpc     1
     HappinessChange         5
     TargetHappinessChange   5

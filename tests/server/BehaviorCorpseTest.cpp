@@ -16,10 +16,14 @@
 #include "server/game/Game.h"
 
 #include "../support/ScopedValue.h"
+#include "BehaviorTestSupport.h"
 #include "CreatureTestPack.h"
 #include "OpenFloor.h"
 
 namespace {
+
+using behaviortests::cloneFromData;
+using behaviortests::own;
 
 const char* const corpseEntries = R"(
 CorpseArchetypeEater
@@ -184,26 +188,11 @@ class BehaviorCorpseTest : public testing::Test {
                 ++count;
         return count;
     }
-    template <class T> T& own(std::unique_ptr<T>& slot, Actor* actor)
-    {
-        slot = std::make_unique<T>();
-        slot->setOwner(actor);
-        return *slot;
-    }
 
     ServerTestWorld world;
 };
 
 // ---- The factory and the settings ----
-
-template <class T> std::unique_ptr<T> cloneFromData(const char* dataName)
-{
-    T prototype;
-    prototype.processBehaviorData(gDatabase->findEntry(dataName));
-    std::unique_ptr<BehaviorBase> clone(cloneBehavior(&prototype));
-    EXPECT_EQ(clone->getType(), prototype.getType());
-    return std::unique_ptr<T>(dynamic_cast<T*>(clone.release()));
-}
 
 TEST_F(BehaviorCorpseTest, TheFactoryMakesEachAndItsClonesKeepEverySetting)
 {

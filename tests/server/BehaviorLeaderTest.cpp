@@ -21,10 +21,14 @@
 #include "shared/World.h"
 
 #include "../support/ScopedValue.h"
+#include "BehaviorTestSupport.h"
 #include "CreatureTestPack.h"
 #include "OpenFloor.h"
 
 namespace {
+
+using behaviortests::cloneFromData;
+using behaviortests::own;
 
 const char* const leaderEntries = R"(
 LeadArchetypeWalker
@@ -157,26 +161,7 @@ class RecordingActor : public Actor {
 // tried again instead of ending.
 bool makeFloorAwayFromTown(OpenFloor& floor)
 {
-    for (int index = 1; index < gWorld->getNumLevels(); ++index) {
-        Level* candidate = gWorld->getLevel(index);
-        if (!candidate || !candidate->area || !candidate->isSlotUsable(Level::getBlocksPerRow() - 1, 3))
-            continue;
-        candidate->acquire(0);
-        candidate->prepare();
-        if (!candidate->isLaidOut())
-            continue;
-        LevelLoadedData& data = *candidate->loadedData;
-        data.cellsComputed.assign(data.cellsComputed.size(), true);
-        data.connectedSlots.clear();
-        const size_t cells = static_cast<size_t>(gGameRules->levelGridWidth) * gGameRules->levelGridHeight;
-        data.moveBlocked.assign(cells, false);
-        data.sightBlocked.assign(cells, false);
-        floor.level = candidate;
-        floor.centre =
-            Position(index, Vector2(gGameRules->levelWidth / 2.0f, gGameRules->levelHeight / 2.0f));
-        return true;
-    }
-    return false;
+    return floor.make(1);
 }
 
 class BehaviorLeaderTest : public testing::Test {
@@ -200,13 +185,6 @@ class BehaviorLeaderTest : public testing::Test {
         EXPECT_NE(game().addEntity(actor), -1);
         return actor;
     }
-    // The behaviour, owned by the test, run by actor.
-    template <class T> T& own(std::unique_ptr<T>& slot, Actor* actor)
-    {
-        slot = std::make_unique<T>();
-        slot->setOwner(actor);
-        return *slot;
-    }
     Covenant* addCovenant()
     {
         auto* covenant = new Covenant;
@@ -219,16 +197,6 @@ class BehaviorLeaderTest : public testing::Test {
 };
 
 // ---- The factory and the settings ----
-
-// A prototype reads its data entry; a clone of it must carry every setting.
-template <class T> std::unique_ptr<T> cloneFromData(const char* dataName)
-{
-    T prototype;
-    prototype.processBehaviorData(gDatabase->findEntry(dataName));
-    std::unique_ptr<BehaviorBase> clone(cloneBehavior(&prototype));
-    EXPECT_EQ(clone->getType(), prototype.getType());
-    return std::unique_ptr<T>(dynamic_cast<T*>(clone.release()));
-}
 
 TEST_F(BehaviorLeaderTest, TheFactoryMakesEachAndItsClonesKeepEverySetting)
 {

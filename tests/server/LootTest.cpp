@@ -27,6 +27,7 @@
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "SpawnWorldTest.h"
 
 namespace {
 
@@ -79,29 +80,13 @@ class CrewSpawns : public SpawnSystem {
     }
 };
 
-class LootTest : public testing::Test {
+class LootTest : public SpawnWorldTest<CrewSpawns> {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.make(pack()));
-        setSpawnSystem(&spawns);
-        spawns.loadSettings();
-        ASSERT_TRUE(spawns.isLoaded());
-        setRandomSeed(0, 99);
-        Level* first = gWorld->getLevel(1);
-        first->acquire(0);
-        first->prepare();
-        ASSERT_TRUE(game().findOpenPosition(Position(1, Vector2(300.0f, 300.0f)), 20, place, nullptr, true, false,
-                                            false, 0));
-        player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
-        ASSERT_NE(player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(makeWorld(pack(), 99));
+        ASSERT_NO_FATAL_FAILURE(openFirstLevel(20));
     }
-    void TearDown() override
-    {
-        world.reset();
-        setSpawnSystem(nullptr);
-    }
-    Game& game() { return world.game(); }
     std::unique_ptr<Chest> chest(const char* name, int level = 10)
     {
         std::unique_ptr<Chest> made(spawns.createChest(1, gDatabase->findEntry(name), level));
@@ -125,11 +110,6 @@ class LootTest : public testing::Test {
                 return true;
         return false;
     }
-
-    ServerTestWorld world;
-    CrewSpawns spawns;
-    Position place;
-    TestPlayer* player = nullptr;
 };
 
 TEST_F(LootTest, ItemCountsFillExtraSlotsByChanceAndGrowWithPlayers)

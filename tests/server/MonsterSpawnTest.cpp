@@ -19,6 +19,7 @@
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
+#include "SpawnWorldTest.h"
 
 namespace {
 
@@ -118,15 +119,11 @@ class NotingSpawns : public SpawnSystem {
     Actor* newMonsterEntity(MonsterType*) override { return new NotingActor; }
 };
 
-class MonsterSpawnTest : public testing::Test {
+class MonsterSpawnTest : public SpawnWorldTest<NotingSpawns> {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.make(pack()));
-        setSpawnSystem(&spawns);
-        spawns.loadSettings();
-        ASSERT_TRUE(spawns.isLoaded());
-        setRandomSeed(0, 77);
+        ASSERT_NO_FATAL_FAILURE(makeWorld(pack(), 77));
         place = Position(1, Vector2(600.0f, 600.0f));
     }
     void TearDown() override
@@ -134,10 +131,8 @@ class MonsterSpawnTest : public testing::Test {
         for (Quest* quest : game().quests)
             delete quest;
         game().quests.clear();
-        world.reset();
-        setSpawnSystem(nullptr);
+        SpawnWorldTest::TearDown();
     }
-    Game& game() { return world.game(); }
     MonsterType* type(const char* name) { return gGameRules->findMonsterType(name); }
     std::unique_ptr<NotingActor> make(const char* name, int rarity, bool noExtra = false)
     {
@@ -152,10 +147,6 @@ class MonsterSpawnTest : public testing::Test {
         quest->targetMonsterType = held;
         game().quests.push_back(quest);
     }
-
-    ServerTestWorld world;
-    NotingSpawns spawns;
-    Position place;
 };
 
 TEST_F(MonsterSpawnTest, UpgradesFallBackWhenNoVersionMayBeUsed)

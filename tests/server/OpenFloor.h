@@ -11,10 +11,11 @@ struct OpenFloor {
     Level* level = nullptr;
     Position centre;
 
-    // The first level whose every block is usable; false when none is.
-    bool make()
+    // The first level from firstLevel on whose every block is usable; false
+    // when none is.
+    bool make(int firstLevel = 0)
     {
-        for (int index = 0; index < gWorld->getNumLevels(); ++index) {
+        for (int index = firstLevel; index < gWorld->getNumLevels(); ++index) {
             Level* candidate = gWorld->getLevel(index);
             if (!candidate || !candidate->area || !candidate->isSlotUsable(Level::getBlocksPerRow() - 1, 3))
                 continue;

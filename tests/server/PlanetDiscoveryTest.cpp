@@ -20,11 +20,8 @@ const unsigned undiscovered = 1u << 11;
 
 class PlanetDiscoveryTest : public PlanetFixture {
   protected:
-    void SetUp() override
+    void arrange() override
     {
-        PlanetFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         planet = makePlanet();
         planet->setFlag(undiscovered, true);
         player = world.addPlayer(planet->getPosition());
@@ -61,17 +58,8 @@ class PlanetDiscoveryTest : public PlanetFixture {
             rules.planetChestChance.push_back(find.chance);
         }
     }
-    int linesWith(const char* text)
-    {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
-    }
 
     Actor* planet = nullptr;
-    TestPlayer* player = nullptr;
     std::vector<String> given;
 };
 

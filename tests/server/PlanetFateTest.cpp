@@ -17,34 +17,17 @@ using planettests::PlanetFixture;
 
 class PlanetFateTest : public PlanetFixture {
   protected:
-    void SetUp() override
+    void arrange() override
     {
-        PlanetFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         owner = makeCovenant("TestRace", 3);
         planet = makePlanet();
         // News of the owner reaches a player at peace with it.
-        Covenant* players = makeCovenant("RaceMeravin");
-        players->playerControlled = true;
-        player = world.addPlayer(Position(4, Vector2(100.0f, 100.0f)));
-        ASSERT_NE(player, nullptr);
-        player->setCovenant(players);
-        owner->setTreaty(players, CovenantTreatyPeace);
+        ASSERT_NE(addPlayerAtPeaceWith(owner, 4), nullptr);
         world.connection.clear();
-    }
-    int linesWith(const char* text)
-    {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
     }
 
     Covenant* owner = nullptr;
     Actor* planet = nullptr;
-    TestPlayer* player = nullptr;
 };
 
 TEST_F(PlanetFateTest, ColonisingGivesTheStartingPeopleAndMembership)
@@ -159,6 +142,27 @@ TEST_F(PlanetFateTest, AKilledPlanetIsDestroyedOnceByItsThinkStep)
     ASSERT_TRUE(game().colonizePlanet(planet, makeCovenant("TestRace", 3), false));
     EXPECT_GT(planet->getHealth(), 0);
     EXPECT_TRUE(planet->isAlive());
+}
+
+TEST_F(PlanetFateTest, APlanetSavedDestroyedIsNotDestroyedAgainWhenLoaded)
+{
+    gGameRules->degradePlanetAfterDestroyedChance = 0.0f;
+    ASSERT_TRUE(game().colonizePlanet(planet, owner, false));
+    planet->destroyPlanet();
+    PackedData data;
+    planet->writeState(data);
+
+    // Every destruction would now degrade the type: a loaded ruin must not.
+    gGameRules->degradePlanetAfterDestroyedChance = 1.0f;
+    Actor* loaded = makePlanet();
+    const PlanetType* typeBefore = loaded->planetType;
+    data.resetPosition();
+    ASSERT_TRUE(loaded->readState(data, GameRules::saveVersion));
+    for (int frame = 0; frame < 3; ++frame)
+        loaded->think(0.05f);
+    EXPECT_EQ(loaded->timesDestroyed, 1);
+    EXPECT_EQ(loaded->planetType, typeBefore);
+    EXPECT_EQ(loaded->getHealth(), 0);
 }
 
 TEST_F(PlanetFateTest, ASubraceMonsterNearbyJoinsTheRecruitingPlanet)

@@ -193,7 +193,10 @@ class PlanetFixture : public ::testing::Test {
         gGameRules->planetHealthMultPerLevel = 0.0f;
         for (float& mult : gGameRules->difficultyHealthMult)
             mult = 1.0f;
+        arrange();
     }
+    // A suite's own set-up, run once the fixture's world stands.
+    virtual void arrange() {}
 
     Game& game() { return world.game(); }
 
@@ -218,8 +221,32 @@ class PlanetFixture : public ::testing::Test {
         covenant->level = level;
         return covenant;
     }
+    // A player-run covenant at peace with owner (not the other way round)
+    // and its player, in player, at (100, 100) on the level; null when the
+    // player could not join.
+    Covenant* addPlayerAtPeaceWith(Covenant* owner, int level)
+    {
+        Covenant* players = makeCovenant("RaceMeravin");
+        players->playerControlled = true;
+        player = world.addPlayer(Position(level, Vector2(100.0f, 100.0f)));
+        if (!player)
+            return nullptr;
+        player->setCovenant(players);
+        owner->setTreaty(players, CovenantTreatyPeace);
+        return players;
+    }
+    // How many of the player's lines hold the text.
+    int linesWith(const char* text)
+    {
+        int count = 0;
+        for (const String& line : world.connection.linesOf(player))
+            if (line.find(text) != String::npos)
+                ++count;
+        return count;
+    }
 
     ServerTestWorld world;
+    TestPlayer* player = nullptr;
 };
 
 } // namespace planettests

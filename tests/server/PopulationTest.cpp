@@ -35,6 +35,7 @@
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "SpawnWorldTest.h"
 
 namespace {
 
@@ -136,29 +137,13 @@ uint64_t digestOf(const String& text)
     return hash;
 }
 
-class PopulationTest : public testing::Test {
+class PopulationTest : public SpawnWorldTest<SpawnSystem> {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.make(pack()));
-        setSpawnSystem(&spawns);
-        spawns.loadSettings();
-        ASSERT_TRUE(spawns.isLoaded());
-        setRandomSeed(0, 31);
-        Level* first = gWorld->getLevel(1);
-        first->acquire(0);
-        first->prepare();
-        ASSERT_TRUE(game().findOpenPosition(Position(1, Vector2(300.0f, 300.0f)), 40, place, nullptr, true, false,
-                                            false, 0));
-        player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
-        ASSERT_NE(player, nullptr);
+        ASSERT_NO_FATAL_FAILURE(makeWorld(pack(), 31));
+        ASSERT_NO_FATAL_FAILURE(openFirstLevel(40));
     }
-    void TearDown() override
-    {
-        world.reset();
-        setSpawnSystem(nullptr);
-    }
-    Game& game() { return world.game(); }
     int countNamed(const char* name)
     {
         int n = 0;
@@ -180,19 +165,6 @@ class PopulationTest : public testing::Test {
     int countRandomContents(int level)
     {
         return countOnLevel<Actor>(level) + countOnLevel<Chest>(level) + countOnLevel<TrapGround>(level);
-    }
-    // The first level of an area with chests, traps and monsters, laid out.
-    int layOutLevelOf(const char* area)
-    {
-        for (int i = 0; i < gWorld->getNumLevels(); ++i) {
-            Level* level = gWorld->getLevel(i);
-            if (level && gWorld->getLevelAreaName(i) == String("$$") + area + "$$") {
-                level->acquire(0);
-                level->prepare();
-                return level->isLaidOut() ? i : -1;
-            }
-        }
-        return -1;
     }
     void populateLevel(int level, bool respawn)
     {
@@ -262,11 +234,6 @@ class PopulationTest : public testing::Test {
         EXPECT_EQ(countOnLevel<ItemGround>(level), groundBefore + opened);
         return text;
     }
-
-    ServerTestWorld world;
-    SpawnSystem spawns;
-    Position place;
-    TestPlayer* player = nullptr;
 };
 
 TEST_F(PopulationTest, TheFactoryMakesTheKindItsDefinitionNames)
@@ -388,7 +355,7 @@ TEST_F(PopulationTest, TheSafeZoneKeepsOutRandomContents)
 
 TEST_F(PopulationTest, ABlockWaitsForPlayersAndItsLayout)
 {
-    const int level = layOutLevelOf("AreaDerelictStation");
+    const int level = spawnworld::layOutLevelOf("AreaDerelictStation");
     ASSERT_GE(level, 0);
     game().removeEntity(player, true);
     ASSERT_FALSE(game().hasPlayers());
@@ -400,7 +367,7 @@ TEST_F(PopulationTest, ABlockWaitsForPlayersAndItsLayout)
 
 TEST_F(PopulationTest, DontRespawnEntitiesLeaveAgainOnARespawnPass)
 {
-    const int level = layOutLevelOf("AreaDerelictStation");
+    const int level = spawnworld::layOutLevelOf("AreaDerelictStation");
     ASSERT_GE(level, 0);
     // The pack makes every chest of the area's list refuse to come back.
     ASSERT_TRUE(gDatabase->findEntry("ChestLocker")->getBool("DontRespawn"));
@@ -419,7 +386,7 @@ TEST_F(PopulationTest, DontRespawnEntitiesLeaveAgainOnARespawnPass)
 // opening its chests with a fixed seed gives the same items.
 TEST_F(PopulationTest, AFixedSeedPopulatesAndOpensTheSameLevel)
 {
-    const int level = layOutLevelOf("AreaDerelictStation");
+    const int level = spawnworld::layOutLevelOf("AreaDerelictStation");
     ASSERT_GE(level, 0);
     const String first = populateAndOpen(level);
     clearLevel(level);

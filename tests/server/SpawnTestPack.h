@@ -14,6 +14,7 @@
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
+#include "../support/SpawnWorld.h"
 
 namespace spawntests {
 
@@ -194,11 +195,8 @@ class SpawnTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.make(pack()));
         spawns = std::make_unique<SpawnSystem>();
-        setSpawnSystem(spawns.get());
-        spawns->loadSettings();
-        ASSERT_TRUE(spawns->isLoaded());
+        ASSERT_TRUE(spawnworld::make(world, pack(), *spawns));
         setRandomSeed(0, 4321);
     }
     void TearDown() override { setSpawnSystem(nullptr); }

@@ -23,11 +23,8 @@ class BuildRecordingQuest : public Quest {
 
 class StationTest : public PlanetFixture {
   protected:
-    void SetUp() override
+    void arrange() override
     {
-        PlanetFixture::SetUp();
-        if (HasFatalFailure())
-            return;
         owner = makeCovenant("TestRace", 3);
         planet = makePlanet();
         planet->setCovenantIndex(owner->index);
@@ -36,12 +33,8 @@ class StationTest : public PlanetFixture {
         ASSERT_EQ(station->getLeader(), planet);
         // Announcements reach a player whose covenant is at peace with the
         // owner.
-        players = makeCovenant("RaceMeravin");
-        players->playerControlled = true;
-        player = world.addPlayer(Position(planet->getPosition().level, Vector2(100.0f, 100.0f)));
-        ASSERT_NE(player, nullptr);
-        player->setCovenant(players);
-        owner->setTreaty(players, CovenantTreatyPeace);
+        players = addPlayerAtPeaceWith(owner, planet->getPosition().level);
+        ASSERT_NE(players, nullptr);
         players->setTreaty(owner, CovenantTreatyPeace);
         quest = new BuildRecordingQuest;
         quest->index = static_cast<int>(game().quests.size());
@@ -60,7 +53,6 @@ class StationTest : public PlanetFixture {
     Covenant* players = nullptr;
     Actor* planet = nullptr;
     Actor* station = nullptr;
-    TestPlayer* player = nullptr;
     BuildRecordingQuest* quest = nullptr;
 };
 

@@ -19,6 +19,7 @@
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "../support/SpawnWorld.h"
 
 namespace vendortests {
 
@@ -95,10 +96,8 @@ class VendorTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(world.make(pack()));
         spawns = std::make_unique<SpawnSystem>();
-        setSpawnSystem(spawns.get());
-        spawns->loadSettings();
+        ASSERT_TRUE(spawnworld::make(world, pack(), *spawns));
         setRandomSeed(0, 2024);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 7);
         ASSERT_NE(player, nullptr);

@@ -363,6 +363,10 @@ bool Actor::readState(PackedData& data, int version)
     if (hasStatusEffect("EnhancementGargoyleStatue"))
         gargoyleStatue = true;
     setHealth(saved.health);
+    // A planet saved dead was destroyed already: its think step must not
+    // destroy (and maybe degrade) it again on every load.
+    if (isPlanet() && saved.health <= 0)
+        planetDestroyed = true;
     if (version > shieldsVersion) {
         setStat(StatShields, saved.shields);
         setStat(StatArmorPlating, saved.armorPlating);

@@ -1,6 +1,5 @@
 #include "server/creatures/BehaviorColonize.h"
 
-#include "assets/Database.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -13,14 +12,12 @@ const float colonyShipFadeTime = 5.0f;
 
 void BehaviorColonize::copyFrom(const BehaviorBase* prototype)
 {
-    if (const auto* other = dynamic_cast<const BehaviorColonize*>(prototype))
-        successDistance = other->successDistance;
+    copyTravelSettings(prototype);
 }
 
 void BehaviorColonize::processBehaviorData(DatabaseEntry* entry)
 {
-    if (entry)
-        successDistance = entry->getFloat("ColonizeSuccessDistance", 0.0f);
+    readSuccessDistance(entry, "ColonizeSuccessDistance");
 }
 
 void BehaviorColonize::arrive()
@@ -46,34 +43,13 @@ void BehaviorColonize::arrive()
 
 void BehaviorColonize::think(float)
 {
-    Actor* ship = getShip();
-    if (!ship || ship->isBeingRemoved())
+    if (shipGone())
         return;
-    testStuck();
-    if (testArrival())
-        arrive();
-    // The arrival may have started the ship's fade.
-    if (ship->isBeingRemoved())
-        return;
-    if (!travelling) {
-        if (Covenant* covenant = getShipCovenant())
-            setDestination(covenant->getColonizeGoal(ship, ship->getPosition()), true);
-        if (!travelling)
-            done = true;
-    }
-    issuePendingMove();
+    travelThink([this] { arrive(); }, [this] { seekGoal(&Covenant::getColonizeGoal, true); });
 }
 
 void BehaviorColonize::processSimpleEvent(SimpleEvent event, Entity*)
 {
-    Actor* ship = getShip();
-    if (!ship || ship->isBeingRemoved())
-        return;
-    if (event == SimpleEventPathFindingFailed) {
-        travelling = false;
-    } else if (event == SimpleEventPathFindingSuccess) {
-        if (testArrival())
-            arrive();
-        travelling = false;
-    }
+    if (!shipGone())
+        travelEvent(event, [this] { arrive(); });
 }

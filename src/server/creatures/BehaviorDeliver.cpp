@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
@@ -48,14 +47,12 @@ void showOverPlanet(Actor& planet, const String& text)
 
 void BehaviorDeliver::copyFrom(const BehaviorBase* prototype)
 {
-    if (const auto* other = dynamic_cast<const BehaviorDeliver*>(prototype))
-        successDistance = other->successDistance;
+    copyTravelSettings(prototype);
 }
 
 void BehaviorDeliver::processBehaviorData(DatabaseEntry* entry)
 {
-    if (entry)
-        successDistance = entry->getFloat("SuccessDistance", 0.0f);
+    readSuccessDistance(entry, "SuccessDistance");
 }
 
 bool BehaviorDeliver::shouldRun()
@@ -97,31 +94,15 @@ void BehaviorDeliver::pickDestination()
 
 void BehaviorDeliver::think(float)
 {
-    Actor* ship = getShip();
-    if (!ship || ship->isBeingRemoved())
+    if (shipGone())
         return;
-    testStuck();
-    if (testArrival())
-        arrive();
-    if (ship->isBeingRemoved())
-        return;
-    if (!travelling)
-        pickDestination();
-    issuePendingMove();
+    travelThink([this] { arrive(); }, [this] { pickDestination(); });
 }
 
 void BehaviorDeliver::processSimpleEvent(SimpleEvent event, Entity*)
 {
-    Actor* ship = getShip();
-    if (!ship || ship->isBeingRemoved())
-        return;
-    if (event == SimpleEventPathFindingFailed) {
-        travelling = false;
-    } else if (event == SimpleEventPathFindingSuccess) {
-        if (testArrival())
-            arrive();
-        travelling = false;
-    }
+    if (!shipGone())
+        travelEvent(event, [this] { arrive(); });
 }
 
 void BehaviorDeliver::arrive()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
@@ -99,4 +100,61 @@ void BehaviorShipTravel::issuePendingMove()
     if (Actor* ship = getShip())
         ship->moveTo(destination);
     movePending = false;
+}
+
+bool BehaviorShipTravel::shipGone() const
+{
+    Actor* ship = getShip();
+    return !ship || ship->isBeingRemoved();
+}
+
+void BehaviorShipTravel::copyTravelSettings(const BehaviorBase* prototype)
+{
+    const auto* other = dynamic_cast<const BehaviorShipTravel*>(prototype);
+    if (other && other->getType() == getType())
+        successDistance = other->successDistance;
+}
+
+void BehaviorShipTravel::readSuccessDistance(DatabaseEntry* entry, const char* key)
+{
+    if (entry)
+        successDistance = entry->getFloat(key, 0.0f);
+}
+
+void BehaviorShipTravel::travelThink(const std::function<void()>& arrive, const std::function<void()>& pick)
+{
+    Actor* ship = getShip();
+    if (!ship)
+        return;
+    const bool wasRemoved = ship->isBeingRemoved();
+    testStuck();
+    if (testArrival())
+        arrive();
+    // The arrival may have started the ship's fade.
+    if (!wasRemoved && ship->isBeingRemoved())
+        return;
+    if (!travelling)
+        pick();
+    issuePendingMove();
+}
+
+void BehaviorShipTravel::travelEvent(SimpleEvent event, const std::function<void()>& arrive)
+{
+    if (event == SimpleEventPathFindingFailed) {
+        travelling = false;
+    } else if (event == SimpleEventPathFindingSuccess) {
+        if (testArrival())
+            arrive();
+        travelling = false;
+    }
+}
+
+void BehaviorShipTravel::seekGoal(Position (Covenant::*goal)(Entity*, const Position&), bool recordStrength)
+{
+    Actor* ship = getShip();
+    Covenant* covenant = getShipCovenant();
+    if (ship && covenant)
+        setDestination((covenant->*goal)(ship, ship->getPosition()), recordStrength);
+    if (!travelling)
+        done = true;
 }

@@ -3,6 +3,8 @@
 // for a destination, fly there, act on arrival, and give up a destination
 // after 21 thinks without moving. Each ship behaviour runs only for its
 // ship role (the actor's covenantRole).
+#include <functional>
+
 #include "core/Position.h"
 #include "server/creatures/BehaviorBase.h"
 
@@ -54,4 +56,18 @@ class BehaviorShipTravel : public BehaviorBase {
     // recordStrength).
     void setDestination(const Position& goal, bool recordStrength);
     void issuePendingMove();
+
+    // The ship is gone or on its way out.
+    bool shipGone() const;
+    // The success distance of a prototype of the same ship behaviour.
+    void copyTravelSettings(const BehaviorBase* prototype);
+    void readSuccessDistance(DatabaseEntry* entry, const char* key);
+    // One think of the loop: stuck test, arrival, a new destination from
+    // pick once the ship has none, then the move. Stops after an arrival
+    // that started the ship's removal.
+    void travelThink(const std::function<void()>& arrive, const std::function<void()>& pick);
+    // A failed path ends the trip; a found one ends it after the arrival test.
+    void travelEvent(SimpleEvent event, const std::function<void()>& arrive);
+    // Flies to the covenant's goal for the ship; finished when there is none.
+    void seekGoal(Position (Covenant::*goal)(Entity*, const Position&), bool recordStrength);
 };

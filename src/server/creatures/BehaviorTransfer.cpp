@@ -1,6 +1,5 @@
 #include "server/creatures/BehaviorTransfer.h"
 
-#include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
@@ -8,14 +7,12 @@
 
 void BehaviorTransfer::copyFrom(const BehaviorBase* prototype)
 {
-    if (const auto* other = dynamic_cast<const BehaviorTransfer*>(prototype))
-        successDistance = other->successDistance;
+    copyTravelSettings(prototype);
 }
 
 void BehaviorTransfer::processBehaviorData(DatabaseEntry* entry)
 {
-    if (entry)
-        successDistance = entry->getFloat("SuccessDistance", 0.0f);
+    readSuccessDistance(entry, "SuccessDistance");
 }
 
 bool BehaviorTransfer::shouldRun()
@@ -26,33 +23,20 @@ bool BehaviorTransfer::shouldRun()
 
 void BehaviorTransfer::think(float)
 {
-    Actor* ship = getShip();
-    if (!ship || ship->isBeingRemoved())
+    if (shipGone())
         return;
-    testStuck();
-    if (testArrival())
-        arrive();
-    if (!travelling && shouldRun()) {
-        if (Covenant* covenant = getShipCovenant())
-            setDestination(covenant->getGuardGoal(ship, ship->getPosition()), false);
-        if (!travelling)
-            done = true;
-    }
-    issuePendingMove();
+    // Becoming a guard on arrival ends the search.
+    travelThink([this] { arrive(); },
+                [this] {
+                    if (shouldRun())
+                        seekGoal(&Covenant::getGuardGoal, false);
+                });
 }
 
 void BehaviorTransfer::processSimpleEvent(SimpleEvent event, Entity*)
 {
-    Actor* ship = getShip();
-    if (!ship || ship->isBeingRemoved())
-        return;
-    if (event == SimpleEventPathFindingFailed) {
-        travelling = false;
-    } else if (event == SimpleEventPathFindingSuccess) {
-        if (testArrival())
-            arrive();
-        travelling = false;
-    }
+    if (!shipGone())
+        travelEvent(event, [this] { arrive(); });
 }
 
 void BehaviorTransfer::arrive()

@@ -65,6 +65,19 @@ RandomItemRequest definitionRequest(int level, DatabaseEntry* definition, int ma
     return request;
 }
 
+// A random item of the vendor's level, magic and spreads.
+RandomItemRequest randomItemRequest(const Vendor& vendor)
+{
+    RandomItemRequest request;
+    request.level = vendor.getVendorLevel();
+    request.magicFind = vendor.getMagicChance();
+    request.minSpread = vendor.minSpread;
+    request.maxSpread = vendor.maxSpread;
+    request.aboveChance = vendor.aboveLevelChance;
+    request.aboveBonus = vendor.aboveLevelSpread;
+    return request;
+}
+
 } // namespace
 
 Item* Vendor::getStockItem(int slot) const
@@ -247,14 +260,7 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
     }
     if (item)
         return item;
-    RandomItemRequest request;
-    request.level = vendorLevel;
-    request.magicFind = getMagicChance();
-    request.minSpread = minSpread;
-    request.maxSpread = maxSpread;
-    request.aboveChance = aboveLevelChance;
-    request.aboveBonus = aboveLevelSpread;
-    return gSpawnSystem->createRandomItem(request);
+    return gSpawnSystem->createRandomItem(randomItemRequest(*this));
 }
 
 bool Vendor::acceptsCandidate(const ItemBase& item, Sentient* player) const
@@ -401,13 +407,7 @@ ItemBase* Vendor::createCovenantCrewItem() const
             race = races[0];
         if (!race || race != covenant->definitionEntry)
             continue;
-        RandomItemRequest request;
-        request.level = vendorLevel;
-        request.magicFind = getMagicChance();
-        request.minSpread = minSpread;
-        request.maxSpread = maxSpread;
-        request.aboveChance = aboveLevelChance;
-        request.aboveBonus = aboveLevelSpread;
+        RandomItemRequest request = randomItemRequest(*this);
         request.definition = entry;
         return gSpawnSystem->createRandomItem(request);
     }

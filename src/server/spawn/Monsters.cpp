@@ -371,8 +371,8 @@ void SpawnSystem::summonGuard(Item* item, Sentient* holder)
         delete guard;
         return;
     }
-    guard->gargoyle = false;
-    guard->gargoyleStatue = false;
+    // A summoned guard is never a statue: its can't-move effects go too.
+    guard->clearGargoyle();
     const MonsterArchetype* archetype = type->archetype;
     if (!archetype || archetype->hideChance < 1.0f)
         guard->setHidden(false);
