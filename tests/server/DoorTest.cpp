@@ -326,6 +326,7 @@ TEST_F(DoorTest, AViewerWithoutPerceptionSeesTheDecoyAndThePartnerShowsTheMainHa
     Door* made = door("TestDoorDouble");
     made->getLock().addTrap(entry("TestSeenTrap"));
     made->getLock().addDecoy(entry("TestDecoyTrap"));
+    player->setStat(StatPerception, 0);
     PackedData fromMain, fromPartner;
     made->writeUpdateData(fromMain, player);
     made->getPartner()->writeUpdateData(fromPartner, player);

@@ -359,6 +359,8 @@ TEST_F(MonsterFightTest, AMonsterHuntsAndHitsTheStandInPlayer)
     player->setPreviousPosition(player->getPosition());
     player->setMaxHealth(100000);
     player->setHealth(100000);
+    // No defence to parry or dodge with: the first blow lands.
+    player->setStat(StatDefense, 0);
     Actor* raider = addMonster("FightMonsterRaider", at(10.0f, 0.0f));
     ASSERT_NE(raider, nullptr);
     const int start = player->getHealth();

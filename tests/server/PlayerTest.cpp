@@ -87,6 +87,13 @@ TEST_F(PlayerTest, ANewPlayerStartsClear)
     EXPECT_EQ(fresh.petStance, 1);
     EXPECT_EQ(fresh.boundGate, -1);
     EXPECT_EQ(fresh.anchorLevel, -1);
+    // The first class until the join record says otherwise; it brings the
+    // health a new player starts alive with.
+    EXPECT_EQ(fresh.getCharacterClass(), gGameRules->getCharacterClass(0));
+    EXPECT_NE(fresh.getCharacterClass(), nullptr);
+    EXPECT_GT(fresh.getMaxHealth(), 0);
+    EXPECT_EQ(fresh.getHealth(), fresh.getMaxHealth());
+    EXPECT_TRUE(fresh.isAlive());
     EXPECT_EQ(fresh.getGameStat(CharacterFunStatStrongestMonsterDefeated), -1);
     EXPECT_EQ(fresh.getGameStat(CharacterFunStatWeakestMonsterKilledBy), -1);
     EXPECT_EQ(fresh.getGameStat(CharacterFunStatKills), 0);

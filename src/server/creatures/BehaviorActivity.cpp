@@ -16,6 +16,7 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/game/Vendor.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -507,10 +508,12 @@ void BehaviorActivity::gamble()
 {
     Actor* npc = getNpc();
     Actor* vendor = targetNpc.get();
-    Inventory* stock = vendor && vendor->isVendor() ? vendor->getInventory() : nullptr;
+    auto* seller = dynamic_cast<Vendor*>(vendor);
+    Inventory* stock = seller ? seller->getInventory() : nullptr;
     if (!npc || !stock || !activity)
         return;
-    // The stand-in vendor has no greeting to prepare its stock with.
+    // A vendor without covenant stocks only when a customer comes.
+    seller->greetCustomer(npc);
     Array<ItemBase*> items;
     for (int slot = 0; slot < stock->getInventorySize(gamblerStockGroup); ++slot)
         if (ItemBase* item = stock->getItem(gamblerStockGroup, slot))

@@ -106,9 +106,9 @@ Player::Player()
         setLight(gGameRules->playerLightColor, falloff);
     }
     playerFlags.assign(PlayerFlagCount, false);
-    // The class (and the attributes and statistics that follow from it)
-    // comes with the join record; the world's tests still stand their
-    // players up without one.
+    // Class 0 until the join record names the character's own; without a
+    // class the new player would have no health and count as dead.
+    setCharacterClass(0, true);
     setBaseAttributesFromClass();
     recalculateStats(false);
     setHealth(getMaxHealth());
