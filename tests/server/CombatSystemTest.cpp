@@ -530,6 +530,53 @@ TEST_F(CombatSystemTest, DamageOverTimeSplitsOffIntoTheTypesStatusEffect)
     EXPECT_EQ(target->getHealth(), 88);
 }
 
+// A creature with its own say on what it is worth and what it may learn.
+class Veteran : public Fighter {
+  public:
+    int getScoreForKill() const override { return 12; }
+    float getRarityXpMult() const override { return 2.5f; }
+    float getLevelXpMult() const override { return 0.5f; }
+    bool canGainExperience() const override { return false; }
+    Entity* getKiller() const override { return killer; }
+    Entity* killer = nullptr;
+};
+
+TEST_F(CombatSystemTest, TheParticipantsAskTheCreatureAndKeepTheNeutralAnswerForAPlainEntity)
+{
+    // The rules' base stands for a plain entity; a creature's score
+    // multiplier is its own and starts at one.
+    gGameRules->dynamicStatBase[DynamicCharacterStatScoreKillMult] = 3.0f;
+    auto* veteran = place(new Veteran, 100.0f, 100.0f);
+    veteran->setUp(10, {});
+    auto* barrel = place(new Barrel, 200.0f, 100.0f);
+    veteran->killer = barrel;
+    CombatParticipants neutral;
+
+    struct Case {
+        const char* name;
+        Entity* entity;
+        float scoreKillMult;
+        int score;
+        float valueMult, gainMult, share;
+        bool gains;
+        Entity* killer;
+    } cases[] = {
+        {"creature", veteran, 1.0f, 12, 2.5f, 0.5f, 1.0f, false, barrel},
+        {"plain entity", barrel, 3.0f, 0, 1.0f, 1.0f, 1.0f, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FLOAT_EQ(neutral.getDynamicStat(*c.entity, DynamicCharacterStatScoreKillMult, nullptr),
+                        c.scoreKillMult);
+        EXPECT_EQ(neutral.getScoreForKill(*c.entity), c.score);
+        EXPECT_FLOAT_EQ(neutral.getXpValueMult(*c.entity), c.valueMult);
+        EXPECT_FLOAT_EQ(neutral.getXpGainMult(*c.entity), c.gainMult);
+        EXPECT_FLOAT_EQ(neutral.getExperienceShare(*c.entity), c.share);
+        EXPECT_EQ(neutral.canGainExperience(*c.entity), c.gains);
+        EXPECT_EQ(neutral.getKiller(*c.entity), c.killer);
+    }
+}
+
 TEST_F(CombatSystemTest, AKillIsCreditedBeforeTheWorldHearsOfIt)
 {
     TestPlayer* captain = world.addPlayer(Position(0, Vector2(100.0f, 100.0f)), 3);
@@ -549,17 +596,21 @@ TEST_F(CombatSystemTest, AKillIsCreditedBeforeTheWorldHearsOfIt)
     EXPECT_EQ(kills.heard[0].second, victim);
     EXPECT_EQ(kills.lastKind, GameEventKill);
     EXPECT_EQ(awardsWhenHeard, 1u);
+    // Two in the group: each member takes three quarters of the experience.
     for (const auto* awards : {&captain->experienceAwards, &wingman->experienceAwards}) {
         ASSERT_EQ(awards->size(), 1u);
         EXPECT_EQ((*awards)[0].level, 4);
         EXPECT_EQ((*awards)[0].kind, 0);
-        EXPECT_FLOAT_EQ((*awards)[0].amount, 1.0f);
+        EXPECT_FLOAT_EQ((*awards)[0].amount, 0.75f);
     }
     // Each member scores; the world shares every member's score with the
-    // other players, the captain's wingman's too.
+    // other players, the captain's wingman's too. The captain's hit was also
+    // the first blood of the game, which the world shares as well.
+    const int firstBlood = gGameRules->bonusFirstBloodScore;
+    EXPECT_GT(firstBlood, 0);
     EXPECT_EQ(wingman->getStat(StatScore), 7);
-    EXPECT_EQ(captain->getStat(StatScore), 14);
-    EXPECT_EQ(other->getStat(StatScore), 14);
+    EXPECT_EQ(captain->getStat(StatScore), 14 + firstBlood);
+    EXPECT_EQ(other->getStat(StatScore), 14 + firstBlood);
     // Experience shared with the player who was not there, once per member.
     EXPECT_EQ(other->experienceAwards.size(), 2u);
     String scoreLine =
@@ -585,6 +636,14 @@ TEST_F(CombatSystemTest, AKillIsCreditedBeforeTheWorldHearsOfIt)
     EXPECT_TRUE(shot->isDead());
     EXPECT_EQ(kills.heard.size(), 1u);
     EXPECT_EQ(captain->experienceAwards.size(), 1u);
+
+    // A follower's kill: its leader heard of it through the group, so only
+    // the other player is told.
+    participants.creditedPlayers.clear();
+    Fighter* second = fighter(120.0f, 110.0f, 5, {{StatLevel, 4}});
+    EXPECT_EQ(combat().applyDamage(wingman, second, 50, DamageTypePhysical, false, false, false), 50);
+    ASSERT_TRUE(second->isDead());
+    EXPECT_EQ(participants.creditedPlayers, std::vector<Entity*>{other});
 }
 
 TEST_F(CombatSystemTest, CombatEffectsAppearOnlyNearAPlayerWhileShown)

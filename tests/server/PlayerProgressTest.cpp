@@ -224,6 +224,20 @@ TEST_F(PlayerProgressTest, LevelHundredGainsNothing)
     EXPECT_EQ(player->getStat(StatAttributePointsLeft), 0);
 }
 
+TEST_F(PlayerProgressTest, TheTownKeepsUpWithALevelUp)
+{
+    world.setTownSlots({"Tutor"});
+    TestNpc* npc = world.addTownNpc<TestNpc>(0, NpcTypeTutor, Position(0, Vector2(10, 10)));
+    ASSERT_NE(npc, nullptr);
+    npc->setStat(StatLevel, 5);
+    ASSERT_TRUE(player->levelUp(false));
+    EXPECT_EQ(npc->getStat(StatLevel), 6);
+
+    player->setStat(StatLevel, 100);
+    EXPECT_FALSE(player->levelUp(false));
+    EXPECT_EQ(npc->getStat(StatLevel), 6) << "a refused level-up raises nobody";
+}
+
 TEST_F(PlayerProgressTest, SkillPointsRiseEveryFewLevels)
 {
     ScopedValue<int> between(gGameRules->levelsBetweenSkillPointRaises, 5);

@@ -33,6 +33,13 @@ class UseProbe : public Entity {
     int stops = 0;
 };
 
+// A creature that hunts whatever it is told to.
+class Hunter : public TestNpc {
+  public:
+    Entity* getEnemy() const override { return prey; }
+    Entity* prey = nullptr;
+};
+
 // A player whose covenant groups are a group of its own, so that what the
 // covenant screens open can be seen before covenants hold items.
 class CovenantGroupPlayer : public TestPlayer {
@@ -129,6 +136,32 @@ TEST_F(PlayerTest, EnemyIsTheLivingAttackTargetOrInModeThreeTheAutoTarget)
     EXPECT_EQ(player->getEnemy(), attacker);
     dead->setHealth(5);
     EXPECT_EQ(player->getEnemy(), dead);
+}
+
+TEST_F(PlayerTest, AnEnemyIsNearOnlyWhileAnAttackerHuntsTheGroupInReach)
+{
+    auto* pet = place(new TestNpc, nearby);
+    player->addFollower(pet, -1);
+    auto* stranger = place(new TestNpc, nearby);
+    auto* hunter = place(new Hunter, nearby);
+    hunter->setMaxHealth(10);
+    hunter->setHealth(10);
+
+    hunter->prey = player;
+    EXPECT_FALSE(player->hasEnemyNear(300.0f)) << "hunting without being engaged";
+    player->addEngagedBy(hunter);
+    EXPECT_TRUE(player->hasEnemyNear(300.0f));
+    hunter->prey = pet;
+    EXPECT_TRUE(player->hasEnemyNear(300.0f)) << "after the player's follower";
+    hunter->prey = stranger;
+    EXPECT_FALSE(player->hasEnemyNear(300.0f)) << "after someone outside the group";
+
+    hunter->prey = player;
+    hunter->setPosition(faraway);
+    EXPECT_FALSE(player->hasEnemyNear(300.0f)) << "out of reach";
+    hunter->setPosition(nearby);
+    hunter->setHealth(0);
+    EXPECT_FALSE(player->hasEnemyNear(300.0f)) << "dead";
 }
 
 TEST_F(PlayerTest, KnownGatesSurviveARestartAndTheTeleportStoneComes)

@@ -330,6 +330,7 @@ TEST_F(TreatyTest, NoCeasefireOutsideAWarOrWithEnemiesNear)
     foe->setHealth(10);
     foe->setPosition(Position(1, Vector2(150.0f, 100.0f)));
     ASSERT_NE(game().addEntity(foe), -1);
+    player->addEngagedBy(foe);
     game().buyCeasefire(player, a);
     EXPECT_TRUE(heard("CeasefireNotSafe"));
     EXPECT_EQ(player->getStat(StatMoney), 100);

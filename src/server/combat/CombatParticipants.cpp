@@ -1,5 +1,6 @@
 #include "server/combat/CombatParticipants.h"
 
+#include "core/EventSystem.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
@@ -11,48 +12,96 @@ const int maxLeaderDepth = 64;
 
 } // namespace
 
-float CombatParticipants::getDynamicStat(const Entity&, DynamicCharacterStat stat,
-                                         const SkillDefinition*) const
+float CombatParticipants::getDynamicStat(const Entity& creature, DynamicCharacterStat stat,
+                                         const SkillDefinition* skill) const
 {
+    if (const auto* sentient = dynamic_cast<const Sentient*>(&creature)) {
+        // Combat names the skill by its definition; the creature's modifiers
+        // belong to its own learned copy, if it has one.
+        const Skill* own = skill ? sentient->findSkillByDefinition(skill) : nullptr;
+        return sentient->getDynamicStat(stat, own, nullptr);
+    }
     return gGameRules ? gGameRules->getDynamicStatBase(stat) : 0.0f;
 }
 
+// A creature's own modifiers already enter through getDynamicStat and its
+// statistics; nothing more is added here.
 void CombatParticipants::adjustSpecialHitChance(const Entity&, DynamicCharacterStat, float&) const {}
 void CombatParticipants::applySkillStatModifier(const Entity&, CharacterStat, const SkillDefinition*,
                                                 int&) const
 {
 }
-void CombatParticipants::onHitTarget(Entity&, int, Entity*, bool, bool, bool, bool, bool) {}
-void CombatParticipants::onKilledEnemy(Entity&, Entity*, bool, const SkillDefinition*) {}
-void CombatParticipants::onDeath(Entity&, Entity*, Entity*, bool, const SkillDefinition*) {}
-void CombatParticipants::sendSuccessfulKill(Entity&, Entity*, Entity*, bool, int) {}
+
+void CombatParticipants::onHitTarget(Entity& creature, int total, Entity* target, bool hit, bool critical,
+                                     bool crushing, bool deepWound, bool damageOverTime)
+{
+    // Damage over time earns no power.
+    if (auto* sentient = dynamic_cast<Sentient*>(&creature))
+        sentient->handleSuccessfulHit(total, target, hit, critical, crushing, deepWound, damageOverTime);
+}
+
+void CombatParticipants::onKilledEnemy(Entity& creature, Entity* victim, bool killCredit,
+                                       const SkillDefinition* skill)
+{
+    if (auto* sentient = dynamic_cast<Sentient*>(&creature))
+        sentient->handleSuccessfulKill(victim, killCredit,
+                                       skill ? sentient->findSkillByDefinition(skill) : nullptr);
+}
+
+void CombatParticipants::onDeath(Entity& creature, Entity* killer, Entity*, bool, const SkillDefinition*)
+{
+    if (auto* sentient = dynamic_cast<Sentient*>(&creature))
+        sentient->handleDeath(killer);
+}
+
+void CombatParticipants::sendSuccessfulKill(Entity& player, Entity* attacker, Entity* victim, bool killCredit,
+                                            int skillIndex)
+{
+    Event* type = Sentient::eventType("SuccessfulKill");
+    if (!type || !gEventSystem)
+        return;
+    Event* event = gEventSystem->createEvent(type);
+    if (!event)
+        return;
+    event->writeObject(attacker);
+    event->writeObject(victim);
+    event->writeBool(killCredit);
+    event->writeInt(skillIndex, 32);
+    player.processEvent(event, true);
+}
 int CombatParticipants::getSkillIndex(const SkillDefinition*) const
 {
     return -1;
 }
-Entity* CombatParticipants::getKiller(const Entity&) const
+Entity* CombatParticipants::getKiller(const Entity& creature) const
 {
-    return nullptr;
+    const auto* sentient = dynamic_cast<const Sentient*>(&creature);
+    return sentient ? sentient->getKiller() : nullptr;
 }
-float CombatParticipants::getXpValueMult(const Entity&) const
+float CombatParticipants::getXpValueMult(const Entity& victim) const
 {
-    return 1.0f;
+    const auto* sentient = dynamic_cast<const Sentient*>(&victim);
+    return sentient ? sentient->getRarityXpMult() : 1.0f;
 }
-float CombatParticipants::getXpGainMult(const Entity&) const
+float CombatParticipants::getXpGainMult(const Entity& member) const
 {
-    return 1.0f;
+    const auto* sentient = dynamic_cast<const Sentient*>(&member);
+    return sentient ? sentient->getLevelXpMult() : 1.0f;
 }
-float CombatParticipants::getExperienceShare(const Entity&) const
+float CombatParticipants::getExperienceShare(const Entity& member) const
 {
-    return 1.0f;
+    const auto* sentient = dynamic_cast<const Sentient*>(&member);
+    return sentient ? sentient->getGroupShare() : 1.0f;
 }
-bool CombatParticipants::canGainExperience(const Entity&) const
+bool CombatParticipants::canGainExperience(const Entity& member) const
 {
-    return true;
+    const auto* sentient = dynamic_cast<const Sentient*>(&member);
+    return sentient ? sentient->canGainExperience() : true;
 }
-int CombatParticipants::getScoreForKill(const Entity&) const
+int CombatParticipants::getScoreForKill(const Entity& victim) const
 {
-    return 0;
+    const auto* sentient = dynamic_cast<const Sentient*>(&victim);
+    return sentient ? sentient->getScoreForKill() : 0;
 }
 
 Entity* CombatParticipants::getLeaderOrSelf(Entity& creature) const

@@ -5,15 +5,15 @@
 // experience values and group, a planet's guards, a covenant's lifestone,
 // health, main entity and attack notice, a recruit's level and streak.
 //
-// Stand-in seam until the creatures subsystem (8) and the covenants
-// subsystem (11): this base answers for every entity and covenant as if
-// nothing more were known: dynamic statistics are the rules' base values,
-// hooks do nothing, no killer is recorded, experience values and shares are
-// 1, a kill is worth no score, a group is the chain of leaders and followers
-// of the Sentient, no planet is guarded, no covenant has a
-// lifestone, health, main entity or equipment value, and no recruit exists.
-// Those issues give the creatures and covenants these operations and
-// replace this seam. A creature is an entity whose isSentient holds.
+// A creature (a Sentient, an Actor, a Player) answers for itself; any other
+// entity gets the neutral answer: the rules' base statistic, no reaction, no
+// killer, experience values and share of 1 and no score for a kill. A skill
+// is named by its definition; the creature's own learned copy of it carries
+// its modifiers, and a skill the creature never learned counts as none.
+//
+// Stand-in for the covenants and recruits until their subsystem: no
+// covenant has a lifestone, health, main entity or equipment value, and no
+// recruit exists.
 #include "core/Containers.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"

@@ -482,10 +482,15 @@ void CombatSystem::notifyKill(Entity* victim, Entity* attacker, bool killCredit,
         participants->onKilledEnemy(*killer, victim, killCredit, skill);
     }
     if (gGame && gGameRules && gGameRules->playerGetsCreditForAllKills) {
+        // The killer's own group heard of the kill from the killer; a
+        // second notice would count the kill twice (sprees, quests).
+        Array<Entity*> heard;
+        if (isCreature(killer))
+            participants->collectGroup(*killer, heard);
         Array<Player*> others;
         gGame->collectPlayers(others);
         for (Player* player : others)
-            if (player != killer)
+            if (player != killer && heard.find(player) == -1)
                 participants->sendSuccessfulKill(*player, attacker, victim, killCredit,
                                                  participants->getSkillIndex(skill));
     }

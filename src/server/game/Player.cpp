@@ -530,14 +530,7 @@ void Player::updateTradeOffer(const TradeOffer& offer, int side)
 
 bool Player::hasEnemyNear(float radius)
 {
-    if (!gGame)
-        return false;
-    // Every living entity but the player.
-    const int livingOthers = 0x51;
-    Array<Entity*> near;
-    gGame->findEntitiesNear(this, radius, livingOthers, false, near);
-    for (Entity* entity : near)
-        if (entity->getEnemy() == this)
-            return true;
-    return false;
+    // Only what hunts the player's group counts; a creature merely passing by
+    // does not make a ceasefire unsafe.
+    return hasAttacker(false, true, false, radius, false);
 }

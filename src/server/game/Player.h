@@ -524,8 +524,8 @@ class Player : public Sentient {
     // The trade list's items of side are replaced by offer's; the partner's
     // goods (side 1) are shown to this player's client.
     void updateTradeOffer(const TradeOffer& offer, int side);
-    // A living creature within radius that has this player as its enemy
-    // (stand-in for the Sentient's engaged-enemy test).
+    // A living attacker within radius that is after this player's group
+    // (the Sentient's attacker list).
     bool hasEnemyNear(float radius);
 
     Array<String> requests;

@@ -90,8 +90,9 @@ bool Player::levelUp(bool skipRecalculation)
                     2);
     else
         showMessage(LocalizationSystem::makeKey("NowLevelX", "%d %d %d", level, attributePoints, skillPoints), 2);
-    // The actors that follow the player's level come with the world's list
-    // of them.
+    // The town's people keep up with the players' levels.
+    if (gGame)
+        gGame->raiseTownNpcsToLevel(this);
     return true;
 }
 
