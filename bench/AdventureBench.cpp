@@ -82,12 +82,7 @@ void BM_WorldUpdateOnGeneratedWorld(benchmark::State& state)
             break;
         }
     }
-    for (int i = 0; i < 20; ++i)
-        world.game().update(frameSeconds);
-    for (auto _ : state)
-        world.game().update(frameSeconds);
-    state.counters["slots_filled"] = static_cast<double>(world.game().countEntities());
-    world.reset();
+    worldbench::timeWorldSteps(state, world, frameSeconds);
 }
 BENCHMARK(BM_WorldUpdateOnGeneratedWorld)
     ->Unit(benchmark::kMillisecond)

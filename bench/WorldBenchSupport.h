@@ -36,6 +36,19 @@ inline bool makeSpawnWorld(ServerTestWorld& world, SpawnSystem& spawns, benchmar
     return false;
 }
 
+// Times the world's step after a few untimed ones (timers, the upkeep and
+// the first purge check behind), then reports how full the table was and
+// clears the world.
+inline void timeWorldSteps(benchmark::State& state, ServerTestWorld& world, float frameSeconds)
+{
+    for (int i = 0; i < 20; ++i)
+        world.game().update(frameSeconds);
+    for (auto _ : state)
+        world.game().update(frameSeconds);
+    state.counters["slots_filled"] = static_cast<double>(world.game().countEntities());
+    world.reset();
+}
+
 // An entity or a living creature at a random place on one of two levels.
 inline Entity* makeEntity(int i, RandomGenerator& random, float width, float height)
 {

@@ -62,14 +62,7 @@ void BM_WorldUpdate(benchmark::State& state)
             return;
         }
     }
-    // A few steps first, so timers, the upkeep and the first purge check
-    // are behind.
-    for (int i = 0; i < 20; ++i)
-        world.game().update(frameSeconds);
-    for (auto _ : state)
-        world.game().update(frameSeconds);
-    state.counters["slots_filled"] = static_cast<double>(world.game().countEntities());
-    world.reset();
+    worldbench::timeWorldSteps(state, world, frameSeconds);
 }
 BENCHMARK(BM_WorldUpdate)
     ->Arg(1000)

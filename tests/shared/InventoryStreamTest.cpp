@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ItemTestPack.h"
+#include "../support/SnapshotLink.h"
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
 #include "core/RandomGenerator.h"
@@ -184,38 +185,13 @@ TEST_F(InventoryStreamTest, TheSnapshotFormCarriesThirtyFourSlotsOfEachGroup)
     EXPECT_EQ(data.getRemainingSize(), 0);
 }
 
-// One end keeps its baseline per side, as two machines would.
-struct ObjectLink {
-    ~ObjectLink()
-    {
-        PackedDataObject::releaseToPool(writerBase);
-        PackedDataObject::releaseToPool(readerBase);
-    }
+// The inventory's own stream over a snapshot link.
+struct ObjectLink : SnapshotLink {
     bool send(const InventoryBase& sent, InventoryBase& mirror)
     {
-        PackedData out;
-        out.bitMode = true;
-        out.beginDeltaWrite(writerBase, false);
-        sent.writeData(out, false);
-        out.endDeltaWrite(true);
-        PackedDataObject::releaseToPool(writerBase);
-        writerBase = out.takeObject();
-        PackedData in(out);
-        in.resetPosition();
-        in.beginDeltaRead(readerBase, false);
-        const bool ok = mirror.readData(in, true, false, 0);
-        in.endDeltaRead();
-        PackedDataObject* object = in.takeObject();
-        if (!ok || in.hasFailed()) {
-            PackedDataObject::releaseToPool(object);
-            return false;
-        }
-        PackedDataObject::releaseToPool(readerBase);
-        readerBase = object;
-        return true;
+        return SnapshotLink::send([&](PackedData& out) { sent.writeData(out, false); },
+                                  [&](PackedData& in) { return mirror.readData(in, true, false, 0); });
     }
-    PackedDataObject* writerBase = nullptr;
-    PackedDataObject* readerBase = nullptr;
 };
 
 TEST_F(InventoryStreamTest, TheObjectModeSendsABaselineAndThenDeltas)
