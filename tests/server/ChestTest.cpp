@@ -214,21 +214,26 @@ TEST_F(ChestTest, OpeningTakesTheEntrysTimeOrTheLevelRule)
         const char* entry;
         int userLevel;
         float seconds; // 0: at once
+        bool targeted; // the chest is the player's current target
     } cases[] = {
-        {"TestChest", 10, 0.0f},
-        {"TestChestSlow", 15, 2.0f}, // 4 - 5 x 1 is below the minimum of 2
-        {"TestChestSlow", 5, 6.5f},  // 4 + 5 x 0.5
+        {"TestChest", 10, 0.0f, false},
+        {"TestChestSlow", 15, 2.0f, false}, // 4 - 5 x 1 is below the minimum of 2
+        {"TestChestSlow", 5, 6.5f, false},  // 4 + 5 x 0.5
+        // The player's own use event opens its target when the time is up.
+        {"TestChestSlow", 5, 6.5f, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.entry << " user level " << c.userLevel);
+        SCOPED_TRACE(testing::Message() << c.entry << " user level " << c.userLevel << " targeted " << c.targeted);
         player->setStat(StatLevel, c.userLevel);
         world.connection.clear();
         Chest* made = chest(c.entry);
+        player->setTarget(c.targeted ? made->getEntityNumber() : -1);
         made->use(player);
         if (c.seconds == 0.0f) {
             EXPECT_FALSE(made->isClosed());
             continue;
         }
+        EXPECT_EQ(player->isUsingEntity(), c.targeted);
         const String timer = formatString("timer %d %f %d", player->getEntityNumber(), c.seconds, 0);
         const std::vector<String>& lines = linesOf(player);
         EXPECT_NE(std::find(lines.begin(), lines.end(), timer), lines.end()) << "the client's timer bar";

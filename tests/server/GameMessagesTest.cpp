@@ -10,6 +10,7 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 
+#include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
 namespace {
@@ -278,7 +279,11 @@ TEST_F(GameMessagesTest, ReputationLinesOnlyForAnAppliedChange)
     Player* full = world.addPlayer(Position());
     Player* scaledAway = world.addPlayer(Position());
     ASSERT_TRUE(full && scaledAway);
-    scaledAway->reputationScale = 0.1f;
+    // A change from far below the player shrinks with each level between.
+    ScopedValue<float> easy(gGameRules->easyGoalEachLevel, 0.1f);
+    ScopedValue<float> hard(gGameRules->hardGoalEachLevel, 1.0f);
+    full->setStat(StatLevel, 3);
+    scaledAway->setStat(StatLevel, 5);
 
     game().changeReputationOfPlayers(-1500, 3);
     ASSERT_EQ(linesOf(full).size(), 1u);
@@ -286,7 +291,7 @@ TEST_F(GameMessagesTest, ReputationLinesOnlyForAnAppliedChange)
     ASSERT_EQ(linesOf(scaledAway).size(), 1u);
 
     world.connection.clear();
-    game().changeReputationOfPlayers(5, 3); // 0.5 truncates to nothing for the second
+    game().changeReputationOfPlayers(5, 3);
     ASSERT_EQ(linesOf(full).size(), 1u);
     EXPECT_EQ(linesOf(full)[0], formatString("dmg %d 5$$rp$$", full->getEntityNumber()));
     EXPECT_TRUE(linesOf(scaledAway).empty());

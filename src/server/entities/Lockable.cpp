@@ -7,6 +7,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Sentient.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Trap.h"
 #include "server/game/Game.h"
@@ -46,7 +47,7 @@ LockServices* installedServices = nullptr;
 
 } // namespace
 
-// ---- The stand-in services ----
+// ---- The services ----
 
 bool LockServices::hasKey(Entity& user, const String& key)
 {
@@ -83,8 +84,15 @@ void LockServices::useKey(Entity& user, const String& key)
             }
 }
 
-bool LockServices::startTimedAction(Entity& user, int kind, float seconds, Entity&)
+bool LockServices::startTimedAction(Entity& user, int kind, float seconds, Entity& target)
 {
+    // A creature's use event activates its current target; for any other
+    // target the object keeps the count itself.
+    auto* sentient = dynamic_cast<Sentient*>(&user);
+    if (sentient && sentient->getCurrentTarget() == &target) {
+        sentient->startTimedAction(kind, seconds, Sentient::eventType("UseEntity"));
+        return true;
+    }
     if (auto* player = dynamic_cast<Player*>(&user))
         if (gGame)
             gGame->sendToPlayer(player,
@@ -94,15 +102,16 @@ bool LockServices::startTimedAction(Entity& user, int kind, float seconds, Entit
 
 void LockServices::cancelUseTimer(Entity& user)
 {
-    if (auto* player = dynamic_cast<Player*>(&user))
-        if (gGame)
-            gGame->sendToPlayer(player, formatString("timer %d %f %d", user.getEntityNumber(), 0.0f, 0));
+    if (auto* sentient = dynamic_cast<Sentient*>(&user)) {
+        sentient->cancelUseEntity();
+        return;
+    }
 }
 
 int LockServices::changeReputation(Entity& user, int points, int level)
 {
-    auto* player = dynamic_cast<Player*>(&user);
-    return player ? player->changeReputation(points, level) : 0;
+    auto* sentient = dynamic_cast<Sentient*>(&user);
+    return sentient ? sentient->changeReputation(points, level) : 0;
 }
 
 LockServices& getLockServices()

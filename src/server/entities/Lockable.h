@@ -18,28 +18,27 @@ class PackedData;
 class Trap;
 
 // What chests and doors ask of the creatures: keys, timed actions and
-// reputation.
-// Stand-in seam until the creatures issues: a key is an item whose entry
-// lists the key's name under "KeyName" (ignoring case), carried in the
-// creature's inventory or among a player's key items; using it up removes
-// the first one found. No creature carries a timed action out by itself, so
-// the object keeps its own count (startTimedAction answers false); the
-// client still gets its timer bar. Reputation goes to the player stand-in.
+// reputation. A key is an item whose entry lists the key's name under
+// "KeyName" (ignoring case), carried in the creature's inventory or among a
+// player's key items; using it up removes the first one found. Tests
+// install their own to watch the calls.
 class LockServices {
   public:
     virtual ~LockServices() = default;
     virtual bool hasKey(Entity& user, const String& key);
     virtual void useKey(Entity& user, const String& key);
-    // True when the creature activates target by itself when the time is up.
+    // True when the creature activates target by itself when the time is up
+    // (its use event fires on its current target); otherwise the object
+    // counts the time and the client still gets its timer bar.
     virtual bool startTimedAction(Entity& user, int kind, float seconds, Entity& target);
     virtual void cancelUseTimer(Entity& user);
     // The change made (0 for none).
     virtual int changeReputation(Entity& user, int points, int level);
 };
 
-// The installed services, else the built-in stand-in.
+// The installed services, else the built-in ones.
 LockServices& getLockServices();
-// Not owned; null restores the stand-in.
+// Not owned; null restores the built-in ones.
 void setLockServices(LockServices* services);
 
 // The key every basic lock takes.

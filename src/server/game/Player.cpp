@@ -303,13 +303,6 @@ bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)
     return true;
 }
 
-int Player::changeReputation(int amount, int)
-{
-    int applied = static_cast<int>(static_cast<float>(amount) * reputationScale);
-    reputation += applied;
-    return applied;
-}
-
 Player::GivenItem Player::giveItemByName(const String& name)
 {
     if (name.empty())

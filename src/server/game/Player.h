@@ -340,10 +340,6 @@ class Player : public Sentient {
     bool carriesItemNamed(const String& name) const { return carriedItems.find(name) != -1; }
     GivenItem giveItemByName(const String& name);
 
-    // Stand-in for the creatures subsystem's reputation: the change scaled by
-    // reputationScale and truncated; answers what was applied (0: nothing).
-    int changeReputation(int amount, int level);
-
     // ---- Fields (Part order) ----
     Stats funStats;
     int anchorLevel = -1;
@@ -401,8 +397,6 @@ class Player : public Sentient {
     std::map<int, int> questCopyUpdates;
     Array<int> completedQuests;
     Array<int> failedQuests;
-    int reputation = 0;
-    float reputationScale = 1.0f;
     unsigned uniqueId = 0;
     bool female = false;
     Array<String> carriedItems;

@@ -303,8 +303,7 @@ void Vendor::giveReputation(Sentient* customer)
     if (!customer || reputationChange == 0)
         return;
     auto* player = dynamic_cast<Player*>(customer);
-    const int gained = player ? player->changeReputation(reputationChange, customer->getStat(StatLevel))
-                              : customer->changeReputation(reputationChange, customer->getStat(StatLevel));
+    const int gained = customer->changeReputation(reputationChange, customer->getStat(StatLevel));
     if (gained != 0 && player && gGame)
         gGame->sendToPlayer(player, formatString("dmg %d %s%s$$rp$$", customer->getEntityNumber(),
                                                  gained > 0 ? "+" : "",
