@@ -107,6 +107,10 @@ ClassPlayer
 ClassFighterPilot
 {
     Base                     ClassPlayer
+    // Its skill trees; the first holds the basic attack it starts with.
+    SkillTree                SkillTreeGunnery
+    SkillTree                SkillTreeEvasion
+    SkillTree                SkillTreeDogfighting
     Name                     ClassFighterPilotName
     Desc                     ClassFighterPilotDesc
     BaseStrength             9
@@ -160,6 +164,10 @@ ClassFighterPilot
 ClassEngineer
 {
     Base                     ClassPlayer
+    // Its skill trees; the first holds the basic attack it starts with.
+    SkillTree                SkillTreeReactor
+    SkillTree                SkillTreeRepair
+    SkillTree                SkillTreeDrones
     Name                     ClassEngineerName
     Desc                     ClassEngineerDesc
     BaseStrength             10
@@ -202,6 +210,10 @@ ClassEngineer
 ClassEnvoy
 {
     Base                     ClassPlayer
+    // Its skill trees; the first holds the basic attack it starts with.
+    SkillTree                SkillTreeDiplomacy
+    SkillTree                SkillTreeBoarding
+    SkillTree                SkillTreeCommand
     Name                     ClassEnvoyName
     Desc                     ClassEnvoyDesc
     BaseStrength             8

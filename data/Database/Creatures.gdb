@@ -388,12 +388,14 @@ ArchetypeFreeTraderCreature overrides ArchetypeFreeTrader
 StatusEffectBasicRegen
 {
     Type    StatusEffect
+    Base    StatusEffectDefaults
 }
 
 // A scavenger's meal: every wreck eaten adds a level of strength.
 StatusEffectGorged
 {
     Type                StatusEffect
+    Base                StatusEffectDefaults
     Forever             1
     StatMultMaxDamage   0.05
 }
@@ -402,6 +404,7 @@ StatusEffectGorged
 StatusEffectRaised
 {
     Type                StatusEffect
+    Base                StatusEffectDefaults
     TotalTime           20
     StatMultMovement    -0.3
 }
@@ -410,6 +413,7 @@ StatusEffectRaised
 StatusEffectNpcFight
 {
     Type    StatusEffect
+    Base    StatusEffectDefaults
 }
 
 // The undead rise in numbers where they spread.

@@ -556,8 +556,15 @@ GameSystem
     TradingPostExtraMagicChance                  10
     TradingPostSkipEmptySlotMult                 0.5
 
-    // No fill recipes (items turned into others) yet: FillSource, FillTarget and
-    // FillRemoveChance stay empty.
+    // Fill recipes: an empty flask held to the source comes back as the target
+    // item whose ItemLevel is nearest the player's level; the remove chance
+    // is that the source is used up.
+    FillSource                                   ObjectWell
+    FillTarget                                   Drink1
+    FillRemoveChance                             0
+    FillSource                                   ObjectWell
+    FillTarget                                   Drink10
+    FillRemoveChance                             0
 
     // Player-versus-player and monster damage against covenants that no player leads.
     PvpDamageMult                                0.5

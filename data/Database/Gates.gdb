@@ -129,3 +129,18 @@ ObjectBeacon
     Radius                      1
     Solid                       0
 }
+
+// A player's own two-way gate, one end where it was opened and one at his
+// covenant's home; a raid gate is the same pair opened for a raid.
+ObjectPlayerGate
+{
+    Base                        ObjectGate
+    GateType                    Player
+}
+
+ObjectRaidGate
+{
+    Base                        ObjectGate
+    ModelName                   Gate/wormhole.mdl
+    GateType                    Player
+}

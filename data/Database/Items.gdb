@@ -1915,3 +1915,120 @@ GuardPirateContract
     ModifiersAllowed 0
     CanSpawnOnVendor 1
 }
+
+// Escape pods: a light hull component that ejects the captain when the ship
+// would be lost and keeps him alive until a rescue picks him up. While the
+// pod flies only items marked EscapePod or CanUseInEscapePod work.
+BaseEscapePod
+{
+    Type                     Item
+    BaseOnly                 1
+    // Sold by vendors, never dropped as loot.
+    SpawnChance              0
+    ItemType                 Light
+    EscapePod                1
+    MagicRequirement         Durability
+    DefenseBase              1
+    DefensePerLevel          0.2
+    DurabilityBase           20
+    DurabilityPerLevel       1
+    RandomHalfSpread         0.1
+    CaptainReqBase           2
+    CaptainReqPerLevel       0.5
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    BaseValue                60
+    BaseValuePerLevel        10
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         0
+    CanSpawnOnVendor         1
+}
+
+EscapePod1
+{
+    Base             BaseEscapePod
+    Name             "Lifeboat Pod"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+EscapePod20
+{
+    Base             BaseEscapePod
+    Name             "Rescue Capsule"
+    ItemLevel        20
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 1
+}
+
+// What a death cost in experience, left where the ship went down. It comes
+// from the dead player's class (its source), which is how the pick-up knows
+// it: picking it up pays back its stack of experience debt.
+ObjectSoulStone
+{
+    Type             Item
+    Name             "Soul Stone"
+    ItemType         Other
+    AlwaysIdentified 1
+    NoDrop           1
+    MaxStack         1000000000
+    Speed            0
+    ModifiersAllowed 0
+    CanSpawnOnVendor 0
+}
+
+// ---- Thrown and filled items ----
+
+// Lobbed by hand: it bursts where it lands and burns what stands near.
+// Used up one by one as it is thrown.
+ThrowableIncendiary
+{
+    Type                              Item
+    Name                              "Incendiary Canister"
+    ItemType                          Other
+    ItemLevel                         1
+    CanBeUsed                         1
+    CanBeThrown                       1
+    AlwaysIdentified                  1
+    ThrownProj                        ProjShell
+    ThrownDamageType                  Fire
+    ThrownDamageRadius                3
+    ThrownMinDamage                   6
+    ThrownMaxDamage                   12
+    ThrownMinDamagePerMonsterLevel    2
+    ThrownMaxDamagePerMonsterLevel    3
+    BaseValue                         8
+    BaseValuePerLevel                 1
+    MaxStack                          10
+    Speed                             0
+    ModifiersAllowed                  0
+    SpawnChance                       0
+    CanSpawnOnVendor                  0
+}
+
+// An empty flask: filled at a well, it becomes the well's water (the fill
+// table of the GameSystem entry says which).
+FlaskEmpty
+{
+    Type              Item
+    Name              "Empty Flask"
+    ItemType          Other
+    ItemLevel         1
+    CanBeFilled       1
+    AlwaysIdentified  1
+    BaseValue         1
+    MaxStack          10
+    Speed             0
+    ModifiersAllowed  0
+    SpawnChance       0
+    CanSpawnOnVendor  0
+}

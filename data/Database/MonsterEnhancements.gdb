@@ -6,6 +6,7 @@
 EnhancementMinorTough
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Tough
     EnhancementType  Minor
     SpawnChance      1.0
@@ -17,6 +18,7 @@ EnhancementMinorTough
 EnhancementMinorSwift
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Swift
     EnhancementType  Minor
     SpawnChance      0.8
@@ -28,6 +30,7 @@ EnhancementMinorSwift
 EnhancementMinorSharp
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Sharp
     EnhancementType  Minor
     SpawnChance      0.8
@@ -39,6 +42,7 @@ EnhancementMinorSharp
 EnhancementShielded
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Shielded
     EnhancementType  Normal
     SpawnChance      1.0
@@ -50,6 +54,7 @@ EnhancementShielded
 EnhancementRegenerating
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Regenerating
     EnhancementType  Normal
     SpawnChance      0.7
@@ -61,6 +66,7 @@ EnhancementRegenerating
 EnhancementBerserk
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Berserk
     EnhancementType  Normal
     SpawnChance      0.6
@@ -72,6 +78,7 @@ EnhancementBerserk
 EnhancementMajorJuggernaut
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Juggernaut
     EnhancementType  Major
     SpawnChance      1.0
@@ -83,6 +90,7 @@ EnhancementMajorJuggernaut
 EnhancementMajorVoidtouched
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Voidtouched
     EnhancementType  Major
     SpawnChance      0.6
@@ -94,6 +102,7 @@ EnhancementMajorVoidtouched
 EnhancementNpcVeteran
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Veteran
     NpcOnly          1
     SpawnChance      1.0
@@ -105,6 +114,7 @@ EnhancementNpcVeteran
 EnhancementNpcWellArmed
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             "Well Armed"
     NpcOnly          1
     SpawnChance      0.7
@@ -116,6 +126,7 @@ EnhancementNpcWellArmed
 EnhancementPlanetFortified
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Fortified
     PlanetOnly       1
     SpawnChance      1.0
@@ -127,6 +138,7 @@ EnhancementPlanetFortified
 EnhancementPlanetDefenseGrid
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             "Defense Grid"
     PlanetOnly       1
     SpawnChance      0.6
@@ -141,6 +153,7 @@ EnhancementPlanetDefenseGrid
 EnhancementRarityCommon
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Common
     StatMultMaxHealth 0.15
     StatMultMaxDamage 0.05
@@ -149,6 +162,7 @@ EnhancementRarityCommon
 EnhancementRarityUncommon
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Uncommon
     StatMultMaxHealth 0.3
     StatMultMaxDamage 0.1
@@ -157,6 +171,7 @@ EnhancementRarityUncommon
 EnhancementRarityRare
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Rare
     StatMultMaxHealth 0.5
     StatMultMaxDamage 0.15
@@ -165,6 +180,7 @@ EnhancementRarityRare
 EnhancementRarityVeryRare
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             VeryRare
     StatMultMaxHealth 0.8
     StatMultMaxDamage 0.25
@@ -173,6 +189,7 @@ EnhancementRarityVeryRare
 EnhancementRarityUnique
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Unique
     StatMultMaxHealth 1.5
     StatMultMaxDamage 0.4
@@ -181,6 +198,7 @@ EnhancementRarityUnique
 EnhancementRarityLegend
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Legend
     StatMultMaxHealth 2.5
     StatMultMaxDamage 0.6
@@ -189,6 +207,7 @@ EnhancementRarityLegend
 EnhancementRarityBoss
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Boss
     StatMultMaxHealth 4
     StatMultMaxDamage 0.8
@@ -200,6 +219,7 @@ EnhancementRarityBoss
 EnhancementGargoyle
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Gargoyle
     Forever          1
     Public           1
@@ -209,6 +229,7 @@ EnhancementGargoyle
 EnhancementGargoyleStatue
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Statue
     Forever          1
     CantMove         1
@@ -220,6 +241,7 @@ EnhancementGargoyleStatue
 EnhancementGargoyleStatueTemp
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Dormant
     Forever          1
     CantMove         1
@@ -231,6 +253,7 @@ EnhancementGargoyleStatueTemp
 EnhancementNewUndead
 {
     Type             MonsterEnhancement
+    Base             EnhancementDefaults
     Name             Undead
     Forever          1
     Public           1

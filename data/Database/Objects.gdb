@@ -112,3 +112,17 @@ crate
 {
     Base                        ObjectCrate
 }
+
+// A well: an empty flask held to it comes back filled (the GameSystem fill
+// table); it never runs dry.
+ObjectWell
+{
+    Type                        Object
+    ModelName                   Sphere/sphere.mdl
+    Scale                       0.6
+    Radius                      0.5
+    Solid                       1
+    SolidType                   Normal
+    TakeNoDamage                1
+    HoldPosition                1
+}

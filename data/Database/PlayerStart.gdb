@@ -158,10 +158,12 @@ StaffUniqueStarter
 StatusEffectNoStamina
 {
     Type    StatusEffect
+    Base    StatusEffectDefaults
 }
 
 // Hunger past the limit in hunger play.
 StatusEffectStarving
 {
     Type    StatusEffect
+    Base    StatusEffectDefaults
 }

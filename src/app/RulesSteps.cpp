@@ -1,6 +1,7 @@
 // The game rules, and what reads them, at their places in the engine's order.
 #include "app/App.h"
 #include "app/Hooks.h"
+#include "app/SkillHooks.h"
 #include "assets/Model.h"
 #include "core/Direction.h"
 #include "platform/Engine.h"
@@ -10,6 +11,7 @@ void bindRulesSteps()
 {
     using P = EnginePhase;
     bindEngineStep(P::DataInit, "gameRules", [] {
+        installSkillDefinitionHooks(); // skills make their status effects while read
         GameRules::create();
         installRulesHooks();
     });
@@ -21,5 +23,6 @@ void bindRulesSteps()
     bindEngineStep(P::Shutdown, "gameRules", [] {
         removeRulesHooks();
         GameRules::destroy();
+        removeSkillDefinitionHooks();
     });
 }

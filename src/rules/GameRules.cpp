@@ -17,6 +17,8 @@
 #include "rules/MonsterType.h"
 #include "rules/NpcChat.h"
 #include "rules/PlanetType.h"
+#include "rules/SkillDefinition.h"
+#include "rules/SkillTree.h"
 #include "rules/WorldModifier.h"
 
 const String gProgramVersion = "1.030";
@@ -91,6 +93,8 @@ GameRules::~GameRules()
     // monster archetypes, monster base infos, monster types, attachments, NPC
     // chats, hulls, as its record class joins the registry; until then the
     // lists stay empty.
+    skillDefinitions.deleteMembers();
+    skillTrees.deleteMembers();
     covenantTraits.clear();
     covenantDefinitions.clear();
     characterClasses.clear();
@@ -186,10 +190,29 @@ void GameRules::generateItemVariants()
     itemVariantsGenerated = true;
 }
 
-// The record classes of these lists arrive with their own modules; each
-// loader keeps its place in the load order until then.
-void GameRules::loadSkillDefinitions() {}
-void GameRules::loadSkillTrees() {}
+// A skill's "PerLevel" finds only the skills read before it, so each joins
+// the list as soon as it is read. The skills it enhances may come later:
+// they are linked once all exist.
+void GameRules::loadSkillDefinitions()
+{
+    for (DatabaseEntry* entry : entriesOfType(gDatabase, DbTypeSkill)) {
+        auto* skill = new SkillDefinition();
+        skill->setDatabaseEntry(entry);
+        skillDefinitions.push_back(skill);
+    }
+    for (SkillDefinition* skill : skillDefinitions)
+        skill->linkEnhancedSkills();
+}
+
+void GameRules::loadSkillTrees()
+{
+    for (DatabaseEntry* entry : entriesOfType(gDatabase, DbTypeSkillTree)) {
+        auto* tree = new SkillTree();
+        tree->setDatabaseEntry(entry);
+        skillTrees.push_back(tree);
+    }
+}
+
 void GameRules::loadHulls()
 {
     hulls.load(gDatabase, DbTypeHull, [](Hull& hull, DatabaseEntry* entry, int index) {

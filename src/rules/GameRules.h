@@ -238,8 +238,8 @@ class GameRules : public GameRulesFormulas {
         return -1;
     }
 
-    // Definition lists, each in database load order. Skill definitions and
-    // trees are filled by their own modules.
+    // Definition lists, each in database load order. The skill lists own
+    // their records (deleted with the rules).
     Array<SkillDefinition*> skillDefinitions;
     Array<SkillTree*> skillTrees;
     DefinitionList<CharacterClass> characterClasses{NameCase::IgnoreCase};

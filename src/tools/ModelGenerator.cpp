@@ -579,6 +579,66 @@ ModelPlan cratePlan()
     return plan;
 }
 
+// The capsule a captain ejects in when the ship is lost: a rounded hull with
+// a blinking beacon, drifting until a rescue comes. It answers the ship's
+// movement and death animations, as the player's model does.
+ModelPlan escapePodPlan()
+{
+    ModelPlan plan;
+    plan.folder = "Models";
+    plan.base = "escapePod";
+    plan.bones = {{"root", -1, Vector3()},
+                  {"capsule", 0, Vector3(0.0f, 0.0f, 0.8f)},
+                  {"beacon", 1, Vector3(0.0f, 0.0f, 0.5f)}};
+    Surface capsule, beacon;
+    capsule.id = 0;
+    addSphere(capsule, Vector3(0.0f, 0.0f, 0.8f), 0.5f, 12, 8, 1);
+    addCylinder(capsule, Vector3(-0.6f, 0.0f, 0.8f), 0.15f, 0.2f, 8, 1);
+    beacon.id = 1;
+    addBipyramid(beacon, Vector3(0.0f, 0.0f, 1.4f), 0.08f, 0.12f, 2);
+    plan.surfaces = {capsule, beacon};
+    plan.tags = {{"beacon", "beacon", Vector3(0.0f, 0.0f, 0.1f), identity},
+                 {"exhaust", "capsule", Vector3(-0.7f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)}};
+    plan.animations = {
+        // Adrift: a slow bob and a tumble, the beacon turning.
+        {"escapePod_idle.mda", 20,
+         [](int f, int n, Frame& out) {
+             out.positions[1].z = 0.08f * std::sin(phase(f, n));
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 6.0f * std::sin(phase(f, n)));
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), 360.0f * static_cast<float>(f) / n);
+         }},
+        {"escapePod_fly.mda", 16,
+         [](int f, int n, Frame& out) {
+             out.movement = Vector3(0.1f, 0.0f, 0.0f);
+             out.rotations[1] = axisRotation(Vector3(1, 0, 0), 10.0f * std::sin(phase(f, n)));
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), 360.0f * static_cast<float>(f) / n);
+         }},
+        // Breaking up: the capsule caves in and goes dark.
+        {"escapePod_dying.mda", 12,
+         [](int f, int n, Frame& out) {
+             const float t = static_cast<float>(f) / static_cast<float>(n - 1);
+             out.positions[1].z = -0.5f * t;
+             out.positions[2].z = -0.4f * t;
+         }},
+        {"escapePod_dead.mda", 1,
+         [](int, int, Frame& out) {
+             out.positions[1].z = -0.5f;
+             out.positions[2].z = -0.4f;
+         }},
+    };
+    plan.description = "scale 1\n"
+                       "lightColor 1 0.3 0.2\n"
+                       "animations\n{\n"
+                       "  idle escapePod_idle.mda fps 10\n  {\n  }\n"
+                       "  fly escapePod_fly.mda matchMoveSpeed\n  {\n  }\n"
+                       "  walk escapePod_fly.mda matchMoveSpeed\n  {\n  }\n"
+                       "  walkSlow escapePod_fly.mda matchMoveSpeed\n  {\n  }\n"
+                       "  dying escapePod_dying.mda fps 12\n  {\n  }\n"
+                       "  dead escapePod_dead.mda\n  {\n  }\n"
+                       "}\n";
+    return plan;
+}
+
 // ---- Hazard props and their short effects ----
 
 ModelPlan startPlan(const char* folder, const char* base)
@@ -878,6 +938,8 @@ GeneratedModel buildEffects()
         {"lightningBoltExplosionWeather", "spark_big", "0.9 0.9 1"},
         // The ring a player wears for a moment on gaining a level.
         {"levelUp", "ring_big", "1 0.9 0.3"},
+        // The flash around a player whom a teleport stone carries home.
+        {"teleport", "burst", "0.4 0.9 1"},
     };
     family.animations = {
         {"effect_idle.mda", 12,
@@ -1494,11 +1556,11 @@ String writeTagsFile(const Array<Tag>& tags)
 
 Array<GeneratedModel> generateAllModels()
 {
-    return {build(shipPlan()),  build(stationPlan()), build(spherePlan()), build(cratePlan()),
-            build(flamePlan()), build(crystalPlan()), build(shardsPlan()), build(blastPlan()),
-            buildEffects(),     buildProjectiles(),   buildTraps(),        buildTriggers(),
-            buildChests(),      buildDoors(),         buildGates(),        buildTorches(),
-            buildLoot()};
+    return {build(shipPlan()),  build(stationPlan()), build(spherePlan()),   build(cratePlan()),
+            build(flamePlan()), build(crystalPlan()), build(shardsPlan()),   build(blastPlan()),
+            buildEffects(),     buildProjectiles(),   buildTraps(),          buildTriggers(),
+            buildChests(),      buildDoors(),         buildGates(),          buildTorches(),
+            buildLoot(),        build(escapePodPlan())};
 }
 
 bool writeModels(const String& dataFolder)

@@ -1,7 +1,7 @@
 #pragma once
 // Builds the shipped models from formulas: a ship hull, a station, a sphere,
-// a crate, and the hazard props and effects (a flame, an ice crystal, its
-// shards, a blast), each with a skeleton, a mesh, a few animations,
+// a crate, an escape pod, and the hazard props and effects (a flame, an ice
+// crystal, its shards, a blast), each with a skeleton, a mesh, a few animations,
 // attachment tags and a description; and six families whose members share
 // those files: the combat effects, the projectiles, the ground traps, the
 // triggers, the chests (and statues) and the doors. The output depends on nothing but the code, so running the

@@ -823,7 +823,7 @@ TEST_F(CombatSystemTest, AnExchangeIsRepeatableFromItsSeed)
     String second = exchange();
     EXPECT_EQ(first, second);
     // Changes with the draw order, and with the shipped tuning the fight reads.
-    EXPECT_EQ(digest(first), 0xe208a055b997a161ull) << std::hex << digest(first);
+    EXPECT_EQ(digest(first), 0x247cce191d6caf24ull) << std::hex << digest(first);
 }
 
 } // namespace

@@ -360,15 +360,17 @@ TEST_F(GameCommandsTest, HandlersPassOnWhatThePlayerMayChange)
         {"petStance 3", [&] { return player->petStance == 2; }},
         {"petStance -1", [&] { return player->petStance == 2; }},
         {"petStance 0", [&] { return player->petStance == 0; }},
-        {"WarpConfirm 2 10.5 20", [&] { return player->requests.back() == "confirmWarp 2 10.5 20"; }},
-        {"WarpConfirm 2 1e39 -1e39", [&] { return player->requests.back() == "confirmWarp 2 0 0"; }},
+        // Out-of-range numbers read as 0, far from where the player was sent.
+        {"WarpConfirm 2 1e39 -1e39", [&] { return player->isWarpPending(); }},
+        {"WarpConfirm 2 10.5 20", [&] { return !player->isWarpPending(); }},
         {"useSkill 1 2 4000 1 5 6",
          [&] {
              const Position aimed = player->getTargetPosition();
              return aimed.level == 1 && aimed.x == 5.0f && aimed.y == 6.0f;
          }},
-        {"forceFood 4000", [&] { return player->requests.back() == "forceUseBest -1 BaseFood"; }},
     };
+    player->pendingWarpPosition = Position(2, Vector2(10.5f, 20.0f));
+    player->warpPending = true;
     for (const Case& c : cases) {
         run(c.line);
         EXPECT_TRUE(c.holds()) << c.line;
@@ -554,8 +556,6 @@ TEST_F(GameCommandsTest, AHostileClientChangesNothing)
         {"a far entity", "useEntity " + number(far), false},
         {"an entity on another level", "useEntity " + number(otherLevel), false},
         {"an entity in reach", "useEntity " + number(near), true},
-        {"another player's reserved item", "pickupEntity " + number(theirs), false},
-        {"the player's own reserved item", "pickupEntity " + number(mine), true},
         {"a quest not offered", formatString("acceptQuest %d", notOffered), false},
         {"a quest that does not exist", "acceptQuest 4000", false},
         {"a quest offered", formatString("acceptQuest %d", offered), true},

@@ -151,6 +151,8 @@ TEST_F(InventoryTest, AUsedUpItemLivesUntilItsSkillIsDone)
     Item* stack = shipped("PotionHealth1");
     stack->setStackCount(3);
     delete inventory->setItem(InventoryGroupIndexMain, 7, stack);
+    // The frame recalculated the statistics.
+    player->setMaxHealth(100);
     player->setHealth(40);
     // The potion timer of the first use has to run out first.
     player->itemTimers[ItemTimerHealthPotion].stop();

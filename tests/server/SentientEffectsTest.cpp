@@ -140,8 +140,8 @@ TEST_F(SentientTest, CuresShrinkTheHealthLossOfTheirGroupOrType)
     const Case cases[] = {
         {true, 15.0f, -15.0f, 2, false},  // -15 of -10 a level: level 2
         {false, 15.0f, -15.0f, 2, false},
-        {true, 30.0f, 0.0f, 3, true},     // the loss is gone: so is the effect
-        {false, 45.0f, 0.0f, 3, true},
+        {true, 30.0f, 0.0f, 0, true},     // the loss is gone: so is the effect
+        {false, 45.0f, 15.0f, -1, true},  // cured past it: the level follows, the effect goes
         {true, 25.0f, -5.0f, 1, false},
     };
     for (const Case& c : cases) {

@@ -21,6 +21,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 #include "core/String.h"
 
 #include "TestEngine.h"
@@ -31,10 +33,13 @@ struct Copies {
     std::map<std::string, std::string> packs; // name -> pack folder
     std::map<std::string, std::string> texts; // name -> file text, to catch a reuse with other text
     std::string root;
+    // A death test's forked child runs these destructors too when it exits;
+    // only the program that made the copies removes them.
+    pid_t owner = 0;
     ~Copies()
     {
         std::error_code error;
-        if (!root.empty())
+        if (!root.empty() && owner == getpid())
             std::filesystem::remove_all(root, error);
     }
 };
@@ -82,6 +87,7 @@ inline String packWithDatabaseFile(const std::string& name, const std::string& f
             return String();
         }
         made.root = pattern;
+        made.owner = getpid();
     }
     const fs::path pack = fs::path(made.root) / name / "data";
     std::error_code error;

@@ -229,6 +229,13 @@ class Sentient : public Entity {
     virtual bool canAddItem(ItemBase*, int) { return true; }
     // A player carries the item's use out; others do nothing.
     virtual void useItem(int, int, Entity*, const Position&) {}
+    // An item handed over (from the ground, a vendor): a player takes it;
+    // others refuse, and the caller keeps the item.
+    virtual bool pickUpItem(ItemBase* item, int group, int slot);
+    // Whether user may move an item between this sentient's Loot view and
+    // its own groups; refused unless a creature says otherwise.
+    virtual bool allowLootMove(const Entity* user, int fromGroup, int fromSlot, int toGroup, int toSlot,
+                               bool notify);
     // A player's ship wears its hull's model.
     virtual bool useModelFromHull() const { return false; }
     // Requirement 0, one the class or the sentient's own list allows. The

@@ -148,6 +148,16 @@ void Sentient::endBoarding(Entity* target, int tag)
 
 // ---- Inventory ----
 
+bool Sentient::pickUpItem(ItemBase*, int, int)
+{
+    return false;
+}
+
+bool Sentient::allowLootMove(const Entity*, int, int, int, int, bool)
+{
+    return false;
+}
+
 int Sentient::addItem(ItemBase* item, int group, bool deleteIfStacked)
 {
     Inventory* own = getInventory();

@@ -65,8 +65,9 @@ bool cancelNamed(Sentient& sentient, const char* name)
 void Sentient::think(float dt)
 {
     Entity::think(dt);
-    // The skill list rebuilds itself with the skills subsystem; only then
-    // does it ask for a recalculation here.
+    // A list rebuilt for a new class brings new skills and their bonuses.
+    if (skillList && skillList->think(dt, this, characterClass))
+        recalculateStats(false);
     if (gGameRules && gGameRules->usingSetStatusEffects)
         updateItemSetEffects();
     if (!statusEffects.empty())

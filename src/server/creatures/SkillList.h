@@ -1,71 +1,40 @@
 #pragma once
-// A creature's skills: each points at its definition and knows its place in
-// the skill trees; its level is read from the owner's statistics (Skill1 ..
-// Skill60: 12 + 20 x tree + index) unless a fixed level was given.
-//
-// The least form a creature stands on until the skills subsystem: no reuse
-// timers, use tests, effects or class rebuilds; the definition's price keys
-// are read straight from its entry. That issue replaces both classes with
-// the real Skill and SkillList.
-#include "core/Containers.h"
-#include "core/String.h"
-#include "rules/StatNames.h"
+// The server's skills and skill list: the shared halves with the server's own
+// kind of skill object. Skill use, effects and passive upkeep hang on these
+// classes; the typed look-ups spare callers a cast.
+#include "shared/skills/SkillBase.h"
+#include "shared/skills/SkillListBase.h"
 
-class EntityBase;
-class SkillDefinition;
-
-class Skill {
+class Skill : public SkillBase {
   public:
-    SkillDefinition* getDefinition() const { return definition; }
-    int getTreeIndex() const { return treeIndex; }
-    int getIndex() const { return index; }
-    int getFixedLevel() const { return fixedLevel; }
-    // StatNone when the place has no level statistic.
-    CharacterStat getLevelStat() const;
-    // The fixed level, else the owner's value of the level statistic; 0
-    // without definition, owner or statistic.
-    int getSkillLevel() const;
-    // Skill points to raise it from level: "BaseCost" + level x
-    // "CostIncreasePerLevel"; 0 for a skill with a "StatReq".
-    int getSkillPointCost(int level) const;
-    // "MaxLevel" of the definition; 0 for no maximum.
-    int getMaxLevel() const;
-    // "ComparePointsMult" of the definition.
-    float getComparePointsMult() const;
-    // The definition's entry name; "" without definition.
-    String getName() const;
-
-  private:
-    friend class SkillList;
-    SkillDefinition* definition = nullptr;
-    int treeIndex = -1;
-    int index = -1;
-    int fixedLevel = -1;
-    EntityBase* parent = nullptr;
+    // The name its callers on the server know; 1 for a basic skill.
+    int getMaxLevel() const { return getMaxSkillLevel(); }
 };
 
-class SkillList {
+class SkillList : public SkillListBase {
   public:
-    SkillList() = default;
-    SkillList(const SkillList&) = delete;
-    SkillList& operator=(const SkillList&) = delete;
-    ~SkillList();
+    SkillBase* createSkill() override;
 
-    // Null for a null definition. Unless alwaysNew, a skill of the same
-    // definition is reused and given the new place and fixed level.
     Skill* addSkill(SkillDefinition* definition, EntityBase* owner, int treeIndex, int index, bool alwaysNew,
-                    int fixedLevel);
-    // The definition of that name (case ignored); null when none.
-    Skill* addSkillByName(const String& name, EntityBase* owner, int treeIndex, int index, int fixedLevel);
-
-    int getCount() const { return static_cast<int>(skills.size()); }
-    // Null outside the list.
-    Skill* getSkill(int position) const;
-    Skill* findSkill(int treeIndex, int index) const;
-    Skill* findSkillByName(const String& entryName) const;
-    Skill* findSkillByDefinition(const SkillDefinition* definition) const;
-    void clear() { skills.deleteMembers(); }
-
-  private:
-    Array<Skill*> skills;
+                    int fixedLevel)
+    {
+        return static_cast<Skill*>(SkillListBase::addSkill(definition, owner, treeIndex, index, alwaysNew, fixedLevel));
+    }
+    Skill* addSkillByName(const String& name, EntityBase* owner, int treeIndex, int index, int fixedLevel)
+    {
+        return static_cast<Skill*>(SkillListBase::addSkillByName(name, owner, treeIndex, index, fixedLevel));
+    }
+    Skill* getSkill(int position) const { return static_cast<Skill*>(SkillListBase::getSkill(position)); }
+    Skill* findSkill(int treeIndex, int index) const
+    {
+        return static_cast<Skill*>(SkillListBase::findSkill(treeIndex, index));
+    }
+    Skill* findSkillByName(const String& entryName) const
+    {
+        return static_cast<Skill*>(SkillListBase::findSkillByName(entryName));
+    }
+    Skill* findSkillByDefinition(const SkillDefinition* definition) const
+    {
+        return static_cast<Skill*>(SkillListBase::findSkillByDefinition(definition));
+    }
 };

@@ -309,17 +309,66 @@ void Covenant::dismissRecruit(int place, Entity* hero)
     recruits[place] = nullptr;
 }
 
-void Covenant::startPlayerRaid(int targetIndex, const Array<int>& recruitPlaces, Entity*)
+void Covenant::startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity*)
 {
     if (!gGame || !gGame->getCovenant(targetIndex))
         return;
     raidTargetIndex = targetIndex;
-    raidPlaces = recruitPlaces;
+    raidPlaces.clear();
+    for (int number : crewEntityNumbers) {
+        const int place = findRecruitPlace(gGame->getEntity(number));
+        if (place != -1)
+            raidPlaces.push_backUnique(place);
+    }
 }
 
 void Covenant::endPlayerRaid(Entity*)
 {
     requests.push_back("endPlayerRaid");
+}
+
+bool Covenant::canAddRecruit(const Entity* recruit) const
+{
+    if (!recruit || !gGameRules)
+        return false;
+    int count = 0;
+    for (const SafePtr<Entity>& held : recruits)
+        count += held ? 1 : 0;
+    return count < gGameRules->maxRecruits;
+}
+
+void Covenant::addRecruit(Entity* recruit)
+{
+    if (!canAddRecruit(recruit) || findRecruitPlace(recruit) != -1)
+        return;
+    for (SafePtr<Entity>& place : recruits) {
+        if (!place) {
+            place = recruit;
+            return;
+        }
+    }
+    recruits.push_back(SafePtr<Entity>(recruit));
+}
+
+bool Covenant::sendRecruitHome(Entity* recruit)
+{
+    if (findRecruitPlace(recruit) == -1)
+        return false;
+    requests.push_back(formatString("sendRecruitHome %d", recruit->getEntityNumber()));
+    return true;
+}
+
+bool Covenant::isAtWarWithAnyone() const
+{
+    for (int treaty : treaties)
+        if (treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid)
+            return true;
+    return false;
+}
+
+void Covenant::startWorld(Entity*)
+{
+    requests.push_back("startWorld");
 }
 
 void Covenant::writeState(PackedData&) {}

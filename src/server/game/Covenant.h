@@ -184,10 +184,27 @@ class Covenant : public CovenantBase {
     // The recruit leaves the hero's group and its place is emptied; nothing
     // for an empty place or one outside.
     virtual void dismissRecruit(int place, Entity* hero);
-    // Notes the target and the recruit places; nothing when the target does
-    // not exist.
-    virtual void startPlayerRaid(int targetIndex, const Array<int>& recruitPlaces, Entity* hero);
+    // Notes the target and, as recruit places, the crew the entity numbers
+    // name; numbers that are none of its recruits are left out. Nothing
+    // when the target does not exist.
+    virtual void startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity* hero);
     virtual void endPlayerRaid(Entity* hero);
+    // ---- What a player's recruits, death and new world ask of it ----
+    // Stand-ins until the covenants issue.
+    // An entity given and fewer recruits than the rules' MaxRecruits.
+    bool canAddRecruit(const Entity* recruit) const;
+    // Into the first empty place, else a new one; nothing when it cannot.
+    void addRecruit(Entity* recruit);
+    // A recruit goes to the covenant's home; false for anything else. Here
+    // it is noted in requests ("sendRecruitHome 12") and stays where it is.
+    virtual bool sendRecruitHome(Entity* recruit);
+    // Some treaty is War or Raid.
+    bool isAtWarWithAnyone() const;
+    // Seconds a member waits to be resurrected while at war.
+    virtual float getResurrectionTime(const Entity*) const { return resurrectionTime; }
+    // A player of it enters a new world; noted in requests ("startWorld").
+    virtual void startWorld(Entity* player);
+    float resurrectionTime = 0.0f;
     // Its record in the world state; nothing here.
     virtual void writeState(PackedData& data);
     // Stand-in for its world-save record until the covenants issue: the

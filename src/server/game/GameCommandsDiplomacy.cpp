@@ -58,6 +58,8 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
     if (auto* partner = dynamic_cast<Player*>(player->tradePartner.get())) {
         if (!game.canSidesPay(offer.items, player, partner))
             return refuseOffer(player, "a side cannot pay its part");
+        if (!player->isValidTradeOffer(offer))
+            return refuseOffer(player, "the offer names what the player does not hold");
         player->updateTradeOffer(offer, 0);
         offer.swapSides();
         partner->updateTradeOffer(offer, 1);

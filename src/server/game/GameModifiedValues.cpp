@@ -205,7 +205,7 @@ void Game::onDungeonDepthReached(Player* player)
     if (gGameRules->levelUpOnDungeonDepth)
         player->levelUp(false);
     if (gGameRules->clearKeysOnDungeonDepth)
-        player->keyItems.clear();
+        player->clearKeys();
 }
 
 void Game::bringNear(Entity* sentient, Entity* entity, int tries)

@@ -179,14 +179,14 @@ void Game::onPlayerJoined(Player* player)
         player->boundGateLevel = record->boundGateLevel;
     }
     player->activateGate(0, true);
-    // Personal stashes come with the stash objects.
+    player->createStashes();
 }
 
 void Game::onPlayerLeft(Player* player)
 {
     if (!player)
         return;
-    // Personal stashes come with the stash objects.
+    player->removeStashes();
     const String name = connection ? connection->getPlayerName(*player) : String();
     broadcastMessage(LocalizationSystem::makeKey("PlayerLeftGame", "%s", name.c_str()), MessageChat, true, 0, -1, -1);
 }

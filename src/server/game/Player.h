@@ -16,10 +16,9 @@
 //
 // Seams until their subsystems: the combat music (musicEvent does nothing
 // until the sound subsystem); the connection reports the interaction
-// through setInteraction and asks isAlwaysRelevant; the starting kit and
-// the new world of a restart (startNewWorld) come with the death and
-// resurrection issue. The client commands further down that only note the
-// request belong to the later player issues.
+// through setInteraction and asks isAlwaysRelevant. The client commands
+// further down that only note the request belong to the later player
+// issues.
 #include <map>
 
 #include "core/Containers.h"
@@ -37,6 +36,7 @@ class Covenant;
 class Item;
 class Vendor;
 class DatabaseEntry;
+class MonsterType;
 class Quest;
 class Stash;
 
@@ -45,6 +45,8 @@ const int PlayerFlagCount = 83;
 const int PlayerItemTimerCount = ItemTimerCount;
 // The network object kind of a player.
 const int NetworkObjectTypePlayer = 10;
+// The kind of the player's own state record (writeState).
+const int NetworkObjectTypePlayerState = 0;
 
 // Bits of the player's flag vector with a meaning on the server.
 enum PlayerFlag : int {
@@ -75,6 +77,7 @@ enum InteractionMode : int {
     InteractionAttacking = 2,
     InteractionAttackingAuto = 3,
     InteractionStash = 10,
+    InteractionJumpGate = 14,
     InteractionLooting = 15,
     InteractionHouse = 17,
     InteractionUsingHeld = 18,
@@ -305,6 +308,17 @@ class Player : public Sentient {
     void checkNearDeath();
     void scoreWorldEnd(bool won);
 
+    // ---- State stream and join record (PlayerState.cpp, PlayerJoin.cpp) ----
+    // The player's own state for its client (network object type 0), in a
+    // fixed field order. An animation of priority 1 goes out once: writing
+    // sets it to 0.
+    void writeState(PackedData& data) override;
+    // The record a connecting client sends, a returning or a new character.
+    // It comes from the client, so the whole record is read and checked
+    // before the player changes; a bad one is refused with a message to the
+    // client and a log line, and the player stays as it was (false).
+    bool readJoinRecord(PackedData& data);
+
     // ---- Quest journal ----
     // Stand-in for the quests subsystem: a slot holds the world quest's
     // index (-1 empty) beside the player's copy object.
@@ -318,16 +332,66 @@ class Player : public Sentient {
     void updateQuestCopy(int questIndex);
     // The copy leaves the journal; false when the player holds none.
     bool clearQuestCopy(int questIndex);
-    void completeQuest(int questIndex, int flag);
     void failQuestCopy(int questIndex, int flag, int value);
     // The journal's copy of the quest is complete.
     bool isQuestCompleteInJournal(int questIndex) const { return completedQuests.find(questIndex) != -1; }
     Quest* getQuestCopy(int slot) const;
 
-    // ---- Gates ----
-    // Marks the gate (a level) known; announcing it comes with the messages.
-    void activateGate(int gateLevel, bool silent);
+    // ---- Gates, travel, stashes, teleport stone, escape pod ----
+    // (PlayerTravel.cpp, PlayerStashes.cpp.) The three gate commands act
+    // only while the player uses a jump gate, or a gate of its own covenant,
+    // within reach on its level (interaction 14): the world map is open
+    // only there.
+    bool isUsingGateInReach() const;
+    // Travel to the level of entry knownGateIndex of the known-gate list;
+    // an entry whose gate the player has not found goes nowhere.
+    void useGate(int knownGateIndex);
+    void gateToCovenant(int covenantIndex);
+    void gateToTown(int townGateIndex);
+    // Where entry i of the known-gate list leads: its level's main gate,
+    // else the covenant's home, else the world's start.
+    Position getGatePosition(int knownGateIndex) const;
+    // Binds to the jump gate of the player's level; refused (nothing paid)
+    // where the level has none. Binding the bound level again is free.
+    void bindToJumpGate();
+    // The own two-way gate (or a raid gate) from position to the covenant's
+    // home; fallBack lets the spot searches take the positions as given.
+    // False, with the old pair kept, when it could not be made.
+    bool createGate(const Position& position, bool raid, bool fallBack);
+    void createGateHere();
+    void removePlayerGates(bool raid, bool first, bool second);
+    // gateLevel: the level whose gate was found. A level outside the world
+    // changes nothing; the notice, sound, legend and quests only follow a
+    // real change and not when silent.
+    void gateDiscovered(int gateLevel, bool silent);
+    void activateGate(int gateLevel, bool silent) { gateDiscovered(gateLevel, silent); }
     bool isGateKnown(int gateLevel) const;
+    bool allGatesKnown() const;
+    void discoverLevel(int level);
+    bool isLevelVisited(int level) const;
+    void useTeleportStone();
+    // Clears the pending warp when the client stands where it was sent.
+    void confirmWarp(const Position& position);
+    bool isWarpPending() const { return warpPending; }
+    void createStashes();
+    void removeStashes();
+    void placeStashes();
+    void respawnAtHome(bool move);
+    void restoreWorldEffects();
+    void removeWorldItems();
+    // The first intact, ready escape pod among the equipped items; null
+    // when there is none.
+    ItemBase* findEquippedEscapePod() const;
+    // True when the player survives in its escape pod instead of dying: the
+    // death is then no death (no line, stone or debt). forced puts a loaded
+    // player back into the pod it was saved in.
+    bool launchEscapePod(bool forced);
+    void escapePodRescued();
+    void leaveEscapePod();
+    void escapePodStolen(ItemBase* crew) override;
+    // What the ship looked like before the pod: resetModel gives a ship
+    // without a hull no model back.
+    String modelBeforeEscapePod;
 
     // Makes an item of entry and puts it into a free inventory slot among
     // numSlots from firstSlot; false, with nothing made, when there is no
@@ -352,9 +416,9 @@ class Player : public Sentient {
     Covenant* interactionCovenant = nullptr; // mode 31
     SafePtr<Entity> autoTarget;
     Covenant* covenant = nullptr;
-    Entity* playerGateEntities[2] = {nullptr, nullptr};
+    SafePtr<Entity> playerGateEntities[2];
     Position playerGatePosition;
-    Entity* raidGateEntities[2] = {nullptr, nullptr};
+    SafePtr<Entity> raidGateEntities[2];
     Position raidGatePosition;
     Quest* quests[PlayerQuestSlots] = {};
     Timer itemTimers[PlayerItemTimerCount];
@@ -418,11 +482,6 @@ class Player : public Sentient {
     bool isOwnGroup(int group) const;
     // The server item at (group, slot) under the rule above; null otherwise.
     Item* getOwnItem(int group, int slot) const;
-    // The least pick-up a vendor hands items with: stacked onto the bags or
-    // put into their first free slot, then moved to (group, slot) when that
-    // is a place in one of the player's own groups. False, the item still
-    // the caller's, when there is no room.
-    bool pickUpItem(ItemBase* item, int group, int slot);
     // The vendor's stock is addressed by slot alone.
     void buyItem(int slot, int newGroup, int newSlot);
     void sellItem(int group, int slot, int newGroup, int newSlot);
@@ -449,75 +508,189 @@ class Player : public Sentient {
     void repairAll(bool free);
     void repairStructure(bool free, bool silent);
 
-    // ---- What the client commands ask of the player ----
-    // Stand-ins until the later player issues, named as the player's own
-    // operations. Unless said otherwise each does nothing but note the
-    // request in requests ("buyItem 4 2 0"), so what the world's command
-    // table passes on can be seen before the player acts on it.
+    // ---- Death, resurrection, lives and starting kit (PlayerDeath.cpp) ----
+    // An intact escape pod saves the player; otherwise the experience debt,
+    // the soul stone and the town's reaction (not for a kill by another
+    // covenant's member while the players' covenant is a full one), the
+    // "death" line and the world's bookkeeping.
+    void handleDeath(Entity* killer) override;
+    // "ObjectSoulStone" at the previous position, worth floor(amount x
+    // SoulStoneXpReduction), its source the player's class entry (the
+    // pick-up knows a soul stone by that), kept for this player.
+    void spawnSoulStone(int amount);
+    // Nothing while alive, with no lives left, hardcore, or for a
+    // semi-hardcore player whose vitality the penalty uses up.
+    void resurrect(bool viaEvent);
+    // The resurrect command: at war, after the covenant's resurrection time.
     void resurrectOrEscape();
-    void useTeleportStone();
-    void confirmWarp(const Position& position);
+    void startNewWorld();
+    // A new character's money and items, from its class alone.
+    void giveStartingKit();
+
+    // ---- Quests, tutorial, donations and spies (PlayerQuestServices.cpp) ----
+    // Each acts only on a quest in the player's slots; solveQuest(-1) on the
+    // first quest solvable at the covenant chosen on the covenant screen or
+    // at the creature in reach the player targets.
+    void declineQuest(int slot);
+    void skipQuest(int questIndex);
+    void solveQuest(int questIndex);
+    // onlyFromClient: the client's command, which needs CanSolveFromClient.
+    void completeQuest(int questIndex, int onlyFromClient);
+    void rescue(Actor* actor);
     void finishTutorial(bool skipped);
     void restartTutorial();
-    void switchItemSet();
-    void shiftPowerups(bool up);
-    void moveItem(int oldGroup, int oldSlot, int newGroup, int newSlot);
-    void useItem(int group, int slot, Entity* target, const Position& mouse);
-    void dropItem(int group, int slot, Entity* target);
-    void orderNewCrew();
-    void throwItem(int group, int slot, const Position& target);
-    void fillItem(int group, int slot, Entity* target);
-    void craft();
-    void pickUpGroundEntity(int entityNumber);
-    // target may be null: the operation then does nothing.
-    void forceUse(Entity* target, int group, int slot);
-    void forceUseBest(Entity* target, const String& entryName);
-    void recruit(Actor* actor, bool joinParty);
-    void rescue(Actor* actor);
-    void escort(Actor* actor);
-    void npcDonation(Actor* actor);
     void npcFight(Actor* actor);
+    void npcDonation(Actor* actor);
     // kind: the spy's timed action (13 sabotage, 14 propaganda, 15 espionage).
     void hireSpy(int kind, int targetCovenant);
     void hireSpyRumor(int covenant, int aboutCovenant, bool positive);
-    void orderBomb(int targetCovenant);
-    void useGate(int gateNumber);
-    void gateToCovenant(int covenantIndex);
-    void gateToTown(int townGateIndex);
-    void bindToJumpGate();
-    void solveQuest(int questIndex);
-    void cancelTimedActions();
+    // Queries over the slots: the slot of a quest (-1 none), counts and the
+    // quests the spawn system and covenants ask about.
+    int findQuestSlot(int questIndex) const;
+    bool isQuestComplete(int questIndex) const;
+    int countQuests() const;
+    bool hasQuestMatching(const MonsterType* type) const;
+    // The quest item and drop chance of the first matching quest; false,
+    // null and 0 without one.
+    bool findQuestMatching(const MonsterType* type, DatabaseEntry*& entry, float& chance) const;
+    bool hasQuestForTarget(const DatabaseEntry* target) const;
+    bool hasQuestWithDefinition(const DatabaseEntry* definition) const;
+    bool hasOpenCovenantQuestInLevel(const Covenant* covenant, int level) const;
+
+    // ---- Recruits and party (PlayerParty.cpp) ----
+    // Only a creature in reach joins; the covenant's recruit cap and, with
+    // joinParty, the party limit refuse it.
+    void recruit(Actor* actor, bool joinParty);
+    void invite(int recruitIndex, int limit);
+    void kickOut(int recruitIndex);
+    // Only the player's own follower leaves and goes home.
+    void removeNpc(Actor* actor);
+    void stopRaid();
+
+    // ---- Inventory actions (PlayerInventoryCommands.cpp) ----
+    // Every (group, slot) comes from the client. A move between a vendor's
+    // stock and the player's groups (buying and selling have their own
+    // commands) or one touching a trade partner's bags is refused, and a
+    // bag holding items never leaves its slot; a refused move changes
+    // nothing.
+    bool isMoveAllowed(int fromGroup, int fromSlot, int toGroup, int toSlot) const;
+    // Into the bookshelf a book takes its own ForcedItemSlot; a chip dropped
+    // on an item goes into its socket. False when nothing moved.
+    bool moveItem(int oldGroup, int oldSlot, int newGroup, int newSlot);
+    void insertIntoSocket(int chipGroup, int chipSlot, Item& chip, Item& holder);
+    // Group 15 and a partner's bags are never used from here.
+    void useItem(int group, int slot, Entity* target, const Position& mouse) override;
+    // The three powerup slots from InventoryPowerupsStart: up turns
+    // [A, B, C] into [C, A, B], down into [B, C, A]; a gap closes.
+    void compactPowerups();
+    void shiftPowerups(bool up);
+    // The two Backup slots change places with Equipment slots 0 and 1;
+    // when any of the four may not go to the other side nothing moves.
+    void switchItemSet();
+    // An item handed to the player: used at once when its definition says
+    // so, else into the bags and then to (group, slot) when that is a place
+    // of the player's own. False, the item still the caller's, when there
+    // is no room; stacked, the item is deleted.
+    bool pickUpItem(ItemBase* item, int group, int slot) override;
+    // The target takes and uses the player's item; only a living sentient
+    // within reach on the player's level that is no enemy.
+    void forceUse(Entity* target, int group, int slot);
+    // The bag item of the highest ItemLevel deriving from entryName.
+    void forceUseBest(Entity* target, const String& entryName);
+    // Only at a position on the player's level; the "ThrowItem" event
+    // fires the item's ThrownProj when the animation's marker is reached.
+    void throwItem(int group, int slot, const Position& target);
+    // At a target within reach on the player's level (a well, say): one
+    // unit of the item becomes the fill table's item for the target.
+    void fillItem(int group, int slot, Entity* target);
+    // chooseEquipmentSlot: an empty allowed slot, else the one whose
+    // occupant of the same kind is weakest; 34 for none.
+    int getEquipSlotFor(const ItemBase* item) const override;
+    int findFreeEquipSlot(int slotType) const;
+    bool hasItemWithDefinition(const DatabaseEntry* entry) const;
+    void itemDisplaced(ItemBase* newItem, ItemBase* displaced);
+    // Every Main item with a KeyName goes.
+    void clearKeys();
+
+    // ---- Trade between players (PlayerTrade.cpp) ----
     void requestTrade();
     void cancelTradeRequest();
     void rejectTrade();
     void startTrade();
     void cancelTrade(bool withPartner);
+    bool isTrading() const;
+    // Side 0 of offer names only money the player holds and its own
+    // tradable items of its own groups (no bag that still holds items).
+    bool isValidTradeOffer(const TradeOffer& offer) const;
+    // The trade list's items of side are replaced by offer's; the partner's
+    // goods (side 1) are shown to this player's client; the count rises.
+    void updateTradeOffer(const TradeOffer& offer, int side);
+    // Executes once both sides agreed to the current count; both sides'
+    // goods are checked again, and a failure sends both "$$BadTrade$$".
     void finalizeTrade(int count);
 
-    // These act, in their least form. The world's quest goes into the first
-    // free slot unless the player holds it ("$$FullQuestSlots$$" when none
-    // is free); false when it was not taken.
-    bool acceptQuest(int questIndex);
-    // The quest of that slot (0 to 9) leaves and the world's quest hears.
-    void declineQuest(int slot);
-    // The copy leaves and the world's quest hears that the player skipped.
-    void skipQuest(int questIndex);
+    // ---- Pick-up, crafting, quest slots and orders (PlayerPickup.cpp, PlayerOrders.cpp) ----
+    // Only a ground item within reach on the player's level that belongs to
+    // no other player: used at once, money, a soul stone (its XpDebt goes),
+    // a powerup or key slot, the bags, or a quest that takes it. No room:
+    // the item falls back with "$$NoRoomInInventory$$" (a quest item with
+    // "$$AlreadyHaveAllWeNeed$$").
+    void pickUpGroundEntity(int entityNumber);
+    // A pile of money: a Money entry, or the item entry the spawn system
+    // makes money from.
+    static bool isMoney(const ItemBase* item);
+    // Two items of one CanBeCombined entry and one ego level below 100
+    // become one of the next level; anything else is "$$InvalidRecipe$$".
+    void craft();
+    // The world's quest into the first free slot; null when it was not
+    // taken (nothing is sent for a quest already held, "$$FullQuestSlots$$"
+    // when every slot is used).
+    Quest* acceptQuest(int questIndex);
+    // The slot takes the world quest's state and passes it to every other
+    // player holding the same quest.
+    void shareQuestState(Quest* slotQuest);
+    // Continues the escort of a quest held, else takes the world's escort
+    // quest for the actor; only an actor within reach on the player's level.
+    bool escort(Actor* actor);
+    // Paid at the current target, a vendor of a covenant that offers the
+    // order, and only when the ordered quest lands in a slot.
+    void orderBomb(int targetCovenant);
+    void orderNewCrew();
+    // The target covenant index, then entity numbers of the crew to take;
+    // the covenant keeps only its own recruits.
+    void startRaid(const Array<int>& arguments);
     // Off: the NPC is forgotten and the stored introduction text cleared.
     void setNpcIntroduced(Entity* npc, bool on);
-    // The covenant's recruit of that place follows the player while the
-    // group has room; else "$$AlreadyHaveMaxPartySize$$".
-    void invite(int recruitPlace, int maxGroupSize);
-    // A follower leaves the player's group.
-    void removeNpc(Actor* actor);
-    // The player's covenant dismisses the recruit of that place.
-    void kickOut(int recruitPlace);
-    // The target covenant index, then entity numbers of the crew to take:
-    // only the covenant's own recruits go, as their places.
-    void startRaid(const Array<int>& arguments);
-    void stopRaid();
-    // The trade list's items of side are replaced by offer's; the partner's
-    // goods (side 1) are shown to this player's client.
-    void updateTradeOffer(const TradeOffer& offer, int side);
+    bool wasNpcIntroduced(const Entity* npc) const;
+    // Every follower leaves as removeNpc makes it.
+    void dismissFollowers();
+
+    // ---- Frame and movement (PlayerFrame.cpp) ----
+    void think(float dt) override;
+    // The nearest living attacker of the player, else of a follower; null
+    // with AutoTarget off or while stealthed.
+    Entity* chooseAutoTarget();
+    // One StatusEffectOverloadPenalty per PowerOverloadPenaltyPercent of
+    // load above the maximum, at most PowerOverloadMaxPenalties.
+    void updatePowerOverload();
+    // A place within 0.01 of the current one changes nothing.
+    void setPosition(const Position& value) override;
+    // Tells the client ("warp %d %.1f %.1f") and waits for its WarpConfirm.
+    void warp(const Position& target, bool notify) override;
+    // Alone on the server only: in a network game with others, money waits
+    // for the pickupEntity of its finder.
+    void pickUpNearbyMoney();
+    void notifyProjectilesOfMove();
+    void updateFriendlyPlanetEffect();
+
+    // ---- What the client commands ask of the player ----
+    // Stand-ins until the later player issues, named as the player's own
+    // operations. Unless said otherwise each does nothing but note the
+    // request in requests ("buyItem 4 2 0"), so what the world's command
+    // table passes on can be seen before the player acts on it.
+    void dropItem(int group, int slot, Entity* target);
+    void cancelTimedActions();
+
     // A living attacker within radius that is after this player's group
     // (the Sentient's attacker list).
     bool hasEnemyNear(float radius);
@@ -527,6 +700,7 @@ class Player : public Sentient {
   protected:
     // Event handlers of the "Player" class; the ones other issues fill in
     // do nothing yet.
+    // Throws the item the ThrowItem event names (PlayerInventoryCommands.cpp).
     void onThrowItemEvent(Event* event);
     void onEscapePodRescueEvent(Event* event);
     void onSuccessfulKillEvent(Event* event) { onSuccessfulKill(event); }

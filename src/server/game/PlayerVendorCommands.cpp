@@ -79,31 +79,6 @@ Item* Player::getOwnItem(int group, int slot) const
     return dynamic_cast<Item*>(getItem(group, slot));
 }
 
-bool Player::pickUpItem(ItemBase* item, int group, int slot)
-{
-    if (!item || !inventory)
-        return false;
-    const int added = addItem(item, InventoryGroupIndexBag1, true);
-    if (added == 2) {
-        inventoryChanged();
-        return true;
-    }
-    if (added != 0) {
-        refuse(this, "$$NoRoomInInventory$$");
-        return false;
-    }
-    if (slot >= 0 && isOwnGroup(group)) {
-        int landedGroup = 0;
-        int landedSlot = -1;
-        inventory->findItem(item, landedGroup, landedSlot);
-        if (landedSlot != -1 && (landedGroup != group || landedSlot != slot) &&
-            inventory->canPlaceItem(item, group, slot))
-            inventory->moveItem(landedGroup, landedSlot, group, slot);
-    }
-    inventoryChanged();
-    return true;
-}
-
 void Player::buyItem(int slot, int newGroup, int newSlot)
 {
     if (Vendor* vendor = getTradingVendor(true)) {

@@ -8,6 +8,7 @@
 #include "server/entities/EntityWorld.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/Player.h"
 
 void Quest::clear()
 {
@@ -158,6 +159,73 @@ void Quest::onPlayerJoined(Player*) {}
 bool Quest::acceptsDelivery(Player*, Entity*) { return false; }
 bool Quest::acceptsColonization(Player*, Entity*) { return false; }
 void Quest::update(float) {}
+
+// ---- A player's quest slot ----
+
+void Quest::copyFrom(const Quest& other)
+{
+    if (&other == this)
+        return;
+    index = other.index;
+    levelIndex = other.levelIndex;
+    type = other.type;
+    definitionEntry = other.definitionEntry;
+    valid = other.valid;
+    complete = other.complete;
+    failed = other.failed;
+    failureFlag = other.failureFlag;
+    failureValue = other.failureValue;
+    itemQuest = other.itemQuest;
+    refused = other.refused;
+    progress = other.progress;
+    seed = other.seed;
+    targetObject = other.targetObject;
+    giver = other.giver.get();
+    subject = other.subject.get();
+    targetMonsterType = other.targetMonsterType;
+    level = other.level;
+    titleText = other.titleText;
+    bestQuestBonus = other.bestQuestBonus;
+}
+
+bool Quest::canAccept(Player*, bool) { return true; }
+bool Quest::prepareAcceptance(Player*) { return true; }
+void Quest::announceAccepted(Player*) {}
+
+bool Quest::isEscortedBy(const Entity* entity) const
+{
+    return entity && type == QuestTypeEscort && valid && isOpen() && isSubject(entity, 0);
+}
+
+bool Quest::startEscort(Player* player, Entity* npc)
+{
+    if (!player || !isEscortedBy(npc) || !player->holdsQuest(index))
+        return false;
+    auto* follower = dynamic_cast<Sentient*>(npc);
+    if (!follower)
+        return false;
+    if (follower->getLeader() != player)
+        player->addFollower(follower, -1);
+    if (follower->getLeader() != player)
+        return false;
+    follower->setFlag(0x100, true);
+    return true;
+}
+
+void Quest::updateForPlayer(float, Player*) {}
+
+bool Quest::takeQuestItem(Player*, const DatabaseEntry* item, int count)
+{
+    if (!item || !valid || !isOpen())
+        return false;
+    DatabaseEntry* wanted = nullptr;
+    float chance = 0.0f;
+    getQuestItemDrop(wanted, chance);
+    if (wanted != item)
+        return false;
+    advanceProgress(count);
+    return true;
+}
 
 // ---- Diplomacy notices ----
 

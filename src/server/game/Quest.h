@@ -76,6 +76,8 @@ class Quest {
     // The quest's record for clients (entries by id) or files (by name);
     // nothing is written until quests have a record.
     virtual void writePackedData(PackedData&, bool /*byName*/) const {}
+    // Its reading twin; false refuses the record. Reads nothing here.
+    virtual bool readPackedData(PackedData&, bool /*byName*/) { return true; }
     // Stand-in for the quest's world-save record until the quests issue:
     // definition by entry name, level index, type, level, seed, progress,
     // the state flags, title and the giver and subject as entity
@@ -151,12 +153,38 @@ class Quest {
     // Whether the quest takes the player's package (or colonists) to target.
     virtual bool acceptsDelivery(Player* player, Entity* target);
     virtual bool acceptsColonization(Player* player, Entity* target);
+    // The player rescues the quest's NPC; the quest may refuse
+    // ("QuestRescueNotSafe"). Nothing here.
+    virtual void rescue(Entity* /*npc*/, Player* /*player*/) {}
     virtual void onSkipped(Player* player);
     virtual void onDeclined();
     virtual void onCompleted();
     // A player offers every event it handles to each quest slot; nothing
     // here.
     virtual void onPlayerEvent(Event*) {}
+    // ---- A player's quest slot (stand-ins until the quests issue) ----
+    // The slot copy takes the world quest's state; its own playerCopy flag
+    // stays.
+    virtual void copyFrom(const Quest& other);
+    // Whether the player may take the quest; with report a refusal tells
+    // the player why. Always true here.
+    virtual bool canAccept(Player* player, bool report);
+    // The bet and the starting item; true here.
+    virtual bool prepareAcceptance(Player* player);
+    // The acceptance notice to the player; nothing here.
+    virtual void announceAccepted(Player* player);
+    // An open Escort quest about the entity (here: its subject).
+    virtual bool isEscortedBy(const Entity* entity) const;
+    // The escorted NPC follows the player that holds this quest; false when
+    // it does not follow.
+    virtual bool startEscort(Player* player, Entity* npc);
+    virtual bool continueEscort(Player* player, Entity* npc) { return startEscort(player, npc); }
+    // The slot copy's frame for the player holding it; nothing here.
+    virtual void updateForPlayer(float seconds, Player* player);
+    // A quest item the player picks up: true when this quest takes it, here
+    // while open and its definition's "QuestItem" names the item (the stack
+    // counts as progress).
+    virtual bool takeQuestItem(Player* player, const DatabaseEntry* item, int count);
     // ---- Seams of the world story until the quests issue (nothing here) ----
     // A town NPC settles the quest: success, failure or nothing, weighted
     // by the three factors.

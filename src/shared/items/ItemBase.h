@@ -29,7 +29,7 @@
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"
 #include "shared/entities/EntityBase.h"
-#include "shared/items/StatusEffectBase.h"
+#include "shared/skills/StatusEffectBase.h"
 
 class CharacterClass;
 class DatabaseEntry;
@@ -37,6 +37,9 @@ class GameBase;
 class MonsterArchetype;
 class PackedData;
 class Skill;
+class TooltipCovenant;
+class TooltipViewer;
+struct TooltipFlags;
 
 // One element of an item's modifier list: a MagicModifier entry and the
 // quality in [0, 1] that resolves its spreads.
@@ -290,6 +293,12 @@ class ItemBase : public SafeClass {
     void appendHighlightStart(int index, String& text, HighlightKind kind) const;
     void appendHighlightEnd(int index, String& text, HighlightKind kind) const;
 
+    // ---- Tooltip (ItemTooltip.cpp, ItemTooltipSets.cpp) ----
+    // Appends the text the interface shows for this item as seen by viewer
+    // (covenant may be null); changes nothing else.
+    void buildTooltip(const TooltipViewer* viewer, const TooltipCovenant* covenant, const TooltipFlags& flags,
+                      String& out) const;
+
     // ---- Value and prices (ItemPrices.cpp) ----
     // Every price is capped at the int limit: guard and money stacks carry
     // counts up to a billion.
@@ -500,6 +509,10 @@ class ItemBase : public SafeClass {
     int equipLocation = -1;
 
   private:
+    // The tooltip after the statistics and skill lines: sets,
+    // requirements, hints and prices.
+    void appendTooltipTail(const TooltipViewer& viewer, const TooltipCovenant* covenant, const TooltipFlags& flags,
+                           String& out) const;
     void readDefinition(DatabaseEntry* definition);
     void readStatusEffects();
     void readSetBonuses();

@@ -1,0 +1,1538 @@
+// The skills of the three captain classes, tree by tree. Each skill's
+// "PerLevel" entry comes right before it: what every level above the first
+// adds. Every skill is based on SkillBase (TrapSkills.gdb), which names a
+// value for each enumeration key.
+
+// ---- Gunnery ----
+
+// A short burst from the forward guns.
+SkillPilotGunBurst
+{
+    Base                             SkillBase
+    Name                             SkillPilotGunBurstName
+    Desc                             SkillPilotGunBurstDesc
+    BasicSkill                       1
+    Attack                           1
+    BasicAttack                      1
+    CanMiss                          1
+    NeedsEnemy                       1
+    CanAutoAttack                    1
+    ReuseTimeBasedOnAttackTime       1
+    ReuseTime                        1
+    SkillType                        DirectDamage
+    DamageType                       Physical
+    MinDamage                        2
+    MaxDamage                        5
+    MaxRange                         10
+    Animation                        fire
+    BasePriority                     1
+    LineOfSightDegrees               90
+}
+
+SkillPilotPiercingShotPerLevel
+{
+    Base                             SkillBase
+    ProjMinDamage                    2
+    ProjMaxDamage                    3
+    ProjDamageInflation              0.05
+    Power                            1
+}
+
+// A hardened bolt that punches through shields.
+SkillPilotPiercingShot
+{
+    Base                             SkillBase
+    Name                             SkillPilotPiercingShotName
+    Desc                             SkillPilotPiercingShotDesc
+    PerLevel                         SkillPilotPiercingShotPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    Projectile                       ProjBolt
+    ProjectileDamage                 1
+    ProjDamageType                   Physical
+    ProjMinDamage                    6
+    ProjMaxDamage                    10
+    Power                            10
+    ReuseTime                        4
+    MaxRange                         14
+    SkillType                        DirectDamage
+    Animation                        fire
+    BasePriority                     2
+}
+
+SkillPilotStrafingRunPerLevel
+{
+    Base                             SkillBase
+    MinDamage                        2
+    MaxDamage                        4
+    DamageInflation                  0.05
+    Power                            1
+    StatusEffectChance               0.02
+}
+
+// Raking fire that hits hardest up close and sets hulls burning.
+SkillPilotStrafingRun
+{
+    Base                             SkillBase
+    Name                             SkillPilotStrafingRunName
+    Desc                             SkillPilotStrafingRunDesc
+    PerLevel                         SkillPilotStrafingRunPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    DamageType                       Fire
+    MinDamage                        8
+    MaxDamage                        14
+    FullDamageRange                  4
+    MaxRange                         12
+    MaxRangeDamageMult               0.5
+    Power                            15
+    ReuseTime                        6
+    StatusEffect                     StatusEffectPlasmaBurn
+    StatusEffectChance               0.3
+    SkillType                        DirectDamage
+    Animation                        fire
+    BasePriority                     3
+}
+
+SkillPilotMissileVolleyPerLevel
+{
+    Base                             SkillBase
+    ProjMinDamage                    1
+    ProjMaxDamage                    2
+    ProjDamageInflation              0.05
+    Power                            2
+}
+
+// Three homing missiles at once.
+SkillPilotMissileVolley
+{
+    Base                             SkillBase
+    Name                             SkillPilotMissileVolleyName
+    Desc                             SkillPilotMissileVolleyDesc
+    PerLevel                         SkillPilotMissileVolleyPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    Projectile                       ProjMissile
+    ProjectileDamage                 1
+    ProjDamageType                   Fire
+    ProjMinDamage                    5
+    ProjMaxDamage                    9
+    ProjExtras                       2
+    ProjAdditionalDir                -15
+    ProjAdditionalDir                15
+    Power                            25
+    ReuseTime                        10
+    MaxRange                         18
+    SkillType                        DirectDamage
+    Animation                        fire
+    BasePriority                     4
+    SaveForToughEnemies              1
+}
+
+SkillPilotMarksmanPerLevel
+{
+    Base                             SkillBase
+    StatChangeAttack                 3
+    StatMultMaxDamage                0.02
+}
+
+// Steadier aim: better attack and sharper hits.
+SkillPilotMarksman
+{
+    Base                             SkillBase
+    Name                             SkillPilotMarksmanName
+    Desc                             SkillPilotMarksmanDesc
+    PerLevel                         SkillPilotMarksmanPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeAttack                 5
+    StatMultMaxDamage                0.05
+}
+
+SkillPilotOverchargeShotPerLevel
+{
+    Base                             SkillBase
+    MinDamage                        4
+    MaxDamage                        6
+    DamageInflation                  0.05
+    ExplosionDamage                  3
+    Power                            2
+}
+
+// Dumps the capacitors into one shot that bursts on impact.
+SkillPilotOverchargeShot
+{
+    Base                             SkillBase
+    Name                             SkillPilotOverchargeShotName
+    Desc                             SkillPilotOverchargeShotDesc
+    PerLevel                         SkillPilotOverchargeShotPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    DamageType                       Lightning
+    MinDamage                        18
+    MaxDamage                        30
+    MaxRange                         10
+    Explosion                        1
+    ExplosionDamage                  12
+    ExplosionRange                   4
+    ExplosionDamageType              Fire
+    Power                            40
+    ReuseTime                        20
+    SkillType                        Finish
+    MaxHealthPercent                 0
+    Animation                        fire
+    BasePriority                     5
+    SaveForToughEnemies              1
+}
+
+// ---- Evasion ----
+
+SkillPilotEvasiveRollPerLevel
+{
+    Base                             SkillBase
+    BlinkMaxDist                     0.5
+    ReuseTime                        -0.3
+    ReduceAllHate                    2
+}
+
+// A snap roll that throws the ship a short way aside.
+SkillPilotEvasiveRoll
+{
+    Base                             SkillBase
+    Name                             SkillPilotEvasiveRollName
+    Desc                             SkillPilotEvasiveRollDesc
+    PerLevel                         SkillPilotEvasiveRollPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Self                             1
+    Blink                            1
+    BlinkMinDist                     4
+    BlinkMaxDist                     8
+    Power                            8
+    ReuseTime                        8
+    SkillType                        Situational
+    ReduceAllHate                    10
+}
+
+SkillPilotAfterburnerPerLevel
+{
+    Base                             SkillBase
+    Power                            1
+}
+
+// Burns hot for a few seconds: faster and harder to hit.
+SkillPilotAfterburner
+{
+    Base                             SkillBase
+    Name                             SkillPilotAfterburnerName
+    Desc                             SkillPilotAfterburnerDesc
+    PerLevel                         SkillPilotAfterburnerPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Self                             1
+    StatusEffect                     StatusEffectAfterburner
+    Power                            12
+    ReuseTime                        20
+    SkillType                        Buff
+}
+
+SkillPilotJinkPerLevel
+{
+    Base                             SkillBase
+    StatChangeDodge                  1
+    StatChangeEvade                  1
+}
+
+// Never flies straight: dodges and evades more often.
+SkillPilotJink
+{
+    Base                             SkillBase
+    Name                             SkillPilotJinkName
+    Desc                             SkillPilotJinkDesc
+    PerLevel                         SkillPilotJinkPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeDodge                  3
+    StatChangeEvade                  3
+}
+
+SkillPilotCounterFirePerLevel
+{
+    Base                             SkillBase
+    MinDamage                        2
+    MaxDamage                        3
+    DamageInflation                  0.05
+}
+
+// Answers a dodged shot at once with a burst of its own.
+SkillPilotCounterFire
+{
+    Base                             SkillBase
+    Name                             SkillPilotCounterFireName
+    Desc                             SkillPilotCounterFireDesc
+    PerLevel                         SkillPilotCounterFirePerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    RequiredEntityState-One          Dodge
+    RequiredEntityState-One          Evade
+    MinDamage                        6
+    MaxDamage                        10
+    MaxRange                         10
+    Power                            5
+    ReuseTime                        3
+    SkillType                        Situational
+    Animation                        fire
+    BasePriority                     6
+}
+
+SkillPilotCloakPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -1
+    Power                            1
+}
+
+// Bends the light around the hull until the next shot.
+SkillPilotCloak
+{
+    Base                             SkillBase
+    Name                             SkillPilotCloakName
+    Desc                             SkillPilotCloakDesc
+    PerLevel                         SkillPilotCloakPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    StatusEffect                     StatusEffectCloak
+    Power                            20
+    ReuseTime                        30
+    SkillType                        Stealth
+    ClearEnemies                     1
+    NoAttackers                      1
+}
+
+SkillPilotJumpOutPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -3
+}
+
+// An emergency jump to a random point of the system.
+SkillPilotJumpOut
+{
+    Base                             SkillBase
+    Name                             SkillPilotJumpOutName
+    Desc                             SkillPilotJumpOutDesc
+    PerLevel                         SkillPilotJumpOutPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    Teleport                         1
+    TeleportRandom                   1
+    Power                            30
+    ReuseTime                        60
+    SkillType                        Situational
+    MaxHealthPercent                 0.3
+    StopAttacking                    1
+    TotalTime                        1.5
+    StandStillToCast                 1
+}
+
+// ---- Dogfighting ----
+
+SkillPilotTargetLockPerLevel
+{
+    Base                             SkillBase
+    Power                            1
+    HateChange                       2
+}
+
+// Paints the target: every shot at it finds a weak spot.
+SkillPilotTargetLock
+{
+    Base                             SkillBase
+    Name                             SkillPilotTargetLockName
+    Desc                             SkillPilotTargetLockDesc
+    PerLevel                         SkillPilotTargetLockPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    NeedsEnemy                       1
+    StatusEffect                     StatusEffectTargetPainted
+    MaxRange                         16
+    Power                            10
+    ReuseTime                        12
+    SkillType                        Debuff
+    HateChange                       10
+}
+
+SkillPilotAdrenalineRushPerLevel
+{
+    Base                             SkillBase
+    PowerAdded                       5
+    ReuseTime                        -1
+}
+
+// A deep breath and the blood is up.
+SkillPilotAdrenalineRush
+{
+    Base                             SkillBase
+    Name                             SkillPilotAdrenalineRushName
+    Desc                             SkillPilotAdrenalineRushDesc
+    PerLevel                         SkillPilotAdrenalineRushPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Self                             1
+    PowerAdded                       20
+    ReuseTime                        40
+    SkillType                        Buff
+    HaltsPowerDrop                   1
+}
+
+SkillPilotWingmanPerLevel
+{
+    Base                             SkillBase
+    MonsterTimeLimit                 10
+    MonsterMaxCount                  0.25
+}
+
+// Calls a cutter drone to fly on the wing for a minute.
+SkillPilotWingman
+{
+    Base                             SkillBase
+    Name                             SkillPilotWingmanName
+    Desc                             SkillPilotWingmanDesc
+    PerLevel                         SkillPilotWingmanPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    MonstersToSpawn                  1
+    MonsterType                      MonsterDroneCutter
+    MonsterAddAsFollower             1
+    MarkAsPet                        1
+    MonsterNoSave                    1
+    MonsterTimeLimit                 60
+    MonsterLevel                     1
+    MonsterLevelPerUserLevel         1
+    MonsterMaxCount                  1
+    Power                            30
+    ReuseTime                        90
+    SkillType                        Simple
+}
+
+SkillPilotDisablingShotPerLevel
+{
+    Base                             SkillBase
+    ProjRadiusMinDamage              1
+    ProjRadiusMaxDamage              2
+    StatusEffectChance               0.03
+}
+
+// A shock round that may leave the target dead in space.
+SkillPilotDisablingShot
+{
+    Base                             SkillBase
+    Name                             SkillPilotDisablingShotName
+    Desc                             SkillPilotDisablingShotDesc
+    PerLevel                         SkillPilotDisablingShotPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    Projectile                       ProjShockRing
+    ProjectileDamage                 1
+    RadiusDamage                     1
+    ProjDamageType                   Lightning
+    ProjRadiusMinDamage              4
+    ProjRadiusMaxDamage              8
+    ProjRadius                       3
+    StatusEffect                     StatusEffectEmpStun
+    StatusEffectChance               0.4
+    MaxRange                         12
+    Power                            20
+    ReuseTime                        15
+    SkillType                        Debuff
+    Animation                        fire
+}
+
+SkillPilotKillerInstinctPerLevel
+{
+    Base                             SkillBase
+    DynamicStatChangeCriticalHit     0.01
+    PowerGainOnKill                  1
+}
+
+// Knows where it hurts: more critical hits.
+SkillPilotKillerInstinct
+{
+    Base                             SkillBase
+    Name                             SkillPilotKillerInstinctName
+    Desc                             SkillPilotKillerInstinctDesc
+    PerLevel                         SkillPilotKillerInstinctPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    DynamicStatChangeCriticalHit     0.02
+    PowerGainOnKill                  5
+}
+
+SkillPilotBoardingPodPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -2
+}
+
+// Fires a pod of marines into a crippled enemy.
+SkillPilotBoardingPod
+{
+    Base                             SkillBase
+    Name                             SkillPilotBoardingPodName
+    Desc                             SkillPilotBoardingPodDesc
+    PerLevel                         SkillPilotBoardingPodPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    NeedsEnemy                       1
+    BoardEnemy                       1
+    MaxRange                         5
+    Power                            35
+    ReuseTime                        45
+    StandStillToCast                 1
+    TotalTime                        2
+    SkillType                        Finish
+}
+
+// ---- Reactor ----
+
+// A welding arc turned on the enemy hull.
+SkillEngineerArcWelder
+{
+    Base                             SkillBase
+    Name                             SkillEngineerArcWelderName
+    Desc                             SkillEngineerArcWelderDesc
+    BasicSkill                       1
+    Attack                           1
+    BasicAttack                      1
+    CanMiss                          1
+    NeedsEnemy                       1
+    CanAutoAttack                    1
+    ReuseTimeBasedOnAttackTime       1
+    ReuseTime                        1
+    SkillType                        DirectDamage
+    DamageType                       Lightning
+    MinDamage                        3
+    MaxDamage                        5
+    MaxRange                         6
+    Animation                        fire
+    BasePriority                     1
+}
+
+SkillEngineerPowerSurgePerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -2
+}
+
+// Opens the reactor throttle for a while.
+SkillEngineerPowerSurge
+{
+    Base                             SkillBase
+    Name                             SkillEngineerPowerSurgeName
+    Desc                             SkillEngineerPowerSurgeDesc
+    PerLevel                         SkillEngineerPowerSurgePerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Self                             1
+    StatusEffect                     StatusEffectReactorBoost
+    ReuseTime                        45
+    SkillType                        Buff
+}
+
+SkillEngineerShieldHarmonicsPerLevel
+{
+    Base                             SkillBase
+    StatChangeMaxShields             10
+    StatMultMaxShields               0.02
+}
+
+// Tuned emitters: stronger shields.
+SkillEngineerShieldHarmonics
+{
+    Base                             SkillBase
+    Name                             SkillEngineerShieldHarmonicsName
+    Desc                             SkillEngineerShieldHarmonicsDesc
+    PerLevel                         SkillEngineerShieldHarmonicsPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeMaxShields             20
+    StatMultMaxShields               0.05
+}
+
+SkillEngineerEmpBurstPerLevel
+{
+    Base                             SkillBase
+    MinDamage                        2
+    MaxDamage                        3
+    DamageInflation                  0.04
+    StatusEffectChance               0.02
+}
+
+// A pulse that scrambles every enemy close by.
+SkillEngineerEmpBurst
+{
+    Base                             SkillBase
+    Name                             SkillEngineerEmpBurstName
+    Desc                             SkillEngineerEmpBurstDesc
+    PerLevel                         SkillEngineerEmpBurstPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    AllEnemies                       1
+    DamageType                       Lightning
+    MinDamage                        6
+    MaxDamage                        10
+    MaxRange                         8
+    StatusEffect                     StatusEffectEmpStun
+    StatusEffectChance               0.25
+    Power                            25
+    ReuseTime                        18
+    SkillType                        DirectDamage
+    Spell                            1
+}
+
+SkillEngineerPlasmaVentPerLevel
+{
+    Base                             SkillBase
+    ProjRadiusMinDamage              2
+    ProjRadiusMaxDamage              3
+    ProjRadiusDamageInflation        0.05
+}
+
+// Vents plasma in a ring that burns all around.
+SkillEngineerPlasmaVent
+{
+    Base                             SkillBase
+    Name                             SkillEngineerPlasmaVentName
+    Desc                             SkillEngineerPlasmaVentDesc
+    PerLevel                         SkillEngineerPlasmaVentPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Attack                           1
+    Projectile                       ProjPlasmaRing
+    RadiusDamage                     1
+    ProjDamageType                   Fire
+    ProjRadiusMinDamage              8
+    ProjRadiusMaxDamage              14
+    ProjRadius                       6
+    Self                             1
+    StatusEffect                     StatusEffectPlasmaBurn
+    StatusEffectChance               0.5
+    Power                            30
+    ReuseTime                        20
+    SkillType                        DirectDamage
+}
+
+SkillEngineerReactorMasteryPerLevel
+{
+    Base                             SkillBase
+    StatChangeMaxPower               10
+    DynamicStatChangePowerRegen      0.05
+}
+
+// Knows the reactor like no one: more power in reserve.
+SkillEngineerReactorMastery
+{
+    Base                             SkillBase
+    Name                             SkillEngineerReactorMasteryName
+    Desc                             SkillEngineerReactorMasteryDesc
+    PerLevel                         SkillEngineerReactorMasteryPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeMaxPower               20
+    DynamicStatChangePowerRegen      0.1
+}
+
+// ---- Repair ----
+
+SkillEngineerPatchHullPerLevel
+{
+    Base                             SkillBase
+    Heal                             8
+    Power                            1
+}
+
+// Quick welds over the worst holes.
+SkillEngineerPatchHull
+{
+    Base                             SkillBase
+    Name                             SkillEngineerPatchHullName
+    Desc                             SkillEngineerPatchHullDesc
+    PerLevel                         SkillEngineerPatchHullPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Self                             1
+    Heal                             20
+    Power                            15
+    ReuseTime                        10
+    SkillType                        Heal
+    MaxHealthPercent                 0.9
+    TotalTime                        1
+}
+
+SkillEngineerRepairBeamPerLevel
+{
+    Base                             SkillBase
+    Heal                             6
+    Power                            1
+}
+
+// A beam of repair nanites at a friendly ship.
+SkillEngineerRepairBeam
+{
+    Base                             SkillBase
+    Name                             SkillEngineerRepairBeamName
+    Desc                             SkillEngineerRepairBeamDesc
+    PerLevel                         SkillEngineerRepairBeamPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    NeedsFriend                      1
+    Heal                             15
+    HealPercent                      0.05
+    MaxRange                         12
+    Power                            20
+    ReuseTime                        8
+    SkillType                        Heal
+}
+
+SkillEngineerNaniteCloudPerLevel
+{
+    Base                             SkillBase
+    Power                            2
+}
+
+// A cloud of nanites that mends every friendly hull nearby.
+SkillEngineerNaniteCloud
+{
+    Base                             SkillBase
+    Name                             SkillEngineerNaniteCloudName
+    Desc                             SkillEngineerNaniteCloudDesc
+    PerLevel                         SkillEngineerNaniteCloudPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    AllAllies                        1
+    MaxRange                         10
+    StatusEffect                     StatusEffectNaniteRepair
+    Power                            30
+    ReuseTime                        30
+    SkillType                        Heal
+}
+
+SkillEngineerHardenedPlatingPerLevel
+{
+    Base                             SkillBase
+    StatChangeArmor                  5
+    StatChangeMaxArmorPlating        8
+}
+
+// Layered plates: more armour.
+SkillEngineerHardenedPlating
+{
+    Base                             SkillBase
+    Name                             SkillEngineerHardenedPlatingName
+    Desc                             SkillEngineerHardenedPlatingDesc
+    PerLevel                         SkillEngineerHardenedPlatingPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeArmor                  10
+    StatChangeMaxArmorPlating        15
+}
+
+SkillEngineerEmergencyShieldPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -2
+}
+
+// A last shield that soaks up the next hits.
+SkillEngineerEmergencyShield
+{
+    Base                             SkillBase
+    Name                             SkillEngineerEmergencyShieldName
+    Desc                             SkillEngineerEmergencyShieldDesc
+    PerLevel                         SkillEngineerEmergencyShieldPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    StatusEffect                     StatusEffectDeflectorShield
+    MaxHealthPercent                 0.5
+    Power                            25
+    ReuseTime                        40
+    SkillType                        Buff
+}
+
+SkillEngineerFieldRepairsPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -6
+}
+
+// Sets the whole fit right again, system by system.
+SkillEngineerFieldRepairs
+{
+    Base                             SkillBase
+    Name                             SkillEngineerFieldRepairsName
+    Desc                             SkillEngineerFieldRepairsDesc
+    PerLevel                         SkillEngineerFieldRepairsPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    RepairAll                        1
+    Power                            40
+    ReuseTime                        120
+    TotalTime                        3
+    StandStillToCast                 1
+    SkillType                        Simple
+    LowPriority                      1
+}
+
+// ---- Drones ----
+
+SkillEngineerDeployDronePerLevel
+{
+    Base                             SkillBase
+    MonsterMaxCount                  0.34
+}
+
+// Launches a welder drone that fights at her side.
+SkillEngineerDeployDrone
+{
+    Base                             SkillBase
+    Name                             SkillEngineerDeployDroneName
+    Desc                             SkillEngineerDeployDroneDesc
+    PerLevel                         SkillEngineerDeployDronePerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    MonstersToSpawn                  1
+    MonsterType                      MonsterDroneWelder
+    MonsterAddAsFollower             1
+    MarkAsPet                        1
+    MonsterLevel                     1
+    MonsterLevelPerUserLevel         1
+    MonsterMaxCount                  1
+    Power                            25
+    ReuseTime                        30
+    SkillType                        Simple
+}
+
+SkillEngineerDroneSwarmPerLevel
+{
+    Base                             SkillBase
+    MonsterTimeLimit                 5
+}
+
+// Lets loose a handful of scrap drones for a short while.
+SkillEngineerDroneSwarm
+{
+    Base                             SkillBase
+    Name                             SkillEngineerDroneSwarmName
+    Desc                             SkillEngineerDroneSwarmDesc
+    PerLevel                         SkillEngineerDroneSwarmPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    MinMonstersToSpawn               2
+    MaxMonstersToSpawn               3
+    MonsterArchetype                 ArchetypeScrapDrone
+    MinMonsterRarity                 Normal
+    MaxMonsterRarity                 Common
+    MonsterAddAsFollower             1
+    MarkAsPet                        1
+    MonsterNoSave                    1
+    MonsterTimeLimit                 30
+    MonsterLevel                     1
+    MonsterLevelPerUserLevel         1
+    MonsterMaxCount                  3
+    Power                            35
+    ReuseTime                        60
+    SkillType                        Simple
+}
+
+SkillEngineerTurretPerLevel
+{
+    Base                             SkillBase
+    MonsterTimeLimit                 5
+}
+
+// Anchors a light turret where she points.
+SkillEngineerTurret
+{
+    Base                             SkillBase
+    Name                             SkillEngineerTurretName
+    Desc                             SkillEngineerTurretDesc
+    PerLevel                         SkillEngineerTurretPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    MonstersToSpawn                  1
+    MonsterType                      MonsterTurretLight
+    MonsterSpawnAtMouse              1
+    UseMousePosition                 1
+    MonsterAddAsFollower             1
+    MonsterNoSave                    1
+    MonsterTimeLimit                 45
+    MonsterLevel                     1
+    MonsterLevelPerUserLevel         1
+    MonsterMaxCount                  1
+    MaxRange                         12
+    Power                            30
+    ReuseTime                        45
+    SkillType                        Simple
+}
+
+SkillEngineerDroneUplinkPerLevel
+{
+    Base                             SkillBase
+    Power                            1
+}
+
+// Feeds her targeting data to every drone she has out.
+SkillEngineerDroneUplink
+{
+    Base                             SkillBase
+    Name                             SkillEngineerDroneUplinkName
+    Desc                             SkillEngineerDroneUplinkDesc
+    PerLevel                         SkillEngineerDroneUplinkPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    AllPets                          1
+    StatusEffect                     StatusEffectRallyingCall
+    Power                            15
+    ReuseTime                        30
+    SkillType                        Buff
+}
+
+SkillEngineerSalvagePerLevel
+{
+    Base                             SkillBase
+    Heal                             10
+}
+
+// Strips a wreck for parts and patches the hull with them.
+SkillEngineerSalvage
+{
+    Base                             SkillBase
+    Name                             SkillEngineerSalvageName
+    Desc                             SkillEngineerSalvageDesc
+    PerLevel                         SkillEngineerSalvagePerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    NeedsDeadBody                    1
+    DestroysBody                     1
+    Heal                             25
+    MaxRange                         4
+    TotalTime                        2
+    StandStillToCast                 1
+    ReuseTime                        5
+    SkillType                        Heal
+}
+
+SkillEngineerRecallPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -8
+}
+
+// Jumps the ship back to the home gate.
+SkillEngineerRecall
+{
+    Base                             SkillBase
+    Name                             SkillEngineerRecallName
+    Desc                             SkillEngineerRecallDesc
+    PerLevel                         SkillEngineerRecallPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    Teleport                         1
+    Power                            20
+    ReuseTime                        120
+    TotalTime                        4
+    StandStillToCast                 1
+    Interrupt                        1
+    SkillType                        Simple
+    LowPriority                      1
+}
+
+// ---- Diplomacy ----
+
+// Toxin-tipped needles from the courier gun.
+SkillEnvoyNeedleGun
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyNeedleGunName
+    Desc                             SkillEnvoyNeedleGunDesc
+    BasicSkill                       1
+    Attack                           1
+    BasicAttack                      1
+    CanMiss                          1
+    NeedsEnemy                       1
+    CanAutoAttack                    1
+    ReuseTimeBasedOnAttackTime       1
+    ReuseTime                        1
+    SkillType                        DirectDamage
+    DamageType                       Poison
+    MinDamage                        2
+    MaxDamage                        4
+    MaxRange                         10
+    Animation                        fire
+    BasePriority                     1
+}
+
+SkillEnvoyParleyPerLevel
+{
+    Base                             SkillBase
+    SuccessChance                    0.04
+    ReduceAllHate                    5
+}
+
+// Hails the enemy and talks it out of the fight, for now.
+SkillEnvoyParley
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyParleyName
+    Desc                             SkillEnvoyParleyDesc
+    PerLevel                         SkillEnvoyParleyPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    NeedsEnemy                       1
+    StopAttacking                    1
+    ReduceAllHate                    50
+    MoraleChange                     -10
+    MaxRange                         16
+    Power                            20
+    ReuseTime                        30
+    SuccessChance                    0.5
+    SkillType                        Debuff
+    MaxUserRarity                    Rare
+}
+
+SkillEnvoyIntimidatePerLevel
+{
+    Base                             SkillBase
+    Power                            1
+}
+
+// A broadcast that rattles every enemy crew around.
+SkillEnvoyIntimidate
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyIntimidateName
+    Desc                             SkillEnvoyIntimidateDesc
+    PerLevel                         SkillEnvoyIntimidatePerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    AllEnemies                       1
+    MaxRange                         12
+    StatusEffect                     StatusEffectWeakenedResolve
+    MoraleChange                     -5
+    Power                            15
+    ReuseTime                        20
+    SkillType                        Debuff
+}
+
+SkillEnvoySilverTonguePerLevel
+{
+    Base                             SkillBase
+    StatChangeExtraMoney             3
+}
+
+// Better prices and fatter purses.
+SkillEnvoySilverTongue
+{
+    Base                             SkillBase
+    Name                             SkillEnvoySilverTongueName
+    Desc                             SkillEnvoySilverTongueDesc
+    PerLevel                         SkillEnvoySilverTonguePerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeExtraMoney             5
+}
+
+SkillEnvoyFalseFlagPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -2
+}
+
+// Flies another covenant's colours until the first shot.
+SkillEnvoyFalseFlag
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyFalseFlagName
+    Desc                             SkillEnvoyFalseFlagDesc
+    PerLevel                         SkillEnvoyFalseFlagPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    Hide                             1
+    StatusEffect                     StatusEffectCloak
+    Power                            25
+    ReuseTime                        45
+    SkillType                        Stealth
+    ClearEnemies                     1
+}
+
+SkillEnvoyDisinformationPerLevel
+{
+    Base                             SkillBase
+    HateChange                       8
+}
+
+// Feeds the enemy false reports: it turns on the wrong ship.
+SkillEnvoyDisinformation
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyDisinformationName
+    Desc                             SkillEnvoyDisinformationDesc
+    PerLevel                         SkillEnvoyDisinformationPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    NeedsEnemy                       1
+    RandomHateVictim                 1
+    HateChange                       40
+    MaxRange                         16
+    Power                            30
+    ReuseTime                        40
+    SkillType                        Debuff
+}
+
+// ---- Boarding ----
+
+SkillEnvoyGrapplePerLevel
+{
+    Base                             SkillBase
+    MinDamage                        1
+    MaxDamage                        2
+}
+
+// A magnetic grapple that drags on the enemy's engines.
+SkillEnvoyGrapple
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyGrappleName
+    Desc                             SkillEnvoyGrappleDesc
+    PerLevel                         SkillEnvoyGrapplePerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    Attack                           1
+    NeedsEnemy                       1
+    MinDamage                        3
+    MaxDamage                        6
+    MaxRange                         8
+    StatusEffect                     StatusEffectEngineDisruption
+    Power                            10
+    ReuseTime                        10
+    SkillType                        Debuff
+    Animation                        fire
+}
+
+SkillEnvoyBoardingPartyPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -2
+}
+
+// Sends her marines across to take the ship.
+SkillEnvoyBoardingParty
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyBoardingPartyName
+    Desc                             SkillEnvoyBoardingPartyDesc
+    PerLevel                         SkillEnvoyBoardingPartyPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    NeedsEnemy                       1
+    BoardEnemy                       1
+    MaxRange                         5
+    Power                            40
+    ReuseTime                        40
+    StandStillToCast                 1
+    TotalTime                        2
+    SkillType                        Finish
+}
+
+SkillEnvoyMercenariesPerLevel
+{
+    Base                             SkillBase
+    MonsterTimeLimit                 10
+}
+
+// Hires a cutlass crew for the length of a fight.
+SkillEnvoyMercenaries
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyMercenariesName
+    Desc                             SkillEnvoyMercenariesDesc
+    PerLevel                         SkillEnvoyMercenariesPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    MonstersToSpawn                  1
+    MonsterType                      MonsterPirateCutlass
+    MonsterAddAsFollower             1
+    MonsterNoSave                    1
+    MonsterTimeLimit                 60
+    MonsterLevel                     1
+    MonsterLevelPerUserLevel         1
+    MonsterMaxCount                  1
+    Power                            35
+    ReuseTime                        90
+    SkillType                        Simple
+}
+
+SkillEnvoyShortJumpPerLevel
+{
+    Base                             SkillBase
+    BlinkMaxDist                     0.5
+    ReuseTime                        -0.5
+}
+
+// A micro-jump to the enemy's blind side.
+SkillEnvoyShortJump
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyShortJumpName
+    Desc                             SkillEnvoyShortJumpDesc
+    PerLevel                         SkillEnvoyShortJumpPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Self                             1
+    Blink                            1
+    BlinkMinDist                     5
+    BlinkMaxDist                     10
+    Power                            15
+    ReuseTime                        15
+    SkillType                        Situational
+}
+
+SkillEnvoyPlunderPerLevel
+{
+    Base                             SkillBase
+    Steal                            25
+}
+
+// Empties the enemy's strongbox while her marines keep it busy.
+SkillEnvoyPlunder
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyPlunderName
+    Desc                             SkillEnvoyPlunderDesc
+    PerLevel                         SkillEnvoyPlunderPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    NeedsEnemy                       1
+    Steal                            50
+    MaxRange                         5
+    Power                            20
+    ReuseTime                        30
+    SkillType                        Simple
+}
+
+SkillEnvoyBoardingDrillPerLevel
+{
+    Base                             SkillBase
+    StatChangeAttack                 2
+    StatChangeMaxDamage              1
+}
+
+// Marines that drill every day: they hit harder.
+SkillEnvoyBoardingDrill
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyBoardingDrillName
+    Desc                             SkillEnvoyBoardingDrillDesc
+    PerLevel                         SkillEnvoyBoardingDrillPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeAttack                 4
+    StatChangeMinDamage              1
+    StatChangeMaxDamage              2
+}
+
+// ---- Command ----
+
+SkillEnvoyRallyPerLevel
+{
+    Base                             SkillBase
+    Power                            1
+    MoraleChange                     2
+}
+
+// A call to every friendly ship nearby: fight on.
+SkillEnvoyRally
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyRallyName
+    Desc                             SkillEnvoyRallyDesc
+    PerLevel                         SkillEnvoyRallyPerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    AllAllies                        1
+    MaxRange                         14
+    StatusEffect                     StatusEffectRallyingCall
+    MoraleChange                     10
+    MoraleEveryone                   1
+    Power                            20
+    ReuseTime                        30
+    SkillType                        Buff
+}
+
+SkillEnvoyInspirePerLevel
+{
+    Base                             SkillBase
+    Heal                             5
+}
+
+// Crews that believe in her mend their ships faster.
+SkillEnvoyInspire
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyInspireName
+    Desc                             SkillEnvoyInspireDesc
+    PerLevel                         SkillEnvoyInspirePerLevel
+    BaseCost                         1
+    CostIncreasePerLevel             1
+    MinCharLevel                     1
+    MaxSkillLevel                    10
+    AllAllies                        1
+    MaxRange                         14
+    HealPercent                      0.1
+    Power                            25
+    ReuseTime                        25
+    SkillType                        Heal
+}
+
+SkillEnvoyLeadershipPerLevel
+{
+    Base                             SkillBase
+    StatChangeCaptain                1
+}
+
+// A born captain: more crew will serve under her.
+SkillEnvoyLeadership
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyLeadershipName
+    Desc                             SkillEnvoyLeadershipDesc
+    PerLevel                         SkillEnvoyLeadershipPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    Passive                          1
+    ApplyStatsOnIncrease             1
+    SkillType                        Simple
+    StatChangeCaptain                1
+}
+
+SkillEnvoyCallReinforcementsPerLevel
+{
+    Base                             SkillBase
+    MonsterTimeLimit                 10
+}
+
+// Friendly traders answer her call.
+SkillEnvoyCallReinforcements
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyCallReinforcementsName
+    Desc                             SkillEnvoyCallReinforcementsDesc
+    PerLevel                         SkillEnvoyCallReinforcementsPerLevel
+    BaseCost                         2
+    CostIncreasePerLevel             1
+    MinCharLevel                     6
+    MaxSkillLevel                    10
+    MinMonstersToSpawn               1
+    MaxMonstersToSpawn               2
+    MonsterType                      MonsterFreeTrader
+    MonsterAddAsFollower             1
+    MonsterNoSave                    1
+    MonsterTimeLimit                 60
+    MonsterLevel                     1
+    MonsterLevelPerUserLevel         1
+    MonsterMaxCount                  2
+    Power                            40
+    ReuseTime                        120
+    SkillType                        Simple
+}
+
+SkillEnvoyCommandAuraPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -3
+}
+
+// Her presence steadies every friendly ship near her.
+SkillEnvoyCommandAura
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyCommandAuraName
+    Desc                             SkillEnvoyCommandAuraDesc
+    PerLevel                         SkillEnvoyCommandAuraPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    StatusEffect                     StatusEffectAuraCommand
+    Power                            30
+    ReuseTime                        60
+    SkillType                        Buff
+}
+
+SkillEnvoyTacticalRetreatPerLevel
+{
+    Base                             SkillBase
+    ReuseTime                        -5
+}
+
+// Orders the fleet out: a jump to somewhere safer.
+SkillEnvoyTacticalRetreat
+{
+    Base                             SkillBase
+    Name                             SkillEnvoyTacticalRetreatName
+    Desc                             SkillEnvoyTacticalRetreatDesc
+    PerLevel                         SkillEnvoyTacticalRetreatPerLevel
+    BaseCost                         3
+    CostIncreasePerLevel             1
+    MinCharLevel                     12
+    MaxSkillLevel                    10
+    Self                             1
+    Teleport                         1
+    TeleportRandom                   1
+    StopAttacking                    1
+    Power                            30
+    ReuseTime                        90
+    MaxHealthPercent                 0.3
+    SkillType                        Situational
+    TotalTime                        1
+}
