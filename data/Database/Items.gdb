@@ -1829,6 +1829,7 @@ GoodHerbicide
 SetVoidwalker
 {
     Type                     Info
+    SetName                  "Voidwalker"
     PartialBonusCount        2
     PartialBonusCount2       3
     Item                     SetVoidwalkerHelm

@@ -10,6 +10,7 @@ SkillPilotGunBurst
 {
     Base                             SkillBase
     Name                             SkillPilotGunBurstName
+    BaseName                         SkillPilotGunBurstName
     Desc                             SkillPilotGunBurstDesc
     BasicSkill                       1
     Attack                           1
@@ -43,6 +44,7 @@ SkillPilotPiercingShot
 {
     Base                             SkillBase
     Name                             SkillPilotPiercingShotName
+    BaseName                         SkillPilotPiercingShotName
     Desc                             SkillPilotPiercingShotDesc
     PerLevel                         SkillPilotPiercingShotPerLevel
     BaseCost                         1
@@ -80,6 +82,7 @@ SkillPilotStrafingRun
 {
     Base                             SkillBase
     Name                             SkillPilotStrafingRunName
+    BaseName                         SkillPilotStrafingRunName
     Desc                             SkillPilotStrafingRunDesc
     PerLevel                         SkillPilotStrafingRunPerLevel
     BaseCost                         2
@@ -118,6 +121,7 @@ SkillPilotMissileVolley
 {
     Base                             SkillBase
     Name                             SkillPilotMissileVolleyName
+    BaseName                         SkillPilotMissileVolleyName
     Desc                             SkillPilotMissileVolleyDesc
     PerLevel                         SkillPilotMissileVolleyPerLevel
     BaseCost                         2
@@ -155,6 +159,7 @@ SkillPilotMarksman
 {
     Base                             SkillBase
     Name                             SkillPilotMarksmanName
+    BaseName                         SkillPilotMarksmanName
     Desc                             SkillPilotMarksmanDesc
     PerLevel                         SkillPilotMarksmanPerLevel
     BaseCost                         3
@@ -183,6 +188,7 @@ SkillPilotOverchargeShot
 {
     Base                             SkillBase
     Name                             SkillPilotOverchargeShotName
+    BaseName                         SkillPilotOverchargeShotName
     Desc                             SkillPilotOverchargeShotDesc
     PerLevel                         SkillPilotOverchargeShotPerLevel
     BaseCost                         3
@@ -224,6 +230,7 @@ SkillPilotEvasiveRoll
 {
     Base                             SkillBase
     Name                             SkillPilotEvasiveRollName
+    BaseName                         SkillPilotEvasiveRollName
     Desc                             SkillPilotEvasiveRollDesc
     PerLevel                         SkillPilotEvasiveRollPerLevel
     BaseCost                         1
@@ -251,6 +258,7 @@ SkillPilotAfterburner
 {
     Base                             SkillBase
     Name                             SkillPilotAfterburnerName
+    BaseName                         SkillPilotAfterburnerName
     Desc                             SkillPilotAfterburnerDesc
     PerLevel                         SkillPilotAfterburnerPerLevel
     BaseCost                         1
@@ -276,6 +284,7 @@ SkillPilotJink
 {
     Base                             SkillBase
     Name                             SkillPilotJinkName
+    BaseName                         SkillPilotJinkName
     Desc                             SkillPilotJinkDesc
     PerLevel                         SkillPilotJinkPerLevel
     BaseCost                         2
@@ -302,6 +311,7 @@ SkillPilotCounterFire
 {
     Base                             SkillBase
     Name                             SkillPilotCounterFireName
+    BaseName                         SkillPilotCounterFireName
     Desc                             SkillPilotCounterFireDesc
     PerLevel                         SkillPilotCounterFirePerLevel
     BaseCost                         2
@@ -334,6 +344,7 @@ SkillPilotCloak
 {
     Base                             SkillBase
     Name                             SkillPilotCloakName
+    BaseName                         SkillPilotCloakName
     Desc                             SkillPilotCloakDesc
     PerLevel                         SkillPilotCloakPerLevel
     BaseCost                         3
@@ -360,6 +371,7 @@ SkillPilotJumpOut
 {
     Base                             SkillBase
     Name                             SkillPilotJumpOutName
+    BaseName                         SkillPilotJumpOutName
     Desc                             SkillPilotJumpOutDesc
     PerLevel                         SkillPilotJumpOutPerLevel
     BaseCost                         3
@@ -392,6 +404,7 @@ SkillPilotTargetLock
 {
     Base                             SkillBase
     Name                             SkillPilotTargetLockName
+    BaseName                         SkillPilotTargetLockName
     Desc                             SkillPilotTargetLockDesc
     PerLevel                         SkillPilotTargetLockPerLevel
     BaseCost                         1
@@ -419,6 +432,7 @@ SkillPilotAdrenalineRush
 {
     Base                             SkillBase
     Name                             SkillPilotAdrenalineRushName
+    BaseName                         SkillPilotAdrenalineRushName
     Desc                             SkillPilotAdrenalineRushDesc
     PerLevel                         SkillPilotAdrenalineRushPerLevel
     BaseCost                         1
@@ -444,6 +458,7 @@ SkillPilotWingman
 {
     Base                             SkillBase
     Name                             SkillPilotWingmanName
+    BaseName                         SkillPilotWingmanName
     Desc                             SkillPilotWingmanDesc
     PerLevel                         SkillPilotWingmanPerLevel
     BaseCost                         2
@@ -477,6 +492,7 @@ SkillPilotDisablingShot
 {
     Base                             SkillBase
     Name                             SkillPilotDisablingShotName
+    BaseName                         SkillPilotDisablingShotName
     Desc                             SkillPilotDisablingShotDesc
     PerLevel                         SkillPilotDisablingShotPerLevel
     BaseCost                         2
@@ -513,6 +529,7 @@ SkillPilotKillerInstinct
 {
     Base                             SkillBase
     Name                             SkillPilotKillerInstinctName
+    BaseName                         SkillPilotKillerInstinctName
     Desc                             SkillPilotKillerInstinctDesc
     PerLevel                         SkillPilotKillerInstinctPerLevel
     BaseCost                         3
@@ -537,6 +554,7 @@ SkillPilotBoardingPod
 {
     Base                             SkillBase
     Name                             SkillPilotBoardingPodName
+    BaseName                         SkillPilotBoardingPodName
     Desc                             SkillPilotBoardingPodDesc
     PerLevel                         SkillPilotBoardingPodPerLevel
     BaseCost                         3
@@ -560,6 +578,7 @@ SkillEngineerArcWelder
 {
     Base                             SkillBase
     Name                             SkillEngineerArcWelderName
+    BaseName                         SkillEngineerArcWelderName
     Desc                             SkillEngineerArcWelderDesc
     BasicSkill                       1
     Attack                           1
@@ -589,6 +608,7 @@ SkillEngineerPowerSurge
 {
     Base                             SkillBase
     Name                             SkillEngineerPowerSurgeName
+    BaseName                         SkillEngineerPowerSurgeName
     Desc                             SkillEngineerPowerSurgeDesc
     PerLevel                         SkillEngineerPowerSurgePerLevel
     BaseCost                         1
@@ -613,6 +633,7 @@ SkillEngineerShieldHarmonics
 {
     Base                             SkillBase
     Name                             SkillEngineerShieldHarmonicsName
+    BaseName                         SkillEngineerShieldHarmonicsName
     Desc                             SkillEngineerShieldHarmonicsDesc
     PerLevel                         SkillEngineerShieldHarmonicsPerLevel
     BaseCost                         2
@@ -640,6 +661,7 @@ SkillEngineerEmpBurst
 {
     Base                             SkillBase
     Name                             SkillEngineerEmpBurstName
+    BaseName                         SkillEngineerEmpBurstName
     Desc                             SkillEngineerEmpBurstDesc
     PerLevel                         SkillEngineerEmpBurstPerLevel
     BaseCost                         2
@@ -672,6 +694,7 @@ SkillEngineerPlasmaVent
 {
     Base                             SkillBase
     Name                             SkillEngineerPlasmaVentName
+    BaseName                         SkillEngineerPlasmaVentName
     Desc                             SkillEngineerPlasmaVentDesc
     PerLevel                         SkillEngineerPlasmaVentPerLevel
     BaseCost                         3
@@ -705,6 +728,7 @@ SkillEngineerReactorMastery
 {
     Base                             SkillBase
     Name                             SkillEngineerReactorMasteryName
+    BaseName                         SkillEngineerReactorMasteryName
     Desc                             SkillEngineerReactorMasteryDesc
     PerLevel                         SkillEngineerReactorMasteryPerLevel
     BaseCost                         3
@@ -732,6 +756,7 @@ SkillEngineerPatchHull
 {
     Base                             SkillBase
     Name                             SkillEngineerPatchHullName
+    BaseName                         SkillEngineerPatchHullName
     Desc                             SkillEngineerPatchHullDesc
     PerLevel                         SkillEngineerPatchHullPerLevel
     BaseCost                         1
@@ -759,6 +784,7 @@ SkillEngineerRepairBeam
 {
     Base                             SkillBase
     Name                             SkillEngineerRepairBeamName
+    BaseName                         SkillEngineerRepairBeamName
     Desc                             SkillEngineerRepairBeamDesc
     PerLevel                         SkillEngineerRepairBeamPerLevel
     BaseCost                         1
@@ -785,6 +811,7 @@ SkillEngineerNaniteCloud
 {
     Base                             SkillBase
     Name                             SkillEngineerNaniteCloudName
+    BaseName                         SkillEngineerNaniteCloudName
     Desc                             SkillEngineerNaniteCloudDesc
     PerLevel                         SkillEngineerNaniteCloudPerLevel
     BaseCost                         2
@@ -811,6 +838,7 @@ SkillEngineerHardenedPlating
 {
     Base                             SkillBase
     Name                             SkillEngineerHardenedPlatingName
+    BaseName                         SkillEngineerHardenedPlatingName
     Desc                             SkillEngineerHardenedPlatingDesc
     PerLevel                         SkillEngineerHardenedPlatingPerLevel
     BaseCost                         2
@@ -835,6 +863,7 @@ SkillEngineerEmergencyShield
 {
     Base                             SkillBase
     Name                             SkillEngineerEmergencyShieldName
+    BaseName                         SkillEngineerEmergencyShieldName
     Desc                             SkillEngineerEmergencyShieldDesc
     PerLevel                         SkillEngineerEmergencyShieldPerLevel
     BaseCost                         3
@@ -860,6 +889,7 @@ SkillEngineerFieldRepairs
 {
     Base                             SkillBase
     Name                             SkillEngineerFieldRepairsName
+    BaseName                         SkillEngineerFieldRepairsName
     Desc                             SkillEngineerFieldRepairsDesc
     PerLevel                         SkillEngineerFieldRepairsPerLevel
     BaseCost                         3
@@ -889,6 +919,7 @@ SkillEngineerDeployDrone
 {
     Base                             SkillBase
     Name                             SkillEngineerDeployDroneName
+    BaseName                         SkillEngineerDeployDroneName
     Desc                             SkillEngineerDeployDroneDesc
     PerLevel                         SkillEngineerDeployDronePerLevel
     BaseCost                         1
@@ -918,6 +949,7 @@ SkillEngineerDroneSwarm
 {
     Base                             SkillBase
     Name                             SkillEngineerDroneSwarmName
+    BaseName                         SkillEngineerDroneSwarmName
     Desc                             SkillEngineerDroneSwarmDesc
     PerLevel                         SkillEngineerDroneSwarmPerLevel
     BaseCost                         1
@@ -952,6 +984,7 @@ SkillEngineerTurret
 {
     Base                             SkillBase
     Name                             SkillEngineerTurretName
+    BaseName                         SkillEngineerTurretName
     Desc                             SkillEngineerTurretDesc
     PerLevel                         SkillEngineerTurretPerLevel
     BaseCost                         2
@@ -985,6 +1018,7 @@ SkillEngineerDroneUplink
 {
     Base                             SkillBase
     Name                             SkillEngineerDroneUplinkName
+    BaseName                         SkillEngineerDroneUplinkName
     Desc                             SkillEngineerDroneUplinkDesc
     PerLevel                         SkillEngineerDroneUplinkPerLevel
     BaseCost                         2
@@ -1009,6 +1043,7 @@ SkillEngineerSalvage
 {
     Base                             SkillBase
     Name                             SkillEngineerSalvageName
+    BaseName                         SkillEngineerSalvageName
     Desc                             SkillEngineerSalvageDesc
     PerLevel                         SkillEngineerSalvagePerLevel
     BaseCost                         3
@@ -1036,6 +1071,7 @@ SkillEngineerRecall
 {
     Base                             SkillBase
     Name                             SkillEngineerRecallName
+    BaseName                         SkillEngineerRecallName
     Desc                             SkillEngineerRecallDesc
     PerLevel                         SkillEngineerRecallPerLevel
     BaseCost                         3
@@ -1060,6 +1096,7 @@ SkillEnvoyNeedleGun
 {
     Base                             SkillBase
     Name                             SkillEnvoyNeedleGunName
+    BaseName                         SkillEnvoyNeedleGunName
     Desc                             SkillEnvoyNeedleGunDesc
     BasicSkill                       1
     Attack                           1
@@ -1090,6 +1127,7 @@ SkillEnvoyParley
 {
     Base                             SkillBase
     Name                             SkillEnvoyParleyName
+    BaseName                         SkillEnvoyParleyName
     Desc                             SkillEnvoyParleyDesc
     PerLevel                         SkillEnvoyParleyPerLevel
     BaseCost                         1
@@ -1119,6 +1157,7 @@ SkillEnvoyIntimidate
 {
     Base                             SkillBase
     Name                             SkillEnvoyIntimidateName
+    BaseName                         SkillEnvoyIntimidateName
     Desc                             SkillEnvoyIntimidateDesc
     PerLevel                         SkillEnvoyIntimidatePerLevel
     BaseCost                         2
@@ -1145,6 +1184,7 @@ SkillEnvoySilverTongue
 {
     Base                             SkillBase
     Name                             SkillEnvoySilverTongueName
+    BaseName                         SkillEnvoySilverTongueName
     Desc                             SkillEnvoySilverTongueDesc
     PerLevel                         SkillEnvoySilverTonguePerLevel
     BaseCost                         2
@@ -1168,6 +1208,7 @@ SkillEnvoyFalseFlag
 {
     Base                             SkillBase
     Name                             SkillEnvoyFalseFlagName
+    BaseName                         SkillEnvoyFalseFlagName
     Desc                             SkillEnvoyFalseFlagDesc
     PerLevel                         SkillEnvoyFalseFlagPerLevel
     BaseCost                         3
@@ -1194,6 +1235,7 @@ SkillEnvoyDisinformation
 {
     Base                             SkillBase
     Name                             SkillEnvoyDisinformationName
+    BaseName                         SkillEnvoyDisinformationName
     Desc                             SkillEnvoyDisinformationDesc
     PerLevel                         SkillEnvoyDisinformationPerLevel
     BaseCost                         3
@@ -1223,6 +1265,7 @@ SkillEnvoyGrapple
 {
     Base                             SkillBase
     Name                             SkillEnvoyGrappleName
+    BaseName                         SkillEnvoyGrappleName
     Desc                             SkillEnvoyGrappleDesc
     PerLevel                         SkillEnvoyGrapplePerLevel
     BaseCost                         1
@@ -1252,6 +1295,7 @@ SkillEnvoyBoardingParty
 {
     Base                             SkillBase
     Name                             SkillEnvoyBoardingPartyName
+    BaseName                         SkillEnvoyBoardingPartyName
     Desc                             SkillEnvoyBoardingPartyDesc
     PerLevel                         SkillEnvoyBoardingPartyPerLevel
     BaseCost                         1
@@ -1279,6 +1323,7 @@ SkillEnvoyMercenaries
 {
     Base                             SkillBase
     Name                             SkillEnvoyMercenariesName
+    BaseName                         SkillEnvoyMercenariesName
     Desc                             SkillEnvoyMercenariesDesc
     PerLevel                         SkillEnvoyMercenariesPerLevel
     BaseCost                         2
@@ -1310,6 +1355,7 @@ SkillEnvoyShortJump
 {
     Base                             SkillBase
     Name                             SkillEnvoyShortJumpName
+    BaseName                         SkillEnvoyShortJumpName
     Desc                             SkillEnvoyShortJumpDesc
     PerLevel                         SkillEnvoyShortJumpPerLevel
     BaseCost                         2
@@ -1336,6 +1382,7 @@ SkillEnvoyPlunder
 {
     Base                             SkillBase
     Name                             SkillEnvoyPlunderName
+    BaseName                         SkillEnvoyPlunderName
     Desc                             SkillEnvoyPlunderDesc
     PerLevel                         SkillEnvoyPlunderPerLevel
     BaseCost                         3
@@ -1362,6 +1409,7 @@ SkillEnvoyBoardingDrill
 {
     Base                             SkillBase
     Name                             SkillEnvoyBoardingDrillName
+    BaseName                         SkillEnvoyBoardingDrillName
     Desc                             SkillEnvoyBoardingDrillDesc
     PerLevel                         SkillEnvoyBoardingDrillPerLevel
     BaseCost                         3
@@ -1390,6 +1438,7 @@ SkillEnvoyRally
 {
     Base                             SkillBase
     Name                             SkillEnvoyRallyName
+    BaseName                         SkillEnvoyRallyName
     Desc                             SkillEnvoyRallyDesc
     PerLevel                         SkillEnvoyRallyPerLevel
     BaseCost                         1
@@ -1417,6 +1466,7 @@ SkillEnvoyInspire
 {
     Base                             SkillBase
     Name                             SkillEnvoyInspireName
+    BaseName                         SkillEnvoyInspireName
     Desc                             SkillEnvoyInspireDesc
     PerLevel                         SkillEnvoyInspirePerLevel
     BaseCost                         1
@@ -1442,6 +1492,7 @@ SkillEnvoyLeadership
 {
     Base                             SkillBase
     Name                             SkillEnvoyLeadershipName
+    BaseName                         SkillEnvoyLeadershipName
     Desc                             SkillEnvoyLeadershipDesc
     PerLevel                         SkillEnvoyLeadershipPerLevel
     BaseCost                         2
@@ -1465,6 +1516,7 @@ SkillEnvoyCallReinforcements
 {
     Base                             SkillBase
     Name                             SkillEnvoyCallReinforcementsName
+    BaseName                         SkillEnvoyCallReinforcementsName
     Desc                             SkillEnvoyCallReinforcementsDesc
     PerLevel                         SkillEnvoyCallReinforcementsPerLevel
     BaseCost                         2
@@ -1496,6 +1548,7 @@ SkillEnvoyCommandAura
 {
     Base                             SkillBase
     Name                             SkillEnvoyCommandAuraName
+    BaseName                         SkillEnvoyCommandAuraName
     Desc                             SkillEnvoyCommandAuraDesc
     PerLevel                         SkillEnvoyCommandAuraPerLevel
     BaseCost                         3
@@ -1520,6 +1573,7 @@ SkillEnvoyTacticalRetreat
 {
     Base                             SkillBase
     Name                             SkillEnvoyTacticalRetreatName
+    BaseName                         SkillEnvoyTacticalRetreatName
     Desc                             SkillEnvoyTacticalRetreatDesc
     PerLevel                         SkillEnvoyTacticalRetreatPerLevel
     BaseCost                         3

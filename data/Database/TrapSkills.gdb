@@ -24,6 +24,8 @@ SkillBase
     StatChangePerAttributeAttribute None
     MinMonsterRarity            Normal
     MaxMonsterRarity            Legend
+    // Full damage out to MaxRange unless a skill asks for falloff.
+    MaxRangeDamageMult          1
 }
 
 SkillTrapMissile

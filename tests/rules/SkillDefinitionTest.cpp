@@ -8,33 +8,16 @@
 #include "rules/SkillTree.h"
 #include "shared/skills/StatusEffectBase.h"
 
+#include "../support/SkillTestEntries.h"
 #include "RulesPackFixture.h"
 
 namespace {
-
-// Every enumeration key named, so that only what a test leaves out on
-// purpose is reported.
-const char* const skillBase = R"(
-TestSkillBase
-{
-    BaseOnly 1
-    SkillType DirectDamage
-    StatReq None
-    UpgradeItemType Other
-    RequiredEnemyStatus Normal
-    MaxUserRarity Boss
-    EnemyEvent None
-    DamageType Physical
-    ProjDamageType Physical
-    ExplosionDamageType Physical
-}
-)";
 
 class SkillDefinitionTest : public RulesPackFixture {
   protected:
     void load(const String& skills, const String& others = String())
     {
-        skillText = skillBase + skills;
+        skillText = skillTestBaseEntry("TestSkillBase") + skills;
         otherText = others;
         std::vector<PackFile> files;
         if (!otherText.empty())
@@ -354,8 +337,8 @@ Tree
     StartingSkills 1
 }
 )";
-    skillText =
-        skillBase + String("First\n{\n    Base TestSkillBase\n}\nSecond\n{\n    Base TestSkillBase\n}\n");
+    skillText = skillTestBaseEntry("TestSkillBase") +
+                String("First\n{\n    Base TestSkillBase\n}\nSecond\n{\n    Base TestSkillBase\n}\n");
     createRules({{"Skills.gdb", "Skill", skillText.c_str()}, {"Trees.gdb", "SkillTree", trees.c_str()}});
     SkillTree* tree = gGameRules->findSkillTree("Tree");
     ASSERT_NE(tree, nullptr);

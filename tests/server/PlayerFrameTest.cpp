@@ -19,6 +19,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "PlayerTestHelpers.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ class PlayerFrameTest : public ::testing::Test {
     }
     int countLines(const String& text)
     {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            count += line.find(text) != String::npos ? 1 : 0;
-        return count;
+        return playertests::countLinesWith(world.connection.linesOf(player), text);
     }
     Game& game() { return world.game(); }
 

@@ -18,6 +18,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "PlayerTestHelpers.h"
 
 namespace {
 
@@ -192,20 +193,8 @@ class PlayerItemCommandsTest : public ::testing::Test {
         return count;
     }
     const std::vector<String>& lines() { return world.connection.linesOf(player); }
-    bool said(const char* key)
-    {
-        for (const String& line : lines())
-            if (line.find(key) != String::npos)
-                return true;
-        return false;
-    }
-    bool heard(const char* sound) const
-    {
-        for (const String& name : world.connection.sounds)
-            if (name == sound)
-                return true;
-        return false;
-    }
+    bool said(const char* key) { return playertests::countLinesWith(lines(), key) > 0; }
+    bool heard(const char* sound) const { return playertests::heardSound(world.connection, sound); }
     // Every slot of the groups, to see that a refused move changed nothing.
     static std::vector<ItemBase*> contents(const Inventory& of, std::initializer_list<int> groups)
     {

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 
+#include "../support/ScopedValue.h"
+#include "../support/ServerTestWorld.h"
+#include "PlayerTestHelpers.h"
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
@@ -18,8 +21,6 @@
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "../support/ScopedValue.h"
-#include "../support/ServerTestWorld.h"
 
 namespace {
 
@@ -215,10 +216,7 @@ class PlayerJoinTest : public ::testing::Test {
 
     int linesContaining(const char* key)
     {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            count += line.find(key) != String::npos ? 1 : 0;
-        return count;
+        return playertests::countLinesWith(world.connection.linesOf(player), key);
     }
 
     // A level of the world where a player may make its gate; -1 when none.
@@ -329,8 +327,8 @@ TEST_F(PlayerJoinTest, AnotherWorldInAnyOfItsThreeNumbersIsANewWorld)
         other.playerGate = Position(level, Vector2(300.0f, 300.0f));
         other.positionFollows = true;
         other.position = Position(level, Vector2(320.0f, 300.0f));
-        other.known.setKnownByLevel(other.known.getRecord(0)->levelIndex, other.known.getRecord(0)->slot, true,
-                                    false);
+        other.known.setKnownByLevel(other.known.getRecord(0)->levelIndex, other.known.getRecord(0)->slot,
+                                    true, false);
         c.change(other);
         PackedData record = other.record(true);
         ASSERT_TRUE(joining->readJoinRecord(record));
@@ -407,7 +405,8 @@ TEST_F(PlayerJoinTest, ANewCharactersOwnItemsAreDropped)
     EXPECT_EQ(world.log().countContaining("items a new character brought were dropped"), 1);
     EXPECT_EQ(player->getInventory()->getItem(InventoryGroupIndexMain, 3), nullptr);
     for (int group = 0; group < InventoryBase::GroupCount; ++group)
-        EXPECT_EQ(player->getInventory()->countItems(group), kitOnly->getInventory()->countItems(group)) << group;
+        EXPECT_EQ(player->getInventory()->countItems(group), kitOnly->getInventory()->countItems(group))
+            << group;
 }
 
 TEST_F(PlayerJoinTest, HostileRecordsAreRefusedAndTheNextGoodOneJoins)
@@ -430,8 +429,14 @@ TEST_F(PlayerJoinTest, HostileRecordsAreRefusedAndTheNextGoodOneJoins)
         {"strength above its cap", true,
          [](ClientCharacter& c) { c.stats[StatBaseStrength] = gGameRules->getMaxBaseAttribute(0) + 1; }},
         {"a negative skill level", true, [](ClientCharacter& c) { c.stats[StatSkill5] = -3; }},
-        {"stat index 200", false, [](ClientCharacter& c) { c.skillPairs = {200, 1}; }},
-        {"a pair below the skills", false, [](ClientCharacter& c) { c.skillPairs = {StatSkill1 - 1, 1}; }},
+        {"stat index 200", false,
+         [](ClientCharacter& c) {
+             c.skillPairs = {200, 1};
+         }},
+        {"a pair below the skills", false,
+         [](ClientCharacter& c) {
+             c.skillPairs = {StatSkill1 - 1, 1};
+         }},
         {"61 skill pairs", false,
          [](ClientCharacter& c) {
              c.skillPairs.clear();
@@ -444,7 +449,8 @@ TEST_F(PlayerJoinTest, HostileRecordsAreRefusedAndTheNextGoodOneJoins)
          [](ClientCharacter& c) { c.recruits.assign(gGameRules->maxRecruits + 1, 0); }},
         {"a recruit number out of range", true,
          [](ClientCharacter& c) { c.recruits = {gGameRules->maxRecruits}; }},
-        {"an unknown item id", true, [](ClientCharacter& c) { c.writeInventory = writeInventoryWithUnknownItem; }},
+        {"an unknown item id", true,
+         [](ClientCharacter& c) { c.writeInventory = writeInventoryWithUnknownItem; }},
         {"a new character's unknown item id", false,
          [](ClientCharacter& c) { c.writeInventory = writeInventoryWithUnknownItem; }},
     };

@@ -24,6 +24,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "PlayerTestHelpers.h"
 #include "VendorTestWorld.h"
 
 namespace {
@@ -182,14 +183,7 @@ class PickupTest : public ::testing::Test {
     }
     void TearDown() override { setSpawnSystem(nullptr); }
 
-    static Item* make(const char* name, int stack = 1)
-    {
-        auto* item = static_cast<Item*>(SpawnSystem::newItem(entry(name)));
-        EXPECT_NE(item, nullptr) << name;
-        if (item && stack > 1)
-            item->setStackCount(stack);
-        return item;
-    }
+    static Item* make(const char* name, int stack = 1) { return playertests::makeItem(name, stack); }
     static Item* money(int amount)
     {
         auto* item = static_cast<Item*>(SpawnSystem::newItem(gSpawnSystem->moneyEntry));
@@ -233,11 +227,7 @@ class PickupTest : public ::testing::Test {
     }
     int countLines(const char* text)
     {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
+        return playertests::countLinesWith(world.connection.linesOf(player), text);
     }
     int addQuest(Quest* quest, const char* definition = "QuestTestPlain")
     {

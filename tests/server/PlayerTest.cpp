@@ -4,6 +4,9 @@
 
 #include <memory>
 
+#include "../support/ScopedValue.h"
+#include "../support/ServerTestWorld.h"
+#include "PlayerTestHelpers.h"
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "rules/CharacterClass.h"
@@ -12,13 +15,11 @@
 #include "server/entities/Stash.h"
 #include "server/game/Covenant.h"
 #include "server/game/Quest.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/Vendor.h"
+#include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "../support/ScopedValue.h"
-#include "../support/ServerTestWorld.h"
-#include "server/game/SpawnSystem.h"
-#include "shared/Level.h"
 
 namespace {
 
@@ -68,11 +69,7 @@ class PlayerTest : public ::testing::Test {
     }
     int countLines(const char* text)
     {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
+        return playertests::countLinesWith(world.connection.linesOf(player), text);
     }
     DatabaseEntry* entry(const char* name) { return gDatabase->findEntry(name); }
 

@@ -13,6 +13,7 @@
 
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "PlayerTestHelpers.h"
 
 namespace {
 
@@ -63,10 +64,7 @@ class PlayerTradeTest : public ::testing::Test {
     void run(const String& line, Player* sender) { world.game().executeClientCommand(line, nullptr, sender); }
     bool said(const Player* player, const char* key)
     {
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(key) != String::npos)
-                return true;
-        return false;
+        return playertests::countLinesWith(world.connection.linesOf(player), key) > 0;
     }
 
     ServerTestWorld world;

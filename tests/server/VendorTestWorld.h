@@ -20,6 +20,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "PlayerTestHelpers.h"
 
 namespace vendortests {
 
@@ -140,14 +141,7 @@ class VendorTest : public ::testing::Test {
             inventory->setInventorySize(InventoryGroupIndexMain, 6);
         inventory->setItem(InventoryGroupIndexMain, 0, make("Bag1"));
     }
-    static Item* make(const char* name, int stack = 1)
-    {
-        auto* item = static_cast<Item*>(SpawnSystem::newItem(entry(name)));
-        EXPECT_NE(item, nullptr) << name;
-        if (item && stack > 1)
-            item->setStackCount(stack);
-        return item;
-    }
+    static Item* make(const char* name, int stack = 1) { return playertests::makeItem(name, stack); }
     // Every free slot of the bags holds a plain item.
     void fillBags()
     {
@@ -182,20 +176,8 @@ class VendorTest : public ::testing::Test {
     }
     int money() const { return player->getStat(StatMoney); }
     const std::vector<String>& lines() { return world.connection.linesOf(player); }
-    bool saidAnything(const char* key)
-    {
-        for (const String& line : lines())
-            if (line.find(key) != String::npos)
-                return true;
-        return false;
-    }
-    bool heard(const char* sound) const
-    {
-        for (const String& name : world.connection.sounds)
-            if (name == sound)
-                return true;
-        return false;
-    }
+    bool saidAnything(const char* key) { return playertests::countLinesWith(lines(), key) > 0; }
+    bool heard(const char* sound) const { return playertests::heardSound(world.connection, sound); }
     Game& game() { return world.game(); }
 
     ServerTestWorld world;

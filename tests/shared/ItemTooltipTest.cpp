@@ -4,16 +4,13 @@
 //
 // Golden texts live in tests/fixtures/tooltips/<case>.txt, byte for byte
 // what buildTooltip appends. After an intended change of the tooltip, run
-//     VOIDWAKE_REGENERATE_TOOLTIPS=1 ./shared_tests --gtest_filter='Golden*'
+//     VOIDWAKE_REGENERATE_GOLDEN=1 ./shared_tests --gtest_filter='Golden*'
 // to rewrite them, and review the difference before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +23,7 @@
 #include "shared/items/ItemBase.h"
 #include "shared/items/TooltipViewer.h"
 
+#include "../support/GoldenText.h"
 #include "../support/PackOverlay.h"
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
@@ -287,7 +285,6 @@ class ItemTooltipTest : public testing::Test {
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Localization | TestSystem::Log, pack));
     }
-    void TearDown() override { gTooltipDescriptions = TooltipDescriptions(); }
 
   public:
     // An item the test owns (those placed in the viewer's inventory belong
@@ -321,25 +318,6 @@ void PrintTo(const GoldenCase& golden, std::ostream* os)
 }
 
 class GoldenTooltipTest : public ItemTooltipTest, public testing::WithParamInterface<GoldenCase> {};
-
-std::string goldenPath(const std::string& name)
-{
-    return std::string(VOIDWAKE_FIXTURES) + "/tooltips/" + name + ".txt";
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool regenerating()
-{
-    const char* flag = std::getenv("VOIDWAKE_REGENERATE_TOOLTIPS");
-    return flag && std::string(flag) == "1";
-}
 
 const GoldenCase goldenCases[] = {
     {"normal_weapon", "TipCutter",
@@ -433,15 +411,7 @@ TEST_P(GoldenTooltipTest, MatchesTheStoredText)
     ItemBase& item = own(golden.definition);
     TooltipFlags flags;
     golden.setUp(item, viewer, flags, *this);
-    const std::string text = tooltipOf(item, viewer, flags);
-    const std::string path = goldenPath(golden.name);
-    if (regenerating()) {
-        std::ofstream(path, std::ios::binary) << text;
-        return;
-    }
-    const std::string stored = readFile(path);
-    ASSERT_FALSE(stored.empty()) << "no golden text at " << path << "; see the file header to make it";
-    EXPECT_EQ(text, stored) << golden.name;
+    goldentext::expectMatches("tooltips", golden.name, tooltipOf(item, viewer, flags));
 }
 
 INSTANTIATE_TEST_SUITE_P(Golden, GoldenTooltipTest, testing::ValuesIn(goldenCases),
@@ -449,43 +419,14 @@ INSTANTIATE_TEST_SUITE_P(Golden, GoldenTooltipTest, testing::ValuesIn(goldenCase
                              return std::string(info.param.name);
                          });
 
-// Every key of a token, including the tokens inside argument blocks.
-void collectKeys(const std::string& text, std::set<std::string>& keys)
-{
-    size_t at = 0;
-    while ((at = text.find("$$", at)) != std::string::npos) {
-        size_t end = at + 2;
-        while (end < text.size() && text.compare(end, 2, "$$") != 0 && text.compare(end, 2, "~<") != 0)
-            ++end;
-        keys.insert(text.substr(at + 2, end - at - 2));
-        if (text.compare(end, 2, "~<") == 0) {
-            int depth = 0;
-            size_t close = end;
-            for (; close < text.size(); ++close) {
-                if (text.compare(close, 2, "~<") == 0) {
-                    ++depth;
-                    ++close;
-                } else if (text.compare(close, 2, ">~") == 0) {
-                    ++close;
-                    if (--depth == 0)
-                        break;
-                }
-            }
-            collectKeys(text.substr(end + 2, close - 1 - (end + 2)), keys);
-            end = close + 1;
-        }
-        at = end + 2;
-    }
-}
-
 TEST_F(ItemTooltipTest, EveryKeyOfTheGoldenTextsIsLocalized)
 {
     ASSERT_NE(gLocalizationSystem, nullptr);
     for (const GoldenCase& golden : goldenCases) {
-        const std::string text = readFile(goldenPath(golden.name));
+        const std::string text = goldentext::read("tooltips", golden.name);
         ASSERT_FALSE(text.empty()) << golden.name;
         std::set<std::string> keys;
-        collectKeys(text, keys);
+        goldentext::collectKeys(text, keys);
         EXPECT_FALSE(keys.empty()) << golden.name;
         for (const std::string& key : keys)
             EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << golden.name << ": " << key;
@@ -757,7 +698,7 @@ TEST_F(ItemTooltipTest, ValueLinesUseTheirFormats)
         const std::string text = tooltipOf(ring, viewer, TooltipFlags());
         EXPECT_TRUE(contains(text, c.line)) << c.line << "\n" << text;
         std::set<std::string> keys;
-        collectKeys(text, keys);
+        goldentext::collectKeys(text, keys);
         for (const std::string& key : keys)
             EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << key;
     }
@@ -783,12 +724,6 @@ TEST_F(ItemTooltipTest, GuardAboveLevelZeroShowsItsValues)
         EXPECT_TRUE(contains(text, value)) << value;
 }
 
-String describeByName(const StatusEffectBase* effect, const StatusEffectBase*, bool, bool,
-                      const CharacterClass*)
-{
-    return "[" + effect->getName() + "]";
-}
-
 TEST_F(ItemTooltipTest, SetListSkipsUnknownPiecesAndDescribesItsBonuses)
 {
     ItemBase& gap = own("TipGapA");
@@ -796,70 +731,66 @@ TEST_F(ItemTooltipTest, SetListSkipsUnknownPiecesAndDescribesItsBonuses)
     std::string text = tooltipOf(gap, viewer, TooltipFlags());
     EXPECT_TRUE(contains(text, "Gapped $$Set$$^c145: ^c032Gap One^c145, \n^c032Gap Two^c145\n")) << text;
 
-    gTooltipDescriptions.describeStatusEffect = describeByName;
     wear("TipSetB", 4);
     wear("TipSetC", 6);
     wear("TipSetD", 7);
     ItemBase& piece = own("TipSetA");
     piece.identified = true;
     text = tooltipOf(piece, viewer, TooltipFlags());
-    EXPECT_TRUE(contains(text, "^c008\n$$WithXItems~<3@@>~$$:\n[StatusEffectBasicFire]^c145")) << text;
-    EXPECT_TRUE(contains(text, "^c032\n$$WithAllXItems~<5@@>~$$:\n[StatusEffectBasicPoison]^c145")) << text;
+    EXPECT_TRUE(contains(text, "^c008\n$$WithXItems~<3@@>~$$:\n$$Duration$$: ")) << text;
+    EXPECT_TRUE(contains(text, "$$XDamageEveryYTypeZ~<2.0@@")) << text;
+    EXPECT_TRUE(contains(text, "@@$$Fire$$@@>~$$\n^c145")) << text;
+    EXPECT_TRUE(contains(text, "^c032\n$$WithAllXItems~<5@@>~$$:\n$$Duration$$: ")) << text;
+    EXPECT_TRUE(contains(text, "@@$$Poison$$@@>~$$\n^c145")) << text;
 }
 
-// An item whose skill objects the test names; the tooltip hands them to
-// the describers and never looks inside.
+// An item that says whether it holds its skill objects; the tooltip only
+// asks that they exist and never looks inside.
 class SkilledItem : public ItemBase {
   public:
-    Skill* getOnUseSkill() const override { return onUse; }
-    Skill* getPassiveSkill() const override { return passive; }
-    Skill* onUse = nullptr;
-    Skill* passive = nullptr;
+    Skill* getOnUseSkill() const override { return hasOnUse ? reinterpret_cast<Skill*>(&marker) : nullptr; }
+    Skill* getPassiveSkill() const override { return hasPassive ? reinterpret_cast<Skill*>(&marker) : nullptr; }
+    bool hasOnUse = true;
+    bool hasPassive = true;
+    mutable char marker = 0;
 };
-
-char onUseMarker;
-char passiveMarker;
-
-String describeSkillByMarker(const Skill* skill, const Stats*, const CharacterClass*)
-{
-    return reinterpret_cast<const char*>(skill) == &onUseMarker ? "[on use]" : "[passive]";
-}
-
-bool boardsOnUse(const Skill* skill)
-{
-    return reinterpret_cast<const char*>(skill) == &onUseMarker;
-}
 
 TEST_F(ItemTooltipTest, SkillLinesNeedTheSkillAndAViewerClass)
 {
-    gTooltipDescriptions.describeSkill = describeSkillByMarker;
-    gTooltipDescriptions.skillBoardsEnemy = boardsOnUse;
     SkilledItem item;
     item.setDatabaseEntry(tipEntry("TipRing"));
-    item.onUseSkillName = "SkillBoard";
-    item.passiveSkillName = "SkillSteady";
+    item.onUseSkillName = "SkillPilotBoardingPod";
+    item.passiveSkillName = "SkillPilotMarksman";
     item.onHitSkillName = "SkillSpark";
     item.onHitChance = 0.125f;
     item.onHitLevel = 3;
+    item.level = 2;
+    item.egoLevel = 4;
     item.covenant = tipEntry("TipBoarders");
-    item.onUse = reinterpret_cast<Skill*>(&onUseMarker);
-    item.passive = reinterpret_cast<Skill*>(&passiveMarker);
 
     std::string text = tooltipOf(item, viewer, TooltipFlags());
     EXPECT_TRUE(contains(text, "\n$$OnHitProcText~<$$SkillSpark$$@@12.5@@3@@>~$$")) << text;
-    EXPECT_FALSE(contains(text, "[on use]"));
+    EXPECT_FALSE(contains(text, "SkillPilotBoardingPodDesc"));
 
     ASSERT_NE(gGameRules->getCharacterClass(0), nullptr);
     viewer.characterClass = gGameRules->getCharacterClass(0);
     text = tooltipOf(item, viewer, TooltipFlags());
-    EXPECT_TRUE(contains(text, "\n[on use]$$BoardingDefenseBonus~<+25@@>~$$\n"
-                               "$$BoardingDamageTakenBonus~<-17@@>~$$\n\n[passive]"))
-        << text;
+    // Both skills at the item's effective level, without next-level or cost text.
+    const size_t onUse = text.find("\n^f007$$SkillPilotBoardingPodName$$ - $$SkillLevel~<4@@>~$$\n");
+    const size_t boarding = text.find("$$BoardingDefenseBonus~<+25@@>~$$\n$$BoardingDamageTakenBonus~<-17@@>~$$\n\n");
+    const size_t passive = text.find("^f007$$SkillPilotMarksmanName$$ - $$SkillLevel~<4@@>~$$\n", boarding);
+    ASSERT_NE(onUse, std::string::npos) << text;
+    ASSERT_NE(boarding, std::string::npos) << text;
+    ASSERT_NE(passive, std::string::npos) << text;
+    EXPECT_LT(onUse, boarding);
+    EXPECT_TRUE(contains(text.substr(passive), "$$PassiveSkill$$")) << text;
+    EXPECT_FALSE(contains(text, "AtNextSkillLevel")) << text;
 
-    item.onUse = nullptr;
+    item.hasOnUse = false;
+    item.passiveSkillName = "SkillNobodyDefined";
     text = tooltipOf(item, viewer, TooltipFlags());
     EXPECT_FALSE(contains(text, "Boarding"));
-    EXPECT_TRUE(contains(text, "\n[passive]"));
+    EXPECT_FALSE(contains(text, "^f007$$Skill")) << text;
 }
 
 TEST_F(ItemTooltipTest, LongTextsAreAppendedWhole)

@@ -16,24 +16,12 @@
 #include "shared/skills/SkillBase.h"
 
 #include "../rules/RulesPackFixture.h"
+#include "../support/SkillTestEntries.h"
 #include "../support/TestEngine.h"
 
 namespace {
 
-const char* const skillsText = R"(
-TestSkillBase
-{
-    BaseOnly 1
-    SkillType DirectDamage
-    StatReq None
-    UpgradeItemType Other
-    RequiredEnemyStatus Normal
-    MaxUserRarity Boss
-    EnemyEvent None
-    DamageType Physical
-    ProjDamageType Physical
-    ExplosionDamageType Physical
-}
+const std::string skillsText = skillTestBaseEntry("TestSkillBase") + R"(
 Alpha
 {
     Base TestSkillBase
@@ -110,7 +98,7 @@ class SkillListTest : public RulesPackFixture {
     {
         RulesPackFixture::SetUp();
         installSkillDefinitionHooks();
-        createRules({{"Skills.gdb", "Skill", skillsText}});
+        createRules({{"Skills.gdb", "Skill", skillsText.c_str()}});
     }
     void TearDown() override
     {

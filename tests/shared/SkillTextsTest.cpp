@@ -4,14 +4,11 @@
 //
 // The stored tooltips live in tests/fixtures/skills/<skill>_<level>.txt, byte
 // for byte what buildSkillText appends. After an intended change, run
-//     VOIDWAKE_REGENERATE_SKILL_TEXTS=1 ./shared_tests --gtest_filter='*SkillText*'
+//     VOIDWAKE_REGENERATE_GOLDEN=1 ./shared_tests --gtest_filter='*SkillText*'
 // to rewrite them, and review the difference before committing it.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "app/SkillHooks.h"
 #include "assets/LocalizationSystem.h"
@@ -20,31 +17,20 @@
 #include "rules/GameRules.h"
 #include "shared/skills/SkillBase.h"
 
+#include "../support/GoldenText.h"
 #include "../support/PackOverlay.h"
 #include "../support/RulesTestSystems.h"
+#include "../support/SkillTestEntries.h"
 #include "../support/TestEngine.h"
 
 namespace {
 
 using Loc = LocalizationSystem;
 
-const char* const testSkills = R"(
-TextSkillBase
-{
-    Type Skill
-    BaseOnly 1
-    SkillType DirectDamage
-    StatReq None
-    UpgradeItemType Other
-    RequiredEnemyStatus Normal
-    MaxUserRarity Boss
-    EnemyEvent None
-    DamageType Physical
-    ProjDamageType Physical
-    ExplosionDamageType Physical
-    MaxRangeDamageMult 1
-    CompactText 1
-}
+const std::string testSkills = skillTestBaseEntry("TextSkillBase", "    Type Skill\n"
+                                                                   "    MaxRangeDamageMult 1\n"
+                                                                   "    CompactText 1\n") +
+                               R"(
 TextPowerFlat
 {
     Type Skill
@@ -242,56 +228,8 @@ TEST_F(SkillTextsTest, DetailLinesAsWritten)
 
 // ---- Stored tooltips of shipped skills ----
 
-std::string goldenPath(const std::string& name)
-{
-    return std::string(VOIDWAKE_FIXTURES) + "/skills/" + name + ".txt";
-}
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-bool regenerating()
-{
-    const char* flag = std::getenv("VOIDWAKE_REGENERATE_SKILL_TEXTS");
-    return flag && std::string(flag) == "1";
-}
-
 // A basic attack, a skill that grows with levels and a passive one.
 const char* const shippedSkills[] = {"SkillPilotGunBurst", "SkillPilotPiercingShot", "SkillPilotMarksman"};
-
-// Every key of a token, including those inside argument blocks.
-void collectKeys(const std::string& text, std::set<std::string>& keys)
-{
-    size_t at = 0;
-    while ((at = text.find("$$", at)) != std::string::npos) {
-        size_t end = at + 2;
-        while (end < text.size() && text.compare(end, 2, "$$") != 0 && text.compare(end, 2, "~<") != 0)
-            ++end;
-        keys.insert(text.substr(at + 2, end - at - 2));
-        if (text.compare(end, 2, "~<") == 0) {
-            int depth = 0;
-            size_t close = end;
-            for (; close < text.size(); ++close) {
-                if (text.compare(close, 2, "~<") == 0) {
-                    ++depth;
-                    ++close;
-                } else if (text.compare(close, 2, ">~") == 0) {
-                    ++close;
-                    if (--depth == 0)
-                        break;
-                }
-            }
-            collectKeys(text.substr(end + 2, close - 1 - (end + 2)), keys);
-            end = close + 1;
-        }
-        at = end + 2;
-    }
-}
 
 class ShippedSkillTextTest : public SkillTextsTest {
   protected:
@@ -324,13 +262,8 @@ class ShippedSkillTextTest : public SkillTextsTest {
 
 TEST_F(ShippedSkillTextTest, MatchesStoredText)
 {
-    for (const auto& [name, shown] : shippedTexts()) {
-        if (regenerating()) {
-            std::ofstream(goldenPath(name), std::ios::binary) << shown;
-            continue;
-        }
-        EXPECT_EQ(shown, readFile(goldenPath(name))) << name;
-    }
+    for (const auto& [name, shown] : shippedTexts())
+        goldentext::expectMatches("skills", name, shown);
 }
 
 TEST_F(ShippedSkillTextTest, EveryKeyHasAnEnglishText)
@@ -340,7 +273,7 @@ TEST_F(ShippedSkillTextTest, EveryKeyHasAnEnglishText)
         all.emplace_back(name, text(name, 1, false));
     for (const auto& [name, shown] : all) {
         std::set<std::string> keys;
-        collectKeys(shown, keys);
+        goldentext::collectKeys(shown, keys);
         EXPECT_FALSE(keys.empty()) << name;
         for (const std::string& key : keys)
             EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << name << ": " << key;

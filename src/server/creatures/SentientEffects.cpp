@@ -105,14 +105,7 @@ bool Sentient::canAddStatusEffect(DatabaseEntry* definition, Entity* inflicter) 
          type == StatusEffectTypeOnlyOneExact) &&
         findMatchingEffect(effect, inflicter))
         return false;
-    if (effect.hasFlag("GroundMovementOnly") && (!canMove() || canFly()))
-        return false;
-    if (effect.hasFlag("AnimateOnly") && isInanimate())
-        return false;
-    if (effect.hasFlag("CantAttack") && effect.hasFlag("CantUseSkills") && effect.hasFlag("CantMove") &&
-        !canBeStunned())
-        return false;
-    return true;
+    return effect.canAffect(this);
 }
 
 bool Sentient::canAddStatusEffectByName(const String& name, Entity* inflicter) const

@@ -295,7 +295,6 @@ void Player::dropItem(int group, int slot, Entity* target)
 {
     requests.push_back(formatString("dropItem %d %d %d", group, slot, entityNumberOf(target)));
 }
-void Player::cancelTimedActions() { requests.push_back("cancelTimedActions"); }
 
 bool Player::hasEnemyNear(float radius)
 {

@@ -689,7 +689,6 @@ class Player : public Sentient {
     // request in requests ("buyItem 4 2 0"), so what the world's command
     // table passes on can be seen before the player acts on it.
     void dropItem(int group, int slot, Entity* target);
-    void cancelTimedActions();
 
     // A living attacker within radius that is after this player's group
     // (the Sentient's attacker list).

@@ -117,7 +117,7 @@ void Player::useGate(int knownGateIndex)
         logDeveloper(formatString("gate %d refused: no gate in use within reach\n", knownGateIndex));
         return;
     }
-    Sentient::cancelTimedActions();
+    cancelTimedActions();
     const GateInfo* record = knownGates.getRecord(knownGateIndex);
     if (record && !record->known)
         return;
@@ -147,7 +147,7 @@ void Player::gateToCovenant(int covenantIndex)
         covenantIndex >= 0 && covenantIndex < gGame->getNumCovenants() ? gGame->getCovenant(covenantIndex) : nullptr;
     if (!target)
         return;
-    Sentient::cancelTimedActions();
+    cancelTimedActions();
     // A covenant without a home object has no gate to arrive at.
     if (Entity* home = target->getHomePlanet())
         warp(home->getPosition() + Vector2(covenantGateOffset, 0.0f), false);
@@ -161,7 +161,7 @@ void Player::gateToTown(int townGateIndex)
     }
     if (townGateIndex < 0 || townGateIndex >= gWorld->getNumTownGates())
         return;
-    Sentient::cancelTimedActions();
+    cancelTimedActions();
     warp(gWorld->getTownGatePosition(townGateIndex), false);
 }
 

@@ -271,6 +271,11 @@ class ItemBase : public SafeClass {
     bool isCursedModeRestricted(const EntityBase* entity) const;
     bool isPrimaDonnaRestricted(const EntityBase* entity) const;
     bool isNoLifeRestricted(const EntityBase* entity) const;
+    // The same challenge-mode rules for a user known to be in that mode, for
+    // a caller without an entity (the tooltip asks its viewer).
+    bool restrictsCursedUser() const;
+    bool restrictsPrimaDonnaUser() const;
+    bool restrictsNoLifeUser() const { return crew && !drone; }
     bool isCrewUnhappy() const;
     bool isCrewLeaving() const;
     float getInstallTime(const EntityBase* entity) const;
@@ -316,6 +321,19 @@ class ItemBase : public SafeClass {
     int getEnhanceCost() const;
     int getReducePowerLoadCost() const;
     bool isWorthMoreThanEquipped(const EntityBase* entity) const;
+    // The same rule over anything that answers getItem(group, slot) for the
+    // Equipment group: an entity, or the tooltip viewer's inventory.
+    template <class Holder> bool isWorthMoreThanEquippedIn(const Holder& holder) const
+    {
+        const int own = getValue(false);
+        if (own <= 0)
+            return false;
+        const int location = getEquipLocation();
+        if (location == EquipedLocationCount - 1)
+            return false;
+        const ItemBase* worn = holder.getItem(InventoryGroupIndexEquipment, location);
+        return !worn || worn->getValue(false) < own;
+    }
     float getTimeOnGround() const;
 
     // ---- Data ----

@@ -310,14 +310,7 @@ int ItemBase::getReducePowerLoadCost() const
 
 bool ItemBase::isWorthMoreThanEquipped(const EntityBase* entity) const
 {
-    const int own = getValue(false);
-    if (own <= 0 || !entity || !entity->getInventory())
-        return false;
-    const int location = getEquipLocation();
-    if (location == EquipedLocationCount - 1)
-        return false;
-    const ItemBase* worn = entity->getItem(InventoryGroupIndexEquipment, location);
-    return !worn || worn->getValue(false) < own;
+    return entity && entity->getInventory() && isWorthMoreThanEquippedIn(*entity);
 }
 
 float ItemBase::getTimeOnGround() const

@@ -76,20 +76,29 @@ int ItemBase::getSlotTypeAt(int group, int slot)
     return getEquipedLocationSlotType(slot);
 }
 
+bool ItemBase::restrictsCursedUser() const
+{
+    return !cursed && !isBag() && !canBeUsed && !hasKeyName();
+}
+
+bool ItemBase::restrictsPrimaDonnaUser() const
+{
+    return rarity < ItemRaritySet && !isBag() && !canBeUsed && !hasKeyName();
+}
+
 bool ItemBase::isCursedModeRestricted(const EntityBase* entity) const
 {
-    return entity && entity->isCursed() && !cursed && !isBag() && !canBeUsed && !hasKeyName();
+    return entity && entity->isCursed() && restrictsCursedUser();
 }
 
 bool ItemBase::isPrimaDonnaRestricted(const EntityBase* entity) const
 {
-    return entity && entity->isPrimaDonnaMode() && rarity < ItemRaritySet && !isBag() && !canBeUsed &&
-           !hasKeyName();
+    return entity && entity->isPrimaDonnaMode() && restrictsPrimaDonnaUser();
 }
 
 bool ItemBase::isNoLifeRestricted(const EntityBase* entity) const
 {
-    return entity && entity->isNoLifeMode() && crew && !drone;
+    return entity && entity->isNoLifeMode() && restrictsNoLifeUser();
 }
 
 bool ItemBase::isClassAllowed(const DatabaseEntry* classEntry) const

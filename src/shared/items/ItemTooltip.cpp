@@ -20,31 +20,14 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "shared/items/ItemBase.h"
+#include "shared/items/ItemTooltipInternal.h"
 #include "shared/items/TooltipViewer.h"
-
-TooltipDescriptions gTooltipDescriptions;
+#include "shared/skills/SkillBase.h"
+#include "shared/skills/StatusEffectBase.h"
 
 namespace {
 
-const int PlainText = 145;
-const int Highlight = 61;
-const int Hint = 8;
-const int Lacking = 1;
-const int Warning = 5;
-const int Good = 2;
-const int PowerLoadColor = 147;
-const int TooltipFont = 7;
-const int BoldFont = 1;
-
-String colorCode(int index)
-{
-    return getColorCode(index);
-}
-
-String fontCode(int index)
-{
-    return formatString("^f%03d", index);
-}
+using namespace itemtooltip;
 
 // A summed bonus as a multiplier, minus 1: -0.5 gives -1/3.
 float bonusToMultMinusOne(float bonus)
@@ -64,19 +47,26 @@ String rarityLine(int rarity)
     return line;
 }
 
-String statusEffectText(const StatusEffectBase* effect, const StatusEffectBase* second,
+String statusEffectText(const StatusEffectBase* effect, const StatusEffectBase* perLevel,
                         const CharacterClass* powerClass)
 {
-    if (!effect || !gTooltipDescriptions.describeStatusEffect)
+    if (!effect)
         return String();
-    return gTooltipDescriptions.describeStatusEffect(effect, second, true, false, powerClass);
+    return effect->buildDescription(perLevel, effect->getLevel(), 0, powerClass, nullptr);
 }
 
-String skillText(const Skill* skill, const TooltipViewer& viewer)
+// The item's skills are opaque here (each side has its own skill object),
+// so the text is built from the definition at the level the item gives its
+// skills: its effective level, the on-use skill knowing its item.
+String skillText(const String& name, const ItemBase* sourceItem, int level, const TooltipViewer& viewer)
 {
-    if (!gTooltipDescriptions.describeSkill)
+    const SkillDefinition* definition = gGameRules ? gGameRules->findSkillDefinition(name) : nullptr;
+    if (!definition)
         return String();
-    return gTooltipDescriptions.describeSkill(skill, viewer.getStats(), viewer.getCharacterClass());
+    String text;
+    buildSkillText(definition, *viewer.getStats(), viewer.getCharacterClass(), StatNone, false, level, true,
+                   sourceItem, text);
+    return text;
 }
 
 // The class whose power an item of this requirement restores or uses:
@@ -621,16 +611,16 @@ void appendSkillLines(const ItemBase& item, const TooltipViewer& viewer, String&
                           static_cast<double>(item.whenHitChance * 100.0f), item.whenHitLevel);
     const bool describable = viewer.getStats() && viewer.getCharacterClass();
     if (!item.onUseSkillName.empty() && describable) {
-        if (const Skill* skill = item.getOnUseSkill()) {
-            out += "\n" + skillText(skill, viewer);
-            if (gTooltipDescriptions.skillBoardsEnemy && gTooltipDescriptions.skillBoardsEnemy(skill))
+        if (item.getOnUseSkill()) {
+            out += "\n" + skillText(item.onUseSkillName, &item, item.getEffectiveLevel(), viewer);
+            const SkillDefinition* definition =
+                gGameRules ? gGameRules->findSkillDefinition(item.onUseSkillName) : nullptr;
+            if (definition && definition->boardEnemy)
                 appendBoardingLines(item, out);
         }
     }
-    if (!item.passiveSkillName.empty() && describable) {
-        if (const Skill* skill = item.getPassiveSkill())
-            out += "\n" + skillText(skill, viewer);
-    }
+    if (!item.passiveSkillName.empty() && describable && item.getPassiveSkill())
+        out += "\n" + skillText(item.passiveSkillName, nullptr, item.getEffectiveLevel(), viewer);
 }
 
 } // namespace

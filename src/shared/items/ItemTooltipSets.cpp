@@ -13,33 +13,19 @@
 #include "rules/GameRules.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
+#include "shared/items/ItemTooltipInternal.h"
 #include "shared/items/TooltipViewer.h"
+#include "shared/skills/StatusEffectBase.h"
 
 namespace {
 
-const int PlainText = 145;
-const int Hint = 8;
-const int Missing = 32;
-const int Lacking = 1;
-const int Warning = 5;
-const int TooltipFont = 7;
-const int BoldFont = 1;
-
-String colorCode(int index)
-{
-    return getColorCode(index);
-}
-
-String fontCode(int index)
-{
-    return formatString("^f%03d", index);
-}
+using namespace itemtooltip;
 
 String describeEffect(const StatusEffectBase* effect)
 {
-    if (!effect || !gTooltipDescriptions.describeStatusEffect)
+    if (!effect)
         return String();
-    return gTooltipDescriptions.describeStatusEffect(effect, nullptr, true, false, nullptr);
+    return effect->buildDescription(nullptr, effect->getLevel(), 0, nullptr, nullptr);
 }
 
 // Worn: the first item of the definition in the inventory lies in the
@@ -198,13 +184,11 @@ void appendRestrictions(const ItemBase& item, const TooltipViewer& viewer, const
     if (lacking)
         out += colorCode(PlainText);
 
-    // The same tests as the item's challenge-mode checks, asked of the viewer.
-    const bool freeOfModes = !item.isBag() && !item.canBeUsed && !item.hasKeyName();
-    if (viewer.isCursed() && !item.cursed && freeOfModes)
+    if (viewer.isCursed() && item.restrictsCursedUser())
         out += colorCode(Lacking) + "\n$$RequiresCurse$$" + colorCode(PlainText);
-    if (viewer.isPrimaDonnaMode() && item.rarity <= ItemRarityVeryRare && freeOfModes)
+    if (viewer.isPrimaDonnaMode() && item.restrictsPrimaDonnaUser())
         out += colorCode(Lacking) + "\n$$CantUsePrimaDonna$$" + colorCode(PlainText);
-    if (viewer.isNoLifeMode() && item.crew && !item.drone)
+    if (viewer.isNoLifeMode() && item.restrictsNoLifeUser())
         out += colorCode(Lacking) + "\n$$CantUseNoLife$$" + colorCode(PlainText);
 
     const float timeLeft = item.getTimerTimeLeft();
@@ -272,20 +256,6 @@ String priceText(const ItemBase& item, int amount)
     return formatMoney(amount, true);
 }
 
-// The viewer's inventory in place of the entity that
-// ItemBase::isWorthMoreThanEquipped reads.
-bool worthMoreThanEquipped(const ItemBase& item, const InventoryBase* inventory)
-{
-    const int own = item.getValue(false);
-    if (own <= 0 || !inventory)
-        return false;
-    const int location = item.getEquipLocation();
-    if (location == EquipedLocationCount - 1)
-        return false;
-    const ItemBase* worn = inventory->getItem(InventoryGroupIndexEquipment, location);
-    return !worn || worn->getValue(false) < own;
-}
-
 void appendRepairCost(const ItemBase& item, const TooltipViewer& viewer, String& out)
 {
     const int cost = item.getRepairCost();
@@ -318,7 +288,8 @@ void appendRetailValue(const ItemBase& item, const TooltipViewer& viewer, const 
     out += "\n$$RetailValue$$: ";
     if (tooExpensive)
         out += colorCode(PlainText);
-    const bool worthMore = worthMoreThanEquipped(item, viewer.getInventory());
+    const InventoryBase* inventory = viewer.getInventory();
+    const bool worthMore = inventory && item.isWorthMoreThanEquippedIn(*inventory);
     if (worthMore)
         out += fontCode(BoldFont);
     out += priceText(item, shown);

@@ -1,7 +1,7 @@
 #pragma once
 // What the item tooltip (ItemBase::buildTooltip) reads besides the item: the
 // entity looking at it, that entity's covenant, the fifteen flags its caller
-// chooses, and the texts other subsystems describe.
+// chooses.
 //
 // The client's player mirror implements TooltipViewer and the client's
 // covenant mirror TooltipCovenant; until the client exists, tests implement
@@ -10,8 +10,6 @@
 
 class CharacterClass;
 class InventoryBase;
-class Skill;
-class StatusEffectBase;
 class Stats;
 
 class TooltipViewer {
@@ -61,21 +59,3 @@ struct TooltipFlags {
     bool showCustomOrder = false;
     bool showEnhance = false;
 };
-
-// Stand-in for the skills and status effects subsystem, which installs the
-// real describers. Unset entries give the empty text (and false), so the
-// tooltip leaves those lines empty until then.
-struct TooltipDescriptions {
-    // The status effect's tooltip text: second is the per-level effect (may
-    // be null), powerClass the class whose power name the text uses (may be
-    // null). The tooltip passes true and false for the two flags.
-    String (*describeStatusEffect)(const StatusEffectBase* effect, const StatusEffectBase* second,
-                                   bool levelFlag, bool compareFlag,
-                                   const CharacterClass* powerClass) = nullptr;
-    // The skill's tooltip text for the viewer at the skill's own level.
-    String (*describeSkill)(const Skill* skill, const Stats* viewerStats,
-                            const CharacterClass* viewerClass) = nullptr;
-    // Whether the skill's definition has BoardEnemy.
-    bool (*skillBoardsEnemy)(const Skill* skill) = nullptr;
-};
-extern TooltipDescriptions gTooltipDescriptions;
