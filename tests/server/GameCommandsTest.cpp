@@ -538,7 +538,7 @@ TEST_F(GameCommandsTest, AHostileClientChangesNothing)
             out += formatString("%d ", thing->uses);
         for (int slot : player->questSlots)
             out += formatString("%d ", slot);
-        out += formatString("| %d %d %d %d | %d %d | ", static_cast<int>(player->requests.size()),
+        out += formatString("| %d %d %d %d | %d %d | ", player->getStat(StatMoney),
                             static_cast<int>(other->receivedOffers.size() + third->receivedOffers.size()),
                             static_cast<int>(other->receivedAnswers.size()),
                             static_cast<int>(third->receivedAnswers.size()), quit ? 1 : 0, exec ? 1 : 0);

@@ -15,6 +15,7 @@
 #include "server/items/Item.h"
 
 #include "../support/PackOverlay.h"
+#include "OpenFloor.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
@@ -418,6 +419,34 @@ TEST_F(PlayerItemCommandsTest, RefusedMovesChangeNothing)
     }
     // The player's own bags still take the move.
     EXPECT_TRUE(player->moveItem(InventoryGroupIndexBag1, 0, InventoryGroupIndexBag1, 1));
+}
+
+TEST_F(PlayerItemCommandsTest, DroppingTakesOnlyFromTheShipsOwnGroups)
+{
+    // Drops need open floor to land on.
+    OpenFloor floor;
+    ASSERT_TRUE(floor.make(1));
+    player->setPosition(floor.centre);
+    player->setPreviousPosition(floor.centre);
+    Vendor* vendor = openVendor();
+    ItemBase* stocked = make("TestItemsCargo");
+    vendor->setStockSlot(5, stocked);
+    ItemBase* carried = make("TestItemsCargo");
+    put(InventoryGroupIndexBag1, 0, carried);
+    player->dropItem(InventoryGroupIndexBag1, 0, nullptr);
+    EXPECT_EQ(at(InventoryGroupIndexBag1, 0), nullptr) << "the player's own item goes to the ground";
+    player->currentTarget = vendor;
+    player->interactionMode = InteractionVendor;
+
+    player->dropItem(InventoryGroupIndexLoot, 5, nullptr);
+    EXPECT_EQ(vendor->getInventory()->getItem(InventoryGroupIndexLoot, 5), stocked) << "the vendor's stock stays";
+
+    ItemPlayer* partner = startTradeWithPartner();
+    ItemBase* theirs = partner->getInventory()->getItem(InventoryGroupIndexBag1, 0);
+    ASSERT_NE(theirs, nullptr);
+    player->dropItem(InventoryGroupIndexLootBag1, 0, nullptr);
+    EXPECT_EQ(partner->getInventory()->getItem(InventoryGroupIndexBag1, 0), theirs) << "the partner's bag stays";
+
 }
 
 TEST_F(PlayerItemCommandsTest, AThrownItemWithoutAStatusEffectStillCarriesItsDamage)

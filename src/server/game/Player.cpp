@@ -293,7 +293,8 @@ int entityNumberOf(const Entity* entity)
 
 void Player::dropItem(int group, int slot, Entity* target)
 {
-    requests.push_back(formatString("dropItem %d %d %d", group, slot, entityNumberOf(target)));
+    if (isOwnGroup(group))
+        Sentient::dropItem(group, slot, target);
 }
 
 bool Player::hasEnemyNear(float radius)

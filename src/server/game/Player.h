@@ -684,17 +684,15 @@ class Player : public Sentient {
     void updateFriendlyPlanetEffect();
 
     // ---- What the client commands ask of the player ----
-    // Stand-ins until the later player issues, named as the player's own
-    // operations. Unless said otherwise each does nothing but note the
-    // request in requests ("buyItem 4 2 0"), so what the world's command
-    // table passes on can be seen before the player acts on it.
+    // The creature's drop, from the player's own groups only: the open
+    // vendor's stock and a trade partner's bags show in the player's
+    // inventory too.
     void dropItem(int group, int slot, Entity* target);
 
     // A living attacker within radius that is after this player's group
     // (the Sentient's attacker list).
     bool hasEnemyNear(float radius);
 
-    Array<String> requests;
 
   protected:
     // Event handlers of the "Player" class; the ones other issues fill in
