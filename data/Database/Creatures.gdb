@@ -389,6 +389,7 @@ StatusEffectBasicRegen
 {
     Type    StatusEffect
     Base    StatusEffectDefaults
+    Forever 1
 }
 
 // A scavenger's meal: every wreck eaten adds a level of strength.
@@ -414,6 +415,7 @@ StatusEffectNpcFight
 {
     Type    StatusEffect
     Base    StatusEffectDefaults
+    Forever 1
 }
 
 // The undead rise in numbers where they spread.
@@ -421,6 +423,9 @@ QuestUprisingUndead
 {
     Type        Quest
     QuestType   Uprising
+    DungeonCountMult    1
+    QuestSolvedBit      -1
+    QuestSolvedBitExact -1
 }
 
 // A town NPC that goes hungry and cannot pay for food asks for it.
@@ -428,6 +433,8 @@ QuestStarving
 {
     Type        Quest
     QuestType   NeededItem
+    QuestSolvedBit      -1
+    QuestSolvedBitExact -1
 }
 
 // ---- Using objects, town days and covenant ships ----

@@ -738,7 +738,7 @@ GameSystem
     PointAndClickDirectionOnly                   0
     UseStrengthDamageBonusDynamicSkillDamage     1
     CanEverChangeDirectionInstantly              0
-    UsingStatusEffectRecentlyHurt                1
+    UsingStatusEffectRecentlyHurt                0
     InanimatePoisonImmune                        1
 
     // Covenants in a world.

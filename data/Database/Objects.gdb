@@ -52,6 +52,20 @@ ObjectLamp
     HoldPosition                1
 }
 
+// A covenant's relic stand beside its lifestone; the relic it shows hangs
+// at its "tag_relic".
+ObjectPedestal
+{
+    Type                        Object
+    ModelName                   Crate/crate.mdl
+    Scale                       0.6
+    Radius                      16
+    Solid                       1
+    SolidType                   Normal
+    TakeNoDamage                1
+    HoldPosition                1
+}
+
 // ---- Hazardous props and what they leave (hazards in Hazards.gdb) ----
 
 // Burning fuel on the floor. It blocks liquids, so patches never stack, but

@@ -464,6 +464,7 @@ SkillPilotWingman
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     MonstersToSpawn                  1
     MonsterType                      MonsterDroneCutter
@@ -667,6 +668,7 @@ SkillEngineerEmpBurst
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     AllEnemies                       1
     DamageType                       Lightning
@@ -792,6 +794,7 @@ SkillEngineerRepairBeam
     MinCharLevel                     1
     MaxSkillLevel                    10
     NeedsFriend                      1
+    Self                             1
     Heal                             15
     HealPercent                      0.05
     MaxRange                         12
@@ -817,6 +820,7 @@ SkillEngineerNaniteCloud
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    Self                             1
     MaxSkillLevel                    10
     AllAllies                        1
     MaxRange                         10
@@ -925,6 +929,7 @@ SkillEngineerDeployDrone
     BaseCost                         1
     CostIncreasePerLevel             1
     MinCharLevel                     1
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     MonstersToSpawn                  1
     MonsterType                      MonsterDroneWelder
@@ -955,6 +960,7 @@ SkillEngineerDroneSwarm
     BaseCost                         1
     CostIncreasePerLevel             1
     MinCharLevel                     1
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     MinMonstersToSpawn               2
     MaxMonstersToSpawn               3
@@ -990,6 +996,7 @@ SkillEngineerTurret
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     MonstersToSpawn                  1
     MonsterType                      MonsterTurretLight
@@ -1024,6 +1031,7 @@ SkillEngineerDroneUplink
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     AllPets                          1
     StatusEffect                     StatusEffectRallyingCall
@@ -1163,6 +1171,7 @@ SkillEnvoyIntimidate
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     AllEnemies                       1
     MaxRange                         12
@@ -1329,6 +1338,7 @@ SkillEnvoyMercenaries
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     MonstersToSpawn                  1
     MonsterType                      MonsterPirateCutlass
@@ -1444,6 +1454,7 @@ SkillEnvoyRally
     BaseCost                         1
     CostIncreasePerLevel             1
     MinCharLevel                     1
+    Self                             1
     MaxSkillLevel                    10
     AllAllies                        1
     MaxRange                         14
@@ -1472,6 +1483,7 @@ SkillEnvoyInspire
     BaseCost                         1
     CostIncreasePerLevel             1
     MinCharLevel                     1
+    Self                             1
     MaxSkillLevel                    10
     AllAllies                        1
     MaxRange                         14
@@ -1522,6 +1534,7 @@ SkillEnvoyCallReinforcements
     BaseCost                         2
     CostIncreasePerLevel             1
     MinCharLevel                     6
+    AlwaysWorks                      1
     MaxSkillLevel                    10
     MinMonstersToSpawn               1
     MaxMonstersToSpawn               2

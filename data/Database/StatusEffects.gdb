@@ -16,11 +16,13 @@ StatusEffectDefaults
     Alpha           1
 }
 
-// The same for monster enhancements, whose files load after this one.
+// The same for monster enhancements, whose files load after this one. An
+// enhancement stays for the creature's life.
 EnhancementDefaults
 {
     Type            MonsterEnhancement
     BaseOnly        1
+    Forever         1
     EffectType      Normal
     StatusType      Normal
     RemoveOnEvent   None
@@ -165,6 +167,7 @@ StatusEffectSurprisePenalty
     Base            StatusEffectDefaults
     Name            StatusEffectSurprisePenaltyName
     Public          1
+    TotalTime       10
 }
 
 // Every town NPC carries it for life from the moment it takes its place in

@@ -6,4 +6,5 @@ void bindEngine(const Backends& backends, const FolderSet& folders)
     bindAssetSteps(backends);
     bindRulesSteps();
     bindWorldSteps();
+    bindNetSteps();
 }

@@ -15,3 +15,4 @@ void bindCoreSteps(const Backends& backends, const FolderSet& folders);
 void bindAssetSteps(const Backends& backends);
 void bindRulesSteps();
 void bindWorldSteps();
+void bindNetSteps();

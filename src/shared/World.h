@@ -316,6 +316,12 @@ class World : public LevelWorldLink, public SectionWorld {
     // Level-to-level steps; 0 for the same level, 100 when unreachable or
     // 100 steps or more away.
     int getJumpDistance(int fromLevel, int toLevel);
+    // The level a quest of that monster level takes place in
+    // (WorldQuestLevels.cpp): candidate floor(n x fraction) of the usable
+    // levels whose monster-level range holds it, within maxSteps of
+    // sourceLevel when both are given; null without candidates.
+    Level* findLevelForQuest(int monsterLevel, float fraction, bool aboveGroundOnly, int sourceLevel,
+                             int maxSteps);
     // Where to leave the position's level towards the destination (the
     // destination itself on its own level) and where one arrives on the
     // next level; both invalid when there is no way.

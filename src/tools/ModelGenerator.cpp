@@ -940,6 +940,11 @@ GeneratedModel buildEffects()
         {"levelUp", "ring_big", "1 0.9 0.3"},
         // The flash around a player whom a teleport stone carries home.
         {"teleport", "burst", "0.4 0.9 1"},
+        // The burst an elemental strike adds where it lands.
+        {"fireExplosion", "burst", "1 0.5 0.1"},
+        {"iceExplosion", "shard_big", "0.6 0.9 1"},
+        {"poisonExplosion", "burst", "0.4 1 0.2"},
+        {"lightningExplosion", "spark_big", "0.9 0.9 1"},
     };
     family.animations = {
         {"effect_idle.mda", 12,

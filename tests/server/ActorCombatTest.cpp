@@ -338,7 +338,7 @@ TEST_F(ActorCombatTest, ARecruitWeakerThanItsHeroLearnsFaster)
     ScopedValue<float> bonus(gGameRules->xpBonusWeakRecruits, 1.5f);
     auto* recruit = seamFighter<SeamActor>();
     Actor* hero = fighter();
-    recruit->setCovenantIndex(covenant(false)->index);
+    recruit->setCovenantIndex(covenant(false)->covenantIndex);
     recruit->hero = hero;
     struct Case {
         int heroLevel, heroXp;
@@ -363,7 +363,7 @@ TEST_F(ActorCombatTest, TheHeroOfTheCovenantThatDidMostDamageTakesTheCredit)
     Actor* outsider = fighter();
     Covenant* raiders = covenant(false);
     Actor* member = fighter();
-    member->setCovenantIndex(raiders->index);
+    member->setCovenantIndex(raiders->covenantIndex);
     victim->hero = hero;
     hit(victim, 30, member);
     // An attacker of that covenant keeps its own credit; anyone else's kill

@@ -281,11 +281,11 @@ TEST_F(ActorThinkTest, CovenantMembersNearbyRaiseTheMoraleBase)
     settings.moraleSourceChange.push_back(2.5f);
     settings.moraleSourceRange = 50.0f;
     actor->archetype = &settings;
-    actor->setCovenantIndex(covenant->index);
+    actor->setCovenantIndex(covenant->covenantIndex);
     for (float x : {120.0f, 130.0f, 400.0f}) {
         Actor* member = addActor("TestMonsterEmpty");
         member->setPosition(at(x));
-        member->setCovenantIndex(covenant->index);
+        member->setCovenantIndex(covenant->covenantIndex);
     }
     addActor("TestMonsterEmpty")->setPosition(at(110.0f));
 

@@ -66,7 +66,7 @@ class AdventureTest : public ::testing::Test {
                 out.push_back(covenant);
         return out;
     }
-    int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->index); }
+    int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->covenantIndex); }
     int countEntitiesOfKind(int networkObjectType)
     {
         int count = 0;
@@ -230,15 +230,15 @@ TEST_F(FixedCovenantsTest, FixedCovenantsIgnoreTheCountSkipUnknownNamesAndTakeTh
     std::vector<Covenant*> shipOwners;
     game().buildFreeShip = [&](Covenant& covenant, Entity& planet, int kind) {
         EXPECT_EQ(kind, 3);
-        EXPECT_EQ(planet.getCovenantIndex(), covenant.index);
+        EXPECT_EQ(planet.getCovenantIndex(), covenant.covenantIndex);
         ++ships;
         shipOwners.push_back(&covenant);
     };
     ASSERT_TRUE(start("WorldFixedRaces", 7));
     const std::vector<Covenant*> covenants = activeCovenants();
     ASSERT_EQ(covenants.size(), 2u);
-    EXPECT_EQ(covenants[0]->definitionEntry->getName(), "RaceMeravin");
-    EXPECT_EQ(covenants[1]->definitionEntry->getName(), "RaceOphiran");
+    EXPECT_EQ(covenants[0]->getDefinitionEntry()->getName(), "RaceMeravin");
+    EXPECT_EQ(covenants[1]->getDefinitionEntry()->getName(), "RaceOphiran");
     EXPECT_EQ(planetsOf(covenants[0]), 3);
     EXPECT_EQ(planetsOf(covenants[1]), 1);
     EXPECT_EQ(ships, 4);
@@ -341,8 +341,8 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     auto* ours = new Covenant;
     ours->playerControlled = true;
     game().addCovenant(ours);
-    host->setCovenantIndex(ours->index);
-    guest->setCovenantIndex(ours->index);
+    host->setCovenantIndex(ours->covenantIndex);
+    guest->setCovenantIndex(ours->covenantIndex);
 
     game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
     EXPECT_TRUE(game().worldReady);
@@ -350,11 +350,11 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
     EXPECT_EQ(game().getEntity(guest->getEntityNumber()), guest);
     EXPECT_EQ(host->getCovenant(), ours);
-    EXPECT_EQ(ours->index, game().getNumCovenants() - 1);
+    EXPECT_EQ(ours->covenantIndex, game().getNumCovenants() - 1);
     EXPECT_EQ(game().numCovenants, game().getNumCovenants());
     for (Covenant* covenant : activeCovenants()) {
         if (covenant != ours && covenant->isComputerRun()) {
-            EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->index));
+            EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->covenantIndex));
         }
     }
 }
@@ -399,9 +399,10 @@ std::string galaxyDigest(Game& game)
                       .c_str();
     }
     for (const Covenant* covenant : game.covenants)
-        digest += formatString("|c%d %s %d", covenant->index,
-                               covenant->definitionEntry ? covenant->definitionEntry->getName().c_str() : "",
-                               covenant->destroyed)
+        digest += formatString(
+                      "|c%d %s %d", covenant->covenantIndex,
+                      covenant->getDefinitionEntry() ? covenant->getDefinitionEntry()->getName().c_str() : "",
+                      covenant->destroyed)
                       .c_str();
     for (const WorldModifier* modifier : game.worldModifiers.getList())
         digest += std::string("|m") + modifier->getDatabaseEntry()->getName().c_str();

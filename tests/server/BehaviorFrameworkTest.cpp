@@ -201,7 +201,7 @@ TEST_F(BehaviorFrameworkTest, AnActorOfACovenantAppendsItsDefinitionsStack)
     game().addCovenant(covenant);
 
     auto* actor = new Actor;
-    actor->setCovenantIndex(covenant->index);
+    actor->setCovenantIndex(covenant->covenantIndex);
     actor->setMonsterType(type("TestMonsterMixed"), 1, false);
     const Array<BehaviorBase*>& behaviors = actor->getBehaviors();
     ASSERT_EQ(behaviors.size(), 6u);

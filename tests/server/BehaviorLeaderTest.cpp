@@ -282,7 +282,7 @@ TEST_F(BehaviorLeaderTest, ARaiderDoesNotFollowItsLeaderOffLevelZero)
     RecordingActor* leader = add("LeadMonsterWalker", at(100.0f, 40.0f, 1));
     RecordingActor* follower = add("LeadMonsterWalker", at(150.0f, 40.0f, 1));
     leader->addFollower(follower, -1);
-    follower->setCovenantIndex(covenant->index);
+    follower->setCovenantIndex(covenant->covenantIndex);
     std::unique_ptr<BehaviorFollowLeader> slot;
     BehaviorFollowLeader& follow = own(slot, follower);
     follow.maxRange = 20.0f;

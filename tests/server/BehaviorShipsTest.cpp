@@ -78,7 +78,7 @@ class BehaviorShipsTest : public testing::Test {
         EXPECT_NE(game().addEntity(planet), -1);
         EXPECT_TRUE(planet->isPlanet());
         if (owner)
-            planet->setCovenantIndex(owner->index);
+            planet->setCovenantIndex(owner->covenantIndex);
         return planet;
     }
     Actor* addShip(const Position& where, Covenant* owner, int role)
@@ -88,7 +88,7 @@ class BehaviorShipsTest : public testing::Test {
         ship->setHealth(10);
         ship->setPosition(where);
         EXPECT_NE(game().addEntity(ship), -1);
-        ship->setCovenantIndex(owner->index);
+        ship->setCovenantIndex(owner->covenantIndex);
         ship->setCovenantRole(role);
         return ship;
     }
@@ -176,9 +176,9 @@ TEST_F(BehaviorShipsTest, AnAttackIsAnnouncedOncePerDestination)
     TestPlayer* player = world.addPlayer(at(100.0f, 300.0f));
     ASSERT_NE(player, nullptr);
     player->setCovenant(players);
-    ASSERT_EQ(game().getPlayerCovenantIndex(), players->index);
-    own->setTreaty(other, CovenantTreatyWar);
-    own->setTreaty(players, CovenantTreatyNone);
+    ASSERT_EQ(game().getPlayerCovenantIndex(), players->covenantIndex);
+    own->setTreaty(other->covenantIndex, CovenantTreatyWar);
+    own->setTreaty(players->covenantIndex, CovenantTreatyNone);
     Actor* first = addPlanet(at(500.0f, 100.0f), other);
     Actor* second = addPlanet(at(700.0f, 100.0f), other);
     Actor* ship = addShip(at(100.0f, 100.0f), own, ShipRoleAttackShip);
@@ -216,7 +216,7 @@ TEST_F(BehaviorShipsTest, AnAttackIsAnnouncedOncePerDestination)
     EXPECT_EQ(statements(), 2);
 
     // Peace everywhere: it no longer runs.
-    own->setTreaty(other, CovenantTreatyPeace);
+    own->setTreaty(other->covenantIndex, CovenantTreatyPeace);
     EXPECT_FALSE(attack.shouldRun());
 }
 

@@ -114,8 +114,8 @@ TEST_F(BehaviorStrokesTest, RaidersGoOnlyWhileTheDeadDoNotOutnumberTheLiving)
     auto* target = new Covenant;
     game().addCovenant(own);
     game().addCovenant(target);
-    own->raidTargetIndex = target->index;
-    owner->setCovenantIndex(own->index);
+    own->raidTargetIndex = target->covenantIndex;
+    owner->setCovenantIndex(own->covenantIndex);
     owner->clearEnemies();
     ScopedValue<RaidQueries> queries(
         gRaidQueries, RaidQueries{raid::yes, raid::isRaider, raid::yes, raid::count, raid::home, raid::home});
@@ -140,15 +140,15 @@ TEST_F(BehaviorStrokesTest, AFollowerAtTheRaidSiteWaitsForItsLeaderThere)
     auto* target = new Covenant;
     game().addCovenant(own);
     game().addCovenant(target);
-    own->raidTargetIndex = target->index;
+    own->raidTargetIndex = target->covenantIndex;
     ScopedValue<Position> site(raid::homeAt, Position(0, Vector2(300.0f, 100.0f)));
     ScopedValue<RaidQueries> queries(
         gRaidQueries, RaidQueries{raid::yes, raid::isRaider, raid::yes, raid::count, raid::home, raid::home});
     owner->setPosition(Position(0, Vector2(100.0f, 100.0f)));
-    owner->setCovenantIndex(own->index);
+    owner->setCovenantIndex(own->covenantIndex);
     Player* leader = world.addPlayer(Position(0, Vector2(3000.0f, 100.0f)));
     ASSERT_NE(leader, nullptr);
-    leader->setCovenantIndex(own->index);
+    leader->setCovenantIndex(own->covenantIndex);
     owner->setLeader(leader);
     ASSERT_EQ(owner->getLeader(false), leader);
 

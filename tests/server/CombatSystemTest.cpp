@@ -18,14 +18,6 @@
 
 #include "../support/ServerTestWorld.h"
 
-// The covenants subsystem's recruit record, as far as these tests need one.
-class Recruit {
-  public:
-    int level = 1;
-    std::vector<bool> fights;
-    Entity* creature = nullptr;
-};
-
 namespace {
 
 // A creature that moves, can be hit hard, names the rules' hit sounds and
@@ -117,9 +109,12 @@ class ScriptedParticipants : public CombatParticipants {
         maxHealth = covenantMaxHealth;
     }
     Entity* getMainEntity(const Covenant&) const override { return mainEntity; }
-    int getRecruitLevel(const Recruit& recruit) const override { return recruit.level; }
-    void recordRecruitFight(Recruit& recruit, bool won) override { recruit.fights.push_back(won); }
-    Entity* getRecruitCreature(const Recruit& recruit) const override { return recruit.creature; }
+    int getRecruitLevel(const Recruit&) const override { return recruitLevel; }
+    void recordRecruitFight(Recruit&, bool won) override { recruitFights.push_back(won); }
+    Entity* getRecruitCreature(const Recruit&) const override { return recruitCreature; }
+    int recruitLevel = 1;
+    std::vector<bool> recruitFights;
+    Entity* recruitCreature = nullptr;
 
     std::map<DynamicCharacterStat, float> chances;
     int score = 0;
@@ -180,7 +175,7 @@ class CombatSystemTest : public testing::Test {
     Covenant* addCovenant()
     {
         auto* covenant = new Covenant;
-        covenant->index = game().getNumCovenants();
+        covenant->covenantIndex = game().getNumCovenants();
         game().covenants.push_back(covenant);
         game().numCovenants = game().getNumCovenants();
         return covenant;
@@ -468,9 +463,9 @@ TEST_F(CombatSystemTest, SidesResistanceAndArmourScaleEachComponent)
     Covenant* theirs = addCovenant();
     Fighter* monster = fighter(100.0f, 100.0f, 10, {{StatLevel, 1}});
     Fighter* trooper = fighter(120.0f, 100.0f, 10, {});
-    trooper->setCovenantIndex(ours->index);
+    trooper->setCovenantIndex(ours->covenantIndex);
     Fighter* rival = fighter(140.0f, 100.0f, 10, {});
-    rival->setCovenantIndex(theirs->index);
+    rival->setCovenantIndex(theirs->covenantIndex);
     Fighter* planet = fighter(160.0f, 100.0f, 10, {});
     planet->planet = true;
     Fighter* sealed = fighter(180.0f, 100.0f, 10, {});
@@ -692,15 +687,16 @@ TEST_F(CombatSystemTest, ARecruitWinsLessOftenAgainstStrongerMonsters)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.levelsAbove << " levels above");
         Recruit recruit;
-        recruit.level = 10;
+        participants.recruitLevel = 10;
+        participants.recruitFights.clear();
         Fighter* body = fighter(100.0f, 100.0f, 10, {});
-        recruit.creature = body;
+        participants.recruitCreature = body;
         Fighter* monster = fighter(120.0f, 100.0f, 10, {{StatLevel, 10 + c.levelsAbove}});
         int won = 0;
         for (int i = 0; i < fights; ++i)
             won += combat().resolveRecruitFight(&recruit, monster) ? 1 : 0;
         EXPECT_NEAR(static_cast<float>(won) / fights, c.chance, 0.03f);
-        EXPECT_EQ(recruit.fights.size(), static_cast<size_t>(fights));
+        EXPECT_EQ(participants.recruitFights.size(), static_cast<size_t>(fights));
         EXPECT_EQ(body->experienceAwards.size(), static_cast<size_t>(won));
         if (won > 0) {
             EXPECT_EQ(body->experienceAwards[0].level, 10 + c.levelsAbove);
@@ -713,19 +709,19 @@ TEST_F(CombatSystemTest, CovenantQuestionsAboutEntities)
 {
     Covenant* ours = addCovenant();
     Covenant* theirs = addCovenant();
-    ours->treaties = {0, CovenantTreatyWar};
+    ours->setTreaty(theirs->covenantIndex, CovenantTreatyWar);
     Fighter* member = fighter(100.0f, 100.0f, 10, {{StatMoney, 40}});
-    member->setCovenantIndex(ours->index);
+    member->setCovenantIndex(ours->covenantIndex);
     Fighter* enemy = fighter(120.0f, 100.0f, 10, {});
-    enemy->setCovenantIndex(theirs->index);
+    enemy->setCovenantIndex(theirs->covenantIndex);
     Fighter* stranger = fighter(140.0f, 100.0f, 10, {});
 
     EXPECT_EQ(combat().getRelationToEntity(ours, nullptr), 2);
     EXPECT_EQ(combat().getRelationToEntity(ours, member), 4);
     EXPECT_EQ(combat().getRelationToEntity(ours, enemy), 0);
-    ours->treaties[theirs->index] = CovenantTreatyRaid;
+    ours->setTreaty(theirs->covenantIndex, CovenantTreatyRaid);
     EXPECT_EQ(combat().getRelationToEntity(ours, enemy), 0);
-    ours->treaties[theirs->index] = CovenantTreatyPeace;
+    ours->setTreaty(theirs->covenantIndex, CovenantTreatyPeace);
     EXPECT_EQ(combat().getRelationToEntity(ours, enemy), 2);
     EXPECT_EQ(combat().getRelationToEntity(ours, stranger), 2);
 

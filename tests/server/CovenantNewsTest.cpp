@@ -11,6 +11,7 @@
 #include "shared/items/ItemBase.h"
 
 #include "DiplomacyTestWorld.h"
+#include "HiddenQuestEntries.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class CovenantNewsTest : public DiplomacyTest {
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
         EXPECT_NE(game().addEntity(planet), -1);
         if (owner)
-            planet->setCovenantIndex(owner->index);
+            planet->setCovenantIndex(owner->covenantIndex);
         return planet;
     }
     // A trading partner with a main group of the given size.
@@ -80,16 +81,17 @@ TEST_F(CovenantNewsTest, RouteChangesAreToldOnlyWhenSomethingChanged)
         SCOPED_TRACE(test.name);
         world.reset();
         SetUp();
-        a->setTradeRoute(b->index, test.oldA);
-        b->setTradeRoute(a->index, test.oldB);
+        a->setTradeRoute(b->covenantIndex, test.oldA);
+        b->setTradeRoute(a->covenantIndex, test.oldB);
         game().setTradeRoute(a, b, test.route, test.silent);
-        EXPECT_EQ(a->getTradeRoute(b->index), test.route);
-        EXPECT_EQ(b->getTradeRoute(a->index), test.route);
+        EXPECT_EQ(a->getTradeRoute(b->covenantIndex), test.route);
+        EXPECT_EQ(b->getTradeRoute(a->covenantIndex), test.route);
         if (test.key) {
             EXPECT_EQ(countHeard(test.key), 1);
         }
         EXPECT_EQ(messages().size(), test.key ? 1u : 0u);
-        const std::string notice = formatString("routeBroken %d %d %d", a->index, b->index, test.oldA);
+        const std::string notice =
+            formatString("routeBroken %d %d %d", a->covenantIndex, b->covenantIndex, test.oldA);
         for (NoticeCovenant* covenant : {players, a, b, c})
             EXPECT_EQ(covenant->has(notice), test.cancelled);
     }
@@ -97,6 +99,7 @@ TEST_F(CovenantNewsTest, RouteChangesAreToldOnlyWhenSomethingChanged)
 
 TEST_F(CovenantNewsTest, TheTradeCheckReadsEachItemByKind)
 {
+    const CovenantDefinition anyTreaty;
     struct Case {
         const char* name;
         int treaty; // between a and b
@@ -104,29 +107,29 @@ TEST_F(CovenantNewsTest, TheTradeCheckReadsEachItemByKind)
         bool valid;
     };
     const Case cases[] = {
-        {"an alliance between allies", CovenantTreatyAlliance, {0, TradeItemAlliance, 0}, false},
-        {"an alliance between protectors",
-         CovenantTreatyMutualProtectionPact,
-         {0, TradeItemAlliance, 0},
-         true},
-        {"peace at peace", CovenantTreatyPeace, {1, TradeItemPeace, 0}, false},
-        {"peace at war", CovenantTreatyWar, {1, TradeItemPeace, 0}, true},
-        {"a war on a destroyed covenant", CovenantTreatyPeace, {0, TradeItemAgreement, 0}, false},
-        {"a war on a standing covenant", CovenantTreatyPeace, {0, TradeItemAgreement, 0}, true},
-        {"a route outside the sizes", CovenantTreatyPeace, {0, TradeItemRoute, 6}, false},
-        {"more money than held", CovenantTreatyPeace, {1, TradeItemCovenantMoney, 51}, false},
-        {"the money held", CovenantTreatyPeace, {1, TradeItemCovenantMoney, 50}, true},
+        {"an alliance between allies", CovenantTreatyAlliance, {0, TradeAlliance, 0}, false},
+        {"an alliance between protectors", CovenantTreatyMutualProtectionPact, {0, TradeAlliance, 0}, true},
+        {"peace at peace", CovenantTreatyPeace, {1, TradePeace, 0}, false},
+        {"peace at war", CovenantTreatyWar, {1, TradePeace, 0}, true},
+        {"a war on a destroyed covenant", CovenantTreatyPeace, {0, TradeAgreement, 0}, false},
+        {"a war on a standing covenant", CovenantTreatyPeace, {0, TradeAgreement, 0}, true},
+        {"a route outside the sizes", CovenantTreatyPeace, {0, TradeNewRoute, 6}, false},
+        {"more money than held", CovenantTreatyPeace, {1, TradeCrystals, 51}, false},
+        {"the money held", CovenantTreatyPeace, {1, TradeCrystals, 50}, true},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         world.reset();
         SetUp();
+        // A covenant needs a definition to allow a treaty.
+        a->definition = &anyTreaty;
+        b->definition = &anyTreaty;
         setBothWays(a, b, test.treaty);
         b->setStat(CovenantStatMoney, 50);
         TradeItem item = test.item;
-        if (item.kind == TradeItemAgreement) {
+        if (item.kind == TradeAgreement) {
             c->destroyed = !test.valid;
-            item.value = CovenantTreatyWar | (c->index << 16);
+            item.value = CovenantTreatyWar | (c->covenantIndex << 16);
         }
         EXPECT_EQ(game().isTradeValid(Array<TradeItem>{item}, a, b, nullptr), test.valid);
     }
@@ -142,8 +145,8 @@ TEST_F(CovenantNewsTest, ATradeThatASideCannotPayMovesNothing)
     auto* item = new ItemBase;
     player->getInventory()->setItem(2, 1, item);
     Array<TradeItem> items(2);
-    items[0] = {0, TradeItemItem, 2 | (1 << 16)};
-    items[1] = {1, TradeItemCrystals, 50};
+    items[0] = {0, TradeInventoryItem, 2 | (1 << 16)};
+    items[1] = {1, TradeGold, 50};
     EXPECT_FALSE(game().executePlayerTrade(items, player, partner));
     EXPECT_EQ(player->getStat(StatMoney), 100);
     EXPECT_EQ(partner->getStat(StatMoney), 20);
@@ -177,7 +180,7 @@ TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
     };
     player->getInventory()->setItem(2, 0, new ItemBase); // the player's only slot is taken
     Array<TradeItem> items(1);
-    items[0] = {1, TradeItemItem, 0};
+    items[0] = {1, TradeInventoryItem, 0};
     ASSERT_TRUE(game().executePlayerTrade(items, player, partner));
     EXPECT_EQ(dropped, item);
     EXPECT_EQ(reservedFor, player);
@@ -189,13 +192,13 @@ TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
 TEST_F(CovenantNewsTest, OnlyARefusedPeaceProposalIsAnnounced)
 {
     TradeOffer offer;
-    offer.peace = 1;
+    offer.extra = 1;
     game().announcePeaceRejected(a, b, offer, true);
     EXPECT_TRUE(messages().empty());
-    offer.peace = 0;
+    offer.extra = 0;
     game().announcePeaceRejected(a, b, offer, false);
     EXPECT_TRUE(messages().empty());
-    offer.peace = 1;
+    offer.extra = 1;
     game().announcePeaceRejected(a, b, offer, false);
     EXPECT_TRUE(heard("XRejectsPeaceTreatyFromY"));
 }
@@ -266,7 +269,8 @@ TEST_F(CovenantNewsTest, OnlyTheRarestMonstersAtAPlanetAreNews)
 
 TEST_F(CovenantNewsTest, WithoutTheTechnologyQuestADiscoveryIsNoNews)
 {
-    ASSERT_EQ(gDatabase->findEntry("QuestTechnologyKnowledge", String(), DbTypeQuest), nullptr);
+    HiddenQuestEntries hidden({"QuestTechnologyKnowledge"});
+    ASSERT_TRUE(hidden.allHidden());
     ItemBase technology;
     technology.entry = gDatabase->findEntry("RaceMeravin"); // any entry stands for the technology
     ASSERT_NE(technology.entry, nullptr);
@@ -312,7 +316,8 @@ TEST_F(CovenantNewsTest, RebelsTakeOverOnlyWhereTheyAreNotAlreadyRuling)
 
 TEST_F(CovenantNewsTest, WithoutThePlanetQuestADiscoveryCountsNothing)
 {
-    ASSERT_EQ(gDatabase->findEntry("QuestPlanetKnowledge", String(), DbTypeQuest), nullptr);
+    HiddenQuestEntries hidden({"QuestPlanetKnowledge"});
+    ASSERT_TRUE(hidden.allHidden());
     Actor* planet = addPlanet(a);
     const float legend = game().legendPoints;
     EXPECT_FALSE(game().onPlanetDiscovered(planet, player));
@@ -332,8 +337,6 @@ TEST_F(CovenantNewsTest, SoundsReachEveryPlayerOnce)
     NoticeCovenant* other = addCovenant();
     setBothWays(stranger, players, CovenantTreatyUnknown);
     setBothWays(other, players, CovenantTreatyUnknown);
-    stranger->metCovenants.clear();
-    other->metCovenants.clear();
     game().playNonAggressionSound(stranger, other);
     EXPECT_TRUE(world.connection.sounds.empty());
     game().playNonAggressionSound(a, other);

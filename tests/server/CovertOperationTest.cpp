@@ -10,6 +10,7 @@
 #include "server/creatures/Actor.h"
 
 #include "DiplomacyTestWorld.h"
+#include "HiddenQuestEntries.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ class CovertOperationTest : public DiplomacyTest {
         planet->planetType = gGameRules->findPlanetType("PlanetTerran");
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
         ASSERT_NE(game().addEntity(planet), -1);
-        planet->setCovenantIndex(target->index);
+        planet->setCovenantIndex(target->covenantIndex);
         for (int planning = 0; planning < RumorPlanningCount; ++planning) {
             gGameRules->rumorCostPerLevel[planning] = 10.0f;
             gGameRules->propagandaCostPerLevel[planning] = 10.0f;
@@ -78,7 +79,7 @@ class CovertOperationTest : public DiplomacyTest {
             {"rumour",
              [](CovertOperationTest& t) {
                  t.game().performSpyRumor(t.players, t.player, t.planet, RumorPlanningWellCrafted, false,
-                                          t.subject->index, true);
+                                          t.subject->covenantIndex, true);
              },
              "RumorCompleteFailure", "rumorCaught %d 0"},
             {"propaganda",
@@ -120,7 +121,7 @@ TEST_F(CovertOperationTest, AChanceOfZeroNeverSucceeds)
         EXPECT_EQ(countHeard(operation.completeKey), runs);
         EXPECT_EQ(messages().size(), static_cast<size_t>(runs)) << "no success among them";
         EXPECT_EQ(static_cast<int>(target->diplomacyNotes.size()), runs);
-        EXPECT_TRUE(target->has(formatString(operation.caughtNote, players->index)));
+        EXPECT_TRUE(target->has(formatString(operation.caughtNote, players->covenantIndex)));
     }
     EXPECT_EQ(player->getStat(StatMoney), 1000 - 4 * 20 * cost());
 }
@@ -131,14 +132,14 @@ TEST_F(CovertOperationTest, FailureWeightsOfZeroGivePartial)
     target->definition =
         gGameRules->getCovenantDefinition(gGameRules->getCovenantDefinitionIndex("RaceMeravin"));
     ASSERT_NE(target->definition, nullptr);
-    game().performSpyRumor(spreader, nullptr, planet, RumorPlanningQuick, true, subject->index, true);
+    game().performSpyRumor(spreader, nullptr, planet, RumorPlanningQuick, true, subject->covenantIndex, true);
     ASSERT_EQ(target->relationChanges.size(), 1u) << "the effect applies";
     EXPECT_GE(target->relationChanges[0].amount, target->definition->relationChangeMinPositiveRumor);
     EXPECT_LE(target->relationChanges[0].amount, target->definition->relationChangeMaxPositiveRumor);
-    EXPECT_EQ(target->relationChanges[0].toward, subject->index);
+    EXPECT_EQ(target->relationChanges[0].toward, subject->covenantIndex);
     EXPECT_TRUE(target->relationChanges[0].improving);
     EXPECT_EQ(target->relationChanges[0].cause, 7);
-    EXPECT_TRUE(target->has(formatString("rumorCaught %d 1", spreader->index)))
+    EXPECT_TRUE(target->has(formatString("rumorCaught %d 1", spreader->covenantIndex)))
         << "and the culprit is caught";
     EXPECT_TRUE(heard("PositiveRumorPartialFailure"));
     EXPECT_EQ(spreader->getStat(CovenantStatMoney),
@@ -176,8 +177,15 @@ TEST_F(CovertOperationTest, AnUncaughtFailureIsTheSpreadersSecret)
 
 TEST_F(CovertOperationTest, APlanetQuestThatCannotBeMadeEndsUncaught)
 {
-    // The pack has no disorder or disaster quests: the operations are paid
-    // for, and end as if nobody had seen them.
+    // Without the disorder and disaster quests the operations are paid for,
+    // and end as if nobody had seen them.
+    HiddenQuestEntries hidden({"QuestNeededItemUnrestUnlimitedDistance", "QuestNeededItemRiotUnlimitedDistance",
+                               "QuestNeededItemRebellionUnlimitedDistance",
+                               "QuestNeededItemRadiationLeakUnlimitedDistance",
+                               "QuestNeededItemPowerGridFailureUnlimitedDistance",
+                               "QuestNeededItemPoisonedWaterSupplyUnlimitedDistance",
+                               "QuestNeededItemPoisonedFoodSupplyUnlimitedDistance"});
+    ASSERT_TRUE(hidden.allHidden());
     succeed();
     game().performPropaganda(players, player, planet, RumorPlanningWellCrafted, true);
     game().performSabotage(players, player, planet, RumorPlanningWellCrafted, true);
@@ -222,8 +230,8 @@ TEST_F(CovertOperationTest, ARumourNeedsASubjectThePlanetKnowsAndNotItself)
         const char* name;
         int subjectIndex;
     };
-    const Case cases[] = {{"about the planet's own covenant", target->index},
-                          {"about a covenant the planet never met", stranger->index},
+    const Case cases[] = {{"about the planet's own covenant", target->covenantIndex},
+                          {"about a covenant the planet never met", stranger->covenantIndex},
                           {"about no covenant", 99}};
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
@@ -253,12 +261,12 @@ TEST_F(CovertOperationTest, WhoeverCannotPayGetsNothingDone)
 TEST_F(CovertOperationTest, APlanningOutsideTheThreeDoesNothing)
 {
     succeed();
-    target->influence[3] = 100;
+    target->influence.amounts[3] = 100;
     for (int planning : {-1, 3, -1000}) {
         SCOPED_TRACE(planning);
         game().spreadInfluenceRumor(spreader, target, planning);
         game().performPropaganda(spreader, nullptr, planet, planning, true);
-        game().performSpyRumor(players, player, planet, planning, true, subject->index, true);
+        game().performSpyRumor(players, player, planet, planning, true, subject->covenantIndex, true);
     }
     EXPECT_EQ(spreader->getStat(CovenantStatMoney), 1000);
     EXPECT_EQ(player->getStat(StatMoney), 1000);
@@ -306,7 +314,7 @@ TEST_F(CovertOperationTest, TheInfluenceRumourOutcomes)
         // Every covenant holds 40 so the average share is 20.
         for (int i = 0; i < game().getNumCovenants(); ++i) {
             Covenant* covenant = game().getCovenant(i);
-            covenant->influence[3] = 40;
+            covenant->influence.amounts[3] = 40;
             covenant->setStat(CovenantStatAbsoluteInfluence, 40);
         }
         target->diplomacyNotes.clear();
@@ -314,7 +322,7 @@ TEST_F(CovertOperationTest, TheInfluenceRumourOutcomes)
         game().spreadInfluenceRumor(spreader, target, RumorPlanningQuick);
         const int change = target->getTotalInfluence() - 40;
         EXPECT_EQ(change > 0 ? 1 : change < 0 ? -1 : 0, test.influenceChange);
-        EXPECT_EQ(target->has(formatString("rumorCaught %d 0", spreader->index)), test.caught);
+        EXPECT_EQ(target->has(formatString("rumorCaught %d 0", spreader->covenantIndex)), test.caught);
         EXPECT_TRUE(heard(test.key));
     }
 }

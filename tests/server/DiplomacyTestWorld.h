@@ -22,24 +22,26 @@ class NoticeCovenant : public Covenant {
   public:
     void onTreatyBroken(Covenant* breaker, Covenant* victim, int treaty, Entity* trader) override
     {
-        diplomacyNotes.push_back(formatString("pactBroken %d %d %d %d", breaker->index, victim->index, treaty,
+        diplomacyNotes.push_back(formatString("pactBroken %d %d %d %d", breaker->covenantIndex,
+                                              victim->covenantIndex, treaty,
                                               trader ? trader->getEntityNumber() : -1));
     }
     void onTradeRouteBroken(Covenant* breaker, Covenant* victim, int route) override
     {
-        diplomacyNotes.push_back(formatString("routeBroken %d %d %d", breaker->index, victim->index, route));
+        diplomacyNotes.push_back(
+            formatString("routeBroken %d %d %d", breaker->covenantIndex, victim->covenantIndex, route));
     }
     void onPeaceMade(Covenant* other, int treaty) override
     {
-        diplomacyNotes.push_back(formatString("peaceMade %d %d", other->index, treaty));
+        diplomacyNotes.push_back(formatString("peaceMade %d %d", other->covenantIndex, treaty));
     }
     void onHostilitiesEnded(Covenant* other) override
     {
-        diplomacyNotes.push_back(formatString("hostilitiesEnded %d", other->index));
+        diplomacyNotes.push_back(formatString("hostilitiesEnded %d", other->covenantIndex));
     }
     void onTradeWithEnemy(const TradeOffer&, Covenant* a, Covenant* b, Entity*) override
     {
-        diplomacyNotes.push_back(formatString("thirdPartyTrade %d %d", a->index, b->index));
+        diplomacyNotes.push_back(formatString("thirdPartyTrade %d %d", a->covenantIndex, b->covenantIndex));
     }
     void onEntityDestroyed(Entity* victim, Entity* killer) override
     {
@@ -68,7 +70,7 @@ class DiplomacyTest : public testing::Test {
         players = addCovenant(true);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
-        player->setCovenantIndex(players->index);
+        player->setCovenantIndex(players->covenantIndex);
         quest = new Quest;
         quest->index = 0;
         game().quests.push_back(quest);
@@ -81,21 +83,17 @@ class DiplomacyTest : public testing::Test {
         covenant->playerControlled = playerControlled;
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();
-        covenant->name = formatString("Covenant%c", 'K' + covenant->index);
+        covenant->name = formatString("Covenant%c", 'K' + covenant->covenantIndex);
         if (!playerControlled && players)
             meet(covenant, players, CovenantTreatyPeace);
         return covenant;
     }
-    static void meet(Covenant* a, Covenant* b, int treaty)
-    {
-        setBothWays(a, b, treaty);
-        a->metCovenants.push_back(b->index);
-        b->metCovenants.push_back(a->index);
-    }
+    static void meet(Covenant* a, Covenant* b, int treaty) { setBothWays(a, b, treaty); }
     static void setBothWays(Covenant* a, Covenant* b, int treaty)
     {
-        a->setTreaty(b, treaty);
-        b->setTreaty(a, treaty);
+        // Silent: the covenants' treaty hooks hear only what a test does.
+        a->setTreaty(b->covenantIndex, treaty, Time(), true);
+        b->setTreaty(a->covenantIndex, treaty, Time(), true);
     }
 
     // The msg lines the player received.

@@ -146,13 +146,13 @@ TEST_F(FactionSystemTest, RelationLevelsComeFromCovenantsElseFromTheFactions)
 
     Covenant* ours = covenant();
     Covenant* theirs = covenant();
-    Actor* member = creature("TestFactionVictim", ours->index);
-    Actor* comrade = creature("TestFactionKiller", ours->index);
-    Actor* enemy = creature("TestFactionVictim", theirs->index);
+    Actor* member = creature("TestFactionVictim", ours->covenantIndex);
+    Actor* comrade = creature("TestFactionKiller", ours->covenantIndex);
+    Actor* enemy = creature("TestFactionVictim", theirs->covenantIndex);
     Actor* townsman = creature("FactionTownsfolk");
     EXPECT_EQ(factions().getRelationLevel(member, comrade), 4) << "same covenant";
     EXPECT_EQ(factions().getRelationLevel(member, enemy), 2);
-    ours->setTreaty(theirs, CovenantTreatyWar);
+    ours->setTreaty(theirs->covenantIndex, CovenantTreatyWar);
     EXPECT_EQ(factions().getRelationLevel(member, enemy), 0) << "a covenant at war";
     EXPECT_EQ(factions().getRelationLevel(member, townsman), 3) << "a covenant toward the towns' faction";
     EXPECT_EQ(game().getFactionRelationLevel(member, comrade), 4) << "the world asks the faction system";
@@ -174,8 +174,8 @@ TEST_F(FactionSystemTest, AKillLowersTheVictimsAndItsFriendsOpinionOfTheKillerUn
     // Covenant members on both sides move no faction.
     Covenant* a = covenant();
     Covenant* b = covenant();
-    factions().onKill(creature("TestFactionKiller", a->index), creature("TestFactionVictim", b->index),
-                      change);
+    factions().onKill(creature("TestFactionKiller", a->covenantIndex),
+                      creature("TestFactionVictim", b->covenantIndex), change);
     EXPECT_FLOAT_EQ(factions().getReputation(victim, killer), 2.0f + change);
 
     // The kill event of the world reaches it with the setting.

@@ -53,7 +53,7 @@ class GameCommandsTest : public testing::Test {
         other = addCovenant(false);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
-        player->setCovenantIndex(own->index);
+        player->setCovenantIndex(own->covenantIndex);
         player->setStat(StatMoney, 100);
         player->setRadius(1.0f);
     }
@@ -261,16 +261,19 @@ TEST_F(GameCommandsTest, OfferLinesBecomeOneOfferToTheCovenant)
         bool onlyGoods;
     };
     const Case cases[] = {
-        {"a triple and a lone pair", formatString("offer 0 %d 0 6 50 5 6", other->index), 1, 1, 2, true},
-        {"crystals and an item from the player", formatString("offer 0 %d 0 6 50 0 7 %d", other->index, place), 1,
-         2, 2, true},
-        {"one item comes from the covenant", formatString("offer 0 %d 0 6 50 1 6 70", other->index), 1, 2, 0, true},
-        {"a demand stays what it is above a gift", formatString("offer 3 %d 0 6 50", other->index), 1, 1, 3, true},
-        {"an empty offer", formatString("offer 1 %d", other->index), 1, 0, 2, true},
-        {"influence is no goods", formatString("offer 0 %d 0 1 5", other->index), 1, 1, 2, false},
+        {"a triple and a lone pair", formatString("offer 0 %d 0 6 50 5 6", other->covenantIndex), 1, 1, 2,
+         true},
+        {"crystals and an item from the player",
+         formatString("offer 0 %d 0 6 50 0 7 %d", other->covenantIndex, place), 1, 2, 2, true},
+        {"one item comes from the covenant", formatString("offer 0 %d 0 6 50 1 6 70", other->covenantIndex),
+         1, 2, 0, true},
+        {"a demand stays what it is above a gift", formatString("offer 3 %d 0 6 50", other->covenantIndex), 1,
+         1, 3, true},
+        {"an empty offer", formatString("offer 1 %d", other->covenantIndex), 1, 0, 2, true},
+        {"influence is no goods", formatString("offer 0 %d 0 1 5", other->covenantIndex), 1, 1, 2, false},
         {"only the kind", "offer 0", 0, 0, 0, false},
     };
-    own->influence[0] = 10;
+    own->influence.amounts[0] = 10;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         other->receivedOffers.clear();
@@ -279,11 +282,11 @@ TEST_F(GameCommandsTest, OfferLinesBecomeOneOfferToTheCovenant)
         if (c.offers == 0)
             continue;
         const TradeOffer& got = other->receivedOffers[0].offer;
-        EXPECT_EQ(other->receivedOffers[0].from, own->index);
+        EXPECT_EQ(other->receivedOffers[0].from, own->covenantIndex);
         EXPECT_EQ(other->receivedOffers[0].trader, player);
         EXPECT_EQ(static_cast<int>(got.items.size()), c.items);
-        EXPECT_EQ(got.offerState, c.state);
-        EXPECT_EQ(got.onlyGoods, c.onlyGoods);
+        EXPECT_EQ(got.type, c.state);
+        EXPECT_EQ(got.goodsOnly, c.onlyGoods);
     }
 }
 
@@ -312,14 +315,14 @@ TEST_F(GameCommandsTest, AnOfferWithATradePartnerUpdatesBothTradeLists)
 TEST_F(GameCommandsTest, AnAnswerGoesToTheOfferTheCovenantMadeThisPlayer)
 {
     TradeOffer made;
-    made.addItem(TradeItemCrystals, 1, 25);
-    other->setOutstandingTrade(own->index, made, 60.0f, 4, player);
-    const String forged = formatString(" 0 %d 1 6 99999 0 7 65536", other->index);
+    made.addItem(TradeGold, 1, 25);
+    other->setOutstandingTrade(own->covenantIndex, made, 60.0f, 4, player);
+    const String forged = formatString(" 0 %d 1 6 99999 0 7 65536", other->covenantIndex);
     run("acceptOffer" + forged);
     run("rejectOffer" + forged);
     ASSERT_EQ(other->receivedAnswers.size(), 2u);
     for (const Covenant::ReceivedAnswer& answer : other->receivedAnswers) {
-        EXPECT_EQ(answer.other, own->index);
+        EXPECT_EQ(answer.other, own->covenantIndex);
         ASSERT_EQ(answer.offer.items.size(), 1u);
         EXPECT_EQ(answer.offer.items[0].value, 25) << "the line's items are not the offer";
     }
@@ -335,18 +338,21 @@ TEST_F(GameCommandsTest, ARaidTakesOnlyTheCovenantsOwnCrew)
     Covenant* target = addCovenant(false);
     auto* recruit = add(new Actor, Position(1, Vector2(110.0f, 100.0f)));
     auto* stranger = add(new Actor, Position(1, Vector2(112.0f, 100.0f)));
-    own->recruits.push_back(nullptr);
-    own->recruits.push_back(recruit);
+    // The recruit takes the second place.
+    own->addRecruit(add(new Actor, Position(1, Vector2(114.0f, 100.0f))));
+    own->addRecruit(recruit);
+    own->removeRecruit(0);
 
     run("Raid");
     EXPECT_EQ(own->raidTargetIndex, -1) << "the covenant index may not be left out";
-    run(formatString("Raid %d", target->index));
-    EXPECT_EQ(own->raidTargetIndex, target->index);
+    run(formatString("Raid %d", target->covenantIndex));
+    EXPECT_EQ(own->raidTargetIndex, target->covenantIndex);
     EXPECT_TRUE(own->raidPlaces.empty());
-    run(formatString("Raid %d %s %s 3999", target->index, number(stranger).c_str(), number(recruit).c_str()));
+    run(formatString("Raid %d %s %s 3999", target->covenantIndex, number(stranger).c_str(),
+                     number(recruit).c_str()));
     EXPECT_EQ(own->raidPlaces, Array<int>({1}));
     run("Raid 77");
-    EXPECT_EQ(own->raidTargetIndex, target->index) << "no covenant 77";
+    EXPECT_EQ(own->raidTargetIndex, target->covenantIndex) << "no covenant 77";
 }
 
 TEST_F(GameCommandsTest, HandlersPassOnWhatThePlayerMayChange)
@@ -518,10 +524,10 @@ TEST_F(GameCommandsTest, AHostileClientChangesNothing)
     const int notOffered = addQuest(elsewhere, nullptr);
     player->currentTarget = giver;
     TradeOffer made;
-    made.addItem(TradeItemCrystals, 1, 25);
+    made.addItem(TradeGold, 1, 25);
     Covenant* third = addCovenant(false);
-    other->setOutstandingTrade(own->index, made, 60.0f, 4, stranger);
-    third->setOutstandingTrade(own->index, made, 60.0f, 4, player);
+    other->setOutstandingTrade(own->covenantIndex, made, 60.0f, 4, stranger);
+    third->setOutstandingTrade(own->covenantIndex, made, 60.0f, 4, player);
 
     bool quit = false, exec = false;
     gCommandSystem->registerCommand("quit", [&](const CommandArgs&) { quit = true; }, "", "", "");
@@ -550,22 +556,22 @@ TEST_F(GameCommandsTest, AHostileClientChangesNothing)
         bool acts;
     };
     const Case cases[] = {
-        {"a forged acceptOffer", formatString("acceptOffer 0 %d 1 6 100000", other->index), false},
-        {"a forged rejectOffer", formatString("rejectOffer 0 %d", other->index), false},
-        {"an offer to this player", formatString("acceptOffer 0 %d 1 6 100000", third->index), true},
+        {"a forged acceptOffer", formatString("acceptOffer 0 %d 1 6 100000", other->covenantIndex), false},
+        {"a forged rejectOffer", formatString("rejectOffer 0 %d", other->covenantIndex), false},
+        {"an offer to this player", formatString("acceptOffer 0 %d 1 6 100000", third->covenantIndex), true},
         {"a far entity", "useEntity " + number(far), false},
         {"an entity on another level", "useEntity " + number(otherLevel), false},
         {"an entity in reach", "useEntity " + number(near), true},
         {"a quest not offered", formatString("acceptQuest %d", notOffered), false},
         {"a quest that does not exist", "acceptQuest 4000", false},
         {"a quest offered", formatString("acceptQuest %d", offered), true},
-        {"more money than held", formatString("offer 0 %d 0 6 101", other->index), false},
-        {"a negative amount", formatString("offer 0 %d 0 6 -5", other->index), false},
-        {"an item the player lacks", formatString("offer 0 %d 0 7 65537", other->index), false},
-        {"a route of no size", formatString("offer 0 %d 0 9 6", other->index), false},
-        {"an agreement against no covenant", formatString("offer 0 %d 0 11 %d", other->index, 3 | (40 << 16)),
-         false},
-        {"money the player holds", formatString("offer 0 %d 0 6 100", other->index), true},
+        {"more money than held", formatString("offer 0 %d 0 6 101", other->covenantIndex), false},
+        {"a negative amount", formatString("offer 0 %d 0 6 -5", other->covenantIndex), false},
+        {"an item the player lacks", formatString("offer 0 %d 0 7 65537", other->covenantIndex), false},
+        {"a route of no size", formatString("offer 0 %d 0 9 6", other->covenantIndex), false},
+        {"an agreement against no covenant",
+         formatString("offer 0 %d 0 11 %d", other->covenantIndex, 3 | (40 << 16)), false},
+        {"money the player holds", formatString("offer 0 %d 0 6 100", other->covenantIndex), true},
         {"quit", "quit", false},
         {"exec", "exec autoexec.cfg", false},
         {"setUserVar", "setUserVar Password stolen", false},
@@ -629,7 +635,7 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
     auto* planet = add(new Actor, Position(1, Vector2(104.0f, 100.0f)));
     planet->planetType = gGameRules->findPlanetType("PlanetTerran");
     ASSERT_TRUE(planet->isPlanet());
-    planet->setCovenantIndex(other->index);
+    planet->setCovenantIndex(other->covenantIndex);
     planet->setStat(StatPopulation, 10);
     planet->setStat(StatFood, 7);
     planet->setStat(StatMinerals, 3);
@@ -641,13 +647,13 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
         return output;
     };
 
-    run(formatString("GetRelationCauses %d", own->index));
+    run(formatString("GetRelationCauses %d", own->covenantIndex));
     run("GetPlanetStatus");
     EXPECT_TRUE(linesOf(player).empty()) << "no computer-run covenant, no planet in sight";
-    run(formatString("GetRelationCauses %d", other->index));
+    run(formatString("GetRelationCauses %d", other->covenantIndex));
     player->currentTarget = planet;
     run("GetPlanetStatus");
-    other->setTreaty(own, CovenantTreatyAlliance);
+    other->setTreaty(own->covenantIndex, CovenantTreatyAlliance);
     run("GetPlanetStatus");
     EXPECT_EQ(linesOf(player),
               (std::vector<String>{"RelationCauses 1.500000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 "

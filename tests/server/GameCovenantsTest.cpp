@@ -50,8 +50,9 @@ class RecordingCovenant : public Covenant {
     // "<who> <what> <a> <b> <value>" with covenant indices.
     void note(const char* what, Covenant* a, Covenant* b, int value)
     {
-        log->push_back(std::to_string(index) + " " + what + " " + std::to_string(a ? a->index : -1) + " " +
-                       std::to_string(b ? b->index : -1) + " " + std::to_string(value));
+        log->push_back(std::to_string(covenantIndex) + " " + what + " " +
+                       std::to_string(a ? a->covenantIndex : -1) + " " +
+                       std::to_string(b ? b->covenantIndex : -1) + " " + std::to_string(value));
     }
     std::vector<std::string>* log;
 };
@@ -64,7 +65,7 @@ class GameCovenantsTest : public testing::Test {
     RecordingCovenant* addCovenant(float power, bool playerControlled = false)
     {
         auto* covenant = new RecordingCovenant(&notices);
-        covenant->totalPower = power;
+        covenant->setPower(CovenantPowerHouse, static_cast<int>(power));
         covenant->playerControlled = playerControlled;
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();
@@ -76,13 +77,13 @@ class GameCovenantsTest : public testing::Test {
         RecordingCovenant* covenant = addCovenant(power, true);
         Player* player = world.addPlayer(Position());
         if (player)
-            player->setCovenantIndex(covenant->index);
+            player->setCovenantIndex(covenant->covenantIndex);
         return covenant;
     }
     static void setTreatyBothWays(Covenant* a, Covenant* b, int treaty)
     {
-        a->setTreaty(b, treaty);
-        b->setTreaty(a, treaty);
+        a->setTreaty(b->covenantIndex, treaty);
+        b->setTreaty(a->covenantIndex, treaty);
     }
     // How often each covenant index comes out of draws picks.
     template <class Pick> std::map<int, int> countPicks(int draws, Pick pick)
@@ -90,7 +91,7 @@ class GameCovenantsTest : public testing::Test {
         std::map<int, int> counts;
         for (int i = 0; i < draws; ++i) {
             Covenant* covenant = pick();
-            ++counts[covenant ? covenant->index : -1];
+            ++counts[covenant ? covenant->covenantIndex : -1];
         }
         return counts;
     }
@@ -160,8 +161,12 @@ TEST_F(GameCovenantsTest, CatchUpRatioIsTheStrongestsPowerOverOwnCappedByTheRule
         float cap;
         float expected;
     } cases[] = {
-        {strongest->index, 10.0f, 1.0f}, {third->index, 10.0f, 3.0f}, {third->index, 2.5f, 2.5f},
-        {powerless->index, 10.0f, 1.0f}, {-1, 10.0f, 1.0f},           {99, 10.0f, 1.0f},
+        {strongest->covenantIndex, 10.0f, 1.0f},
+        {third->covenantIndex, 10.0f, 3.0f},
+        {third->covenantIndex, 2.5f, 2.5f},
+        {powerless->covenantIndex, 10.0f, 1.0f},
+        {-1, 10.0f, 1.0f},
+        {99, 10.0f, 1.0f},
     };
     for (const Case& c : cases) {
         gGameRules->maxCovenantPowerQuestRewardMult = c.cap;
@@ -176,24 +181,25 @@ TEST_F(GameCovenantsTest, ReferenceFiltersDropWarRaidUnmetAndItself)
     Covenant* raided = addCovenant(1000.0f);
     Covenant* unmet = addCovenant(1000.0f);
     Covenant* atPeace = addCovenant(1.0f);
-    reference->setTreaty(atWar, CovenantTreatyWar);
-    reference->setTreaty(raided, CovenantTreatyRaid);
-    reference->setTreaty(atPeace, CovenantTreatyPeace);
+    reference->setTreaty(atWar->covenantIndex, CovenantTreatyWar);
+    reference->setTreaty(raided->covenantIndex, CovenantTreatyRaid);
+    reference->setTreaty(atPeace->covenantIndex, CovenantTreatyPeace);
 
     std::map<int, int> picks = countPicks(200, [&] {
         return game().getRandomCovenant(false, reference, true, true, true, false, Position(), false, false, false,
                                         false);
     });
     EXPECT_EQ(picks.size(), 1u);
-    EXPECT_EQ(picks[atPeace->index], 200) << "war, raid and unmet covenants are never chosen, whatever their power";
+    EXPECT_EQ(picks[atPeace->covenantIndex], 200)
+        << "war, raid and unmet covenants are never chosen, whatever their power";
 
     // Without the filters the heavy ones win nearly always.
     picks = countPicks(200, [&] {
         return game().getRandomCovenant(false, reference, true, false, false, false, Position(), false, false, false,
                                         false);
     });
-    EXPECT_EQ(picks.count(reference->index), 0u) << "the reference is never its own pick";
-    EXPECT_GT(picks[atWar->index] + picks[raided->index] + picks[unmet->index], 190);
+    EXPECT_EQ(picks.count(reference->covenantIndex), 0u) << "the reference is never its own pick";
+    EXPECT_GT(picks[atWar->covenantIndex] + picks[raided->covenantIndex] + picks[unmet->covenantIndex], 190);
 }
 
 TEST_F(GameCovenantsTest, WithoutWeightsEverySurvivingComputerRunCovenantIsEquallyLikely)
@@ -208,11 +214,11 @@ TEST_F(GameCovenantsTest, WithoutWeightsEverySurvivingComputerRunCovenantIsEqual
     std::map<int, int> picks = countPicks(draws, [&] { return pickPlain(); });
     EXPECT_EQ(picks.size(), 3u) << "neither the destroyed nor the players' covenant";
     for (Covenant* covenant : {a, b, c}) {
-        EXPECT_GT(picks[covenant->index], draws / 3 - 150) << covenant->index;
-        EXPECT_LT(picks[covenant->index], draws / 3 + 150) << covenant->index;
+        EXPECT_GT(picks[covenant->covenantIndex], draws / 3 - 150) << covenant->covenantIndex;
+        EXPECT_LT(picks[covenant->covenantIndex], draws / 3 + 150) << covenant->covenantIndex;
     }
     picks = countPicks(draws, [&] { return pickPlain(true); });
-    EXPECT_GT(picks[players->index], 0) << "included when asked";
+    EXPECT_GT(picks[players->covenantIndex], 0) << "included when asked";
 }
 
 TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
@@ -221,7 +227,7 @@ TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
     Covenant* weak = addCovenant(10.0f);
     Covenant* strong = addCovenant(90.0f);
     for (Covenant* other : {weak, strong})
-        reference->setTreaty(other, CovenantTreatyPeace);
+        reference->setTreaty(other->covenantIndex, CovenantTreatyPeace);
 
     struct Case {
         const char* name;
@@ -235,9 +241,8 @@ TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
         {"shared war target", false, true, false, false, false, strong},
         {"persistent unrest without a galaxy record", true, false, false, false, true, nullptr},
     };
-    reference->relations.assign(3, 50.0f);
-    reference->relations[weak->index] = 0.0f;   // weight 100
-    reference->relations[strong->index] = 90.0f; // weight 10
+    reference->setRelation(weak->covenantIndex, 0.0f);    // weight 100
+    reference->setRelation(strong->covenantIndex, 90.0f); // weight 10
     reference->sharedTarget = strong;
     reference->sharedTargetMult = 20.0f;
     for (const Case& c : cases) {
@@ -248,7 +253,7 @@ TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
         if (!c.favoured)
             EXPECT_EQ(picks[-1], 400) << c.name;
         else
-            EXPECT_GT(picks[c.favoured->index], 280) << c.name;
+            EXPECT_GT(picks[c.favoured->covenantIndex], 280) << c.name;
     }
 
     // A multiplier of 0 takes the shared target out altogether.
@@ -257,7 +262,7 @@ TEST_F(GameCovenantsTest, EachWeightFavoursWhatItNames)
         return game().getRandomCovenant(false, reference, false, false, false, false, Position(), true, false, false,
                                         false);
     });
-    EXPECT_EQ(picks[weak->index], 200);
+    EXPECT_EQ(picks[weak->covenantIndex], 200);
 }
 
 TEST_F(GameCovenantsTest, ClosenessPrefersNearHomesAndNeverPicksACovenantWithoutOne)
@@ -279,9 +284,9 @@ TEST_F(GameCovenantsTest, ClosenessPrefersNearHomesAndNeverPicksACovenantWithout
     std::map<int, int> picks = countPicks(600, [&] {
         return game().getRandomCovenant(false, nullptr, false, false, false, true, town, false, false, false, false);
     });
-    EXPECT_EQ(picks.count(homeless->index), 0u);
-    EXPECT_GT(picks[near->index], picks[far->index]) << "2000 against 1000 / jumps";
-    EXPECT_GT(picks[far->index], 0);
+    EXPECT_EQ(picks.count(homeless->covenantIndex), 0u);
+    EXPECT_GT(picks[near->covenantIndex], picks[far->covenantIndex]) << "2000 against 1000 / jumps";
+    EXPECT_GT(picks[far->covenantIndex], 0);
 
     // The planet pick takes a planet of the covenant drawn; the far one has
     // none listed, so it yields nothing.
@@ -304,8 +309,8 @@ TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOn
 {
     ASSERT_GT(gGameRules->getNumCovenantDefinitions(), 1);
     Covenant* meravin = addCovenant(1.0f);
-    meravin->definitionEntry = gDatabase->findEntry("RaceMeravin");
-    ASSERT_NE(meravin->definitionEntry, nullptr);
+    meravin->setDefinition("RaceMeravin");
+    ASSERT_NE(meravin->getDefinitionEntry(), nullptr);
     EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin"), meravin);
     EXPECT_EQ(game().findCovenantByDefinitionName("GameSystem"), nullptr) << "not a covenant entry";
     EXPECT_EQ(game().findCovenantByDefinitionName("NoSuchRace"), nullptr);
@@ -317,7 +322,7 @@ TEST_F(GameCovenantsTest, DefinitionsAreFoundByNameAndNewCovenantsTakeAnUnusedOn
     const int count = gGameRules->getNumCovenantDefinitions();
     CovenantDefinition* left = gGameRules->getCovenantDefinition(count - 1);
     for (int i = 0; i < count - 1; ++i)
-        addCovenant(1.0f)->definitionEntry = gGameRules->getCovenantDefinition(i)->getDatabaseEntry();
+        addCovenant(1.0f)->setDefinitionIndex(i);
     left->minDifficultyLevel = 0;
     left->rebels = false;
     EXPECT_EQ(game().pickUnusedCovenantDefinition(false), left);
@@ -337,12 +342,12 @@ TEST_F(GameCovenantsTest, ReusableSlotPrefersADestroyedCovenantThePlayersNeverMe
     EXPECT_EQ(game().findReusableCovenantSlot(), -1);
 
     metThenGone->destroyed = true;
-    metThenGone->metCovenants.push_back(players->index);
-    EXPECT_EQ(game().findReusableCovenantSlot(), metThenGone->index);
+    metThenGone->setTreaty(players->covenantIndex, CovenantTreatyPeace);
+    EXPECT_EQ(game().findReusableCovenantSlot(), metThenGone->covenantIndex);
 
     Covenant* unmetGone = addCovenant(1.0f);
     unmetGone->destroyed = true;
-    EXPECT_EQ(game().findReusableCovenantSlot(), unmetGone->index);
+    EXPECT_EQ(game().findReusableCovenantSlot(), unmetGone->covenantIndex);
 }
 
 TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
@@ -357,17 +362,17 @@ TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
     game().addCovenant(nullptr);
     EXPECT_EQ(game().getNumCovenants(), 0);
     Covenant* computer = addCovenant(1.0f);
-    EXPECT_EQ(computer->index, 0);
+    EXPECT_EQ(computer->covenantIndex, 0);
     EXPECT_EQ(computer->getTotalInfluence(), 0) << "a computer-run covenant takes nothing";
     EXPECT_TRUE(game().storedCovenantPending);
 
     Covenant* players = addCovenant(1.0f, true);
-    EXPECT_EQ(players->index, 1);
+    EXPECT_EQ(players->covenantIndex, 1);
     EXPECT_EQ(players->getTotalInfluence(), 10);
     EXPECT_EQ(players->getTreaty(computer), CovenantTreatyAlliance);
     EXPECT_EQ(players->getTreaty(players), CovenantTreatyWar);
     EXPECT_EQ(players->getTradeRoute(1), 3);
-    EXPECT_EQ(players->targetCovenantIndex, 1);
+    EXPECT_EQ(players->raidTargetIndex, 1);
     EXPECT_FALSE(game().storedCovenantPending);
 
     Covenant* later = addCovenant(1.0f, true);
@@ -493,21 +498,21 @@ TEST_F(GameCovenantsTest, ADestroyedCovenantsTreatiesAndRoutesResetBothWays)
     setTreatyBothWays(gone, other, CovenantTreatyWar);
     setTreatyBothWays(gone, third, CovenantTreatyAlliance);
     setTreatyBothWays(other, third, CovenantTreatyWar);
-    gone->setTradeRoute(other->index, 4);
-    other->setTradeRoute(gone->index, 4);
-    other->setTradeRoute(third->index, 2);
+    gone->setTradeRoute(other->covenantIndex, 4);
+    other->setTradeRoute(gone->covenantIndex, 4);
+    other->setTradeRoute(third->covenantIndex, 2);
 
-    game().resetTreatiesOf(gone->index);
-    game().resetTradeRoutesOf(gone->index);
+    game().resetTreatiesOf(gone->covenantIndex);
+    game().resetTradeRoutesOf(gone->covenantIndex);
     game().resetTreatiesOf(99);
     for (Covenant* c : {other, third}) {
         EXPECT_EQ(gone->getTreaty(c), CovenantTreatyPeace);
         EXPECT_EQ(c->getTreaty(gone), CovenantTreatyPeace);
-        EXPECT_EQ(gone->getTradeRoute(c->index), 0);
-        EXPECT_EQ(c->getTradeRoute(gone->index), 0);
+        EXPECT_EQ(gone->getTradeRoute(c->covenantIndex), 0);
+        EXPECT_EQ(c->getTradeRoute(gone->covenantIndex), 0);
     }
     EXPECT_EQ(other->getTreaty(third), CovenantTreatyWar) << "other pairs keep theirs";
-    EXPECT_EQ(other->getTradeRoute(third->index), 2);
+    EXPECT_EQ(other->getTradeRoute(third->covenantIndex), 2);
 }
 
 TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
@@ -517,7 +522,7 @@ TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
     Covenant* c = addCovenant(1.0f);
     auto member = [&](Covenant* covenant) {
         auto* entity = new Entity;
-        entity->setCovenantIndex(covenant->index);
+        entity->setCovenantIndex(covenant->covenantIndex);
         EXPECT_NE(game().addEntity(entity), -1);
         return entity;
     };

@@ -39,9 +39,8 @@ class GameMessagesTest : public testing::Test {
     Covenant* addCovenant(const String& name)
     {
         auto* covenant = new Covenant;
-        covenant->index = game().getNumCovenants();
+        covenant->covenantIndex = game().getNumCovenants();
         covenant->name = name;
-        covenant->treaties.resize(8, 0);
         game().covenants.push_back(covenant);
         game().numCovenants = game().getNumCovenants();
         return covenant;
@@ -51,7 +50,7 @@ class GameMessagesTest : public testing::Test {
     {
         Player* player = world.addPlayer(position);
         if (player && covenant)
-            player->setCovenantIndex(covenant->index);
+            player->setCovenantIndex(covenant->covenantIndex);
         return player;
     }
     const std::vector<String>& linesOf(const Player* player) { return world.connection.linesOf(player); }
@@ -137,11 +136,11 @@ TEST_F(GameMessagesTest, DropRuleAndRetyping)
         }
     }
 
-    foreign->treaties[own->index] = CovenantTreatyAlliance;
-    own->treaties[foreign->index] = CovenantTreatyAlliance;
+    foreign->setTreaty(own->covenantIndex, CovenantTreatyAlliance);
+    own->setTreaty(foreign->covenantIndex, CovenantTreatyAlliance);
     Covenant* stranger = addCovenant("Far");
     Covenant* met = addCovenant("Met");
-    met->metCovenants.push_back(own->index);
+    met->setTreaty(own->covenantIndex, CovenantTreatyPeace);
     Case retypes[] = {
         {false, 0, own, true, "msg 2 \"t\" 1 0 0 -1"},
         {false, 0, foreign, true, "msg 3 \"t\" 1 0 1 -1"},
@@ -233,7 +232,7 @@ TEST_F(GameMessagesTest, RelationMessagesPassTheTreatyFilter)
     for (const Case& c : cases) {
         world.connection.clear();
         // Only the third covenant, which takes part in the test alone, holds it.
-        third->treaties[own->index] = c.treaty;
+        third->setTreaty(own->covenantIndex, c.treaty);
         game().broadcastRelationMessage(other, nullptr, third, "t", c.filter, 4);
         if (c.passes) {
             ASSERT_EQ(linesOf(player).size(), 1u) << c.treaty << " " << c.filter;
@@ -249,7 +248,7 @@ TEST_F(GameMessagesTest, LifestoneWarningsByFraction)
     Covenant* covenant = addCovenant("Ours");
     Player* player = world.addPlayer(Position());
     ASSERT_NE(player, nullptr);
-    String name = game().getCovenantName(covenant->index);
+    String name = game().getCovenantName(covenant->covenantIndex);
     struct Case {
         float fraction;
         const char* key; // null: nothing said
@@ -259,7 +258,7 @@ TEST_F(GameMessagesTest, LifestoneWarningsByFraction)
                  {0.5f, nullptr}};
     for (const Case& c : cases) {
         world.connection.clear();
-        EXPECT_EQ(game().announceLifestoneDanger(covenant->index, c.fraction), covenant);
+        EXPECT_EQ(game().announceLifestoneDanger(covenant->covenantIndex, c.fraction), covenant);
         if (c.key) {
             ASSERT_EQ(linesOf(player).size(), 1u) << c.fraction;
             EXPECT_EQ(linesOf(player)[0], Game::makeMessageLine(name + " " + c.key, 3, true, 0, -1, -1));
@@ -269,7 +268,7 @@ TEST_F(GameMessagesTest, LifestoneWarningsByFraction)
     }
     world.connection.clear();
     covenant->destroyed = true;
-    game().announceLifestoneDanger(covenant->index, 0.1f);
+    game().announceLifestoneDanger(covenant->covenantIndex, 0.1f);
     EXPECT_EQ(game().announceLifestoneDanger(99, 0.1f), nullptr);
     EXPECT_TRUE(linesOf(player).empty());
 }

@@ -35,7 +35,7 @@ class GameSettingsTest : public testing::Test {
     {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new Covenant;
-            covenant->index = game().getNumCovenants();
+            covenant->covenantIndex = game().getNumCovenants();
             game().covenants.push_back(covenant);
         }
         game().numCovenants = game().getNumCovenants();

@@ -6,15 +6,16 @@
 #include <cmath>
 #include <set>
 
+#include "core/Color.h"
 #include "core/EventSystem.h"
+#include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
-#include "core/Color.h"
-#include "server/creatures/Actor.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -56,7 +57,7 @@ class GameTest : public testing::Test {
     Covenant* addCovenant(int statValue, bool destroyed = false)
     {
         auto* covenant = new Covenant;
-        covenant->index = game().getNumCovenants();
+        covenant->covenantIndex = game().getNumCovenants();
         covenant->setStat(CovenantStatMoney, statValue);
         covenant->destroyed = destroyed;
         game().covenants.push_back(covenant);
@@ -163,8 +164,8 @@ TEST_F(GameTest, CovenantStatsOverLiveCovenants)
     EXPECT_EQ(game().getCovenantStatHigh(CovenantStatMoney), 11);
 
     // Absolute influence reads the four influence parts, not the stored stat.
-    game().covenants[0]->influence[0] = 4;
-    game().covenants[0]->influence[3] = 5;
+    game().covenants[0]->influence.amounts[0] = 4;
+    game().covenants[0]->influence.amounts[3] = 5;
     game().covenants[0]->setStat(CovenantStatAbsoluteInfluence, 77);
     EXPECT_EQ(game().getCovenantStatHigh(CovenantStatAbsoluteInfluence), 9);
     EXPECT_EQ(game().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
@@ -195,14 +196,14 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     for (const Case& c : cases) {
         game().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
         for (Covenant* covenant : game().covenants)
-            covenant->money = 0;
+            covenant->setStat(CovenantStatMoney, 0);
         for (int owner : c.owners)
             game().setJumpGateOwner(owner, level, true);
         EXPECT_EQ(game().countJumpGateOwners(level), static_cast<int>(c.owners.size())) << c.name;
         EXPECT_EQ(game().payJumpGateOwners(c.amount, level), c.paid) << c.name;
         for (int owner : c.owners)
-            EXPECT_EQ(game().covenants[owner]->money, c.share) << c.name;
-        EXPECT_EQ(game().covenants[39]->money, 0) << c.name;
+            EXPECT_EQ(game().covenants[owner]->getStat(CovenantStatMoney), c.share) << c.name;
+        EXPECT_EQ(game().covenants[39]->getStat(CovenantStatMoney), 0) << c.name;
     }
 
     // Covenants 31 and above have no owner bit: nothing is set, counted or
@@ -214,11 +215,11 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     EXPECT_FALSE(game().isJumpGateOwner(31, level));
     game().jumpGateOwners[level] = -1; // every bit, as a damaged record could hold
     for (Covenant* covenant : game().covenants)
-        covenant->money = 0;
+        covenant->setStat(CovenantStatMoney, 0);
     EXPECT_EQ(game().countJumpGateOwners(level), 31);
     EXPECT_TRUE(game().payJumpGateOwners(31, level));
-    EXPECT_EQ(game().covenants[30]->money, 1);
-    EXPECT_EQ(game().covenants[31]->money, 0);
+    EXPECT_EQ(game().covenants[30]->getStat(CovenantStatMoney), 1);
+    EXPECT_EQ(game().covenants[31]->getStat(CovenantStatMoney), 0);
 
     for (int bad : {-1, gWorld->getNumLevels(), 1 << 20}) {
         EXPECT_EQ(game().countJumpGateOwners(bad), 0) << bad;
@@ -232,8 +233,10 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
     Covenant* payer = addCovenant(0);
     Covenant* friendly = addCovenant(0);
     Covenant* hostile = addCovenant(0);
-    friendly->relations.assign(3, 90.0f);
-    hostile->relations.assign(3, 10.0f);
+    for (int i = 0; i < 3; ++i) {
+        friendly->setRelation(i, 90.0f);
+        hostile->setRelation(i, 10.0f);
+    }
     const int level = 1;
     const int monsterLevel = game().getMonsterLevel(level);
     auto share = [&](float relation, int owners) {
@@ -242,8 +245,8 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
     game().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
     EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(gGameRules->relationForJumpGateEmptySystem, 1))));
-    game().setJumpGateOwner(friendly->index, level, true);
-    game().setJumpGateOwner(hostile->index, level, true);
+    game().setJumpGateOwner(friendly->covenantIndex, level, true);
+    game().setJumpGateOwner(hostile->covenantIndex, level, true);
     // Each owner's share is computed with the count of both.
     EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(90.0f, 2) + share(10.0f, 2))));
@@ -252,7 +255,7 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
     EXPECT_EQ(game().getJumpGatePrice(payer, -1, nullptr), 0);
 
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
-    player->setCovenantIndex(payer->index);
+    player->setCovenantIndex(payer->covenantIndex);
     EXPECT_EQ(game().getJumpGatePriceFor(player, level), game().getJumpGatePrice(payer, level, nullptr));
     player->boundGateLevel = level;
     EXPECT_EQ(game().getJumpGatePriceFor(player, level), 0);
@@ -453,10 +456,10 @@ TEST_F(GameTest, EntitiesReachTheGameAsTheirWorld)
     EXPECT_EQ(world.connection.linesOf(near).size(), 2u);
 
     Covenant* covenant = addCovenant(0);
-    near->setCovenantIndex(covenant->index);
+    near->setCovenantIndex(covenant->covenantIndex);
     EXPECT_EQ(near->getCovenant(), covenant);
     EXPECT_EQ(game().getPlayerCovenant(), covenant);
-    EXPECT_EQ(game().getPlayerCovenantIndex(), covenant->index);
+    EXPECT_EQ(game().getPlayerCovenantIndex(), covenant->covenantIndex);
 
     near->playSound("ping", 10.0f, 0);
     EXPECT_EQ(world.connection.sounds, std::vector<String>{"ping"});
@@ -822,9 +825,10 @@ TEST_F(GameTest, CatchUpRatioAgainstTheStrongestLiveCovenant)
     const float cap = gGameRules->maxCovenantPowerQuestRewardMult;
     ASSERT_GE(cap, 1.5f); // the rows below need a cap between their ratios
     ASSERT_LT(cap, 100.0f);
-    const float powers[] = {30.0f, 20.0f, 0.0f, 0.3f, 3000.0f};
-    for (float power : powers)
-        addCovenant(0)->totalPower = power;
+    // Every shipped power multiplier is 1: the House power is the total.
+    const int powers[] = {3000, 2000, 0, 3, 300000};
+    for (int power : powers)
+        addCovenant(0)->setPower(CovenantPowerHouse, power);
     game().covenants[4]->destroyed = true; // the strongest no longer counts
     struct Case {
         const char* name;
@@ -868,7 +872,13 @@ TEST_F(GameTest, PersistentChoicesKeepComputerRunCovenantsAndAllies)
     Covenant* players = addCovenant(0);
     players->playerControlled = true;
     Covenant* loner = addCovenant(0);
-    loner->allowsAlliance = false;
+    // A covenant needs a definition to allow a treaty.
+    CovenantDefinition anyTreaty;
+    computer->definition = &anyTreaty;
+    players->definition = &anyTreaty;
+    CovenantDefinition noAlliance;
+    noAlliance.relationForAlliance = 101.0f; // out of reach
+    loner->definition = &noAlliance;
 
     Covenant* a = computer;
     Covenant* b = computer;

@@ -174,7 +174,7 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
 
     // An NPC of a covenant is no loss to the town.
     auto* covenant = new Covenant;
-    covenant->index = 0;
+    covenant->covenantIndex = 0;
     game().covenants.push_back(covenant);
     game().numCovenants = 1;
     Actor* member = addNpc(-1, NpcTypeNormal, Position(0, victimAt));
@@ -192,7 +192,7 @@ TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)
     CovenantDefinition definition;
     definition.legendChangePlanetDestroyed = 4.0f;
     auto* covenant = new Covenant;
-    covenant->index = 0;
+    covenant->covenantIndex = 0;
     covenant->definition = &definition;
     game().covenants.push_back(covenant);
     game().numCovenants = 1;
@@ -285,7 +285,7 @@ TEST_F(GameTownTest, AHardcoreDeathEndsTheCovenantAndTheMainNpcsWhenTheRulesSayS
         Actor* mainNpcs[] = {addNpc(0, NpcTypeWarmaster), addNpc(1, NpcTypeApothecary), addNpc(2, NpcTypeSteward)};
         Actor* tutor = addNpc(3, NpcTypeTutor);
         auto* covenant = new Covenant;
-        covenant->index = 0;
+        covenant->covenantIndex = 0;
         covenant->setStat(CovenantStatLifeStone, 40);
         game().covenants.push_back(covenant);
         game().numCovenants = 1;

@@ -57,7 +57,7 @@ class ItemSearchTest : public testing::Test {
         playersCovenant = addCovenant(true);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
-        player->setCovenantIndex(playersCovenant->index);
+        player->setCovenantIndex(playersCovenant->covenantIndex);
     }
 
     Covenant* addCovenant(bool playerControlled = false)
@@ -92,7 +92,7 @@ class ItemSearchTest : public testing::Test {
         vendor->setHealth(10);
         vendor->setPosition(Position(1, Vector2(200.0f, 200.0f)));
         if (covenant)
-            vendor->setCovenantIndex(covenant->index);
+            vendor->setCovenantIndex(covenant->covenantIndex);
         int slot = 4;
         for (const auto& item : stock) {
             ItemBase* made = SpawnSystem::newItem(item.first);
@@ -248,7 +248,7 @@ TEST_F(ItemSearchTest, NothingIsChargedWithoutASearchForAQuestThePlayerHolds)
 TEST_F(ItemSearchTest, EveryMatchingItemOfEveryLivingVendorIsReported)
 {
     Covenant* met = addCovenant();
-    met->metCovenants.push_back(playersCovenant->index);
+    met->setTreaty(playersCovenant->covenantIndex, CovenantTreatyPeace);
     addVendor("Ann", nullptr, {{gizmo, 6}, {widget, 9}, {gizmo, 5}});
     addVendor("Low", nullptr, {{gizmo, 4}});
     Vendor* dead = addVendor("Dead", nullptr, {{gizmo, 9}});
@@ -401,15 +401,15 @@ TEST_F(ItemSearchTest, AGateFeeIsTakenOnlyWhenTheJumpGoesAhead)
     for (const Case& c : cases) {
         world.connection.clear();
         gGameRules->vendorsUseRealMoney = c.realMoney;
-        game().setJumpGateOwner(owner->index, level, c.owned);
-        owner->money = 0;
+        game().setJumpGateOwner(owner->covenantIndex, level, c.owned);
+        owner->setStat(CovenantStatMoney, 0);
         const int price = game().getJumpGatePriceFor(player, level);
         ASSERT_GT(price, 0) << c.name;
         player->setStat(StatMoney, price - c.shortBy);
 
         EXPECT_EQ(game().payGateFee(player, level), c.allowed) << c.name;
         EXPECT_EQ(money(), c.charged ? 0 : price - c.shortBy) << c.name;
-        EXPECT_EQ(owner->money, c.charged && c.realMoney ? price : 0) << c.name;
+        EXPECT_EQ(owner->getStat(CovenantStatMoney), c.charged && c.realMoney ? price : 0) << c.name;
         EXPECT_EQ(countLines("CantAffordGate"), c.shortBy > 0 ? 1 : 0) << c.name;
     }
 

@@ -112,10 +112,13 @@ TEST_F(LevelRecordsTest, TheFarEdgeLiesAcrossTheLevelFromTheTownCentre)
 
 TEST_F(LevelRecordsTest, NettingLeavesEachSideOnlyTheDifference)
 {
-    Array<TradeItem> items = {item(0, TradeItemCrystals, 100),     item(0, TradeItemCrystals, 50),
-                              item(1, TradeItemCrystals, 120),     item(1, TradeItemInfluence, 7),
-                              item(0, TradeItemItem, place(2, 3)), item(0, TradeItemCovenantMoney, 40),
-                              item(1, TradeItemCovenantMoney, 40)};
+    Array<TradeItem> items = {item(0, TradeGold, 100),
+                              item(0, TradeGold, 50),
+                              item(1, TradeGold, 120),
+                              item(1, TradeInfluence, 7),
+                              item(0, TradeInventoryItem, place(2, 3)),
+                              item(0, TradeCrystals, 40),
+                              item(1, TradeCrystals, 40)};
     game().netTradeItems(items);
     const int expected[] = {0, 30, 0, 7, place(2, 3), 0, 0};
     ASSERT_EQ(items.size(), 7u) << "items that fall to 0 stay";
@@ -136,27 +139,25 @@ TEST_F(LevelRecordsTest, EachGiverMustPayWhatItGivesInAll)
         Array<TradeItem> items;
         bool pays;
     } cases[] = {
-        {"crystals the first holds", {item(0, TradeItemCrystals, 100)}, true},
-        {"more crystals than the first holds", {item(0, TradeItemCrystals, 101)}, false},
-        {"two items together more than held",
-         {item(0, TradeItemCrystals, 60), item(0, TradeItemCrystals, 60)},
-         false},
-        {"the second pays its own", {item(0, TradeItemCrystals, 60), item(1, TradeItemCrystals, 900)}, true},
-        {"a rich first does not pay for the second", {item(1, TradeItemCrystals, 1001)}, false},
+        {"crystals the first holds", {item(0, TradeGold, 100)}, true},
+        {"more crystals than the first holds", {item(0, TradeGold, 101)}, false},
+        {"two items together more than held", {item(0, TradeGold, 60), item(0, TradeGold, 60)}, false},
+        {"the second pays its own", {item(0, TradeGold, 60), item(1, TradeGold, 900)}, true},
+        {"a rich first does not pay for the second", {item(1, TradeGold, 1001)}, false},
         {"worn items at two places",
-         {item(0, TradeItemItem, place(1, chest)), item(0, TradeItemItem, place(1, chest + 1))},
+         {item(0, TradeInventoryItem, place(1, chest)), item(0, TradeInventoryItem, place(1, chest + 1))},
          true},
-        {"an empty place", {item(0, TradeItemItem, place(1, chest + 2))}, false},
+        {"an empty place", {item(0, TradeInventoryItem, place(1, chest + 2))}, false},
         {"one place named twice",
-         {item(0, TradeItemItem, place(1, chest)), item(0, TradeItemItem, place(1, chest))},
+         {item(0, TradeInventoryItem, place(1, chest)), item(0, TradeInventoryItem, place(1, chest))},
          false},
-        {"a negative amount that would take from the other", {item(0, TradeItemCrystals, -50)}, false},
-        {"a netted amount of 0", {item(0, TradeItemCrystals, 0), item(1, TradeItemCrystals, 0)}, true},
-        {"other kinds always pass", {item(0, TradeItemInfluence, 1000000)}, true},
+        {"a negative amount that would take from the other", {item(0, TradeGold, -50)}, false},
+        {"a netted amount of 0", {item(0, TradeGold, 0), item(1, TradeGold, 0)}, true},
+        {"other kinds always pass", {item(0, TradeInfluence, 1000000)}, true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(game().canSidesPay(c.items, &first, &second), c.pays) << c.name;
-    EXPECT_FALSE(game().canSidesPay({item(1, TradeItemCrystals, 1)}, &first, nullptr)) << "no second party";
+    EXPECT_FALSE(game().canSidesPay({item(1, TradeGold, 1)}, &first, nullptr)) << "no second party";
 }
 
 TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
@@ -191,14 +192,14 @@ TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
 TEST_F(LevelRecordsTest, InfluenceLostIsCappedByWhatTheCovenantHas)
 {
     auto* poor = new Covenant;
-    poor->influence[0] = 4;
+    poor->influence.amounts[0] = 4;
     game().addCovenant(poor);
     auto* rich = new Covenant;
-    rich->influence[0] = 16;
+    rich->influence.amounts[0] = 16;
     game().addCovenant(rich);
     // The average is 10; a factor of 1 asks for 10.
     EXPECT_EQ(game().loseInfluence(poor, 1.0f, 1.0f), 4);
-    EXPECT_EQ(poor->influence[3], -4);
+    EXPECT_EQ(poor->influence.amounts[3], -4);
     EXPECT_EQ(poor->getTotalInfluence(), 0);
     EXPECT_EQ(game().loseInfluence(nullptr, 1.0f, 1.0f), 0);
 

@@ -139,7 +139,6 @@ class PersistentGalaxyTest : public testing::Test {
         auto* covenant = new Covenant;
         covenant->definition = definition(definitionName);
         EXPECT_NE(covenant->definition, nullptr) << definitionName;
-        covenant->definitionEntry = covenant->definition ? covenant->definition->getDatabaseEntry() : nullptr;
         covenant->name = definitionName;
         covenant->playerControlled = playerControlled;
         game().addCovenant(covenant);
@@ -777,7 +776,7 @@ TEST_F(PersistentGalaxyTest, RememberedRelationsStayInBounds)
     } steps[] = {{8.0f, 4.0f},       {100.0f, 10.0f},         {-6.0f, 7.0f},
                  {-1000.0f, -10.0f}, {std::nanf(""), -10.0f}, {3.0f, -8.5f}};
     for (const Step& s : steps) {
-        game().getCovenant(0)->changeRelation(1, s.change, s.change > 0.0f, nullptr, 0);
+        game().getCovenant(0)->changeRelationWithCause(1, s.change, s.change > 0.0f, nullptr, 0);
         const PersistentCovenant* record = galaxy->getCovenantRecord(definitionIndex("RaceMeravin"), false);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(static_cast<int>(record->relations.size()), gGameRules->getNumCovenantDefinitions());
@@ -818,8 +817,8 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
     Covenant* players = addCovenant("RacePlayer", true);
     TestPlayer* player = world.addPlayer(Position(1, Vector2(50.0f, 50.0f)));
     ASSERT_NE(player, nullptr);
-    player->setCovenantIndex(players->index);
-    ASSERT_EQ(game().getPlayerCovenantIndex(), players->index);
+    player->setCovenantIndex(players->covenantIndex);
+    ASSERT_EQ(game().getPlayerCovenantIndex(), players->covenantIndex);
     Covenant* winner = addCovenant("RaceMeravin");
     Covenant* loser = addCovenant("RaceHraskeld");
     Covenant* gone = addCovenant("RaceOphiran");
@@ -846,8 +845,8 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
         "GameSystemFlatGalaxy overrides GameSystem\n{\n    PersistentMinEffect 1\n    PersistentMaxEffect 1\n"
         "    PersistentCovenantMinWinPoints 0\n}\n");
     galaxy->reset();
-    winner->changeRelation(loser->index, -100.0f, false, nullptr, 0);
-    loser->changeRelation(winner->index, -100.0f, false, nullptr, 0);
+    winner->changeRelationWithCause(loser->covenantIndex, -100.0f, false, nullptr, 0);
+    loser->changeRelationWithCause(winner->covenantIndex, -100.0f, false, nullptr, 0);
     Covenant* first = winner;
     Covenant* second = winner;
     galaxy->pickPairByHighMemory(game().covenants, first, second);

@@ -36,7 +36,7 @@ class PlanetEconomyTest : public PlanetFixture {
     {
         Covenant* covenant = makeCovenant("TestRace", covenantLevel);
         Actor* planet = makePlanet();
-        planet->setCovenantIndex(covenant->index);
+        planet->setCovenantIndex(covenant->covenantIndex);
         if (out)
             *out = covenant;
         return planet;
@@ -55,7 +55,7 @@ TEST_F(PlanetEconomyTest, MaximumPopulationCountsSizeRaceBonusAndTheForeignMinim
     EXPECT_FLOAT_EQ(planet->getMaxPopulation(plain), 200.0f);
     // "MinLevel" 3 is above a foreign level-2 covenant, not above its owner.
     EXPECT_FLOAT_EQ(planet->getMaxPopulation(low), 0.0f);
-    planet->setCovenantIndex(low->index);
+    planet->setCovenantIndex(low->covenantIndex);
     EXPECT_FLOAT_EQ(planet->getMaxPopulation(low), 240.0f);
     // A station is no planet.
     EXPECT_FLOAT_EQ(makeActor("TestStation", Position(1, Vector2(0, 0)))->getMaxPopulation(high), 0.0f);
@@ -87,7 +87,7 @@ TEST_F(PlanetEconomyTest, ProductionsFollowPopulationCovenantAndLevel)
         SCOPED_TRACE(c.what);
         Actor* planet = makeActor("TestPlanet", Position(1, Vector2(500.0f, 500.0f)), c.planetLevel);
         if (c.covenantLevel > 0)
-            planet->setCovenantIndex(makeCovenant("TestRace", c.covenantLevel)->index);
+            planet->setCovenantIndex(makeCovenant("TestRace", c.covenantLevel)->covenantIndex);
         EXPECT_FLOAT_EQ(planet->getFoodProduction(c.population), c.food);
         EXPECT_FLOAT_EQ(planet->getMineralsProduction(c.population, c.useLevel), c.minerals);
         EXPECT_FLOAT_EQ(planet->getTechnologyProduction(c.population, c.useLevel), c.technology);
@@ -104,12 +104,12 @@ TEST_F(PlanetEconomyTest, ACovenantBehindTheStrongestGetsItsBehindBonus)
     gGameRules->covenantBehindBonusMoney = 5.0f;
     Covenant* strongest = makeCovenant("TestRaceBehind", 1);
     Covenant* behind = makeCovenant("TestRaceBehind", 1);
-    strongest->totalPower = 100.0f;
-    behind->totalPower = 10.0f;
+    strongest->setPower(CovenantPowerHouse, 100);
+    behind->setPower(CovenantPowerHouse, 10);
     Actor* ahead = makePlanet();
-    ahead->setCovenantIndex(strongest->index);
+    ahead->setCovenantIndex(strongest->covenantIndex);
     Actor* trailing = makeActor("TestPlanet", Position(2, Vector2(100.0f, 100.0f)));
-    trailing->setCovenantIndex(behind->index);
+    trailing->setCovenantIndex(behind->covenantIndex);
     EXPECT_FLOAT_EQ(ahead->getFoodProduction(10.0f), 40.0f);
     EXPECT_FLOAT_EQ(ahead->getMineralsProduction(10.0f, false), 14.0f);
     EXPECT_FLOAT_EQ(trailing->getFoodProduction(10.0f), 80.0f);
@@ -197,7 +197,8 @@ TEST_F(PlanetEconomyTest, AStarvingLastPlanetIsHeldAtAQuarterUnlessGenocideIsOnI
         Covenant* covenant = nullptr;
         Actor* planet = ownedPlanet(3, &covenant);
         if (c.secondPlanet)
-            makeActor("TestPlanet", Position(2, Vector2(100.0f, 100.0f)))->setCovenantIndex(covenant->index);
+            makeActor("TestPlanet", Position(2, Vector2(100.0f, 100.0f)))
+                ->setCovenantIndex(covenant->covenantIndex);
         if (c.genocide)
             planet->addStatusEffectByName("TestGenocide", planet, 1, false);
         planet->setPopulation(c.population, true);

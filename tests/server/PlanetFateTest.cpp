@@ -72,7 +72,7 @@ TEST_F(PlanetFateTest, TypeChangesHonourTheirLimitsAndSwapTheEnhancements)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Actor* subject = makeActor("TestPlanet", Position(2, Vector2(300.0f, 300.0f)));
-        subject->setCovenantIndex(owner->index);
+        subject->setCovenantIndex(owner->covenantIndex);
         world.connection.clear();
         subject->changePlanetType(c.type, c.onlyWorse, c.onlyBetter, String(), false);
         const bool changed = String(c.resultType) != "TestPlanetType";
@@ -88,7 +88,7 @@ TEST_F(PlanetFateTest, TypeChangesHonourTheirLimitsAndSwapTheEnhancements)
     planet->changePlanetType("TestPlanetTypeBetter", false, false, "TerraformedX", true);
     EXPECT_EQ(planet->planetType, gGameRules->findPlanetType("TestPlanetTypeBetter"));
     EXPECT_TRUE(world.connection.linesOf(player).empty());
-    planet->setCovenantIndex(owner->index);
+    planet->setCovenantIndex(owner->covenantIndex);
     planet->changePlanetType("TestPlanetType", false, false, "TerraformedX", false);
     EXPECT_EQ(linesWith("TerraformedX"), 1);
 }
@@ -173,7 +173,7 @@ TEST_F(PlanetFateTest, ASubraceMonsterNearbyJoinsTheRecruitingPlanet)
     archetype->subracePlanetDestroyedChance = 0.5f;
     Covenant* recruiting = makeCovenant("TestRace", 3);
     const_cast<CovenantDefinition*>(recruiting->definition)->canRecruitMonsters = true;
-    planet->setCovenantIndex(recruiting->index);
+    planet->setCovenantIndex(recruiting->covenantIndex);
 
     Actor* far = makeActor("TestGuard", planet->getPosition() + Vector2(350.0f, 0.0f));
     Actor* unique = makeActor("TestGuard", planet->getPosition() + Vector2(20.0f, 0.0f));
@@ -181,7 +181,7 @@ TEST_F(PlanetFateTest, ASubraceMonsterNearbyJoinsTheRecruitingPlanet)
     Actor* plain = makeActor("TestGuard", planet->getPosition() + Vector2(40.0f, 0.0f));
     planet->recruitSubraceMonster();
     EXPECT_EQ(plain->getLeader(), planet);
-    EXPECT_EQ(plain->getCovenantIndex(), recruiting->index);
+    EXPECT_EQ(plain->getCovenantIndex(), recruiting->covenantIndex);
     EXPECT_EQ(unique->getLeader(), nullptr);
     EXPECT_EQ(far->getLeader(), nullptr);
 

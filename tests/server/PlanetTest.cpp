@@ -77,7 +77,7 @@ class PlanetTest : public ::testing::Test {
         while (game().countActiveCovenants() < count)
             makeCovenant(nullptr);
     }
-    int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->index); }
+    int planetsOf(const Covenant* covenant) { return world.planetsOf(covenant->covenantIndex); }
     String lastNews()
     {
         const std::vector<String>& lines = world.connection.linesOf(observer);
@@ -119,14 +119,14 @@ TEST_F(PlanetTest, ColonisingTakesOnlyAnUnownedPlanet)
     EXPECT_EQ(planet->getCovenant(), meravin);
     EXPECT_EQ(meravin->getHomePlanet(), planet);
     EXPECT_FALSE(planet->isFlagSet(11));
-    EXPECT_EQ(game().getLevelCovenantMask(1), 1u << meravin->index);
+    EXPECT_EQ(game().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
     const int population = planet->getStat(StatPopulation);
 
     EXPECT_FALSE(game().colonizePlanet(planet, ophiran, false));
     EXPECT_EQ(planet->getCovenant(), meravin);
     EXPECT_EQ(planet->getStat(StatPopulation), population);
     EXPECT_EQ(planetsOf(ophiran), 0);
-    EXPECT_EQ(game().getLevelCovenantMask(1), 1u << meravin->index);
+    EXPECT_EQ(game().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
 }
 
 TEST_F(PlanetTest, TheLevelMaskHasBitsForCovenantsZeroToThirtyOnly)
@@ -193,7 +193,7 @@ TEST_F(PlanetTest, ARaceSplitWithoutCivilWarMovesOnePlanet)
 
     ASSERT_TRUE(game().splitRace(parent));
     EXPECT_FALSE(dormant->destroyed);
-    EXPECT_EQ(dormant->definitionEntry->getName(), "RaceMeravinRebels");
+    EXPECT_EQ(dormant->getDefinitionEntry()->getName(), "RaceMeravinRebels");
     EXPECT_EQ(planetsOf(dormant), 1);
     EXPECT_EQ(planetsOf(parent), 3);
     // A quarter of the planets takes a quarter of the crystals.
@@ -272,7 +272,7 @@ TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
     for (int i = 0; i < 64 && leaving->getCovenant() == owner; ++i)
         game().planetLeavesCovenant(leaving);
     EXPECT_EQ(leaving->getCovenant(), taker);
-    EXPECT_EQ(game().getLevelCovenantMask(2), 1u << taker->index);
+    EXPECT_EQ(game().getLevelCovenantMask(2), 1u << taker->covenantIndex);
     EXPECT_FALSE(owner->destroyed);
     EXPECT_NE(lastNews().find("PlanetXLeftYForZ"), String::npos) << lastNews().c_str();
 

@@ -232,7 +232,7 @@ class PlanetFixture : public ::testing::Test {
         if (!player)
             return nullptr;
         player->setCovenant(players);
-        owner->setTreaty(players, CovenantTreatyPeace);
+        owner->setTreaty(players->covenantIndex, CovenantTreatyPeace);
         return players;
     }
     // How many of the player's lines hold the text.

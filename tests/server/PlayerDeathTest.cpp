@@ -42,6 +42,12 @@ String pack()
     return packWithDatabaseFile("death", "DeathTest.gdb", "Class", entries);
 }
 
+// A covenant whose members wait two seconds to rise.
+class FixedRezCovenant : public Covenant {
+  public:
+    float getResurrectionTime(const Entity*) const override { return 2.0f; }
+};
+
 class PlayerDeathTest : public SpawnWorldTest<SpawnSystem> {
   protected:
     void SetUp() override
@@ -148,8 +154,9 @@ TEST_F(PlayerDeathTest, LimitedLivesCountDownAndRunOutOnlyAlone)
         EXPECT_FALSE(player->isDead());
         EXPECT_EQ(player->getStat(StatLives), c.livesAfter);
         EXPECT_EQ(countLines("$$XLivesLeft") + countLines("$$OneLifeLeft"), c.notice[0] ? 1 : 0);
-        if (c.notice[0])
+        if (c.notice[0]) {
             EXPECT_EQ(countLines(c.notice), 1);
+        }
         EXPECT_EQ(countLines("BonusNoLivesLeft"), c.bonus ? 1 : 0);
         EXPECT_EQ(player->getStat(StatScore), c.bonus ? gGameRules->bonusNoLivesLeftScore : 0);
 
@@ -224,8 +231,9 @@ TEST_F(PlayerDeathTest, ADeathLeavesDebtAStoneAndALineUnlessAnIntactPodSavesTheP
         player->setHealth(player->getMaxHealth());
         const size_t stonesBefore = soulStones().size();
         ItemBase* pod = c.pod ? equip(c.pod) : nullptr;
-        if (c.pod)
+        if (c.pod) {
             ASSERT_NE(pod, nullptr);
+        }
         if (pod && c.broken)
             pod->setDurability(0);
         Actor* pirate = addPirate();
@@ -278,7 +286,7 @@ TEST_F(PlayerDeathTest, AKillByAnotherCovenantOfAFullCovenantCostsNoDebt)
     game().addCovenant(rival);
     player->setCovenant(own);
     Actor* pirate = addPirate();
-    pirate->setCovenantIndex(rival->index);
+    pirate->setCovenantIndex(rival->covenantIndex);
     ASSERT_EQ(pirate->getCovenant(), rival);
 
     die(pirate);
@@ -289,15 +297,14 @@ TEST_F(PlayerDeathTest, AKillByAnotherCovenantOfAFullCovenantCostsNoDebt)
 
 TEST_F(PlayerDeathTest, ResurrectingAtWarWaitsForTheCovenant)
 {
-    auto* own = new Covenant;
+    auto* own = new FixedRezCovenant;
     auto* rival = new Covenant;
     game().addCovenant(own);
     game().addCovenant(rival);
     player->setCovenant(own);
-    own->resurrectionTime = 2.0f;
     die(nullptr);
 
-    own->setTreaty(rival, CovenantTreatyWar);
+    own->setTreaty(rival->covenantIndex, CovenantTreatyWar);
     player->resurrectOrEscape();
     EXPECT_TRUE(player->isDead()) << "the return is queued";
     EXPECT_EQ(countLines(formatString("timer %d 2.000000 %d", player->getEntityNumber(), TimedActionResurrecting).c_str()),
@@ -307,7 +314,7 @@ TEST_F(PlayerDeathTest, ResurrectingAtWarWaitsForTheCovenant)
     EXPECT_FALSE(player->isDead());
 
     die(nullptr);
-    own->setTreaty(rival, CovenantTreatyPeace);
+    own->setTreaty(rival->covenantIndex, CovenantTreatyPeace);
     player->resurrectOrEscape();
     EXPECT_FALSE(player->isDead()) << "at peace the player comes back at once";
 }

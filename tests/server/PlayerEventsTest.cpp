@@ -155,7 +155,7 @@ TEST_F(PlayerEventsTest, ADeathIsAnnouncedByWhatKilledThePlayer)
     guards->name = "Guards";
     game().addCovenant(guards);
     Actor* guard = addActor("Warden", monsterType("Warden type", MonsterRarityNormal), true);
-    guard->setCovenantIndex(guards->index);
+    guard->setCovenantIndex(guards->covenantIndex);
     auto* trap = new Entity;
     trap->setEntityName("Spikes");
     ASSERT_NE(game().addEntity(trap), -1);

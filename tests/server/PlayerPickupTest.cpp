@@ -24,6 +24,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "HiddenQuestEntries.h"
 #include "PlayerTestHelpers.h"
 #include "VendorTestWorld.h"
 
@@ -640,7 +641,7 @@ class OrderTest : public PickupTest {
         vendor->setStat(StatLevel, 7);
         vendor->npc = true;
         vendor->archetype = &archetype;
-        vendor->setCovenantIndex(own->index);
+        vendor->setCovenantIndex(own->covenantIndex);
         ASSERT_NE(game().addEntity(vendor), -1);
         player->currentTarget = vendor;
         player->setStat(StatMoney, 100000);
@@ -648,13 +649,12 @@ class OrderTest : public PickupTest {
     Covenant* addCovenant(const char* race)
     {
         auto* covenant = new Covenant;
-        covenant->definitionEntry = entry(race);
-        covenant->definition = gGameRules->findCovenantDefinition(covenant->definitionEntry);
+        covenant->setDefinition(race);
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();
         return covenant;
     }
-    int bombPrice() { return gGameRules->getOrderBombCost(7, own->getRelationToward(target->index)); }
+    int bombPrice() { return gGameRules->getOrderBombCost(7, own->getRelation(target->covenantIndex)); }
     int crewPrice() { return gGameRules->getOrderNewCrewCost(7); }
     int countQuests()
     {
@@ -681,8 +681,8 @@ TEST_F(OrderTest, AnOrderIsPaidOnlyWhenItsQuestLandsInASlot)
         Entity* giver;
     };
     const Case cases[] = {
-        {"bomb", formatString("OrderBomb 0 %d", target->index), bombPrice(), "$$CantAffordOrderBomb$$",
-         vendor},
+        {"bomb", formatString("OrderBomb 0 %d", target->covenantIndex), bombPrice(),
+         "$$CantAffordOrderBomb$$", vendor},
         {"crew", "OrderNewCrew", crewPrice(), "$$CantAffordOrderNewCrew$$", nullptr},
     };
     auto emptySlots = [&] {
@@ -727,7 +727,7 @@ TEST_F(OrderTest, OrdersNeedAVendorInReachThatOffersThem)
     run("OrderNewCrew");
     run("OrderBomb 0 77");
     vendor->setPosition(Position(1, Vector2(160.0f, 100.0f)));
-    run(formatString("OrderBomb 0 %d", target->index));
+    run(formatString("OrderBomb 0 %d", target->covenantIndex));
     EXPECT_EQ(money(), 100000);
     EXPECT_EQ(countQuests(), quests);
 }
@@ -736,6 +736,10 @@ using vendortests::VendorTest;
 
 TEST_F(VendorTest, ABombOrderWithoutDeliveryQuestsChargesNothing)
 {
+    HiddenQuestEntries hidden({"QuestDeliveryNuclearBombUpFrontBought", "QuestDeliveryChemicalBombUpFrontBought",
+                               "QuestDeliveryBiologicalBombUpFrontBought", "QuestDeliveryWeaponsUpFrontBought",
+                               "QuestDeliveryZombiesUpFrontBought"});
+    ASSERT_TRUE(hidden.allHidden());
     Covenant* own = addCovenant("RaceHraskeld");
     Covenant* target = addCovenant("RaceMeravin");
     auto* planet = new Actor;
@@ -746,7 +750,7 @@ TEST_F(VendorTest, ABombOrderWithoutDeliveryQuestsChargesNothing)
     player->currentTarget = seller;
     player->setStat(StatMoney, 100000);
     world.connection.clear();
-    game().executeClientCommand(formatString("OrderBomb 0 %d", target->index), nullptr, player);
+    game().executeClientCommand(formatString("OrderBomb 0 %d", target->covenantIndex), nullptr, player);
     EXPECT_EQ(money(), 100000);
     EXPECT_TRUE(lines().empty());
 }

@@ -263,7 +263,7 @@ TEST_F(PlayerServicesTest, RecruitTakesACreatureInReachWithinTheLimits)
         {"a full covenant",
          [&] {
              for (int i = 0; i < gGameRules->maxRecruits; ++i)
-                 own->recruits.push_back(SafePtr<Entity>(addNpc(here)));
+                 own->addRecruit(addNpc(here));
          },
          true, false, "$$AlreadyHaveMaxCovenantRecruits$$", false, false},
     };
@@ -281,8 +281,9 @@ TEST_F(PlayerServicesTest, RecruitTakesACreatureInReachWithinTheLimits)
         EXPECT_EQ(candidate->getLeader() == player, c.follows);
         EXPECT_EQ(sentHome(candidate), c.recruited && !c.follows);
         EXPECT_EQ(countLines("$$"), c.refusal[0] ? 1 : 0);
-        if (c.refusal[0])
+        if (c.refusal[0]) {
             EXPECT_EQ(countLines(c.refusal), 1);
+        }
     }
 }
 
@@ -290,8 +291,8 @@ TEST_F(PlayerServicesTest, InviteKickoutAndRemoveNpcNameTheCovenantsOwn)
 {
     TestNpc* first = addNpc(here);
     TestNpc* second = addNpc(here);
-    own->recruits.push_back(SafePtr<Entity>(first));
-    own->recruits.push_back(SafePtr<Entity>(second));
+    own->addRecruit(first);
+    own->addRecruit(second);
 
     player->invite(1, 1);
     EXPECT_EQ(second->getLeader(), player);

@@ -392,11 +392,11 @@ TEST_F(PlayerTest, CovenantScreensOpenOnlyTheOwnCovenant)
     auto* other = new Covenant;
     world.game().addCovenant(other);
     member->setCovenant(own);
-    ASSERT_EQ(member->getCovenantIndex(), own->index);
+    ASSERT_EQ(member->getCovenantIndex(), own->covenantIndex);
 
-    member->setInteraction(InteractionCovenant, own->index);
+    member->setInteraction(InteractionCovenant, own->covenantIndex);
     EXPECT_EQ(member->getInventoryGroup(15), member->covenantStore.getOwnGroup(InventoryGroupIndexStash));
-    member->setInteraction(InteractionCovenant, other->index);
+    member->setInteraction(InteractionCovenant, other->covenantIndex);
     EXPECT_EQ(member->getInteractionCovenant(), other);
     EXPECT_EQ(member->getInventoryGroup(15), nullptr) << "another covenant's stash";
 }

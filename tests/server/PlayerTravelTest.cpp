@@ -47,7 +47,7 @@ class PlayerTravelTest : public testing::Test {
 
         player = world.addPlayer(Position(openLevel, Vector2(100.0f, 100.0f)), 10);
         ASSERT_NE(player, nullptr);
-        player->setCovenantIndex(own->index);
+        player->setCovenantIndex(own->covenantIndex);
         player->setRadius(1.0f);
         player->setStat(StatMoney, 1000);
         player->knownGates.build();
@@ -126,7 +126,7 @@ TEST_F(PlayerTravelTest, GateCommandsNeedAGateInUseWithinReach)
     Gate* farGate = addGate(GateTypeJumpGate, start + Vector2(60.0f, 0.0f));
     Gate* dungeonGate = addGate(GateTypeDungeon, start + Vector2(0.0f, 1.5f));
     Gate* ownGate = addGate(GateTypePlayer, start + Vector2(-1.5f, 0.0f));
-    ownGate->setCovenantIndex(own->index);
+    ownGate->setCovenantIndex(own->covenantIndex);
     Entity* crate = add(new Entity, start + Vector2(0.0f, -1.5f));
 
     struct Command {
@@ -135,7 +135,7 @@ TEST_F(PlayerTravelTest, GateCommandsNeedAGateInUseWithinReach)
     };
     const Command commands[] = {
         {formatString("gate %d", knownIndex), destinationGate->getPosition()},
-        {formatString("gateToCovenant %d", own->index), home->getPosition() + Vector2(200.0f, 0.0f)},
+        {formatString("gateToCovenant %d", own->covenantIndex), home->getPosition() + Vector2(200.0f, 0.0f)},
         {"gateTown 0", gWorld->townGatePositions[0]},
     };
     struct Case {
@@ -238,7 +238,7 @@ TEST_F(PlayerTravelTest, ASecondGateRemovesTheFirstPair)
     EXPECT_EQ(first->getTarget(), second);
     EXPECT_EQ(second->getTarget(), first);
     EXPECT_EQ(first->getGateType(), GateTypePlayer);
-    EXPECT_EQ(first->getCovenantIndex(), own->index);
+    EXPECT_EQ(first->getCovenantIndex(), own->covenantIndex);
     EXPECT_EQ(player->playerGatePosition.level, openLevel);
     EXPECT_EQ(second->getPosition().level, home->getPosition().level);
     EXPECT_EQ(player->raidGateEntities[0], nullptr) << "the raid pair is another pair";

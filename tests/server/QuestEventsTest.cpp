@@ -109,10 +109,10 @@ class QuestEventsTest : public testing::Test {
     Covenant* addCovenant(float power)
     {
         auto* covenant = new Covenant;
-        covenant->totalPower = power;
+        covenant->setPower(CovenantPowerHouse, static_cast<int>(power));
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();
-        covenant->name = formatString("Covenant%d", covenant->index);
+        covenant->name = formatString("Covenant%d", covenant->covenantIndex);
         return covenant;
     }
     Entity* addPlanet(Covenant* owner)
@@ -132,7 +132,7 @@ class QuestEventsTest : public testing::Test {
         actor->setPosition(position);
         EXPECT_NE(game().addEntity(actor), -1);
         if (covenant)
-            actor->setCovenantIndex(covenant->index);
+            actor->setCovenantIndex(covenant->covenantIndex);
         return actor;
     }
     Actor* addMonster(const Position& position, Covenant* covenant = nullptr)

@@ -270,7 +270,7 @@ TEST_F(StashTest, AStashWithNeitherFlagIsTheCovenantsOwn)
     auto* other = new Covenant;
     game().addCovenant(own);
     game().addCovenant(other);
-    player->setCovenantIndex(own->index);
+    player->setCovenantIndex(own->covenantIndex);
     const StashGroup got = stash->getInventory(16, player);
     EXPECT_EQ(got.covenant, own);
     EXPECT_EQ(got.inventory, nullptr);

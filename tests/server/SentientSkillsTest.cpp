@@ -169,8 +169,8 @@ TEST_F(SentientSkillsTest, HostilityLeavesOutItselfPeaceAlliesAndTheUnhurtable)
     shell->setMaxHealth(0);
     auto* covenant = new Covenant;
     game().addCovenant(covenant);
-    sentient->setCovenantIndex(covenant->index);
-    sameCovenant->setCovenantIndex(covenant->index);
+    sentient->setCovenantIndex(covenant->covenantIndex);
+    sameCovenant->setCovenantIndex(covenant->covenantIndex);
 
     struct Case {
         const char* what;
@@ -203,7 +203,7 @@ TEST_F(SentientSkillsTest, ItsCovenantRecalculatesWithIt)
     SteeredSentient* member = addSentient();
     auto* covenant = new CountingCovenant;
     game().addCovenant(covenant);
-    member->setCovenantIndex(covenant->index);
+    member->setCovenantIndex(covenant->covenantIndex);
     loner->recalculateStats(false);
     EXPECT_EQ(covenant->recalculations, 0);
     member->recalculateStats(false);
@@ -220,9 +220,9 @@ TEST_F(SentientSkillsTest, RaidQuestionsGoToTheCovenant)
     auto* target = new Covenant;
     game().addCovenant(own);
     game().addCovenant(target);
-    own->raidTargetIndex = target->index;
-    raider->setCovenantIndex(own->index);
-    other->setCovenantIndex(own->index);
+    own->raidTargetIndex = target->covenantIndex;
+    raider->setCovenantIndex(own->covenantIndex);
+    other->setCovenantIndex(own->covenantIndex);
     EXPECT_FALSE(raider->isCovenantRaiding()) << "the stand-in covenant keeps no raiders";
 
     ScopedValue<const Entity*> chosen(raid::raider, raider);

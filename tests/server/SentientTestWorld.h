@@ -58,6 +58,7 @@ SentientTestDouble
 SentientTestFlat
 {
     Type                StatusEffect
+    Forever             1
     StatChangeDefense   7
     StatChangeStrength  2
 }
@@ -153,6 +154,7 @@ SentientTestStrike
 {
     Type            Skill
     BasePriority    0.5
+    NeedsEnemy      1
 }
 SentientTestBlast
 {

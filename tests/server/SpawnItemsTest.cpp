@@ -183,12 +183,12 @@ TEST_F(SpawnTest, ACovenantItemNeedsItsCovenantAlive)
 {
     DatabaseEntry* race = gDatabase->findEntry("RaceMeravin");
     for (int i = 0; i < world.game().getNumCovenants(); ++i)
-        if (Covenant* other = world.game().getCovenant(i); other && other->definitionEntry == race)
+        if (Covenant* other = world.game().getCovenant(i); other && other->getDefinitionEntry() == race)
             other->destroyed = true;
     RandomItemRequest request = fixed("TestRaceCrew", 10, ItemRarityNormal);
     EXPECT_EQ(spawns->createRandomItem(request), nullptr);
     auto* covenant = new Covenant;
-    covenant->definitionEntry = race;
+    covenant->definition = gGameRules->findCovenantDefinition(race);
     world.game().addCovenant(covenant);
     std::unique_ptr<ItemBase> made(spawns->createRandomItem(request));
     EXPECT_NE(made, nullptr);

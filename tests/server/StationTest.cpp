@@ -27,7 +27,7 @@ class StationTest : public PlanetFixture {
     {
         owner = makeCovenant("TestRace", 3);
         planet = makePlanet();
-        planet->setCovenantIndex(owner->index);
+        planet->setCovenantIndex(owner->covenantIndex);
         station = makeActor("TestStation", planet->getPosition() + Vector2(10.0f, 0.0f));
         planet->addFollower(station, -1);
         ASSERT_EQ(station->getLeader(), planet);
@@ -35,7 +35,7 @@ class StationTest : public PlanetFixture {
         // owner.
         players = addPlayerAtPeaceWith(owner, planet->getPosition().level);
         ASSERT_NE(players, nullptr);
-        players->setTreaty(owner, CovenantTreatyPeace);
+        players->setTreaty(owner->covenantIndex, CovenantTreatyPeace);
         quest = new BuildRecordingQuest;
         quest->index = static_cast<int>(game().quests.size());
         game().quests.push_back(quest);

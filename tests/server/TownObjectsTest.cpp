@@ -252,7 +252,7 @@ TEST_F(TownObjectsTest, BeaconNeedsAnAlliedComputerRace)
     DatabaseEntry* race = gDatabase->getFirstEntryOfType(DbTypeCovenant);
     ASSERT_NE(race, nullptr);
     NoticeCovenant* covenant = addCovenant();
-    covenant->definitionEntry = race;
+    covenant->definition = gGameRules->findCovenantDefinition(race);
     const Position spot(1, Vector2(150.0f, 150.0f));
 
     // At peace only: refused, nothing placed.
@@ -266,7 +266,7 @@ TEST_F(TownObjectsTest, BeaconNeedsAnAlliedComputerRace)
     game().placeBeacon(player, race, spot);
     Entity* first = covenant->getBeacon();
     ASSERT_NE(first, nullptr);
-    EXPECT_EQ(first->getCovenantIndex(), covenant->index);
+    EXPECT_EQ(first->getCovenantIndex(), covenant->covenantIndex);
     EXPECT_EQ(entryOf(first), "ObjectBeacon");
 
     // A second beacon replaces the first.

@@ -73,18 +73,18 @@ TEST_F(TreatyTest, SetTreatyFollowsTheOldStateOfBothSides)
     };
     const Case cases[] = {
         {"a war on a covenant raiding the declarer is the raid, unannounced",
-         [](NoticeCovenant* a, NoticeCovenant* b) { b->raidTargetIndex = a->index; }, CovenantTreatyWar,
-         CovenantTreatyRaid, nullptr, true},
+         [](NoticeCovenant* a, NoticeCovenant* b) { b->raidTargetIndex = a->covenantIndex; },
+         CovenantTreatyWar, CovenantTreatyRaid, nullptr, true},
         {"a war on the covenant the declarer raids is the raid too",
-         [](NoticeCovenant* a, NoticeCovenant* b) { a->raidTargetIndex = b->index; }, CovenantTreatyWar,
-         CovenantTreatyRaid, nullptr, true},
+         [](NoticeCovenant* a, NoticeCovenant* b) { a->raidTargetIndex = b->covenantIndex; },
+         CovenantTreatyWar, CovenantTreatyRaid, nullptr, true},
         {"the treaty both sides already hold changes nothing",
          [](NoticeCovenant* a, NoticeCovenant* b) { setBothWays(a, b, CovenantTreatyNonAggressionPact); },
          CovenantTreatyNonAggressionPact, CovenantTreatyNonAggressionPact, nullptr, false},
         {"a treaty only one side holds is set on both and announced",
          [](NoticeCovenant* a, NoticeCovenant* b) {
-             a->setTreaty(b, CovenantTreatyNonAggressionPact);
-             b->setTreaty(a, CovenantTreatyPeace);
+             a->setTreaty(b->covenantIndex, CovenantTreatyNonAggressionPact);
+             b->setTreaty(a->covenantIndex, CovenantTreatyPeace);
          },
          CovenantTreatyNonAggressionPact, CovenantTreatyNonAggressionPact, "XAndYHaveSignedZTreaty", true},
         {"peace between covenants that never met is silent", [](NoticeCovenant*, NoticeCovenant*) {},
@@ -112,7 +112,7 @@ TEST_F(TreatyTest, SetTreatyFollowsTheOldStateOfBothSides)
         SCOPED_TRACE(test.name);
         restart();
         test.setup(a, b);
-        game().setTreaty(a->index, b->index, test.requested, false, nullptr);
+        game().setTreaty(a->covenantIndex, b->covenantIndex, test.requested, false, nullptr);
         EXPECT_EQ(treaty(a, b), test.expected);
         EXPECT_EQ(treaty(b, a), test.expected);
         if (test.key) {
@@ -128,37 +128,37 @@ TEST_F(TreatyTest, SetTreatyFollowsTheOldStateOfBothSides)
 TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)
 {
     setBothWays(a, b, CovenantTreatyAlliance);
-    game().setTreaty(a->index, b->index, CovenantTreatyPeace, false, player);
-    const std::string note = formatString("pactBroken %d %d %d %d", a->index, b->index,
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
+    const std::string note = formatString("pactBroken %d %d %d %d", a->covenantIndex, b->covenantIndex,
                                           CovenantTreatyAlliance, player->getEntityNumber());
     for (NoticeCovenant* covenant : {players, a, b, c})
-        EXPECT_TRUE(covenant->has(note)) << "covenant " << covenant->index;
+        EXPECT_TRUE(covenant->has(note)) << "covenant " << covenant->covenantIndex;
     // Peace out of a war breaks nothing.
     restart();
     setBothWays(a, b, CovenantTreatyWar);
-    game().setTreaty(a->index, b->index, CovenantTreatyPeace, false, player);
-    EXPECT_FALSE(c->has(formatString("pactBroken %d %d %d %d", a->index, b->index, CovenantTreatyWar,
-                                     player->getEntityNumber())));
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, player);
+    EXPECT_FALSE(c->has(formatString("pactBroken %d %d %d %d", a->covenantIndex, b->covenantIndex,
+                                     CovenantTreatyWar, player->getEntityNumber())));
     EXPECT_TRUE(c->diplomacyNotes.empty());
 }
 
 TEST_F(TreatyTest, SilentChangesStillRunEverythingButTheAnnouncement)
 {
     setBothWays(a, b, CovenantTreatyWar);
-    game().setTreaty(a->index, b->index, CovenantTreatyPeace, true, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, true, nullptr);
     EXPECT_TRUE(messages().empty());
-    EXPECT_TRUE(a->has(formatString("peaceMade %d %d", b->index, CovenantTreatyWar)));
-    EXPECT_TRUE(b->has(formatString("peaceMade %d %d", a->index, CovenantTreatyWar)));
+    EXPECT_TRUE(a->has(formatString("peaceMade %d %d", b->covenantIndex, CovenantTreatyWar)));
+    EXPECT_TRUE(b->has(formatString("peaceMade %d %d", a->covenantIndex, CovenantTreatyWar)));
     EXPECT_EQ(quest->diplomacyNotes.size(), 1u);
 }
 
 TEST_F(TreatyTest, MissingEqualOrDestroyedCovenantsChangeNothing)
 {
-    game().setTreaty(a->index, a->index, CovenantTreatyWar, false, nullptr);
-    game().setTreaty(a->index, 99, CovenantTreatyWar, false, nullptr);
-    game().setTreaty(-1, a->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, 99, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(-1, a->covenantIndex, CovenantTreatyWar, false, nullptr);
     b->destroyed = true;
-    game().setTreaty(a->index, b->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_EQ(treaty(a, b), CovenantTreatyUnknown);
     EXPECT_TRUE(messages().empty());
     EXPECT_TRUE(quest->diplomacyNotes.empty());
@@ -168,7 +168,7 @@ TEST_F(TreatyTest, AWarDuringACeasefireCallsInNoAllies)
 {
     setBothWays(a, b, CovenantTreatyCeasefire);
     setBothWays(b, c, CovenantTreatyAlliance);
-    game().setTreaty(a->index, b->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_NE(treaty(c, a), CovenantTreatyWar);
     EXPECT_FALSE(heard("DeclareWarHonorTreaty"));
     // The same war without the ceasefire brings the ally in, silently but
@@ -176,7 +176,7 @@ TEST_F(TreatyTest, AWarDuringACeasefireCallsInNoAllies)
     restart();
     setBothWays(a, b, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyAlliance);
-    game().setTreaty(a->index, b->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_EQ(treaty(c, a), CovenantTreatyWar);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
     EXPECT_EQ(countHeard("DeclareWarHonorTreaty"), 1);
@@ -206,7 +206,7 @@ TEST_F(TreatyTest, PactsDecideWhoJoinsAWar)
         setBothWays(a, b, CovenantTreatyPeace);
         setBothWays(b, c, test.defenderWithC);
         setBothWays(a, c, test.aggressorWithC);
-        game().setTreaty(a->index, b->index, CovenantTreatyWar, false, nullptr);
+        game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
         EXPECT_EQ(treaty(c, a) == CovenantTreatyWar, test.cJoins == 0);
         EXPECT_EQ(treaty(c, b) == CovenantTreatyWar, test.cJoins == 1);
         EXPECT_EQ(heard("DeclareWarHonorTreaty"), test.cJoins != -1);
@@ -220,7 +220,7 @@ TEST_F(TreatyTest, AnAllianceDrawsEachNewAllyIntoTheOthersWars)
         restart();
         setBothWays(a, c, CovenantTreatyWar);
         setBothWays(b, c, alreadyAllied ? CovenantTreatyAlliance : CovenantTreatyPeace);
-        game().setTreaty(a->index, b->index, CovenantTreatyAlliance, false, nullptr);
+        game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyAlliance, false, nullptr);
         EXPECT_EQ(treaty(b, c) == CovenantTreatyWar, !alreadyAllied);
         EXPECT_EQ(heard("XDeclaresWarOnY"), !alreadyAllied) << "the new ally's war is announced";
         EXPECT_TRUE(heard("XAndYHaveForgedAnAlliance"));
@@ -230,8 +230,8 @@ TEST_F(TreatyTest, AnAllianceDrawsEachNewAllyIntoTheOthersWars)
 TEST_F(TreatyTest, AProtectionPactTurnsOnTheRaidersOfEitherSide)
 {
     setBothWays(a, b, CovenantTreatyPeace);
-    c->raidTargetIndex = b->index;
-    game().setTreaty(a->index, b->index, CovenantTreatyMutualProtectionPact, false, nullptr);
+    c->raidTargetIndex = b->covenantIndex;
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyMutualProtectionPact, false, nullptr);
     // c raids b, so b's new protector goes to war with c.
     EXPECT_EQ(treaty(c, a), CovenantTreatyWar);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
@@ -252,7 +252,7 @@ TEST_F(TreatyTest, AChainOfPactsEndsWithEachPairSetOnce)
     for (size_t i = 1; i < chain.size(); ++i)
         setBothWays(chain[0], chain[i], CovenantTreatyPeace);
 
-    game().setTreaty(chain[0]->index, chain[1]->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(chain[0]->covenantIndex, chain[1]->covenantIndex, CovenantTreatyWar, false, nullptr);
 
     std::multiset<std::string> pairs;
     for (const String& note : quest->diplomacyNotes)
@@ -263,11 +263,11 @@ TEST_F(TreatyTest, AChainOfPactsEndsWithEachPairSetOnce)
         EXPECT_EQ(treaty(chain[i], chain[0]), CovenantTreatyWar) << i;
         const int changes =
             static_cast<int>(std::count(chain[i]->diplomacyNotes.begin(), chain[i]->diplomacyNotes.end(),
-                                        formatString("treatyChanged %d", chain[0]->index)));
+                                        formatString("treatyChanged %d", chain[0]->covenantIndex)));
         EXPECT_EQ(changes, 1) << i;
     }
-    EXPECT_EQ(quest->diplomacyNotes.back(),
-              formatString("treaty %d %d %d", chain[0]->index, chain[1]->index, CovenantTreatyWar));
+    EXPECT_EQ(quest->diplomacyNotes.back(), formatString("treaty %d %d %d", chain[0]->covenantIndex,
+                                                         chain[1]->covenantIndex, CovenantTreatyWar));
     EXPECT_EQ(countHeard("XDeclaresWarOnY"), 1);
     EXPECT_EQ(countHeard("DeclareWarHonorTreaty"), 6);
 }
@@ -296,7 +296,7 @@ TEST_F(TreatyTest, ACeasefireCostsTheBaseTimesTheHate)
         gGameRules->ceasefireCostPerLevel = 10.0f;
         gGameRules->ceasefireHateMult = test.hateMult;
         a->level = test.level;
-        a->setRelation(players->index, test.relation);
+        a->setRelation(players->covenantIndex, test.relation);
         setBothWays(a, players, CovenantTreatyWar);
         player->setStat(StatMoney, test.cost - 1);
         game().buyCeasefire(player, a);
@@ -340,15 +340,15 @@ TEST_F(TreatyTest, NoCeasefireOutsideAWarOrWithEnemiesNear)
 TEST_F(TreatyTest, ARaidIsAnnouncedByItsStartNotByTheTreaty)
 {
     setBothWays(a, b, CovenantTreatyPeace);
-    game().startRaid(a->index, b->index);
+    game().startRaid(a->covenantIndex, b->covenantIndex);
     EXPECT_EQ(treaty(a, b), CovenantTreatyRaid);
     EXPECT_EQ(treaty(b, a), CovenantTreatyRaid);
     EXPECT_EQ(messages().size(), 1u);
     EXPECT_TRUE(heard("XIsRaidingY"));
-    EXPECT_TRUE(b->has(formatString("raidStarted %d", a->index)));
+    EXPECT_TRUE(b->has(formatString("raidStarted %d", a->covenantIndex)));
     EXPECT_TRUE(soundPlayed("Sounds/startedRaid.ogg"));
-    game().startRaid(a->index, a->index);
-    game().startRaid(a->index, 77);
+    game().startRaid(a->covenantIndex, a->covenantIndex);
+    game().startRaid(a->covenantIndex, 77);
     EXPECT_EQ(messages().size(), 1u);
 }
 
@@ -361,16 +361,16 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
                              static_cast<int>(text.size()));
     }
     game().objectKindOf = [](DatabaseEntry*) -> Entity* { return new TestChest; };
-    a->definitionEntry = gDatabase->findEntry("RaceMeravin");
-    b->definitionEntry = gDatabase->findEntry("RaceHraskeld");
-    ASSERT_NE(a->definitionEntry, nullptr);
-    ASSERT_NE(b->definitionEntry, nullptr);
+    a->setDefinition("RaceMeravin");
+    b->setDefinition("RaceHraskeld");
+    ASSERT_NE(a->getDefinitionEntry(), nullptr);
+    ASSERT_NE(b->getDefinitionEntry(), nullptr);
     // The objective names the pair in the other order.
-    game().winBonusStartWar = b->definitionEntry;
-    game().winBonusCovenant6 = a->definitionEntry;
+    game().winBonusStartWar = b->getDefinitionEntry();
+    game().winBonusCovenant6 = a->getDefinitionEntry();
     setBothWays(a, b, CovenantTreatyPeace);
 
-    game().setTreaty(a->index, b->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_TRUE(game().winBonusFlagB);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
@@ -381,18 +381,18 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
         }
     }
 
-    game().setTreaty(a->index, b->index, CovenantTreatyPeace, false, nullptr);
-    game().setTreaty(b->index, a->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyPeace, false, nullptr);
+    game().setTreaty(b->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
 }
 
 TEST_F(TreatyTest, AnUnmatchedPairLeavesTheBonusOpen)
 {
-    a->definitionEntry = gDatabase->findEntry("RaceMeravin");
-    game().winBonusStartWar = a->definitionEntry;
+    a->setDefinition("RaceMeravin");
+    game().winBonusStartWar = a->getDefinitionEntry();
     game().winBonusCovenant6 = gDatabase->findEntry("RaceOphiran");
-    game().setTreaty(a->index, b->index, CovenantTreatyWar, false, nullptr);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     EXPECT_FALSE(game().winBonusFlagB);
 }
 
@@ -401,8 +401,8 @@ TEST_F(TreatyTest, MutualAmountsAreNettedBeforeTheyMove)
     a->setStat(CovenantStatMoney, 100);
     b->setStat(CovenantStatMoney, 30);
     Array<TradeItem> items(2);
-    items[0] = {0, TradeItemCrystals, 100};
-    items[1] = {1, TradeItemCrystals, 30};
+    items[0] = {0, TradeGold, 100};
+    items[1] = {1, TradeGold, 30};
     EXPECT_EQ(game().executeCovenantTrade(items, a, b, nullptr), 2);
     EXPECT_EQ(items[0].value, 70);
     EXPECT_EQ(items[1].value, 0);
@@ -413,22 +413,22 @@ TEST_F(TreatyTest, MutualAmountsAreNettedBeforeTheyMove)
 TEST_F(TreatyTest, ADealRunsItsTreatiesAndSkipsWhatTheCheckRefuses)
 {
     setBothWays(a, b, CovenantTreatyWar);
-    a->influence[3] = 5;
+    a->influence.amounts[3] = 5;
     Array<TradeItem> items(5);
-    items[0] = {1, TradeItemPeace, 0};
-    items[1] = {0, TradeItemInfluence, 5};
-    items[2] = {0, TradeItemRoute, 9};           // no route of that size
-    items[3] = {0, TradeItemContact, 42};        // no such covenant
-    items[4] = {0, TradeItemPlanetKnowledge, 7}; // no such quest
+    items[0] = {1, TradePeace, 0};
+    items[1] = {0, TradeInfluence, 5};
+    items[2] = {0, TradeNewRoute, 9};        // no route of that size
+    items[3] = {0, TradeContact, 42};        // no such covenant
+    items[4] = {0, TradePlanetKnowledge, 7}; // no such quest
     game().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(treaty(a, b), CovenantTreatyPeace);
     EXPECT_TRUE(heard("XAndYDeclarePeace"));
     EXPECT_EQ(a->getTotalInfluence(), 0);
     EXPECT_EQ(b->getTotalInfluence(), 5);
-    EXPECT_EQ(a->getTradeRoute(b->index), TradeRouteNone);
-    EXPECT_TRUE(c->has(formatString("thirdPartyTrade %d %d", a->index, b->index)));
-    EXPECT_TRUE(a->has(formatString("tradeCompleted 0 %d", b->index)));
-    EXPECT_TRUE(b->has(formatString("tradeCompleted 1 %d", a->index)));
+    EXPECT_EQ(a->getTradeRoute(b->covenantIndex), TradeRouteNone);
+    EXPECT_TRUE(c->has(formatString("thirdPartyTrade %d %d", a->covenantIndex, b->covenantIndex)));
+    EXPECT_TRUE(a->has(formatString("tradeCompleted 0 %d", b->covenantIndex)));
+    EXPECT_TRUE(b->has(formatString("tradeCompleted 1 %d", a->covenantIndex)));
 }
 
 TEST_F(TreatyTest, APaidWarNamesThePayer)
@@ -439,8 +439,8 @@ TEST_F(TreatyTest, APaidWarNamesThePayer)
     // b thinks more of what it gets than a of what it gives: a paid b.
     b->valueFactor = 2.0f;
     Array<TradeItem> items(2);
-    items[0] = {1, TradeItemAgreement, CovenantTreatyWar | (c->index << 16)};
-    items[1] = {0, TradeItemCovenantMoney, 500};
+    items[0] = {1, TradeAgreement, CovenantTreatyWar | (c->covenantIndex << 16)};
+    items[1] = {0, TradeCrystals, 500};
     game().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(treaty(a, c), CovenantTreatyWar);
     EXPECT_EQ(treaty(b, c), CovenantTreatyWar);
@@ -476,7 +476,7 @@ TEST_F(TreatyTest, CrystalsNeverGrowInADeal)
         a->setStat(CovenantStatMoney, test.held);
         b->setStat(CovenantStatMoney, 0);
         Array<TradeItem> items(1);
-        items[0] = {0, TradeItemCovenantMoney, test.given};
+        items[0] = {0, TradeCrystals, test.given};
         game().executeCovenantTrade(items, a, b, nullptr);
         EXPECT_EQ(a->getStat(CovenantStatMoney), test.giverAfter);
         EXPECT_EQ(b->getStat(CovenantStatMoney), test.receiverAfter);

@@ -79,8 +79,9 @@ TEST_F(VendorServicesTest, SplittingTakesOneUnitOffIntoTheBags)
             if (const ItemBase* item = inventory->getItem(InventoryGroupIndexBag1, slot))
                 if (item->getDatabaseEntry() == entry("TestVendorStack")) {
                     ++pieces;
-                    if (item != stack)
+                    if (item != stack) {
                         EXPECT_EQ(item->stackCount, 1);
+                    }
                 }
         EXPECT_EQ(pieces, c.pieces);
     }

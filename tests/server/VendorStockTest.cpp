@@ -160,8 +160,9 @@ TEST_F(VendorTest, ATargetedVendorKeepsItsStockWhileItsTimerAndMarketPaymentsRun
     for (int slot = 0; slot < trader->getNumStockSlots(); ++slot) {
         Item* now = trader->getStockItem(slot);
         EXPECT_EQ(now != nullptr, before[slot] != nullptr) << "slot " << slot;
-        if (now)
+        if (now) {
             EXPECT_EQ(now->egoLevel, 77) << "slot " << slot;
+        }
     }
 }
 

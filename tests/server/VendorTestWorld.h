@@ -119,7 +119,7 @@ class VendorTest : public ::testing::Test {
         made->setStat(StatLevel, 7);
         made->npc = true;
         if (covenant)
-            made->setCovenantIndex(covenant->index);
+            made->setCovenantIndex(covenant->covenantIndex);
         EXPECT_NE(game().addEntity(made), -1);
         return made;
     }
@@ -127,8 +127,7 @@ class VendorTest : public ::testing::Test {
     Covenant* addCovenant(const char* race = "RaceMeravin")
     {
         auto* covenant = new Covenant;
-        covenant->definitionEntry = entry(race);
-        covenant->definition = gGameRules->findCovenantDefinition(covenant->definitionEntry);
+        covenant->setDefinition(race);
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();
         return covenant;

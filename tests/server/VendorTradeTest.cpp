@@ -205,7 +205,7 @@ TEST_F(VendorTradeTest, GuardsAndOrdinaryItemsGoOnlyToTheirKindOfVendor)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Covenant* own = c.sellerCovenant ? addCovenant("RacePlayer") : nullptr;
-        player->setCovenantIndex(own ? own->index : -1);
+        player->setCovenantIndex(own ? own->covenantIndex : -1);
         vendor->guardVendor = c.guardVendor;
         vendor->setUpSlotTypes();
         vendor->setStat(StatMoney, 100000);

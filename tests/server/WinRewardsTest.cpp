@@ -49,7 +49,7 @@ class WinRewardsTest : public DiplomacyTest {
         home->setStat(StatLevel, level);
         home->setPosition(Position(1, Vector2(500.0f, 500.0f)));
         EXPECT_NE(game().addEntity(home), -1);
-        home->setCovenantIndex(covenant->index);
+        home->setCovenantIndex(covenant->covenantIndex);
         covenant->homePlanet = home;
         return home;
     }
@@ -140,14 +140,14 @@ TEST_F(WinRewardsTest, OnlyADestroyerCollectsFromAFallenCovenant)
     } cases[] = {{false}, {true}};
     for (const Case& c : cases) {
         NoticeCovenant* fallen = addCovenant();
-        for (int& part : fallen->influence)
+        for (int& part : fallen->influence.amounts)
             part = 10;
         addHome(fallen, 5);
         removeChests();
         world.connection.clear();
         game().fearPoints = 0.0f;
         game().legendPoints = 0.0f;
-        const int influenceBefore = players->influence[1];
+        const int influenceBefore = players->influence.amounts[1];
 
         game().onCovenantDestroyed(fallen, c.byPlayers ? players : nullptr, Position(1, Vector2(500, 500)));
         EXPECT_EQ(heard("XDestroyedByMonsters"), !c.byPlayers);
@@ -155,7 +155,7 @@ TEST_F(WinRewardsTest, OnlyADestroyerCollectsFromAFallenCovenant)
         EXPECT_EQ(heard("RewardChestAvailableInHouse"), c.byPlayers);
         EXPECT_FLOAT_EQ(game().fearPoints, c.byPlayers ? 5.0f : 0.0f);
         EXPECT_FLOAT_EQ(game().legendPoints, c.byPlayers ? 7.0f : 0.0f);
-        EXPECT_EQ(players->influence[1] - influenceBefore, c.byPlayers ? 30 : 0);
+        EXPECT_EQ(players->influence.amounts[1] - influenceBefore, c.byPlayers ? 30 : 0);
     }
 }
 
@@ -188,7 +188,7 @@ TEST_F(WinRewardsTest, ACovenantDestroyedByAComputerRunOneLootsTheChestInstead)
     game().onCovenantDestroyed(fallen, winner, Position(1, Vector2(500, 500)));
     EXPECT_EQ(countChests(nullptr, false), 0) << "the chest never enters the world";
     EXPECT_TRUE(winner->has("lootChest"));
-    EXPECT_TRUE(winner->has(formatString("covenantDestroyed %d", fallen->index)));
+    EXPECT_TRUE(winner->has(formatString("covenantDestroyed %d", fallen->covenantIndex)));
     EXPECT_EQ(winner->getStat(CovenantStatMoney), 40) << "its crystals";
     EXPECT_TRUE(heard("CovenantXDestroysCovenantY"));
 }
@@ -203,16 +203,16 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
         NoticeCovenant* raider = addCovenant();
         NoticeCovenant* raided = addCovenant();
         meet(raider, raided, CovenantTreatyRaid);
-        raider->raidTargetIndex = raided->index;
+        raider->raidTargetIndex = raided->covenantIndex;
         if (c.mutual)
-            raided->raidTargetIndex = raider->index;
+            raided->raidTargetIndex = raider->covenantIndex;
         world.connection.clear();
 
-        game().endRaid(raider->index, raided->index);
+        game().endRaid(raider->covenantIndex, raided->covenantIndex);
         EXPECT_EQ(raider->raidTargetIndex, -1) << c.mutual;
         EXPECT_EQ(raider->getTreaty(raided), c.treatyAfter) << c.mutual;
         EXPECT_EQ(raided->getTreaty(raider), c.treatyAfter) << c.mutual;
-        EXPECT_TRUE(raided->has(formatString("raidStopped %d", raider->index))) << c.mutual;
+        EXPECT_TRUE(raided->has(formatString("raidStopped %d", raider->covenantIndex))) << c.mutual;
         EXPECT_TRUE(heard("XHasStoppedRaidingY")) << c.mutual;
     }
 
@@ -220,9 +220,9 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
     NoticeCovenant* raider = addCovenant();
     NoticeCovenant* other = addCovenant();
     meet(raider, other, CovenantTreatyPeace);
-    raider->raidTargetIndex = other->index;
+    raider->raidTargetIndex = other->covenantIndex;
     world.connection.clear();
-    game().endRaid(raider->index, other->index);
+    game().endRaid(raider->covenantIndex, other->covenantIndex);
     EXPECT_EQ(raider->raidTargetIndex, -1);
     EXPECT_EQ(raider->getTreaty(other), CovenantTreatyPeace);
     EXPECT_FALSE(heard("XHasStoppedRaidingY"));

@@ -229,9 +229,9 @@ TEST_F(WorldHelpersTest, LinesAboutASubjectOrCovenantGoOnlyToThose)
     Entity* subject = world.addPlayer(Position(0, Vector2(10, 10)));
     Entity* someoneElse = world.addPlayer(Position(0, Vector2(20, 10)));
     Covenant covenant;
-    covenant.definitionEntry = gDatabase->getEntryAt(0);
+    covenant.setDefinitionIndex(0);
     Covenant stranger;
-    stranger.definitionEntry = gDatabase->getEntryAt(1);
+    stranger.setDefinitionIndex(1);
     game().addDynamicChat(NpcTypeTutor, "about you", 5.0f, subject, nullptr);
     game().addDynamicChat(NpcTypeGambler, "about your covenant", 5.0f, nullptr, &covenant);
     const String none = "#none#";

@@ -217,12 +217,11 @@ class WorldSaveTest : public ::testing::Test {
         for (int i = 0; i < 2; ++i) {
             auto* covenant = new Covenant;
             covenant->name = i ? "Second" : "First";
-            covenant->definitionEntry = gDatabase->findEntry("RaceMeravin");
-            covenant->money = 100 * (i + 1);
-            covenant->influence[2] = 7 + i;
-            covenant->metCovenants = {1 - i};
-            covenant->treaties = {0, 2};
-            covenant->relations = {50.0f, 61.5f};
+            covenant->setDefinition("RaceMeravin");
+            covenant->setStat(CovenantStatMoney, 100 * (i + 1));
+            covenant->influence.amounts[2] = 7 + i;
+            covenant->setTreaty(1, CovenantTreatyPeace);
+            covenant->setRelation(1, 61.5f);
             game().addCovenant(covenant);
         }
         game().numCovenants = 2;
@@ -271,13 +270,14 @@ class WorldSaveTest : public ::testing::Test {
         covenant->playerControlled = true;
         covenant->name = "Host";
         if (!game().storedCovenantPending) {
-            covenant->influence[0] = 11;
-            covenant->treaties = {3, 8};
-            covenant->tradeRoutes = {0, 2};
-            covenant->targetCovenantIndex = 1;
+            covenant->influence.amounts[0] = 11;
+            covenant->setTreaty(0, CovenantTreatyWar);
+            covenant->setTreaty(1, CovenantTreatyAlliance);
+            covenant->setTradeRoute(1, TradeRouteSmall);
+            covenant->raidTargetIndex = 1;
         }
         game().addCovenant(covenant);
-        game().getPlayer(0)->setCovenantIndex(covenant->index);
+        game().getPlayer(0)->setCovenantIndex(covenant->covenantIndex);
     }
 
     ServerTestWorld world;
@@ -321,7 +321,7 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     EXPECT_EQ(game().getQuest(1)->titleText, "Guarded");
     EXPECT_EQ(game().getQuest(0), nullptr);
     ASSERT_EQ(game().getNumCovenants(), 2);
-    EXPECT_FLOAT_EQ(game().covenants[1]->getRelationToward(1), 61.5f);
+    EXPECT_FLOAT_EQ(game().covenants[1]->getRelation(1), 61.5f);
     EXPECT_EQ(game().getWeather()->getActiveFronts(), 1);
     EXPECT_TRUE(game().storedCovenantPending);
 

@@ -295,9 +295,9 @@ TEST_F(WorldUpdateTest, EachLoseConditionEndsTheGameWithItsKindAndMessage)
         rules.loseConditionEconomicPoints = c.economic;
         Covenant* players = addCovenant(true);
         Covenant* rival = addCovenant(false);
-        host->setCovenantIndex(players->index);
-        rival->setTreaty(players, CovenantTreatyWar);
-        players->setTreaty(rival, CovenantTreatyWar);
+        host->setCovenantIndex(players->covenantIndex);
+        rival->setTreaty(players->covenantIndex, CovenantTreatyWar);
+        players->setTreaty(rival->covenantIndex, CovenantTreatyWar);
         if (c.economic)
             game().economicPoints = -1e12f;
         game().loseCountdown = 0.1f;

@@ -9,7 +9,9 @@
 //     ASSERT_TRUE(world.make(pack));
 //
 // The file is listed in the copy's database.dbl with the entry type given,
-// at the file index after the highest one the pack's lists use. An empty
+// at the file index after the highest one the pack's lists use; a file of
+// the same name in the shipped pack (such as "Quests.gdb") is replaced
+// instead, so the test sees only its own entries of that file. An empty
 // answer means the copy could not be made; the failure names why.
 #include <gtest/gtest.h>
 
@@ -100,7 +102,15 @@ inline String packWithDatabaseFile(const std::string& name, const std::string& f
         return String();
     }
     const int fileIndex = packoverlay::nextFileIndex(pack / "Database");
+    // A file of the shipped pack with that name is replaced and keeps its
+    // own place in the lists: listing it again would load it twice.
+    const bool shipped = fs::exists(pack / "Database" / fileName);
     std::ofstream(pack / "Database" / fileName, std::ios::binary) << text;
+    if (shipped) {
+        made.packs[name] = pack.string();
+        made.texts[name] = text;
+        return String(pack.string());
+    }
     std::ofstream list(pack / "Database" / "database.dbl", std::ios::binary | std::ios::app);
     list << "\n" << fileName << " " << entryType << " " << fileIndex << "\n";
     if (!list) {

@@ -1,6 +1,7 @@
 #pragma once
 // The game rules of the test engine, created from the pack's database.
 #include "app/Hooks.h"
+#include "app/SkillHooks.h"
 #include "rules/GameRules.h"
 
 #include "AssetTestSystems.h"
@@ -11,6 +12,7 @@ inline const bool testEngineRulesSystems = [] {
     TestEngineRegistry& r = TestEngineRegistry::get();
     r.offer(S::Rules, S::Database);
     r.step(P::Data, "gameRules", S::Rules, TestEngineStepFn([](TestEngine& engine) {
+               installSkillDefinitionHooks(); // skills make their status effects while read
                GameRules::create();
                if (gGameRules) {
                    installRulesHooks();
@@ -22,6 +24,7 @@ inline const bool testEngineRulesSystems = [] {
     r.step(P::Stop, "gameRules", S::Rules, [] {
         removeRulesHooks();
         GameRules::destroy();
+        removeSkillDefinitionHooks();
     });
     return true;
 }();

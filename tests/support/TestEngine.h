@@ -40,6 +40,7 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixPlatformSystem.h"
 #include "platform/posix/PosixTimerSystem.h"
+#include "net/NetworkSystem.h"
 
 #include "LogCapture.h"
 
@@ -64,6 +65,7 @@ enum class TestSystem : unsigned {
     AreaFiles = 1u << 15,    // area block files as a resource kind
     World = 1u << 16,
     Game = 1u << 17, // the server world from the creation routine, on the generated world's pack
+    Network = 1u << 18, // the transport, loopback only (NetTestSystems.h)
 };
 
 constexpr TestSystem operator|(TestSystem a, TestSystem b)
@@ -132,14 +134,14 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
     static const std::vector<const char*> orders[] = {
         {"platform", "fileSystem", "debugSystem", "localization", "classRegistry", "eventSystem",
          "commandSystem", "userVarSystem", "timerSystem", "nameGenerator", "randomGenerator",
-         "resourceManager", "modelRegistry", "database"},
+         "resourceManager", "modelRegistry", "database", "networkSystem"},
         {"fileSystem", "localization", "eventPool", "nameGenerator", "platform", "resourceManager",
-         "modelExtensions"},
+         "modelExtensions", "networkSystem"},
         {"database", "gameRules", "world", "areaLoader", "game"},
         // The server world lives on the world; then the world's levels hold
         // resources, so it goes next; then the loader
         // and its resources, before the systems they use.
-        {"game", "world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
+        {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
          "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
          "eventSystem", "classRegistry", "localization", "debugSystem", "fileSystem", "platform"},
     };
@@ -148,7 +150,12 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
 
 class TestEngine {
   public:
-    TestEngine() { makeTempRoot(); }
+    TestEngine()
+    {
+        // No test binds or sends beyond 127.0.0.0/8.
+        NetworkSystem::setLoopbackOnly(true);
+        makeTempRoot();
+    }
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
     ~TestEngine()
@@ -305,6 +312,8 @@ class TestEngine {
     {
         if (any(missing & TestSystem::Game))
             return "ServerTestWorld.h";
+        if (any(missing & TestSystem::Network))
+            return "NetTestSystems.h";
         if (any(missing & (TestSystem::World | TestSystem::AreaFiles)))
             return "WorldTestSystems.h";
         if (any(missing & TestSystem::Rules))

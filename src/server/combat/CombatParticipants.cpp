@@ -2,8 +2,10 @@
 
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
+#include "server/game/Covenant.h"
 
 namespace {
 
@@ -134,32 +136,44 @@ bool CombatParticipants::isGuarded(const Entity& planet) const
     const auto* actor = dynamic_cast<const Actor*>(&planet);
     return actor && actor->isGuarded();
 }
-bool CombatParticipants::isLifestone(const Covenant&, const Entity&) const
+bool CombatParticipants::isLifestone(const Covenant& covenant, const Entity& entity) const
 {
-    return false;
-}
-void CombatParticipants::onMemberAttacked(Covenant&, Entity*, Entity*, int, bool) {}
-
-void CombatParticipants::getHealth(const Covenant&, int& health, int& maxHealth) const
-{
-    health = 0;
-    maxHealth = 0;
+    return covenant.getLifestone() == &entity;
 }
 
-Entity* CombatParticipants::getMainEntity(const Covenant&) const
+// Damage over time comes in small, frequent doses: it does not sound the
+// alarm every tick.
+void CombatParticipants::onMemberAttacked(Covenant& covenant, Entity* target, Entity* attacker, int amount,
+                                          bool damageOverTime)
 {
-    return nullptr;
+    covenant.onMemberAttacked(target, attacker, amount, damageOverTime);
+}
+
+void CombatParticipants::getHealth(const Covenant& covenant, int& health, int& maxHealth) const
+{
+    health = covenant.getHealth();
+    maxHealth = covenant.getMaxHealth();
+}
+
+Entity* CombatParticipants::getMainEntity(const Covenant& covenant) const
+{
+    return covenant.getLeader();
 }
 int CombatParticipants::getEquippedItemValue(const Inventory&, int) const
 {
     return 0;
 }
-int CombatParticipants::getRecruitLevel(const Recruit&) const
+int CombatParticipants::getRecruitLevel(const Recruit& recruit) const
 {
-    return 1;
+    return recruit.getStat(StatLevel);
 }
-void CombatParticipants::recordRecruitFight(Recruit&, bool) {}
-Entity* CombatParticipants::getRecruitCreature(const Recruit&) const
+
+void CombatParticipants::recordRecruitFight(Recruit& recruit, bool won)
 {
-    return nullptr;
+    recruit.recordFight(won);
+}
+
+Entity* CombatParticipants::getRecruitCreature(const Recruit& recruit) const
+{
+    return recruit.getActor();
 }

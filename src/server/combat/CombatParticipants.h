@@ -11,9 +11,9 @@
 // is named by its definition; the creature's own learned copy of it carries
 // its modifiers, and a skill the creature never learned counts as none.
 //
-// Stand-in for the covenants and recruits until their subsystem: no
-// covenant has a lifestone, health, main entity or equipment value, and no
-// recruit exists.
+// A covenant answers through its lifestone, leader and attack notice, a
+// recruit through its record and creature. No equipment slot has a value
+// of its own yet (seam until the items' valuation of worn slots).
 #include "core/Containers.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"

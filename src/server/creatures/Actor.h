@@ -398,23 +398,22 @@ class Actor : public Sentient {
     Array<int> damageByCovenant;
     SafePtr<Entity> lastAttacker;
 
-    // ---- Skill use seams for the behaviours ----
-    // The best skill is the sentient's choice (getChosenSkill). Until the
-    // skill system uses skills: every use refused (non-zero), the target is
-    // the enemy, and a use does nothing.
-    virtual int canUseSkill(Skill*, Entity*) const { return 1; }
+    // ---- Skill use for the behaviours (server/skills/ActorSkillUse.cpp) ----
+    // The best skill is the sentient's choice (getChosenSkill). The use
+    // check's SkillUseResult (non-zero refuses; 1 without a skill); the
+    // target is the enemy; a use is a fresh request of the skill.
+    virtual int canUseSkill(Skill* skill, Entity* target) const;
     virtual Entity* chooseSkillTarget(Skill*) const { return getEnemy(); }
-    virtual void tryToUseSkill(Skill*, Entity*) {}
+    virtual void tryToUseSkill(Skill* skill, Entity* target);
     // A station under construction is not (ActorStation.cpp).
     bool hasBeenCompleted() const override;
-    // The skill's "CastingAnimation" and "Animation" names; "" until skills
-    // carry them.
-    virtual String getSkillAnimationName(Skill*, bool) const { return String(); }
+    // The skill's "CastingAnimation" (casting) or "Animation" name.
+    virtual String getSkillAnimationName(Skill* skill, bool casting) const;
 
     // ---- Skill use ----
-    // A hook until skill use is in: the behaviours use skills through it.
-    // Tries the named skill without a target; false when it was not used.
-    virtual bool useSkillByName(const String&) { return false; }
+    // Tries its own skill of that definition name without a target and
+    // without the ownership test; false when it was not used.
+    virtual bool useSkillByName(const String& name);
 
     // ---- The actor's own virtual operations ----
     // The town-NPC block of the save state.
@@ -670,6 +669,8 @@ class Actor : public Sentient {
     Timer knowledgeTimer;
     Timer resourcesTimer;
     bool guard = false;
+    // A covenant's hero rather than a hired hand (recruits carry it over).
+    bool hero = false;
     unsigned appearanceSeed = 0;
     unsigned nameSeed = 0;
     mutable String generatedName; // made on first display

@@ -127,7 +127,7 @@ bool Actor::isEnemy(const EntityBase* other) const
         return false;
     if (npc && eActor && eActor->sidesWithPlayers)
         return false;
-    if (getCovenant() && getCovenant()->index == e->getCovenantIndex())
+    if (getCovenant() && getCovenant()->covenantIndex == e->getCovenantIndex())
         return false;
     if (leader && eIsPlayer)
         return false;

@@ -532,8 +532,8 @@ void Actor::destroyPlanet()
         String arguments;
         if (killerCovenant) {
             key = "PlanetDestroyedByRace";
-            arguments =
-                formatString("%s %s", name.c_str(), gGame->getCovenantName(killerCovenant->index).c_str());
+            arguments = formatString("%s %s", name.c_str(),
+                                     gGame->getCovenantName(killerCovenant->covenantIndex).c_str());
         } else if (killerActor->rarity >= MonsterRarityUnique) {
             key = "PlanetDestroyedByUniqueMonster";
             const String rarityColor =
@@ -594,11 +594,12 @@ void Actor::destroyPlanet()
 void Actor::recruitSubraceMonster()
 {
     Covenant* covenant = getCovenant();
-    if (!isPlanet() || !covenant || !covenant->canRecruitMonsters() || !covenant->definitionEntry || !gGame)
+    if (!isPlanet() || !covenant || !covenant->canRecruitMonsters() || !covenant->getDefinitionEntry() ||
+        !gGame)
         return;
     if (getFirstFollower())
         return;
-    const String raceName = covenant->definitionEntry->getName();
+    const String raceName = covenant->getDefinitionEntry()->getName();
     Array<Entity*> near;
     gGame->findEntitiesNear(this, recruitRadius, kindLiving, false, near);
     for (Entity* entity : near) {
@@ -613,7 +614,7 @@ void Actor::recruitSubraceMonster()
             continue;
         addFollower(monster, 1);
         if (monster->getLeader() == this)
-            monster->setCovenantIndex(covenant->index);
+            monster->setCovenantIndex(covenant->covenantIndex);
         return;
     }
 }

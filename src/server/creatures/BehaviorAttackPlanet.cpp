@@ -78,7 +78,7 @@ void BehaviorAttackPlanet::announce()
     }
     Covenant* defender = planet->getCovenant();
     if (ship && attacker && defender) {
-        const String attackerName = gGame->getCovenantName(attacker->index);
+        const String attackerName = gGame->getCovenantName(attacker->covenantIndex);
         const String levelName = gWorld ? gWorld->getLevelName(destination.level) : String();
         gGame->broadcastRelationMessage(
             attacker, defender, nullptr,

@@ -161,8 +161,8 @@ bool BehaviorDeliver::deliver(Actor& planet)
         const float ours = covenant->definition ? covenant->definition->relationChangeDiplomatShip : 0.0f;
         const float theirs =
             planetCovenant->definition ? planetCovenant->definition->relationChangeDiplomatShip : 0.0f;
-        covenant->changeRelationSigned(planetCovenant->index, ours, diplomacyCause);
-        planetCovenant->changeRelationSigned(covenant->index, theirs, diplomacyCause);
+        covenant->changeRelationSigned(planetCovenant->covenantIndex, ours, diplomacyCause);
+        planetCovenant->changeRelationSigned(covenant->covenantIndex, theirs, diplomacyCause);
         showOverPlanet(planet, LocalizationSystem::makeKey("DiplomatPrint", "%.1f", theirs));
         break;
     }

@@ -166,9 +166,17 @@ void Sentient::onIdentifyItemEvent(Event* event)
     identifyItem(item);
 }
 
-// Skill objects cannot travel in events until the skills subsystem; a
-// queued use completes as nothing.
-void Sentient::onUseSkillEvent(Event*) {}
+// The queued step of a use: the skill (by its place in the list), whether a
+// target was given, the target and the step.
+void Sentient::onUseSkillEvent(Event* event)
+{
+    const int position = event->readInt(32);
+    event->readBool();
+    auto* target = dynamic_cast<Entity*>(event->readObject());
+    const int step = event->readInt(32);
+    if (Skill* skill = skillList->getSkill(position))
+        skill->tryToUse(this, target, step, false, nullptr);
+}
 
 // The delayed use completes the object's use proper (status effect, use
 // skill, disappearing, sound), not the start of using it.
@@ -374,8 +382,12 @@ bool Sentient::useSkillInTree(int tree, int index, Entity* target)
     Skill* skill = skillList->findSkill(tree, index);
     if (!skill)
         return false;
-    if (!target)
-        target = getCurrentTarget();
+    // A target the skill cannot take gives way to the current one, when
+    // that one suits it.
+    if (!target || !skill->isValidTarget(target)) {
+        Entity* current = getCurrentTarget();
+        target = current && skill->isValidTarget(current) ? current : nullptr;
+    }
     return gItemSkillProvider && gItemSkillProvider->tryToUse(skill, this, target, nullptr);
 }
 

@@ -18,12 +18,10 @@
 // SentientGroup.cpp (group and attackers).
 //
 // Seams until their subsystems: the skill list adds nothing to statistics,
-// power gains or damage, skill events do nothing, skills are used through
-// the item skill seam (ItemSkills.h) and rated by their "BasePriority"
-// alone (skills); the status effects are their least form (StatusEffect.h);
-// the covenant recalculates with its member and answers the raid questions
-// through the raid hooks (BehaviorStrokes.h); nobody is being raided and
-// relics add nothing (covenants).
+// power gains or damage (skill modifiers); skills are used through the item
+// skill seam (ItemSkills.h), which the server's skill use fills, and rated
+// by their "BasePriority" alone (computer-run skill choice); the covenant
+// answers the raid questions through the raid hooks (BehaviorStrokes.h).
 #include "core/Color.h"
 #include "core/Containers.h"
 #include "core/SafePtr.h"

@@ -237,10 +237,14 @@ void Sentient::getBaseDamage(Damage& damage) const
 void Sentient::addDamageBonuses(int phase, const Skill*, Entity*, Damage& damage) const
 {
     if (phase != 2) {
-        // The equipped weapons' damage counts in the base phase; effects and
-        // skills add theirs with the skills subsystem.
-        if (phase != 1)
+        // The equipped weapons' damage counts in the base phase; the effects
+        // add theirs in the base and final phases, skills with the skills
+        // subsystem.
+        if (phase != 1) {
+            for (StatusEffect* effect : statusEffects)
+                effect->addDamage(phase, damage);
             return;
+        }
         for (int slot = 0; slot < equipmentSlots; ++slot) {
             const ItemBase* item = inventory->getItem(InventoryGroupIndexEquipment, slot);
             if (!item || item->isBroken())
@@ -248,6 +252,8 @@ void Sentient::addDamageBonuses(int phase, const Skill*, Entity*, Damage& damage
             for (int type = DamageTypePhysical; type <= DamageTypeMagic; ++type)
                 damage.addDamage(item->getMinDamage(type), item->getMaxDamage(type), static_cast<DamageType>(type));
         }
+        for (StatusEffect* effect : statusEffects)
+            effect->addDamage(phase, damage);
         return;
     }
     const float physical = getStrengthDamageMult();

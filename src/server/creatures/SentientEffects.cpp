@@ -89,8 +89,9 @@ void Sentient::addStatusEffect(StatusEffect* effect, Entity* inflicter, int tag)
     default:
         break;
     }
-    effect->start(this);
-    effect->setTag(tag);
+    effect->attachTo(this);
+    effect->start();
+    effect->setId(tag);
     statusEffects.push_back(effect);
     recalculateStats(false);
 }
@@ -201,8 +202,7 @@ void Sentient::updateStatusEffects(float dt)
     bool deleted = false;
     for (size_t i = 0; i < statusEffects.size();) {
         StatusEffect* effect = statusEffects[i];
-        const bool ended = effect->isRemoved() || effect->update(dt);
-        if (!ended) {
+        if (!effect->update(this, dt)) {
             ++i;
             continue;
         }
@@ -211,7 +211,9 @@ void Sentient::updateStatusEffects(float dt)
             ++i;
             continue;
         }
+        // Out of the list first: its end may add an effect to this list.
         statusEffects.erase(statusEffects.begin() + static_cast<long>(i));
+        effect->end();
         delete effect;
         deleted = true;
     }
@@ -219,18 +221,20 @@ void Sentient::updateStatusEffects(float dt)
         recalculateStats(false);
 }
 
-void Sentient::processSimpleEvent(SimpleEvent, Entity*)
+void Sentient::processSimpleEvent(SimpleEvent event, Entity* other)
 {
-    // The effects' reactions (ending on a hit, on moving...) come with the
-    // skills subsystem's status effects.
+    // By index: a reaction may add effects to this list.
+    for (size_t i = 0; i < statusEffects.size(); ++i)
+        statusEffects[i]->processSimpleEvent(event, other);
 }
 
 void Sentient::notifyEvent(Event* event, bool release)
 {
     if (!event)
         return;
-    // The effects' reactions join with the skills subsystem. Each item
-    // rewinds the arguments itself.
+    // Each effect and item rewinds the arguments itself.
+    for (size_t i = 0; i < statusEffects.size(); ++i)
+        statusEffects[i]->processEvent(event);
     for (int slot = 0; slot <= InventoryBase::NoEquipSlot; ++slot)
         if (auto* item = dynamic_cast<Item*>(inventory->getItem(InventoryGroupIndexEquipment, slot)))
             item->processEvent(event, this);
@@ -238,9 +242,12 @@ void Sentient::notifyEvent(Event* event, bool release)
         gEventSystem->releaseEvent(event);
 }
 
-int Sentient::modifyIncomingDamage(Entity*, int amount, DamageType)
+int Sentient::modifyIncomingDamage(Entity* attacker, int amount, DamageType)
 {
-    return canTakeDamage() ? amount : 0;
+    for (StatusEffect* effect : statusEffects)
+        if (!effect->isRemoved())
+            effect->absorbDamage(attacker, amount);
+    return amount;
 }
 
 void Sentient::getStatusEffects(Array<DatabaseEntry*>& list) const
@@ -369,7 +376,7 @@ bool Sentient::hasActiveEffectWithTag(int tag) const
 StatusEffect* Sentient::findMatchingEffect(const StatusEffect& effect, const Entity* inflicter) const
 {
     for (StatusEffect* existing : statusEffects)
-        if (effect.matches(*existing, inflicter))
+        if (existing->matches(&effect, inflicter))
             return existing;
     return nullptr;
 }
@@ -378,7 +385,7 @@ int Sentient::countMatchingEffects(const StatusEffect& effect, const Entity* inf
 {
     int count = 0;
     for (const StatusEffect* existing : statusEffects)
-        count += effect.matches(*existing, inflicter) ? 1 : 0;
+        count += existing->matches(&effect, inflicter) ? 1 : 0;
     return count;
 }
 

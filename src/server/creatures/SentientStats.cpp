@@ -255,8 +255,8 @@ void Sentient::recalculateStat(int s, int phase)
     if (phase == StatCalcPercentages) {
         float sum = 0.0f;
         for (const StatusEffect* effect : statusEffects)
-            if (!effect->isRemoved() && effect->hasStatChanges())
-                sum += effect->getStatPercent(s);
+            if (effect->hasStatChanges())
+                sum += effect->getStatMult(stat);
         for (const ItemBase* item : recalcItems)
             sum += static_cast<float>(item->statPercentChanges.get(s)) / 100.0f;
         if (sum != 0.0f)
@@ -267,18 +267,10 @@ void Sentient::recalculateStat(int s, int phase)
     updateStatSpecific(stat, value, phase);
     for (const ItemBase* item : recalcItems)
         addItemStat(*item, s, value, phase);
-    if (phase == StatCalcBase || (phase == StatCalcAttributes && isAttribute(s))) {
-        // A removed effect waits in the list for the next update but adds
-        // nothing any more.
-        for (const StatusEffect* effect : statusEffects) {
-            if (effect->isRemoved())
-                continue;
-            if (effect->hasStatChanges())
-                value += effect->getStatChange(s);
-            if (stat == StatMovement && effect->hasFlag("CantMove"))
-                value = 0;
-        }
-    }
+    // A removed effect waits in the list for the next update but adds
+    // nothing any more.
+    for (const StatusEffect* effect : statusEffects)
+        effect->addStatChange(stat, value, phase);
     setStat(stat, value);
 }
 
@@ -452,13 +444,15 @@ void Sentient::applyDynamicStatInt(DynamicCharacterStat d, const Skill* skill, c
     value = static_cast<int>(f);
 }
 
-// Damage-type terms come from skills and effects; the effects' part joins
-// with the skills subsystem too, so only the conversion is here.
-void Sentient::applyDamageTypeModifiers(DamageType, float& value) const
+// Damage-type terms come from skills and effects; the skills' part joins
+// with the skills subsystem.
+void Sentient::applyDamageTypeModifiers(DamageType type, float& value) const
 {
     if (!hasBeenCompleted())
         return;
-    const float sum = 0.0f;
+    float sum = 0.0f;
+    for (const StatusEffect* effect : statusEffects)
+        sum += effect->getDamageMult(type);
     if (sum > 0.0f)
         value *= 1.0f + sum;
     else if (sum < 0.0f)

@@ -65,9 +65,12 @@ bool cancelNamed(Sentient& sentient, const char* name)
 void Sentient::think(float dt)
 {
     Entity::think(dt);
-    // A list rebuilt for a new class brings new skills and their bonuses.
-    if (skillList && skillList->think(dt, this, characterClass))
+    // A list rebuilt for a new class brings new skills and their bonuses;
+    // a queued step names its skill by place, so it would run another one.
+    if (skillList && skillList->think(dt, this, characterClass)) {
+        cancelUseSkill();
         recalculateStats(false);
+    }
     if (gGameRules && gGameRules->usingSetStatusEffects)
         updateItemSetEffects();
     if (!statusEffects.empty())

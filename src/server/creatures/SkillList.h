@@ -1,15 +1,9 @@
 #pragma once
-// The server's skills and skill list: the shared halves with the server's own
-// kind of skill object. Skill use, effects and passive upkeep hang on these
-// classes; the typed look-ups spare callers a cast.
-#include "shared/skills/SkillBase.h"
+// The server's skill list: the shared list making the server's own kind of
+// skill object (server/skills/Skill.h); the typed look-ups spare callers a
+// cast.
+#include "server/skills/Skill.h"
 #include "shared/skills/SkillListBase.h"
-
-class Skill : public SkillBase {
-  public:
-    // The name its callers on the server know; 1 for a basic skill.
-    int getMaxLevel() const { return getMaxSkillLevel(); }
-};
 
 class SkillList : public SkillListBase {
   public:
@@ -37,4 +31,8 @@ class SkillList : public SkillListBase {
     {
         return static_cast<Skill*>(SkillListBase::findSkillByDefinition(definition));
     }
+
+    // The best-rated skill of the last computer-run evaluation; null when
+    // none rated above 0.
+    Skill* bestSkill = nullptr;
 };

@@ -282,6 +282,8 @@ class Entity : public EntityBase {
     Array<SafePtr<Entity>>& getAttachments() { return attachments; }
     void setModelPreset(bool value) { modelPreset = value; }
     bool isMovable() const { return movable; }
+    // As the entity key "HoldPosition" clears it (a covenant's lifestone).
+    void setMovable(bool value) { movable = value; }
     bool isRestored() const { return restored; }
     void setRestored(bool value) { restored = value; }
     bool isDontSave() const { return dontSave; }

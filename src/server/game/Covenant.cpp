@@ -12,101 +12,69 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Entity.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Quest.h"
 
 namespace {
 
-// Grows the list to the index; nothing for a negative one.
-void setByCovenantIndex(Array<int>& values, int covenantIndex, int value)
+// The house group holds four guard and four relic slots.
+const int houseSlots = 8;
+
+void rememberInGalaxy(int covenantIndex, int otherIndex, float amount)
 {
-    if (covenantIndex < 0)
-        return;
-    if (static_cast<int>(values.size()) <= covenantIndex)
-        values.resize(covenantIndex + 1, 0);
-    values[covenantIndex] = value;
+    if (PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr)
+        galaxy->rememberRelationChange(covenantIndex, otherIndex, amount);
 }
 
 } // namespace
 
-int CovenantBase::getStat(CovenantStat stat) const
+Covenant::Covenant()
 {
-    return stat >= 0 && stat < CovenantStatCount ? stats[stat] : 0;
-}
-
-void CovenantBase::setStat(CovenantStat stat, int value)
-{
-    if (stat >= 0 && stat < CovenantStatCount)
-        stats[stat] = value;
-}
-
-int CovenantBase::getTotalInfluence() const
-{
-    int total = 0;
-    for (int part : influence)
-        total += part;
-    return total;
-}
-
-bool CovenantBase::hasMet(const CovenantBase* other) const
-{
-    return other && metCovenants.find(other->index) != -1;
-}
-
-int CovenantBase::getTreaty(const CovenantBase* other) const
-{
-    if (!other || other->index < 0 || other->index >= static_cast<int>(treaties.size()))
-        return 0;
-    return treaties[other->index];
-}
-
-bool CovenantBase::isTreatyInFilter(int treaty, int filter)
-{
-    // Treaties from the friendliest down; a filter passes itself and every
-    // friendlier one. Unknown and Ceasefire pass nothing.
-    static const int order[] = {CovenantTreatyAlliance, CovenantTreatyMutualProtectionPact,
-                                CovenantTreatyNonAggressionPact, CovenantTreatyPeace, CovenantTreatyWar,
-                                CovenantTreatyRaid};
-    if (treaty == CovenantTreatyUnknown)
-        return false;
-    if (filter == CovenantTreatyNone)
-        return true;
-    int filterRank = -1;
-    int treatyRank = -1;
-    for (int i = 0; i < 6; ++i) {
-        if (order[i] == filter)
-            filterRank = i;
-        if (order[i] == treaty)
-            treatyRank = i;
-    }
-    return filterRank != -1 && treatyRank != -1 && treatyRank <= filterRank;
+    auto* own = new Inventory();
+    own->setInventorySize(InventoryGroupIndexHouse, houseSlots);
+    inventory = own;
+    std::fill(std::begin(multipliers), std::end(multipliers), 1.0f);
 }
 
 Covenant::~Covenant() = default;
 
-float Covenant::getRelationToward(int covenantIndex) const
+void Covenant::changeRelation(CovenantBase* other, float amount)
 {
-    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(relations.size()))
-        return 50.0f;
-    return relations[covenantIndex];
+    CovenantBase::changeRelation(other, amount);
+    if (other)
+        rememberInGalaxy(covenantIndex, other->covenantIndex, amount);
 }
 
-void Covenant::changeRelation(int towardIndex, float amount, bool improving, Entity* source, int cause)
+void Covenant::changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source, int cause)
 {
-    relationChanges.push_back({towardIndex, amount, improving, source, cause});
-    if (PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr)
-        galaxy->rememberRelationChange(index, towardIndex, amount);
+    relationChanges.push_back({towardIndex, amount, positive, source, cause});
+    rememberInGalaxy(covenantIndex, towardIndex, amount);
 }
+
+float Covenant::getRelationForPeace(const Covenant*) const
+{
+    return definition ? definition->getRelationForPeaceTreaty(getDifficultyLevel()) : 0.0f;
+}
+
+float Covenant::getRelationChangeCancelledTreaty(int treaty) const
+{
+    return definition ? definition->getRelationChangeCancelledTreaty(treaty) : 0.0f;
+}
+
+void Covenant::onMemberKilled(Entity* victim, Entity*)
+{
+    const auto* actor = dynamic_cast<const Actor*>(victim);
+    if (actor && actor->isGuard() && victim->getCovenant() == this)
+        recalculateStats();
+}
+
+void Covenant::deleteItem(int, int) {}
 
 bool Covenant::canUseForTechnology(DatabaseEntry*) const
 {
     return false;
-}
-
-void Covenant::destroy(Entity*)
-{
-    destroyed = true;
 }
 
 void Covenant::clearQuestCopy()
@@ -132,37 +100,27 @@ Entity* Covenant::getRandomPlanet(const Entity* exclude) const
 
 void Covenant::onActorKilled(Entity*, Entity*) {}
 
-void CovenantBase::setTreaty(const CovenantBase* other, int treaty)
-{
-    if (other)
-        setTreaty(other->index, treaty);
-}
-
-void CovenantBase::setTreaty(int covenantIndex, int treaty)
-{
-    setByCovenantIndex(treaties, covenantIndex, treaty);
-}
-
-int CovenantBase::getTradeRoute(int covenantIndex) const
-{
-    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(tradeRoutes.size()))
-        return 0;
-    return tradeRoutes[covenantIndex];
-}
-
-void CovenantBase::setTradeRoute(int covenantIndex, int route)
-{
-    setByCovenantIndex(tradeRoutes, covenantIndex, route);
-}
-
 void Covenant::onDiscovered(Covenant*) {}
 void Covenant::onQuestAdded(Quest*) {}
 void Covenant::onTreatyBroken(Covenant*, Covenant*, int, Entity*) {}
 void Covenant::onTradeRouteBroken(Covenant*, Covenant*, int) {}
 void Covenant::onTradeWithEnemy(const TradeOffer&, Covenant*, Covenant*, Entity*) {}
 void Covenant::onFirstContact(Covenant*) {}
-void Covenant::onHostilitiesEnded(Covenant*) {}
-void Covenant::onPeaceMade(Covenant*, int) {}
+void Covenant::onHostilitiesEnded(Covenant* other)
+{
+    onPeaceMade(other, CovenantTreatyPeace);
+}
+
+// The crew and the members stop fighting the other covenant's people.
+void Covenant::onPeaceMade(Covenant* other, int)
+{
+    if (!other)
+        return;
+    forEachCrewMember([other](Actor& creature) { creature.removeEnemiesOfCovenant(other); });
+    for (const SafePtr<Entity>& member : planets)
+        if (auto* actor = dynamic_cast<Actor*>(member.get()))
+            actor->removeEnemiesOfCovenant(other);
+}
 void Covenant::updateViewOfPair(Covenant*, Covenant*) {}
 
 bool Covenant::sharesDesiredWarTarget(const Covenant*) const
@@ -195,8 +153,9 @@ OutstandingTrade* Covenant::getOutstandingTrade(int covenantIndex)
 void Covenant::setOutstandingTrade(int covenantIndex, const TradeOffer& offer, float duration, int value,
                                    Entity* trader)
 {
-    if (covenantIndex < 0)
+    if (covenantIndex < 0 || covenantIndex >= CovenantBase::MaxCovenants)
         return;
+    clearOutstandingTrade(gGame ? gGame->getCovenant(covenantIndex) : nullptr, false, trader);
     if (static_cast<int>(outstandingTrades.size()) <= covenantIndex)
         outstandingTrades.resize(covenantIndex + 1);
     OutstandingTrade& trade = outstandingTrades[covenantIndex];
@@ -208,24 +167,38 @@ void Covenant::setOutstandingTrade(int covenantIndex, const TradeOffer& offer, f
     trade.trader = trader;
 }
 
+void Covenant::clearOutstandingTrade(Covenant* other, bool force, Entity* trader)
+{
+    if (!other || other->covenantIndex < 0 || other->covenantIndex >= static_cast<int>(outstandingTrades.size()))
+        return;
+    OutstandingTrade& trade = outstandingTrades[other->covenantIndex];
+    trade.offer.items.clear();
+    Entity* oldTrader = trade.trader.get();
+    if (force || (trade.hasTrader && trader && trader != oldTrader)) {
+        TradeOffer withdrawn;
+        withdrawn.type = OfferTrade;
+        other->receiveTradeOffer(this, withdrawn, oldTrader);
+    }
+}
+
 void Covenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader)
 {
-    receivedOffers.push_back({from ? from->index : -1, offer, trader});
+    receivedOffers.push_back({from ? from->covenantIndex : -1, offer, trader});
 }
 
 void Covenant::receiveTradeAnswer(Covenant* other, const TradeOffer& offer, bool accepted, int, Entity* trader)
 {
-    receivedAnswers.push_back({other ? other->index : -1, offer, accepted, trader});
+    receivedAnswers.push_back({other ? other->covenantIndex : -1, offer, accepted, trader});
 }
 
 void Covenant::suggestTrade(Covenant* other, Entity*)
 {
-    requests.push_back(formatString("suggestTrade %d", other ? other->index : -1));
+    requests.push_back(formatString("suggestTrade %d", other ? other->covenantIndex : -1));
 }
 
 void Covenant::stopAdventureTogether(Covenant* other)
 {
-    requests.push_back(formatString("stopAdventureTogether %d", other ? other->index : -1));
+    requests.push_back(formatString("stopAdventureTogether %d", other ? other->covenantIndex : -1));
 }
 
 int Covenant::getTradeCrystals(const Entity* entity) const
@@ -265,48 +238,108 @@ float Covenant::getTimeUntilGuardAffordable(const Entity*) const
     return 0.0f;
 }
 
-float Covenant::getCovenantMultiplier(int) const
+float Covenant::getCovenantMultiplier(int kind) const
 {
-    return 1.0f;
+    return kind >= 0 && kind < CovenantMultiplierTypeCount ? multipliers[kind] : 1.0f;
+}
+
+int Covenant::getIncome() const
+{
+    return static_cast<int>(std::floor(CovenantBase::getIncome() * getCovenantMultiplier(CovenantMultiplierTypeTaxes)));
+}
+
+int Covenant::getTradeRouteIncome(int taxes, int covenantIndex, TradeRoute route, const Time& openedAt) const
+{
+    const Covenant* other = gGame ? gGame->getCovenant(covenantIndex) : nullptr;
+    if (!other || !gGameRules)
+        return 0;
+    return gGameRules->getTradeRouteValue(std::min(taxes, other->getTaxes()), route,
+                                          gGame->getGameTime() - openedAt);
+}
+
+void Covenant::gainInfluenceFromXp(int level, int xpSource, int xp)
+{
+    influence.gainFromXp(level, xpSource, xp, getCovenantMultiplier(CovenantMultiplierTypeInfluence));
+}
+
+void Covenant::setFaction(const String& name)
+{
+    factionIndex = gFactionSystem ? gFactionSystem->getFactionIndex(name) : -1;
+}
+
+// ---- Raids and enemies ----
+
+bool Covenant::isRaiding() const
+{
+    return raidTargetIndex != -1 && getTreaty(raidTargetIndex) == CovenantTreatyRaid;
+}
+
+bool Covenant::isBeingRaided(const Covenant* except) const
+{
+    const int count = gGame ? gGame->getNumCovenants() : 0;
+    for (int i = 0; i < count; ++i) {
+        const Covenant* raider = gGame->getCovenant(i);
+        if (raider && raider != this && raider != except && raider->raidTargetIndex == covenantIndex &&
+            getTreaty(i) == CovenantTreatyRaid)
+            return true;
+    }
+    return false;
+}
+
+int Covenant::countRaiders(const Covenant* except) const
+{
+    int raiders = 0;
+    const int count = gGame ? gGame->getNumCovenants() : 0;
+    for (int i = 0; i < count; ++i) {
+        const Covenant* raider = gGame->getCovenant(i);
+        if (raider && raider != this && raider != except && raider->raidTargetIndex == covenantIndex)
+            ++raiders;
+    }
+    return raiders;
+}
+
+int Covenant::countEnemies(const Covenant* except, bool countRaids) const
+{
+    int enemies = 0;
+    const int count = gGame ? gGame->getNumCovenants() : 0;
+    for (int i = 0; i < count; ++i) {
+        const Covenant* enemy = gGame->getCovenant(i);
+        if (!enemy || enemy == this || enemy == except || enemy->destroyed)
+            continue;
+        const int treaty = getTreaty(i);
+        if (treaty == CovenantTreatyWar || (countRaids && treaty == CovenantTreatyRaid))
+            ++enemies;
+    }
+    return enemies;
+}
+
+int Covenant::countPartnersNotAlliedWith(const Covenant* other, int treaty) const
+{
+    int partners = 0;
+    const int count = gGame ? gGame->getNumCovenants() : 0;
+    for (int i = 0; i < count; ++i) {
+        const Covenant* partner = gGame->getCovenant(i);
+        if (!partner || partner == this || partner == other || partner->destroyed)
+            continue;
+        if (getTreaty(i) == treaty && (!other || other->getTreaty(i) != CovenantTreatyAlliance))
+            ++partners;
+    }
+    return partners;
+}
+
+bool Covenant::isEnemyOfPartner(const Covenant* other) const
+{
+    if (!other)
+        return false;
+    for (int i = 0; i < getNumRelations(); ++i)
+        if (i != covenantIndex && i != other->covenantIndex && hasPactOrTradeRoute(i) && other->isEnemy(i, false))
+            return true;
+    return false;
 }
 
 float Covenant::getRelationCause(int cause) const
 {
     return cause >= 0 && cause < 10 ? relationCauses[cause] : 0.0f;
-}
-
-void Covenant::setRelation(int covenantIndex, float value)
-{
-    if (covenantIndex < 0)
-        return;
-    if (static_cast<int>(relations.size()) <= covenantIndex)
-        relations.resize(covenantIndex + 1, 50.0f);
-    relations[covenantIndex] = value;
-}
-
-Entity* Covenant::getRecruit(int place) const
-{
-    return place < 0 || place >= static_cast<int>(recruits.size()) ? nullptr : recruits[place].get();
-}
-
-int Covenant::findRecruitPlace(const Entity* entity) const
-{
-    if (!entity)
-        return -1;
-    for (size_t place = 0; place < recruits.size(); ++place)
-        if (recruits[place].get() == entity)
-            return static_cast<int>(place);
-    return -1;
-}
-
-void Covenant::dismissRecruit(int place, Entity* hero)
-{
-    Entity* recruit = getRecruit(place);
-    if (!recruit || !hero)
-        return;
-    if (auto* leader = dynamic_cast<Sentient*>(hero))
-        leader->removeFollower(recruit);
-    recruits[place] = nullptr;
 }
 
 void Covenant::startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity*)
@@ -327,43 +360,12 @@ void Covenant::endPlayerRaid(Entity*)
     requests.push_back("endPlayerRaid");
 }
 
-bool Covenant::canAddRecruit(const Entity* recruit) const
-{
-    if (!recruit || !gGameRules)
-        return false;
-    int count = 0;
-    for (const SafePtr<Entity>& held : recruits)
-        count += held ? 1 : 0;
-    return count < gGameRules->maxRecruits;
-}
-
-void Covenant::addRecruit(Entity* recruit)
-{
-    if (!canAddRecruit(recruit) || findRecruitPlace(recruit) != -1)
-        return;
-    for (SafePtr<Entity>& place : recruits) {
-        if (!place) {
-            place = recruit;
-            return;
-        }
-    }
-    recruits.push_back(SafePtr<Entity>(recruit));
-}
-
 bool Covenant::sendRecruitHome(Entity* recruit)
 {
     if (findRecruitPlace(recruit) == -1)
         return false;
     requests.push_back(formatString("sendRecruitHome %d", recruit->getEntityNumber()));
     return true;
-}
-
-bool Covenant::isAtWarWithAnyone() const
-{
-    for (int treaty : treaties)
-        if (treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid)
-            return true;
-    return false;
 }
 
 void Covenant::startWorld(Entity*)
@@ -391,38 +393,7 @@ const int tradeGoodsGroup = 2;
 
 } // namespace
 
-bool Covenant::isEnemy(const CovenantBase* other) const
-{
-    const int treaty = getTreaty(other);
-    return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid;
-}
-
-void Covenant::setTreatyStart(int covenantIndex, const Time& start)
-{
-    if (covenantIndex < 0)
-        return;
-    if (static_cast<int>(treatyStarts.size()) <= covenantIndex)
-        treatyStarts.resize(covenantIndex + 1);
-    treatyStarts[covenantIndex] = start;
-}
-
-void Covenant::setTradeRouteStart(int covenantIndex, const Time& start)
-{
-    if (covenantIndex < 0)
-        return;
-    if (static_cast<int>(tradeRouteStarts.size()) <= covenantIndex)
-        tradeRouteStarts.resize(covenantIndex + 1);
-    tradeRouteStarts[covenantIndex] = start;
-}
-
-Time Covenant::getTreatyStart(int covenantIndex) const
-{
-    if (covenantIndex < 0 || covenantIndex >= static_cast<int>(treatyStarts.size()))
-        return Time();
-    return treatyStarts[covenantIndex];
-}
-
-void Covenant::onTreatyChanged(int covenantIndex)
+void Covenant::onTreatyChanged(int covenantIndex, CovenantTreaty)
 {
     diplomacyNotes.push_back(formatString("treatyChanged %d", covenantIndex));
 }
@@ -431,7 +402,7 @@ void Covenant::onEntityDestroyed(Entity*, Entity*) {}
 
 void Covenant::onWarDeclared(Covenant* by, bool aggressor)
 {
-    diplomacyNotes.push_back(formatString("warDeclared %d %d", by ? by->index : -1, aggressor ? 1 : 0));
+    diplomacyNotes.push_back(formatString("warDeclared %d %d", by ? by->covenantIndex : -1, aggressor ? 1 : 0));
 }
 
 void Covenant::onRaidStarted(int raiderIndex)
@@ -441,7 +412,7 @@ void Covenant::onRaidStarted(int raiderIndex)
 
 void Covenant::onCovenantDestroyed(Covenant* destroyed)
 {
-    diplomacyNotes.push_back(formatString("covenantDestroyed %d", destroyed ? destroyed->index : -1));
+    diplomacyNotes.push_back(formatString("covenantDestroyed %d", destroyed ? destroyed->covenantIndex : -1));
 }
 
 void Covenant::onRaidStopped(int raiderIndex)
@@ -456,49 +427,49 @@ void Covenant::lootChest(Entity*)
 
 void Covenant::onTradeCompleted(const TradeOffer&, int side, Covenant* other, Entity*)
 {
-    diplomacyNotes.push_back(formatString("tradeCompleted %d %d", side, other ? other->index : -1));
+    diplomacyNotes.push_back(formatString("tradeCompleted %d %d", side, other ? other->covenantIndex : -1));
 }
 
 void Covenant::onRumorCaught(Covenant* culprit, bool positive)
 {
-    diplomacyNotes.push_back(formatString("rumorCaught %d %d", culprit ? culprit->index : -1, positive ? 1 : 0));
+    diplomacyNotes.push_back(formatString("rumorCaught %d %d", culprit ? culprit->covenantIndex : -1, positive ? 1 : 0));
 }
 
 void Covenant::onPropagandaCaught(Covenant* culprit)
 {
-    diplomacyNotes.push_back(formatString("propagandaCaught %d", culprit ? culprit->index : -1));
+    diplomacyNotes.push_back(formatString("propagandaCaught %d", culprit ? culprit->covenantIndex : -1));
 }
 
 void Covenant::onEspionageCaught(Covenant* culprit)
 {
-    diplomacyNotes.push_back(formatString("espionageCaught %d", culprit ? culprit->index : -1));
+    diplomacyNotes.push_back(formatString("espionageCaught %d", culprit ? culprit->covenantIndex : -1));
 }
 
 void Covenant::onSabotageCaught(Covenant* culprit)
 {
-    diplomacyNotes.push_back(formatString("sabotageCaught %d", culprit ? culprit->index : -1));
+    diplomacyNotes.push_back(formatString("sabotageCaught %d", culprit ? culprit->covenantIndex : -1));
 }
 
 void Covenant::makeTradeOffer(Covenant* to, Entity*, const TradeOffer& offer)
 {
-    diplomacyNotes.push_back(formatString("tradeOffer %d %d", to ? to->index : -1, offer.peace));
+    diplomacyNotes.push_back(formatString("tradeOffer %d %d", to ? to->covenantIndex : -1, offer.extra));
 }
 
 void Covenant::addThirdPartyTreaty(Covenant* a, Covenant* b, int treaty, int known, int paid)
 {
-    diplomacyNotes.push_back(formatString("thirdPartyTreaty %d %d %d %d %d", a ? a->index : -1,
-                                          b ? b->index : -1, treaty, known, paid));
+    diplomacyNotes.push_back(formatString("thirdPartyTreaty %d %d %d %d %d", a ? a->covenantIndex : -1,
+                                          b ? b->covenantIndex : -1, treaty, known, paid));
 }
 
 void Covenant::onHelpRequested(Covenant* other, Covenant* target)
 {
     diplomacyNotes.push_back(
-        formatString("raidTogether %d %d", other ? other->index : -1, target ? target->index : -1));
+        formatString("raidTogether %d %d", other ? other->covenantIndex : -1, target ? target->covenantIndex : -1));
 }
 
 void Covenant::startAdventureTogether(Covenant* other)
 {
-    diplomacyNotes.push_back(formatString("adventureTogether %d", other ? other->index : -1));
+    diplomacyNotes.push_back(formatString("adventureTogether %d", other ? other->covenantIndex : -1));
 }
 
 void Covenant::takeOverDefinition(int definitionIndex)
@@ -555,8 +526,7 @@ int Covenant::transferInfluence(Covenant* to, int amount)
     const int moved = std::min(amount, getTotalInfluence());
     if (!to || moved <= 0)
         return 0;
-    influence[CovenantInfluenceCount - 1] -= moved;
-    to->influence[CovenantInfluenceCount - 1] += moved;
+    CovenantInfluence::transfer(influence, to->influence, moved);
     return moved;
 }
 
@@ -592,69 +562,66 @@ DatabaseEntry* Covenant::getRandomTechnology() const
     return technologies[randomInt(static_cast<int>(technologies.size()), 0)];
 }
 
-// ---- World-save record (stand-in) ----
+// ---- World-save record (seam until the computer-run covenant's) ----
 
 void Covenant::writeSaveState(PackedData& data) const
 {
-    data.writeString(definitionEntry ? definitionEntry->getName() : String());
+    const DatabaseEntry* entry = getDefinitionEntry();
+    data.writeString(entry ? entry->getName() : String());
     data.writeString(name);
-    data.writeInt(color, 32);
     data.writeBool(destroyed);
-    data.writeInt(money, 32);
-    for (int part : influence)
-        data.writeInt(part, 32);
-    data.writeIntArray(metCovenants);
-    data.writeIntArray(treaties);
-    data.writeIntArray(tradeRoutes);
-    data.writeInt(static_cast<int>(relations.size()), 32);
-    for (float relation : relations)
-        data.writeFloat(relation);
-    data.writeInt(targetCovenantIndex, 32);
+    data.writeInt(getStat(CovenantStatMoney), 32);
+    influence.write(data);
+    data.writeInt(getNumRelations(), 32);
+    for (const CovenantRelationship* record : relations) {
+        data.writeFloat(record->relation);
+        data.writeInt(record->treaty, 32);
+        record->treatyTime.writePacked(data);
+        data.writeInt(record->tradeRoute, 32);
+        record->tradeRouteTime.writePacked(data);
+    }
+    data.writeInt(raidTargetIndex, 32);
 }
 
 bool Covenant::readSaveState(PackedData& data, int)
 {
     const String definitionName = data.readString();
     const String savedName = data.readString();
-    const int savedColor = data.readInt(32);
     const bool savedDestroyed = data.readBool();
     const int savedMoney = data.readInt(32);
-    int savedInfluence[CovenantInfluenceCount] = {};
-    for (int& part : savedInfluence)
-        part = data.readInt(32);
-    Array<int> savedMet, savedTreaties, savedRoutes;
-    data.readIntArray(savedMet);
-    data.readIntArray(savedTreaties);
-    data.readIntArray(savedRoutes);
+    CovenantInfluence savedInfluence;
+    savedInfluence.read(data);
     const int relationCount = data.readInt(32);
-    if (data.hasFailed() || relationCount < 0 ||
-        static_cast<uint32_t>(relationCount) > data.getRemainingBits() / 32) {
+    if (data.hasFailed() || relationCount < 0 || relationCount > MaxCovenants) {
         data.markFailed();
         return false;
     }
-    Array<float> savedRelations(relationCount);
-    for (float& relation : savedRelations) {
-        relation = data.readFloat();
-        if (!std::isfinite(relation))
+    Array<CovenantRelationship> savedRelations(relationCount);
+    for (CovenantRelationship& record : savedRelations) {
+        record.relation = data.readFloat();
+        record.treaty = data.readInt(32);
+        record.treatyTime.readPacked(data);
+        record.tradeRoute = data.readInt(32);
+        record.tradeRouteTime.readPacked(data);
+        if (!std::isfinite(record.relation) || record.treaty < 0 || record.treaty >= CovenantTreatyCount ||
+            record.tradeRoute < 0 || record.tradeRoute >= TradeRouteCount)
             data.markFailed();
     }
     const int savedTarget = data.readInt(32);
     if (data.hasFailed())
         return false;
     // An entry the database no longer holds loads as none.
-    definitionEntry = definitionName.empty() || !gDatabase ? nullptr : gDatabase->findEntry(definitionName);
-    definition =
-        definitionEntry && gGameRules ? gGameRules->findCovenantDefinition(definitionEntry) : nullptr;
+    setDefinition(definitionName);
     name = savedName;
-    color = savedColor;
     destroyed = savedDestroyed;
-    money = savedMoney;
-    std::copy(std::begin(savedInfluence), std::end(savedInfluence), std::begin(influence));
-    metCovenants = savedMet;
-    treaties = savedTreaties;
-    tradeRoutes = savedRoutes;
-    relations = savedRelations;
-    targetCovenantIndex = savedTarget;
+    setStat(CovenantStatMoney, savedMoney);
+    influence.copyFrom(savedInfluence);
+    clearRelations();
+    for (int i = 0; i < relationCount; ++i) {
+        ensureRelation(i);
+        *relations[i] = savedRelations[i];
+    }
+    raidTargetIndex = savedTarget;
     return true;
 }
 
@@ -685,7 +652,7 @@ int Covenant::getNumPlanets() const
 {
     int count = 0;
     for (const SafePtr<Entity>& planet : planets)
-        if (planet.get() && planet->isPlanet() && planet->getCovenantIndex() == index)
+        if (planet.get() && planet->isPlanet() && planet->getCovenantIndex() == covenantIndex)
             ++count;
     return count;
 }
@@ -716,7 +683,7 @@ void Covenant::onPlanetProductionRound(Entity* planet)
 void Covenant::checkForDestruction(Entity* killer)
 {
     if (!destroyed && isComputerRun() && getNumPlanets() == 0)
-        destroy(killer);
+        destroy(killer, true, true);
 }
 
 // ---- What its vendors ask of it ----
@@ -819,7 +786,7 @@ void Covenant::onPlanetConquered(Entity*, Entity* planet)
 void Covenant::changeRelationSigned(int covenantIndex, float amount, int cause)
 {
     if (amount != 0.0f)
-        changeRelation(covenantIndex, amount, amount > 0.0f, nullptr, cause);
+        changeRelationWithCause(covenantIndex, amount, amount > 0.0f, nullptr, cause);
 }
 
 void Covenant::onTripCompleted(int role)
@@ -830,5 +797,5 @@ void Covenant::onTripCompleted(int role)
 void Covenant::sayStatement(Covenant* to, const String& textKey, const String& arguments)
 {
     diplomacyNotes.push_back(
-        formatString("statement %d %s %s", to ? to->index : -1, textKey.c_str(), arguments.c_str()));
+        formatString("statement %d %s %s", to ? to->covenantIndex : -1, textKey.c_str(), arguments.c_str()));
 }

@@ -1,15 +1,22 @@
 #pragma once
-// Covenants as the server world sees them.
+// The server's covenant: a CovenantBase that owns what a faction has in the
+// running world. Its recruits (hired crew) sit in a fixed array of places;
+// its lifestone is a world entity whose health is the covenant's health;
+// up to four guard monsters and four relics are backed by the items of its
+// own inventory's house group (24), the relics shown on four pedestals;
+// influence, 32 covenant multipliers and the last offer made to each other
+// covenant.
 //
-// Stand-in until the covenants subsystem: it holds only what the world's
-// look-ups read and write (name and colour, the destroyed flag, who runs it,
-// the statistics and the four influence parts, money, met covenants,
-// treaties, relations, the beacon and the stored quest copy), and records
-// relation changes. The reactions to the world's covenant-wide notices and
-// the war-target questions exist with their names and do nothing or answer
-// neutrally. A covenant that players control stands for the PlayerCovenant,
-// any other for the ActorCovenant. That issue replaces it (CovenantBase
-// moving to the shared half) and grows the operations.
+// Its virtual operations are the customisation point of the computer-run
+// and the player's covenants: the answers here are the neutral ones. Where
+// an operation still notes its call (diplomacyNotes, requests) or keeps a
+// least form, it is a seam that the computer-run covenant's issue
+// (ActorCovenant) or the player's covenant's issue (PlayerCovenant) fills;
+// a covenant that players control stands for the PlayerCovenant until
+// then, any other for the ActorCovenant.
+#include <functional>
+#include <memory>
+
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/SafePtr.h"
@@ -17,9 +24,13 @@
 #include "core/Time.h"
 #include "core/Timer.h"
 #include "rules/GameEnums.h"
+#include "server/covenants/Recruit.h"
 #include "server/entities/Entity.h"
-#include "server/game/TradeOffer.h"
+#include "shared/covenants/CovenantBase.h"
+#include "shared/covenants/CovenantInfluence.h"
+#include "shared/covenants/TradeOffer.h"
 
+class Actor;
 class CovenantDefinition;
 class DatabaseEntry;
 class Entity;
@@ -28,52 +39,7 @@ class PackedData;
 class PlanetType;
 class Quest;
 
-const int CovenantInfluenceCount = 4;
-
-class CovenantBase {
-  public:
-    virtual ~CovenantBase() = default;
-
-    int getStat(CovenantStat stat) const;
-    void setStat(CovenantStat stat, int value);
-    // The four influence parts added up.
-    int getTotalInfluence() const;
-    void addMoney(int amount) { money += amount; }
-    bool hasMet(const CovenantBase* other) const;
-    int getTreaty(const CovenantBase* other) const;
-    // Nothing for null or a covenant without an index.
-    void setTreaty(const CovenantBase* other, int treaty);
-    // By covenant index; nothing for a negative one.
-    void setTreaty(int covenantIndex, int treaty);
-    // None (0) for an index without a route.
-    int getTradeRoute(int covenantIndex) const;
-    void setTradeRoute(int covenantIndex, int route);
-    bool allowsTreaty(int treaty) const { return treaty != CovenantTreatyAlliance || allowsAlliance; }
-    float getTotalPower() const { return totalPower; }
-    // Stand-ins for the covenants subsystem's treaty tests.
-    bool isAllied(const CovenantBase* other) const { return getTreaty(other) == CovenantTreatyAlliance; }
-    // The filter is a treaty read as the least relation that passes.
-    static bool isTreatyInFilter(int treaty, int filter);
-
-    int index = -1;
-    String name;
-    int color = 0;
-    const CovenantDefinition* definition = nullptr;
-    DatabaseEntry* definitionEntry = nullptr;
-    bool destroyed = false;
-    bool playerControlled = false;
-    int stats[CovenantStatCount] = {};
-    int influence[CovenantInfluenceCount] = {};
-    int money = 0;
-    float totalPower = 0.0f;
-    bool allowsAlliance = true;
-    Array<int> metCovenants; // covenant indices
-    Array<int> treaties;     // by covenant index; 0 when unset
-    Array<int> tradeRoutes;  // by covenant index; 0 (None) when unset
-    int targetCovenantIndex = -1;
-};
-
-// One change of relation, as the stand-in records it.
+// One change of relation, as the relation-cause seam records it.
 struct RelationChange {
     int toward = -1;
     float amount = 0.0f;
@@ -95,19 +61,153 @@ struct OutstandingTrade {
 
 class Covenant : public CovenantBase {
   public:
+    static constexpr int GuardCount = 4;
+    static constexpr int RelicCount = 4;
+
+    // Makes the covenant's own inventory, with the eight house slots.
+    Covenant();
     ~Covenant() override;
+
+    // ---- Overrides of CovenantBase ----
+    int getTotalInfluence() const override { return influence.getTotal(); }
+    // The base change, then the persistent galaxy's record of it.
+    void changeRelation(CovenantBase* other, float amount) override;
+    // The lifestone's health is the covenant's; 0 and nothing without one.
+    void setHealth(int value) override;
+    int getHealth() const override;
+    void setMaxHealth(int value) override;
+    int getMaxHealth() const override;
+    // The base income scaled by the Taxes multiplier, rounded down.
+    int getIncome() const override;
+    // What a route with the covenant of that index brings: both sides' taxes
+    // bound it, and it grows with the time it has been open. 0 for a
+    // covenant the game does not have.
+    int getTradeRouteIncome(int taxes, int covenantIndex, TradeRoute route, const Time& openedAt) const override;
+
+    // A member gained experience: its share becomes influence, scaled by
+    // the Influence multiplier.
+    void gainInfluenceFromXp(int level, int xpSource, int xp);
+    // The faction system's index for that name (-1 for none it knows).
+    void setFaction(const String& name);
+
+    // ---- Raids and enemies, over the game's covenants ----
+    // Its raid target is set and their treaty is Raid.
+    bool isRaiding() const;
+    // Some covenant other than except raids it under a Raid treaty.
+    bool isBeingRaided(const Covenant* except) const;
+    // Covenants other than except whose raid target it is.
+    int countRaiders(const Covenant* except) const;
+    // Standing covenants other than except it is at War with, and those it
+    // raids or is raided by when countRaids.
+    int countEnemies(const Covenant* except, bool countRaids) const;
+    // Standing covenants, other than other, it holds the treaty with while
+    // other is not allied with them.
+    int countPartnersNotAlliedWith(const Covenant* other, int treaty) const;
+    // A third covenant it has a pact or route with is other's enemy.
+    bool isEnemyOfPartner(const Covenant* other) const;
 
     // Computer-run covenants judge technology, keep quest copies and answer
     // relation changes; the players' covenant does not.
     bool isComputerRun() const { return !playerControlled; }
-    // Relation toward another covenant, 0 to 100 (50 when unset).
-    float getRelationToward(int covenantIndex) const;
-    void changeRelation(int towardIndex, float amount, bool improving, Entity* source, int cause);
+    // Seam until the computer-run covenant's relation causes: notes the
+    // change in relationChanges and in the persistent galaxy's record.
+    virtual void changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source, int cause);
     // Whether a technology item of that entry is of use to it; false here.
     virtual bool canUseForTechnology(DatabaseEntry* itemEntry) const;
-    // Ends the covenant (its planets and people go with it in the real
-    // subsystem); here only the flag.
-    void destroy(Entity* killer);
+    // Ends the covenant once: with credit the world announces it and pays
+    // the destroying covenant; powers, influence, money, treaties, routes
+    // and offers go; with killMembers its members, guards and crew die,
+    // else they fade out. A second call does nothing.
+    virtual void destroy(Entity* destroyer, bool killMembers = false, bool credit = false);
+    // The entity that stands for the covenant (a hero or the player); none
+    // here.
+    virtual Entity* getLeader() const { return nullptr; }
+    virtual Covenant* getDestroyingCovenant() const { return nullptr; }
+    virtual void killCovenantMembers() {}
+    virtual void fadeOutCovenantMembers() {}
+    // Crew buffs the covenant's traits give a creature; none here.
+    virtual void applyTraitEffects(Entity*) {}
+    virtual bool canUseLevel(int) const { return true; }
+    virtual void onLevelDiscovered(int, Entity*) {}
+    // A guard of this covenant died: the house counts one guard less.
+    virtual void onMemberKilled(Entity* victim, Entity* killer);
+    float getRelationForPeace(const Covenant* other) const;
+    float getRelationChangeCancelledTreaty(int treaty) const;
+    virtual int getDifficultyLevel() const { return 1; }
+
+    // ---- Crew (CovenantCrew.cpp) ----
+    int getNumRecruits() const;
+    // The first free place, the places first made up to the rules'
+    // maximum; -1 when every place is taken.
+    int getFreeRecruitIndex();
+    // An entity given and a free place.
+    bool canTakeRecruit(const Entity* entity) const;
+    // The creature becomes a basic crew member in the first free place;
+    // the lifestone gains what its maximum grows by. Nothing for a creature
+    // already hired or without a place.
+    void addRecruit(Entity* entity);
+    // Deletes the recruit (and its creature) and frees the place.
+    void removeRecruit(int index);
+    Recruit* findRecruit(const Entity* entity) const;
+    Recruit* getRecruitAt(int index) const;
+    // Null outside the places or for a free one.
+    Entity* getRecruitEntity(int index) const;
+    // -1 when the entity is none of its recruits.
+    int findRecruitPlace(const Entity* entity) const;
+    void killRecruitEntity(int index);
+    int getCrewCount() const { return getNumRecruits(); }
+    void forEachCrewMember(const std::function<void(Actor&)>& action) const;
+
+    // ---- Guards, relics and pedestals (CovenantGuards.cpp) ----
+    Actor* getGuard(int i) const;
+    // A monster of the item's source type at the guard's post, with the
+    // health the item's stack stores; nothing without a source type or for
+    // a destroyed covenant.
+    virtual void spawnGuard(ItemBase* item, int i);
+    virtual void removeGuard(int i);
+    void removeAllGuards();
+    void fadeOutGuard(int i);
+    void fadeOutAllGuards();
+    void killGuard(int i);
+    // The guard leaves the covenant; its item is marked broken.
+    void releaseGuard(int i);
+    Position getGuardPosition(int i) const;
+    // The first house slot without a live guard item, else the cheapest.
+    int getGuardSlotToFill() const;
+    // -1 when no guard stands.
+    int getMostValuableGuardSlot() const;
+    int getRelicSlotToFill() const;
+    int getGuardAndRelicValue(bool guardsOnly) const;
+    // The four "ObjectPedestal" entities around the home; the first the
+    // world refuses ends the row.
+    void createPedestals();
+    // Slot 4..7: a ground item showing the relic on its pedestal.
+    virtual void placeRelic(ItemBase* item, int slot);
+    virtual void removeRelicDisplay(int slot);
+    virtual void deleteItem(int group, int slot);
+
+    // ---- Lifestone, resurrection, alarm (CovenantLifestone.cpp) ----
+    // It becomes the home, joins the covenant and holds its position.
+    void setLifestone(Entity* entity);
+    Entity* getLifestone() const { return lifestone.get(); }
+    int getLifestoneStatBonus(const Entity* entity, int stat) const;
+    float getLifestoneHealthFraction() const;
+    void setLifestoneGlow(float fraction);
+    // -1 for a destroyed covenant; 0 for none or a guard; the leader's
+    // fixed time, else longer the weaker the lifestone.
+    virtual float getResurrectionTime(const Entity* sentient) const;
+    // The lifestone pays a member's maximum health, never below a quarter
+    // of its own maximum.
+    void payForResurrection(const Entity* sentient);
+    void raiseAlarm();
+    bool isAlarmActive() const;
+    void clearAlarm();
+    // War on the attacker's covenant (unless the treaty is younger than
+    // ten seconds), the alarm near home unless silent, and the lifestone's
+    // defence or end.
+    virtual void onMemberAttacked(Entity* victim, Entity* attacker, int damage, bool silent);
+    // The crew and the guards.
+    void forEachDefender(const std::function<void(Actor&)>& action) const;
     void clearQuestCopy();
     void copyQuest(const Quest& quest);
     Entity* getBeacon() const { return beacon.get(); }
@@ -150,12 +250,18 @@ class Covenant : public CovenantBase {
     virtual float getSharedDesiredWarCovenantWeightMult() const;
 
     // ---- What the client commands ask of a covenant ----
-    // Stand-ins until the covenants issue, named as its operations: the
+    // Seams until the computer-run covenant (ActorCovenant), named as its operations: the
     // offer and answer operations note what reached them, the others do
     // the least said here.
     // Null when it made that covenant no offer.
     OutstandingTrade* getOutstandingTrade(int covenantIndex);
+    bool hasOutstandingTrade(int covenantIndex) { return getOutstandingTrade(covenantIndex) != nullptr; }
+    // Any offer to the other first withdrawn (clearOutstandingTrade).
     void setOutstandingTrade(int covenantIndex, const TradeOffer& offer, float duration, int value, Entity* trader);
+    // Empties the offer to other; when forced, or when it was made to a
+    // different trader, other is sent an empty offer so the old one is
+    // withdrawn.
+    void clearOutstandingTrade(Covenant* other, bool force, Entity* trader);
     virtual void receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader);
     virtual void receiveTradeAnswer(Covenant* other, const TradeOffer& offer, bool accepted, int response,
                                     Entity* trader);
@@ -171,43 +277,30 @@ class Covenant : public CovenantBase {
     float getPlanetValue(const Entity* planet) const;
     // Seconds until the planet can pay for its next guard; 0 here.
     float getTimeUntilGuardAffordable(const Entity* planet) const;
-    // 1 until covenant multipliers exist.
-    float getCovenantMultiplier(int kind) const;
+    // 1 for a kind out of range.
+    virtual float getCovenantMultiplier(int kind) const;
     // The sum of the relation changes of that cause (0 to 9) toward the
     // players' covenant.
     float getRelationCause(int cause) const;
-    void setRelation(int covenantIndex, float value);
-    // Recruits by place; null for an empty place or one outside.
-    Entity* getRecruit(int place) const;
-    // -1 when the entity is none of its recruits.
-    int findRecruitPlace(const Entity* entity) const;
-    // The recruit leaves the hero's group and its place is emptied; nothing
-    // for an empty place or one outside.
+    // The recruit leaves the hero's group and its place is emptied (the
+    // creature stays in the world); nothing for an empty place or one
+    // outside. Seam until the player's covenant's dismissal.
     virtual void dismissRecruit(int place, Entity* hero);
     // Notes the target and, as recruit places, the crew the entity numbers
     // name; numbers that are none of its recruits are left out. Nothing
     // when the target does not exist.
     virtual void startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity* hero);
     virtual void endPlayerRaid(Entity* hero);
-    // ---- What a player's recruits, death and new world ask of it ----
-    // Stand-ins until the covenants issue.
-    // An entity given and fewer recruits than the rules' MaxRecruits.
-    bool canAddRecruit(const Entity* recruit) const;
-    // Into the first empty place, else a new one; nothing when it cannot.
-    void addRecruit(Entity* recruit);
+    // ---- What a player's recruits and new world ask of it (seams until
+    // the player's covenant) ----
     // A recruit goes to the covenant's home; false for anything else. Here
     // it is noted in requests ("sendRecruitHome 12") and stays where it is.
     virtual bool sendRecruitHome(Entity* recruit);
-    // Some treaty is War or Raid.
-    bool isAtWarWithAnyone() const;
-    // Seconds a member waits to be resurrected while at war.
-    virtual float getResurrectionTime(const Entity*) const { return resurrectionTime; }
     // A player of it enters a new world; noted in requests ("startWorld").
     virtual void startWorld(Entity* player);
-    float resurrectionTime = 0.0f;
     // Its record in the world state; nothing here.
     virtual void writeState(PackedData& data);
-    // Stand-in for its world-save record until the covenants issue: the
+    // Seam for its world-save record until the computer-run covenant's save record: the
     // definition by entry name, name, colour, destroyed flag, money,
     // influence, met covenants, treaties, trade routes, relations and raid
     // target. False (stream marked failed) for a record cut short, a count
@@ -216,18 +309,11 @@ class Covenant : public CovenantBase {
     virtual bool readSaveState(PackedData& data, int version);
 
     // ---- Diplomacy: what treaties, deals and covert operations ask ----
-    // Stand-ins until the covenants issue, named as its operations. The
+    // Seams until the computer-run covenant, named as its operations. The
     // reactions note their call in diplomacyNotes ("warDeclared 2 1") and
     // change nothing; the money, item, influence, planet and technology
     // operations do the least said here.
-    // War or Raid toward other.
-    bool isEnemy(const CovenantBase* other) const;
-    // The game time at which the treaty toward that covenant began.
-    void setTreatyStart(int covenantIndex, const Time& start);
-    Time getTreatyStart(int covenantIndex) const;
-    // The game time at which the route with that covenant was set.
-    void setTradeRouteStart(int covenantIndex, const Time& start);
-    virtual void onTreatyChanged(int covenantIndex);
+    void onTreatyChanged(int covenantIndex, CovenantTreaty treaty) override;
     // Any entity was destroyed by killer (the world's kill news; the lost
     // actor's own notice is onActorKilled).
     virtual void onEntityDestroyed(Entity* victim, Entity* killer);
@@ -267,7 +353,7 @@ class Covenant : public CovenantBase {
     bool knowsTechnology(const DatabaseEntry* technology) const;
     // Drawn on stream 0 among those it knows; null when it knows none.
     DatabaseEntry* getRandomTechnology() const;
-    // ---- Seams of the world story until the covenants issue: the
+    // ---- Seams of the world story until the computer-run covenant (ActorCovenant): the
     // notices note their call in diplomacyNotes ("raidStopped 2") ----
     // It destroyed another covenant.
     virtual void onCovenantDestroyed(Covenant* destroyed);
@@ -278,14 +364,8 @@ class Covenant : public CovenantBase {
     // A random item type special to the covenant, for the military win's
     // reward; null until covenants have them.
     virtual DatabaseEntry* getRandomComponentType() const { return nullptr; }
-    // A guard item or relic placed into or taken out of a member's house
-    // slot; each notes its call in requests ("spawnGuard 3").
-    virtual void spawnGuard(ItemBase*, int slot) { requests.push_back(formatString("spawnGuard %d", slot)); }
-    virtual void placeRelic(ItemBase*, int slot) { requests.push_back(formatString("placeRelic %d", slot)); }
-    virtual void removeGuard(int slot) { requests.push_back(formatString("removeGuard %d", slot)); }
-    virtual void removeRelicDisplay(int slot) { requests.push_back(formatString("removeRelic %d", slot)); }
 
-    // ---- What its vendors ask of it (seams until the covenants issue) ----
+    // ---- What its vendors ask of it (seams until the computer-run covenant (ActorCovenant)) ----
     // A customer traded with one of its vendors: amount is what changed
     // hands (negative for a buyback), donation marks an item given to the
     // market. Noted in diplomacyNotes ("itemTraded 70 0 5").
@@ -296,7 +376,7 @@ class Covenant : public CovenantBase {
     // without any.
     virtual DatabaseEntry* getRandomVendorItemSkew() const;
 
-    // ---- What its planets ask of it (hooks until the covenants issue) ----
+    // ---- What its planets ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
     // A member joins or leaves; here only planets are kept, in planets.
     virtual void addMember(Entity* member);
     virtual void removeMember(Entity* member);
@@ -307,8 +387,8 @@ class Covenant : public CovenantBase {
     float getExtraPopulation(const PlanetType* type) const;
     float getFoodBonus(const PlanetType* type) const;
     // The share of their minerals, technology and money its planets
-    // deliver; 1 here.
-    virtual float getProductionFactor() const { return 1.0f; }
+    // deliver: the corruption multiplier.
+    virtual float getProductionFactor() const { return corruptionMult; }
     bool canRecruitMonsters() const;
     // Its station entry of a kind; none here.
     virtual DatabaseEntry* getStationEntry(int /*kind*/) const { return nullptr; }
@@ -319,7 +399,7 @@ class Covenant : public CovenantBase {
     // credited.
     void checkForDestruction(Entity* killer);
 
-    // ---- What its ships ask of it (hooks until the covenants issue) ----
+    // ---- What its ships ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
     // Goals answer a position, level -1 for none (here always none); ship
     // and home may be null. The notices note their call in diplomacyNotes
     // ("positionVisited 1 20 30"). A test installs its own covenant.
@@ -354,9 +434,63 @@ class Covenant : public CovenantBase {
     // covenant.
     virtual void sayStatement(Covenant* to, const String& textKey, const String& arguments);
 
-    int level = 1;
-    Array<Time> treatyStarts;     // by covenant index
-    Array<Time> tradeRouteStarts; // by covenant index
+    // Neutral answers for a covenant nobody runs; the computer-run and the
+    // players' covenants give their own.
+    virtual void receiveDiplomacyResponse(Covenant* /*other*/, int /*response*/) {}
+    virtual void tradeOfferExpired(Covenant* /*other*/) {}
+    virtual bool shouldCalculatePower() const { return true; }
+    virtual void calculatePowerTechnology() {}
+    virtual bool isMemberOccupied(const Actor* /*actor*/) const { return false; }
+    virtual bool canBeRaided() const { return true; }
+    virtual Entity* getNonRecruitHero() const { return nullptr; }
+    virtual int getAdventureLevelIndex() const { return 0; }
+    virtual int getNumTraits() const { return 0; }
+    virtual int getTraitIndex(int /*i*/) const { return -1; }
+    virtual bool isRaidingMember(const Entity* /*entity*/) const { return false; }
+    virtual bool isDefendingMember(const Entity* /*entity*/) const { return false; }
+    virtual void countRaidParty(int& attackers, int& defenders) const
+    {
+        attackers = 0;
+        defenders = 0;
+    }
+    virtual void addSharedAdventureXp(Entity* /*entity*/, int /*xp*/) {}
+    virtual void notifyRelationChange(Covenant* /*from*/, float /*amount*/, const String& /*text*/) {}
+    virtual void markAsMainEnemy(Covenant* /*other*/) {}
+    // Called on the raided covenant when a raid against it ends while both
+    // covenants stand.
+    virtual void onRaidDefended(Covenant* /*raider*/) {}
+    virtual void onEntityTeleported(Entity* /*entity*/) {}
+    virtual bool hasAdventureGoalPosition() const { return false; }
+    virtual Position getAdventureGoalPosition() const { return Position(); }
+    virtual bool hasRaidStarted() const { return true; }
+    virtual void onSharedAdventureSuccess(Entity* /*a*/, Entity* /*b*/) {}
+    virtual void onRumorStarted(Covenant* /*by*/, bool /*positive*/) {}
+    virtual void onPropagandaStarted(Covenant* /*by*/) {}
+    virtual void onEspionageStarted(Covenant* /*by*/) {}
+    virtual void onSabotageStarted(Covenant* /*by*/) {}
+    virtual float getDamageReceivedFrom(const Covenant* /*other*/) const { return 0.0f; }
+    virtual bool isHelpTarget(int /*covenantIndex*/) const { return false; }
+    virtual void managePlanet(Actor* /*planet*/) {}
+    virtual DatabaseEntry* getMonsterTypeShipFreighter() const { return nullptr; }
+    virtual bool canResearch(DatabaseEntry* /*entry*/) const { return false; }
+    virtual int loseAllTechnology() { return 0; }
+    virtual bool isInterestedInPlanet(const Actor* /*planet*/) const { return false; }
+    virtual void onNearbyEnemy(Entity* /*monster*/, Entity* /*killer*/, bool /*protectedMember*/) {}
+    virtual bool shouldRecycleShip(const Actor* /*actor*/) const { return false; }
+    virtual void onEntityCaptured(Actor* /*actor*/) {}
+    virtual bool isLostPlanet(const Actor* /*actor*/) const { return false; }
+    virtual bool shouldRemoveStation(const Actor* /*actor*/) const { return false; }
+    virtual bool isFullCovenant() const { return true; }
+    // Called on the covenant that destroyed another.
+    virtual void onCovenantDefeated(Covenant* /*destroyed*/) {}
+    virtual DatabaseEntry* getRandomCovenantSpecificComponentDatabaseType() const { return nullptr; }
+    virtual Entity* getRandomEnemyWorld() const { return nullptr; }
+    virtual Covenant* getDesiredWarTarget(bool /*force*/) { return nullptr; }
+    virtual bool sharesWarTarget(const Covenant* /*other*/) const { return false; }
+    virtual void freighterRescued() {}
+    virtual DatabaseEntry* getBestTechnology(int /*line*/) const { return nullptr; }
+    virtual bool hasThirdPartyTreaty(int /*treaty*/, int /*a*/, int /*b*/) const { return false; }
+
     Array<SafePtr<Entity>> knownPlanets;
     Array<DatabaseEntry*> technologies;
     Array<String> diplomacyNotes;
@@ -377,15 +511,33 @@ class Covenant : public CovenantBase {
     Array<String> requests; // suggestTrade, stopAdventureTogether, endPlayerRaid
     Array<OutstandingTrade> outstandingTrades; // by covenant index
     float relationCauses[10] = {};
-    Array<SafePtr<Entity>> recruits;
-    int raidTargetIndex = -1;
+    // Owned; a null entry is a free place.
+    Array<std::unique_ptr<Recruit>> recruits;
     Array<int> raidPlaces;
+    SafePtr<Entity> lifestone;
+    SafePtr<Entity> pedestals[RelicCount];
+    int adventurePartnerIndex = -1;
+    int lifestoneRegen = 0; // health per minute
+    int lifestoneArmor = 0;
+    int lifestoneDefense = 0;
+    int lifestoneResistances[6] = {};
+    float lifestoneAlarmLevel = 1.0f;
+    SafePtr<Actor> guards[GuardCount];
+    SafePtr<Entity> relicDisplays[RelicCount];
+    float multipliers[CovenantMultiplierTypeCount];
+    Time alarmTime;
+    int factionIndex = -1;
+    float corruptionMult = 1.0f;
+    int numActiveMembers = 0;
 
-    Array<float> relations; // by covenant index
     Array<RelationChange> relationChanges;
+    CovenantInfluence influence;
     SafePtr<Entity> beacon;
     // The stored copy of a quest: its index in the world, -1 for none.
     int questCopy = -1;
     Array<SafePtr<Entity>> planets;
     SafePtr<Entity> homePlanet;
+
+  private:
+    ItemBase* getHouseItem(int slot) const;
 };

@@ -20,6 +20,7 @@
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/Weather.h"
+#include "server/skills/SkillProvider.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -93,6 +94,8 @@ void createGame()
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
+    // Items' on-use skills and traps fire through the server's skill use.
+    installServerSkills();
     gGame->registerCommands();
 }
 
@@ -102,6 +105,7 @@ void destroyGame()
         gGame->reset();
         gGame->worldReady = false;
     }
+    removeServerSkills();
     FactionSystem::destroy();
     destroyCombatSystem();
     destroyGameEventRegistry();

@@ -45,8 +45,8 @@
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/Player.h"
-#include "server/game/TradeOffer.h"
 #include "server/game/WorldModifiers.h"
+#include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 
 class Actor;
@@ -1142,13 +1142,15 @@ class Game : public GameBase, public EntityWorld {
     // no such command is logged and dropped.
     void executeClientCommand(const String& line, ClientData* client, Player* player);
     // The one check of a trade, before it is offered, answered or carried
-    // out: both covenants stand; every item has side 0 to 2 and a known kind;
-    // amounts are positive and, added up per giver, within what it holds; an
-    // inventory place holds the giver's item and is named once; a treaty
-    // item fits the present treaty; a route is a route size; every index
-    // names a covenant, level or quest. entity, the trader, pays crystals and
-    // items for the covenant it belongs to. A refusal logs one developer line.
+    // out: both covenants stand; the items pass the offer's own check
+    // (TradeOffer::areItemsValid); amounts added up per giver stay within
+    // what it holds; an inventory place holds the giver's item and is named
+    // once; a treaty item fits the present treaty. entity, the trader, pays
+    // crystals and items for the covenant it belongs to. A refusal logs one
+    // developer line.
     bool isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity);
+    // What the indices of an offer may name in this world.
+    TradeOfferBounds getTradeOfferBounds() const;
     // A greeting of the player's target NPC, other than the last one shown
     // when it has another (GameNpcChat.cpp).
     void getNpcChat(Player* player);

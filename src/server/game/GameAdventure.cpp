@@ -266,7 +266,7 @@ void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficul
         }
         player->knownGates.clear();
         player->warp(getStartPosition(), false);
-        player->setCovenantIndex(keptCovenant ? keptCovenant->index : -1);
+        player->setCovenantIndex(keptCovenant ? keptCovenant->covenantIndex : -1);
         raiseTownNpcsToLevel(player);
         if (gWorld)
             gWorld->setEntityLevel(player->getEntityNumber(), startLevelIndex, true, true);

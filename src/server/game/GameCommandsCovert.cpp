@@ -59,7 +59,7 @@ bool findSpyTarget(Game& game, Player* player, const SpyAction& action, bool atP
     target = covenant->getClosestPlanet(player->getPosition());
     const float distance = target ? (target->getPosition() - player->getPosition()).length() : 1e10f;
     if (distance > gGameRules->*action.maxDistance) {
-        const String name = game.getCovenantName(covenant->index);
+        const String name = game.getCovenantName(covenant->covenantIndex);
         game.sendMessageToPlayer(player, LocalizationSystem::makeKey(action.tooFarKey, "%s", name.c_str()),
                                  Game::MessageRefused, false, 0, -1, -1);
         return false;

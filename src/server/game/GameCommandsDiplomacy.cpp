@@ -23,25 +23,6 @@ namespace {
 const bool NeedsPlayer = true;
 const bool Hidden = true;
 
-// "kind covenant" then (side kind value) triples; a trailing part of a
-// triple is ignored. False with fewer than two arguments.
-bool readOfferLine(const CommandArgs& args, TradeOffer& offer, int& covenantIndex)
-{
-    if (args.size() < 2)
-        return false;
-    offer.offerState = intArg(args, 0);
-    covenantIndex = intArg(args, 1);
-    offer.items.clear();
-    for (size_t i = 2; i + 2 < args.size(); i += 3) {
-        TradeItem item;
-        item.side = intArg(args, i);
-        item.kind = intArg(args, i + 1);
-        item.value = intArg(args, i + 2);
-        offer.items.push_back(item);
-    }
-    return true;
-}
-
 void refuseOffer(const Player* player, const char* why)
 {
     logDeveloper(formatString("Dropped the offer of entity %d: %s\n", player->getEntityNumber(), why));
@@ -51,8 +32,10 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
 {
     TradeOffer& offer = game.tradeOffer;
     int covenantIndex = -1;
-    if (!readOfferLine(args, offer, covenantIndex))
+    if (!offer.readArguments(args, covenantIndex))
         return;
+    if (!offer.isValid(game.getTradeOfferBounds()))
+        return refuseOffer(player, "an item is malformed");
     const bool gift = std::all_of(offer.items.begin(), offer.items.end(),
                                   [](const TradeItem& item) { return item.side == 0; });
     if (auto* partner = dynamic_cast<Player*>(player->tradePartner.get())) {
@@ -70,25 +53,28 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
         return;
     if (!game.isTradeValid(offer.items, own, covenant, player))
         return refuseOffer(player, "the trade cannot be made");
-    offer.onlyGoods = game.isOnlyGoods(offer.items);
-    if (gift && offer.offerState < 2)
-        offer.offerState = 2;
+    offer.goodsOnly = game.isOnlyGoods(offer.items);
+    if (gift && offer.type < OfferGift)
+        offer.type = OfferGift;
     covenant->receiveTradeOffer(own, offer, player);
 }
 
 // The answer goes to the offer the covenant keeps for the player's covenant,
-// made to this player; the items of the line are not read.
+// made to this player; the items of the line are only checked, never
+// carried out.
 void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accepted)
 {
     TradeOffer line;
     int covenantIndex = -1;
-    if (!readOfferLine(args, line, covenantIndex))
+    if (!line.readArguments(args, covenantIndex))
         return;
+    if (!line.isValid(game.getTradeOfferBounds()))
+        return refuseOffer(player, "an item is malformed");
     Covenant* covenant = game.getCovenant(covenantIndex);
     Covenant* own = player->getCovenant();
     if (!covenant || !own)
         return;
-    OutstandingTrade* trade = covenant->getOutstandingTrade(own->index);
+    OutstandingTrade* trade = covenant->getOutstandingTrade(own->covenantIndex);
     if (!trade || !trade->hasTrader || trade->trader.get() != player)
         return refuseOffer(player, "no offer was made to this player");
     // The answer may end the outstanding offer it reads.
@@ -111,7 +97,7 @@ void setOwnTreaty(Game& game, const CommandArgs& args, Player* player, int treat
     Covenant* own = player->getCovenant();
     Covenant* other = covenantArg(game, args, 0);
     if (own && other)
-        game.setTreaty(own->index, other->index, treaty, false, breaker);
+        game.setTreaty(own->covenantIndex, other->covenantIndex, treaty, false, breaker);
 }
 
 void handleCancelTreaty(Game& game, const CommandArgs& args, ClientData*, Player* player)
@@ -160,9 +146,9 @@ void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Play
         Covenant* covenant = game.getCovenant(i);
         if (!covenant || covenant->destroyed)
             continue;
-        game.setTreaty(i, own->index, CovenantTreatyWar, false, nullptr);
+        game.setTreaty(i, own->covenantIndex, CovenantTreatyWar, false, nullptr);
         const float relation = covenant->definition ? covenant->definition->maxWarRelation : 0.0f;
-        covenant->setRelation(own->index, std::min(std::max(relation, 0.0f), 100.0f));
+        covenant->setRelation(own->covenantIndex, std::min(std::max(relation, 0.0f), 100.0f));
     }
 }
 
@@ -299,92 +285,86 @@ struct GiverTotals {
     std::set<std::pair<int, int>> places;
 };
 
-// An amount is positive and, with what the giver put in before, within what
-// it holds: several items are paid from one purse.
+// With what the giver put in before, an amount stays within what it holds:
+// several items are paid from one purse. The offer's own check has refused
+// negative amounts already.
 bool addsUp(int64_t& total, int value, int64_t held)
 {
     total += value;
-    return value > 0 && total <= held;
-}
-
-bool isRouteSize(int value)
-{
-    return value >= TradeRouteNone && value <= TradeRouteHuge;
-}
-
-bool isAgreementAction(int action)
-{
-    return action == CovenantTreatyPeace || action == CovenantTreatyWar || action == CovenantTreatyRaid ||
-           action == CovenantTreatyBreakTreaty || action == CovenantTreatyBreakTradeRoute;
+    return total <= held;
 }
 
 // Whether a treaty item can follow the treaty the two hold now.
 bool fitsTreaty(int kind, int treaty)
 {
     switch (kind) {
-    case TradeItemPeace:
+    case TradePeace:
         return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid || treaty == CovenantTreatyCeasefire;
-    case TradeItemNonAggressionPact:
+    case TradeNonAggressionPact:
         return treaty <= CovenantTreatyCeasefire;
-    case TradeItemMutualProtectionPact:
+    case TradeMutualProtectionPact:
         return treaty <= CovenantTreatyNonAggressionPact;
-    case TradeItemAlliance:
+    case TradeAlliance:
         return treaty <= CovenantTreatyMutualProtectionPact;
     default:
         return true;
     }
 }
 
-// What one item asks of its giver; null when the giver can give it. totals
-// holds what the giver put in before.
+// What one well-formed item asks of its giver; null when the giver can give
+// it. totals holds what the giver put in before.
 const char* whyNotTradable(Game& game, const TradeItem& item, const Covenant* giver, const Entity* trader,
                            int treaty, bool allianceAllowed, GiverTotals& totals)
 {
-    const int high = static_cast<int>(static_cast<uint32_t>(item.value) >> 16);
-    const int low = item.value & 0xffff;
+    const int low = item.getLow();
+    const int high = item.getHigh();
     switch (item.kind) {
-    case TradeItemInfluence:
+    case TradeInfluence:
         return addsUp(totals.influence, item.value, giver->getTotalInfluence()) ? nullptr
                                                                                : "influence the giver does not hold";
-    case TradeItemPeace:
-    case TradeItemNonAggressionPact:
-    case TradeItemMutualProtectionPact:
-    case TradeItemAlliance:
-        return fitsTreaty(item.kind, treaty) && (item.kind != TradeItemAlliance || allianceAllowed)
+    case TradePeace:
+    case TradeNonAggressionPact:
+    case TradeMutualProtectionPact:
+    case TradeAlliance:
+        return fitsTreaty(item.kind, treaty) && (item.kind != TradeAlliance || allianceAllowed)
                    ? nullptr
                    : "a treaty that does not follow the present one";
-    case TradeItemCrystals:
+    case TradeGold:
         return addsUp(totals.crystals, item.value, giver->getTradeCrystals(trader)) ? nullptr
                                                                                     : "money the giver does not hold";
-    case TradeItemItem: {
+    case TradeInventoryItem: {
         const ItemBase* held = trader ? trader->getItem(low, high) : giver->getTradeableItem(low, high);
         return held && totals.places.insert({low, high}).second ? nullptr : "an item the giver does not hold";
     }
-    case TradeItemCovenantMoney:
+    case TradeCrystals:
         return addsUp(totals.money, item.value, giver->getStat(CovenantStatMoney))
                    ? nullptr
                    : "covenant money the giver does not hold";
-    case TradeItemRoute:
-        return isRouteSize(item.value) ? nullptr : "no route size";
-    case TradeItemSharedAdventure:
-        return nullptr;
-    case TradeItemAgreement: {
+    case TradeAgreement: {
         const Covenant* third = game.getCovenant(high);
-        return isAgreementAction(low) && third && !third->destroyed ? nullptr : "an agreement about no covenant";
+        return third && !third->destroyed ? nullptr : "an agreement about no covenant";
     }
-    case TradeItemContact:
+    case TradeContact:
         return game.getCovenant(item.value) ? nullptr : "a contact with no covenant";
-    case TradeItemJumpGate:
-        return item.value >= 0 && item.value < game.getNumLevels() ? nullptr : "a jump gate of no level";
-    case TradeItemPlanetKnowledge:
-    case TradeItemTechnologyKnowledge:
+    case TradePlanetKnowledge:
+    case TradeTechnologyKnowledge:
         return game.getQuest(item.value) ? nullptr : "knowledge of no quest";
     default:
-        return "an item of no kind";
+        return nullptr;
     }
 }
 
 } // namespace
+
+TradeOfferBounds Game::getTradeOfferBounds() const
+{
+    TradeOfferBounds bounds;
+    bounds.covenants = getNumCovenants();
+    bounds.levels = getNumLevels();
+    bounds.quests = static_cast<int>(quests.size());
+    bounds.inventoryGroups = InventoryGroupIndexCount;
+    return bounds;
+}
 
 bool Game::isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b, Entity* entity)
 {
@@ -394,13 +374,11 @@ bool Game::isTradeValid(const Array<TradeItem>& items, Covenant* a, Covenant* b,
     const int treaty = problem ? 0 : isPlayerCovenant(a) ? b->getTreaty(a) : a->getTreaty(b);
     const bool allianceAllowed =
         !problem && a->allowsTreaty(CovenantTreatyAlliance) && b->allowsTreaty(CovenantTreatyAlliance);
+    if (!problem && !TradeOffer::areItemsValid(items, getTradeOfferBounds()))
+        return false;
     GiverTotals totals[2];
     for (size_t i = 0; !problem && i < items.size(); ++i) {
         const TradeItem& item = items[i];
-        if (item.side < 0 || item.side > 2) {
-            problem = "an item of no side";
-            break;
-        }
         const int side = item.side == 0 ? 0 : 1;
         const Covenant* giver = side == 0 ? a : b;
         // The trader pays only for the covenant it belongs to.

@@ -38,13 +38,13 @@ int highHalf(int value)
 
 void raiseRelationTo(Covenant& covenant, int towardIndex, float least)
 {
-    if (covenant.getRelationToward(towardIndex) < least)
+    if (covenant.getRelation(towardIndex) < least)
         covenant.setRelation(towardIndex, least);
 }
 
 void lowerRelationTo(Covenant& covenant, int towardIndex, float most)
 {
-    if (covenant.getRelationToward(towardIndex) > most)
+    if (covenant.getRelation(towardIndex) > most)
         covenant.setRelation(towardIndex, most);
 }
 
@@ -52,13 +52,13 @@ void lowerRelationTo(Covenant& covenant, int towardIndex, float most)
 int treatyOfItem(int kind)
 {
     switch (kind) {
-    case TradeItemPeace:
+    case TradePeace:
         return CovenantTreatyPeace;
-    case TradeItemNonAggressionPact:
+    case TradeNonAggressionPact:
         return CovenantTreatyNonAggressionPact;
-    case TradeItemMutualProtectionPact:
+    case TradeMutualProtectionPact:
         return CovenantTreatyMutualProtectionPact;
-    case TradeItemAlliance:
+    case TradeAlliance:
         return CovenantTreatyAlliance;
     default:
         return CovenantTreatyUnknown;
@@ -134,17 +134,17 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
     Covenant* third = game.getCovenant(highHalf(value));
     if (!third)
         return;
-    const int t = third->index;
+    const int t = third->covenantIndex;
     switch (lowHalf(value)) {
     case CovenantTreatyPeace: {
         if (giver.definition)
             raiseRelationTo(giver, t, giver.definition->agreementPeaceMinRelation);
         TradeOffer proposal;
-        proposal.offerState = 0;
-        proposal.peace = 1;
+        proposal.type = OfferTrade;
+        proposal.extra = 1;
         TradeItem peace;
         peace.side = 2;
-        peace.kind = TradeItemPeace;
+        peace.kind = TradePeace;
         proposal.items.push_back(peace);
         giver.makeTradeOffer(third, deal.entityOf(&giver), proposal);
         receiver.addThirdPartyTreaty(&giver, third, CovenantTreatyPeace, 1, 0);
@@ -154,8 +154,8 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         for (Covenant* side : {deal.a, deal.b})
             if (side->definition)
                 lowerRelationTo(*side, t, side->definition->agreementWarMaxRelation);
-        game.setTreaty(deal.a->index, t, CovenantTreatyWar, false, nullptr);
-        game.setTreaty(deal.b->index, t, CovenantTreatyWar, false, nullptr);
+        game.setTreaty(deal.a->covenantIndex, t, CovenantTreatyWar, false, nullptr);
+        game.setTreaty(deal.b->covenantIndex, t, CovenantTreatyWar, false, nullptr);
         giver.addThirdPartyTreaty(&receiver, third, CovenantTreatyWar, 1, 1);
         receiver.addThirdPartyTreaty(&giver, third, CovenantTreatyWar, 1, 1);
         float valueA = 0.0f;
@@ -167,8 +167,8 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         const Covenant* payer = valueA < valueB ? deal.a : deal.b;
         const Covenant* paid = valueA < valueB ? deal.b : deal.a;
         game.broadcastMessage(LocalizationSystem::makeKey("XPaidYToGoToWarWithZ", "%s %s %s",
-                                                          game.getCovenantName(payer->index).c_str(),
-                                                          game.getCovenantName(paid->index).c_str(),
+                                                          game.getCovenantName(payer->covenantIndex).c_str(),
+                                                          game.getCovenantName(paid->covenantIndex).c_str(),
                                                           game.getCovenantName(t).c_str()),
                               Game::MessageForeignNews, true, 0, -1, -1);
         break;
@@ -178,12 +178,12 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         deal.b->onHelpRequested(deal.a, third);
         break;
     case CovenantTreatyBreakTreaty:
-        game.broadcastMessage(LocalizationSystem::makeKey("XPaidYToBreakTreatyWithZ", "%s %s %s",
-                                                          game.getCovenantName(receiver.index).c_str(),
-                                                          game.getCovenantName(giver.index).c_str(),
-                                                          game.getCovenantName(t).c_str()),
-                              Game::MessageForeignNews, true, 0, -1, -1);
-        game.setTreaty(giver.index, t, CovenantTreatyPeace, false, nullptr);
+        game.broadcastMessage(
+            LocalizationSystem::makeKey(
+                "XPaidYToBreakTreatyWithZ", "%s %s %s", game.getCovenantName(receiver.covenantIndex).c_str(),
+                game.getCovenantName(giver.covenantIndex).c_str(), game.getCovenantName(t).c_str()),
+            Game::MessageForeignNews, true, 0, -1, -1);
+        game.setTreaty(giver.covenantIndex, t, CovenantTreatyPeace, false, nullptr);
         break;
     case CovenantTreatyBreakTradeRoute:
         game.setTradeRoute(&giver, third, TradeRouteNone, false);
@@ -200,38 +200,38 @@ void carryOut(const Deal& deal, size_t index)
     Covenant& giver = item.side == 0 ? *deal.a : *deal.b;
     Covenant& receiver = item.side == 0 ? *deal.b : *deal.a;
     switch (item.kind) {
-    case TradeItemInfluence:
+    case TradeInfluence:
         giver.transferInfluence(&receiver, item.value);
         break;
-    case TradeItemCrystals:
+    case TradeGold:
         moveMoney(deal, item.value, giver, receiver);
         break;
-    case TradeItemItem:
+    case TradeInventoryItem:
         moveItem(deal, item.value, giver, receiver);
         break;
-    case TradeItemCovenantMoney:
+    case TradeCrystals:
         moveCovenantMoney(item.value, giver, receiver);
         break;
-    case TradeItemRoute:
+    case TradeNewRoute:
         game.setTradeRoute(deal.a, deal.b, item.value, false);
         break;
-    case TradeItemSharedAdventure:
+    case TradeSharedAdventure:
         deal.a->startAdventureTogether(deal.b);
         break;
-    case TradeItemAgreement:
+    case TradeAgreement:
         actAgainstThird(deal, index, giver, receiver);
         break;
-    case TradeItemContact:
+    case TradeContact:
         game.makeContact(&receiver, game.getCovenant(item.value));
         break;
-    case TradeItemJumpGate:
+    case TradeJumpGate:
         game.activateGate(item.value, dynamic_cast<Player*>(deal.entityOf(&receiver)));
         break;
-    case TradeItemPlanetKnowledge:
+    case TradePlanetKnowledge:
         if (Quest* quest = game.getQuest(item.value))
             deal.b->onEntitySeen(quest->subject.get());
         break;
-    case TradeItemTechnologyKnowledge: {
+    case TradeTechnologyKnowledge: {
         Quest* quest = game.getQuest(item.value);
         if (!quest || !quest->targetObject)
             break;
@@ -254,19 +254,17 @@ void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool silent)
 {
     if (!isStanding(a) || !isStanding(b) || a == b)
         return;
-    const int oldA = a->getTradeRoute(b->index);
-    const int oldB = b->getTradeRoute(a->index);
-    a->setTradeRoute(b->index, route);
-    b->setTradeRoute(a->index, route);
-    a->setTradeRouteStart(b->index, gameTime);
-    b->setTradeRouteStart(a->index, gameTime);
+    const int oldA = a->getTradeRoute(b->covenantIndex);
+    const int oldB = b->getTradeRoute(a->covenantIndex);
+    a->setTradeRoute(b->covenantIndex, route, gameTime);
+    b->setTradeRoute(a->covenantIndex, route, gameTime);
     const bool cancelled = route == TradeRouteNone && (oldA != TradeRouteNone || oldB != TradeRouteNone);
     if (cancelled)
         notifyTradeRouteChange(a, b, oldA);
     if (silent)
         return;
-    const String nameA = getCovenantName(a->index);
-    const String nameB = getCovenantName(b->index);
+    const String nameA = getCovenantName(a->covenantIndex);
+    const String nameB = getCovenantName(b->covenantIndex);
     if (cancelled) {
         sendCovenantMessage(LocalizationSystem::makeKey("XCancelledYTradeRouteWithZ", "%s %s %s",
                                                         nameA.c_str(), routeText(oldA).c_str(),
@@ -294,8 +292,8 @@ int Game::executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b
     Array<TradeItem> taken;
     for (const TradeItem& item : items) {
         // What netting used up moves nothing; it needs no check.
-        const bool amount = item.kind == TradeItemInfluence || item.kind == TradeItemCrystals ||
-                            item.kind == TradeItemCovenantMoney;
+        const bool amount =
+            item.kind == TradeInfluence || item.kind == TradeGold || item.kind == TradeCrystals;
         if (amount && item.value == 0)
             continue;
         taken.push_back(item);
@@ -310,7 +308,7 @@ int Game::executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b
             quest->onTrade(taken, a, b);
     for (const TradeItem& item : taken)
         if (const int treaty = treatyOfItem(item.kind); treaty != CovenantTreatyUnknown)
-            setTreaty(b->index, a->index, treaty, false, nullptr);
+            setTreaty(b->covenantIndex, a->covenantIndex, treaty, false, nullptr);
     a->onTradeCompleted(deal, 0, b, closer);
     b->onTradeCompleted(deal, 1, a, closer);
     const Deal parts{*this, taken, a, b, closer};

@@ -155,7 +155,7 @@ Covenant* Game::getRandomCovenant(bool includePlayerControlled, Covenant* refere
         else if (weightByWeakness)
             weight = computerPower - covenant->getTotalPower();
         else if (weightByBadRelation && reference)
-            weight = 100.0f - reference->getRelationToward(covenant->index);
+            weight = 100.0f - reference->getRelation(covenant->covenantIndex);
         if (weightBySharedWarTarget && reference && reference->sharesDesiredWarTarget(covenant))
             weight *= reference->getSharedDesiredWarCovenantWeightMult();
 
@@ -190,7 +190,7 @@ Covenant* Game::findCovenantByDefinitionName(const String& name)
     if (!entry || gDatabase->getEntryType(entry) != DbTypeCovenant)
         return nullptr;
     for (Covenant* covenant : covenants)
-        if (isSurviving(covenant) && covenant->definitionEntry == entry)
+        if (isSurviving(covenant) && covenant->getDefinitionEntry() == entry)
             return covenant;
     return nullptr;
 }
@@ -235,17 +235,17 @@ void Game::addCovenant(Covenant* covenant)
 {
     if (!covenant)
         return;
-    covenant->index = getNumCovenants();
+    covenant->covenantIndex = getNumCovenants();
     covenants.push_back(covenant);
     if (!storedCovenantPending || !covenant->playerControlled)
         return;
-    for (int part = 0; part < CovenantInfluenceCount; ++part)
-        covenant->influence[part] = storedInfluence[part];
+    for (int part = 0; part < CovenantInfluenceComponentCount; ++part)
+        covenant->influence.amounts[part] = storedInfluence[part];
     for (int i = 0; i < static_cast<int>(storedTreaties.size()); ++i)
         covenant->setTreaty(i, storedTreaties[i]);
     for (int i = 0; i < static_cast<int>(storedTradeRoutes.size()); ++i)
         covenant->setTradeRoute(i, storedTradeRoutes[i]);
-    covenant->targetCovenantIndex = storedCovenantValue;
+    covenant->raidTargetIndex = storedCovenantValue;
     storedCovenantPending = false;
 }
 
@@ -362,23 +362,24 @@ void Game::introduceCovenant(Covenant* newcomer)
     if (!newcomer)
         return;
     for (int i = 0; i < getNumCovenants(); ++i)
-        if (Covenant* covenant = getCovenant(i); isSurviving(covenant) && covenant->index != newcomer->index)
+        if (Covenant* covenant = getCovenant(i);
+            isSurviving(covenant) && covenant->covenantIndex != newcomer->covenantIndex)
             covenant->onFirstContact(newcomer);
 }
 
 void Game::resetTreatiesOf(int covenantIndex)
 {
     forEachPairWith(*this, covenantIndex, [](Covenant& covenant, Covenant& other) {
-        covenant.setTreaty(&other, CovenantTreatyPeace);
-        other.setTreaty(&covenant, CovenantTreatyPeace);
+        covenant.setTreaty(other.covenantIndex, CovenantTreatyPeace);
+        other.setTreaty(covenant.covenantIndex, CovenantTreatyPeace);
     });
 }
 
 void Game::resetTradeRoutesOf(int covenantIndex)
 {
     forEachPairWith(*this, covenantIndex, [](Covenant& covenant, Covenant& other) {
-        covenant.setTradeRoute(other.index, 0);
-        other.setTradeRoute(covenant.index, 0);
+        covenant.setTradeRoute(other.covenantIndex, 0);
+        other.setTradeRoute(covenant.covenantIndex, 0);
     });
 }
 

@@ -142,7 +142,7 @@ String spreaderName(Game& game, Covenant& spreader, Player* payer)
 {
     if (payer && game.isPlayerCovenant(&spreader))
         return game.getEntityDisplayName(payer, false);
-    return game.getCovenantName(spreader.index);
+    return game.getCovenantName(spreader.covenantIndex);
 }
 
 DatabaseEntry* findQuestEntry(const char* name)
@@ -214,8 +214,8 @@ void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, 
     int outcome = covertSuccess;
     if (!chargeAndRoll(*this, kind, *spreader, payer, *target, planning, atPlanet, outcome))
         return;
-    const String targetName = getCovenantName(target->index);
-    const String subjectName = getCovenantName(subject->index);
+    const String targetName = getCovenantName(target->covenantIndex);
+    const String subjectName = getCovenantName(subject->covenantIndex);
     if (outcome == RumorFailureTypeNotCaught) {
         tellPayerPrivately(
             *this, payer,
@@ -227,10 +227,10 @@ void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, 
         const float amount =
             positive ? randomRange(d.relationChangeMinPositiveRumor, d.relationChangeMaxPositiveRumor, 0)
                      : randomRange(d.relationChangeMinNegativeRumor, d.relationChangeMaxNegativeRumor, 0);
-        target->changeRelation(subject->index, amount, positive, nullptr, rumorCause);
+        target->changeRelationWithCause(subject->covenantIndex, amount, positive, nullptr, rumorCause);
     }
     const String arguments = LocalizationSystem::makeArgs("%s %s %s", targetName.c_str(), subjectName.c_str(),
-                                                          getCovenantName(spreader->index).c_str());
+                                                          getCovenantName(spreader->covenantIndex).c_str());
     if (const char* key = announcementKey(kind, outcome))
         broadcastRelationMessage(spreader, target, subject,
                                  LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
@@ -374,9 +374,9 @@ void Game::spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planni
         key = "InfluenceRumorNotCaught";
         break;
     }
-    const String text = LocalizationSystem::makeKey(key, "%s %s %s", getCovenantName(target->index).c_str(),
-                                                    LocalizationSystem::formatNumber(amount).c_str(),
-                                                    getCovenantName(spreader->index).c_str());
+    const String text = LocalizationSystem::makeKey(
+        key, "%s %s %s", getCovenantName(target->covenantIndex).c_str(),
+        LocalizationSystem::formatNumber(amount).c_str(), getCovenantName(spreader->covenantIndex).c_str());
     // An uncaught failure stays between the spreader and its own players.
     if (outcome == RumorFailureTypeNotCaught) {
         if (isPlayerCovenant(spreader))

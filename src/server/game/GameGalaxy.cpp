@@ -56,11 +56,9 @@ int saturatedAdd(int a, int b)
 void Game::setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition)
 {
     covenant.definition = definition;
-    covenant.definitionEntry = definition ? definition->getDatabaseEntry() : nullptr;
-    if (definition) {
+    covenant.definitionIndex = definition ? definition->index : -1;
+    if (definition)
         covenant.name = definition->name;
-        covenant.color = definition->color;
-    }
 }
 
 void Game::setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart)
@@ -84,10 +82,11 @@ void Game::giveFirstRelations(Covenant& covenant, bool bothWays)
         if (!other || other == &covenant)
             continue;
         const int otherIndex = definitionIndexOf(other->definition);
-        covenant.setRelation(other->index,
-                             covenant.definition ? covenant.definition->getStartingRelation(otherIndex) : 50.0f);
+        covenant.setRelation(other->covenantIndex, covenant.definition
+                                                       ? covenant.definition->getStartingRelation(otherIndex)
+                                                       : 50.0f);
         if (bothWays && !other->destroyed && other->isComputerRun())
-            other->setRelation(covenant.index,
+            other->setRelation(covenant.covenantIndex,
                                other->definition ? other->definition->getStartingRelation(ownIndex) : 50.0f);
     }
 }
@@ -175,9 +174,10 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
         Covenant* b = findCovenantByDefinitionName(second[i]);
         if (!a || !b || a == b)
             continue;
-        a->setRelation(b->index, values[i]);
-        b->setRelation(a->index, values[i]);
-        setTreaty(a->index, b->index, gCovenantTreatyNames.nameToNum(treaties[i]), true, nullptr);
+        a->setRelation(b->covenantIndex, values[i]);
+        b->setRelation(a->covenantIndex, values[i]);
+        setTreaty(a->covenantIndex, b->covenantIndex, gCovenantTreatyNames.nameToNum(treaties[i]), true,
+                  nullptr);
     }
 
     giveStartingPlanets(placed, fixedPlanets, startingPlanets);
@@ -279,7 +279,9 @@ void Game::chooseWinBonusCovenants()
     auto anyComputerRun = [this](Covenant* leaveOut) {
         return getRandomCovenant(false, leaveOut, false, false, false, false, Position(), false, false, false, false);
     };
-    auto entryOf = [](const Covenant* covenant) { return covenant ? covenant->definitionEntry : nullptr; };
+    auto entryOf = [](const Covenant* covenant) {
+        return covenant ? covenant->getDefinitionEntry() : nullptr;
+    };
 
     Covenant* keepAlive = nullptr;
     if (rules.winBonusKeepCovenantAliveChance > randomFloat(1.0f, 0)) {
@@ -303,8 +305,8 @@ void Game::chooseWinBonusCovenants()
     Covenant* warB = nullptr;
     if (rules.winBonusStartWarChance > randomFloat(1.0f, 0)) {
         pickPersistentPair(warA, warB);
-        if (!warA || !warB || warA->getRelationToward(warB->index) < 40.0f ||
-            warB->getRelationToward(warA->index) < 40.0f)
+        if (!warA || !warB || warA->getRelation(warB->covenantIndex) < 40.0f ||
+            warB->getRelation(warA->covenantIndex) < 40.0f)
             warA = warB = nullptr;
     }
     if (destroy == keepAlive)

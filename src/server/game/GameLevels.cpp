@@ -20,7 +20,6 @@
 namespace {
 
 const int playStream = 0;
-const int transferredInfluence = 3; // the component clients see as InfluenceTransferred
 const float homeSearchRings = 5;
 
 float planeDistance(const Position& a, const Position& b)
@@ -41,7 +40,7 @@ void addMoney(Entity& entity, int amount, int max)
 
 bool isMutualKind(int kind)
 {
-    return kind == TradeItemInfluence || kind == TradeItemCrystals || kind == TradeItemCovenantMoney;
+    return kind == TradeInfluence || kind == TradeGold || kind == TradeCrystals;
 }
 
 } // namespace
@@ -148,7 +147,7 @@ bool Game::isTradeValueLowerWithout(const Array<TradeItem>& items, const Covenan
 bool Game::isOnlyGoods(const Array<TradeItem>& items) const
 {
     for (const TradeItem& item : items)
-        if (item.kind != TradeItemCrystals && item.kind != TradeItemItem)
+        if (item.kind != TradeGold && item.kind != TradeInventoryItem)
             return false;
     return true;
 }
@@ -160,7 +159,7 @@ bool Game::canSidesPay(const Array<TradeItem>& items, const Entity* first, const
     for (const TradeItem& item : items) {
         const int side = item.side == 0 ? 0 : 1;
         const Entity* giver = side == 0 ? first : second;
-        if (item.kind == TradeItemCrystals) {
+        if (item.kind == TradeGold) {
             // A negative amount would move money the other way, unchecked.
             if (item.value < 0)
                 return false;
@@ -168,7 +167,7 @@ bool Game::canSidesPay(const Array<TradeItem>& items, const Entity* first, const
             crystals[side] += item.value;
             if (!giver || giver->getStat(StatMoney) < crystals[side])
                 return false;
-        } else if (item.kind == TradeItemItem) {
+        } else if (item.kind == TradeInventoryItem) {
             const int group = item.value & 0xffff;
             const int slot = static_cast<int>(static_cast<uint32_t>(item.value) >> 16);
             if (!giver || !giver->getItem(group, slot) || !places[side].insert({group, slot}).second)
@@ -185,7 +184,7 @@ void Game::netTradeItems(Array<TradeItem>& items) const
         if (isMutualKind(item.kind))
             totals[item.side == 0 ? 0 : 1][item.kind] += item.value;
     std::map<int, int64_t> remaining[2];
-    for (int kind : {TradeItemInfluence, TradeItemCrystals, TradeItemCovenantMoney}) {
+    for (int kind : {TradeInfluence, TradeGold, TradeCrystals}) {
         const int64_t common = std::min(totals[0][kind], totals[1][kind]);
         remaining[0][kind] = common;
         remaining[1][kind] = common;
@@ -233,7 +232,7 @@ int Game::loseInfluence(Covenant* covenant, float minFactor, float maxFactor)
         return 0;
     const int amount = influenceAmount(*this, *covenant, minFactor, maxFactor);
     if (amount > 0)
-        covenant->influence[transferredInfluence] -= amount;
+        covenant->influence.subtract(TransferredInfluence, amount);
     return amount;
 }
 
@@ -242,11 +241,8 @@ int Game::gainInfluence(Covenant* covenant, float minFactor, float maxFactor)
     if (!covenant)
         return 0;
     const int amount = influenceAmount(*this, *covenant, minFactor, maxFactor);
-    if (amount > 0) {
-        // The capped add: the covenant's total stays at most the maximum.
-        const int room = gGameRules ? gGameRules->maxInfluence - covenant->getTotalInfluence() : amount;
-        covenant->influence[transferredInfluence] += std::max(0, std::min(amount, room));
-    }
+    if (amount > 0)
+        covenant->influence.add(TransferredInfluence, amount);
     return amount;
 }
 

@@ -104,7 +104,7 @@ Covenant* Game::getPlayerCovenant() const
 int Game::getPlayerCovenantIndex() const
 {
     Covenant* covenant = getPlayerCovenant();
-    return covenant ? covenant->index : -1;
+    return covenant ? covenant->covenantIndex : -1;
 }
 
 Covenant* Game::getPlayerCovenantOfSlot(int slot) const
@@ -318,7 +318,8 @@ float Game::getCovenantCatchUpRatio(int covenantIndex)
     Covenant* strongest = getStrongestCovenant(true);
     if (!covenant || !strongest || covenant == strongest || covenant->getTotalPower() <= 0.0f)
         return 1.0f;
-    float ratio = strongest->getTotalPower() / covenant->getTotalPower();
+    float ratio =
+        static_cast<float>(strongest->getTotalPower()) / static_cast<float>(covenant->getTotalPower());
     if (gGameRules)
         ratio = std::min(ratio, gGameRules->maxCovenantPowerQuestRewardMult);
     return ratio;
@@ -407,7 +408,7 @@ bool Game::isCovenantDefinitionInUse(const DatabaseEntry* entry) const
     if (!entry)
         return false;
     for (Covenant* covenant : covenants)
-        if (covenant && !covenant->destroyed && covenant->definitionEntry == entry)
+        if (covenant && !covenant->destroyed && covenant->getDefinitionEntry() == entry)
             return true;
     return false;
 }
@@ -456,7 +457,7 @@ void Game::changeRelationsToward(Entity* sentient, float amount)
         return;
     for (Covenant* covenant : covenants)
         if (covenant && covenant->isComputerRun() && !covenant->destroyed)
-            covenant->changeRelation(target->index, amount, amount > 0.0f, sentient, 9);
+            covenant->changeRelationWithCause(target->covenantIndex, amount, amount > 0.0f, sentient, 9);
 }
 
 void Game::clearCovenantQuestCopies()
@@ -481,7 +482,7 @@ void Game::applyQuestJealousy(Entity* entity, Covenant* target)
         if (!covenant || covenant == target || !covenant->isComputerRun() || covenant->destroyed ||
             !covenant->definition)
             continue;
-        const float relation = covenant->getRelationToward(target->index);
+        const float relation = covenant->getRelation(target->covenantIndex);
         const float neutral = covenant->definition->questJealousyNeutral;
         float jealousy = neutral;
         if (relation > 50.0f)
@@ -491,9 +492,9 @@ void Game::applyQuestJealousy(Entity* entity, Covenant* target)
             jealousy =
                 neutral + (covenant->definition->questJealousyEnemy - neutral) * (50.0f - relation) / 50.0f;
         if (jealousy > 0.0f)
-            covenant->changeRelation(target->index, jealousy, true, nullptr, 2);
+            covenant->changeRelationWithCause(target->covenantIndex, jealousy, true, nullptr, 2);
         else if (jealousy < 0.0f)
-            covenant->changeRelation(target->index, jealousy, false, nullptr, 3);
+            covenant->changeRelationWithCause(target->covenantIndex, jealousy, false, nullptr, 3);
     }
 }
 
@@ -557,13 +558,13 @@ int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* sin
     const int monsterLevel = getMonsterLevel(level);
     float price = 0.0f;
     if (singleOwner) {
-        price =
-            gGameRules->getJumpGatePriceShare(singleOwner->getRelationToward(payer->index), monsterLevel, 1);
+        price = gGameRules->getJumpGatePriceShare(singleOwner->getRelation(payer->covenantIndex),
+                                                  monsterLevel, 1);
     } else if (int owners = countJumpGateOwners(level); owners > 0) {
         for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
             Covenant* owner = covenants[bit];
             if (owner && (jumpGateOwners[level] & (1 << bit)))
-                price += gGameRules->getJumpGatePriceShare(owner->getRelationToward(payer->index),
+                price += gGameRules->getJumpGatePriceShare(owner->getRelation(payer->covenantIndex),
                                                            monsterLevel, owners);
         }
     } else {

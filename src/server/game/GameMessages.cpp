@@ -89,12 +89,12 @@ void Game::broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Co
         return;
     bool passes = false;
     for (Covenant* covenant : {covenant1, covenant2, covenant3})
-        if (covenant && CovenantBase::isTreatyInFilter(covenant->getTreaty(players), treatyFilter))
+        if (covenant && CovenantBase::treatyMeetsLevel(covenant->getTreaty(players), treatyFilter))
             passes = true;
     if (!passes)
         return;
-    broadcastMessage(text, MessageForeignNews, true, category, covenant1 ? covenant1->index : -1,
-                     covenant2 ? covenant2->index : -1);
+    broadcastMessage(text, MessageForeignNews, true, category, covenant1 ? covenant1->covenantIndex : -1,
+                     covenant2 ? covenant2->covenantIndex : -1);
 }
 
 bool Game::sendCovenantMessage(const String& text, int type, Covenant* covenant, int category)
@@ -107,15 +107,16 @@ bool Game::sendCovenantMessage(const String& text, int type, Covenant* covenant,
     if (type == 0) {
         type = covenant == players ? MessageOwnNews : MessageForeignNews;
     } else if (type == 1) {
-        type = covenant == players || (covenant && players->isAllied(covenant)) ? MessageOwnNews
-                                                                                : MessageForeignNews;
+        type = covenant == players || (covenant && players->isAllied(covenant->covenantIndex))
+                   ? MessageOwnNews
+                   : MessageForeignNews;
     } else if (type == MessageCovenantNews) {
         // News of a covenant the players never met stays unsaid.
         if (covenant && covenant != players && !covenant->hasMet(players))
             return false;
         type = MessageForeignNews;
     }
-    return broadcastMessage(text, type, true, category, covenant ? covenant->index : -1, -1);
+    return broadcastMessage(text, type, true, category, covenant ? covenant->covenantIndex : -1, -1);
 }
 
 Covenant* Game::announceLifestoneDanger(int covenantIndex, float fraction)
@@ -153,7 +154,7 @@ void Game::sendCovenantStatement(Player* player, Covenant* speaker, const String
     if (!player || !speaker || statement.empty())
         return;
     // One quoted argument: the client reads a number and one text.
-    sendToPlayer(player, formatString("covenantStatement %d %s", speaker->index,
+    sendToPlayer(player, formatString("covenantStatement %d %s", speaker->covenantIndex,
                                       CommandSystem::quoteArgument(statement).c_str()));
 }
 

@@ -115,9 +115,9 @@ bool Game::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
     for (const TradeItem& item : items) {
         Sentient& giver = item.side == 0 ? *a : *b;
         Sentient& receiver = item.side == 0 ? *b : *a;
-        if (item.kind == TradeItemCrystals)
+        if (item.kind == TradeGold)
             handOverMoney(item.value, giver, receiver);
-        else if (item.kind == TradeItemItem)
+        else if (item.kind == TradeInventoryItem)
             handOverItem(*this, item.value, giver, receiver);
     }
     return true;
@@ -126,11 +126,11 @@ bool Game::executePlayerTrade(Array<TradeItem>& items, Sentient* a, Sentient* b)
 void Game::announcePeaceRejected(Covenant* proposer, Covenant* answerer, const TradeOffer& offer,
                                  bool accepted)
 {
-    if (accepted || offer.peace != 1 || !proposer || !answerer)
+    if (accepted || offer.extra != 1 || !proposer || !answerer)
         return;
     broadcastNews(*this, LocalizationSystem::makeKey("XRejectsPeaceTreatyFromY", "%s %s",
-                                                     getCovenantName(answerer->index).c_str(),
-                                                     getCovenantName(proposer->index).c_str()));
+                                                     getCovenantName(answerer->covenantIndex).c_str(),
+                                                     getCovenantName(proposer->covenantIndex).c_str()));
 }
 
 bool Game::onEntityKilled(Entity* victim, Entity* killer)
@@ -155,8 +155,8 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
     String text;
     Covenant* second = nullptr;
     if (killerPlayer || killerCovenant) {
-        const String name =
-            killerPlayer ? getEntityDisplayName(killerPlayer, true) : getCovenantName(killerCovenant->index);
+        const String name = killerPlayer ? getEntityDisplayName(killerPlayer, true)
+                                         : getCovenantName(killerCovenant->covenantIndex);
         text = LocalizationSystem::makeKey("ADestroysBInC", "%s %s %s", name.c_str(), planet.c_str(),
                                            level.c_str());
         second = killerCovenant;
@@ -196,13 +196,13 @@ void Game::overthrowRace(Covenant* covenant)
             return;
     if (!covenant->isComputerRun())
         return;
-    const String oldName = getCovenantName(covenant->index);
+    const String oldName = getCovenantName(covenant->covenantIndex);
     covenant->takeOverDefinition(rebels);
     covenant->recalculateStats();
     covenant->refresh();
     if (!covenant->destroyed)
         broadcastNews(*this, LocalizationSystem::makeKey("RaceOverthrow", "%s %s", oldName.c_str(),
-                                                         getCovenantName(covenant->index).c_str()));
+                                                         getCovenantName(covenant->covenantIndex).c_str()));
     for (size_t i = 0; i < quests.size(); ++i)
         if (Quest* quest = quests[i])
             quest->onCovenantChanged(covenant);
@@ -253,7 +253,7 @@ void Game::announceWonSector(int)
     if (isAlliedWithWinnerWin()) {
         if (Covenant* winner = getLastCovenant(false))
             broadcastNews(*this, LocalizationSystem::makeKey("WonSectorMilitary", "%s",
-                                                             getCovenantName(winner->index).c_str()));
+                                                             getCovenantName(winner->covenantIndex).c_str()));
     } else if (isAllCovenantsAlliedWin()) {
         const int count = countSurvivingCovenants(false);
         const String ending = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();

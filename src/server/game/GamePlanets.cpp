@@ -57,7 +57,7 @@ int countPlanets(const Covenant* covenant)
         return 0;
     int count = 0;
     for (const SafePtr<Entity>& planet : covenant->planets)
-        if (planet.get() && planet->getCovenantIndex() == covenant->index)
+        if (planet.get() && planet->getCovenantIndex() == covenant->covenantIndex)
             ++count;
     return count;
 }
@@ -228,20 +228,20 @@ void Game::transferPlanet(Actor* planet, Covenant* covenant)
         failQuest(quest, questFailPlanetChangedHands);
 
     // The old covenant drops it as it changes hands.
-    planet->setCovenantIndex(covenant->index);
+    planet->setCovenantIndex(covenant->covenantIndex);
     onPlanetColonized(*planet, covenant, false);
     updateLevelCovenantMask(planet->getPosition().level);
     Array<Entity*> followers;
     planet->getFollowers(followers);
     for (Entity* follower : followers)
-        follower->setCovenantIndex(covenant->index);
+        follower->setCovenantIndex(covenant->covenantIndex);
 }
 
 bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
 {
     if (!planet || !covenant || planet->getCovenantIndex() != -1)
         return false;
-    planet->setCovenantIndex(covenant->index);
+    planet->setCovenantIndex(covenant->covenantIndex);
     onPlanetColonized(*planet, covenant, home);
     if (!planet->isPlanet())
         return true;
@@ -250,8 +250,9 @@ bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
     updateLevelCovenantMask(level);
     broadcastRelationMessage(covenant, nullptr, nullptr,
                              LocalizationSystem::makeKey("XColonizesYInZ", "%s %s %s",
-                                                         getCovenantName(covenant->index).c_str(),
-                                                         planetName(*this, planet).c_str(), levelName(level).c_str()),
+                                                         getCovenantName(covenant->covenantIndex).c_str(),
+                                                         planetName(*this, planet).c_str(),
+                                                         levelName(level).c_str()),
                              CovenantTreatyNone, 4);
     failQuestsAsObsolete([planet](const Quest& quest) {
         return (quest.type == QuestTypePlanetKnowledge || quest.type == QuestTypeColonize) &&
@@ -283,9 +284,10 @@ void Game::planetLeavesCovenant(Actor* planet)
         return;
     transferPlanet(planet, taker);
     reportPlanetTaken(owner, taker);
-    broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s", planetName(*this, planet).c_str(),
-                                                 getCovenantName(owner->index).c_str(),
-                                                 getCovenantName(taker->index).c_str()),
+    broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
+                                                 planetName(*this, planet).c_str(),
+                                                 getCovenantName(owner->covenantIndex).c_str(),
+                                                 getCovenantName(taker->covenantIndex).c_str()),
                      MessageForeignNews, true, 0, -1, -1);
     failQuestsAsObsolete([](const Quest& quest) {
         return quest.definitionEntry && quest.definitionEntry->getFloat("PlanetLeavesCovenantChance", 0.0f) > 0.0f;
@@ -316,7 +318,7 @@ void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
         if (!other || other == &newcomer || other == &parent || other->destroyed)
             continue;
         if (other->hasMet(&parent) || parent.hasMet(other))
-            setTreaty(newcomer.index, other->index, CovenantTreatyPeace, true, nullptr);
+            setTreaty(newcomer.covenantIndex, other->covenantIndex, CovenantTreatyPeace, true, nullptr);
     }
 }
 
@@ -342,7 +344,7 @@ void Game::raiseRelationTowardPlayers(Covenant& covenant, float boost)
 {
     Covenant* players = getPlayerCovenant();
     if (boost > 0.0f && players && players != &covenant)
-        covenant.changeRelation(players->index, boost, true, nullptr, 8);
+        covenant.changeRelationWithCause(players->covenantIndex, boost, true, nullptr, 8);
 }
 
 Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float relationBoost, Covenant* parent)
@@ -362,8 +364,9 @@ Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float
     const float mult = gGameRules->subraceStartingGoldMult;
     moveMoney(*parent, *covenant, static_cast<int>(std::ceil(parent->getTradeCrystals(nullptr) * mult)));
     colonizePlanet(planet, covenant, true);
-    broadcastMessage(LocalizationSystem::makeKey("NewRaceX", "%s", getCovenantName(covenant->index).c_str()),
-                     MessageForeignNews, true, 0, -1, -1);
+    broadcastMessage(
+        LocalizationSystem::makeKey("NewRaceX", "%s", getCovenantName(covenant->covenantIndex).c_str()),
+        MessageForeignNews, true, 0, -1, -1);
     return covenant;
 }
 
@@ -383,7 +386,7 @@ bool Game::splitRace(Covenant* covenant)
     Array<Actor*> civilWar;
     for (const SafePtr<Entity>& held : covenant->planets) {
         Actor* planet = asPlanet(held.get());
-        if (!planet || planet->getCovenantIndex() != covenant->index)
+        if (!planet || planet->getCovenantIndex() != covenant->covenantIndex)
             continue;
         owned.push_back(planet);
         if (planet->hasStatusEffectFlag("InCivilWar"))
@@ -418,8 +421,9 @@ bool Game::splitRace(Covenant* covenant)
     if (countPlanets(covenant) == 0)
         reportPlanetTaken(covenant, rebels);
     if (!covenant->destroyed)
-        broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s", getCovenantName(covenant->index).c_str(),
-                                                     getCovenantName(rebels->index).c_str()),
+        broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s",
+                                                     getCovenantName(covenant->covenantIndex).c_str(),
+                                                     getCovenantName(rebels->covenantIndex).c_str()),
                          MessageForeignNews, true, 0, -1, -1);
     failQuestsAsObsolete([](const Quest& quest) {
         return quest.definitionEntry && quest.definitionEntry->getFloat("CovenantSplitChance", 0.0f) > 0.0f;
@@ -444,8 +448,8 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
         transferPlanet(planet, existing);
         broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
                                                      planetName(*this, planet).c_str(),
-                                                     getCovenantName(owner->index).c_str(),
-                                                     getCovenantName(existing->index).c_str()),
+                                                     getCovenantName(owner->covenantIndex).c_str(),
+                                                     getCovenantName(existing->covenantIndex).c_str()),
                          MessageForeignNews, true, 0, -1, -1);
         failQuest(quest, questFailObsolete);
         if (countPlanets(owner) == 0)
@@ -453,7 +457,7 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
         return true;
     }
 
-    if (!owner->definitionEntry || !subraceEntry->isDerivedFrom(owner->definitionEntry))
+    if (!owner->getDefinitionEntry() || !subraceEntry->isDerivedFrom(owner->getDefinitionEntry()))
         return false;
     Covenant* subrace = awakenDormantCovenant(definition, true, owner, planet->getPosition());
     if (!subrace)
@@ -506,9 +510,9 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
     else if (localization && localization->hasTranslation(withName))
         key = withName;
     const String plural = localization ? localization->getPluralEnding(beyondFirst) : String();
-    broadcastMessage(LocalizationSystem::makeKey(key, "%s %s %d %s", getCovenantName(owner->index).c_str(),
-                                                 getCovenantName(subrace->index).c_str(), beyondFirst,
-                                                 plural.c_str()),
+    broadcastMessage(LocalizationSystem::makeKey(
+                         key, "%s %s %d %s", getCovenantName(owner->covenantIndex).c_str(),
+                         getCovenantName(subrace->covenantIndex).c_str(), beyondFirst, plural.c_str()),
                      MessageForeignNews, true, 0, -1, -1);
     return true;
 }
@@ -565,7 +569,7 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
         !killerActor->isBeingRemoved() && killerActor->rarity < MonsterRarityUnique) {
         planet->addFollower(killerActor, 1);
         if (killerActor->getLeader() == planet)
-            killerActor->setCovenantIndex(subrace->index);
+            killerActor->setCovenantIndex(subrace->covenantIndex);
     }
     if (countPlanets(former) == 0)
         reportPlanetTaken(former, subrace);
@@ -573,11 +577,11 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
     broadcastRelationMessage(former, subrace, nullptr,
                              LocalizationSystem::makeKey("PlanetXTakenFromYToZ", "%s %s %s",
                                                          planetName(*this, planet).c_str(),
-                                                         getCovenantName(former->index).c_str(),
-                                                         getCovenantName(subrace->index).c_str()),
+                                                         getCovenantName(former->covenantIndex).c_str(),
+                                                         getCovenantName(subrace->covenantIndex).c_str()),
                              CovenantTreatyNone, 0);
     if (!former->destroyed)
-        setTreaty(former->index, subrace->index, CovenantTreatyWar, false, nullptr);
+        setTreaty(former->covenantIndex, subrace->covenantIndex, CovenantTreatyWar, false, nullptr);
 }
 
 // ---- Generation ----

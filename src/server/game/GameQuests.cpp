@@ -234,7 +234,7 @@ void Game::onCovenantsMet(Covenant* a, Covenant* b)
         Covenant* other = sides[i][1];
         if (self->getTreaty(other) != CovenantTreatyUnknown)
             continue;
-        self->setTreaty(other, CovenantTreatyPeace);
+        self->setTreaty(other->covenantIndex, CovenantTreatyPeace);
         self->onDiscovered(other);
         if (other->playerControlled)
             discoverers[i] = self;

@@ -25,7 +25,7 @@ const int removedNpcReason = 2;
 
 DatabaseEntry* definitionEntryOf(const Covenant* covenant)
 {
-    return covenant ? covenant->definitionEntry : nullptr;
+    return covenant ? covenant->getDefinitionEntry() : nullptr;
 }
 
 } // namespace

@@ -369,7 +369,7 @@ void Game::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position&
     }
     if (Entity* previous = covenant->getBeacon())
         previous->fadeRemove(beaconFadeSeconds);
-    const int covenantIndex = covenant->index;
+    const int covenantIndex = covenant->covenantIndex;
     covenant->setBeacon(addObject(*this, new Trigger, "ObjectBeacon", position,
                                   [covenantIndex](Trigger& beacon) { beacon.setCovenantIndex(covenantIndex); }));
 }

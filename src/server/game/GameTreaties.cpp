@@ -53,8 +53,8 @@ bool concernsPlayers(Game& game, const Covenant* a, const Covenant* b)
 // The announcement of a treaty change; empty for none.
 String treatyAnnouncement(Game& game, const Covenant& a, const Covenant& b, int treaty, int oldAB, int oldBA)
 {
-    const String nameA = game.getCovenantName(a.index);
-    const String nameB = game.getCovenantName(b.index);
+    const String nameA = game.getCovenantName(a.covenantIndex);
+    const String nameB = game.getCovenantName(b.covenantIndex);
     switch (treaty) {
     case CovenantTreatyPeace:
         if (isPact(oldAB))
@@ -89,8 +89,8 @@ bool matchesObjective(const Covenant& a, const Covenant& b, const DatabaseEntry*
 {
     if (!first || !second)
         return false;
-    return (a.definitionEntry == first && b.definitionEntry == second) ||
-           (a.definitionEntry == second && b.definitionEntry == first);
+    return (a.getDefinitionEntry() == first && b.getDefinitionEntry() == second) ||
+           (a.getDefinitionEntry() == second && b.getDefinitionEntry() == first);
 }
 
 String colorNameOf(const DatabaseEntry* entry)
@@ -148,8 +148,8 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
     const int oldAB = first->getTreaty(second);
     const int oldBA = second->getTreaty(first);
     // A war between a raider and its target is the raid.
-    if (treaty == CovenantTreatyWar &&
-        (first->raidTargetIndex == second->index || second->raidTargetIndex == first->index)) {
+    if (treaty == CovenantTreatyWar && (first->raidTargetIndex == second->covenantIndex ||
+                                        second->raidTargetIndex == first->covenantIndex)) {
         setTreaty(a, b, CovenantTreatyRaid, true, nullptr);
         return;
     }
@@ -158,12 +158,8 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
     if (isPact(oldBA) &&
         (treaty == CovenantTreatyPeace || treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid))
         notifyPactBroken(first, second, oldBA, breaker);
-    first->setTreaty(second, treaty);
-    second->setTreaty(first, treaty);
-    first->setTreatyStart(second->index, gameTime);
-    second->setTreatyStart(first->index, gameTime);
-    first->onTreatyChanged(second->index);
-    second->onTreatyChanged(first->index);
+    first->setTreaty(second->covenantIndex, treaty, gameTime, false);
+    second->setTreaty(first->covenantIndex, treaty, gameTime, false);
     if (!silent) {
         const String text = treatyAnnouncement(*this, *first, *second, treaty, oldAB, oldBA);
         if (!text.empty())
@@ -203,8 +199,8 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
     setTradeRoute(a, b, TradeRouteNone, true);
     a->onWarDeclared(a, true);
     b->onWarDeclared(a, false);
-    const String nameA = getCovenantName(a->index);
-    const String nameB = getCovenantName(b->index);
+    const String nameA = getCovenantName(a->covenantIndex);
+    const String nameB = getCovenantName(b->covenantIndex);
     const String war = treatyText(CovenantTreatyWar);
     // The defender's pacts and alliances join the defender.
     for (int i = 0; i < getNumCovenants(); ++i) {
@@ -220,11 +216,11 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
             continue;
         broadcastRelationMessage(c, a, b,
                                  LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
-                                                             getCovenantName(c->index).c_str(),
+                                                             getCovenantName(c->covenantIndex).c_str(),
                                                              treatyText(bc).c_str(), nameB.c_str(),
                                                              war.c_str(), nameA.c_str()),
                                  metFilter, 0);
-        setTreaty(c->index, a->index, CovenantTreatyWar, true, nullptr);
+        setTreaty(c->covenantIndex, a->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
     // The aggressor's allies join the aggressor.
     for (int i = 0; i < getNumCovenants(); ++i) {
@@ -235,11 +231,11 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
             continue;
         broadcastRelationMessage(c, b, a,
                                  LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
-                                                             getCovenantName(c->index).c_str(),
+                                                             getCovenantName(c->covenantIndex).c_str(),
                                                              treatyText(CovenantTreatyAlliance).c_str(),
                                                              nameA.c_str(), war.c_str(), nameB.c_str()),
                                  metFilter, 0);
-        setTreaty(c->index, b->index, CovenantTreatyWar, true, nullptr);
+        setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, true, nullptr);
     }
     if (concernsPlayers(*this, a, b))
         playSoundToAllPlayers("Sounds/declaredWar.snd", 0.0f, 0);
@@ -256,9 +252,9 @@ void Game::onAllianceSigned(Covenant* a, Covenant* b)
         if (!isStanding(c) || c == a || c == b)
             continue;
         if (c->isEnemy(b) && a->getTreaty(c) != CovenantTreatyAlliance)
-            setTreaty(a->index, c->index, CovenantTreatyWar, false, nullptr);
+            setTreaty(a->covenantIndex, c->covenantIndex, CovenantTreatyWar, false, nullptr);
         if (c->isEnemy(a) && b->getTreaty(c) != CovenantTreatyAlliance)
-            setTreaty(b->index, c->index, CovenantTreatyWar, false, nullptr);
+            setTreaty(b->covenantIndex, c->covenantIndex, CovenantTreatyWar, false, nullptr);
     }
     if (concernsPlayers(*this, a, b))
         playSoundToAllPlayers("Sounds/allianceSigned.ogg", 0.0f, 0);
@@ -277,10 +273,10 @@ void Game::onMutualProtectionPactSigned(Covenant* a, Covenant* b)
         Covenant* c = getCovenant(i);
         if (!isStanding(c) || c == a || c == b)
             continue;
-        if (c->raidTargetIndex == b->index && !protects(a->getTreaty(c)))
-            setTreaty(c->index, a->index, CovenantTreatyWar, false, nullptr);
-        if (c->raidTargetIndex == a->index && !protects(b->getTreaty(c)))
-            setTreaty(c->index, b->index, CovenantTreatyWar, false, nullptr);
+        if (c->raidTargetIndex == b->covenantIndex && !protects(a->getTreaty(c)))
+            setTreaty(c->covenantIndex, a->covenantIndex, CovenantTreatyWar, false, nullptr);
+        if (c->raidTargetIndex == a->covenantIndex && !protects(b->getTreaty(c)))
+            setTreaty(c->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
     }
     if (concernsPlayers(*this, a, b))
         playSoundToAllPlayers("Sounds/mutualProtectionPactSigned.ogg", 0.0f, 0);
@@ -301,7 +297,7 @@ void Game::onPeaceMade(Covenant* a, Covenant* b, int oldTreatyA, int oldTreatyB)
             if (!c->isEnemy(enemy))
                 continue;
             const float amount = c->definition->getRelationChangeEndedSharedWar();
-            c->changeRelation(other->index, amount, amount > 0.0f, nullptr, 3);
+            c->changeRelationWithCause(other->covenantIndex, amount, amount > 0.0f, nullptr, 3);
         }
     }
 }
@@ -350,12 +346,12 @@ void Game::buyCeasefire(Player* player, Covenant* covenant)
         sendMessageToPlayer(player, "$$CeasefireNotSafe$$", MessageOwnNews, false, 0, -1, -1);
         return;
     }
-    const int cost = gGameRules->getCeasefireCost(covenant->level, covenant->getRelationToward(own->index));
+    const int cost = gGameRules->getCeasefireCost(covenant->level, covenant->getRelation(own->covenantIndex));
     const int money = player->getStat(StatMoney);
     if (money < cost) {
         sendMessageToPlayer(player, "$$NotEnoughMoney$$", MessageOwnNews, false, 0, -1, -1);
         return;
     }
     player->setStat(StatMoney, money - cost);
-    setTreaty(own->index, covenant->index, CovenantTreatyCeasefire, false, player);
+    setTreaty(own->covenantIndex, covenant->covenantIndex, CovenantTreatyCeasefire, false, player);
 }

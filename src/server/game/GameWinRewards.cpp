@@ -135,7 +135,8 @@ void Game::giveWinRewards()
     Covenant* keptAlive = nullptr;
     if (winBonusKeepCovenantAlive)
         for (Covenant* covenant : covenants)
-            if (covenant && !covenant->destroyed && covenant->definitionEntry == winBonusKeepCovenantAlive)
+            if (covenant && !covenant->destroyed &&
+                covenant->getDefinitionEntry() == winBonusKeepCovenantAlive)
                 keptAlive = covenant;
     const int flag = gWorld ? gWorld->winPlayerFlag : -1;
     const String firstWinName = gWorld ? gWorld->firstWinRewardChest : String();
@@ -244,9 +245,9 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     if (!destroyed || !gGameRules)
         return;
     const GameRules& rules = *gGameRules;
-    const String destroyedName = getCovenantName(destroyed->index);
+    const String destroyedName = getCovenantName(destroyed->covenantIndex);
 
-    if (winBonusDestroyCovenant && destroyed->definitionEntry == winBonusDestroyCovenant)
+    if (winBonusDestroyCovenant && destroyed->getDefinitionEntry() == winBonusDestroyCovenant)
         for (Player* player : players)
             if (player &&
                 placeRewardChest(mediumRewardChest, destroyed->level, player->getPosition(), player))
@@ -267,13 +268,9 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         return;
 
     destroyer->onCovenantDestroyed(destroyed);
-    const float taken =
-        static_cast<float>(destroyed->influence[0] + destroyed->influence[1] + destroyed->influence[2]);
-    const int influence =
-        static_cast<int>(std::ceil(taken * destroyer->getCovenantMultiplier(CovenantMultiplierTypeInfluence) *
-                                   rules.influenceMultDestroyedCovenant));
-    destroyer->influence[1] += influence;
-    const String destroyerName = getCovenantName(destroyer->index);
+    const int influence = destroyer->influence.addForDestroyedCovenant(
+        destroyed->influence, destroyer->getCovenantMultiplier(CovenantMultiplierTypeInfluence));
+    const String destroyerName = getCovenantName(destroyer->covenantIndex);
 
     const bool destroyerIsPlayers = destroyer->playerControlled || isPlayerCovenant(destroyer);
     const bool playersInvolved =
@@ -432,17 +429,17 @@ void Game::endRaid(int raiderIndex, int raidedIndex)
     raider->raidTargetIndex = -1;
     if (raider->destroyed || raided->destroyed || raider->getTreaty(raided) != CovenantTreatyRaid)
         return;
-    const String raiderName = getCovenantName(raider->index);
-    const String raidedName = getCovenantName(raided->index);
+    const String raiderName = getCovenantName(raider->covenantIndex);
+    const String raidedName = getCovenantName(raided->covenantIndex);
     broadcastMessage(
         LocalizationSystem::makeKey("XHasStoppedRaidingY", "%s %s", raiderName.c_str(), raidedName.c_str()),
         messageNews, true, 0, -1, -1);
     // Two covenants raiding each other stay at raid until both stop.
     const bool mutual =
-        raided->raidTargetIndex == raider->index && raided->getTreaty(raider) == CovenantTreatyRaid;
+        raided->raidTargetIndex == raider->covenantIndex && raided->getTreaty(raider) == CovenantTreatyRaid;
     if (!mutual)
-        setTreaty(raider->index, raided->index, CovenantTreatyWar, true, nullptr);
-    raided->onRaidStopped(raider->index);
+        setTreaty(raider->covenantIndex, raided->covenantIndex, CovenantTreatyWar, true, nullptr);
+    raided->onRaidStopped(raider->covenantIndex);
     if (raider->destroyed || raided->destroyed)
         return;
     const char* event = raider->playerControlled   ? "CovenantDefendedPlayerRaid"

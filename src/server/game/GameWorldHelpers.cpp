@@ -106,7 +106,7 @@ void Game::addDynamicChat(NpcType type, const String& text, float time, Entity* 
     chat->text = text;
     chat->timeLeft = time;
     chat->setSubject(subject);
-    chat->setCovenant(covenant ? covenant->definitionEntry : nullptr);
+    chat->setCovenant(covenant ? covenant->getDefinitionEntry() : nullptr);
 }
 
 bool Game::pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcType type, bool useUp,
@@ -115,7 +115,7 @@ bool Game::pickDynamicChat(const Entity* subject, const Covenant* covenant, NpcT
     DynamicNpcChat* best = nullptr;
     for (DynamicNpcChat& chat : dynamicChats) {
         if (!chat.isActive() ||
-            !chat.matches(subject, covenant ? covenant->definitionEntry : nullptr, type, excludedText))
+            !chat.matches(subject, covenant ? covenant->getDefinitionEntry() : nullptr, type, excludedText))
             continue;
         if (!best || chat.timeLeft > best->timeLeft)
             best = &chat;

@@ -505,17 +505,16 @@ void writeCovenants(Game& game, PackedData& data)
     data.writeBool(hostCovenant != nullptr);
     if (!hostCovenant)
         return;
-    for (int part : hostCovenant->influence)
+    for (int part : hostCovenant->influence.amounts)
         data.writeInt(part, intBits);
     const int count = game.getNumCovenants();
-    const int treatiesHeld = static_cast<int>(hostCovenant->treaties.size());
     data.writeInt(count, intBits);
     for (int i = 0; i < count; ++i)
-        data.writeInt(i < treatiesHeld ? hostCovenant->treaties[i] : 0, intBits);
+        data.writeInt(hostCovenant->getTreaty(i), intBits);
     data.writeInt(count, intBits);
     for (int i = 0; i < count; ++i)
         data.writeInt(hostCovenant->getTradeRoute(i), intBits);
-    data.writeInt(hostCovenant->targetCovenantIndex, intBits);
+    data.writeInt(hostCovenant->raidTargetIndex, intBits);
 }
 
 // Every entity that asks to be saved, in slot order, each behind a true.

@@ -515,7 +515,7 @@ void PersistentGalaxy::addUnlockPoints(PersistentCovenant& record, const Covenan
         message = "CovenantXEmerged";
     }
     if (message && gGame) {
-        String covenantName = gGame->getCovenantName(covenant.index);
+        String covenantName = gGame->getCovenantName(covenant.covenantIndex);
         if (covenantName.empty())
             covenantName = covenant.name;
         gGame->broadcastMessage(LocalizationSystem::makeKey(message, "%s", covenantName.c_str()),
@@ -717,7 +717,7 @@ void PersistentGalaxy::pickPair(const Array<Covenant*>& list, bool highMemory, C
     Array<Pair> pairs;
     float total = 0.0f;
     auto eligible = [&](const Covenant* covenant) {
-        return isCandidate(covenant) && (playersIndex < 0 || covenant->index != playersIndex);
+        return isCandidate(covenant) && (playersIndex < 0 || covenant->covenantIndex != playersIndex);
     };
     for (size_t p = 0; p < list.size(); ++p) {
         if (!eligible(list[p]))

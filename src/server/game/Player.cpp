@@ -282,15 +282,6 @@ Player::GivenItem Player::giveItemByName(const String& name)
 
 // ---- What the client commands ask of the player ----
 
-namespace {
-
-int entityNumberOf(const Entity* entity)
-{
-    return entity ? entity->getEntityNumber() : -1;
-}
-
-} // namespace
-
 void Player::dropItem(int group, int slot, Entity* target)
 {
     if (isOwnGroup(group))

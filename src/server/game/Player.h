@@ -28,8 +28,8 @@
 #include "core/Time.h"
 #include "core/Timer.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/TradeOffer.h"
 #include "shared/GateInfoList.h"
+#include "shared/covenants/TradeOffer.h"
 
 class Actor;
 class Covenant;
@@ -179,6 +179,8 @@ class Player : public Sentient {
     // list); name stays as it is without a class or a name for the kind.
     void getAnimationName(int kind, String& name) const;
     Position getTargetPosition() const { return skillTargetPosition; }
+    // The last mouse position its client sent, unchecked (skills check it).
+    Position getAimPosition() const override { return skillTargetPosition; }
     bool isCurrentTarget(const Entity* entity) const { return entity && entity == currentTarget.get(); }
     Entity* getCurrentTarget() const override { return currentTarget.get(); }
     bool isAttacking() const override { return interactionMode == InteractionAttacking; }

@@ -43,8 +43,8 @@ int killerId(const Entity* killer)
     if (!killer)
         return -1;
     if (const Covenant* covenant = killer->getCovenant())
-        if (covenant->definitionEntry)
-            return covenant->definitionEntry->getId();
+        if (covenant->getDefinitionEntry())
+            return covenant->getDefinitionEntry()->getId();
     return killer->getDatabaseId();
 }
 
@@ -158,7 +158,7 @@ void Player::resurrectOrEscape()
 {
     Covenant* own = getCovenant();
     Event* type = Sentient::eventType("Resurrect");
-    if (own && own->isAtWarWithAnyone() && type && isDead()) {
+    if (own && own->isAtWar() && type && isDead()) {
         startTimedAction(TimedActionResurrecting, own->getResurrectionTime(this), type);
         return;
     }

@@ -35,17 +35,17 @@ void Player::setFlagBit(int index, bool value)
 int Player::getCovenantIndex() const
 {
     // A covenant given by index alone (the world's set-up) still counts.
-    return covenant ? covenant->index : EntityBase::getCovenantIndex();
+    return covenant ? covenant->covenantIndex : EntityBase::getCovenantIndex();
 }
 
 void Player::setCovenant(Covenant* value)
 {
     if (!value)
         return;
-    if (value == covenant && value->index == EntityBase::getCovenantIndex())
+    if (value == covenant && value->covenantIndex == EntityBase::getCovenantIndex())
         return;
     covenant = value;
-    setCovenantIndex(value->index);
+    setCovenantIndex(value->covenantIndex);
 }
 
 void Player::relationChanged(Covenant* other, float amount)
@@ -55,7 +55,7 @@ void Player::relationChanged(Covenant* other, float amount)
     for (int group = InventoryGroupIndexEquipment; group <= InventoryGroupIndexBag4; ++group)
         for (int slot = 0; slot < inventory->getInventorySize(group); ++slot)
             if (auto* item = dynamic_cast<Item*>(inventory->getItem(group, slot)))
-                item->changeCrewRaceRelation(other->definitionEntry, this, amount);
+                item->changeCrewRaceRelation(other->getDefinitionEntry(), this, amount);
 }
 
 // Shared adventures of covenants come with the covenants issue; until then

@@ -159,7 +159,7 @@ void Player::updateFriendlyPlanetEffect()
     bool near = false;
     Entity* planet = currentTarget.get();
     Covenant* theirs = planet && planet->isPlanet() && planet->isAlive() ? planet->getCovenant() : nullptr;
-    if (theirs && theirs->getRelationToward(getCovenantIndex()) > 50.0f) {
+    if (theirs && theirs->getRelation(getCovenantIndex()) > 50.0f) {
         const float reach = gGameRules->nextToDistance + getRadius() + planet->getRadius();
         near = getDistanceTo(planet, false) < reach;
     }

@@ -132,8 +132,7 @@ void Player::orderBomb(int targetCovenant)
     Covenant* target = gGame->getCovenant(targetCovenant);
     if (!target)
         return;
-    const int price =
-        gGameRules->getOrderBombCost(vendor->getLevel(), own->getRelationToward(targetCovenant));
+    const int price = gGameRules->getOrderBombCost(vendor->getLevel(), own->getRelation(targetCovenant));
     if (getStat(StatMoney) < price) {
         refuse(this, "$$CantAffordOrderBomb$$");
         return;
@@ -158,7 +157,7 @@ void Player::orderNewCrew()
     if (!vendor || !vendor->canRepairItems() || !gGame || !gGameRules)
         return;
     Covenant* own = vendor->getCovenant();
-    if (!own || !own->definition || !own->definition->canOrderNewCrew || !own->definitionEntry)
+    if (!own || !own->definition || !own->definition->canOrderNewCrew || !own->getDefinitionEntry())
         return;
     const int price = gGameRules->getOrderNewCrewCost(vendor->getLevel());
     if (getStat(StatMoney) < price) {
@@ -166,7 +165,7 @@ void Player::orderNewCrew()
         return;
     }
     // "RaceMeravin" orders "QuestRecruitMeravinTimed".
-    const String race = own->definitionEntry->getName();
+    const String race = own->getDefinitionEntry()->getName();
     const String name = "QuestRecruit" + (race.size() > 4 ? race.substr(4) : String()) + "Timed";
     DatabaseEntry* definition = findQuestDefinition(name);
     if (!definition)

@@ -35,7 +35,7 @@ void Player::recruit(Actor* actor, bool joinParty)
         refuse(this, "$$LonerChallengeWarning$$");
         return;
     }
-    if (!own->canAddRecruit(actor)) {
+    if (!own->canTakeRecruit(actor)) {
         refuse(this, "$$AlreadyHaveMaxCovenantRecruits$$");
         return;
     }
@@ -61,7 +61,7 @@ void Player::invite(int recruitIndex, int limit)
         refuse(this, "$$AlreadyHaveMaxPartySize$$");
         return;
     }
-    Entity* recruit = own->getRecruit(recruitIndex);
+    Entity* recruit = own->getRecruitEntity(recruitIndex);
     if (recruit && recruit != this)
         addFollower(recruit, limit);
 }

@@ -112,7 +112,7 @@ void Player::solveQuest(int questIndex)
         // Solved by number there is no one to recruit: the quest stays open.
         if (!npc)
             return;
-        if (!own->canAddRecruit(npc)) {
+        if (!own->canTakeRecruit(npc)) {
             refuse(this, "$$AlreadyHaveMaxCovenantRecruits$$");
             return;
         }
@@ -217,10 +217,10 @@ Covenant* spyCovenantOf(const Vendor* vendor)
 // buyer's covenant.
 void passOnRelationDrop(Covenant* hirer, float before, int towardIndex, Player* player)
 {
-    const float drop = before - hirer->getRelationToward(towardIndex);
+    const float drop = before - hirer->getRelation(towardIndex);
     Covenant* own = player->getCovenant();
     if (drop > 0.0f && own && own != hirer)
-        hirer->changeRelation(own->index, drop, false, player, relationCauseSpy);
+        hirer->changeRelationWithCause(own->covenantIndex, drop, false, player, relationCauseSpy);
 }
 
 void paySpy(Player* player, Vendor* vendor, int price)
@@ -239,7 +239,7 @@ void Player::hireSpy(int kind, int targetCovenant)
     Covenant* target = hirer && gGame ? gGame->getCovenant(targetCovenant) : nullptr;
     if (!target || !gGameRules)
         return;
-    const float relation = hirer->getRelationToward(target->index);
+    const float relation = hirer->getRelation(target->covenantIndex);
     int price = 0;
     if (kind == spyPropaganda)
         price = gGameRules->getHireSpyPropagandaCost(target->level, relation);
@@ -261,7 +261,7 @@ void Player::hireSpy(int kind, int targetCovenant)
         stolen = gGame->performEspionage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
     else
         gGame->performSabotage(hirer, nullptr, planet, RumorPlanningWellCrafted, true);
-    passOnRelationDrop(hirer, relation, target->index, this);
+    passOnRelationDrop(hirer, relation, target->covenantIndex, this);
     paySpy(this, vendor, price);
     if (stolen && gSpawnSystem)
         gSpawnSystem->spawnItemOnGround(vendor->getPosition(), 1, stolen);
@@ -275,17 +275,17 @@ void Player::hireSpyRumor(int covenant, int aboutCovenant, bool positive)
     Covenant* subject = hirer && gGame ? gGame->getCovenant(aboutCovenant) : nullptr;
     if (!hearer || !subject || !gGameRules)
         return;
-    const float relation = hirer->getRelationToward(subject->index);
+    const float relation = hirer->getRelation(subject->covenantIndex);
     const int price = positive ? gGameRules->getHireSpyPositiveRumorCost(subject->level, relation)
                                : gGameRules->getHireSpyNegativeRumorCost(subject->level, relation);
     if (getStat(StatMoney) < price) {
         refuse(this, "$$CantAffordOrderHireSpy$$");
         return;
     }
-    const float before = hirer->getRelationToward(hearer->index);
+    const float before = hirer->getRelation(hearer->covenantIndex);
     gGame->performSpyRumor(hirer, nullptr, hearer->getRandomPlanet(nullptr), RumorPlanningWellCrafted, positive,
-                           subject->index, true);
-    passOnRelationDrop(hirer, before, hearer->index, this);
+                           subject->covenantIndex, true);
+    passOnRelationDrop(hirer, before, hearer->covenantIndex, this);
     paySpy(this, vendor, price);
 }
 

@@ -186,6 +186,7 @@ void Player::increaseSkill(int tree, int index)
     setStat(StatLastSkillRaised, stat);
     setStat(StatSkillPointsLeft, getStat(StatSkillPointsLeft) - points);
     charge(this, price);
+    skill->levelRaised(level + 1);
     recalculateStats(false);
 }
 

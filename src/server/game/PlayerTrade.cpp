@@ -90,14 +90,14 @@ bool Player::isValidTradeOffer(const TradeOffer& offer) const
     for (const TradeItem& item : offer.items) {
         if (item.side != 0)
             continue;
-        if (item.kind == TradeItemCrystals) {
+        if (item.kind == TradeGold) {
             money += item.value;
             if (item.value < 0 || money > getStat(StatMoney))
                 return false;
             continue;
         }
         // Between players only money and items change hands.
-        if (item.kind != TradeItemItem)
+        if (item.kind != TradeInventoryItem)
             return false;
         const int group = item.value & 0xffff;
         const int slot = static_cast<int>(static_cast<uint32_t>(item.value) >> 16);

@@ -232,7 +232,7 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
         ends[i]->setPosition(spots[i]);
         ends[i]->setPreviousPosition(spots[i]);
         ends[i]->setGateType(GateTypePlayer);
-        ends[i]->setCovenantIndex(own->index);
+        ends[i]->setCovenantIndex(own->covenantIndex);
     }
     if (gGame->addEntity(first.get()) == -1)
         return false;

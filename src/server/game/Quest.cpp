@@ -10,16 +10,25 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 
-void Quest::clear()
+GameBase* Quest::getGame()
 {
-    levelIndex = -1;
+    return gGame;
+}
+
+// The shared half has cleared its own state.
+void Quest::reset()
+{
     type = 0;
     valid = false;
     complete = false;
-    failed = false;
     targetObject = nullptr;
     giver = nullptr;
     townDefenseReward.clear();
+}
+
+bool Quest::canBeOfferedBy(const Covenant*) const
+{
+    return valid && isOpen();
 }
 
 bool Quest::hasDefinitionFlag(const String& key) const
@@ -27,22 +36,30 @@ bool Quest::hasDefinitionFlag(const String& key) const
     return definitionEntry && definitionEntry->getBool(key);
 }
 
-void Quest::setUp(DatabaseEntry* entry, int questLevel, unsigned questSeed, const Time&, Quest* parent)
+// The world's look-ups read these names.
+void Quest::takeSetUp(DatabaseEntry* entry, int requestedLevel, Quest* parent)
 {
     definitionEntry = entry;
-    level = questLevel;
-    seed = questSeed;
     parentQuest = parent;
-    const QuestDefinition* definition = gGameRules ? gGameRules->findQuestDefinition(entry) : nullptr;
+    level = questLevel != -1 ? questLevel : requestedLevel;
     type = definition ? definition->questType : 0;
-    valid = entry != nullptr && questLevel > 0;
+    valid = entry != nullptr && requestedLevel > 0;
     failed = !valid;
 }
 
-void Quest::setUpForEntities(DatabaseEntry* entry, int questLevel, unsigned questSeed, const Time& clock,
+void Quest::setUp(DatabaseEntry* entry, int requestedLevel, unsigned questSeed, const Time& clock,
+                  Quest* parent)
+{
+    QuestBase::start(requestedLevel, questSeed, entry, clock, 0, parent);
+    takeSetUp(entry, requestedLevel, parent);
+}
+
+void Quest::setUpForEntities(DatabaseEntry* entry, int requestedLevel, unsigned questSeed, const Time& clock,
                              Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry)
 {
-    setUp(entry, questLevel, questSeed, clock, nullptr);
+    QuestBase::startForEntities(requestedLevel, questSeed, entry, clock, giverEntity, targetEntity,
+                                extraEntry);
+    takeSetUp(entry, requestedLevel, nullptr);
     giver = giverEntity;
     subject = targetEntity;
     targetObject = extraEntry;
@@ -233,7 +250,7 @@ namespace {
 
 int indexOf(const Covenant* covenant)
 {
-    return covenant ? covenant->index : -1;
+    return covenant ? covenant->covenantIndex : -1;
 }
 
 } // namespace

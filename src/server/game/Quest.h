@@ -1,17 +1,20 @@
 #pragma once
-// A quest of the world.
+// A quest of the world: the shared quest state (QuestBase) with the
+// server's side.
 //
-// Stand-in until the quests subsystem: the facts the world's look-ups read
-// (where it takes place, its type and definition, whether it is valid,
-// complete or failed, its target object, giver, subject and target monster
-// type), the set-up and detach steps the world runs, and the world's
-// notices and questions, which do nothing or answer "no" here. That issue
-// replaces it and grows the operations.
+// Stand-in until the server quests issue: the shared half is real (set-up,
+// seed rolls, goals, progress), but the server's side keeps the facts the
+// world's look-ups read under their old names (type, level, index, valid,
+// complete, definitionEntry, kept in step at set-up), answers the NPC and
+// game questions of the shared half neutrally (no NPCs), and its notices
+// and questions do nothing or answer "no". That issue replaces it and grows
+// the operations.
 #include "core/SafePtr.h"
 #include "core/String.h"
 #include "core/Time.h"
 #include "server/entities/Entity.h"
-#include "server/game/TradeOffer.h"
+#include "shared/covenants/TradeOffer.h"
+#include "shared/quests/QuestBase.h"
 
 class Covenant;
 class DatabaseEntry;
@@ -22,9 +25,23 @@ class MonsterType;
 class PackedData;
 class Player;
 
-class Quest {
+class Quest : public QuestBase {
   public:
     virtual ~Quest() = default;
+
+    // ---- The shared half's questions, answered neutrally here ----
+    GameBase* getGame() override;
+    int getNpcCount() override { return 0; }
+    String getNpcName(int) override { return String(); }
+    int getNpcType(int) override { return 0; }
+    // Empties the server's side with the shared state.
+    void reset() override;
+    // The planet of the quest (none here).
+    Entity* getTargetPlanet() const { return nullptr; }
+    // Whether a covenant may offer the quest: any open, valid one here.
+    bool canBeOfferedBy(const Covenant* covenant) const;
+    // The giver of the first quest of its chain.
+    Entity* getGiver() const { return giver.get(); }
 
     bool isInLevel(int level) const { return level >= 0 && level == levelIndex; }
     // Not complete and not failed.
@@ -34,8 +51,6 @@ class Quest {
     // Lets go of everything the quest holds in the world; answers the quest
     // that takes its place, if any (none here).
     virtual Quest* detach() { return nullptr; }
-    // Empties the quest.
-    void clear();
 
     // ---- Set-up ----
     // From a definition at a level; failed is set when it cannot be made.
@@ -78,6 +93,8 @@ class Quest {
     virtual void writePackedData(PackedData&, bool /*byName*/) const {}
     // Its reading twin; false refuses the record. Reads nothing here.
     virtual bool readPackedData(PackedData&, bool /*byName*/) { return true; }
+    // Keeps the old names in step after a set-up.
+    void takeSetUp(DatabaseEntry* entry, int requestedLevel, Quest* parent);
     // Stand-in for the quest's world-save record until the quests issue:
     // definition by entry name, level index, type, level, seed, progress,
     // the state flags, title and the giver and subject as entity
@@ -196,23 +213,18 @@ class Quest {
     virtual void onCovenantDestroyed(Covenant* covenant);
 
     int index = -1; // position in the world's list
-    int levelIndex = -1;
     int type = 0; // a QuestType
     DatabaseEntry* definitionEntry = nullptr;
     bool valid = true;
     bool complete = false;
-    bool failed = false;
     int failureFlag = 0;
     int failureValue = 0;
     bool itemQuest = false;
     bool refused = false; // a unique quest that could not be made
-    int progress = 0;
     Quest* parentQuest = nullptr;
-    unsigned seed = 0;
     DatabaseEntry* targetObject = nullptr;
     SafePtr<Entity> giver;
     SafePtr<Entity> subject;
-    MonsterType* targetMonsterType = nullptr;
     String townDefenseReward;
     // What the win summary reads: the quest's level, its title text and its
     // definition's "BestQuestBonus".

@@ -190,7 +190,7 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
             if (!candidate)
                 continue;
             const Covenant* covenant = getVendorCovenant();
-            if (candidate->crew && covenant && candidate->covenant != covenant->definitionEntry) {
+            if (candidate->crew && covenant && candidate->covenant != covenant->getDefinitionEntry()) {
                 ownCrew = true;
                 delete candidate;
                 continue;
@@ -405,7 +405,7 @@ ItemBase* Vendor::createCovenantCrewItem() const
         entry->getEntryList("Covenant", races);
         if (!races.empty())
             race = races[0];
-        if (!race || race != covenant->definitionEntry)
+        if (!race || race != covenant->getDefinitionEntry())
             continue;
         RandomItemRequest request = randomItemRequest(*this);
         request.definition = entry;

@@ -70,7 +70,7 @@ bool SpawnSystem::isItemAllowed(const ItemBase& item)
         return false;
     for (int i = 0; i < gGame->getNumCovenants(); ++i) {
         const Covenant* covenant = gGame->getCovenant(i);
-        if (covenant && covenant->definitionEntry == item.covenant && !covenant->destroyed)
+        if (covenant && covenant->getDefinitionEntry() == item.covenant && !covenant->destroyed)
             return true;
     }
     return false;

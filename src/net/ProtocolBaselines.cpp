@@ -1,0 +1,97 @@
+#include "net/ProtocolBaselines.h"
+
+#include "core/PackedData.h"
+#include "core/PackedDataObject.h"
+
+namespace {
+
+// Records inside the envelopes use the plain bit-list mask: it holds for any
+// sequence of fields, where the change tree needs the writer's record to have
+// exactly as many fields as the baseline. Both ends must agree.
+const bool useChangeTree = false;
+
+} // namespace
+
+PendingBaselines::~PendingBaselines()
+{
+    discard();
+}
+
+void PendingBaselines::add(PackedDataObject* object, int type, int index)
+{
+    if (object)
+        entries.push_back(Entry{object, type, index});
+}
+
+void PendingBaselines::keep(BaselineStore& store)
+{
+    Array<Entry> taken;
+    taken.swap(entries);
+    for (const Entry& entry : taken)
+        store.storeBaseline(entry.object, entry.type, entry.index);
+}
+
+void PendingBaselines::moveTo(PendingBaselines& other)
+{
+    for (const Entry& entry : entries)
+        other.entries.push_back(entry);
+    entries.clear();
+}
+
+void PendingBaselines::discard()
+{
+    for (const Entry& entry : entries)
+        PackedDataObject::releaseToPool(entry.object);
+    entries.clear();
+}
+
+void writeObjectRecord(PackedData& data, BaselineStore& store, int type, int index,
+                       const std::function<void()>& write)
+{
+    if (!data.bitMode) {
+        write();
+        return;
+    }
+    data.beginDeltaWrite(store.getBaseline(type, index), useChangeTree);
+    write();
+    data.endDeltaWrite(true);
+    store.storeBaseline(data.takeObject(), type, index);
+}
+
+void readObjectRecord(PackedData& data, BaselineStore& store, PendingBaselines& pending, int type, int index,
+                      const std::function<void()>& read)
+{
+    if (!data.bitMode) {
+        read();
+        return;
+    }
+    data.beginDeltaRead(store.getBaseline(type, index), useChangeTree);
+    read();
+    data.endDeltaRead();
+    pending.add(data.takeObject(), type, index);
+}
+
+// Entity records: in bit-packed mode the index and kind stand in front of the
+// delta, and only when it holds a change.
+bool writeEntityRecord(PackedData& data, BaselineStore& store, int index, int kind,
+                       const std::function<void()>& write)
+{
+    if (!data.bitMode) {
+        data.writeInt(index, 13);
+        data.writeUnsigned(static_cast<unsigned>(kind), 4);
+        write();
+        return true;
+    }
+    data.beginDeltaWrite(store.getBaseline(kind, index), useChangeTree);
+    write();
+    const bool changed = data.hasObjectChanged();
+    if (changed) {
+        data.rawAccess = true;
+        data.writeInt(index, 13);
+        data.writeUnsigned(static_cast<unsigned>(kind), 4);
+        data.rawAccess = false;
+    }
+    data.endDeltaWrite(changed);
+    store.storeBaseline(data.takeObject(), kind, index);
+    return changed;
+}

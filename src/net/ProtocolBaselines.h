@@ -1,0 +1,67 @@
+#pragma once
+// Where the envelopes find and keep the delta baselines of one peer. Each end
+// of a connection keeps the last record of every object it sent or took in,
+// keyed by network object type and index (-1 for the singletons, the entity
+// index for entities); the connection object implements the store.
+//
+// A sender keeps its new records at once. A receiver reads a message's
+// records into PendingBaselines and keeps them only when the whole message
+// was accepted, so a refused message changes no baseline.
+#include <functional>
+
+#include "core/Containers.h"
+
+class PackedData;
+class PackedDataObject;
+
+class BaselineStore {
+  public:
+    virtual ~BaselineStore() = default;
+    // The kept record of (type, index), else the shared baseline of the
+    // type; null when there is neither.
+    virtual PackedDataObject* getBaseline(int type, int index) = 0;
+    // Takes object (null is ignored), replacing a kept record of the same
+    // type and index.
+    virtual void storeBaseline(PackedDataObject* object, int type, int index) = 0;
+};
+
+class PendingBaselines {
+  public:
+    PendingBaselines() = default;
+    PendingBaselines(const PendingBaselines&) = delete;
+    PendingBaselines& operator=(const PendingBaselines&) = delete;
+    // Releases what was never kept.
+    ~PendingBaselines();
+
+    // Takes object.
+    void add(PackedDataObject* object, int type, int index);
+    // Hands every record to store, oldest first.
+    void keep(BaselineStore& store);
+    void discard();
+    // Hands every record to other, in order.
+    void moveTo(PendingBaselines& other);
+    int size() const { return static_cast<int>(entries.size()); }
+
+  private:
+    struct Entry {
+        PackedDataObject* object;
+        int type;
+        int index;
+    };
+    Array<Entry> entries;
+};
+
+// The frame of one object(type, index) on the writing side: in bit-packed
+// mode a delta against the store's baseline, kept in the store afterwards;
+// in byte mode the plain values. write fills in the fields.
+void writeObjectRecord(PackedData& data, BaselineStore& store, int type, int index,
+                       const std::function<void()>& write);
+// The same on the reading side; the new record goes to pending.
+void readObjectRecord(PackedData& data, BaselineStore& store, PendingBaselines& pending, int type, int index,
+                      const std::function<void()>& read);
+// An entity's record in a snapshot: int(13) index, uint(4) kind, then
+// object(kind, index). In bit-packed mode the index and kind stand in front
+// of the delta only when it holds a change, and nothing is written
+// otherwise; in byte mode everything always is. True when written.
+bool writeEntityRecord(PackedData& data, BaselineStore& store, int index, int kind,
+                       const std::function<void()>& write);

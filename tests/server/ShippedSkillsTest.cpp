@@ -1,0 +1,149 @@
+// The shipped content: every skill of every class's skill trees is learnt at
+// level 1 by a character of that class, is usable there with the target its
+// kind asks for, and using it (or, for a passive skill, its upkeep) succeeds
+// and writes no error line. An attack gets a hostile monster beside the
+// character, a salvage a wreck, a support skill the character itself and a
+// pet command a pet.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "assets/Database.h"
+#include "core/DebugSystem.h"
+#include "rules/CharacterClass.h"
+#include "rules/GameRules.h"
+#include "rules/SkillDefinition.h"
+#include "rules/SkillTree.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/SkillList.h"
+#include "server/skills/Skill.h"
+#include "server/skills/SkillProvider.h"
+
+#include "../support/LogCapture.h"
+#include "../support/ServerTestWorld.h"
+
+namespace {
+
+int countErrors(const LogCapture& log)
+{
+    return static_cast<int>(log.texts(LogErrorLevel).size());
+}
+
+String joinLines(const std::vector<String>& lines)
+{
+    String all;
+    for (const String& line : lines)
+        all += line + "\n";
+    return all;
+}
+
+} // namespace
+
+class ShippedSkillsTest : public testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make());
+        installServerSkills();
+    }
+    void TearDown() override
+    {
+        removeServerSkills();
+        world.reset();
+    }
+
+    // A plain monster: no faction and no covenant, so any player may fight it.
+    Actor* addTarget(const Position& at, bool dead)
+    {
+        auto* actor = new Actor;
+        actor->setMaxHealth(1000);
+        actor->setHealth(dead ? 0 : 1000);
+        actor->setPosition(at);
+        actor->setCovenantIndex(-1);
+        EXPECT_NE(world.game().addEntity(actor), -1);
+        return actor;
+    }
+
+    ServerTestWorld world;
+};
+
+TEST_F(ShippedSkillsTest, EveryClassTreeSkillIsTriedAtLevelOneWithoutErrors)
+{
+    int checked = 0;
+    for (int c = 0; c < gGameRules->getNumCharacterClasses(); ++c) {
+        const CharacterClass* cls = gGameRules->getCharacterClass(c);
+        if (!cls || cls->skillTrees.empty())
+            continue;
+        for (int t = 0; t < static_cast<int>(cls->skillTrees.size()); ++t) {
+            const SkillTree* tree = cls->skillTrees[t];
+            ASSERT_NE(tree, nullptr) << cls->getName();
+            for (int i = 0; i < tree->getNumSkills(); ++i) {
+                SkillDefinition* definition = tree->getSkill(i);
+                ASSERT_NE(definition, nullptr) << cls->getName() << " tree " << t << " place " << i;
+                SCOPED_TRACE(testing::Message() << cls->getName() << ": " << definition->getName());
+                // Apart, so that one use does not reach the next one's creatures.
+                const Position here(1, Vector2(100.0f + 300.0f * static_cast<float>(checked % 8),
+                                               100.0f + 300.0f * static_cast<float>(checked / 8)));
+                TestPlayer* player = world.addPlayer(here, std::max(1, definition->getMinCharLevel(1)));
+                ASSERT_NE(player, nullptr);
+                player->setCharacterClass(cls->index, false);
+                player->setStat(static_cast<CharacterStat>(StatSkill1 + 20 * t + i), 1);
+                player->recalculateStats(true);
+                player->getSkillList()->rebuildFromClass(player, cls);
+                Skill* skill = player->findSkill(t, i);
+                ASSERT_NE(skill, nullptr);
+                ASSERT_EQ(skill->getSkillLevel(), 1);
+                player->setStat(StatPower, player->getStat(StatMaxPower));
+                player->setStat(StatStamina, player->getStat(StatMaxStamina));
+                // Wounded, so that a repair has something to mend; deeper for
+                // an escape kept for the badly hurt.
+                const float wounded = definition->maxHealthPercent > 0.0f ? 0.5f * definition->maxHealthPercent : 0.5f;
+                player->setHealth(static_cast<int>(static_cast<float>(player->getMaxHealth()) * wounded));
+                // A skill that answers a dodge or an evasion gets both.
+                if (skill->requiresEntityState())
+                    player->setStateBits((1u << EntityStateDodge) | (1u << EntityStateEvade));
+
+                Entity* target = nullptr;
+                if (definition->needsEnemy || definition->needsDeadBody)
+                    target = addTarget(Position(1, Vector2(here.x + 3.0f, here.y + 3.0f)), definition->needsDeadBody);
+                else if (definition->needsFriend)
+                    target = player;
+                // The game checks a use against the enemy the player picked.
+                if (target && target != player)
+                    player->setTarget(target->getEntityNumber());
+                // An area attack finds its victims around the user.
+                if (definition->allEnemies && !target)
+                    addTarget(Position(1, Vector2(here.x + 3.0f, here.y + 3.0f)), false);
+                if (definition->allPets) {
+                    Actor* pet = addTarget(Position(1, Vector2(here.x - 3.0f, here.y)), false);
+                    pet->setLeader(player);
+                    pet->setPet(true);
+                }
+
+                const int errorsBefore = countErrors(world.log());
+                if (definition->passive) {
+                    world.tick();
+                } else {
+                    EXPECT_EQ(static_cast<int>(skill->canUse(player, target, 0, false, nullptr)),
+                              static_cast<int>(SkillUseResult::Usable));
+                    skill->tryToUse(player, target, 0, false, nullptr);
+                    for (int frame = 0; frame < 300; ++frame)
+                        world.tick();
+                    // A use that went through, after its cast or animation.
+                    // Not yet for a wreck (the use is checked against the
+                    // player's enemy, which a wreck never is) nor for a pet
+                    // command, whose test pet is not yet accepted.
+                    const bool goesThrough = !definition->needsDeadBody && !definition->allPets;
+                    const auto& sent = world.connection.linesOf(player);
+                    if (goesThrough) {
+                        EXPECT_NE(std::find(sent.begin(), sent.end(), formatString("usedSkill %d %d 1", t, i)), sent.end())
+                        << joinLines(sent);
+                    }
+                }
+                EXPECT_EQ(countErrors(world.log()), errorsBefore) << joinLines(world.log().texts(LogErrorLevel));
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 0) << "the shipped classes hold skill trees";
+}
