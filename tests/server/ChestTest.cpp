@@ -675,10 +675,11 @@ TEST_F(ContainerContentTest, ShippedChestsAndDoorsSpawnQuietlyWithTheirAnimation
             ASSERT_NE(made, nullptr);
             EXPECT_EQ(made->getNetworkObjectType(), type == DbTypeChest ? NetworkObjectTypeChest : 11);
             const String model = entry->getString("ModelName");
-            if (model.find("Chest/") == 0 || model.find("Door/") == 0)
+            if (model.find("Chest/") == 0 || model.find("Door/") == 0) {
                 for (const char* animation :
                      {"closed", "opening", "open", "closing", "break", "breaking", "broken"})
                     EXPECT_GE(made->getAnimationIndex(animation), 0) << animation;
+            }
             const String key = entry->getString("RequiresKey");
             if (!key.empty()) {
                 EXPECT_TRUE(gLocalizationSystem->hasTranslation(key)) << key;

@@ -177,10 +177,12 @@ TEST_F(InventoryStreamTest, TheSnapshotFormCarriesThirtyFourSlotsOfEachGroup)
                 ItemBase skipped;
                 ASSERT_TRUE(skipped.readRecord(data, false, 0, true));
             }
-        if (group == InventoryGroupIndexMain)
+        if (group == InventoryGroupIndexMain) {
             EXPECT_EQ(present, (std::vector<int>{1, 7, 33}));
-        if (group == InventoryGroupIndexHouse)
+        }
+        if (group == InventoryGroupIndexHouse) {
             EXPECT_EQ(present, (std::vector<int>{9}));
+        }
     }
     EXPECT_EQ(data.getRemainingSize(), 0);
 }
