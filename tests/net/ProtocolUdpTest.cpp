@@ -15,36 +15,12 @@ namespace {
 
 const uint32_t clientId = 0x51DE5EEDu;
 
-class UdpProtocolTest : public ::testing::Test {
+class UdpProtocolTest : public UdpSocketPair {
   protected:
     struct Outcome {
         int id;
         bool accepted;
     };
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(engine.start(TestSystem::Network | TestSystem::Log));
-        net = gNetworkSystem;
-        net->localMode = false;
-        open(server, net->getPort(NetworkSystem::serverPort));
-        open(client, net->getPort(NetworkSystem::clientPort));
-        ASSERT_TRUE(net->makeAddress(toServer, "127.0.0.1", NetworkSystem::getAddressPort(server.address)));
-    }
-
-    void TearDown() override
-    {
-        net->closeSocket(server, true);
-        net->closeSocket(client, true);
-    }
-
-    void open(NetSocket& socket, int port)
-    {
-        ASSERT_TRUE(net->makeLocalAddress(socket.address, port, false, true));
-        ASSERT_TRUE(net->openSocket(socket, true, NetworkSystem::socketBufferBytes,
-                                    NetworkSystem::socketBufferBytes));
-        net->flushSocket(socket);
-    }
 
     // Sends message as a client does, then takes in every datagram until
     // one whole message was handled.
@@ -117,11 +93,6 @@ class UdpProtocolTest : public ::testing::Test {
         return message;
     }
 
-    TestEngine engine;
-    NetworkSystem* net = nullptr;
-    NetSocket server;
-    NetSocket client;
-    NetAddress toServer;
     Fragment fragment;
     TestBaselineStore clientEnd;
     TestBaselineStore serverEnd;

@@ -65,6 +65,43 @@ inline void setNetVar(const char* name, const char* value)
 
 // The test engine's transport replaced by a capturing one, out of local mode,
 // with a socket bound to 127.0.0.1 and the server port as destination.
+// Two real UDP sockets on 127.0.0.1 at the game's own ports: a server
+// and a client, with the client's destination set to the server.
+class UdpSocketPair : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(engine.start(TestSystem::Network | TestSystem::Log));
+        net = gNetworkSystem;
+        net->localMode = false;
+        open(server, net->getPort(NetworkSystem::serverPort));
+        open(client, net->getPort(NetworkSystem::clientPort));
+        ASSERT_TRUE(net->makeAddress(toServer, "127.0.0.1", NetworkSystem::getAddressPort(server.address)));
+    }
+
+    void TearDown() override
+    {
+        net->closeSocket(server, true);
+        net->closeSocket(client, true);
+    }
+
+    void open(NetSocket& socket, int port)
+    {
+        // Any interface, as a server binds; the test switch keeps it on loopback.
+        ASSERT_TRUE(net->makeLocalAddress(socket.address, port, false, true));
+        ASSERT_TRUE(net->openSocket(socket, true, NetworkSystem::socketBufferBytes,
+                                    NetworkSystem::socketBufferBytes));
+        ASSERT_TRUE(socket.open);
+        net->flushSocket(socket);
+    }
+
+    TestEngine engine;
+    NetworkSystem* net = nullptr;
+    NetSocket server;
+    NetSocket client;
+    NetAddress toServer;
+};
+
 class CapturingTransport : public ::testing::Test {
   protected:
     void SetUp() override

@@ -8,33 +8,12 @@
 
 namespace {
 
-class UdpTransportTest : public ::testing::Test {
+class UdpTransportTest : public UdpSocketPair {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Network | TestSystem::Log));
-        net = gNetworkSystem;
-        net->localMode = false;
-        open(server, net->getPort(NetworkSystem::serverPort));
-        open(client, net->getPort(NetworkSystem::clientPort));
-        ASSERT_TRUE(net->makeAddress(toServer, "127.0.0.1", NetworkSystem::getAddressPort(server.address)));
+        UdpSocketPair::SetUp();
         setRandomSeed(1, 12345);
-    }
-
-    void TearDown() override
-    {
-        net->closeSocket(server, true);
-        net->closeSocket(client, true);
-    }
-
-    void open(NetSocket& socket, int port)
-    {
-        // Any interface, as a server binds; the test switch keeps it on loopback.
-        ASSERT_TRUE(net->makeLocalAddress(socket.address, port, false, true));
-        ASSERT_TRUE(net->openSocket(socket, true, NetworkSystem::socketBufferBytes,
-                                    NetworkSystem::socketBufferBytes));
-        ASSERT_TRUE(socket.open);
-        net->flushSocket(socket);
     }
 
     // Receives until `expected` datagrams have come or a generous wait ends;
@@ -90,11 +69,6 @@ class UdpTransportTest : public ::testing::Test {
         }
     }
 
-    TestEngine engine;
-    NetworkSystem* net = nullptr;
-    NetSocket server;
-    NetSocket client;
-    NetAddress toServer;
     Fragment fragment;
 };
 
