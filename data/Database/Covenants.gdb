@@ -122,11 +122,14 @@ RaceBase
     RelationChangeMultMyInfluence                1
     RelationChangeMultTheirInfluence             1
     MinComparisionInfluenceNumKills              5
-    GenericValueChunkPercent                     10
+    // A share of what the covenant holds: each such chunk of influence or
+    // crystals is worth a little less. The share times each comparison
+    // minimum (crystals here, kills worth of influence) stays at 1 or more.
+    GenericValueChunkPercent                     0.1
     RelationChangeCrystalsMaxPerTrade            5
     RelationChangeMultMyCrystals                 1
     RelationChangeMultTheirCrystals              1
-    MinComparisionCrystals                       3
+    MinComparisionCrystals                       50
     // War, treaties and raids.
     MaxWarTime                                   150
     MaxWarRelation                               35
@@ -495,7 +498,7 @@ RacePlayer
     Name                                         "$$RacePlayerName$$"
     ShortName                                    "$$RacePlayerShortName$$"
     Desc                                         "$$RacePlayerDesc$$"
-    FactionName                                  "$$RacePlayerFaction$$"
+    FactionName                                  FactionPlayers
     Color                                        SkyBlue
     StartingRelation                             50
     StartingRelationRange                        0
@@ -513,6 +516,19 @@ RacePlayer
     RepairCostMult                               1
     LifestoneHealthMult                          1
     LifestoneRegenMult                           1
+    // How the players' covenant weighs what changes hands in a deal.
+    RelationChangePersistentTradeMult            0.5
+    MinComparisionGold                           500
+    ComparisionStartGoldMult                     2
+    RelationChangeInfluenceMaxPerTrade           5
+    RelationChangeMultMyInfluence                1
+    RelationChangeMultTheirInfluence             1
+    MinComparisionInfluenceNumKills              5
+    GenericValueChunkPercent                     0.1
+    RelationChangeCrystalsMaxPerTrade            5
+    RelationChangeMultMyCrystals                 1
+    RelationChangeMultTheirCrystals              1
+    MinComparisionCrystals                       50
     // The players' own: never a computer-run covenant of a new galaxy.
     CanStart                                     0
 }
@@ -524,7 +540,7 @@ RaceMeravin
     Name                                         "$$RaceMeravinName$$"
     ShortName                                    "$$RaceMeravinShortName$$"
     Desc                                         "$$RaceMeravinDesc$$"
-    FactionName                                  "$$RaceMeravinFaction$$"
+    FactionName                                  FactionMeravin
     Color                                        Gold
     // Personality
     NumTraits                                    3
@@ -590,7 +606,7 @@ RaceHraskeld
     Name                                         "$$RaceHraskeldName$$"
     ShortName                                    "$$RaceHraskeldShortName$$"
     Desc                                         "$$RaceHraskeldDesc$$"
-    FactionName                                  "$$RaceHraskeldFaction$$"
+    FactionName                                  FactionHraskeld
     Color                                        Crimson
     // Personality
     NumTraits                                    3
@@ -667,7 +683,7 @@ RaceOphiran
     Name                                         "$$RaceOphiranName$$"
     ShortName                                    "$$RaceOphiranShortName$$"
     Desc                                         "$$RaceOphiranDesc$$"
-    FactionName                                  "$$RaceOphiranFaction$$"
+    FactionName                                  FactionOphiran
     Color                                        DarkOrchid
     // Personality
     NumTraits                                    3
@@ -730,7 +746,7 @@ RaceAltheme
     Name                                         "$$RaceAlthemeName$$"
     ShortName                                    "$$RaceAlthemeShortName$$"
     Desc                                         "$$RaceAlthemeDesc$$"
-    FactionName                                  "$$RaceAlthemeFaction$$"
+    FactionName                                  FactionAltheme
     Color                                        CornflowerBlue
     // Personality
     NumTraits                                    3
@@ -798,7 +814,7 @@ RaceBrundak
     Name                                         "$$RaceBrundakName$$"
     ShortName                                    "$$RaceBrundakShortName$$"
     Desc                                         "$$RaceBrundakDesc$$"
-    FactionName                                  "$$RaceBrundakFaction$$"
+    FactionName                                  FactionBrundak
     Color                                        DarkGoldenrod
     // Personality
     NumTraits                                    3
@@ -861,7 +877,7 @@ RaceSkarrith
     Name                                         "$$RaceSkarrithName$$"
     ShortName                                    "$$RaceSkarrithShortName$$"
     Desc                                         "$$RaceSkarrithDesc$$"
-    FactionName                                  "$$RaceSkarrithFaction$$"
+    FactionName                                  FactionSkarrith
     Color                                        Chartreuse
     // Personality
     NumTraits                                    4

@@ -384,12 +384,15 @@ ArchetypeFreeTraderCreature overrides ArchetypeFreeTrader
     FactionName      FactionTownsfolk
 }
 
-// The health every creature slowly regains.
+// The health, shields, plating and power every creature slowly regains,
+// one regeneration step a second.
 StatusEffectBasicRegen
 {
-    Type    StatusEffect
-    Base    StatusEffectDefaults
-    Forever 1
+    Type       StatusEffect
+    Base       StatusEffectDefaults
+    Forever    1
+    BasicRegen 1
+    TickTime   1
 }
 
 // A scavenger's meal: every wreck eaten adds a level of strength.
@@ -423,6 +426,8 @@ QuestUprisingUndead
 {
     Type        Quest
     QuestType   Uprising
+    TitleText   QuestUprisingUndeadTitle
+    Text        QuestUprisingUndeadText
     DungeonCountMult    1
     QuestSolvedBit      -1
     QuestSolvedBitExact -1
@@ -433,6 +438,8 @@ QuestStarving
 {
     Type        Quest
     QuestType   NeededItem
+    TitleText   QuestStarvingTitle
+    Text        QuestStarvingText
     QuestSolvedBit      -1
     QuestSolvedBitExact -1
 }

@@ -83,3 +83,47 @@ FactionVoidCreatures
     ReputationWith                  FactionTownsfolk
     ReputationFactionTownsfolk      0
 }
+
+// The races' own people: each race's covenant names its faction. Toward
+// everyone else they keep to the middle until deeds move them.
+FactionMeravin
+{
+    Type                            Faction
+    Name                            "$$RaceMeravinFaction$$"
+    DefaultReputation               50
+}
+
+FactionHraskeld
+{
+    Type                            Faction
+    Name                            "$$RaceHraskeldFaction$$"
+    DefaultReputation               50
+}
+
+FactionOphiran
+{
+    Type                            Faction
+    Name                            "$$RaceOphiranFaction$$"
+    DefaultReputation               50
+}
+
+FactionAltheme
+{
+    Type                            Faction
+    Name                            "$$RaceAlthemeFaction$$"
+    DefaultReputation               50
+}
+
+FactionBrundak
+{
+    Type                            Faction
+    Name                            "$$RaceBrundakFaction$$"
+    DefaultReputation               50
+}
+
+FactionSkarrith
+{
+    Type                            Faction
+    Name                            "$$RaceSkarrithFaction$$"
+    DefaultReputation               50
+}

@@ -97,8 +97,8 @@ StarYellowDwarf
 {
     Base                        CelestialTypeBase
     Archetype                   StarArchetypeMain
-    Name                        MonsterStarYellowDwarfName
-    PluralName                  MonsterStarYellowDwarfPlural
+    Name                        "$$MonsterStarYellowDwarfName$$"
+    PluralName                  "$$MonsterStarYellowDwarfPlural$$"
     SpawnChance                 4
     MinPlanets                  2
     MaxPlanets                  5
@@ -112,8 +112,8 @@ StarRedDwarf
 {
     Base                        CelestialTypeBase
     Archetype                   StarArchetypeMain
-    Name                        MonsterStarRedDwarfName
-    PluralName                  MonsterStarRedDwarfPlural
+    Name                        "$$MonsterStarRedDwarfName$$"
+    PluralName                  "$$MonsterStarRedDwarfPlural$$"
     SpawnChance                 3
     MinPlanets                  1
     MaxPlanets                  4
@@ -127,8 +127,8 @@ StarBlueGiant
 {
     Base                        CelestialTypeBase
     Archetype                   StarArchetypeMain
-    Name                        MonsterStarBlueGiantName
-    PluralName                  MonsterStarBlueGiantPlural
+    Name                        "$$MonsterStarBlueGiantName$$"
+    PluralName                  "$$MonsterStarBlueGiantPlural$$"
     SpawnChance                 1
     MinLevel                    8
     MinPlanets                  1
@@ -146,8 +146,8 @@ PlanetTerranMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetTerranMediumName
-    PluralName                  MonsterPlanetTerranMediumPlural
+    Name                        "$$MonsterPlanetTerranMediumName$$"
+    PluralName                  "$$MonsterPlanetTerranMediumPlural$$"
     PlanetType                  PlanetTerran
     PlanetSize                  3
 }
@@ -156,8 +156,8 @@ PlanetRocky
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetRockyName
-    PluralName                  MonsterPlanetRockyPlural
+    Name                        "$$MonsterPlanetRockyName$$"
+    PluralName                  "$$MonsterPlanetRockyPlural$$"
     SpawnChance                 4
     PlanetType                  PlanetBarren
     PlanetSize                  2
@@ -167,8 +167,8 @@ PlanetGasGiant
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetGasGiantName
-    PluralName                  MonsterPlanetGasGiantPlural
+    Name                        "$$MonsterPlanetGasGiantName$$"
+    PluralName                  "$$MonsterPlanetGasGiantPlural$$"
     SpawnChance                 2
     PlanetType                  PlanetToxic
     PlanetSize                  5
@@ -178,8 +178,8 @@ PlanetIce
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetIceName
-    PluralName                  MonsterPlanetIcePlural
+    Name                        "$$MonsterPlanetIceName$$"
+    PluralName                  "$$MonsterPlanetIcePlural$$"
     SpawnChance                 1
     MinLevel                    3
     PlanetType                  PlanetArctic
@@ -193,8 +193,8 @@ PlanetTerranTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetTerranTinyName
-    PluralName                  MonsterPlanetTerranTinyPlural
+    Name                        "$$MonsterPlanetTerranTinyName$$"
+    PluralName                  "$$MonsterPlanetTerranTinyPlural$$"
     PlanetType                  PlanetTerran
     PlanetSize                  1
 }
@@ -203,8 +203,8 @@ PlanetTerranSmall
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetTerranSmallName
-    PluralName                  MonsterPlanetTerranSmallPlural
+    Name                        "$$MonsterPlanetTerranSmallName$$"
+    PluralName                  "$$MonsterPlanetTerranSmallPlural$$"
     PlanetType                  PlanetTerran
     PlanetSize                  2
 }
@@ -213,8 +213,8 @@ PlanetTerranLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetTerranLargeName
-    PluralName                  MonsterPlanetTerranLargePlural
+    Name                        "$$MonsterPlanetTerranLargeName$$"
+    PluralName                  "$$MonsterPlanetTerranLargePlural$$"
     PlanetType                  PlanetTerran
     PlanetSize                  4
 }
@@ -223,8 +223,8 @@ PlanetTerranHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetTerranHugeName
-    PluralName                  MonsterPlanetTerranHugePlural
+    Name                        "$$MonsterPlanetTerranHugeName$$"
+    PluralName                  "$$MonsterPlanetTerranHugePlural$$"
     PlanetType                  PlanetTerran
     PlanetSize                  5
 }
@@ -233,8 +233,8 @@ PlanetOceanTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetOceanTinyName
-    PluralName                  MonsterPlanetOceanTinyPlural
+    Name                        "$$MonsterPlanetOceanTinyName$$"
+    PluralName                  "$$MonsterPlanetOceanTinyPlural$$"
     PlanetType                  PlanetOcean
     PlanetSize                  1
 }
@@ -243,8 +243,8 @@ PlanetOceanSmall
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetOceanSmallName
-    PluralName                  MonsterPlanetOceanSmallPlural
+    Name                        "$$MonsterPlanetOceanSmallName$$"
+    PluralName                  "$$MonsterPlanetOceanSmallPlural$$"
     PlanetType                  PlanetOcean
     PlanetSize                  2
 }
@@ -253,8 +253,8 @@ PlanetOceanMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetOceanMediumName
-    PluralName                  MonsterPlanetOceanMediumPlural
+    Name                        "$$MonsterPlanetOceanMediumName$$"
+    PluralName                  "$$MonsterPlanetOceanMediumPlural$$"
     PlanetType                  PlanetOcean
     PlanetSize                  3
 }
@@ -263,8 +263,8 @@ PlanetOceanLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetOceanLargeName
-    PluralName                  MonsterPlanetOceanLargePlural
+    Name                        "$$MonsterPlanetOceanLargeName$$"
+    PluralName                  "$$MonsterPlanetOceanLargePlural$$"
     PlanetType                  PlanetOcean
     PlanetSize                  4
 }
@@ -273,8 +273,8 @@ PlanetOceanHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetOceanHugeName
-    PluralName                  MonsterPlanetOceanHugePlural
+    Name                        "$$MonsterPlanetOceanHugeName$$"
+    PluralName                  "$$MonsterPlanetOceanHugePlural$$"
     PlanetType                  PlanetOcean
     PlanetSize                  5
 }
@@ -283,8 +283,8 @@ PlanetJungleTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetJungleTinyName
-    PluralName                  MonsterPlanetJungleTinyPlural
+    Name                        "$$MonsterPlanetJungleTinyName$$"
+    PluralName                  "$$MonsterPlanetJungleTinyPlural$$"
     PlanetType                  PlanetJungle
     PlanetSize                  1
 }
@@ -293,8 +293,8 @@ PlanetJungleSmall
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetJungleSmallName
-    PluralName                  MonsterPlanetJungleSmallPlural
+    Name                        "$$MonsterPlanetJungleSmallName$$"
+    PluralName                  "$$MonsterPlanetJungleSmallPlural$$"
     PlanetType                  PlanetJungle
     PlanetSize                  2
 }
@@ -303,8 +303,8 @@ PlanetJungleMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetJungleMediumName
-    PluralName                  MonsterPlanetJungleMediumPlural
+    Name                        "$$MonsterPlanetJungleMediumName$$"
+    PluralName                  "$$MonsterPlanetJungleMediumPlural$$"
     PlanetType                  PlanetJungle
     PlanetSize                  3
 }
@@ -313,8 +313,8 @@ PlanetJungleLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetJungleLargeName
-    PluralName                  MonsterPlanetJungleLargePlural
+    Name                        "$$MonsterPlanetJungleLargeName$$"
+    PluralName                  "$$MonsterPlanetJungleLargePlural$$"
     PlanetType                  PlanetJungle
     PlanetSize                  4
 }
@@ -323,8 +323,8 @@ PlanetJungleHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetJungleHugeName
-    PluralName                  MonsterPlanetJungleHugePlural
+    Name                        "$$MonsterPlanetJungleHugeName$$"
+    PluralName                  "$$MonsterPlanetJungleHugePlural$$"
     PlanetType                  PlanetJungle
     PlanetSize                  5
 }
@@ -333,8 +333,8 @@ PlanetAridTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetAridTinyName
-    PluralName                  MonsterPlanetAridTinyPlural
+    Name                        "$$MonsterPlanetAridTinyName$$"
+    PluralName                  "$$MonsterPlanetAridTinyPlural$$"
     PlanetType                  PlanetArid
     PlanetSize                  1
 }
@@ -343,8 +343,8 @@ PlanetAridSmall
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetAridSmallName
-    PluralName                  MonsterPlanetAridSmallPlural
+    Name                        "$$MonsterPlanetAridSmallName$$"
+    PluralName                  "$$MonsterPlanetAridSmallPlural$$"
     PlanetType                  PlanetArid
     PlanetSize                  2
 }
@@ -353,8 +353,8 @@ PlanetAridMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetAridMediumName
-    PluralName                  MonsterPlanetAridMediumPlural
+    Name                        "$$MonsterPlanetAridMediumName$$"
+    PluralName                  "$$MonsterPlanetAridMediumPlural$$"
     PlanetType                  PlanetArid
     PlanetSize                  3
 }
@@ -363,8 +363,8 @@ PlanetAridLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetAridLargeName
-    PluralName                  MonsterPlanetAridLargePlural
+    Name                        "$$MonsterPlanetAridLargeName$$"
+    PluralName                  "$$MonsterPlanetAridLargePlural$$"
     PlanetType                  PlanetArid
     PlanetSize                  4
 }
@@ -373,8 +373,8 @@ PlanetAridHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetAridHugeName
-    PluralName                  MonsterPlanetAridHugePlural
+    Name                        "$$MonsterPlanetAridHugeName$$"
+    PluralName                  "$$MonsterPlanetAridHugePlural$$"
     PlanetType                  PlanetArid
     PlanetSize                  5
 }
@@ -383,8 +383,8 @@ PlanetArcticTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetArcticTinyName
-    PluralName                  MonsterPlanetArcticTinyPlural
+    Name                        "$$MonsterPlanetArcticTinyName$$"
+    PluralName                  "$$MonsterPlanetArcticTinyPlural$$"
     PlanetType                  PlanetArctic
     PlanetSize                  1
 }
@@ -393,8 +393,8 @@ PlanetArcticMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetArcticMediumName
-    PluralName                  MonsterPlanetArcticMediumPlural
+    Name                        "$$MonsterPlanetArcticMediumName$$"
+    PluralName                  "$$MonsterPlanetArcticMediumPlural$$"
     PlanetType                  PlanetArctic
     PlanetSize                  3
 }
@@ -403,8 +403,8 @@ PlanetArcticLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetArcticLargeName
-    PluralName                  MonsterPlanetArcticLargePlural
+    Name                        "$$MonsterPlanetArcticLargeName$$"
+    PluralName                  "$$MonsterPlanetArcticLargePlural$$"
     PlanetType                  PlanetArctic
     PlanetSize                  4
 }
@@ -413,8 +413,8 @@ PlanetArcticHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetArcticHugeName
-    PluralName                  MonsterPlanetArcticHugePlural
+    Name                        "$$MonsterPlanetArcticHugeName$$"
+    PluralName                  "$$MonsterPlanetArcticHugePlural$$"
     PlanetType                  PlanetArctic
     PlanetSize                  5
 }
@@ -423,8 +423,8 @@ PlanetVolcanicTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetVolcanicTinyName
-    PluralName                  MonsterPlanetVolcanicTinyPlural
+    Name                        "$$MonsterPlanetVolcanicTinyName$$"
+    PluralName                  "$$MonsterPlanetVolcanicTinyPlural$$"
     PlanetType                  PlanetVolcanic
     PlanetSize                  1
 }
@@ -433,8 +433,8 @@ PlanetVolcanicSmall
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetVolcanicSmallName
-    PluralName                  MonsterPlanetVolcanicSmallPlural
+    Name                        "$$MonsterPlanetVolcanicSmallName$$"
+    PluralName                  "$$MonsterPlanetVolcanicSmallPlural$$"
     PlanetType                  PlanetVolcanic
     PlanetSize                  2
 }
@@ -443,8 +443,8 @@ PlanetVolcanicMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetVolcanicMediumName
-    PluralName                  MonsterPlanetVolcanicMediumPlural
+    Name                        "$$MonsterPlanetVolcanicMediumName$$"
+    PluralName                  "$$MonsterPlanetVolcanicMediumPlural$$"
     PlanetType                  PlanetVolcanic
     PlanetSize                  3
 }
@@ -453,8 +453,8 @@ PlanetVolcanicLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetVolcanicLargeName
-    PluralName                  MonsterPlanetVolcanicLargePlural
+    Name                        "$$MonsterPlanetVolcanicLargeName$$"
+    PluralName                  "$$MonsterPlanetVolcanicLargePlural$$"
     PlanetType                  PlanetVolcanic
     PlanetSize                  4
 }
@@ -463,8 +463,8 @@ PlanetVolcanicHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetVolcanicHugeName
-    PluralName                  MonsterPlanetVolcanicHugePlural
+    Name                        "$$MonsterPlanetVolcanicHugeName$$"
+    PluralName                  "$$MonsterPlanetVolcanicHugePlural$$"
     PlanetType                  PlanetVolcanic
     PlanetSize                  5
 }
@@ -473,8 +473,8 @@ PlanetToxicTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetToxicTinyName
-    PluralName                  MonsterPlanetToxicTinyPlural
+    Name                        "$$MonsterPlanetToxicTinyName$$"
+    PluralName                  "$$MonsterPlanetToxicTinyPlural$$"
     PlanetType                  PlanetToxic
     PlanetSize                  1
 }
@@ -483,8 +483,8 @@ PlanetToxicSmall
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetToxicSmallName
-    PluralName                  MonsterPlanetToxicSmallPlural
+    Name                        "$$MonsterPlanetToxicSmallName$$"
+    PluralName                  "$$MonsterPlanetToxicSmallPlural$$"
     PlanetType                  PlanetToxic
     PlanetSize                  2
 }
@@ -493,8 +493,8 @@ PlanetToxicMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetToxicMediumName
-    PluralName                  MonsterPlanetToxicMediumPlural
+    Name                        "$$MonsterPlanetToxicMediumName$$"
+    PluralName                  "$$MonsterPlanetToxicMediumPlural$$"
     PlanetType                  PlanetToxic
     PlanetSize                  3
 }
@@ -503,8 +503,8 @@ PlanetToxicLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetToxicLargeName
-    PluralName                  MonsterPlanetToxicLargePlural
+    Name                        "$$MonsterPlanetToxicLargeName$$"
+    PluralName                  "$$MonsterPlanetToxicLargePlural$$"
     PlanetType                  PlanetToxic
     PlanetSize                  4
 }
@@ -513,8 +513,8 @@ PlanetBarrenTiny
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetBarrenTinyName
-    PluralName                  MonsterPlanetBarrenTinyPlural
+    Name                        "$$MonsterPlanetBarrenTinyName$$"
+    PluralName                  "$$MonsterPlanetBarrenTinyPlural$$"
     PlanetType                  PlanetBarren
     PlanetSize                  1
 }
@@ -523,8 +523,8 @@ PlanetBarrenMedium
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetBarrenMediumName
-    PluralName                  MonsterPlanetBarrenMediumPlural
+    Name                        "$$MonsterPlanetBarrenMediumName$$"
+    PluralName                  "$$MonsterPlanetBarrenMediumPlural$$"
     PlanetType                  PlanetBarren
     PlanetSize                  3
 }
@@ -533,8 +533,8 @@ PlanetBarrenLarge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetBarrenLargeName
-    PluralName                  MonsterPlanetBarrenLargePlural
+    Name                        "$$MonsterPlanetBarrenLargeName$$"
+    PluralName                  "$$MonsterPlanetBarrenLargePlural$$"
     PlanetType                  PlanetBarren
     PlanetSize                  4
 }
@@ -543,8 +543,8 @@ PlanetBarrenHuge
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypePlanet
-    Name                        MonsterPlanetBarrenHugeName
-    PluralName                  MonsterPlanetBarrenHugePlural
+    Name                        "$$MonsterPlanetBarrenHugeName$$"
+    PluralName                  "$$MonsterPlanetBarrenHugePlural$$"
     PlanetType                  PlanetBarren
     PlanetSize                  5
 }
@@ -555,8 +555,8 @@ MonsterNebula
 {
     Base                        CelestialTypeBase
     Archetype                   ArchetypeNebula
-    Name                        MonsterNebulaName
-    PluralName                  MonsterNebulaPlural
+    Name                        "$$MonsterNebulaName$$"
+    PluralName                  "$$MonsterNebulaPlural$$"
 }
 
 // ---- Space stations ----
@@ -597,8 +597,8 @@ StationOrbital
 {
     Base                        MonsterTypeBase
     Archetype                   ArchetypeStation
-    Name                        MonsterStationOrbitalName
-    PluralName                  MonsterStationOrbitalPlural
+    Name                        "$$MonsterStationOrbitalName$$"
+    PluralName                  "$$MonsterStationOrbitalPlural$$"
     MinLevel                    1
     MaxLevel                    100
     BuildingModelName           Station/stationFrame

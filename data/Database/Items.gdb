@@ -747,6 +747,7 @@ ArmorPlateChest1
 {
     Base             BaseArmorPlate
     Name             "Plate Cuirass"
+    NamePlural       "Plate Cuirasses"
     ItemLevel        1
     MaxStack         1
     Speed            0
@@ -1250,6 +1251,7 @@ Food10
 {
     Base             BaseFood
     Name             "Hydroponic Greens"
+    NamePlural       "Hydroponic Greens"
     ItemLevel        10
     // The top of its family: it keeps dropping up to the highest levels.
     AvailableAtMaxLevel  1
@@ -1329,6 +1331,7 @@ ConsumableHealthBoost1
 {
     Base             BaseConsumableHealthBoost
     Name             "Repair Nanites"
+    NamePlural       "Repair Nanites"
     ItemLevel        1
     // The top of its family: it keeps dropping up to the highest levels.
     AvailableAtMaxLevel  1
@@ -1462,12 +1465,14 @@ BaseCrew
 }
 
 // Crew of the races: CrewN names its race; vendors of a race hire out its own.
+// Used against an enemy ship, a race crew goes across as a boarding party.
 Crew0
 {
     Base             BaseCrew
     Name             "Settler Hand"
     ItemLevel        1
     Covenant         RacePlayer
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1480,6 +1485,7 @@ Crew2
     Name             "Hraskeld Rigger"
     ItemLevel        3
     Covenant         RaceHraskeld
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1492,6 +1498,7 @@ Crew3
     Name             "Ophiran Navigator"
     ItemLevel        4
     Covenant         RaceOphiran
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1504,6 +1511,7 @@ Crew4
     Name             "Altheme Medic"
     ItemLevel        5
     Covenant         RaceAltheme
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1516,6 +1524,7 @@ Crew5
     Name             "Brundak Loader"
     ItemLevel        6
     Covenant         RaceBrundak
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1528,6 +1537,7 @@ Crew6
     Name             "Skarrith Gunner"
     ItemLevel        8
     Covenant         RaceSkarrith
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1540,6 +1550,7 @@ Crew1
     Name             Deckhand
     ItemLevel        1
     Covenant         RaceMeravin
+    OnUseSkill       SkillCrewBoardingParty
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1621,6 +1632,7 @@ TomeOfStars
 {
     Base             BaseTome
     Name             "Star Chart Codex"
+    NamePlural       "Star Chart Codices"
     ItemLevel        10
     MaxStack         1
     Speed            0
@@ -1740,6 +1752,7 @@ GoodNonLethalWeaponsMild
 {
     Base             BaseGoods
     Name             "Stun Batons"
+    NamePlural       "Stun Batons"
     ItemLevel        3
     MaxStack         50
     Speed            0
@@ -1751,6 +1764,7 @@ GoodNonLethalWeaponsStrong
 {
     Base             BaseGoods
     Name             "Riot Projectors"
+    NamePlural       "Riot Projectors"
     ItemLevel        12
     MaxStack         50
     Speed            0
@@ -1762,6 +1776,7 @@ GoodMedicalSupplies
 {
     Base             BaseGoods
     Name             "Medical Supplies"
+    NamePlural       "Medical Supplies"
     ItemLevel        5
     MaxStack         50
     Speed            0
@@ -1773,6 +1788,7 @@ GoodLuxuryTextiles
 {
     Base             BaseGoods
     Name             "Luxury Textiles"
+    NamePlural       "Luxury Textiles"
     ItemLevel        8
     MaxStack         50
     Speed            0
@@ -1784,6 +1800,7 @@ GoodFineSpirits
 {
     Base             BaseGoods
     Name             "Fine Spirits"
+    NamePlural       "Fine Spirits"
     ItemLevel        10
     MaxStack         50
     Speed            0
@@ -1795,6 +1812,7 @@ GoodMachineParts
 {
     Base             BaseGoods
     Name             "Machine Parts"
+    NamePlural       "Machine Parts"
     ItemLevel        15
     MaxStack         50
     Speed            0
@@ -1806,6 +1824,7 @@ GoodFertilizer
 {
     Base             BaseGoods
     Name             "Fertilizer Drums"
+    NamePlural       "Fertilizer Drums"
     ItemLevel        6
     MaxStack         50
     Speed            0
@@ -1817,6 +1836,7 @@ GoodHerbicide
 {
     Base             BaseGoods
     Name             "Herbicide Casks"
+    NamePlural       "Herbicide Casks"
     ItemLevel        7
     MaxStack         50
     Speed            0

@@ -17,8 +17,8 @@ MonsterMothDrifter
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeVoidMoth
-    Name                     MonsterMothDrifterName
-    PluralName               MonsterMothDrifterPlural
+    Name                     "$$MonsterMothDrifterName$$"
+    PluralName               "$$MonsterMothDrifterPlural$$"
     MinLevel                 1
     MaxLevel                 8
     Rarity                   Normal
@@ -28,8 +28,8 @@ MonsterMothSwarmer
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeVoidMoth
-    Name                     MonsterMothSwarmerName
-    PluralName               MonsterMothSwarmerPlural
+    Name                     "$$MonsterMothSwarmerName$$"
+    PluralName               "$$MonsterMothSwarmerPlural$$"
     MinLevel                 6
     MaxLevel                 16
     Rarity                   Common
@@ -40,8 +40,8 @@ MonsterMothBroodmother
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeVoidMoth
-    Name                     MonsterMothBroodmotherName
-    PluralName               MonsterMothBroodmotherPlural
+    Name                     "$$MonsterMothBroodmotherName$$"
+    PluralName               "$$MonsterMothBroodmotherPlural$$"
     MinLevel                 14
     MaxLevel                 26
     Rarity                   Uncommon
@@ -53,8 +53,8 @@ MonsterDroneCutter
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeScrapDrone
-    Name                     MonsterDroneCutterName
-    PluralName               MonsterDroneCutterPlural
+    Name                     "$$MonsterDroneCutterName$$"
+    PluralName               "$$MonsterDroneCutterPlural$$"
     MinLevel                 1
     MaxLevel                 10
     Rarity                   Normal
@@ -65,8 +65,8 @@ MonsterDroneWelder
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeScrapDrone
-    Name                     MonsterDroneWelderName
-    PluralName               MonsterDroneWelderPlural
+    Name                     "$$MonsterDroneWelderName$$"
+    PluralName               "$$MonsterDroneWelderPlural$$"
     MinLevel                 8
     MaxLevel                 20
     Rarity                   Common
@@ -77,8 +77,8 @@ MonsterDroneHauler
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeScrapDrone
-    Name                     MonsterDroneHaulerName
-    PluralName               MonsterDroneHaulerPlural
+    Name                     "$$MonsterDroneHaulerName$$"
+    PluralName               "$$MonsterDroneHaulerPlural$$"
     MinLevel                 18
     MaxLevel                 32
     Rarity                   Uncommon
@@ -89,8 +89,8 @@ MonsterPirateSkiff
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypePirateRaider
-    Name                     MonsterPirateSkiffName
-    PluralName               MonsterPirateSkiffPlural
+    Name                     "$$MonsterPirateSkiffName$$"
+    PluralName               "$$MonsterPirateSkiffPlural$$"
     MinLevel                 4
     MaxLevel                 14
     Rarity                   Normal
@@ -101,8 +101,8 @@ MonsterPirateCutlass
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypePirateRaider
-    Name                     MonsterPirateCutlassName
-    PluralName               MonsterPirateCutlassPlural
+    Name                     "$$MonsterPirateCutlassName$$"
+    PluralName               "$$MonsterPirateCutlassPlural$$"
     MinLevel                 12
     MaxLevel                 26
     Rarity                   Common
@@ -112,8 +112,8 @@ MonsterPirateMarauder
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypePirateRaider
-    Name                     MonsterPirateMarauderName
-    PluralName               MonsterPirateMarauderPlural
+    Name                     "$$MonsterPirateMarauderName$$"
+    PluralName               "$$MonsterPirateMarauderPlural$$"
     MinLevel                 24
     MaxLevel                 40
     Rarity                   Uncommon
@@ -124,8 +124,8 @@ MonsterLeechShard
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeCrystalLeech
-    Name                     MonsterLeechShardName
-    PluralName               MonsterLeechShardPlural
+    Name                     "$$MonsterLeechShardName$$"
+    PluralName               "$$MonsterLeechShardPlural$$"
     MinLevel                 10
     MaxLevel                 22
     Rarity                   Normal
@@ -135,8 +135,8 @@ MonsterLeechPrism
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeCrystalLeech
-    Name                     MonsterLeechPrismName
-    PluralName               MonsterLeechPrismPlural
+    Name                     "$$MonsterLeechPrismName$$"
+    PluralName               "$$MonsterLeechPrismPlural$$"
     MinLevel                 20
     MaxLevel                 34
     Rarity                   Common
@@ -147,8 +147,8 @@ MonsterLeechGeode
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeCrystalLeech
-    Name                     MonsterLeechGeodeName
-    PluralName               MonsterLeechGeodePlural
+    Name                     "$$MonsterLeechGeodeName$$"
+    PluralName               "$$MonsterLeechGeodePlural$$"
     MinLevel                 32
     MaxLevel                 48
     Rarity                   Rare
@@ -159,8 +159,8 @@ MonsterSentinelPicket
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeSentinelDrone
-    Name                     MonsterSentinelPicketName
-    PluralName               MonsterSentinelPicketPlural
+    Name                     "$$MonsterSentinelPicketName$$"
+    PluralName               "$$MonsterSentinelPicketPlural$$"
     MinLevel                 18
     MaxLevel                 30
     Rarity                   Normal
@@ -170,8 +170,8 @@ MonsterSentinelWarden
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeSentinelDrone
-    Name                     MonsterSentinelWardenName
-    PluralName               MonsterSentinelWardenPlural
+    Name                     "$$MonsterSentinelWardenName$$"
+    PluralName               "$$MonsterSentinelWardenPlural$$"
     MinLevel                 28
     MaxLevel                 42
     Rarity                   Common
@@ -182,8 +182,8 @@ MonsterSentinelBastion
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeSentinelDrone
-    Name                     MonsterSentinelBastionName
-    PluralName               MonsterSentinelBastionPlural
+    Name                     "$$MonsterSentinelBastionName$$"
+    PluralName               "$$MonsterSentinelBastionPlural$$"
     MinLevel                 40
     MaxLevel                 56
     Rarity                   Uncommon
@@ -194,8 +194,8 @@ MonsterCorsairGalleon
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeCorsairCapital
-    Name                     MonsterCorsairGalleonName
-    PluralName               MonsterCorsairGalleonPlural
+    Name                     "$$MonsterCorsairGalleonName$$"
+    PluralName               "$$MonsterCorsairGalleonPlural$$"
     MinLevel                 22
     MaxLevel                 38
     Rarity                   Rare
@@ -205,8 +205,8 @@ MonsterCorsairDreadhull
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeCorsairCapital
-    Name                     MonsterCorsairDreadhullName
-    PluralName               MonsterCorsairDreadhullPlural
+    Name                     "$$MonsterCorsairDreadhullName$$"
+    PluralName               "$$MonsterCorsairDreadhullPlural$$"
     MinLevel                 36
     MaxLevel                 55
     Rarity                   VeryRare
@@ -217,8 +217,8 @@ MonsterLeviathanCalf
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeLeviathan
-    Name                     MonsterLeviathanCalfName
-    PluralName               MonsterLeviathanCalfPlural
+    Name                     "$$MonsterLeviathanCalfName$$"
+    PluralName               "$$MonsterLeviathanCalfPlural$$"
     MinLevel                 30
     MaxLevel                 45
     Rarity                   Rare
@@ -230,8 +230,8 @@ MonsterLeviathanElder
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeLeviathan
-    Name                     MonsterLeviathanElderName
-    PluralName               MonsterLeviathanElderPlural
+    Name                     "$$MonsterLeviathanElderName$$"
+    PluralName               "$$MonsterLeviathanElderPlural$$"
     MinLevel                 44
     MaxLevel                 60
     Rarity                   VeryRare
@@ -243,8 +243,8 @@ MonsterTurretLight
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeDefenseTurret
-    Name                     MonsterTurretLightName
-    PluralName               MonsterTurretLightPlural
+    Name                     "$$MonsterTurretLightName$$"
+    PluralName               "$$MonsterTurretLightPlural$$"
     MinLevel                 5
     MaxLevel                 20
     Rarity                   Normal
@@ -254,8 +254,8 @@ MonsterTurretHeavy
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeDefenseTurret
-    Name                     MonsterTurretHeavyName
-    PluralName               MonsterTurretHeavyPlural
+    Name                     "$$MonsterTurretHeavyName$$"
+    PluralName               "$$MonsterTurretHeavyPlural$$"
     MinLevel                 20
     MaxLevel                 40
     Rarity                   Common
@@ -265,8 +265,8 @@ MonsterTurretFortress
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeDefenseTurret
-    Name                     MonsterTurretFortressName
-    PluralName               MonsterTurretFortressPlural
+    Name                     "$$MonsterTurretFortressName$$"
+    PluralName               "$$MonsterTurretFortressPlural$$"
     MinLevel                 38
     MaxLevel                 60
     Rarity                   Uncommon
@@ -311,8 +311,8 @@ MonsterFreeTrader
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeFreeTrader
-    Name                     MonsterFreeTraderName
-    PluralName               MonsterFreeTraderPlural
+    Name                     "$$MonsterFreeTraderName$$"
+    PluralName               "$$MonsterFreeTraderPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -333,8 +333,8 @@ MonsterFreeTrader
 MonsterDroneForeman
 {
     Base                     MonsterDroneCutter
-    Name                     MonsterDroneForemanName
-    PluralName               MonsterDroneForemanName
+    Name                     "$$MonsterDroneForemanName$$"
+    PluralName               "$$MonsterDroneForemanName$$"
     Rarity                   Unique
     Level                    9
     IntroText                MonsterDroneForemanIntro
@@ -343,8 +343,8 @@ MonsterDroneForeman
 MonsterPirateRedJack
 {
     Base                     MonsterPirateSkiff
-    Name                     MonsterPirateRedJackName
-    PluralName               MonsterPirateRedJackName
+    Name                     "$$MonsterPirateRedJackName$$"
+    PluralName               "$$MonsterPirateRedJackName$$"
     Rarity                   Unique
     MinLevel                 10
     MaxLevel                 16
@@ -354,8 +354,8 @@ MonsterPirateRedJack
 MonsterSentinelPrime
 {
     Base                     MonsterSentinelWarden
-    Name                     MonsterSentinelPrimeName
-    PluralName               MonsterSentinelPrimeName
+    Name                     "$$MonsterSentinelPrimeName$$"
+    PluralName               "$$MonsterSentinelPrimeName$$"
     Rarity                   Unique
     MinLevel                 38
     MaxLevel                 44
@@ -364,8 +364,8 @@ MonsterSentinelPrime
 MonsterCorsairAdmiralVex
 {
     Base                     MonsterCorsairDreadhull
-    Name                     MonsterCorsairAdmiralVexName
-    PluralName               MonsterCorsairAdmiralVexName
+    Name                     "$$MonsterCorsairAdmiralVexName$$"
+    PluralName               "$$MonsterCorsairAdmiralVexName$$"
     Rarity                   Legend
     MinLevel                 50
     MaxLevel                 58
@@ -375,8 +375,8 @@ MonsterCorsairAdmiralVex
 MonsterLeviathanSongOfDepths
 {
     Base                     MonsterLeviathanElder
-    Name                     MonsterLeviathanSongOfDepthsName
-    PluralName               MonsterLeviathanSongOfDepthsName
+    Name                     "$$MonsterLeviathanSongOfDepthsName$$"
+    PluralName               "$$MonsterLeviathanSongOfDepthsName$$"
     Rarity                   Unique
     MinLevel                 55
     MaxLevel                 60
@@ -385,8 +385,8 @@ MonsterLeviathanSongOfDepths
 MonsterMothQueen
 {
     Base                     MonsterMothBroodmother
-    Name                     MonsterMothQueenName
-    PluralName               MonsterMothQueenName
+    Name                     "$$MonsterMothQueenName$$"
+    PluralName               "$$MonsterMothQueenName$$"
     Rarity                   Boss
     Level                    26
     Scale                    2
@@ -397,8 +397,8 @@ MonsterTornado
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeTornado
-    Name                     MonsterTornadoName
-    PluralName               MonsterTornadoPlural
+    Name                     "$$MonsterTornadoName$$"
+    PluralName               "$$MonsterTornadoPlural$$"
     MinLevel                 1
     MaxLevel                 100
     CountAsKill              0
@@ -410,8 +410,8 @@ MonsterTownWarmaster
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeTownWarmaster
-    Name                     MonsterTownWarmasterName
-    PluralName               MonsterTownWarmasterPlural
+    Name                     "$$MonsterTownWarmasterName$$"
+    PluralName               "$$MonsterTownWarmasterPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -423,8 +423,8 @@ MonsterTownApothecary
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeTownApothecary
-    Name                     MonsterTownApothecaryName
-    PluralName               MonsterTownApothecaryPlural
+    Name                     "$$MonsterTownApothecaryName$$"
+    PluralName               "$$MonsterTownApothecaryPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -436,8 +436,8 @@ MonsterTownSteward
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeTownSteward
-    Name                     MonsterTownStewardName
-    PluralName               MonsterTownStewardPlural
+    Name                     "$$MonsterTownStewardName$$"
+    PluralName               "$$MonsterTownStewardPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -449,8 +449,8 @@ MonsterTownTutor
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeTownTutor
-    Name                     MonsterTownTutorName
-    PluralName               MonsterTownTutorPlural
+    Name                     "$$MonsterTownTutorName$$"
+    PluralName               "$$MonsterTownTutorPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -462,8 +462,8 @@ MonsterTownVendorBasic
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorBasic
-    Name                     MonsterTownVendorBasicName
-    PluralName               MonsterTownVendorBasicPlural
+    Name                     "$$MonsterTownVendorBasicName$$"
+    PluralName               "$$MonsterTownVendorBasicPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -478,8 +478,8 @@ MonsterTownVendorWeapon
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorWeapon
-    Name                     MonsterTownVendorWeaponName
-    PluralName               MonsterTownVendorWeaponPlural
+    Name                     "$$MonsterTownVendorWeaponName$$"
+    PluralName               "$$MonsterTownVendorWeaponPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -494,8 +494,8 @@ MonsterTownVendorArmor
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorArmor
-    Name                     MonsterTownVendorArmorName
-    PluralName               MonsterTownVendorArmorPlural
+    Name                     "$$MonsterTownVendorArmorName$$"
+    PluralName               "$$MonsterTownVendorArmorPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -510,8 +510,8 @@ MonsterTownVendorGuard
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeTownVendorGuard
-    Name                     MonsterTownVendorGuardName
-    PluralName               MonsterTownVendorGuardPlural
+    Name                     "$$MonsterTownVendorGuardName$$"
+    PluralName               "$$MonsterTownVendorGuardPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -530,8 +530,8 @@ MonsterTownAvatar
 {
     Base                     MonsterTypeBase
     Archetype                ArchetypeTownAvatar
-    Name                     MonsterTownAvatarName
-    PluralName               MonsterTownAvatarPlural
+    Name                     "$$MonsterTownAvatarName$$"
+    PluralName               "$$MonsterTownAvatarPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -543,8 +543,8 @@ MonsterVendorGambler
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeVendorGambler
-    Name                     MonsterVendorGamblerName
-    PluralName               MonsterVendorGamblerPlural
+    Name                     "$$MonsterVendorGamblerName$$"
+    PluralName               "$$MonsterVendorGamblerPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal
@@ -563,8 +563,8 @@ MonsterVendorTrainer
 {
     Base                     MonsterVendorBase
     Archetype                ArchetypeVendorTrainer
-    Name                     MonsterVendorTrainerName
-    PluralName               MonsterVendorTrainerPlural
+    Name                     "$$MonsterVendorTrainerName$$"
+    PluralName               "$$MonsterVendorTrainerPlural$$"
     MinLevel                 1
     MaxLevel                 60
     Rarity                   Normal

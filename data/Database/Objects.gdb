@@ -66,6 +66,22 @@ ObjectPedestal
     HoldPosition                1
 }
 
+// A covenant's lifestone at its home: its health is the covenant's. The
+// covenant's record makes it again on every load.
+ObjectLifestone
+{
+    Type                        Object
+    ModelName                   Crystal/crystal.mdl
+    Scale                       2.5
+    Radius                      20
+    Solid                       1
+    SolidType                   Normal
+    LightColor                  LightBlue
+    LightFalloff                0.5
+    HoldPosition                1
+    DontSave                    1
+}
+
 // ---- Hazardous props and what they leave (hazards in Hazards.gdb) ----
 
 // Burning fuel on the floor. It blocks liquids, so patches never stack, but

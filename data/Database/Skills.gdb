@@ -245,6 +245,8 @@ SkillPilotEvasiveRoll
     ReuseTime                        8
     SkillType                        Situational
     ReduceAllHate                    10
+    TargetEffect                     Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillPilotAfterburnerPerLevel
@@ -388,6 +390,8 @@ SkillPilotJumpOut
     StopAttacking                    1
     TotalTime                        1.5
     StandStillToCast                 1
+    TargetEffect                     Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 // ---- Dogfighting ----
@@ -478,6 +482,8 @@ SkillPilotWingman
     Power                            30
     ReuseTime                        90
     SkillType                        Simple
+    AreaEffect                       Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillPilotDisablingShotPerLevel
@@ -941,6 +947,8 @@ SkillEngineerDeployDrone
     Power                            25
     ReuseTime                        30
     SkillType                        Simple
+    AreaEffect                       Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillEngineerDroneSwarmPerLevel
@@ -1012,6 +1020,8 @@ SkillEngineerTurret
     Power                            30
     ReuseTime                        45
     SkillType                        Simple
+    AreaEffect                       Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillEngineerDroneUplinkPerLevel
@@ -1095,6 +1105,8 @@ SkillEngineerRecall
     Interrupt                        1
     SkillType                        Simple
     LowPriority                      1
+    TargetEffect                     Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 // ---- Diplomacy ----
@@ -1351,6 +1363,8 @@ SkillEnvoyMercenaries
     Power                            35
     ReuseTime                        90
     SkillType                        Simple
+    AreaEffect                       Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillEnvoyShortJumpPerLevel
@@ -1379,6 +1393,8 @@ SkillEnvoyShortJump
     Power                            15
     ReuseTime                        15
     SkillType                        Situational
+    TargetEffect                     Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillEnvoyPlunderPerLevel
@@ -1548,6 +1564,8 @@ SkillEnvoyCallReinforcements
     Power                            40
     ReuseTime                        120
     SkillType                        Simple
+    AreaEffect                       Models/Effects/teleport.mdl
+    EffectTime                       1
 }
 
 SkillEnvoyCommandAuraPerLevel
@@ -1602,4 +1620,24 @@ SkillEnvoyTacticalRetreat
     MaxHealthPercent                 0.3
     SkillType                        Situational
     TotalTime                        1
+    TargetEffect                     Models/Effects/teleport.mdl
+    EffectTime                       1
+}
+
+// ---- Crew ----
+
+// Not in any tree: the on-use skill of the race crews. Its level is the
+// crew's own, fixed when the party goes across.
+SkillCrewBoardingParty
+{
+    Base                             SkillBase
+    Name                             SkillCrewBoardingPartyName
+    BaseName                         SkillCrewBoardingPartyName
+    Desc                             SkillCrewBoardingPartyDesc
+    MaxSkillLevel                    50
+    NeedsEnemy                       1
+    BoardEnemy                       1
+    MaxRange                         5
+    ReuseTime                        20
+    SkillType                        Finish
 }

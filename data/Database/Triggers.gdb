@@ -10,6 +10,7 @@
 TriggerAmbushLever
 {
     Type                        Object
+    Name                        "$$TriggerAmbushLeverName$$"
     ModelName                   Triggers/lever.mdl
     Radius                      1
     TriggerName                 AmbushLever

@@ -12,6 +12,49 @@ const bool useChangeTree = false;
 
 } // namespace
 
+KeptBaselines::KeptBaselines() = default;
+KeptBaselines::~KeptBaselines() = default;
+
+PackedDataObject* KeptBaselines::find(int type, int index) const
+{
+    for (const Entry& kept : entries)
+        if (kept.type == type && kept.index == index)
+            return kept.object.get();
+    return nullptr;
+}
+
+void KeptBaselines::store(PackedDataObject* object, int type, int index)
+{
+    if (!object)
+        return;
+    for (Entry& kept : entries)
+        if (kept.type == type && kept.index == index) {
+            kept.object.reset(object);
+            return;
+        }
+    Entry added;
+    added.object.reset(object);
+    added.type = type;
+    added.index = index;
+    entries.push_back(std::move(added));
+}
+
+void KeptBaselines::clear()
+{
+    entries.clear();
+}
+
+bool KeptBaselines::dropIndex(int index)
+{
+    bool dropped = false;
+    for (size_t i = entries.size(); i-- > 0;)
+        if (entries[i].index == index) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            dropped = true;
+        }
+    return dropped;
+}
+
 PendingBaselines::~PendingBaselines()
 {
     discard();

@@ -8,6 +8,7 @@
 // records into PendingBaselines and keeps them only when the whole message
 // was accepted, so a refused message changes no baseline.
 #include <functional>
+#include <memory>
 
 #include "core/Containers.h"
 
@@ -23,6 +24,33 @@ class BaselineStore {
     // Takes object (null is ignored), replacing a kept record of the same
     // type and index.
     virtual void storeBaseline(PackedDataObject* object, int type, int index) = 0;
+};
+
+// One peer's kept records: at most one per (type, index), owned.
+class KeptBaselines {
+  public:
+    KeptBaselines();
+    ~KeptBaselines();
+    KeptBaselines(const KeptBaselines&) = delete;
+    KeptBaselines& operator=(const KeptBaselines&) = delete;
+
+    // Null when none is kept for (type, index).
+    PackedDataObject* find(int type, int index) const;
+    // Takes object (null is ignored), replacing a kept record of the same
+    // type and index.
+    void store(PackedDataObject* object, int type, int index);
+    void clear();
+    // Drops every record of that index, whatever its type; true when one was.
+    bool dropIndex(int index);
+    int size() const { return static_cast<int>(entries.size()); }
+
+  private:
+    struct Entry {
+        std::unique_ptr<PackedDataObject> object;
+        int type = 0;
+        int index = 0;
+    };
+    Array<Entry> entries;
 };
 
 class PendingBaselines {

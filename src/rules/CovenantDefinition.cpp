@@ -569,6 +569,17 @@ void CovenantDefinition::processDatabaseEntry(DatabaseEntry* entry)
     readLists(entry);
     readReferences(entry);
     checkPairedLists();
+    // The trade valuation's chunks must be whole at the smallest base it
+    // measures against, or the diminishing-returns rule degenerates (an
+    // entry that gives no chunk share values nothing by chunks).
+    const float smallestInfluenceChunk =
+        gGameRules ? genericValueChunkPercent * static_cast<float>(getMinComparisionInfluence(1)) : 1.0f;
+    if (genericValueChunkPercent > 0.0f &&
+        (genericValueChunkPercent * static_cast<float>(minComparisionCrystals) < 1.0f || smallestInfluenceChunk < 1.0f))
+        logWarning(formatString("Covenant %s: GenericValueChunkPercent %g makes a value chunk below 1 "
+                                "(MinComparisionCrystals %d, MinComparisionInfluenceNumKills %d)",
+                                entry->getName().c_str(), genericValueChunkPercent, minComparisionCrystals,
+                                minComparisionInfluenceNumKills));
 }
 
 void CovenantDefinition::readScalars(DatabaseEntry* entry)

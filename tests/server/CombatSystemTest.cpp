@@ -819,7 +819,7 @@ TEST_F(CombatSystemTest, AnExchangeIsRepeatableFromItsSeed)
     String second = exchange();
     EXPECT_EQ(first, second);
     // Changes with the draw order, and with the shipped tuning the fight reads.
-    EXPECT_EQ(digest(first), 0x247cce191d6caf24ull) << std::hex << digest(first);
+    EXPECT_EQ(digest(first), 0x565e5928543fad34ull) << std::hex << digest(first);
 }
 
 } // namespace

@@ -48,7 +48,7 @@ class NoticeCovenant : public Covenant {
         diplomacyNotes.push_back(formatString("killed %d %d", victim ? victim->getEntityNumber() : -1,
                                               killer ? killer->getEntityNumber() : -1));
     }
-    float getTradeItemValue(const TradeItem& item, const Covenant*, int) const override
+    float getTradeItemValue(const TradeItem& item, const Covenant*, int, int) const override
     {
         return static_cast<float>(item.value) * valueFactor;
     }

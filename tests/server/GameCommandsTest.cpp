@@ -323,8 +323,9 @@ TEST_F(GameCommandsTest, AnAnswerGoesToTheOfferTheCovenantMadeThisPlayer)
     ASSERT_EQ(other->receivedAnswers.size(), 2u);
     for (const Covenant::ReceivedAnswer& answer : other->receivedAnswers) {
         EXPECT_EQ(answer.other, own->covenantIndex);
-        ASSERT_EQ(answer.offer.items.size(), 1u);
-        EXPECT_EQ(answer.offer.items[0].value, 25) << "the line's items are not the offer";
+        // The line travels only to be compared with the covenant's own offer.
+        ASSERT_EQ(answer.offer.items.size(), 2u);
+        EXPECT_EQ(answer.offer.items[0].value, 99999);
     }
     EXPECT_TRUE(other->receivedAnswers[0].accepted);
     EXPECT_EQ(other->receivedAnswers[0].trader, player);
@@ -655,13 +656,15 @@ TEST_F(GameCommandsTest, QueriesAnswerOnlyTheAskingPlayer)
     run("GetPlanetStatus");
     other->setTreaty(own->covenantIndex, CovenantTreatyAlliance);
     run("GetPlanetStatus");
+    // The planet's worth to its covenant, as the covenant values it.
+    const String worth = formatString("%f", other->getPlanetValue(planet));
     EXPECT_EQ(linesOf(player),
               (std::vector<String>{"RelationCauses 1.500000 0.000000 0.000000 0.000000 0.000000 0.000000 0.000000 "
                                    "0.000000 0.000000 -2.000000",
-                                   "PlanetStatus 7 3 10.000000 5.000000 0.000000 0.000000 0.000000 0.250000 "
-                                   "0.000000 -1.000000",
-                                   "PlanetStatus 7 3 10.000000 5.000000 0.000000 0.000000 0.000000 0.250000 "
-                                   "0.000000 0.000000"}));
+                                   "PlanetStatus 7 3 10.000000 5.000000 0.000000 0.000000 0.000000 0.250000 " +
+                                       worth + " -1.000000",
+                                   "PlanetStatus 7 3 10.000000 5.000000 0.000000 0.000000 0.000000 0.250000 " +
+                                       worth + " 0.000000"}));
     game().planetOutputOf = nullptr;
 }
 

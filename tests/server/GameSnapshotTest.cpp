@@ -18,6 +18,7 @@
 #include "server/game/Weather.h"
 
 #include "../support/ServerTestWorld.h"
+#include "CovenantStateRecord.h"
 
 namespace {
 
@@ -84,6 +85,16 @@ bool readPresent(PackedData& data)
     return present;
 }
 
+bool readCovenantPresent(PackedData& data)
+{
+    const bool present = data.readOptionalObjectStart(nullptr);
+    CovenantRecord record;
+    if (present)
+        record.read(data);
+    data.readOptionalObjectEnd();
+    return present;
+}
+
 WorldState readWorldState(PackedData data)
 {
     data.resetPosition();
@@ -104,7 +115,7 @@ WorldState readWorldState(PackedData data)
     s.warReached = data.readBool();
     s.winKind = data.readInt(32);
     s.loseReason = data.readInt(32);
-    s.covenants = readList<bool>(data, readPresent);
+    s.covenants = readList<bool>(data, readCovenantPresent);
     s.hour = data.readFloat();
     s.day = data.readInt(32);
     s.town = readList<std::pair<int, String>>(data, [](PackedData& d) {

@@ -25,7 +25,7 @@
 namespace {
 
 // The digest of the fight's "dmg" lines and end tick from the seed below.
-const uint64_t storedDigest = 5346995187260289198ull;
+const uint64_t storedDigest = 14316991802022280709ull;
 
 const char* const entries = R"(
 FightFactionRed

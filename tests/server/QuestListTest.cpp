@@ -11,6 +11,8 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -78,6 +80,16 @@ QuestActiveOnly
     Type                     Quest
     ActiveQuest              1
 }
+QuestRarerTarget
+{
+    Type                     Quest
+    MonsterRarityMultiplier  4
+}
+QuestMuchRarerTarget
+{
+    Type                     Quest
+    MonsterRarityMultiplier  3
+}
 )";
 
 // Writes "<index> <what>" for each notice and question it gets, and answers
@@ -132,7 +144,6 @@ class RecordingQuest : public Quest {
     void onActorAttacked(Entity*, Entity*) override { note("attacked"); }
     void onQuestEntityEvent(Entity*, int) override { note("entity"); }
     void onAnswer(Player*, Entity*, int) override { note("answer"); }
-    float getSpawnFactor(int, const Entity*) const override { return spawnFactor; }
     bool mayBeRemoved() const override { return removable; }
     void advanceProgress(int steps) override
     {
@@ -178,7 +189,6 @@ class RecordingQuest : public Quest {
     bool allowsChest = true;
     bool takesSoldItem = false;
     bool allowsGate = true;
-    float spawnFactor = 1.0f;
     bool removable = true;
     int completeAtProgress = 0;
     Player* effectPlayer = nullptr;
@@ -400,15 +410,36 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
     }
 }
 
-TEST_F(QuestListTest, SpawnFactorIsTheProductOfEveryQuestsFactor)
+TEST_F(QuestListTest, AQuestRaisesItsTargetsRarityOnlyInItsLevel)
 {
-    EXPECT_FLOAT_EQ(game().getQuestSpawnFactor(1, nullptr), 1.0f) << "no quest";
-    placeQuest(0)->spawnFactor = 2.0f;
-    RecordingQuest* invalid = placeQuest(2);
-    invalid->spawnFactor = 0.5f;
-    invalid->valid = false;
-    placeQuest(3)->spawnFactor = 3.0f;
-    EXPECT_FLOAT_EQ(game().getQuestSpawnFactor(1, nullptr), 3.0f);
+    MonsterType target, other;
+    EXPECT_FLOAT_EQ(game().getQuestSpawnChanceMult(1, &target), 1.0f) << "no quest";
+    auto aim = [&](int at, const char* definition, int level) {
+        RecordingQuest* quest = placeQuest(at, definition);
+        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
+        EXPECT_NE(quest->definition, nullptr) << definition;
+        quest->levelIndex = level;
+        quest->setTargetMonsterType(&target);
+    };
+    aim(0, "QuestRarerTarget", 1);
+    placeQuest(1); // a quest aimed at nothing
+    aim(3, "QuestMuchRarerTarget", 1);
+    aim(4, "QuestMuchRarerTarget", 2);
+
+    struct Case {
+        const char* name;
+        int level;
+        const MonsterType* type;
+        float mult;
+    } cases[] = {
+        {"both quests of the level", 1, &target, 12.0f},
+        {"the other level's quest alone", 2, &target, 3.0f},
+        {"a level without quest", 3, &target, 1.0f},
+        {"another kind in the quest level", 1, &other, 1.0f},
+        {"no level", -1, &target, 1.0f},
+    };
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(game().getQuestSpawnChanceMult(c.level, c.type), c.mult) << c.name;
 }
 
 TEST_F(QuestListTest, AnEntityIsFreeForAQuestWhenAliveAndNotHeldByOne)

@@ -62,17 +62,19 @@ class SentientSkillsTest : public SentientTest {
     std::vector<std::unique_ptr<SkillDefinition>> definitions;
 };
 
-TEST_F(SentientSkillsTest, TheBestRatedSkillIsChosenAndTheFirstOfEqualsWins)
+TEST_F(SentientSkillsTest, TheListsBestRatedSkillIsTheSentientsChoice)
 {
     SteeredSentient* sentient = addSentient();
+    sentient->enemy = addSentient();
     EXPECT_EQ(sentient->getChosenSkill(), nullptr) << "nothing chosen yet";
     give(sentient, "SentientTestGuard", 0, 0); // passive: never chosen, whatever its priority
+    sentient->setStat(StatSkill1, 1);
     sentient->chooseBestSkill();
     EXPECT_EQ(sentient->getChosenSkill(), nullptr) << "no rating above 0";
 
-    give(sentient, "SentientTestStrike", 0, 1);
+    give(sentient, "SentientTestStrike", 0, 1); // not held: level 0
     Skill* blast = give(sentient, "SentientTestBlast", 0, 2);
-    give(sentient, "SentientTestBlastToo", 0, 3);
+    sentient->setStat(static_cast<CharacterStat>(StatSkill1 + 2), 1);
     sentient->chooseBestSkill();
     EXPECT_EQ(sentient->getChosenSkill(), blast);
 

@@ -116,7 +116,7 @@ TEST_F(ShippedSkillsTest, EveryClassTreeSkillIsTriedAtLevelOneWithoutErrors)
                     addTarget(Position(1, Vector2(here.x + 3.0f, here.y + 3.0f)), false);
                 if (definition->allPets) {
                     Actor* pet = addTarget(Position(1, Vector2(here.x - 3.0f, here.y)), false);
-                    pet->setLeader(player);
+                    player->addFollower(pet, -1);
                     pet->setPet(true);
                 }
 
@@ -126,19 +126,15 @@ TEST_F(ShippedSkillsTest, EveryClassTreeSkillIsTriedAtLevelOneWithoutErrors)
                 } else {
                     EXPECT_EQ(static_cast<int>(skill->canUse(player, target, 0, false, nullptr)),
                               static_cast<int>(SkillUseResult::Usable));
-                    skill->tryToUse(player, target, 0, false, nullptr);
+                    // This world clears a wreck at once, so a salvage is
+                    // carried out without waiting for its cast.
+                    skill->tryToUse(player, target, definition->needsDeadBody ? 2 : 0, false, nullptr);
                     for (int frame = 0; frame < 300; ++frame)
                         world.tick();
                     // A use that went through, after its cast or animation.
-                    // Not yet for a wreck (the use is checked against the
-                    // player's enemy, which a wreck never is) nor for a pet
-                    // command, whose test pet is not yet accepted.
-                    const bool goesThrough = !definition->needsDeadBody && !definition->allPets;
                     const auto& sent = world.connection.linesOf(player);
-                    if (goesThrough) {
-                        EXPECT_NE(std::find(sent.begin(), sent.end(), formatString("usedSkill %d %d 1", t, i)), sent.end())
+                    EXPECT_NE(std::find(sent.begin(), sent.end(), formatString("usedSkill %d %d 1", t, i)), sent.end())
                         << joinLines(sent);
-                    }
                 }
                 EXPECT_EQ(countErrors(world.log()), errorsBefore) << joinLines(world.log().texts(LogErrorLevel));
                 ++checked;

@@ -69,19 +69,20 @@ TEST_F(SkillEffectTest, AnAimOffThePlayersLevelMovesAndFiresNothingTowardIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        seams.shots.clear();
         TestPlayer* player = addPlayer();
         player->setDirection(90.0f, false);
         ASSERT_NE(give(player, "SkillUseTestVolley"), nullptr);
         player->useSkill(0, 0, c.aim, nullptr);
-        ASSERT_EQ(static_cast<int>(seams.shots.size()), c.shots);
-        for (const auto& shot : seams.shots) {
-            EXPECT_EQ(shot.toward.level, c.aim.level);
-            EXPECT_FLOAT_EQ(shot.toward.x, c.aim.x);
+        const std::vector<Projectile*> shots = projectilesOf(player);
+        ASSERT_EQ(static_cast<int>(shots.size()), c.shots);
+        int extras = 0;
+        for (const Projectile* shot : shots) {
+            EXPECT_EQ(shot->getTargetPosition().level, c.aim.level);
+            EXPECT_FLOAT_EQ(shot->getTargetPosition().x, c.aim.x);
+            extras += shot->getSpeed() == 150.0f ? 1 : 0; // the extra entry's speed
         }
         if (c.shots > 0) {
-            EXPECT_FALSE(seams.shots[0].extra);
-            EXPECT_TRUE(seams.shots[2].extra);
+            EXPECT_EQ(extras, 2) << "the first is the plain projectile, the others its extras";
             EXPECT_NEAR(std::fabs(player->getDirection()), 0.0f, 0.01f) << "it faces the aim (east)";
         } else {
             EXPECT_FLOAT_EQ(player->getDirection(), 90.0f) << "it does not turn toward it";
@@ -114,6 +115,31 @@ TEST_F(SkillEffectTest, ExtraEnemiesAddDistinctOthersToTheMainTarget)
         }
         EXPECT_EQ(marked, c.marked);
         EXPECT_EQ(activeCount(*user, "SkillUseTestMark"), 0);
+        restart();
+    }
+}
+
+TEST_F(SkillEffectTest, AllEnemiesAtTheAimHitsThoseAroundTheAimOnly)
+{
+    struct Case {
+        const char* what;
+        Position aim;
+        int nearAim, nearUser;
+    };
+    const Case cases[] = {
+        {"an aim on its level", Position(1, Vector2(200.0f, 100.0f)), 2, 0},
+        {"an aim on another level", Position(2, Vector2(200.0f, 100.0f)), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestPlayer* player = addPlayer(Position(1, Vector2(100.0f, 100.0f)));
+        ASSERT_NE(give(player, "SkillUseTestBlastAtAim"), nullptr);
+        SteeredActor* besideUser = addActor(Position(1, Vector2(120.0f, 100.0f)));
+        SteeredActor* atAim = addActor(Position(1, Vector2(200.0f, 110.0f)));
+        SteeredActor* nearAim = addActor(Position(1, Vector2(190.0f, 90.0f)));
+        player->useSkill(0, 0, c.aim, nullptr);
+        EXPECT_EQ(activeCount(*atAim, "SkillUseTestMark") + activeCount(*nearAim, "SkillUseTestMark"), c.nearAim);
+        EXPECT_EQ(activeCount(*besideUser, "SkillUseTestMark"), c.nearUser);
         restart();
     }
 }

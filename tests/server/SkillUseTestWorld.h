@@ -1,8 +1,7 @@
 #pragma once
 // The server test world with a handful of test skills and effects, the
-// server's skills installed, a player and creatures whose hostility a test
-// steers, and seams that record the projectiles, teleports and relation
-// changes the skills ask for.
+// server's skills installed, and a player and creatures whose hostility a
+// test steers.
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -15,7 +14,7 @@
 #include "server/creatures/StatusEffect.h"
 #include "server/skills/Skill.h"
 #include "server/skills/SkillProvider.h"
-#include "server/skills/SkillSeams.h"
+#include "server/entities/Projectile.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
@@ -142,11 +141,25 @@ SkillUseTestTurn
     TurnLeft        1
     TurnRight       1
 }
+SkillUseTestBolt
+{
+    Type            Projectile
+    ProjectileType  Straight
+    Speed           100
+    Life            5
+}
+SkillUseTestBoltExtra
+{
+    Type            Projectile
+    Base            SkillUseTestBolt
+    Speed           150
+}
 SkillUseTestVolley
 {
     Type            Skill
     Base            SkillUseTestBase
     Projectile      SkillUseTestBolt
+    ProjectileExtra SkillUseTestBoltExtra
     AlwaysWorks     1
     ProjExtras      2
 }
@@ -263,6 +276,202 @@ SkillUseTestTraining
     StatChangeStrength 2
     StatChangeDexterity -1
 }
+SkillUseTestArmouredBolt
+{
+    Type            Projectile
+    Base            SkillUseTestBolt
+    HealthBase      10
+}
+SkillUseTestFastBolt
+{
+    Type            Projectile
+    Base            SkillUseTestArmouredBolt
+    Speed           400
+}
+SkillUseTestSetDamage
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    Projectile      SkillUseTestBolt
+    ProjectileDamage 1
+    ProjMinDamage   5
+    ProjMaxDamage   10
+}
+SkillUseTestColdShot
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    Projectile      SkillUseTestBolt
+    ProjectileDamage 1
+    ProjDamageType  Cold
+}
+SkillUseTestChancyShot
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    Projectile      SkillUseTestBolt
+    StatusEffect    SkillUseTestMark
+    ProjStatusEffect 1
+    ProjStatusEffectChance 0.3
+}
+SkillUseTestSureShot
+{
+    Type            Skill
+    Base            SkillUseTestChancyShot
+    ProjStatusEffectChance 0
+}
+SkillUseTestPointDefence
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    TargetProjectileMaxSpeed 300
+    MaxRange        500
+}
+SkillUseTestDecoy
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    AlwaysWorks     1
+    ReverseProjectileDecoy 1
+    MaxRange        500
+}
+SkillUseTestReverse
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    AlwaysWorks     1
+    ReverseProjectile 1
+    MaxRange        500
+}
+SkillUseTestPush
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    TeleportAway    40
+}
+SkillUseTestPull
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    TeleportAway    -40
+}
+SkillUseTestFall
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    TeleportDown    1
+    TeleportDownMinLevels 2
+    TeleportDownMaxLevels 3
+}
+SkillUseTestScatter
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    TeleportRandom  1
+}
+SkillUseTestSling
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    TeleportRandomLevel 1
+}
+SkillUseTestJump
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    AlwaysWorks     1
+    Self            1
+    Teleport        1
+}
+SkillUseTestSummon
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    AlwaysWorks     1
+    Power           5
+    MonsterType     MonsterDroneCutter
+    MonstersToSpawn 2
+    MonsterMaxCount 3
+    MonsterAddAsFollower 1
+}
+SkillUseTestSummonKeep
+{
+    Type            Skill
+    Base            SkillUseTestSummon
+    DontReplaceSpawns 1
+}
+SkillUseTestSummonSome
+{
+    Type            Skill
+    Base            SkillUseTestSummon
+    MonsterMaxCount 0
+    MonsterNoSave   1
+    MinMonstersToSpawn 1
+    MaxMonstersToSpawn 3
+}
+SkillUseTestSummonCrew
+{
+    Type            Skill
+    Base            SkillUseTestSummon
+    MonsterCountPerItem 1
+}
+SkillUseTestRaise
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    Power           5
+    NeedsDeadBody   1
+    MonsterResurrect 1
+    SpawnFromBaseItemType BaseWeaponDagger
+}
+SkillUseTestWall
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    AlwaysWorks     1
+    NeedsEnemy      1
+    SpawnObject     ObjectCrate
+    SpawnObjectDistToEnemy 0.5
+}
+SkillUseTestBoard
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    BoardEnemy      1
+}
+SkillUseTestBoardingCrew
+{
+    Type            Item
+    Base            BaseCrew
+    Name            "Test Marines"
+    ItemLevel       2
+    Covenant        RacePlayer
+    OnUseSkill      SkillUseTestBoard
+}
+SkillUseTestSummonCrewItem
+{
+    Type            Item
+    Base            BaseCrew
+    Name            "Test Drone Bay"
+    ItemLevel       1
+    OnUseSkill      SkillUseTestSummonCrew
+}
+SkillUseTestBlastAtAim
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    AlwaysWorks     1
+    AllEnemies      1
+    UseMousePosition 1
+    MaxRange        40
+    StatusEffect    SkillUseTestMark
+}
 SkillUseTestRallyKin
 {
     Type            Skill
@@ -274,24 +483,6 @@ SkillUseTestRallyKin
     MaxRange        100
 }
 )";
-
-// Projectiles and teleports as the skills ask for them.
-class RecordingSeams : public SkillSeams {
-  public:
-    struct Shot {
-        Entity* user;
-        Entity* target;
-        Position toward;
-        bool extra;
-    };
-    Projectile* fireProjectile(Skill&, Entity* user, Entity* target, const Position& toward,
-                               bool extra) override
-    {
-        shots.push_back({user, target, toward, extra});
-        return nullptr;
-    }
-    std::vector<Shot> shots;
-};
 
 // A computer-run creature whose enemy and hostility the test decides.
 class SteeredActor : public Actor {
@@ -325,13 +516,11 @@ class SkillUseTest : public testing::Test {
         savedAutoAttack = gGameRules->autoAttack;
         gGameRules->autoAttack = false;
         installServerSkills();
-        setSkillSeams(&seams);
     }
     void TearDown() override
     {
         if (gGameRules)
             gGameRules->autoAttack = savedAutoAttack;
-        setSkillSeams(nullptr);
         removeServerSkills();
         world.reset();
     }
@@ -344,11 +533,13 @@ class SkillUseTest : public testing::Test {
     }
     const std::vector<String>& linesOf(const Player* player) { return world.connection.linesOf(player); }
 
-    // A player with power to spare, on level 1.
+    // A player with power to spare, on level 1. Without its regeneration,
+    // whose random power steps would blur what a use costs.
     TestPlayer* addPlayer(const Position& at = Position(1, Vector2(100.0f, 100.0f)))
     {
         TestPlayer* player = world.addPlayer(at);
         if (player) {
+            player->removeStatusEffectByName("StatusEffectBasicRegen", true);
             player->setMaxHealth(100);
             player->setHealth(100);
             player->setStat(StatMaxPower, 100);
@@ -378,6 +569,16 @@ class SkillUseTest : public testing::Test {
         // Added by name, so the list is never rebuilt for a class under it.
         return owner->getSkillList()->addSkillByName(name, owner, 0, index, -1);
     }
+    // The projectiles in flight that shooter fired, in entity order.
+    std::vector<Projectile*> projectilesOf(const Entity* shooter)
+    {
+        std::vector<Projectile*> found;
+        for (int i = 0; i < MaxGameEntities; ++i)
+            if (auto* projectile = dynamic_cast<Projectile*>(game().getEntity(i)))
+                if (projectile->getAttacker() == shooter && !projectile->isBeingRemoved())
+                    found.push_back(projectile);
+        return found;
+    }
     static int activeCount(const Sentient& sentient, const char* name)
     {
         int count = 0;
@@ -396,6 +597,5 @@ class SkillUseTest : public testing::Test {
 
     String pack;
     bool savedAutoAttack = false;
-    skilltests::RecordingSeams seams;
     ServerTestWorld world;
 };

@@ -16,6 +16,7 @@
 #include "core/PackedDataHelpers.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/TrapGround.h"
@@ -63,6 +64,12 @@ struct WorldFile {
     std::vector<EntityRecord> entities;
     String modifier = "WorldModifierCalmSpace";
     String bonusCovenant = "RaceMeravin";
+    // The host covenant's block, written when host is set.
+    bool host = false;
+    std::vector<int> hostTreaties;
+    std::vector<int> hostRoutes;
+    int hostRaidTarget = -1;
+    int hostTreatyCount = -1; // -1: the list's size
 
     PackedData bytes() const
     {
@@ -87,7 +94,18 @@ struct WorldFile {
         if (version > 112)
             d.writeFloat(33.0f);
         d.writeInt(covenantCount, 32);
-        d.writeBool(false);                  // no host covenant
+        d.writeBool(host);
+        if (host) {
+            for (int part : {1, 2, 3, 4})
+                d.writeInt(part, 32);
+            for (const std::vector<int>* list : {&hostTreaties, &hostRoutes}) {
+                const bool claimed = list == &hostTreaties && hostTreatyCount != -1;
+                d.writeInt(claimed ? hostTreatyCount : static_cast<int>(list->size()), 32);
+                for (int value : *list)
+                    d.writeInt(value, 32);
+            }
+            d.writeInt(hostRaidTarget, 32);
+        }
         d.writeUnsigned(0, 32);              // factions
         d.writeInt(0, 32);                   // fronts
         d.writeStringArray(Array<String>()); // saved strings
@@ -215,7 +233,7 @@ class WorldSaveTest : public ::testing::Test {
             crates[i]->target = crates[(i + 1) % crates.size()];
 
         for (int i = 0; i < 2; ++i) {
-            auto* covenant = new Covenant;
+            auto* covenant = new ActorCovenant;
             covenant->name = i ? "Second" : "First";
             covenant->setDefinition("RaceMeravin");
             covenant->setStat(CovenantStatMoney, 100 * (i + 1));
@@ -507,6 +525,24 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
     });
     variant("an entity on no level", [](WorldFile& f) { f.entities = {{crate, 1, -1, 100000}}; });
     variant("version 151", [](WorldFile& f) { f.version = 151; });
+    auto hostVariant = [&](const char* name, std::vector<int> treaties, std::vector<int> routes, int target) {
+        variant(name, [&](WorldFile& f) {
+            f.host = true;
+            f.hostTreaties = treaties;
+            f.hostRoutes = routes;
+            f.hostRaidTarget = target;
+        });
+    };
+    hostVariant("a host treaty that is no treaty", {CovenantTreatyPeace, CovenantTreatyCount}, {0, 0}, -1);
+    hostVariant("a negative host treaty", {-1}, {0}, -1);
+    hostVariant("a host route that is no route", {CovenantTreatyWar}, {TradeRouteCount}, -1);
+    hostVariant("a host raid target past the covenants", {CovenantTreatyWar}, {0}, CovenantBase::MaxCovenants);
+    variant("a huge host treaty count", [](WorldFile& f) {
+        f.host = true;
+        f.hostTreaties.assign(3, CovenantTreatyWar);
+        f.hostRoutes.assign(3, 0);
+        f.hostTreatyCount = INT_MAX;
+    });
     variant("version 0", [](WorldFile& f) { f.version = 0; });
 
     for (const auto& named : damaged) {

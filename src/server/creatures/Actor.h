@@ -403,7 +403,8 @@ class Actor : public Sentient {
     // check's SkillUseResult (non-zero refuses; 1 without a skill); the
     // target is the enemy; a use is a fresh request of the skill.
     virtual int canUseSkill(Skill* skill, Entity* target) const;
-    virtual Entity* chooseSkillTarget(Skill*) const { return getEnemy(); }
+    // The skill's own choice for its kind (Skill::getAiTarget).
+    virtual Entity* chooseSkillTarget(Skill* skill) const;
     virtual void tryToUseSkill(Skill* skill, Entity* target);
     // A station under construction is not (ActorStation.cpp).
     bool hasBeenCompleted() const override;
@@ -456,6 +457,10 @@ class Actor : public Sentient {
     void clearGargoyle() { removeGargoyleEffects(); }
     // A pet is never a gargoyle and lets its friends through.
     void setPet(bool value);
+    // Whether the creature must die before its level counts as cleared;
+    // summoned ones do not.
+    bool countsForLevelClear() const { return levelClear; }
+    void setCountsForLevelClear(bool value) { levelClear = value; }
     // A quest monster is never hidden nor a gargoyle; one that can move and
     // collides with nothing wanders.
     void setQuestMonster(bool value);
@@ -686,6 +691,7 @@ class Actor : public Sentient {
     bool gargoyle = false;
     bool gargoyleStatue = false;
     bool pet = false;
+    bool levelClear = true;
     Array<NpcChat*> npcChats;
     Array<Personality*> personalities;
     Array<DatabaseEntry*> immunities;

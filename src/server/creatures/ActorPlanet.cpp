@@ -81,7 +81,7 @@ float Actor::getMaxPopulation(const Covenant* covenant) const
 {
     if (!planetType || !monsterType)
         return 0.0f;
-    const float extra = covenant ? covenant->getExtraPopulation(planetType) : 0.0f;
+    const float extra = covenant ? covenant->getPlanetBonusMaxPopulationMult(planetType) : 0.0f;
     float base = planetType->getMaxPopulation(monsterType->planetSize, extra);
     if (covenant) {
         base *= covenant->getCovenantMultiplier(CovenantMultiplierTypeMaxPopulation);
@@ -167,7 +167,7 @@ float Actor::getFoodProduction(float population) const
     if (!planetType)
         return 0.0f;
     const Covenant* covenant = getCovenant();
-    const float bonus = covenant ? covenant->getFoodBonus(planetType) : 0.0f;
+    const float bonus = covenant ? covenant->getPlanetBonusFoodProduced(planetType) : 0.0f;
     return finishProduction(*this, planetType->getFoodProduction(population, bonus), foodKind);
 }
 

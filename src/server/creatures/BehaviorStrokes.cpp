@@ -288,6 +288,9 @@ BehaviorUseSkill::BehaviorUseSkill()
 bool BehaviorUseSkill::shouldRun()
 {
     Actor* actor = ownerActor(owner);
+    // The choice is made afresh against the situation each time it is asked.
+    if (actor)
+        actor->chooseBestSkill();
     Skill* skill = actor ? actor->getChosenSkill() : nullptr;
     if (!skill)
         return false;

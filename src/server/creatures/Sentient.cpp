@@ -347,16 +347,6 @@ bool isPassiveSkill(const Skill& skill)
     return definition && definition->getInt("Passive") != 0;
 }
 
-// The rating belongs to the skills subsystem; until it lands a skill that is
-// not passive rates as a simple one, by its "BasePriority".
-float rateSkill(const Skill& skill)
-{
-    SkillDefinition* definition = skill.getDefinition();
-    if (!definition || isPassiveSkill(skill))
-        return 0.0f;
-    return definition->getFloat("BasePriority");
-}
-
 // Whether the passive skill names the used one among its "Skill" keys (the
 // skills it answers).
 bool answersSkill(const Skill& passive, const Skill& used)
@@ -401,16 +391,8 @@ bool Sentient::useSkillByDefinition(const SkillDefinition* definition, Entity* t
 
 void Sentient::chooseBestSkill()
 {
-    chosenSkill = nullptr;
-    float best = 0.0f;
-    for (int i = 0; i < skillList->getCount(); ++i) {
-        Skill* skill = skillList->getSkill(i);
-        const float rating = rateSkill(*skill);
-        if (rating > best) {
-            best = rating;
-            chosenSkill = skill;
-        }
-    }
+    skillList->chooseSkill(this);
+    chosenSkill = skillList->bestSkill;
 }
 
 Skill* Sentient::getChosenSkill() const

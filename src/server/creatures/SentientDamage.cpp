@@ -238,29 +238,29 @@ void Sentient::addDamageBonuses(int phase, const Skill*, Entity*, Damage& damage
 {
     if (phase != 2) {
         // The equipped weapons' damage counts in the base phase; the effects
-        // add theirs in the base and final phases, skills with the skills
-        // subsystem.
-        if (phase != 1) {
-            for (StatusEffect* effect : statusEffects)
-                effect->addDamage(phase, damage);
-            return;
-        }
-        for (int slot = 0; slot < equipmentSlots; ++slot) {
-            const ItemBase* item = inventory->getItem(InventoryGroupIndexEquipment, slot);
-            if (!item || item->isBroken())
-                continue;
-            for (int type = DamageTypePhysical; type <= DamageTypeMagic; ++type)
-                damage.addDamage(item->getMinDamage(type), item->getMaxDamage(type), static_cast<DamageType>(type));
+        // and the passive skills add theirs after them.
+        if (phase == 1) {
+            for (int slot = 0; slot < equipmentSlots; ++slot) {
+                const ItemBase* item = inventory->getItem(InventoryGroupIndexEquipment, slot);
+                if (!item || item->isBroken())
+                    continue;
+                for (int type = DamageTypePhysical; type <= DamageTypeMagic; ++type)
+                    damage.addDamage(item->getMinDamage(type), item->getMaxDamage(type),
+                                     static_cast<DamageType>(type));
+            }
         }
         for (StatusEffect* effect : statusEffects)
             effect->addDamage(phase, damage);
+        skillList->addStatDamage(this, phase, damage);
         return;
     }
-    const float physical = getStrengthDamageMult();
-    if (physical != 0.0f) {
-        const float mult = bonusToMult(physical);
+    // The passive skills' damage percentage raises every type.
+    const float skills = skillList->getStatMultMaxDamage(this, false);
+    for (int type = DamageTypePhysical; type <= DamageTypeMagic; ++type) {
+        const float sum = skills + (type == DamageTypePhysical ? getStrengthDamageMult() : 0.0f);
+        const float mult = sum != 0.0f ? bonusToMult(sum) : 1.0f;
         if (mult != 1.0f)
-            damage.scaleType(mult, DamageTypePhysical);
+            damage.scaleType(mult, static_cast<DamageType>(type));
     }
 }
 

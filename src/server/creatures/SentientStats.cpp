@@ -10,6 +10,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
+#include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
 #include "server/game/Covenant.h"
@@ -259,6 +260,7 @@ void Sentient::recalculateStat(int s, int phase)
                 sum += effect->getStatMult(stat);
         for (const ItemBase* item : recalcItems)
             sum += static_cast<float>(item->statPercentChanges.get(s)) / 100.0f;
+        sum += skillList->getStatMult(this, s);
         if (sum != 0.0f)
             value = static_cast<int>(std::ceil(static_cast<float>(value) * bonusToMult(sum)));
         setStat(stat, value);
@@ -271,6 +273,7 @@ void Sentient::recalculateStat(int s, int phase)
     // nothing any more.
     for (const StatusEffect* effect : statusEffects)
         effect->addStatChange(stat, value, phase);
+    skillList->addStatChange(this, s, phase, value);
     setStat(stat, value);
 }
 
@@ -418,18 +421,25 @@ float Sentient::getDynamicStat(DynamicCharacterStat d, const Skill* skill, const
     return r;
 }
 
-void Sentient::applyDynamicStatFloat(DynamicCharacterStat d, const Skill*, const DatabaseEntry*, float& value) const
+void Sentient::applyDynamicStatFloat(DynamicCharacterStat d, const Skill* skill, const DatabaseEntry* effectEntry,
+                                     float& value) const
 {
     if (!hasBeenCompleted())
         return;
-    // Additive terms; the skill's own and the skill list's join with the
-    // skills subsystem, the items' with the server items.
+    // Additive terms (the skills add theirs in the first additive phase
+    // only); the items' join with the server items.
+    if (skill)
+        skill->addDynamicStatChange(true, this, skill, effectEntry, 0, d, value);
+    skillList->addDynamicStatChange(this, skill, effectEntry, d, 0, value);
     for (const StatusEffect* effect : statusEffects)
         if (!effect->isRemoved())
             value += effect->getDynamicStatChange(d);
     float sum = 0.0f;
     if (d == DynamicCharacterStatSkillDamage && gGameRules && gGameRules->useStrengthDamageBonusDynamicSkillDamage)
         sum += getStrengthDamageMult();
+    if (skill)
+        sum += skill->getDynamicStatMult(true, this, skill, effectEntry, d);
+    sum += skillList->getDynamicStatMult(this, skill, effectEntry, d);
     for (const StatusEffect* effect : statusEffects)
         if (!effect->isRemoved())
             sum += effect->getDynamicStatMult(d);

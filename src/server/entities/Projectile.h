@@ -129,6 +129,8 @@ class Projectile : public Entity {
     const Position& getTargetPosition() const { return targetPosition; }
     const Position& getOriginalPosition() const { return originalPosition; }
     const Damage& getDamage() const { return damage; }
+    // The status effect it carries to what it hits; null for none.
+    DatabaseEntry* getStatusEffect() const { return statusEffect; }
     float getSpeed() const { return speed; }
     float getSpeedMultiplier() const { return speedMultiplier; }
     float getRingRadius() const { return ringRadius; }

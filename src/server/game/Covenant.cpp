@@ -63,6 +63,70 @@ float Covenant::getRelationChangeCancelledTreaty(int treaty) const
     return definition ? definition->getRelationChangeCancelledTreaty(treaty) : 0.0f;
 }
 
+int Covenant::getOwnDefinitionIndex() const
+{
+    return definition ? definition->index : -1;
+}
+
+bool Covenant::isOwnDefinitionEntry(const DatabaseEntry* entry) const
+{
+    return entry && entry == getDefinitionEntry();
+}
+
+bool Covenant::hasAttribute(const String& attribute) const
+{
+    if (!definition)
+        return false;
+    HashString key;
+    key.set(attribute, true);
+    return definition->hasCovenantAttribute(key);
+}
+
+float Covenant::getRelationChangeDiplomatShip() const
+{
+    return definition ? definition->relationChangeDiplomatShip : 0.0f;
+}
+
+float Covenant::getComplainStatementChance() const
+{
+    return definition ? definition->complainStatementChance : 0.0f;
+}
+
+float Covenant::getPraiseStatementChance() const
+{
+    return definition ? definition->praiseStatementChance : 0.0f;
+}
+
+float Covenant::getLegendChangePlanetDestroyed() const
+{
+    return definition ? definition->legendChangePlanetDestroyed : 0.0f;
+}
+
+float Covenant::getLegendChangeCovenantMemberKilled() const
+{
+    return definition ? definition->legendChangeCovenantMemberKilled : 0.0f;
+}
+
+float Covenant::getLegendChangeCovenantMemberKilledCivilian() const
+{
+    return definition ? definition->legendChangeCovenantMemberKilledCivilian : 0.0f;
+}
+
+float Covenant::getRelationChangePositiveRumor() const
+{
+    return definition ? definition->getRelationChangePositiveRumor() : 0.0f;
+}
+
+float Covenant::getRelationChangeNegativeRumor() const
+{
+    return definition ? definition->getRelationChangeNegativeRumor() : 0.0f;
+}
+
+float Covenant::getRelationChangeEndedSharedWar() const
+{
+    return definition ? definition->getRelationChangeEndedSharedWar() : 0.0f;
+}
+
 void Covenant::onMemberKilled(Entity* victim, Entity*)
 {
     const auto* actor = dynamic_cast<const Actor*>(victim);
@@ -117,9 +181,9 @@ void Covenant::onPeaceMade(Covenant* other, int)
     if (!other)
         return;
     forEachCrewMember([other](Actor& creature) { creature.removeEnemiesOfCovenant(other); });
-    for (const SafePtr<Entity>& member : planets)
-        if (auto* actor = dynamic_cast<Actor*>(member.get()))
-            actor->removeEnemiesOfCovenant(other);
+    for (const SafePtr<Actor>& member : members)
+        if (member.get())
+            member->removeEnemiesOfCovenant(other);
 }
 void Covenant::updateViewOfPair(Covenant*, Covenant*) {}
 
@@ -131,13 +195,6 @@ bool Covenant::sharesDesiredWarTarget(const Covenant*) const
 float Covenant::getSharedDesiredWarCovenantWeightMult() const
 {
     return 1.0f;
-}
-void Covenant::think(float) {}
-void Covenant::payCrystalUpkeep() {}
-
-float Covenant::getTradeItemValue(const TradeItem& item, const Covenant*, int) const
-{
-    return static_cast<float>(item.value);
 }
 
 // ---- What the client commands ask of a covenant ----
@@ -201,36 +258,9 @@ void Covenant::stopAdventureTogether(Covenant* other)
     requests.push_back(formatString("stopAdventureTogether %d", other ? other->covenantIndex : -1));
 }
 
-int Covenant::getTradeCrystals(const Entity* entity) const
-{
-    return entity ? entity->getStat(StatMoney) : getStat(CovenantStatMoney);
-}
-
 ItemBase* Covenant::getTradeableItem(int, int) const
 {
     return nullptr;
-}
-
-Entity* Covenant::getClosestPlanet(const Position& position) const
-{
-    Entity* closest = nullptr;
-    float best = 0.0f;
-    for (const SafePtr<Entity>& planet : planets) {
-        Entity* entity = planet.get();
-        if (!entity || entity->getPosition().level != position.level)
-            continue;
-        const float distance = (entity->getPosition() - position).length();
-        if (!closest || distance < best) {
-            closest = entity;
-            best = distance;
-        }
-    }
-    return closest;
-}
-
-float Covenant::getPlanetValue(const Entity*) const
-{
-    return 0.0f;
 }
 
 float Covenant::getTimeUntilGuardAffordable(const Entity*) const
@@ -373,7 +403,11 @@ void Covenant::startWorld(Entity*)
     requests.push_back("startWorld");
 }
 
-void Covenant::writeState(PackedData&) {}
+void Covenant::writeThirdPartyTreaties(PackedData& data) const
+{
+    data.writeObjectStart(0);
+    data.writeObjectEnd();
+}
 
 // ---- Diplomacy ----
 
@@ -479,31 +513,7 @@ void Covenant::takeOverDefinition(int definitionIndex)
         definition = rebels;
 }
 
-void Covenant::recalculateStats() {}
 void Covenant::refresh() {}
-
-int Covenant::spendMoney(int amount, Entity* entity)
-{
-    if (amount <= 0)
-        return 0;
-    const int held = entity ? entity->getStat(StatMoney) : getStat(CovenantStatMoney);
-    const int paid = std::min(amount, std::max(held, 0));
-    if (entity)
-        entity->setStat(StatMoney, held - paid);
-    else
-        setStat(CovenantStatMoney, held - paid);
-    return paid;
-}
-
-void Covenant::earnMoney(int amount, Entity* entity)
-{
-    if (amount <= 0)
-        return;
-    if (entity)
-        entity->setStat(StatMoney, entity->getStat(StatMoney) + amount);
-    else
-        setStat(CovenantStatMoney, getStat(CovenantStatMoney) + amount);
-}
 
 ItemBase* Covenant::removeTradeableItem(int group, int slot, Entity* entity)
 {
@@ -627,42 +637,12 @@ bool Covenant::readSaveState(PackedData& data, int)
 
 // ---- What its planets ask of it ----
 
-void Covenant::addMember(Entity* member)
-{
-    if (!member || !member->isPlanet())
-        return;
-    for (const SafePtr<Entity>& held : planets)
-        if (held.get() == member)
-            return;
-    planets.push_back(SafePtr<Entity>(member));
-}
-
-void Covenant::removeMember(Entity* member)
-{
-    if (!member)
-        return;
-    planets.erase(std::remove_if(planets.begin(), planets.end(),
-                                 [member](const SafePtr<Entity>& held) { return !held.get() || held.get() == member; }),
-                  planets.end());
-    if (homePlanet.get() == member)
-        homePlanet = nullptr;
-}
-
-int Covenant::getNumPlanets() const
-{
-    int count = 0;
-    for (const SafePtr<Entity>& planet : planets)
-        if (planet.get() && planet->isPlanet() && planet->getCovenantIndex() == covenantIndex)
-            ++count;
-    return count;
-}
-
-float Covenant::getExtraPopulation(const PlanetType* type) const
+float Covenant::getPlanetBonusMaxPopulationMult(const PlanetType* type) const
 {
     return definition ? definition->getPlanetBonusMaxPopulationMult(type) : 0.0f;
 }
 
-float Covenant::getFoodBonus(const PlanetType* type) const
+float Covenant::getPlanetBonusFoodProduced(const PlanetType* type) const
 {
     return definition ? definition->getPlanetBonusFoodProduced(type) : 0.0f;
 }
@@ -682,7 +662,7 @@ void Covenant::onPlanetProductionRound(Entity* planet)
 
 void Covenant::checkForDestruction(Entity* killer)
 {
-    if (!destroyed && isComputerRun() && getNumPlanets() == 0)
+    if (!destroyed && checkDestroyed())
         destroy(killer, true, true);
 }
 

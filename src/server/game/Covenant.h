@@ -131,9 +131,23 @@ class Covenant : public CovenantBase {
     virtual void onLevelDiscovered(int, Entity*) {}
     // A guard of this covenant died: the house counts one guard less.
     virtual void onMemberKilled(Entity* victim, Entity* killer);
-    float getRelationForPeace(const Covenant* other) const;
-    float getRelationChangeCancelledTreaty(int treaty) const;
+    virtual float getRelationForPeace(const Covenant* other) const;
+    virtual float getRelationChangeCancelledTreaty(int treaty) const;
     virtual int getDifficultyLevel() const { return 1; }
+    // ---- Its definition's values: 0, false or -1 without one ----
+    int getOwnDefinitionIndex() const;
+    bool isOwnDefinitionEntry(const DatabaseEntry* entry) const;
+    bool hasAttribute(const String& attribute) const;
+    float getRelationChangeDiplomatShip() const;
+    float getComplainStatementChance() const;
+    float getPraiseStatementChance() const;
+    float getLegendChangePlanetDestroyed() const;
+    float getLegendChangeCovenantMemberKilled() const;
+    float getLegendChangeCovenantMemberKilledCivilian() const;
+    // Drawn on stream 0 from the definition's range.
+    float getRelationChangePositiveRumor() const;
+    float getRelationChangeNegativeRumor() const;
+    float getRelationChangeEndedSharedWar() const;
 
     // ---- Crew (CovenantCrew.cpp) ----
     int getNumRecruits() const;
@@ -157,6 +171,9 @@ class Covenant : public CovenantBase {
     void killRecruitEntity(int index);
     int getCrewCount() const { return getNumRecruits(); }
     void forEachCrewMember(const std::function<void(Actor&)>& action) const;
+    // The crew and the hero outside it recompute their statistics (relic
+    // bonuses reach them this way), all but except.
+    void recalculateCrewStats(const Entity* except);
 
     // ---- Guards, relics and pedestals (CovenantGuards.cpp) ----
     Actor* getGuard(int i) const;
@@ -178,6 +195,9 @@ class Covenant : public CovenantBase {
     int getMostValuableGuardSlot() const;
     int getRelicSlotToFill() const;
     int getGuardAndRelicValue(bool guardsOnly) const;
+    // The leader's first carried guard item (bags 2 to 5); group 37, slot -1
+    // when none.
+    void findSellableGuardItem(int& group, int& slot) const;
     // The four "ObjectPedestal" entities around the home; the first the
     // world refuses ends the row.
     void createPedestals();
@@ -199,7 +219,7 @@ class Covenant : public CovenantBase {
     // The lifestone pays a member's maximum health, never below a quarter
     // of its own maximum.
     void payForResurrection(const Entity* sentient);
-    void raiseAlarm();
+    virtual void raiseAlarm();
     bool isAlarmActive() const;
     void clearAlarm();
     // War on the attacker's covenant (unless the treaty is younger than
@@ -240,9 +260,11 @@ class Covenant : public CovenantBase {
     // An onlooker revises what it thinks of a's treaty with b.
     virtual void updateViewOfPair(Covenant* a, Covenant* b);
 
-    // Its value of one trade item toward other, judged from side 0 or 1;
-    // the item's own value here.
-    virtual float getTradeItemValue(const TradeItem& item, const Covenant* other, int side) const;
+    // Its value of one trade item toward other: positive for what it gains,
+    // negative for what it gives (the item's side equals ourSide). mode 0
+    // decides a deal, 1 is the relation change once it is done, 2 the worth
+    // of giving up an existing tie (CovenantValuation.cpp).
+    virtual float getTradeItemValue(const TradeItem& item, const Covenant* other, int ourSide, int mode = 0) const;
 
     // ---- War targets ----
     virtual bool sharesDesiredWarTarget(const Covenant* other) const;
@@ -267,14 +289,8 @@ class Covenant : public CovenantBase {
                                     Entity* trader);
     virtual void suggestTrade(Covenant* other, Entity* trader);
     virtual void stopAdventureTogether(Covenant* other);
-    // What it can put into a trade: the entity's money, else its own.
-    int getTradeCrystals(const Entity* entity) const;
     // An item of its own stash; none until covenants hold items.
     ItemBase* getTradeableItem(int group, int slot) const;
-    // Its planet nearest to position on that level; null when none.
-    Entity* getClosestPlanet(const Position& position) const;
-    // 0 until planets have a value.
-    float getPlanetValue(const Entity* planet) const;
     // Seconds until the planet can pay for its next guard; 0 here.
     float getTimeUntilGuardAffordable(const Entity* planet) const;
     // 1 for a kind out of range.
@@ -335,10 +351,6 @@ class Covenant : public CovenantBase {
     virtual void takeOverDefinition(int definitionIndex);
     virtual void recalculateStats();
     virtual void refresh();
-    // Money from the entity's purse with an entity, else from the
-    // covenant's; answers what was actually paid (never more than held).
-    int spendMoney(int amount, Entity* entity);
-    void earnMoney(int amount, Entity* entity);
     // Null when the place holds none of its items.
     ItemBase* removeTradeableItem(int group, int slot, Entity* entity);
     // Into the entity's inventory with an entity; false when there is no
@@ -376,16 +388,78 @@ class Covenant : public CovenantBase {
     // without any.
     virtual DatabaseEntry* getRandomVendorItemSkew() const;
 
-    // ---- What its planets ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
-    // A member joins or leaves; here only planets are kept, in planets.
+    // ---- Members (CovenantMembers.cpp) ----
+    // An actor joins: the first free place of members, else a new one; a
+    // planet is also listed in planets. Nothing for one already held.
     virtual void addMember(Entity* member);
+    // Clears its place (the place stays free) and its planets entry.
     virtual void removeMember(Entity* member);
+    // Null for a free place or one outside the places.
+    Actor* getMember(int i) const;
+    int getNumMemberPlaces() const { return static_cast<int>(members.size()); }
     // Its planets still in the world that it owns.
     int getNumPlanets() const;
+    int getNumNonPlanetMembers() const;
+    int getNumStarbases() const;
+    // Members that are one-shot or vendor town people (NPC types 5 to 9).
+    int countTownPeopleMembers() const;
+    // Fresh: members that are neither planets nor town people; else the
+    // count the last turn stored.
+    int countActiveMembers(bool fresh) const;
+    // Its planet nearest to position on that level, the earlier on a tie;
+    // null when none.
+    Entity* getNearestPlanet(const Position& position) const;
+    // Appends every planet it holds.
+    void getPlanets(Array<Entity*>& out) const;
+    // One of its planets stands on a level the world marks as held by other.
+    bool sharesTerritoryWith(const Covenant* other) const;
+    // Drawn on stream 0 among the covenants it is an enemy of, players'
+    // covenants only when asked; null when none.
+    Covenant* getRandomEnemyCovenant(bool includePlayers) const;
+    // True when no planet is left; never for the players' covenant, which
+    // stands for the player's covenant class until it exists.
+    virtual bool checkDestroyed() const;
+
+    // ---- Money and worth (CovenantMoney.cpp) ----
+    // Gold goes to the entity with one; without, to the covenant's own
+    // crystals when they serve as gold, else to the leader (to the crystals
+    // while it has none). Capped at the rules' MaxMoney; answers what was
+    // added.
+    int earnMoney(int amount, Entity* entity);
+    // From the same purse as earnMoney, never below floor; answers what was
+    // actually paid.
+    int spendMoney(int amount, Entity* entity, int floor = 0);
+    // What it can put into a trade, from that same purse.
+    int getTradeCrystals(const Entity* entity) const;
+    // Its trade crystals less the gold the offer's side gives.
+    int getGoldLeftAfterOffer(const TradeOffer& offer, int side) const;
+    int getTotalCrystalWealth() const;
+    // The least wealth amounts of gold are measured against.
+    int getGoldComparisonFloor() const;
+    // The worn items' worth (group 1); 0 for none.
+    static int getItemsValue(const InventoryBase* inventory);
+    static int getItemsValue(const Entity* entity);
+    static int getItemsValue(const Recruit* recruit);
+    ItemBase* getLeaderItem(int group, int slot) const;
+    // 4 own member, 0 an enemy at War or Raid, else 2 (also for none).
+    int getStanceToward(const Entity* entity) const;
+    // Nothing for a statistic outside the range.
+    void addToStat(int stat, int amount);
+
+    // ---- Places (CovenantPlaces.cpp) ----
+    Position getLifestoneFrontPosition() const;
+    // A free spot near home, else home itself.
+    Position getSafePlace(Entity* entity) const;
+    // A raiding member starts before the lifestone, the player and its
+    // group (while the player lives) where they last stood, anyone else at
+    // the safe place; the answer is a free spot near that start.
+    Position getRespawnPlace(Entity* entity) const;
+
+    // ---- What its planets ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
     // What its definition gives a planet of the type: population per size
     // and food per population on top of the type's own.
-    float getExtraPopulation(const PlanetType* type) const;
-    float getFoodBonus(const PlanetType* type) const;
+    float getPlanetBonusMaxPopulationMult(const PlanetType* type) const;
+    float getPlanetBonusFoodProduced(const PlanetType* type) const;
     // The share of their minerals, technology and money its planets
     // deliver: the corruption multiplier.
     virtual float getProductionFactor() const { return corruptionMult; }
@@ -395,8 +469,7 @@ class Covenant : public CovenantBase {
     // One of its planets finished a production round; a computer-run
     // covenant lets that planet recruit a subrace monster.
     virtual void onPlanetProductionRound(Entity* planet);
-    // A computer-run covenant left without planets is destroyed, the killer
-    // credited.
+    // A covenant left without planets is destroyed, the killer credited.
     void checkForDestruction(Entity* killer);
 
     // ---- What its ships ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
@@ -490,6 +563,63 @@ class Covenant : public CovenantBase {
     virtual void freighterRescued() {}
     virtual DatabaseEntry* getBestTechnology(int /*line*/) const { return nullptr; }
     virtual bool hasThirdPartyTreaty(int /*treaty*/, int /*a*/, int /*b*/) const { return false; }
+    // The treaties it knows between others, as a nested list; none here.
+    virtual void writeThirdPartyTreaties(PackedData& data) const;
+
+    // ---- Turn, trade valuation and state record (CovenantTurn.cpp,
+    // CovenantValuation.cpp, CovenantState.cpp) ----
+    // People, Items, Lifestone (or technology) and House, in this order.
+    virtual void calculatePower();
+    void calculatePowerPeople();
+    void calculatePowerItems();
+    void calculatePowerLifestone();
+    void calculatePowerHouse();
+    // The square of the level and its experience fraction, truncated; 0 for
+    // none or a dead entity.
+    static int getEntityPeoplePower(const Entity* entity);
+    // The covenant whose route brings it the most (the first on ties); -1
+    // without a route.
+    int getBestTradeRouteIndex() const;
+    // GuardCosts: the guard upkeep of the guard items the leader carries
+    // (bags 2 to 5) and of the four house guard slots.
+    void calculateGuardCosts();
+
+    // gains: the sum of the values >= 0; losses: the magnitudes of the rest.
+    void valueOffer(const TradeOffer& offer, const Covenant* other, int ourSide, int mode, float& gains,
+                    float& losses) const;
+    // Diminishing returns: each chunk of GenericValueChunkPercent of the base
+    // is worth that percent times mult, and the base grows by it. A chunk
+    // that would be below 1 ends the loop with the rest as one fraction.
+    float chunkedValue(long long amount, long long have, long long minimum, float mult, float cap) const;
+    float getInfluenceTradeValue(int amount, bool ours) const;
+    float getCrystalsTradeValue(int amount, bool ours) const;
+    // A straight line against the covenant's wealth, never below its floor;
+    // 0 when both are 0.
+    float getGoldTradeValue(int amount, bool ours) const;
+    float getItemTradeValue(const ItemBase* item, bool ours) const;
+    // What the item is worth to it: its value with stack times the sell
+    // percentage.
+    virtual float getItemValue(const ItemBase* item, bool ours) const;
+    float getPeaceValue(const Covenant* other, int mode) const;
+    float getPactValue(int treaty, const Covenant* other, int mode) const;
+    float getTradeRouteValue(int route, const Covenant* other, int mode) const;
+    float getSharedAdventureValue(const Covenant* other, int mode) const;
+    float getAgreementValue(const TradeItem& item, const Covenant* other, int ourSide, int mode) const;
+    float getAgreementBonus(const Covenant* other) const;
+    bool canAffordTradeRoute(int route, const Covenant* other) const;
+    // 0 for anything but a planet with people.
+    float getPlanetValue(const Entity* planet, bool useMaxPopulation = false, const Entity* fromPlanet = nullptr,
+                         bool countInterested = false) const;
+    float getTechnologyValue(DatabaseEntry* entry) const;
+    // The least amount the payer must add to side of the offer for the value
+    // asked; -1 when even all it has left is worth less.
+    int findInfluenceAmountForValue(const Covenant* payer, bool ours, float value, const TradeOffer& offer,
+                                    int side) const;
+    int findCrystalsAmountForValue(const Covenant* payer, bool ours, float value, const TradeOffer& offer,
+                                   int side) const;
+    int findGoldAmountForValue(const Covenant* payer, const Entity* entity, float value, const TradeOffer& offer,
+                               int side) const;
+    // ---- end of turn, valuation and state record ----
 
     Array<SafePtr<Entity>> knownPlanets;
     Array<DatabaseEntry*> technologies;
@@ -529,13 +659,18 @@ class Covenant : public CovenantBase {
     int factionIndex = -1;
     float corruptionMult = 1.0f;
     int numActiveMembers = 0;
+    // Every actor of it; a cleared entry is a free place.
+    Array<SafePtr<Actor>> members;
 
     Array<RelationChange> relationChanges;
     CovenantInfluence influence;
     SafePtr<Entity> beacon;
     // The stored copy of a quest: its index in the world, -1 for none.
     int questCopy = -1;
+    // Its planets, in the order they joined (the planet members, and what
+    // the world lists for it).
     Array<SafePtr<Entity>> planets;
+    // The planet the world made its home.
     SafePtr<Entity> homePlanet;
 
   private:

@@ -112,3 +112,14 @@ void Covenant::forEachCrewMember(const std::function<void(Actor&)>& action) cons
         if (Actor* creature = recruit ? recruit->getActor() : nullptr)
             action(*creature);
 }
+
+void Covenant::recalculateCrewStats(const Entity* except)
+{
+    forEachCrewMember([except](Actor& creature) {
+        if (&creature != except)
+            creature.recalculateStats(false);
+    });
+    auto* hero = dynamic_cast<Sentient*>(getNonRecruitHero());
+    if (hero && hero != except)
+        hero->recalculateStats(false);
+}

@@ -226,3 +226,20 @@ void Covenant::removeRelicDisplay(int slot)
             gGame->removeEntity(display, true);
     relicDisplays[i] = nullptr;
 }
+
+void Covenant::findSellableGuardItem(int& group, int& slot) const
+{
+    group = InventoryGroupIndexCount;
+    slot = -1;
+    const Entity* leader = getLeader();
+    const Inventory* carried = leader ? leader->getInventory() : nullptr;
+    for (int bag = InventoryGroupIndexBag1; carried && bag <= InventoryGroupIndexBag4; ++bag)
+        for (int place = 0; place < carried->getInventorySize(bag); ++place) {
+            const ItemBase* item = carried->getItem(bag, place);
+            if (item && item->hasSourceArchetype()) {
+                group = bag;
+                slot = place;
+                return;
+            }
+        }
+}

@@ -194,8 +194,9 @@ void Covenant::destroy(Entity* destroyer, bool killMembers, bool credit)
     if (killMembers) {
         killCovenantMembers();
         removeAllGuards();
-        for (const SafePtr<Entity>& member : planets)
-            if (member)
+        // By index: a death may change the member list.
+        for (size_t i = 0; i < members.size(); ++i)
+            if (Actor* member = members[i].get())
                 member->setHealth(0);
     } else {
         fadeOutCovenantMembers();

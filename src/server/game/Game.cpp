@@ -16,6 +16,7 @@
 #include "server/entities/TrapGround.h"
 #include "server/game/Covenant.h"
 #include "server/game/GameEventRegistry.h"
+#include "server/game/StatSystem.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
@@ -94,6 +95,7 @@ void createGame()
     createGameEventRegistry();
     createCombatSystem();
     FactionSystem::create();
+    StatSystem::create();
     // Items' on-use skills and traps fire through the server's skill use.
     installServerSkills();
     gGame->registerCommands();
@@ -106,6 +108,7 @@ void destroyGame()
         gGame->worldReady = false;
     }
     removeServerSkills();
+    StatSystem::destroy();
     FactionSystem::destroy();
     destroyCombatSystem();
     destroyGameEventRegistry();

@@ -606,6 +606,8 @@ class Game : public GameBase, public EntityWorld {
     std::function<int(const Entity&)> gateTypeOf;
     // Set when the world starts players at a covenant's home.
     bool covenantStart = false;
+    // The computer-run covenants plan (past the base turn) only once set.
+    bool covenantActivity = false;
     // The covenant home a player starts at; installed once covenants pick
     // (false: none, the gate or the rules decide).
     std::function<bool(Position&)> pickCovenantStart;
@@ -870,7 +872,8 @@ class Game : public GameBase, public EntityWorld {
     bool isWinPrevented() const;
     int countOpenLeadershipQuests() const;
     int countActiveQuests() const;
-    float getQuestSpawnFactor(int kind, const Entity* subject) const;
+    // The quests' factor on how rare a monster kind spawns in a level.
+    float getQuestSpawnChanceMult(int levelIndex, const MonsterType* type) const;
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);
@@ -1305,14 +1308,14 @@ class Game : public GameBase, public EntityWorld {
     // Seam until the covenants' ships exist: a free ship a covenant gets at
     // one of its planets; nothing while unset.
     std::function<void(Covenant& covenant, Entity& planet, int shipKind)> buildFreeShip;
-    // Stand-in for the covenants' valuation of a planet until the covenants
-    // issue: the planet's maximum population for the covenant, less with
-    // every jump from its home planet; 0 for an owned planet.
+    // What a planet is worth to a covenant when the galaxy is set up: the
+    // covenant's own valuation from its home planet, at the population the
+    // planet could reach. Replaceable so that a test can choose the values.
     std::function<float(const Covenant& covenant, const Entity& planet, const Entity* home)> planetValueOf =
         [](const Covenant& covenant, const Entity& planet, const Entity* home) {
-            return standInPlanetValue(covenant, planet, home);
+            return covenantPlanetValue(covenant, planet, home);
         };
-    static float standInPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
+    static float covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home);
 
     // ---- Planets, colonies and races (GamePlanets.cpp) ----
     Actor* getPlanetAt(const Position& position);
@@ -1428,6 +1431,9 @@ class Game : public GameBase, public EntityWorld {
     Array<Player*> players;
     int numCovenants = 0;
     Array<Covenant*> covenants; // owned
+    // Every covenant fights every other: relations reset to war and the
+    // computer-run covenants make no statements.
+    bool allWar = false;
     int homeLevel = -1;
     float frameTime = 0.0f;
     Time gameTime;

@@ -56,7 +56,7 @@ bool findSpyTarget(Game& game, Player* player, const SpyAction& action, bool atP
     Covenant* covenant = game.getCovenant(covenantIndex);
     if (!covenant)
         return false;
-    target = covenant->getClosestPlanet(player->getPosition());
+    target = covenant->getNearestPlanet(player->getPosition());
     const float distance = target ? (target->getPosition() - player->getPosition()).length() : 1e10f;
     if (distance > gGameRules->*action.maxDistance) {
         const String name = game.getCovenantName(covenant->covenantIndex);

@@ -60,8 +60,8 @@ void handleOffer(Game& game, const CommandArgs& args, ClientData*, Player* playe
 }
 
 // The answer goes to the offer the covenant keeps for the player's covenant,
-// made to this player; the items of the line are only checked, never
-// carried out.
+// made to this player. The line's items travel only to be compared with that
+// offer: the covenant carries out its own copy, never the line.
 void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accepted)
 {
     TradeOffer line;
@@ -77,9 +77,7 @@ void answerOffer(Game& game, const CommandArgs& args, Player* player, bool accep
     OutstandingTrade* trade = covenant->getOutstandingTrade(own->covenantIndex);
     if (!trade || !trade->hasTrader || trade->trader.get() != player)
         return refuseOffer(player, "no offer was made to this player");
-    // The answer may end the outstanding offer it reads.
-    const TradeOffer offer = trade->offer;
-    covenant->receiveTradeAnswer(own, offer, accepted, 0, accepted ? player : nullptr);
+    covenant->receiveTradeAnswer(own, line, accepted, 0, accepted ? player : nullptr);
 }
 
 void handleAcceptOffer(Game& game, const CommandArgs& args, ClientData*, Player* player)

@@ -14,6 +14,7 @@
 #include "rules/StatNames.h"
 #include "rules/WorldModifier.h"
 #include "server/creatures/Actor.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
@@ -91,16 +92,9 @@ void Game::giveFirstRelations(Covenant& covenant, bool bothWays)
     }
 }
 
-float Game::standInPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home)
+float Game::covenantPlanetValue(const Covenant& covenant, const Entity& planet, const Entity* home)
 {
-    const auto* actor = dynamic_cast<const Actor*>(&planet);
-    if (!actor || planet.getCovenantIndex() != -1)
-        return 0.0f;
-    const float population = actor->getMaxPopulation(&covenant);
-    if (!home || !gWorld)
-        return population;
-    const int jumps = gWorld->getJumpDistance(home->getPosition().level, planet.getPosition().level);
-    return population / static_cast<float>(1 + jumps);
+    return covenant.getPlanetValue(&planet, true, home, false);
 }
 
 // ---- Covenant set-up ----
@@ -119,9 +113,10 @@ int Game::chooseCovenantCount(int asked, int least, int most)
 void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                           int numberOfCovenants, int startingPlanets)
 {
-    (void)covenantDifficultyLevel; // kept by the covenants issue's set-up
     if (!gGameRules || !gDatabase || !gWorld)
         return;
+    // Without a town level to start in, the covenants plan from the start.
+    covenantActivity = !gGameRules->townIsFirstLevel;
     Array<String> fixedNames;
     Array<int> fixedPlanets;
     gWorld->getStartingCovenants(fixedNames, fixedPlanets);
@@ -155,9 +150,11 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
     const int level = std::max(gWorld->getMinMonsterLevel(), covenantStartingLevel);
     Array<Covenant*> placed;
     for (size_t r = 0; r < chosen.size(); ++r) {
-        auto* covenant = new Covenant;
+        auto* covenant = new ActorCovenant;
         addCovenant(covenant);
         setCovenantDefinition(*covenant, chosen[r]);
+        covenant->difficultyLevel = std::clamp(covenantDifficultyLevel, 0, CovenantDifficultyLevelCount - 1);
+        covenant->setupTimers();
         const Position home = chooseHomePosition(r > 0, covenant);
         setUpCovenant(*covenant, level, home, true);
         covenant->recalculateStats();
@@ -183,9 +180,10 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
     giveStartingPlanets(placed, fixedPlanets, startingPlanets);
 
     for (int i = 0; i < gGameRules->extraCovenants; ++i) {
-        auto* dormant = new Covenant;
+        auto* dormant = new ActorCovenant;
         addCovenant(dormant);
         setCovenantDefinition(*dormant, gGameRules->getCovenantDefinition(0));
+        dormant->setupTimers();
         dormant->destroyed = true;
     }
 

@@ -114,10 +114,11 @@ bool Game::isLevelClearOfMonsters(int level) const
     for (bool spawned : data.spawnedBlocks)
         if (!spawned)
             return false;
+    // Only monsters hold a level: not the players on it, nor what they summoned.
     for (const GameEntityData& slot : entities) {
-        Entity* entity = slot.entity;
-        if (entity && entity->getPosition().level == level && entity->isAlive() && !entity->isInanimate() &&
-            entity->isSentient())
+        const auto* actor = dynamic_cast<const Actor*>(slot.entity);
+        if (actor && actor->getPosition().level == level && actor->isAlive() && !actor->isInanimate() &&
+            !actor->isNpc() && actor->countsForLevelClear())
             return false;
     }
     return true;

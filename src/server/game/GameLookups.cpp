@@ -11,6 +11,7 @@
 #include "rules/ItemStatNames.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/creatures/Actor.h"
@@ -478,24 +479,9 @@ void Game::applyQuestJealousy(Entity* entity, Covenant* target)
 {
     if (!entity || !target)
         return;
-    for (Covenant* covenant : covenants) {
-        if (!covenant || covenant == target || !covenant->isComputerRun() || covenant->destroyed ||
-            !covenant->definition)
-            continue;
-        const float relation = covenant->getRelation(target->covenantIndex);
-        const float neutral = covenant->definition->questJealousyNeutral;
-        float jealousy = neutral;
-        if (relation > 50.0f)
-            jealousy =
-                neutral + (covenant->definition->questJealousyFriend - neutral) * (relation - 50.0f) / 50.0f;
-        else if (relation < 50.0f)
-            jealousy =
-                neutral + (covenant->definition->questJealousyEnemy - neutral) * (50.0f - relation) / 50.0f;
-        if (jealousy > 0.0f)
-            covenant->changeRelationWithCause(target->covenantIndex, jealousy, true, nullptr, 2);
-        else if (jealousy < 0.0f)
-            covenant->changeRelationWithCause(target->covenantIndex, jealousy, false, nullptr, 3);
-    }
+    for (Covenant* covenant : covenants)
+        if (auto* judge = dynamic_cast<ActorCovenant*>(covenant))
+            judge->reactToQuestSolved(entity, target);
 }
 
 void Game::endAllCovenants()

@@ -342,10 +342,10 @@ int Game::countActiveQuests() const
     return count;
 }
 
-float Game::getQuestSpawnFactor(int kind, const Entity* subject) const
+float Game::getQuestSpawnChanceMult(int levelIndex, const MonsterType* type) const
 {
     float factor = 1.0f;
-    tellQuests(quests, Visit::All, [&](Quest& q) { factor *= q.getSpawnFactor(kind, subject); });
+    tellQuests(quests, Visit::All, [&](Quest& q) { factor *= q.getSpawnChanceMult(levelIndex, type); });
     return factor;
 }
 

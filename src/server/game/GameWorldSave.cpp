@@ -22,6 +22,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
@@ -197,7 +198,7 @@ class WorldReader {
         game.covenants.deleteMembers();
         game.covenants.clear();
         for (int i = 0; i < count; ++i) {
-            auto* covenant = new Covenant;
+            auto* covenant = new ActorCovenant;
             covenant->playerControlled = false;
             game.addCovenant(covenant);
             if (!covenant->readSaveState(data, version))
@@ -217,17 +218,14 @@ class WorldReader {
             return true;
         for (int& part : game.storedInfluence)
             part = data.readInt(intBits);
-        for (Array<int>* list : {&game.storedTreaties, &game.storedTradeRoutes}) {
-            const int count = data.readInt(intBits);
-            if (data.hasFailed() || !countFits(data, count, 4))
-                return refuse("the host covenant's relations do not fit the data");
-            list->assign(count, 0);
-            for (int& value : *list)
-                value = data.readInt(intBits);
-        }
+        if (!CovenantBase::readTreatyList(data, game.storedTreaties) ||
+            !CovenantBase::readTradeRouteList(data, game.storedTradeRoutes))
+            return refuse("the host covenant's treaties or trade routes are damaged");
         game.storedCovenantValue = data.readInt(intBits);
         if (data.hasFailed())
             return refuse("the host covenant's relations are cut short");
+        if (game.storedCovenantValue < -1 || game.storedCovenantValue >= CovenantBase::MaxCovenants)
+            return refuse("the host covenant's raid target is out of range");
         game.storedCovenantPending = true;
         return true;
     }
@@ -507,13 +505,8 @@ void writeCovenants(Game& game, PackedData& data)
         return;
     for (int part : hostCovenant->influence.amounts)
         data.writeInt(part, intBits);
-    const int count = game.getNumCovenants();
-    data.writeInt(count, intBits);
-    for (int i = 0; i < count; ++i)
-        data.writeInt(hostCovenant->getTreaty(i), intBits);
-    data.writeInt(count, intBits);
-    for (int i = 0; i < count; ++i)
-        data.writeInt(hostCovenant->getTradeRoute(i), intBits);
+    hostCovenant->writeTreatyList(data, game.getNumCovenants());
+    hostCovenant->writeTradeRouteList(data, game.getNumCovenants());
     data.writeInt(hostCovenant->raidTargetIndex, intBits);
 }
 

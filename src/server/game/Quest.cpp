@@ -96,8 +96,6 @@ bool Quest::isOfferedBy(const Entity* giverEntity, const Player*) const
     return giverEntity && giver.get() == giverEntity;
 }
 
-float Quest::getSpawnFactor(int, const Entity*) const { return 1.0f; }
-
 DatabaseEntry* Quest::getNeededItem(int& minLevel) const
 {
     if (type != QuestTypeNeededItem || !isOpen() || !targetObject)

@@ -71,7 +71,6 @@ class Quest : public QuestBase {
     virtual bool isSubject(const Entity* entity, int flag) const;
     virtual bool belongsToCovenant(const Covenant* covenant) const;
     virtual bool isOfferedBy(const Entity* giverEntity, const Player* player) const;
-    virtual float getSpawnFactor(int kind, const Entity* entity) const;
     // The needed item of an open NeededItem quest with its minimum level;
     // null for any other quest.
     virtual DatabaseEntry* getNeededItem(int& minLevel) const;

@@ -5,8 +5,9 @@
 // relevance test of an entity for a player, the news that an entity left
 // and the host's entity.
 //
-// Seam until the networking subsystem, which implements it; the shared
-// server test world installs a stand-in that records each player's lines.
+// Server (server/net/Server.h) implements it; the game holds it as an
+// interface so that the world does not depend on the transport. The shared
+// server test world installs a recorder of each player's lines instead.
 // Without a connection the world sends nothing.
 #include "core/Position.h"
 #include "core/String.h"

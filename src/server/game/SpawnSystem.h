@@ -217,9 +217,6 @@ class SpawnSystem {
 
     // ---- Monsters (Monsters.cpp) ----
     int getMonsterSpawnLevel(const MonsterType* type, int levelIndex) const;
-    // The product of the MonsterRarityMultiplier of the world's quests on
-    // that level aimed at type.
-    float getQuestMonsterRarityMult(int levelIndex, const MonsterType* type) const;
     int rollMonsterRarity(int levelIndex, const MonsterType* type, int startRarity, int maxRarity) const;
     int rollPlanetRarity(int levelIndex, int startRarity, int maxRarity) const;
     // Not yet in the world; null without a type. A Legend or Unique asked

@@ -11,6 +11,11 @@ int Actor::canUseSkill(Skill* skill, Entity* target) const
     return static_cast<int>(skill->canUse(const_cast<Actor*>(this), target, 0, false, nullptr));
 }
 
+Entity* Actor::chooseSkillTarget(Skill* skill) const
+{
+    return skill ? skill->getAiTarget(const_cast<Actor*>(this)) : getEnemy();
+}
+
 void Actor::tryToUseSkill(Skill* skill, Entity* target)
 {
     if (skill)

@@ -11,15 +11,17 @@
 // readiness roll, upkeep), SkillEffects.cpp (the effect sequence and the
 // effects on the user and its surroundings), SkillAttack.cpp (attack
 // targets, skill damage, hate) and SkillSupport.cpp (support targets,
-// healing). Projectiles, teleports, summoning and boarding go through
-// SkillSeams.h. Main thread only.
+// healing), SkillProjectiles.cpp, SkillTeleport.cpp, SkillSummon.cpp
+// (summoning and raising the dead) and SkillBoarding.cpp. Main thread only.
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/SafePtr.h"
 #include "core/Timer.h"
 #include "shared/skills/SkillBase.h"
 
+class Actor;
 class Damage;
+class DatabaseEntry;
 class Entity;
 class Item;
 class Player;
@@ -93,19 +95,84 @@ class Skill : public SkillBase {
     float getSilentHateChange(Entity* user) const;
     float getReduceAllHate(Entity* user) const;
 
-    // ---- Projectiles ----
-    // Fires one projectile of the skill toward position (SkillSeams.h).
+    // ---- Projectiles (SkillProjectiles.cpp) ----
+    // Fires one projectile of the skill toward position, or toward the
+    // target when position is no position; null when nothing was fired.
     Projectile* fireProjectile(Entity* user, Entity* target, const Position& position, bool extra);
     Projectile* getLastProjectile() const;
+    void detonateLastProjectile();
+    // A random enemy projectile in range that the skill may aim at.
+    Projectile* findTargetProjectile(Sentient* sentient, bool enemiesOnly);
+    // True when at least one projectile was turned.
+    bool reverseProjectiles(Entity* user);
+    void addProjectileDamage(const Sentient* user, Damage& damage) const;
+    void addRadiusDamage(const Sentient* user, Damage& damage) const;
+
+    // ---- Teleports (SkillTeleport.cpp) ----
+    // False when moved cannot be moved this way.
+    bool teleport(Entity* moved, Entity* user);
+
+    // ---- Summoning and raising the dead (SkillSummon.cpp) ----
+    // target is what the monsters attack, place where they appear (or null).
+    bool summonMonsters(Sentient* user, Entity* target, Entity* place);
+    bool raiseDead(Sentient* user, Entity* target);
+    void spawnObject(Sentient* user, Entity* target);
+    int getMaxSummons(int level, Sentient* user) const;
+    // Followers whose archetype or monster type is entry.
+    int countSummons(Sentient* user, const DatabaseEntry* entry, bool includeDead) const;
+    void removeWeakestSummon(Sentient* user, const DatabaseEntry* type);
+    void despawnReplacedTypes(Sentient* user);
+    void findRaisedServants(Sentient* user, const String& effectName, bool includeDead, Array<Actor*>& list) const;
+    void setupSummonedMonster(Actor* monster, Entity* user);
+    void raiseCorpse(Entity* corpse, Sentient* user);
+    void spawnItemFromCorpse(Entity* corpse, int level) const;
+
+    // ---- Boarding (SkillBoarding.cpp) ----
+    void startBoarding(Sentient* ship, Entity* boarder, ItemBase* boardingItem);
+    // False when the party stays aboard (or there was none).
+    bool endBoarding(Entity* user, bool forced);
+    void updateBoarding(Item* boardingItem);
 
     Sentient* getOwnerSentient() const { return ownerSentient; }
     Player* getOwnerPlayer() const { return ownerPlayer; }
     float getAiPriority() const { return aiPriority; }
     void setAiPriority(float value) { aiPriority = value; }
-    // The boarding state, kept for the boarding skills.
-    void setBoarding(bool value, Sentient* ship, int id);
     Sentient* getBoardedShip() const;
     int getBoardingId() const { return boardingId; }
+
+    // ---- Computer-run choice (SkillChoice.cpp) ----
+    // Rates the skill for its user against the situation; 0 when unusable.
+    void computePriority(Sentient* user);
+    // The target the behaviour hands to tryToUse.
+    Entity* getAiTarget(Sentient* user) const;
+    Sentient* findMostWoundedAlly(Sentient* user) const;
+    Sentient* findBuffTarget(Sentient* user) const;
+
+    // ---- What the skill adds to its owner's numbers (SkillModifiers.cpp) ----
+    // Each answers 0 / nothing unless the owner has the skill and meets its
+    // equipment test.
+    bool isActiveFor(const EntityBase* owner) const;
+    void addStatChange(const EntityBase* owner, int stat, int phase, int& value) const;
+    float getStatMult(const EntityBase* owner, int stat) const;
+    void addStatDamage(const EntityBase* owner, int phase, Damage& list) const;
+    float getStatMultMaxDamage(const EntityBase* owner, bool skip) const;
+    void addDefendingDynamicStatChange(const EntityBase* owner, int phase, int stat, float& value) const;
+    float getDefendingDynamicStatMult(const EntityBase* owner, int stat) const;
+    using SkillBase::hasItemRequirement;
+    bool hasItemRequirement(const EntityBase* owner, int requirement) const;
+    // activeOnly: the form applied to the skill being used (never a passive
+    // one); otherwise the passive skills' standing contribution.
+    float getDynamicStatMult(bool activeOnly, const Sentient* owner, const Skill* usedSkill,
+                             const DatabaseEntry* effect, int stat) const;
+    void addDynamicStatChange(bool activeOnly, const Sentient* owner, const Skill* usedSkill,
+                              const DatabaseEntry* effect, int phase, int stat, float& value) const;
+
+    // ---- What a trap asks of the skill it fires (SkillModifiers.cpp) ----
+    bool summonsMonsters() const;
+    bool makesWind() const;
+    bool shutsDoors() const;
+    void applyWindAt(const Position& position) const;
+    void spawnAreaEffectAt(const Position& position) const;
 
   private:
     // The user's statistic after its dynamic modifiers for this skill.
@@ -127,6 +194,14 @@ class Skill : public SkillBase {
     void runRoomEffects(Sentient* user);
     void runDelayedSkills(Sentient* user, Entity* givenTarget);
     void changeRelations(Sentient* user);
+    // refused: the entity cannot be moved; else an invalid position moves
+    // nothing.
+    Position findTeleportDestination(Entity* moved, Entity* user, bool& refused) const;
+    bool countsOnlyThisLevel(const Actor& monster) const;
+    Actor* createSummon(const Position& at, int monsterLevel) const;
+    void takeShip(Sentient* ship, Sentient* owner);
+    // A refusal text of type 2 to the user when it is a player.
+    static void sendKeyToPlayer(Entity* user, const char* key);
 
     float aiPriority = 0.0f;
     Timer useCheckTimer;
@@ -136,5 +211,7 @@ class Skill : public SkillBase {
     SafePtr<Projectile> lastProjectile;
     bool boarding = false;
     SafePtr<Sentient> boardedShip;
-    int boardingId = -1;
+    // Who sent the party: the owner, or the holder of the skill's item.
+    SafePtr<Sentient> boarder;
+    int boardingId = 0;
 };

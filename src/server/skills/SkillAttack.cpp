@@ -16,7 +16,6 @@
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/skills/Skill.h"
-#include "server/skills/SkillSeams.h"
 
 namespace {
 
@@ -65,16 +64,6 @@ Position Skill::getAim(const Entity* user) const
         aim.y < 0.0f || aim.x >= width || aim.y >= height)
         return Position();
     return aim;
-}
-
-Projectile* Skill::fireProjectile(Entity* user, Entity* target, const Position& position, bool extra)
-{
-    // Nowhere to fly to: nothing is fired.
-    Projectile* fired = user && position.level >= 0
-                            ? skillSeams().fireProjectile(*this, user, target, position, extra)
-                            : nullptr;
-    lastProjectile = fired;
-    return fired;
 }
 
 void Skill::fireAtAim(Entity* user, Entity* target)
@@ -298,14 +287,14 @@ void Skill::attackAfterHitStrength(Sentient* user, Entity* target, int dealt, bo
     const int steal = definition->getSteal(level);
     if (steal > 0 && user && sentient && user->stealGold(sentient, randomVarianceInt(steal, 0.1f)))
         anyEffect = true;
-    if (isMovementSkill() && sentient && skillSeams().teleport(*this, sentient, user)) {
+    if (isMovementSkill() && sentient && teleport(sentient, user)) {
         sentient->addStatusEffectByName("StatusEffectTeleportSurprise", user, 1, false);
         if (!definition->hideSecondTeleportEffect && !definition->targetEffect.empty() && gGame)
             gGame->spawnEffect(definition->targetEffect, sentient->getPosition(), definition->effectTime,
                                user);
     }
     if (definition->boardEnemy)
-        skillSeams().startBoarding(*this, sentient, user, item);
+        startBoarding(sentient, user, item);
 }
 
 bool Skill::attackTargets(Entity* user, Entity* givenTarget, ItemBase*, bool& anyEffect)

@@ -63,7 +63,7 @@ int Skill::applyEffects(Sentient* user, Entity* givenTarget, Entity* effectTarge
 
     // 5-6. Boarding end, or the attack group.
     if (definition->boardEnemy && isBoarding()) {
-        skillSeams().endBoarding(*this, user, false);
+        endBoarding(user, false);
     } else if (definition->needsEnemy || definition->allEnemies ||
                definition->targetProjectileMaxSpeed > 0.0f) {
         if (!attackTargets(user, givenTarget, useItem, anyEffect) && !definition->alwaysWorks)
@@ -78,7 +78,7 @@ int Skill::applyEffects(Sentient* user, Entity* givenTarget, Entity* effectTarge
             return 0;
     }
     // 8-9. Raise dead, lock.
-    if (definition->needsDeadBody && !skillSeams().raiseDead(*this, user, givenTarget) &&
+    if (definition->needsDeadBody && !raiseDead(user, givenTarget) &&
         !definition->alwaysWorks)
         return 0;
     if (definition->needsLockAbleObject && givenTarget)
@@ -90,15 +90,13 @@ int Skill::applyEffects(Sentient* user, Entity* givenTarget, Entity* effectTarge
         changeMorale(user);
     // 12-13. Summon, spawn object.
     if (definition->monstersToSpawn > 0 || definition->maxMonstersToSpawn > 0) {
-        if (skillSeams().summonMonsters(*this, user, effectTarget,
-                                        definition->needsDeadBody ? givenTarget : nullptr))
+        if (summonMonsters(user, effectTarget, definition->needsDeadBody ? givenTarget : nullptr))
             anyEffect = true;
     }
-    skillSeams().spawnObject(*this, user, effectTarget);
+    spawnObject(user, effectTarget);
     // 14. The use's own projectiles.
     if (definition->detonatesLastProjectile && lastProjectile) {
-        skillSeams().detonate(lastProjectile.get());
-        lastProjectile = nullptr;
+        detonateLastProjectile();
     } else if (!definition->projectile.empty() && definition->alwaysWorks) {
         fireProjectile(user, nullptr, getAim(user), false);
         const int extras = definition->getProjExtras(level);
@@ -115,7 +113,7 @@ int Skill::applyEffects(Sentient* user, Entity* givenTarget, Entity* effectTarge
     }
     // 15. Reversal.
     if ((definition->reverseProjectile || definition->reverseProjectileDecoy) &&
-        skillSeams().reverseProjectiles(*this, user))
+        reverseProjectiles(user))
         anyEffect = true;
     // 16-25. Around the user.
     runRoomEffects(user);

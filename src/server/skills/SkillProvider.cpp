@@ -8,7 +8,6 @@
 #include "server/items/Item.h"
 #include "server/items/ItemSkills.h"
 #include "server/skills/Skill.h"
-#include "server/skills/SkillSeams.h"
 
 namespace {
 
@@ -58,9 +57,16 @@ class ServerSkills : public ItemSkillProvider {
         return skill->getDefinition() && skill->getDefinition()->boardEnemy;
     }
     bool isBoarding(const Skill* skill) const override { return skill->isBoarding(); }
-    void endBoarding(Skill* skill, Entity*, int) override { skillSeams().endBoarding(*skill, nullptr, true); }
-    // What a passive skill adds to its holder comes with the skill
-    // modifiers' issue; until then it adds nothing.
+    // The ship was taken: a party of this skill on that ship with that
+    // number goes home at once, its item unharmed.
+    void endBoarding(Skill* skill, Entity* ship, int tag) override
+    {
+        if (skill->isBoarding() && skill->getBoardedShip() == ship && skill->getBoardingId() == tag)
+            skill->endBoarding(nullptr, true);
+    }
+    // An item's skill sits in no tree of its holder, so the holder never
+    // has it by the skills' own test (Skill::isActiveFor): it adds nothing
+    // to the holder's numbers.
     void addStatContribution(const Skill*, int, int&, Sentient*) override {}
     float getStatPercent(const Skill*, int, Sentient*) const override { return 0.0f; }
     float getDynamicStatPercent(const Skill*, int, Sentient*) const override { return 0.0f; }
@@ -74,10 +80,24 @@ class SkillTrapServices : public TrapServices {
     void execute(const SkillDefinition& definition, int level, Entity* victim) override
     {
         Skill skill;
-        skill.setDefinition(const_cast<SkillDefinition*>(&definition));
-        skill.setFixedLevel(level);
+        setUp(skill, definition, level);
         bool anyEffect = false;
         skill.attackTargets(nullptr, victim, nullptr, anyEffect);
+    }
+    // The trap's owner is where the monsters appear.
+    void summon(const SkillDefinition& definition, int level, Entity* owner, Entity* victim) override
+    {
+        Skill skill;
+        setUp(skill, definition, level);
+        if (skill.summonsMonsters())
+            skill.summonMonsters(nullptr, victim, owner);
+    }
+    void windBlast(const SkillDefinition& definition, int level, const Position& where) override
+    {
+        Skill skill;
+        setUp(skill, definition, level);
+        if (skill.makesWind())
+            skill.applyWindAt(where);
     }
     void cancelTimedActions(Entity& entity) override
     {
@@ -88,6 +108,13 @@ class SkillTrapServices : public TrapServices {
     {
         const auto* sentient = dynamic_cast<const Sentient*>(&entity);
         return sentient && sentient->isQuestMonster();
+    }
+
+  private:
+    static void setUp(Skill& skill, const SkillDefinition& definition, int level)
+    {
+        skill.setDefinition(const_cast<SkillDefinition*>(&definition));
+        skill.setFixedLevel(level);
     }
 };
 

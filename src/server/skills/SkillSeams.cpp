@@ -1,20 +1,21 @@
 #include "server/skills/SkillSeams.h"
 
-#include "server/entities/Entity.h"
+#include "server/game/Covenant.h"
 
 namespace {
 SkillSeams defaultSeams;
 SkillSeams* installed = nullptr;
 } // namespace
 
-bool SkillSeams::raiseDead(Skill&, Sentient*, Entity* target)
-{
-    return target && target->isCorpse();
-}
-
 SkillSeams& skillSeams()
 {
     return installed ? *installed : defaultSeams;
+}
+
+void SkillSeams::changeRelationWithCause(Covenant& changing, int towardCovenant, float amount, bool positive,
+                                         Entity* source, int cause)
+{
+    changing.changeRelationWithCause(towardCovenant, amount, positive, source, cause);
 }
 
 void setSkillSeams(SkillSeams* seams)

@@ -10,7 +10,6 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/skills/Skill.h"
-#include "server/skills/SkillSeams.h"
 
 namespace {
 
@@ -119,7 +118,7 @@ void Skill::supportOne(Entity* user, Entity* target)
         if (definition->repairAll)
             player->repairAll(true);
     }
-    if (isMovementSkill() && sentient && skillSeams().teleport(*this, sentient, user) &&
+    if (isMovementSkill() && sentient && teleport(sentient, user) &&
         !definition->targetEffect.empty() && gGame)
         gGame->spawnEffect(definition->targetEffect, sentient->getPosition(), definition->effectTime, user);
     if (definition->clearEnemies)

@@ -16,7 +16,6 @@
 #include "server/game/Player.h"
 #include "server/items/Item.h"
 #include "server/skills/Skill.h"
-#include "server/skills/SkillSeams.h"
 
 namespace {
 
@@ -73,23 +72,6 @@ Skill::~Skill()
 {
     lastProjectile = nullptr;
     boardedShip = nullptr;
-}
-
-Projectile* Skill::getLastProjectile() const
-{
-    return lastProjectile.get();
-}
-
-Sentient* Skill::getBoardedShip() const
-{
-    return boardedShip.get();
-}
-
-void Skill::setBoarding(bool value, Sentient* ship, int id)
-{
-    boarding = value;
-    boardedShip = ship;
-    boardingId = id;
 }
 
 void Skill::setParent(EntityBase* owner)
@@ -296,8 +278,7 @@ int Skill::perform(Sentient* user, Entity* target, int step, bool skipOwnership,
     if (target && (definition->needsEnemy || definition->needsDeadBody || definition->needsLockAbleObject)) {
         effectTarget = target;
     } else if (definition->targetProjectileMaxSpeed > 0.0f) {
-        effectTarget =
-            skillSeams().findTargetProjectile(*this, user, definition->targetProjectileEnemiesOnly);
+        effectTarget = findTargetProjectile(user, definition->targetProjectileEnemiesOnly);
         target = effectTarget;
     } else {
         effectTarget = user->getEnemy();
@@ -373,7 +354,11 @@ bool Skill::tryToUse(EntityBase* user, Entity* target, int step, bool skipOwners
     if (!definition)
         return false;
     Entity* checkTarget = target;
-    if (gGameRules && gGameRules->autoAttack) {
+    // The rule stands for the fight: a skill aimed at a wreck, a lock or a
+    // friend is checked against what it was aimed at, never the enemy.
+    const bool aimsElsewhere =
+        definition->needsDeadBody || definition->needsLockAbleObject || definition->needsFriend;
+    if (gGameRules && gGameRules->autoAttack && !aimsElsewhere) {
         Entity* userEntity = asEntity(user);
         checkTarget = userEntity ? userEntity->getEnemy() : nullptr;
     }
@@ -479,7 +464,7 @@ void Skill::tryAutomaticUse(Item* fromItem)
     auto* parentSentient = dynamic_cast<Sentient*>(parent);
     if (!parentSentient)
         return;
-    Entity* projectile = skillSeams().findTargetProjectile(*this, parentSentient, true);
+    Entity* projectile = findTargetProjectile(parentSentient, true);
     if (projectile)
         tryToUse(parentSentient, projectile, 2, true, fromItem);
 }
@@ -495,7 +480,7 @@ void Skill::update(float seconds, Item* fromItem)
     updatePassiveEffect();
     tryAutomaticUse(fromItem);
     if (definition->boardEnemy)
-        skillSeams().updateBoarding(*this, seconds, fromItem);
+        updateBoarding(fromItem);
 }
 
 // ---- Levels and passive effects ----

@@ -12,7 +12,6 @@
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/Vendor.h"
 #include "server/items/Item.h"
@@ -65,17 +64,6 @@ int SpawnSystem::getMonsterSpawnLevel(const MonsterType* type, int levelIndex) c
     return gWorld ? gWorld->getLevelMonsterLevel(levelIndex) : 1;
 }
 
-float SpawnSystem::getQuestMonsterRarityMult(int levelIndex, const MonsterType* type) const
-{
-    float mult = 1.0f;
-    if (!gGame)
-        return mult;
-    for (const Quest* quest : gGame->quests)
-        if (quest && quest->isInLevel(levelIndex) && quest->targetMonsterType == type && quest->definitionEntry)
-            mult *= quest->definitionEntry->getFloat("MonsterRarityMultiplier", 1.0f);
-    return mult;
-}
-
 int SpawnSystem::rollMonsterRarity(int levelIndex, const MonsterType* type, int startRarity, int maxRarity) const
 {
     if (type && type->archetype && type->archetype->alwaysNormalRarity)
@@ -83,9 +71,12 @@ int SpawnSystem::rollMonsterRarity(int levelIndex, const MonsterType* type, int 
     if (type && type->planetType)
         return rollPlanetRarity(levelIndex, startRarity, maxRarity);
     const bool night = gGame && gGame->isNight();
-    float mult = getQuestMonsterRarityMult(levelIndex, type);
-    if (gGame)
+    float mult = 1.0f;
+    if (gGame) {
+        // A quest aimed at this type in this level makes its rarer versions likelier there.
+        mult = gGame->getQuestSpawnChanceMult(levelIndex, type);
         mult = gGame->getModifiedValue(ModifiedNumberMonsterRarity, levelIndex, mult);
+    }
     const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(levelIndex) : 1;
     int r = std::max(0, startRarity);
     maxRarity = std::min(maxRarity, MonsterRarityCount - 1);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/PackedData.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "shared/items/InventoryBase.h"
@@ -496,4 +497,65 @@ void CovenantBase::setDestroyedBy(const CovenantBase* destroyer)
     destroyedByEntry = nullptr;
     if (destroyer && destroyer->definition)
         destroyedByEntry = destroyer->definition->getDatabaseEntry();
+}
+
+// ---- Treaty and route lists ----
+
+namespace {
+
+const int listValueBits = 32;
+
+// count, then each value; an index past the records gives fresh.
+template <typename Field>
+void writeRelationList(PackedData& data, const Array<CovenantRelationship*>& relations, int count, Field field,
+                       int fresh)
+{
+    count = std::max(count, 0);
+    data.writeInt(count, listValueBits);
+    for (int i = 0; i < count; ++i)
+        data.writeInt(i < static_cast<int>(relations.size()) ? relations[i]->*field : fresh, listValueBits);
+}
+
+bool readRelationList(PackedData& data, Array<int>& values, int valueCount)
+{
+    values.clear();
+    const int count = data.readInt(listValueBits);
+    if (data.hasFailed() || count < 0 ||
+        static_cast<uint64_t>(count) * listValueBits > static_cast<uint64_t>(data.getRemainingBits())) {
+        data.markFailed();
+        return false;
+    }
+    values.assign(count, 0);
+    for (int& value : values) {
+        value = data.readInt(listValueBits);
+        if (value < 0 || value >= valueCount)
+            data.markFailed();
+    }
+    if (data.hasFailed()) {
+        values.clear();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void CovenantBase::writeTreatyList(PackedData& data, int count) const
+{
+    writeRelationList(data, relations, count, &CovenantRelationship::treaty, CovenantRelationship().treaty);
+}
+
+void CovenantBase::writeTradeRouteList(PackedData& data, int count) const
+{
+    writeRelationList(data, relations, count, &CovenantRelationship::tradeRoute, CovenantRelationship().tradeRoute);
+}
+
+bool CovenantBase::readTreatyList(PackedData& data, Array<int>& treaties)
+{
+    return readRelationList(data, treaties, CovenantTreatyCount);
+}
+
+bool CovenantBase::readTradeRouteList(PackedData& data, Array<int>& routes)
+{
+    return readRelationList(data, routes, TradeRouteCount);
 }

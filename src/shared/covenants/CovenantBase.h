@@ -21,6 +21,7 @@
 class CovenantDefinition;
 class DatabaseEntry;
 class InventoryBase;
+class PackedData;
 
 enum CovenantInfluenceComponent : int {
     AdventureInfluence = 0,
@@ -162,6 +163,17 @@ class CovenantBase {
     String getName() const;
     String getShortName() const;
     void setDestroyedBy(const CovenantBase* destroyer);
+
+    // ---- Treaty and route lists (the host's relations in the world save) ----
+    // The count, then the treaty (route) toward each covenant index below
+    // it; an index without a record gives what a new record holds. Makes no
+    // record.
+    void writeTreatyList(PackedData& data, int count) const;
+    void writeTradeRouteList(PackedData& data, int count) const;
+    // A list so written. False, with the stream marked failed, for a count
+    // the data cannot hold or a value that is no treaty (route).
+    static bool readTreatyList(PackedData& data, Array<int>& treaties);
+    static bool readTradeRouteList(PackedData& data, Array<int>& routes);
 
     int stats[CovenantStatCount] = {};
     InventoryBase* inventory = nullptr; // owned

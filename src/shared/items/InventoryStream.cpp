@@ -35,9 +35,11 @@ struct Staging {
     }
 };
 
+// Every caller reports the refusal of its own record in one line; the
+// reason is a detail for developers.
 bool refuse(PackedData& data, const char* why)
 {
-    logWarning(String("Inventory stream refused: ") + why + "\n");
+    logDeveloper(String("Inventory stream refused: ") + why + "\n");
     data.markFailed();
     return false;
 }

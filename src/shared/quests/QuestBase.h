@@ -30,6 +30,7 @@ class ItemBase;
 class MonsterType;
 class PackedData;
 class QuestDefinition;
+class Position;
 
 // Why a quest failed; the failure texts are keyed by it.
 enum QuestFailReason : int {
@@ -140,6 +141,48 @@ class QuestBase {
     int seedFromFirstName() const;
     String getQuestionText() const;
     String getAnswerText(int answer) const;
+
+    // ---- Text pieces (QuestTextPieces.cpp) ----
+    // Token strings, translated only when shown. The name and parent-text
+    // caches are filled on first use; an empty piece is not cached.
+    String getTitleKey() const;
+    String getTextKey() const;
+    String getAnnounceKey(const QuestBase* source) const;
+    String getMonsterTypeText(const MonsterType* type, QuestType kind, bool color, bool addition, bool plural,
+                              int count) const;
+    String getTargetName(bool color, bool addition, int goalIndex, bool plural, int count);
+    String generateName(int slot) const;
+    const String& getNameText(int slot);
+    String getCovenantName(int index);
+    String getItemName(int count) const;
+    String getItemDisplayName() const;
+    String getRewardItemText() const;
+    String getPronoun(int index, bool male) const;
+    String getLevelText(bool plain, bool second, bool source);
+    const String& getParentText();
+    String getGoalKillLine(const QuestGoal& goal) const;
+
+    // ---- Title (QuestTitles.cpp) ----
+    // Only viewer.level is read; -1 means no viewer.
+    String getTitleText(bool simple, const Position& viewer, bool emptySlotText, bool showLevelIndex);
+
+    // ---- Progress, failure and kills (QuestProgressText.cpp) ----
+    String getProgressText(bool full);
+    String getFailureText() const;
+    // Only position.level is read. True when the kill counted.
+    bool countKill(MonsterType* type, const Position& position);
+    float getSpawnChanceMult(int level, const MonsterType* type);
+
+    // ---- Rewards (QuestRewards.cpp) ----
+    int getTravelDistance();
+    int getXpReward(int playerLevel);
+    int getMoneyReward(bool withMultipliers);
+    float getRelationReward();
+    void appendRewardText(int playerLevel, String& text);
+
+    // ---- Descriptions (QuestDescriptions.cpp) ----
+    String getText(int playerLevel, const Time& now);
+    String getSolvedText(int playerLevel);
 
     // Draws on stream 3 made by others while a roll was running, since
     // start-up; a debug build also logs each.

@@ -1,0 +1,88 @@
+#pragma once
+// What the client connection asks of the subsystems around it: the menus,
+// the client game object, the local player's Connect records, the input and
+// graphics updates and the master-server client.
+//
+// Stand-in: the menus, the client game, the local player and the
+// master-server client do not exist yet. This base does what the program
+// can without them (the network message goes to "NetworkMessage", the rest
+// does nothing, the master server counts as logged in and notes each
+// assisted-join request); each of those issues replaces its part.
+#include "core/Containers.h"
+#include "core/PackedData.h"
+#include "core/String.h"
+#include "net/NetAddress.h"
+#include "net/ProtocolMessages.h"
+
+class PackedDataObject;
+
+class ClientHooks : public ConnectRecordWriter {
+  public:
+    ~ClientHooks() override = default;
+
+    // ---- Menus ----
+    virtual void pushMenu(const String& name);
+    virtual void popMenu(const String& name) { (void)name; }
+    virtual bool isMenuVisible(const String& name) { return (void)name, false; }
+    virtual void showMenu(const String& name) { (void)name; }
+    // Every menu hidden, the game menus shown.
+    virtual void showGameMenus() {}
+    virtual void returnToMainMenu() {}
+
+    // ---- The client game object ----
+    virtual bool hasGameClient() { return false; }
+    // The client game holds a game.
+    virtual bool hasGame() { return false; }
+    virtual String getJoinName() { return "Player"; }
+    // False refuses the JoinResponse.
+    virtual bool readBaselines(PackedData& data) { return (void)data, true; }
+    // The client game's shared baseline of a type (what JoinResponse
+    // brought); null without one.
+    virtual PackedDataObject* getBaseline(int type) { return (void)type, nullptr; }
+    virtual void setOpeningScreen(bool value) { openingScreen = value; }
+    virtual bool isOpeningScreen() { return openingScreen; }
+    // The server's command lines of a ConnectResponse, each run once.
+    virtual void runServerCommands(const Array<SavedCommand>& commands) { (void)commands; }
+    // A console command line ("startFakeGame").
+    virtual void runCommand(const String& line) { (void)line; }
+    virtual void saveGame() {}
+    // The local player and its mirrors go (the client's own flags are reset
+    // by the client).
+    virtual void releasePlayer() {}
+    // A new world: the client game, the player's covenant and the player.
+    virtual void resetForNewWorld() {}
+    virtual void resetMiniMap() {}
+    virtual void updateInputAndGraphics() {}
+    virtual void refreshEntityUnderMouse() {}
+
+    // ---- The local player ----
+    // Connect's covenant record (none without a covenant, and none when
+    // players share one) and character record.
+    void writeCovenant(PackedData& data) override { (void)data; }
+    void writeCharacter(PackedData& data) override { (void)data; }
+    // The world the character was last played in.
+    virtual void rememberWorld(int sizePreset, uint32_t seed, uint32_t secondSeed)
+    {
+        (void)sizePreset, (void)seed, (void)secondSeed;
+    }
+    virtual void setPlayerPosition(int levelIndex) { (void)levelIndex; }
+    virtual void showHint(const String& name) { (void)name; }
+    // The level statistic; -1 without a player.
+    virtual int getPlayerLevel() { return -1; }
+
+    // ---- The master-server client ----
+    virtual bool isMasterServerLoggedIn() { return true; }
+    virtual void requestAssistedJoin(const NetAddress& listedAddress, int listingId);
+    // The rest of a NotLoggedIntoMasterServer: the master server asks for a
+    // new login.
+    virtual void onNotLoggedIn(int loginId) { (void)loginId; }
+    // The master server's own address (port 26508 of its host).
+    virtual bool isMasterServer(const NetAddress& address);
+
+    struct AssistedJoinRequest {
+        NetAddress listedAddress;
+        int listingId = -1;
+    };
+    Array<AssistedJoinRequest> assistedJoins;
+    bool openingScreen = false;
+};

@@ -1,0 +1,90 @@
+#include "client/ClientShell.h"
+
+#include "client/Client.h"
+#include "core/LogSystem.h"
+#include "core/UserVarSystem.h"
+#include "net/NetworkSystem.h"
+
+bool ClientShell::isOpeningScreenRunning()
+{
+    return client && client->active && client->getHooks().isOpeningScreen();
+}
+
+bool ClientShell::loadCharacter(bool loaded)
+{
+    (void)loaded;
+    logDeveloper("Client: no character loading yet; nothing started\n");
+    return false;
+}
+
+void ClientShell::startConnection(bool networked, bool remote, bool openingScreen)
+{
+    if (client)
+        client->startGame(networked, remote, openingScreen);
+}
+
+void ClientShell::showInvalidActionMessage(const String& text)
+{
+    logDeveloper("Client: invalid action " + text + "\n");
+}
+
+String ClientShell::getPlayerName()
+{
+    return gUserVarSystem ? gUserVarSystem->getStringVar("PlayerName") : String();
+}
+
+bool ClientShell::isJoinedToRemote()
+{
+    // The own server, hosted or not, is reached in-process.
+    return client && client->isMultiplayerClient() && client->getState() >= Client::Joined &&
+           !(gNetworkSystem && gNetworkSystem->isLocal(client->serverAddress));
+}
+
+bool ClientShell::isMultiplayerClient()
+{
+    return client && client->isMultiplayerClient();
+}
+
+void ClientShell::saveAll(bool showPrompt)
+{
+    (void)showPrompt;
+    if (client)
+        client->getHooks().saveGame();
+}
+
+void ClientShell::setupNetwork(bool multiplayer)
+{
+    if (client)
+        client->startClient(multiplayer);
+}
+
+void ClientShell::connectLocal()
+{
+    if (client)
+        client->joinLocalServer();
+}
+
+void ClientShell::disconnect(bool notifyServer, bool showMessage)
+{
+    if (client)
+        client->disconnect(notifyServer, showMessage);
+}
+
+void ClientShell::leaveGame(bool notifyServer)
+{
+    if (client)
+        client->leaveGame(notifyServer);
+}
+
+void ClientShell::resetPlayer()
+{
+    if (client)
+        client->releasePlayer();
+}
+
+void ClientShell::clearAutoPause(bool force)
+{
+    (void)force;
+    if (gUserVarSystem)
+        gUserVarSystem->setVar("pausedAuto", "0");
+}

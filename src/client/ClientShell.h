@@ -1,0 +1,45 @@
+#pragma once
+// The shell's client commands as the one Client carries them out: starting
+// a connection, starting the socket, joining the own server, leaving,
+// disconnecting and letting the player go.
+//
+// Stand-in for what needs the client game, the character or the user
+// profile, none of which exist yet: loading a character fails (so no game
+// starts from the shell), no saved player, no profile (empty name,
+// difficulty 0), new-character settings are refused, the resume
+// information is left alone and the invalid-action message is only logged.
+// Their issues replace those parts.
+#include "platform/ShellCommands.h"
+
+class Client;
+
+class ClientShell : public ShellClient {
+  public:
+    // client is not owned; null makes every command do nothing.
+    explicit ClientShell(Client* client = nullptr) : client(client) {}
+    void setClient(Client* value) { client = value; }
+
+    bool isOpeningScreenRunning() override;
+    bool loadCharacter(bool loaded) override;
+    void startConnection(bool networked, bool remote, bool openingScreen) override;
+    void clearResumeGame() override {}
+    void updateResumeGameInfo() override {}
+    void showInvalidActionMessage(const String& text) override;
+    String getPlayerName() override;
+    bool isJoinedToRemote() override;
+    bool isMultiplayerClient() override;
+    bool hasSavedPlayer() override { return false; }
+    bool validateNewCharacterSettings() override { return false; }
+    String getCurrentUserName() override { return String(); }
+    int getCurrentUserDifficulty() override { return 0; }
+    void saveAll(bool showPrompt) override;
+    void setupNetwork(bool multiplayer) override;
+    void connectLocal() override;
+    void disconnect(bool notifyServer, bool showMessage) override;
+    void leaveGame(bool notifyServer) override;
+    void resetPlayer() override;
+    void clearAutoPause(bool force) override;
+
+  private:
+    Client* client;
+};

@@ -1,0 +1,450 @@
+// The server's receive dispatch and its answers to the handshake: a search,
+// Join, ReadyToConnect, Connect and ReadyToPlay, leaving and disconnecting,
+// relayed joins and time-outs.
+#include <cstdio>
+
+#include "core/LogSystem.h"
+#include "core/Profiler.h"
+#include "core/RandomGenerator.h"
+#include "net/NetworkSystem.h"
+#include "net/ProtocolReader.h"
+#include "net/ProtocolSend.h"
+#include "rules/GameRules.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/net/Server.h"
+#include "shared/World.h"
+
+namespace {
+
+// One frame never drains more than this; the rest waits for the next.
+const int maxMessagesPerReceive = 4096;
+// Flag bits of a player in the menus' demonstration game.
+const unsigned demonstrationPlayerFlags = 0x13;
+
+void printName(const String& name, const NetAddress& address)
+{
+    if (gNetworkSystem)
+        gNetworkSystem->printMessageName(name, address);
+}
+
+String formatted(const char* format, int a, int b = 0)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+// The Connect records: the covenant's (when the join made one that reads
+// its own) and the character's, read into the objects the join made.
+class ConnectRecords : public ConnectRecordReader {
+  public:
+    ConnectRecords(PlayerCovenantMaker& maker, Covenant* covenant, Player& player)
+        : maker(maker), covenant(covenant), player(player)
+    {
+    }
+    bool readCovenant(PackedData& data) override { return !covenant || maker.readRecord(*covenant, data); }
+    bool readCharacter(PackedData& data) override { return player.readJoinRecord(data); }
+
+  private:
+    PlayerCovenantMaker& maker;
+    Covenant* covenant;
+    Player& player;
+};
+
+} // namespace
+
+void Server::receive(float elapsedSeconds)
+{
+    if (networkingStarted && gNetworkSystem) {
+        if (gProfiler)
+            gProfiler->startSection(ProfileSrvSt);
+        for (int n = 0; n < maxMessagesPerReceive && gNetworkSystem->isDataWaiting(socket); ++n) {
+            PackedData message;
+            NetAddress sender;
+            gNetworkSystem->receive(socket, message, sender);
+            if (message.getSize() > 0)
+                handleMessage(sender, message);
+        }
+        if (gProfiler)
+            gProfiler->endSection(ProfileSrvSt);
+    }
+    updateTimeouts(elapsedSeconds);
+}
+
+void Server::updateTimeouts(float elapsedSeconds)
+{
+    for (ClientData* client : clients) {
+        if (!client || isLocalSender(client->address))
+            continue;
+        client->timeout -= elapsedSeconds;
+        if (client->timeout < 0.0f) {
+            logPrint("Server: " + client->name + " timed out");
+            removeClient(client);
+        }
+    }
+}
+
+void Server::handleMessage(const NetAddress& sender, PackedData& message)
+{
+    int id = 0;
+    if (!readMessageId(message, id))
+        return;
+    ClientData* client = findClientByAddress(sender);
+    if (!client) {
+        if (id == MessageFindServer)
+            answerFindServer(sender, message);
+        else if (id == MessageJoin)
+            answerJoin(sender, message);
+        else if (id == MessageAssistedJoin)
+            answerAssistedJoin(sender, message);
+        else
+            printName(formatted("SR - Unacceptable message %d", id), sender);
+        return;
+    }
+    unscrambleReceived(message, id, sender, client->clientId);
+    if (id == MessageFragment) {
+        client->timeout = client->state == ClientData::ReadyToConnect ? connectingTimeout : clientTimeout;
+        client->fragment.read(message);
+        if (client->fragment.complete) {
+            PackedData whole(client->fragment.data);
+            client->fragment.reset();
+            handleMessage(sender, whole);
+        }
+        return;
+    }
+    handleClientMessage(*client, id, message);
+    // The record may have gone with the message.
+    if (ClientData* still = findClientByAddress(sender))
+        still->timeout = still->state == ClientData::ReadyToConnect ? connectingTimeout : clientTimeout;
+}
+
+void Server::handleClientMessage(ClientData& client, int id, PackedData& message)
+{
+    if (isControlMessage(id)) {
+        uint32_t sentId = 0;
+        if (!readControlMessage(message, id, sentId))
+            return;
+        // Leaving and disconnecting end a connection: only its own id does.
+        if ((id == MessageDisconnect || id == MessageLeaveGame) && sentId != client.clientId) {
+            logPrint(formatted("Server: a message %d with another client id was dropped", id));
+            return;
+        }
+    }
+    const int state = client.state;
+    switch (id) {
+    case MessageFindServer:
+        answerFindServer(client.address, message);
+        return;
+    case MessageJoin:
+        answerJoin(client.address, message);
+        return;
+    case MessageReadyToConnect:
+        if (gameRunning && (state == ClientData::Joined || state == ClientData::ReadyToConnect)) {
+            printName("SR - ReadyToConnect", client.address);
+            answerReadyToConnect(client);
+            return;
+        }
+        break;
+    case MessageConnect:
+        if (gameRunning && (state == ClientData::ReadyToConnect || state == ClientData::ConnectAnswered)) {
+            printName("SR - Connect", client.address);
+            answerConnect(client, message);
+            return;
+        }
+        break;
+    case MessageReadyToPlay:
+        if (gameRunning && state == ClientData::ConnectAnswered) {
+            printName("SR - ReadyToPlay", client.address);
+            answerReadyToPlay(client);
+            return;
+        }
+        break;
+    case MessageLeaveGame:
+        if (state >= ClientData::ReadyToConnect) {
+            printName("SR - LeaveGame", client.address);
+            leaveGame(client);
+            return;
+        }
+        break;
+    case MessageDisconnect:
+        printName("SR - Disconnect", client.address);
+        removeClient(&client);
+        return;
+    case MessageAlive:
+        return;
+    default:
+        break;
+    }
+    printName(formatted("SR - Unacceptable message %d", id), client.address);
+}
+
+// ---- Search ----
+
+void Server::answerFindServer(const NetAddress& sender, PackedData& message)
+{
+    FindServerMessage query;
+    if (!readFindServer(message, query) || query.queryWord != FindServerQueryWord)
+        return;
+    if (gGame && gGame->fakeGame)
+        return;
+    FindServerResponseMessage answer;
+    answer.serverName = getServerName();
+    answer.numClients = getNumClients();
+    answer.maxPlayers = getMaxPlayers();
+    answer.passwordRequired = hasPassword();
+    answer.worldLevel = gameRunning && gWorld ? gWorld->getLevelMonsterLevel(0) : -1;
+    PackedData reply;
+    writeFindServerResponse(reply, answer);
+    float keepAlive = 0.0f;
+    sendProtocolMessage(socket, sender, reply, 0, keepAlive);
+    printName("SS - FindServerResponse", sender);
+}
+
+// ---- Join ----
+
+void Server::sendRefusal(const NetAddress& to, int result)
+{
+    PackedData reply;
+    JoinResponseMessage answer;
+    answer.result = result;
+    writeJoinResponse(reply, answer, nullptr);
+    if (gNetworkSystem)
+        gNetworkSystem->send(socket, to, reply);
+    printName("SS - JoinResponseError", to);
+}
+
+void Server::answerJoin(const NetAddress& sender, PackedData& message)
+{
+    printName("SR - Join", sender);
+    // The protocol word decides how the rest reads.
+    PackedData peek(message);
+    const int word = peek.readInt(32);
+    if (peek.hasFailed())
+        return;
+    if (word != ProtocolWord) {
+        sendRefusal(sender, JoinWrongProtocol);
+        return;
+    }
+    ClientData* client = findClientByAddress(sender);
+    if (!client) {
+        JoinMessage join;
+        if (!readJoin(message, join))
+            return;
+        // The name reaches every client's list and the chat: no line breaks
+        // or other control characters, and a bounded length.
+        if (!isAcceptableJoinName(join.playerName)) {
+            logWarning("Server: a Join with an unusable player name was dropped");
+            return;
+        }
+        int result = JoinAccepted;
+        if (getNumClients() >= getMaxPlayers()) {
+            result = JoinServerFull;
+            if (masterLink)
+                masterLink->onJoinRefusedForRoom();
+        }
+        if (!isLocalSender(sender) && hasPassword() && join.password != serverPassword.getString())
+            result = JoinWrongPassword;
+        if (result != JoinAccepted) {
+            sendRefusal(sender, result);
+            return;
+        }
+        client = new ClientData;
+        client->address = sender;
+        client->timeout = clientTimeout;
+        client->keepAliveTimer = 10.0f;
+        client->state = ClientData::Joined;
+        client->name = makeUniqueName(join.playerName);
+        client->dataRate = join.dataRate;
+        client->lowBandwidth = join.lowBandwidth;
+        client->clientId = randomNext(0);
+        bool placed = false;
+        for (ClientData*& slot : clients)
+            if (!slot) {
+                slot = client;
+                placed = true;
+                break;
+            }
+        if (!placed)
+            clients.push_back(client);
+    }
+    JoinResponseMessage answer;
+    answer.result = JoinAccepted;
+    answer.clientId = client->clientId;
+    PackedData reply;
+    writeJoinResponse(reply, answer, [](PackedData& data) {
+        if (gGame)
+            gGame->writeBaselines(data);
+    });
+    sendToClient(*client, reply);
+    printName("SS - JoinResponse", sender);
+    if (client->dataRate > 0)
+        client->sendTimer = static_cast<float>(reply.getSize()) / static_cast<float>(client->dataRate);
+}
+
+// ---- ReadyToConnect ----
+
+void Server::answerReadyToConnect(ClientData& client)
+{
+    client.deleteBaselines();
+    client.state = ClientData::ReadyToConnect;
+    PackedData reply;
+    writeReadyToConnectResponse(reply, currentWorldSettings(false));
+    sendToClient(client, reply);
+    printName("SS - ReadyToConnectResponse", client.address);
+}
+
+// ---- Connect ----
+
+void Server::dropNewPlayer(ClientData& client, Player* player, Covenant* covenant, bool newCovenant)
+{
+    if (player && gGame && player->getEntityNumber() != -1)
+        gGame->removeEntity(player, true);
+    else
+        delete player;
+    if (newCovenant)
+        deleteCovenant(covenant);
+    client.player = nullptr;
+    client.covenant = nullptr;
+}
+
+void Server::answerConnect(ClientData& client, PackedData& message)
+{
+    if (!gGame)
+        return;
+    if (client.state == ClientData::ConnectAnswered) {
+        if (client.keptMessageId == MessageConnectResponse) {
+            // The same answer under the same piece number, so pieces of the
+            // first sending still fit together with these.
+            if (client.keptFragmentNumber != -1)
+                NetworkSystem::setFragmentNumberToReuse(client.keptFragmentNumber);
+            sendToClient(client, client.keptMessage);
+            printName(formatted("SS - ConnectResponse (%d - %d)", client.keptMessage.getSize(),
+                                client.keptFragmentNumber),
+                      client.address);
+            return;
+        }
+        if (client.player) {
+            sendConnectResponse(client, true);
+            return;
+        }
+    }
+
+    Covenant* covenant = nullptr;
+    bool newCovenant = false;
+    const bool usingCovenants = gGameRules && gGameRules->usingCovenants;
+    const bool shared = gGameRules && gGameRules->playersShareCovenant;
+    const bool loadedTreaties = gGame->storedCovenantPending;
+    if (usingCovenants) {
+        if (shared)
+            covenant = gGame->getPlayerCovenant();
+        if (!covenant && covenantMaker) {
+            covenant = covenantMaker->create();
+            newCovenant = covenant != nullptr;
+            if (covenant) {
+                gGame->addCovenant(covenant);
+                covenant->setDefinition("RacePlayer");
+            }
+        }
+    }
+
+    auto* player = new Player;
+    if (gGame->addEntity(player) == -1) {
+        logWarning("Server: the entity table is full; " + client.name + " waits");
+        delete player;
+        if (newCovenant)
+            deleteCovenant(covenant);
+        return;
+    }
+    client.player = player;
+    client.covenant = covenant;
+    if (covenant) {
+        player->setCovenant(covenant);
+        player->setCovenantIndex(covenant->covenantIndex);
+    }
+    const Position start = gGame->getStartPosition();
+    if (gWorld)
+        gWorld->setEntityLevel(player->getEntityNumber(), start.level, true, true);
+    player->setPosition(start);
+
+    ConnectRecords records(*covenantMaker, newCovenant && !shared ? covenant : nullptr, *player);
+    if (!readConnect(message, records)) {
+        // Without an answer the client would send Connect forever.
+        logWarning("Server: the records of " + client.name + " were refused; the join ends");
+        dropNewPlayer(client, player, covenant, newCovenant);
+        sendDisconnect(client);
+        removeClient(&client);
+        return;
+    }
+    if (newCovenant && !loadedTreaties)
+        gGame->introduceCovenant(covenant);
+    gGame->onPlayerJoined(player);
+    if (gGame->fakeGame)
+        player->setFlag(demonstrationPlayerFlags, true);
+    if (covenant)
+        covenant->recalculateStats();
+    client.sounds.clear();
+    sendConnectResponse(client, false);
+}
+
+void Server::sendConnectResponse(ClientData& client, bool repeated)
+{
+    if (!repeated)
+        for (size_t n = 0; n < handleNames.size(); ++n) {
+            const String& name = handleNames[n];
+            if (name.empty())
+                continue;
+            const bool quoted = name.find(' ') != String::npos;
+            char index[16];
+            std::snprintf(index, sizeof index, "%d", static_cast<int>(n));
+            queueCommand(client, String("hnd ") + index + " " + (quoted ? String("\"" + name + "\"") : name));
+        }
+    ConnectResponseMessage answer;
+    answer.serverFrame = client.serverFrame;
+    answer.levelIndex = client.player ? client.player->getPosition().level : 0;
+    answer.world = currentWorldSettings(true);
+    answer.commands = client.commands;
+    PackedData reply;
+    writeConnectResponse(reply, answer);
+    client.keptMessage = reply;
+    client.keptMessageId = MessageConnectResponse;
+    const bool inPieces = gNetworkSystem && gNetworkSystem->needsFragmenting(client.address, reply);
+    const int fragmentNumber = inPieces ? NetworkSystem::getFragmentNumber() : -1;
+    sendToClient(client, reply);
+    printName(formatted("SS - ConnectResponse (%d)", reply.getSize()), client.address);
+    ++client.serverFrame;
+    client.state = ClientData::ConnectAnswered;
+    client.keptFragmentNumber = fragmentNumber;
+}
+
+// ---- ReadyToPlay ----
+
+void Server::answerReadyToPlay(ClientData& client)
+{
+    if (client.state == ClientData::InGame)
+        return;
+    client.state = ClientData::InGame;
+    client.keptMessage.clear();
+    client.keptMessageId = NoMessageId;
+}
+
+// ---- Relayed join ----
+
+void Server::answerAssistedJoin(const NetAddress& sender, PackedData& message)
+{
+    Array<char> body;
+    if (!readAssistedJoin(message, body))
+        return;
+    NetAddress joining;
+    if (!masterLink || !masterLink->decryptAssistedJoin(body, joining)) {
+        logPrint("Server: a relayed join could not be read");
+        return;
+    }
+    (void)sender;
+    PackedData invite;
+    writeJoinInvite(invite);
+    if (gNetworkSystem)
+        gNetworkSystem->send(socket, joining, invite);
+    printName("SS - JoinInvite", joining);
+}

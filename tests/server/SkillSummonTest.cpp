@@ -1,0 +1,212 @@
+// Summoning and raising the dead: the cap and the replacement of the
+// weakest summons, a summoning that may not replace, caps per equipped
+// item, a random number of summons that are never saved, a corpse that
+// cannot be raised still giving its item, and objects placed toward the
+// enemy.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "core/RandomGenerator.h"
+#include "server/creatures/Inventory.h"
+#include "rules/MonsterType.h"
+#include "server/combat/CombatSystem.h"
+#include "server/entities/ItemGround.h"
+#include "server/game/SpawnSystem.h"
+#include "server/items/Item.h"
+
+#include "OpenFloor.h"
+#include "PlayerTestHelpers.h"
+#include "SkillUseTestWorld.h"
+
+using playertests::countLinesWith;
+
+class SkillSummonTest : public SkillUseTest {
+  protected:
+    void SetUp() override
+    {
+        SkillUseTest::SetUp();
+        setSpawnSystem(&spawns);
+        spawns.loadSettings();
+        ASSERT_TRUE(spawns.isLoaded());
+        ASSERT_TRUE(floor.make(1));
+    }
+    void TearDown() override
+    {
+        SkillUseTest::TearDown();
+        setSpawnSystem(nullptr);
+    }
+    Position at(float dx, float dy) const
+    {
+        return Position(floor.centre.level, Vector2(floor.centre.x + dx, floor.centre.y + dy));
+    }
+    Actor* spawnCutter(const Position& where)
+    {
+        Actor* made = gSpawnSystem->spawnMonsterOfEntry(where, gDatabase->findEntry("MonsterDroneCutter"), 1,
+                                                        MonsterRarityNormal, MonsterRarityNormal);
+        EXPECT_NE(made, nullptr);
+        return made;
+    }
+    // The live summons of the player, after the queued removals ran.
+    std::vector<Actor*> summonsOf(Sentient* owner)
+    {
+        std::vector<Actor*> out;
+        Array<Sentient*> followers;
+        owner->getFollowers(followers);
+        for (Sentient* follower : followers)
+            if (auto* actor = dynamic_cast<Actor*>(follower); actor && actor->isAlive() && !actor->isBeingRemoved())
+                out.push_back(actor);
+        return out;
+    }
+    template <class T> int countNear(const Position& where, float radius)
+    {
+        Array<Entity*> found;
+        game().getEntitiesInRadius(where, radius, false, found);
+        int count = 0;
+        for (Entity* entity : found)
+            count += dynamic_cast<T*>(entity) ? 1 : 0;
+        return count;
+    }
+    SpawnSystem spawns;
+    OpenFloor floor;
+};
+
+TEST_F(SkillSummonTest, AtTheCapTheWeakestGiveWayUnlessTheSkillMayNotReplace)
+{
+    struct Case {
+        const char* skill;
+        int replaced;
+        int summoned;
+    };
+    const Case cases[] = {{"SkillUseTestSummon", 2, 2}, {"SkillUseTestSummonKeep", 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+        ASSERT_NE(give(player, c.skill), nullptr);
+        std::vector<Actor*> old;
+        for (int health : {10, 20, 30}) {
+            Actor* cutter = spawnCutter(at(60.0f, 10.0f * health));
+            ASSERT_NE(cutter, nullptr);
+            cutter->setHealth(health);
+            player->addFollower(cutter, -1);
+            old.push_back(cutter);
+        }
+        ASSERT_EQ(summonsOf(player).size(), 3u);
+        world.connection.clear();
+        player->useSkill(0, 0, Position(), nullptr);
+        EXPECT_EQ(countLinesWith(linesOf(player), "usedSkill 0 0 1"), 1) << "the use counts either way";
+        EXPECT_EQ(player->getStat(StatPower), 95);
+        int gone = 0;
+        for (int i = 0; i < 2; ++i)
+            gone += old[i]->isBeingRemoved() ? 1 : 0;
+        EXPECT_EQ(gone, c.replaced) << "the two weakest";
+        EXPECT_FALSE(old[2]->isBeingRemoved());
+        world.tick();
+        EXPECT_EQ(summonsOf(player).size(), 3u - c.replaced + c.summoned);
+        restart();
+        ASSERT_TRUE(floor.make(1));
+    }
+}
+
+TEST_F(SkillSummonTest, ACapPerItemCountsTheEquippedItemsOfTheType)
+{
+    TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+    Skill* skill = give(player, "SkillUseTestSummonCrew");
+    ASSERT_NE(skill, nullptr);
+    EXPECT_EQ(skill->getMaxSummons(1, player), 0) << "no such item equipped: no cap";
+    for (int slot = 0; slot < 2; ++slot) {
+        Item* bay = playertests::makeItem("SkillUseTestSummonCrewItem");
+        ASSERT_NE(bay, nullptr);
+        player->getInventory()->setItem(InventoryGroupIndexEquipment, slot, bay);
+    }
+    EXPECT_EQ(skill->getMaxSummons(1, player), 6);
+}
+
+TEST_F(SkillSummonTest, BetweenOneAndThreeSummonsThatAreNeverSaved)
+{
+    std::set<int> counts;
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+        Skill* skill = give(player, "SkillUseTestSummonSome");
+        ASSERT_NE(skill, nullptr);
+        setRandomSeed(0, seed);
+        EXPECT_TRUE(skill->summonMonsters(player, nullptr, nullptr));
+        // Not added as followers by this skill's caller: count around it.
+        Array<Entity*> found;
+        game().getEntitiesInRadius(player->getPosition(), 200.0f, false, found);
+        int made = 0;
+        for (Entity* entity : found)
+            if (auto* actor = dynamic_cast<Actor*>(entity); actor && !actor->isBeingRemoved()) {
+                ++made;
+                EXPECT_TRUE(actor->isDontSave());
+                game().removeEntity(actor, true);
+            }
+        EXPECT_GE(made, 1);
+        EXPECT_LE(made, 3);
+        counts.insert(made);
+        game().removeEntity(player, true);
+    }
+    EXPECT_GT(counts.size(), 1u) << "the number is drawn";
+}
+
+TEST_F(SkillSummonTest, AWreckThatCannotBeRaisedStillGivesItsItemAndCounts)
+{
+    TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+    ASSERT_NE(give(player, "SkillUseTestRaise"), nullptr);
+    // No archetype allows raising it.
+    Actor* wreck = addActor(at(20.0f, 0.0f));
+    gCombatSystem->killEntity(wreck, player, false, nullptr);
+    ASSERT_TRUE(wreck->isCorpse());
+    ASSERT_FALSE(wreck->canBeRaised());
+    const int groundBefore = countNear<ItemGround>(wreck->getPosition(), 100.0f);
+    world.connection.clear();
+    EXPECT_TRUE(player->getSkillList()->getSkill(0)->tryToUse(player, wreck, 2, true, nullptr));
+    EXPECT_EQ(countLinesWith(linesOf(player), "CantBeRaised"), 1);
+    EXPECT_TRUE(wreck->isDead());
+    EXPECT_EQ(countNear<ItemGround>(wreck->getPosition(), 100.0f), groundBefore + 1);
+    EXPECT_EQ(player->getStat(StatPower), 95);
+}
+
+TEST_F(SkillSummonTest, AnObjectGoesThePartOfTheWayTowardTheEnemy)
+{
+    TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+    Skill* skill = give(player, "SkillUseTestWall");
+    ASSERT_NE(skill, nullptr);
+    skilltests::SteeredActor* enemy = addActor(at(200.0f, 0.0f));
+    const auto countAround = [this](const Position& where) {
+        Array<Entity*> found;
+        game().getEntitiesInRadius(where, 40.0f, false, found);
+        return static_cast<int>(found.size());
+    };
+    const int halfwayBefore = countAround(at(100.0f, 0.0f));
+    const int besideBefore = countAround(at(0.0f, 0.0f));
+    skill->spawnObject(player, enemy);
+    EXPECT_EQ(countAround(at(100.0f, 0.0f)), halfwayBefore + 1) << "halfway";
+    EXPECT_EQ(countAround(at(0.0f, 0.0f)), besideBefore) << "not at the user";
+}
+
+TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
+{
+    const int level = floor.centre.level;
+    GameLevelData& data = game().levelData[level];
+    data.initBlockSets();
+    for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
+        data.markBlockSpawned(block, game().gameTime);
+    // Whatever the generated level placed goes first.
+    for (int i = 0; i < MaxGameEntities; ++i)
+        if (auto* actor = dynamic_cast<Actor*>(game().getEntity(i)); actor && actor->getPosition().level == level)
+            game().removeEntity(actor, true);
+    ASSERT_TRUE(game().isLevelClearOfMonsters(level));
+
+    TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+    Skill* skill = give(player, "SkillUseTestSummonSome");
+    ASSERT_NE(skill, nullptr);
+    ASSERT_TRUE(skill->summonMonsters(player, nullptr, nullptr));
+    EXPECT_TRUE(game().isLevelClearOfMonsters(level)) << "the player and its summons stand on a cleared level";
+
+    Actor* monster = spawnCutter(at(80.0f, 0.0f));
+    ASSERT_NE(monster, nullptr);
+    EXPECT_FALSE(game().isLevelClearOfMonsters(level));
+    monster->setHealth(0);
+    EXPECT_TRUE(game().isLevelClearOfMonsters(level));
+}
