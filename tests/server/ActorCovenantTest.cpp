@@ -157,6 +157,37 @@ TEST_F(ActorCovenantTest, BeforeTheWorldsCovenantActivityOnlyTheBaseTurnRuns)
     EXPECT_TRUE(covenant->militaryStarbasePlanetChosen);
 }
 
+TEST_F(ActorCovenantTest, TheWorldStartsThePlanningWhenAPlayerLeavesTheTownOrTreatsWithItsCovenant)
+{
+    ScopedValue<bool> town(gGameRules->townIsFirstLevel, true);
+    auto* neighbour = new SteppingCovenant;
+    game().addCovenant(neighbour);
+    const int own = covenant->covenantIndex;
+    const int players_ = players->covenantIndex;
+    const int other = neighbour->covenantIndex;
+    struct Case {
+        const char* what;
+        int playerLevel;
+        int treatyA, treatyB;
+        bool plans;
+    };
+    const Case cases[] = {
+        {"a player in the town", 0, -1, -1, false},
+        {"a treaty between two computer-run covenants", 0, own, other, false},
+        {"a player beyond the town", 1, -1, -1, true},
+        {"a treaty with the players' covenant", 0, own, players_, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game().covenantActivity = false;
+        player->setPosition(Position(c.playerLevel, Vector2(100.0f, 100.0f)));
+        if (c.treatyA >= 0)
+            game().setTreaty(c.treatyA, c.treatyB, CovenantTreatyWar, true, nullptr);
+        game().update(0.1f);
+        EXPECT_EQ(game().covenantActivity, c.plans);
+    }
+}
+
 TEST_F(ActorCovenantTest, ADestroyedCovenantOnlyEndsItsRaid)
 {
     covenant->destroyed = true;

@@ -127,6 +127,9 @@ void Game::reset()
     winBonusFlagA = false;
     winBonusFlagB = false;
     playerDiplomacyUsed = false;
+    // Without a town level to start in, the covenants plan from the start
+    // (a loaded world too).
+    covenantActivity = gGameRules && !gGameRules->townIsFirstLevel;
     loseKind = 0;
     savedStrings.clear();
     persistentGalaxyName.clear();

@@ -145,6 +145,8 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
         return;
     if (!playerDiplomacyUsed && isPlayerCovenant(first))
         playerDiplomacyUsed = true;
+    if (isPlayerCovenant(first) || isPlayerCovenant(second))
+        covenantActivity = true;
     const int oldAB = first->getTreaty(second);
     const int oldBA = second->getTreaty(first);
     // A war between a raider and its target is the raid.

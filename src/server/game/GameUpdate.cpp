@@ -134,6 +134,9 @@ void Game::update(float dt)
         const int level = player->getPosition().level;
         if (!begun && level != -1 && level != 0)
             begun = true;
+        // Computer-run covenants plan once a player has left the first level.
+        if (level != -1 && level != 0)
+            covenantActivity = true;
         if (level >= 0 && level < static_cast<int>(levelData.size()))
             levelData[level].lastSpawnTime = gameTime;
     }
