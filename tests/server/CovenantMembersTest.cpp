@@ -504,6 +504,90 @@ TEST_F(CovenantMembersTest, CrewStatisticsAreRecomputedForAllButTheOneExcepted)
     EXPECT_EQ(crew[1]->getMaxHealth(), crewHealth);
 }
 
+TEST_F(CovenantMembersTest, RelicsAddTheirFlatBonusOnlyInTheFlatPhases)
+{
+    auto relic = [](int strength, bool broken, ItemType type = ItemTypeRelic) {
+        auto* item = new ItemBase;
+        item->itemType = type;
+        item->statChanges.set(StatStrength, strength);
+        item->setBrokenFlag(broken);
+        return item;
+    };
+    auto& house = *static_cast<Inventory*>(own->inventory);
+    house.setItem(InventoryGroupIndexHouse, 4, relic(3, false), false, true);
+    house.setItem(InventoryGroupIndexHouse, 7, relic(5, false), false, true);
+    house.setItem(InventoryGroupIndexHouse, 5, relic(100, true), false, true);
+    house.setItem(InventoryGroupIndexHouse, 6, relic(1000, false, ItemTypeGuard), false, true);
+    house.setItem(InventoryGroupIndexHouse, 0, relic(10000, false), false, true);
+    struct Case {
+        const char* name;
+        int stat;
+        int mode;
+        int added;
+    } cases[] = {
+        {"attributes", StatStrength, StatCalcAttributes, 8},
+        {"base", StatStrength, StatCalcBase, 8},
+        {"percentages", StatStrength, StatCalcPercentages, 0},
+        {"final", StatStrength, StatCalcFinal, 0},
+        {"a statistic no relic changes", StatArmor, StatCalcBase, 0},
+    };
+    for (const Case& c : cases) {
+        int total = 7;
+        own->addRelicStatBonus(c.stat, total, c.mode);
+        EXPECT_EQ(total, 7 + c.added) << c.name;
+    }
+}
+
+TEST_F(CovenantMembersTest, AHouseRelicRaisesTheCrewButNotOtherCreatures)
+{
+    MonsterType* type = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(type, nullptr);
+    auto spawn = [&](bool recruit) {
+        auto* creature = new Actor;
+        creature->setMonsterType(type, 1, false);
+        creature->setPosition(own->position);
+        EXPECT_NE(game().addEntity(creature), -1);
+        if (recruit)
+            own->addRecruit(creature);
+        else
+            creature->setCovenantIndex(own->covenantIndex);
+        return creature;
+    };
+    Actor* recruit = spawn(true);
+    Actor* bystander = spawn(false);
+    ASSERT_EQ(own->findRecruitPlace(recruit), 0);
+    ASSERT_EQ(bystander->getCovenant(), own);
+    Player* player = world.addPlayer(Position(1, Vector2(100, 100)));
+    ASSERT_NE(player, nullptr);
+    player->setCovenantIndex(own->covenantIndex);
+    ASSERT_EQ(player->getCovenant(), own);
+    Actor* hero = spawn(false);
+    own->hero = hero;
+    // The player's own house slots stand in for the covenant's here.
+    Inventory& carried = *player->getInventory();
+    carried.setInventorySize(InventoryGroupIndexHouse, Covenant::GuardCount + Covenant::RelicCount);
+    ScopedValue<InventoryBase*> house(own->inventory, &carried);
+
+    const std::vector<Actor*> creatures{recruit, bystander, hero};
+    std::vector<int> before;
+    for (Actor* creature : creatures)
+        before.push_back(creature->getStat(StatStrength));
+
+    auto* relic = new ItemBase;
+    relic->itemType = ItemTypeRelic;
+    relic->statChanges.set(StatStrength, 6);
+    carried.setItem(InventoryGroupIndexHouse, 4, relic, false, false);
+    player->inventoryChanged();
+    const int gained[] = {6, 0, 6};
+    for (size_t i = 0; i < creatures.size(); ++i)
+        EXPECT_EQ(creatures[i]->getStat(StatStrength), before[i] + gained[i]) << "creature " << i;
+
+    delete carried.removeItem(InventoryGroupIndexHouse, 4);
+    player->inventoryChanged();
+    for (size_t i = 0; i < creatures.size(); ++i)
+        EXPECT_EQ(creatures[i]->getStat(StatStrength), before[i]) << "creature " << i << " after removal";
+}
+
 TEST_F(CovenantMembersTest, TreatiesBetweenOthersAreWrittenAsAnEmptyList)
 {
     PackedData written;

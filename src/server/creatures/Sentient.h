@@ -545,6 +545,9 @@ class Sentient : public Entity {
   private:
     // The equipped and shelved items that count, gathered per recalculation.
     Array<const ItemBase*> recalcItems;
+    // The covenant whose relics count for this recalculation: set only
+    // while this sentient is its crew.
+    const Covenant* recalcCrewCovenant = nullptr;
     void recalculatePhase(int phase, bool refill);
     void recalculateStat(int stat, int phase);
     void setBaseValues(bool refill);

@@ -177,6 +177,11 @@ void Sentient::recalculateStats(bool refill)
                 recalcItems.push_back(item);
         }
     }
+    // Decided once here rather than per statistic.
+    recalcCrewCovenant = nullptr;
+    if (const Covenant* covenant = getCovenant())
+        if (covenant->findRecruitPlace(this) >= 0 || covenant->getNonRecruitHero() == this)
+            recalcCrewCovenant = covenant;
     for (int phase = StatCalcAttributes; phase <= StatCalcFinal; ++phase)
         recalculatePhase(phase, refill);
     if (isFragileMode())
@@ -219,6 +224,7 @@ void Sentient::recalculateStats(bool refill)
     if (flags & entityFlagMovementBoost)
         setStat(StatMovement, getStat(StatMovement) * 10);
     setStat(StatItemDps, floorOf(getItemDps() * 100.0f + 0.5f));
+    recalcCrewCovenant = nullptr;
     if (Covenant* covenant = getCovenant())
         covenant->recalculateStats();
 }
@@ -269,6 +275,8 @@ void Sentient::recalculateStat(int s, int phase)
     updateStatSpecific(stat, value, phase);
     for (const ItemBase* item : recalcItems)
         addItemStat(*item, s, value, phase);
+    if (recalcCrewCovenant)
+        recalcCrewCovenant->addRelicStatBonus(s, value, phase);
     // A removed effect waits in the list for the next update but adds
     // nothing any more.
     for (const StatusEffect* effect : statusEffects)

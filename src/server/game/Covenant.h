@@ -194,6 +194,9 @@ class Covenant : public CovenantBase {
     // -1 when no guard stands.
     int getMostValuableGuardSlot() const;
     int getRelicSlotToFill() const;
+    // The unbroken relics of slots 4..7 add their flat bonus to a crew
+    // member's statistic in the phases where items add theirs.
+    void addRelicStatBonus(int stat, int& total, int mode) const;
     int getGuardAndRelicValue(bool guardsOnly) const;
     // The leader's first carried guard item (bags 2 to 5); group 37, slot -1
     // when none.

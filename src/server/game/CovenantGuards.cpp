@@ -152,6 +152,17 @@ int Covenant::getMostValuableGuardSlot() const
     return best;
 }
 
+void Covenant::addRelicStatBonus(int stat, int& total, int mode) const
+{
+    if (mode != StatCalcAttributes && mode != StatCalcBase)
+        return;
+    for (int slot = GuardCount; slot < GuardCount + RelicCount; ++slot) {
+        const ItemBase* item = getHouseItem(slot);
+        if (item && item->itemType == ItemTypeRelic && !item->isBroken())
+            total += item->getStatChange(stat);
+    }
+}
+
 int Covenant::getRelicSlotToFill() const
 {
     int cheapest = -1;

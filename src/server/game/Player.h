@@ -431,6 +431,8 @@ class Player : public Sentient {
     BitArray playerFlags;
     Position pendingWarpPosition;
     bool warpPending = false;
+    // A house item came or went since the last inventory notice.
+    bool houseChanged = false;
     SpreeTracker sprees[4]; // killing/courage, specific, object, massacre
     int lowestHealth = 0;
     bool moving = false;

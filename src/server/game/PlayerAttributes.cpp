@@ -289,6 +289,7 @@ void Player::onItemPlaced(int group, int slot, ItemBase* item, bool install)
         return;
     Covenant* own = getCovenant();
     if (group == InventoryGroupIndexHouse && own) {
+        houseChanged = true;
         if (item->itemType == ItemTypeGuard && !item->isBroken())
             own->spawnGuard(item, slot);
         else if (item->itemType == ItemTypeRelic)
@@ -314,6 +315,7 @@ void Player::onItemRemoved(int group, int slot, ItemBase* item)
     if (!item || group != InventoryGroupIndexHouse || !own)
         return;
     // Quest items the player loses are the quests issue's business.
+    houseChanged = true;
     if (item->itemType == ItemTypeGuard && !item->isBroken())
         own->removeGuard(slot);
     else if (item->itemType == ItemTypeRelic)
@@ -406,6 +408,11 @@ void Player::inventoryChanged()
     updateItemSetEffects();
     applyEquipmentEffects();
     recalculateStats(false);
+    // The relics count for the crew once the move is complete.
+    Covenant* own = getCovenant();
+    if (houseChanged && own)
+        own->recalculateCrewStats(nullptr);
+    houseChanged = false;
 }
 
 // ---- Skills ----
