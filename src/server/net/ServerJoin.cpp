@@ -382,8 +382,11 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     gGame->onPlayerJoined(player);
     if (gGame->fakeGame)
         player->setFlag(demonstrationPlayerFlags, true);
-    if (covenant)
+    if (covenant) {
         covenant->recalculateStats();
+        // The joined covenant's relics reach its crew.
+        covenant->recalculateCrewStats(nullptr);
+    }
     client.sounds.clear();
     sendConnectResponse(client, false);
 }
