@@ -357,7 +357,8 @@ RaceBase
     FriendNaturalHateMult                        0.5
     EnemyNaturalHateMult                         1.5
     NaturalHateMult                              1
-    SellPercent                                  25
+    // What it gets for an item, as a multiple of what a vendor pays.
+    SellPercent                                  1
     TradeAdvantage                               10
     CrystalsPercentNeededForTradeRoute           20
     SharedAdventureXp                            500
@@ -411,19 +412,20 @@ RaceBase
     QuestJealousyFriend                          0.5
     QuestJealousyEnemy                           2
     MinQuestAtAllTimes                           2
-    // Contact, ships, diplomacy and services.
+    // Contact, ships, diplomacy and services. Ship and station chances are
+    // fractions: 0.3 fires about three times in ten.
     ContactValueBase                             50
     ContactValuePerLevel                         10
     ContactValueNumCovenantAlreadyKnowMult       0.75
     JumpGateActivateValueMult                    1
     JumpGateActivateValueNumCovenantAlreadyHaveMult 0.8
-    ShipChanceFreighterFood                      30
-    ShipChanceFreighterMinerals                  30
-    ShipChanceFreighterQuestGood                 10
-    ShipChanceCruiseLiner                        20
-    ShipChanceDiplomat                           10
-    ChanceCruiseToOwnCovenant                    50
-    ChanceQuestGoodFreighterToOwnCovenant        50
+    ShipChanceFreighterFood                      0.3
+    ShipChanceFreighterMinerals                  0.3
+    ShipChanceFreighterQuestGood                 0.1
+    ShipChanceCruiseLiner                        0.2
+    ShipChanceDiplomat                           0.1
+    ChanceCruiseToOwnCovenant                    0.5
+    ChanceQuestGoodFreighterToOwnCovenant        0.5
     AnnounceGoodItemFinds                        1
     PlanetGuardPowerMult                         1
     JumpGateInQuestAreaPriceMult                 1.5
@@ -462,7 +464,7 @@ RaceBase
     StarbaseCostNonMilitaryPerLevel              250
     StarbaseCostMilitaryBase                     3000
     StarbaseCostMilitaryPerLevel                 400
-    StarbaseGateChance                           10
+    StarbaseGateChance                           0.1
     VendorGoodsChance                            0.2
     RepairCostMult                               1
     BoardingDefenseBonus                         0
@@ -537,11 +539,52 @@ RacePlayer
 RaceMeravin
 {
     Base                                         RaceBase
+    // Research lines. Traders: fast engines and the power and computers to run them.
+    ResearchTechName                             BaseWeaponBeam
+    ResearchTechName                             BaseWeaponBallistics
+    ResearchTechName                             BaseWeaponMissile
+    ResearchTechName                             BaseEngine
+    ResearchTechName                             BasePowerPlant
+    ResearchTechName                             BaseArmor
+    ResearchTechName                             BaseShield
+    ResearchTechName                             BaseComputer
+    ResearchTechName                             BaseStructure
+    ResearchTechName                             BaseJammer
+    ResearchTechPriorityMult                     0.7
+    ResearchTechPriorityMult                     0.7
+    ResearchTechPriorityMult                     0.7
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     0.9
+    ResearchTechPriorityMult                     1.2
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     0.9
+    ResearchTechPriorityMult                     1
     Name                                         "$$RaceMeravinName$$"
     ShortName                                    "$$RaceMeravinShortName$$"
     Desc                                         "$$RaceMeravinDesc$$"
     FactionName                                  FactionMeravin
+    // What its first crew are given, each from that base's spawn list.
+    BaseStartItem                                BaseWeaponDagger
+    BaseStartItem                                BaseArmorCloth
+    BaseStartItem                                BasePotionHealth
     Color                                        Gold
+    // Fleet: warships weakest first, civilian ships, crew and stations.
+    MonsterType                                  ShipMeravinWar1
+    MonsterType                                  ShipMeravinWar2
+    MonsterType                                  ShipMeravinWar3
+    MonsterType                                  ShipMeravinWar4
+    ShipFreighter                                ShipMeravinFreighter
+    ShipCruise                                   ShipMeravinCruise
+    ShipColony                                   ShipMeravinColony
+    ShipDiplomat                                 ShipMeravinDiplomat
+    Crew                                         Crew1
+    StarbaseFood                                 StationMeravinFood
+    StarbaseMinerals                             StationMeravinMinerals
+    StarbaseTech                                 StationMeravinTech
+    StarbaseMoney                                StationMeravinMoney
+    StarbaseMilitary                             StationMeravinMilitary1
+    StarbaseMilitary                             StationMeravinMilitary2
     // Personality
     NumTraits                                    3
     Trait                                        TraitShrewdHagglers
@@ -567,8 +610,8 @@ RaceMeravin
     RelationChangeMaxTradeWithEnemy              0
     StartMoneyDropsBase                          20
     VendorGoodsChance                            0.4
-    ShipChanceFreighterFood                      40
-    ShipChanceFreighterMinerals                  40
+    ShipChanceFreighterFood                      0.4
+    ShipChanceFreighterMinerals                  0.4
     CanOrderBomb                                 0
     RepairCostMult                               0.9
     // What it says. Keys ending in a mood word answer only in that mood.
@@ -603,11 +646,51 @@ RaceMeravin
 RaceHraskeld
 {
     Base                                         RaceBase
+    // Research lines. Warriors: every weapon family and thick hulls first.
+    ResearchTechName                             BaseWeaponBeam
+    ResearchTechName                             BaseWeaponBallistics
+    ResearchTechName                             BaseWeaponMissile
+    ResearchTechName                             BaseEngine
+    ResearchTechName                             BasePowerPlant
+    ResearchTechName                             BaseArmor
+    ResearchTechName                             BaseShield
+    ResearchTechName                             BaseComputer
+    ResearchTechName                             BaseStructure
+    ResearchTechName                             BaseJammer
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     1.2
+    ResearchTechPriorityMult                     0.5
     Name                                         "$$RaceHraskeldName$$"
     ShortName                                    "$$RaceHraskeldShortName$$"
     Desc                                         "$$RaceHraskeldDesc$$"
     FactionName                                  FactionHraskeld
+    BaseStartItem                                BaseWeaponAxe
+    BaseStartItem                                BaseArmorMail
+    BaseStartItem                                BaseShield
     Color                                        Crimson
+    // Fleet: warships weakest first, civilian ships, crew and stations.
+    MonsterType                                  ShipHraskeldWar1
+    MonsterType                                  ShipHraskeldWar2
+    MonsterType                                  ShipHraskeldWar3
+    MonsterType                                  ShipHraskeldWar4
+    ShipFreighter                                ShipHraskeldFreighter
+    ShipCruise                                   ShipHraskeldCruise
+    ShipColony                                   ShipHraskeldColony
+    ShipDiplomat                                 ShipHraskeldDiplomat
+    Crew                                         Crew2
+    StarbaseFood                                 StationHraskeldFood
+    StarbaseMinerals                             StationHraskeldMinerals
+    StarbaseTech                                 StationHraskeldTech
+    StarbaseMoney                                StationHraskeldMoney
+    StarbaseMilitary                             StationHraskeldMilitary1
+    StarbaseMilitary                             StationHraskeldMilitary2
     // Personality
     NumTraits                                    3
     Trait                                        TraitBloodSworn
@@ -680,11 +763,51 @@ RaceHraskeld
 RaceOphiran
 {
     Base                                         RaceBase
+    // Research lines. Spies: jammers and computers before guns.
+    ResearchTechName                             BaseWeaponBeam
+    ResearchTechName                             BaseWeaponBallistics
+    ResearchTechName                             BaseWeaponMissile
+    ResearchTechName                             BaseEngine
+    ResearchTechName                             BasePowerPlant
+    ResearchTechName                             BaseArmor
+    ResearchTechName                             BaseShield
+    ResearchTechName                             BaseComputer
+    ResearchTechName                             BaseStructure
+    ResearchTechName                             BaseJammer
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     0.8
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     2.5
     Name                                         "$$RaceOphiranName$$"
     ShortName                                    "$$RaceOphiranShortName$$"
     Desc                                         "$$RaceOphiranDesc$$"
     FactionName                                  FactionOphiran
+    BaseStartItem                                BaseWeaponBow
+    BaseStartItem                                BaseArmorLeather
+    BaseStartItem                                BaseCape
     Color                                        DarkOrchid
+    // Fleet: warships weakest first, civilian ships, crew and stations.
+    MonsterType                                  ShipOphiranWar1
+    MonsterType                                  ShipOphiranWar2
+    MonsterType                                  ShipOphiranWar3
+    MonsterType                                  ShipOphiranWar4
+    ShipFreighter                                ShipOphiranFreighter
+    ShipCruise                                   ShipOphiranCruise
+    ShipColony                                   ShipOphiranColony
+    ShipDiplomat                                 ShipOphiranDiplomat
+    Crew                                         Crew3
+    StarbaseFood                                 StationOphiranFood
+    StarbaseMinerals                             StationOphiranMinerals
+    StarbaseTech                                 StationOphiranTech
+    StarbaseMoney                                StationOphiranMoney
+    StarbaseMilitary                             StationOphiranMilitary1
+    StarbaseMilitary                             StationOphiranMilitary2
     // Personality
     NumTraits                                    3
     Trait                                        TraitWhisperNet
@@ -713,7 +836,7 @@ RaceOphiran
     CanHireSpy                                   1
     CanGamble                                    1
     ReverseEngineeringChance                     25
-    StarbaseGateChance                           25
+    StarbaseGateChance                           0.25
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovOphiranOfferGood$$"
     DiplomacyTextResponseOfferClose              "$$CovOphiranOfferClose$$"
@@ -743,11 +866,51 @@ RaceOphiran
 RaceAltheme
 {
     Base                                         RaceBase
+    // Research lines. Diplomats: shields and armour to outlast a fight they did not want.
+    ResearchTechName                             BaseWeaponBeam
+    ResearchTechName                             BaseWeaponBallistics
+    ResearchTechName                             BaseWeaponMissile
+    ResearchTechName                             BaseEngine
+    ResearchTechName                             BasePowerPlant
+    ResearchTechName                             BaseArmor
+    ResearchTechName                             BaseShield
+    ResearchTechName                             BaseComputer
+    ResearchTechName                             BaseStructure
+    ResearchTechName                             BaseJammer
+    ResearchTechPriorityMult                     1.2
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     1.2
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.5
     Name                                         "$$RaceAlthemeName$$"
     ShortName                                    "$$RaceAlthemeShortName$$"
     Desc                                         "$$RaceAlthemeDesc$$"
     FactionName                                  FactionAltheme
+    BaseStartItem                                BaseWeaponStaff
+    BaseStartItem                                BaseArmorCloth
+    BaseStartItem                                BasePotionMana
     Color                                        CornflowerBlue
+    // Fleet: warships weakest first, civilian ships, crew and stations.
+    MonsterType                                  ShipAlthemeWar1
+    MonsterType                                  ShipAlthemeWar2
+    MonsterType                                  ShipAlthemeWar3
+    MonsterType                                  ShipAlthemeWar4
+    ShipFreighter                                ShipAlthemeFreighter
+    ShipCruise                                   ShipAlthemeCruise
+    ShipColony                                   ShipAlthemeColony
+    ShipDiplomat                                 ShipAlthemeDiplomat
+    Crew                                         Crew4
+    StarbaseFood                                 StationAlthemeFood
+    StarbaseMinerals                             StationAlthemeMinerals
+    StarbaseTech                                 StationAlthemeTech
+    StarbaseMoney                                StationAlthemeMoney
+    StarbaseMilitary                             StationAlthemeMilitary1
+    StarbaseMilitary                             StationAlthemeMilitary2
     // Personality
     NumTraits                                    3
     Trait                                        TraitOathKeepers
@@ -776,7 +939,7 @@ RaceAltheme
     AgreementPeaceMult                           0.75
     AgreementWarMult                             2.5
     RelationChangeDiplomatShip                   4
-    ShipChanceDiplomat                           25
+    ShipChanceDiplomat                           0.25
     NegativeRumorChanceStartY                    5
     SabotageChanceStartY                         2
     LegendChangePlanetDestroyed                  -10
@@ -811,11 +974,51 @@ RaceAltheme
 RaceBrundak
 {
     Base                                         RaceBase
+    // Research lines. Builders: frames and plates; they never bother with jammers.
+    ResearchTechName                             BaseWeaponBeam
+    ResearchTechName                             BaseWeaponBallistics
+    ResearchTechName                             BaseWeaponMissile
+    ResearchTechName                             BaseEngine
+    ResearchTechName                             BasePowerPlant
+    ResearchTechName                             BaseArmor
+    ResearchTechName                             BaseShield
+    ResearchTechName                             BaseComputer
+    ResearchTechName                             BaseStructure
+    ResearchTechName                             BaseJammer
+    ResearchTechPriorityMult                     0.8
+    ResearchTechPriorityMult                     1.2
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.8
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.7
+    ResearchTechPriorityMult                     2.5
+    ResearchTechPriorityMult                     0
     Name                                         "$$RaceBrundakName$$"
     ShortName                                    "$$RaceBrundakShortName$$"
     Desc                                         "$$RaceBrundakDesc$$"
     FactionName                                  FactionBrundak
+    BaseStartItem                                BaseWeaponMace
+    BaseStartItem                                BaseArmorPlate
+    BaseStartItem                                BaseShield
     Color                                        DarkGoldenrod
+    // Fleet: warships weakest first, civilian ships, crew and stations.
+    MonsterType                                  ShipBrundakWar1
+    MonsterType                                  ShipBrundakWar2
+    MonsterType                                  ShipBrundakWar3
+    MonsterType                                  ShipBrundakWar4
+    ShipFreighter                                ShipBrundakFreighter
+    ShipCruise                                   ShipBrundakCruise
+    ShipColony                                   ShipBrundakColony
+    ShipDiplomat                                 ShipBrundakDiplomat
+    Crew                                         Crew5
+    StarbaseFood                                 StationBrundakFood
+    StarbaseMinerals                             StationBrundakMinerals
+    StarbaseTech                                 StationBrundakTech
+    StarbaseMoney                                StationBrundakMoney
+    StarbaseMilitary                             StationBrundakMilitary1
+    StarbaseMilitary                             StationBrundakMilitary2
     // Personality
     NumTraits                                    3
     Trait                                        TraitCoreDelvers
@@ -835,8 +1038,8 @@ RaceBrundak
     LifestoneRegenMult                           1.25
     BoardingDefenseBonus                         20
     BoardingDamageTakenBonus                     -10
-    ShipChanceFreighterMinerals                  50
-    ShipChanceFreighterFood                      15
+    ShipChanceFreighterMinerals                  0.5
+    ShipChanceFreighterFood                      0.15
     PlanetGuardPowerMult                         1.3
     RelationChangeMinNormal                      -0.5
     RelationChangeMaxNormal                      0.5
@@ -874,11 +1077,51 @@ RaceBrundak
 RaceSkarrith
 {
     Base                                         RaceBase
+    // Research lines. A brood that spreads: engines and power to reach new worlds.
+    ResearchTechName                             BaseWeaponBeam
+    ResearchTechName                             BaseWeaponBallistics
+    ResearchTechName                             BaseWeaponMissile
+    ResearchTechName                             BaseEngine
+    ResearchTechName                             BasePowerPlant
+    ResearchTechName                             BaseArmor
+    ResearchTechName                             BaseShield
+    ResearchTechName                             BaseComputer
+    ResearchTechName                             BaseStructure
+    ResearchTechName                             BaseJammer
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     1.2
+    ResearchTechPriorityMult                     2
+    ResearchTechPriorityMult                     1.5
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.8
+    ResearchTechPriorityMult                     0.6
+    ResearchTechPriorityMult                     1
+    ResearchTechPriorityMult                     0.6
     Name                                         "$$RaceSkarrithName$$"
     ShortName                                    "$$RaceSkarrithShortName$$"
     Desc                                         "$$RaceSkarrithDesc$$"
     FactionName                                  FactionSkarrith
+    BaseStartItem                                BaseWeaponSword
+    BaseStartItem                                BaseArmorLeather
+    BaseStartItem                                BaseFood
     Color                                        Chartreuse
+    // Fleet: warships weakest first, civilian ships, crew and stations.
+    MonsterType                                  ShipSkarrithWar1
+    MonsterType                                  ShipSkarrithWar2
+    MonsterType                                  ShipSkarrithWar3
+    MonsterType                                  ShipSkarrithWar4
+    ShipFreighter                                ShipSkarrithFreighter
+    ShipCruise                                   ShipSkarrithCruise
+    ShipColony                                   ShipSkarrithColony
+    ShipDiplomat                                 ShipSkarrithDiplomat
+    Crew                                         Crew6
+    StarbaseFood                                 StationSkarrithFood
+    StarbaseMinerals                             StationSkarrithMinerals
+    StarbaseTech                                 StationSkarrithTech
+    StarbaseMoney                                StationSkarrithMoney
+    StarbaseMilitary                             StationSkarrithMilitary1
+    StarbaseMilitary                             StationSkarrithMilitary2
     // Personality
     NumTraits                                    4
     Trait                                        TraitTeeming
@@ -901,7 +1144,7 @@ RaceSkarrith
     DemandChanceEndY                             15
     StartNumRecruitsPerLevel                     0.75
     MaxNumCivilianShips                          10
-    ShipChanceFreighterFood                      50
+    ShipChanceFreighterFood                      0.5
     CanGamble                                    0
     CanCustomOrder                               0
     CanRecruitMonsters                           1

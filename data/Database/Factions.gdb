@@ -33,6 +33,12 @@ FactionPlayers
     ReputationFactionVoidCreatures  0
 }
 
+// The players' covenant as a whole; its crews fly under FactionPlayers.
+FactionPlayer
+{
+    Base                            FactionPlayers
+}
+
 // The towns' people and the free traders who deal with them.
 FactionTownsfolk
 {

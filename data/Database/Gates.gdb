@@ -21,6 +21,14 @@ ObjectGate
     EffectName                  Effects/element_magic.mdl
 }
 
+// The players' covenant's own gate in town, where its people arrive home.
+ObjectGateCovenant
+{
+    Base                        ObjectGate
+    GateType                    Town
+    DontSave                    1
+}
+
 // The gate a world's town stands by: it takes a player home.
 ObjectTownGate
 {

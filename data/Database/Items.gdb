@@ -1079,6 +1079,638 @@ ComponentLight25
     CanSpawnOnVendor 1
 }
 
+// Ship equipment families the covenants research, one base each; their
+// level variants are spread over the covenant levels.
+// Ballistic ship weapons: slugs and flak, a little slower than beams.
+BaseWeaponBallistics
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Light
+    Weapon                   1
+    MagicRequirement         Weapon
+    MagicRequirement         Durability
+    MinDamageBase            5
+    MaxDamageBase            8
+    MinDamagePerLevel        0.9
+    MaxDamagePerLevel        1.5
+    DurabilityBase           40
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           5
+    CaptainReqPerLevel       1
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           5
+    InstallTimeMax           40
+    InstallStatReductionMult 0.5
+    DamageChanceOnHit        0.04
+    BaseValue                28
+    BaseValuePerLevel        8
+    TightGroupIndex          2
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+WeaponBallistics2
+{
+    Base             BaseWeaponBallistics
+    Name             "Slug Thrower"
+    ItemLevel        1
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBallistics9
+{
+    Base             BaseWeaponBallistics
+    Name             "Flak Battery"
+    ItemLevel        9
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBallistics18
+{
+    Base             BaseWeaponBallistics
+    Name             "Rail Driver"
+    ItemLevel        18
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponBallistics32
+{
+    Base             BaseWeaponBallistics
+    Name             "Mass Hammer"
+    ItemLevel        32
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Missile racks: heavy hits at a slow rate, on medium mounts.
+BaseWeaponMissile
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Medium
+    Weapon                   1
+    MagicRequirement         Weapon
+    MagicRequirement         Durability
+    MinDamageBase            9
+    MaxDamageBase            14
+    MinDamagePerLevel        1.6
+    MaxDamagePerLevel        2.6
+    DurabilityBase           40
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           5
+    CaptainReqPerLevel       1
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           5
+    InstallTimeMax           40
+    InstallStatReductionMult 0.5
+    DamageChanceOnHit        0.04
+    BaseValue                34
+    BaseValuePerLevel        10
+    TightGroupIndex          2
+    MaxStack                 1
+    Speed                    3
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+WeaponMissile4
+{
+    Base             BaseWeaponMissile
+    Name             "Dart Rack"
+    ItemLevel        1
+    MaxStack         1
+    Speed            3
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponMissile14
+{
+    Base             BaseWeaponMissile
+    Name             "Seeker Pod"
+    ItemLevel        14
+    MaxStack         1
+    Speed            3
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponMissile26
+{
+    Base             BaseWeaponMissile
+    Name             "Hunter Salvo"
+    ItemLevel        26
+    MaxStack         1
+    Speed            3
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+WeaponMissile40
+{
+    Base             BaseWeaponMissile
+    Name             "Tempest Launcher"
+    ItemLevel        40
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            3
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Engines.
+BaseEngine
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Heavy
+    MagicRequirement         Component
+    MagicRequirement         Armor
+    MagicRequirement         Durability
+    DefenseBase              3
+    DefensePerLevel          0.8
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                26
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+Engine3
+{
+    Base             BaseEngine
+    Name             "Ion Drive"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Engine11
+{
+    Base             BaseEngine
+    Name             "Plasma Drive"
+    ItemLevel        11
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Engine22
+{
+    Base             BaseEngine
+    Name             "Fold Drive"
+    ItemLevel        22
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Engine36
+{
+    Base             BaseEngine
+    Name             "Wake Drive"
+    ItemLevel        36
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Power plants.
+BasePowerPlant
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Heavy
+    MagicRequirement         Component
+    MagicRequirement         GeneratesPowerLoad
+    MagicRequirement         Durability
+    DefenseBase              2
+    DefensePerLevel          0.5
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                30
+    BaseValuePerLevel        9
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+PowerPlant5
+{
+    Base             BasePowerPlant
+    Name             "Fission Core"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+PowerPlant15
+{
+    Base             BasePowerPlant
+    Name             "Fusion Core"
+    ItemLevel        15
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+PowerPlant28
+{
+    Base             BasePowerPlant
+    Name             "Singularity Core"
+    ItemLevel        28
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+PowerPlant44
+{
+    Base             BasePowerPlant
+    Name             "Zero-Point Core"
+    ItemLevel        44
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Ship armour plating, on medium mounts.
+BaseArmor
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Medium
+    MagicRequirement         Component
+    MagicRequirement         Armor
+    MagicRequirement         Durability
+    ArmorBase                8
+    ArmorPerLevel            2
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                24
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+Armor2
+{
+    Base             BaseArmor
+    Name             "Riveted Plates"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Armor10
+{
+    Base             BaseArmor
+    Name             "Ceramic Plates"
+    ItemLevel        10
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Armor20
+{
+    Base             BaseArmor
+    Name             "Lattice Plates"
+    ItemLevel        20
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Armor34
+{
+    Base             BaseArmor
+    Name             "Nullsteel Plates"
+    ItemLevel        34
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Ship computers.
+BaseComputer
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Light
+    MagicRequirement         Component
+    MagicRequirement         GeneratesPowerLoad
+    MagicRequirement         Durability
+    DefenseBase              3
+    DefensePerLevel          0.7
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                27
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+Computer6
+{
+    Base             BaseComputer
+    Name             "Logic Board"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Computer16
+{
+    Base             BaseComputer
+    Name             "Tactical Core"
+    ItemLevel        16
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Computer30
+{
+    Base             BaseComputer
+    Name             "Cognition Matrix"
+    ItemLevel        30
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Computer46
+{
+    Base             BaseComputer
+    Name             "Oracle Array"
+    ItemLevel        46
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Hull structure.
+BaseStructure
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Heavy
+    MagicRequirement         Component
+    MagicRequirement         Armor
+    MagicRequirement         Durability
+    ArmorBase                10
+    ArmorPerLevel            2.5
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                25
+    BaseValuePerLevel        8
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+Structure3
+{
+    Base             BaseStructure
+    Name             "Spar Frame"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Structure13
+{
+    Base             BaseStructure
+    Name             "Truss Frame"
+    ItemLevel        13
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Structure24
+{
+    Base             BaseStructure
+    Name             "Keel Frame"
+    ItemLevel        24
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Structure38
+{
+    Base             BaseStructure
+    Name             "Monocoque Frame"
+    ItemLevel        38
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+// Sensor jammers.
+BaseJammer
+{
+    Type                     Item
+    BaseOnly                 1
+    SpawnChance              0.5
+    CanBeUsedForTech         1
+    ItemType                 Light
+    MagicRequirement         Component
+    MagicRequirement         Shields
+    MagicRequirement         Durability
+    DefenseBase              4
+    DefensePerLevel          1
+    DurabilityBase           50
+    DurabilityPerLevel       2
+    RandomHalfSpread         0.1
+    CaptainReqBase           4
+    CaptainReqPerLevel       0.8
+    LevelRequirement         1
+    LevelRequirementDiff     -2
+    InstallTimeMin           10
+    InstallTimeMax           60
+    InstallStatReductionMult 1
+    BaseValue                29
+    BaseValuePerLevel        9
+    TightGroupIndex          6
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         1
+}
+
+Jammer7
+{
+    Base             BaseJammer
+    Name             "Static Veil"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Jammer19
+{
+    Base             BaseJammer
+    Name             "Ghost Emitter"
+    ItemLevel        19
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Jammer33
+{
+    Base             BaseJammer
+    Name             "Mirage Field"
+    ItemLevel        33
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+Jammer48
+{
+    Base             BaseJammer
+    Name             "Blackout Shroud"
+    ItemLevel        48
+    // The top of its family: it keeps dropping up to the highest levels.
+    AvailableAtMaxLevel  1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
 // Bags: Size is the number of slots.
 BaseBag
 {
@@ -2052,4 +2684,152 @@ FlaskEmpty
     ModifiersAllowed  0
     SpawnChance       0
     CanSpawnOnVendor  0
+}
+
+// ---- Relics: kept in a covenant's house and shown on its pedestals ----
+// A relic's magic modifiers give their bonus to the covenant's crew. A new
+// covenant draws its first relics from these three bases; they seldom turn
+// up anywhere else.
+Relic1
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Relic
+    SpawnChance       0.05
+    BaseValue         300
+    BaseValuePerLevel 30
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  1
+    CanSpawnOnVendor  0
+}
+
+RelicIdol1
+{
+    Base             Relic1
+    Name             "Cracked Star Idol"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+RelicIdol25
+{
+    Base             Relic1
+    Name             "Etched Void Idol"
+    ItemLevel        25
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+RelicIdol50
+{
+    Base                Relic1
+    Name                "Radiant Void Idol"
+    ItemLevel           50
+    AvailableAtMaxLevel 1
+    MaxStack            1
+    Speed               0
+    ModifiersAllowed    1
+    CanSpawnOnVendor    0
+}
+
+Relic2
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Relic
+    SpawnChance       0.03
+    BaseValue         500
+    BaseValuePerLevel 45
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  1
+    CanSpawnOnVendor  0
+}
+
+RelicCompass1
+{
+    Base             Relic2
+    Name             "Drift Compass"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+RelicCompass25
+{
+    Base             Relic2
+    Name             "Navigator's Astrolabe"
+    ItemLevel        25
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+RelicCompass50
+{
+    Base                Relic2
+    Name                "Pathfinder Orrery"
+    ItemLevel           50
+    AvailableAtMaxLevel 1
+    MaxStack            1
+    Speed               0
+    ModifiersAllowed    1
+    CanSpawnOnVendor    0
+}
+
+Relic3
+{
+    Type              Item
+    BaseOnly          1
+    ItemType          Relic
+    SpawnChance       0.02
+    BaseValue         800
+    BaseValuePerLevel 70
+    MaxStack          1
+    Speed             0
+    ModifiersAllowed  1
+    CanSpawnOnVendor  0
+}
+
+RelicSeal1
+{
+    Base             Relic3
+    Name             "Founder's Seal"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+RelicSeal25
+{
+    Base             Relic3
+    Name             "Founder's Crowned Seal"
+    ItemLevel        25
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+RelicSeal50
+{
+    Base                Relic3
+    Name                "Founder's Eternal Seal"
+    ItemLevel           50
+    AvailableAtMaxLevel 1
+    MaxStack            1
+    Speed               0
+    ModifiersAllowed    1
+    CanSpawnOnVendor    0
 }

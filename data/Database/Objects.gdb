@@ -82,6 +82,20 @@ ObjectLifestone
     DontSave                    1
 }
 
+// The players' covenant keeps its charts and logs on this shelf in town.
+ObjectBookshelf
+{
+    Type                        Object
+    ModelName                   Crate/crate.mdl
+    Scale                       0.8
+    Radius                      16
+    Solid                       1
+    SolidType                   Normal
+    TakeNoDamage                1
+    HoldPosition                1
+    DontSave                    1
+}
+
 // ---- Hazardous props and what they leave (hazards in Hazards.gdb) ----
 
 // Burning fuel on the floor. It blocks liquids, so patches never stack, but

@@ -111,9 +111,17 @@ void bindNetSteps()
     });
 
     FrameHooks& hooks = frameHooks();
-    hooks.serverReceive = [](uint32_t elapsedMs, bool) {
+    hooks.serverReceive = [](uint32_t elapsedMs, bool localGamePaused) {
         if (gServer)
-            gServer->receive(static_cast<float>(elapsedMs) / 1000.0f);
+            gServer->receive(static_cast<float>(elapsedMs), localGamePaused);
+    };
+    hooks.serverUpdate = [](float dt) {
+        if (gServer)
+            gServer->update(dt);
+    };
+    hooks.serverSend = [] {
+        if (gServer)
+            gServer->sendOutgoing();
     };
     hooks.clientUpdate = [] {
         if (!gClient) {
@@ -122,7 +130,10 @@ void bindNetSteps()
             return;
         }
         gClient->receive();
-        gClient->updateConnection(static_cast<float>(gFrameClock.elapsed) / 1000.0f);
+    };
+    hooks.clientSend = [](float dt) {
+        if (gClient)
+            gClient->update(dt);
     };
     hooks.multiplayerServerRunning = [] {
         return gServer && gServer->isMultiplayer() && gServer->isGameRunning();

@@ -47,23 +47,58 @@ bool ClientHooks::isMasterServer(const NetAddress& address)
 
 // ---- Client ----
 
-Client::Client() : fragment(std::make_unique<Fragment>()) {}
+Client* Client::commandTarget = nullptr;
+
+// Lines for the server reach the newest client.
+Client::Client() : fragment(std::make_unique<Fragment>())
+{
+    gServerCommandSink = this;
+}
 
 Client::~Client()
 {
+    if (gServerCommandSink == this)
+        gServerCommandSink = nullptr;
+    if (commandTarget == this)
+        commandTarget = nullptr;
     if (gNetworkSystem && socket.open)
         gNetworkSystem->closeSocket(socket, true);
 }
 
 void Client::registerCommands()
 {
-    receiveDataRate.setup("n_clientRecvDataRate", "10000");
+    receiveDataRate.setup("n_clientRecvDataRate", "6000");
     lowBandwidth.setup("n_clientLowBandwidth", "0");
+    sendFrameRate.setup("n_clientSendFrameRate", "20");
+    // Their first values travel in Join; only later changes are sent.
+    receiveDataRate.clearChanged();
+    lowBandwidth.clearChanged();
     password.setup("ClientPassword", "");
     // A password never reaches a log, the console or a configuration echo.
     password.setSecret(true);
     networkMessage.setup("NetworkMessage", "");
     parsedCharacterLevel.setup("ParsedCharacterLevel", "0");
+    registerHandleCommand();
+}
+
+void Client::registerHandleCommand()
+{
+    commandTarget = this;
+    if (!gCommandSystem || gCommandSystem->findCommand("hnd"))
+        return;
+    // Only the server sends it: hidden, and runnable only as a server line.
+    gCommandSystem->registerCommand(
+        "hnd",
+        [](const CommandArgs& args) {
+            if (commandTarget)
+                commandTarget->setHandle(args[0].toInt(), args[1]);
+        },
+        "is", "index name", "Names a shared handle", true, CommandFromServer);
+}
+
+void Client::setGameLink(ClientGameLink* value)
+{
+    gameLink = value ? value : &standInGameLink;
 }
 
 void Client::setHooks(ClientHooks* value)

@@ -10,18 +10,27 @@
 // pieces, only the master server id 19, and the server list takes bounded,
 // control-free names. Settings that name no world the client can make are
 // refused rather than used.
+//
+// Once in the game the client sends a frame message per send interval (its
+// input record and every command line the server has not acknowledged) and
+// takes in the server's snapshots: each server line runs once, and only as
+// a line from the server (the commands registered as ones it may send).
 #include <cstdint>
 #include <memory>
 
+#include "assets/Resource.h"
 #include "client/ClientHooks.h"
+#include "core/CommandSystem.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
+#include "core/Position.h"
 #include "core/String.h"
 #include "core/UserVarSystem.h"
 #include "net/Fragment.h"
 #include "net/NetAddress.h"
 #include "net/NetSocket.h"
 #include "net/ProtocolBaselines.h"
+#include "net/ProtocolEnvelopes.h"
 #include "net/ProtocolMessages.h"
 
 struct AvailableServer {
@@ -31,7 +40,73 @@ struct AvailableServer {
     int listingId = -1;
 };
 
-class Client : public BaselineStore {
+// One entry of the shared handle table: the server names a resource once
+// ("hnd"), then snapshots and records refer to it by number.
+struct ClientHandleMap {
+    String name;
+    ResourceHandle handle;
+};
+
+// The running game as the client's frames reach it: the client game object,
+// the local player and its covenant, the effects, graphics and sounds. It is
+// also the reader of a snapshot's records; what it reads it keeps aside
+// until applySnapshot.
+//
+// Stand-in: the client game object, the entity mirrors and the local player
+// are later issues. This base has no player, updates nothing, plays nothing
+// and refuses a snapshot's records, which it cannot read; each of those
+// issues replaces its part.
+class ClientGameLink : public SnapshotRecordReader {
+  public:
+    ~ClientGameLink() override = default;
+
+    // ---- One update step ----
+    virtual bool isGamePaused() { return false; }
+    virtual void clearLights() {}
+    virtual void updatePaused(float elapsedSeconds) { (void)elapsedSeconds; }
+    virtual void updateGame(float stepSeconds, float elapsedSeconds)
+    {
+        (void)stepSeconds, (void)elapsedSeconds;
+    }
+    virtual void updatePlayer(float stepSeconds) { (void)stepSeconds; }
+    virtual void advanceEffects(float stepSeconds) { (void)stepSeconds; }
+    // The model editor and the graphics, once per update.
+    virtual void advanceEditorAndGraphics(float elapsedSeconds) { (void)elapsedSeconds; }
+    virtual void endUpdate() {}
+
+    // ---- The local player ----
+    virtual bool hasPlayer() { return false; }
+    // -1 without a player.
+    virtual int getPlayerEntityIndex() { return -1; }
+    // Level -1 without a player.
+    virtual Position getPlayerPosition() { return Position(); }
+    // This frame's input record, the item-price setting included.
+    virtual void fillInput(ClientInput& out) { (void)out; }
+
+    // ---- Snapshot records ----
+    bool readGameState(PackedData& data) override { return (void)data, false; }
+    bool readEntity(PackedData& data, int index, int kind) override
+    {
+        return (void)data, (void)index, (void)kind, false;
+    }
+    bool hasCovenant() override { return false; }
+    bool readCovenant(PackedData& data) override { return (void)data, false; }
+    bool readPlayerState(PackedData& data) override { return (void)data, false; }
+    void discard() override {}
+    // Applies what the accepted snapshot's reads kept, in order: the game
+    // state, the deletions, the entities, the covenant, the player.
+    virtual void applySnapshot(const Array<int>& deletedEntities) { (void)deletedEntities; }
+    // The covenant's step after a whole snapshot.
+    virtual void afterSnapshot() {}
+    // The sound system; sound is the client's own reference.
+    virtual void playSound(const ResourceHandle& sound, int ownerIndex, const Position& position,
+                           float volume)
+    {
+        (void)sound, (void)ownerIndex, (void)position, (void)volume;
+    }
+};
+
+class Client : public BaselineStore, public ServerCommandSink {
   public:
     // Seconds of a state before its first resend, and between resends.
     static constexpr float firstResendSeconds = 5.0f;
@@ -42,6 +117,10 @@ class Client : public BaselineStore {
     // The server list and its names are what strangers may fill.
     static constexpr int maxServers = 256;
     static constexpr int maxServerNameLength = 64;
+    // The longest update step, and the bounds of the frame send rate.
+    static constexpr float updateStepSeconds = 0.05f;
+    static constexpr int minSendFrameRate = 10;
+    static constexpr int maxSendFrameRate = 100;
 
     enum State {
         NotConnected = 0,
@@ -58,11 +137,15 @@ class Client : public BaselineStore {
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // Binds the user variables.
+    // Binds the user variables and registers "hnd", the server's line that
+    // names a shared handle.
     void registerCommands();
     // hooks is not owned; null restores the stand-in.
     void setHooks(ClientHooks* value);
     ClientHooks& getHooks() { return *hooks; }
+    // link is not owned; null restores the stand-in.
+    void setGameLink(ClientGameLink* value);
+    ClientGameLink& getGameLink() { return *gameLink; }
 
     // ---- Start and search ----
     bool startClient(bool multiplayerClient);
@@ -96,6 +179,55 @@ class Client : public BaselineStore {
     void receiveMessages();
     void handleMessage(const NetAddress& sender, PackedData& message);
     bool isMessageAcceptable(int id, const NetAddress& sender);
+
+    // ---- The running game (ClientFrames.cpp) ----
+    // The per-frame update: the connection, the game in steps of at most
+    // 0.05 s, the frame message.
+    void update(float elapsedSeconds);
+    void sendFrame(float elapsedSeconds);
+    // n_clientSendFrameRate held to 10..100; every update in process.
+    void updateSendInterval();
+    // Queues a line for the server, stamped with the current client frame;
+    // also the command system's sink for the server's commands.
+    void addServerCommand(const String& line) override;
+    // Drops the lines the server has received (at or below clientFrame).
+    void applyAcknowledgement(int acknowledgedClientFrame);
+    // Queues "dataRate %d" / "lowBand %d" for a setting that changed.
+    void sendChangedSettings();
+
+    // ---- Snapshot intake (ClientSnapshot.cpp) ----
+    void onServerData(PackedData& message, const NetAddress& sender);
+    void onOutOfGameServerData(PackedData& message, const NetAddress& sender);
+    // Runs the server's lines above the acknowledged server frame; deferred
+    // ones wait for runDeferredCommands.
+    void readServerCommands(const Array<SavedCommand>& commands);
+    void runDeferredCommands();
+    // Matches type and index; for type 6 only the index (and -1 nothing).
+    void removeBaseline(int type, int index);
+
+    // ---- Player slots ----
+    void setPlayerSlots(const PlayerList& list);
+    int getNumPlayerSlots() const { return static_cast<int>(slotEntity.size()); }
+    int getPlayerSlotEntityIndex(int slot) const;
+    String getPlayerSlotName(int slot) const;
+    int getPlayerSlotLevel(int slot) const;
+    // The own slot has the player's live position.
+    Position getPlayerSlotPosition(int slot);
+    String getPlayerSlotLevelName(int slot);
+    // -1 outside a multiplayer game.
+    int getPlayerSlotIndex(int entityIndex) const;
+    bool isHumanPlayerEntity(int entityIndex) const { return getPlayerSlotIndex(entityIndex) != -1; }
+    int countHumanPlayers() const;
+    String getPlayerNameByEntity(int entityIndex) const;
+
+    // ---- Shared handles ----
+    // The "hnd" command: false (with a log line) for an index beyond the
+    // protocol's bound or a name outside the asset folder.
+    bool setHandle(int index, const String& name);
+    // "" out of range.
+    String getHandleName(int index) const;
+    // A new reference to the entry's resource; empty out of range.
+    ResourceHandle getHandleResource(int index) const;
 
     // ---- Queries ----
     bool isMultiplayerClient() const { return multiplayer && state > NotConnected; }
@@ -136,9 +268,26 @@ class Client : public BaselineStore {
     // The frame numbers and the command queue the frames carry.
     int lastServerFrame = -1;
     int acknowledgedServerFrame = -1;
+    int serverAckedClientFrame = -1;
     int clientFrame = 0;
+    float sendTimer = 0.0f;
     Array<SavedCommand> commandQueue;
+    Array<String> deferredCommands;
     int currentLevel = 0;
+    Array<ClientHandleMap> handles;
+
+    // The player-slot table of the last snapshot.
+    String slotWorldName;
+    Array<int> slotEntity;
+    Array<String> slotName;
+    Array<Position> slotPosition;
+    Array<int> slotHealth;
+    Array<int> slotMaxHealth;
+    Array<int> slotLevel;
+    Array<int> slotTreeA;
+    Array<int> slotTreeB;
+
+    UserVarRef sendFrameRate;
 
     UserVarRef receiveDataRate;
     UserVarRef lowBandwidth;
@@ -164,9 +313,19 @@ class Client : public BaselineStore {
     void answerNewWorld(PackedData& message);
     void printName(const String& name, const NetAddress& address) const;
 
+    // A server's line, run only as one the server may send.
+    void runServerLine(const String& line);
+    void playSounds(const Array<SnapshotSound>& sounds);
+    void registerHandleCommand();
+
+    // The client the "hnd" command acts on: the one that registered last.
+    static Client* commandTarget;
+
     KeptBaselines baselines;
     ClientHooks standInHooks;
     ClientHooks* hooks = &standInHooks;
+    ClientGameLink standInGameLink;
+    ClientGameLink* gameLink = &standInGameLink;
 };
 
 extern Client* gClient;

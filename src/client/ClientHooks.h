@@ -13,6 +13,7 @@
 #include "core/String.h"
 #include "net/NetAddress.h"
 #include "net/ProtocolMessages.h"
+#include "rules/GameRules.h"
 
 class PackedDataObject;
 
@@ -58,7 +59,17 @@ class ClientHooks : public ConnectRecordWriter {
     // ---- The local player ----
     // Connect's covenant record (none without a covenant, and none when
     // players share one) and character record.
-    void writeCovenant(PackedData& data) override { (void)data; }
+    // Stand-in until the client's covenant mirror: an empty record (no
+    // name, inventory or state), which the server answers with a new
+    // covenant.
+    void writeCovenant(PackedData& data) override
+    {
+        if (!gGameRules || !gGameRules->usingCovenants || gGameRules->playersShareCovenant)
+            return;
+        data.writeString(String());
+        data.writeBool(false);
+        data.writeBool(false);
+    }
     void writeCharacter(PackedData& data) override { (void)data; }
     // The world the character was last played in.
     virtual void rememberWorld(int sizePreset, uint32_t seed, uint32_t secondSeed)

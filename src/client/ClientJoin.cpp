@@ -48,9 +48,13 @@ void Client::join(const NetAddress& address, bool showWaitingMenu)
     sendJoinTo(serverAddress);
     lastServerFrame = -1;
     acknowledgedServerFrame = -1;
+    serverAckedClientFrame = -1;
     clientFrame = 0;
     showWaiting = showWaitingMenu;
     commandQueue.clear();
+    deferredCommands.clear();
+    setPlayerSlots(PlayerList());
+    updateSendInterval();
     enterState(Joining);
     if (showWaiting)
         hooks->pushMenu("WaitingForServer");
@@ -271,8 +275,13 @@ void Client::handleMessage(const NetAddress& sender, PackedData& message)
             hooks->onNotLoggedIn(loginId);
         break;
     }
+    case MessageServerData:
+        onServerData(message, sender);
+        break;
+    case MessageOutOfGameServerData:
+        onOutOfGameServerData(message, sender);
+        break;
     default:
-        // Snapshots and out-of-game data belong to the running game's frames.
         break;
     }
     if (id != MessageAlive)
@@ -381,7 +390,7 @@ void Client::answerConnectResponse(PackedData& message)
     }
     currentLevel = answer.levelIndex;
     hooks->setPlayerPosition(answer.levelIndex);
-    hooks->runServerCommands(answer.commands);
+    readServerCommands(answer.commands);
     gameStarted = true;
     acknowledgedServerFrame = lastServerFrame;
     enterState(Connected);

@@ -55,6 +55,22 @@ bool KeptBaselines::dropIndex(int index)
     return dropped;
 }
 
+bool KeptBaselines::drop(int type, int index)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].type == type && entries[i].index == index) {
+            entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    return false;
+}
+
+void KeptBaselines::forEach(const std::function<void(int type, int index)>& visit) const
+{
+    for (const Entry& kept : entries)
+        visit(kept.type, kept.index);
+}
+
 PendingBaselines::~PendingBaselines()
 {
     discard();

@@ -42,6 +42,10 @@ class KeptBaselines {
     void clear();
     // Drops every record of that index, whatever its type; true when one was.
     bool dropIndex(int index);
+    // Drops the record of (type, index); true when there was one.
+    bool drop(int type, int index);
+    // Calls visit with the type and index of every kept record, oldest first.
+    void forEach(const std::function<void(int type, int index)>& visit) const;
     int size() const { return static_cast<int>(entries.size()); }
 
   private:

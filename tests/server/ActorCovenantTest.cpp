@@ -15,6 +15,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/entities/FactionSystem.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/game/Quest.h"
 #include "shared/items/InventoryBase.h"
 
@@ -453,6 +454,28 @@ TEST_F(ActorCovenantTest, DestroyingLetsTheBeaconGoAndEndsTheCovenantOnce)
     covenant->destroy(nullptr, false, false);
     EXPECT_TRUE(covenant->destroyed);
     EXPECT_EQ(covenant->beacon.get(), nullptr);
+}
+
+TEST_F(ActorCovenantTest, OnlyACreditedDestructionCountsInThePersistentGalaxy)
+{
+    PersistentGalaxy galaxy;
+    game().setPersistentGalaxy(&galaxy);
+    ScopedValue<bool> randomWorld(gWorld->randomSeed, true);
+    struct Case {
+        bool credit;
+        int eliminations;
+    } cases[] = {{false, 0}, {true, 1}};
+    for (const Case& c : cases) {
+        auto* fallen = new ActorCovenant;
+        game().addCovenant(fallen);
+        Game::setCovenantDefinition(*fallen, definition);
+        const PersistentCovenant* before = galaxy.getCovenantRecordOf(fallen, false);
+        const int earlier = before ? before->eliminations : 0;
+        fallen->destroy(nullptr, false, c.credit);
+        const PersistentCovenant* record = galaxy.getCovenantRecordOf(fallen, false);
+        EXPECT_EQ((record ? record->eliminations : 0) - earlier, c.eliminations) << c.credit;
+    }
+    game().setPersistentGalaxy(nullptr);
 }
 
 TEST_F(ActorCovenantTest, TheWorldMakesAComputerRunCovenantForEveryCovenantNobodyPlays)

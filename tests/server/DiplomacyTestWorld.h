@@ -35,6 +35,10 @@ class NoticeCovenant : public Covenant {
     {
         diplomacyNotes.push_back(formatString("peaceMade %d %d", other->covenantIndex, treaty));
     }
+    void onCovenantDefeated(Covenant* destroyed) override
+    {
+        diplomacyNotes.push_back(formatString("defeated %d", destroyed->covenantIndex));
+    }
     void onHostilitiesEnded(Covenant* other) override
     {
         diplomacyNotes.push_back(formatString("hostilitiesEnded %d", other->covenantIndex));

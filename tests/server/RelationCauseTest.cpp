@@ -376,6 +376,32 @@ TEST_F(RelationTest, ASkillsRelationChangeReachesTheCovenant)
     EXPECT_FLOAT_EQ(actor->relationCauses[9], -5.0f);
 }
 
+// The entity behind a change hears of it with the scaled amount; a player
+// passes it on to the crew it carries.
+class CauseListener : public Entity {
+  public:
+    void onRelationChangeCaused(Covenant* covenant, float amount) override
+    {
+        from.push_back(covenant);
+        amounts.push_back(amount);
+    }
+    std::vector<Covenant*> from;
+    std::vector<float> amounts;
+};
+
+TEST_F(RelationTest, TheEntityThatCausedAChangeIsToldItsScaledAmount)
+{
+    actor->multipliers[CovenantMultiplierTypeDiplomacyNegative] = 2.0f;
+    CauseListener source;
+    actor->changeRelationWithCause(players->covenantIndex, -3.0f, false, &source, 4);
+    ASSERT_EQ(source.amounts.size(), 1u);
+    EXPECT_EQ(source.from[0], actor);
+    EXPECT_FLOAT_EQ(source.amounts[0], -6.0f);
+    // Nothing moved, nobody is told.
+    actor->changeRelationWithCause(actor->covenantIndex, -3.0f, false, &source, 4);
+    EXPECT_EQ(source.amounts.size(), 1u);
+}
+
 // ---- The answer to its own offer ----
 
 class TradeAnswerTest : public RelationTest {

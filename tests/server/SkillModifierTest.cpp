@@ -5,6 +5,9 @@
 
 #include "assets/Database.h"
 #include "server/entities/Damage.h"
+#include "server/entities/Door.h"
+#include "server/entities/Torch.h"
+#include "server/entities/Trap.h"
 #include "server/items/Item.h"
 
 #include "SkillOwnerTestWorld.h"
@@ -388,4 +391,49 @@ TEST_F(SkillModifierTest, ATrapsAreaEffectAppearsWhereItFires)
     EXPECT_EQ(game().countEntities(), before) << "no area effect named";
     flash.spawnAreaEffectAt(where);
     EXPECT_EQ(game().countEntities(), before + 1);
+}
+
+TEST_F(SkillModifierTest, ATrapsGustAndSlamReachTheTorchesAndDoorsAroundWhereItFires)
+{
+    ASSERT_NE(world.addPlayer(Position(1, Vector2(100.0f, 100.0f))), nullptr);
+    const Position where(1, Vector2(400.0f, 400.0f));
+    struct Case {
+        const char* skill;
+        Vector2 offset;
+        bool torchLit, doorOpen;
+    } cases[] = {
+        {"ModTestGust", Vector2(50.0f, 0.0f), false, true},
+        {"ModTestGust", Vector2(150.0f, 0.0f), true, true},
+        {"ModTestStill", Vector2(50.0f, 0.0f), true, true},
+        {"ModTestSlam", Vector2(150.0f, 0.0f), true, false},
+        {"ModTestSlam", Vector2(250.0f, 0.0f), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skill);
+        const Position at = where + c.offset;
+        auto* torch = dynamic_cast<Torch*>(game().spawnObjectByName("TorchLamp", at, false));
+        ASSERT_NE(torch, nullptr);
+        torch->setLit(true);
+        auto* door = new Door;
+        door->setDatabaseEntry(gDatabase->findEntry("DoorBasic"));
+        const Position doorAt = at + Vector2(0.0f, 40.0f);
+        door->setPosition(doorAt);
+        door->setPreviousPosition(doorAt);
+        door->setupForLevel(doorAt.level);
+        ASSERT_NE(game().addEntity(door), -1);
+        door->activate(nullptr);
+        for (int i = 0; i < 100 && !door->isOpen(); ++i)
+            world.tick();
+        ASSERT_TRUE(door->isOpen());
+        torch->setLit(true);
+
+        const SkillDefinition* skill = gGameRules->findSkillDefinition(c.skill);
+        ASSERT_NE(skill, nullptr);
+        getTrapServices().windBlast(*skill, 1, where);
+        getTrapServices().shutDoors(*skill, 1, where);
+        EXPECT_EQ(torch->isLit(), c.torchLit) << c.offset.x;
+        EXPECT_EQ(door->isOpen(), c.doorOpen) << c.offset.x;
+        game().removeEntity(torch, true);
+        game().removeEntity(door, true);
+    }
 }

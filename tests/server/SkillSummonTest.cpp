@@ -210,3 +210,34 @@ TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
     monster->setHealth(0);
     EXPECT_TRUE(game().isLevelClearOfMonsters(level));
 }
+
+TEST_F(SkillSummonTest, ASummonThatSyncsVelocityFliesOffWithItsSummoner)
+{
+    struct Case {
+        float facing, speed;
+        float direction; // of the summon
+    } cases[] = {{90.0f, 120.0f, 90.0f}, {-45.0f, 30.0f, -45.0f}, {90.0f, 0.0f, 0.0f}};
+    for (const Case& c : cases) {
+        TestPlayer* player = addPlayer(at(0.0f, 0.0f));
+        Skill* skill = give(player, "SkillUseTestSummonFollow");
+        ASSERT_NE(skill, nullptr);
+        player->setDirection(c.facing, false);
+        player->velocity = c.speed;
+        std::set<Entity*> before;
+        for (int i = 0; i < MaxGameEntities; ++i)
+            before.insert(game().getEntity(i));
+        ASSERT_TRUE(skill->summonMonsters(player, nullptr, nullptr));
+        std::vector<Actor*> made;
+        for (int i = 0; i < MaxGameEntities; ++i)
+            if (auto* actor = dynamic_cast<Actor*>(game().getEntity(i)); actor && !before.count(actor))
+                made.push_back(actor);
+        ASSERT_EQ(made.size(), 1u) << c.speed;
+        EXPECT_NEAR(made[0]->getVelocity().x, player->getVelocity().x, 1e-3f) << c.speed;
+        EXPECT_NEAR(made[0]->getVelocity().y, player->getVelocity().y, 1e-3f) << c.speed;
+        if (c.speed > 0.0f) {
+            EXPECT_NEAR(made[0]->getDirection(), c.direction, 1e-3f) << c.speed;
+        }
+        game().removeEntity(made[0], true);
+        game().removeEntity(player, true);
+    }
+}

@@ -414,6 +414,15 @@ SkillUseTestSummonSome
     MinMonstersToSpawn 1
     MaxMonstersToSpawn 3
 }
+SkillUseTestSummonFollow
+{
+    Type            Skill
+    Base            SkillUseTestSummon
+    MonsterMaxCount 0
+    MinMonstersToSpawn 1
+    MaxMonstersToSpawn 1
+    MonsterSyncVelocity 1
+}
 SkillUseTestSummonCrew
 {
     Type            Skill

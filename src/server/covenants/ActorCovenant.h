@@ -27,6 +27,8 @@
 class CovenantTrait;
 class DatabaseEntry;
 class Entity;
+class InventoryGroup;
+class Hull;
 class MonsterType;
 class PackedData;
 class Quest;
@@ -160,13 +162,9 @@ class ActorCovenant : public Covenant {
     // ---- Turn seams: stand-ins until the later covenant work fills them;
     // each does nothing here ----
     virtual void startRaid(int targetIndex);
-    virtual void updateOutgoingOffers(float seconds);
     virtual void updateAdventure(float seconds);
-    virtual void updateDiplomacy(float seconds);
     virtual void tryRecruit(Entity* giver, int flag, Quest* request);
     virtual void upgradeGuards(float seconds);
-    virtual void updateResearch(float seconds);
-    virtual void updateBeacon(float seconds);
 
     // ---- Fields, in declared order ----
     int spareValue1 = 1;
@@ -214,7 +212,8 @@ class ActorCovenant : public Covenant {
     DatabaseEntry* researchTarget = nullptr;
     int researchCost = 0;
     float researchValue = 0.0f;
-    Array<DatabaseEntry*> bestTechnologies;
+    // Built on first use; a cache, so the const queries may fill it.
+    mutable Array<DatabaseEntry*> bestTechnologies;
     int guardShipCost = 0;
     int cheapGuardShipCost = 0;
     int colonyShipCost = 0;
@@ -346,4 +345,346 @@ class ActorCovenant : public Covenant {
     Covenant* findDesiredWarTarget(bool force) const;
 
     // ---- end of the relations section ----
+
+    // ---- Fleets, ship equipment and stations (ActorCovenantFleet.cpp,
+    // ActorCovenantStations.cpp) ----
+    // A ship of the role for leader, paid by payer's minerals and the
+    // covenant's money when pay is set (the class's remembered price is
+    // tested first unless skipCheck). Null when it cannot be made or paid.
+    Actor* createShip(Actor* payer, Entity* leader, int role, bool pay, bool skipCheck, bool atLeader,
+                      bool ignoreMoney, bool cheaper);
+    // The weapon base of the best technology level; ties drawn on stream 0.
+    String chooseWeaponBase();
+    void equipSlotType(Actor* ship, const Hull* hull, const MonsterType* monsterType, int slotType);
+    // Every slot of the hull from the best technology, the attributes raised
+    // to the rules' maxima meanwhile so that every requirement is met.
+    void equipShip(Actor* ship, const Hull* hull, const MonsterType* monsterType);
+    // One building decision for the planet; the builders in their order.
+    void managePlanet(Actor* planet) override;
+    // A finished production round of the planet is its building decision.
+    void onPlanetProductionRound(Entity* planet) override;
+    // Quest rewards: the same choice without paying; false when nothing
+    // could be considered.
+    bool buildFreeShip(Actor* planet);
+    float getPlanetDefense(const Entity* planet) const override;
+    float getTimeUntilGuardAffordable(const Entity* planet) const override;
+    // Equipment of the planet's ships replaced by better technology the
+    // planet's minerals pay for.
+    void upgradeShipEquipment(Actor* planet);
+    // The planet's repair item's effect on its damaged ships, paid in minerals.
+    void repairShips(Actor* planet);
+    // A ship of the planet fades out (a quest took it); false when none.
+    bool removeOneShip(Entity* planet);
+    Position getGoodsFreighterGoal(Entity* ship, Entity* home) override;
+    Position getCruiseLinerGoal(Entity* ship, Entity* home) override;
+    void forgetPlanetKnowledge(const Position& position) override;
+
+    // The builders: true when something was built or the need was found,
+    // which ends the decision.
+    bool buildPlanetGuard(Actor* planet, float mult, bool pay);
+    bool buildEscort(Actor* planet, int role, bool pay);
+    bool buildAttackShip(Actor* planet, bool pay);
+    bool buildScout(Actor* planet, bool pay);
+    bool buildColonyShip(Actor* planet, bool pay);
+    bool buildReinforcement(Actor* planet);
+    bool buildFoodFreighter(Actor* planet);
+    bool buildMineralsFreighter(Actor* planet);
+    bool buildGoodsFreighter(Actor* planet);
+    bool buildCruiseLiner(Actor* planet);
+    bool buildDiplomat(Actor* planet);
+
+    // ceil(MaxMilitaryStarbases x the world size's SectionMinLevelsMult).
+    int getMaxMilitaryStarbases() const;
+    // The most valuable planet without a station, chosen once per turn.
+    bool mayBuildMilitaryStarbase(Actor* planet);
+    // True when a station was built for the planet.
+    bool buildStarbase(Actor* planet);
+
+  private:
+    // A civilian ship of the role when goal has a level; a positive trip
+    // counter makes it free and goes down by one.
+    bool buildCivilianShip(Actor* planet, int role, const Position& goal, int& trips);
+    bool canAffordShip(const Actor* payer, int price, bool ignoreMoney) const;
+    // Payment of the price in the payer's minerals and the covenant's money.
+    void payForShip(Actor* payer, int price);
+    int countGuardsOf(const Entity* leader) const;
+
+  public:
+    // ---- end of the fleets section ----
+
+    // ---- Members, leaders, adventure moves and beacon fleets; exploration and planet knowledge
+    // (ActorCovenantMembers.cpp, ActorCovenantExplore.cpp) ----
+    // Forms the raid party around the leader: (places - 1) / 2 idle
+    // recruits follow it. Null without a leader recruit.
+    Recruit* chooseRaidParty();
+    // Among recruits outside the party; null when none.
+    Recruit* pickRandomIdleRecruit() const;
+    // Lowest Level, then lowest Xp, the first on a full tie.
+    Recruit* getWeakestIdleRecruit() const;
+    // The place of the weakest recruit with a creature that is not the
+    // hero; -1 when none.
+    int getWeakestRecruitIndex() const;
+    void dismissWeakestRecruit();
+    bool isStrongerThanWeakestRecruit(const Entity* entity) const;
+    void setRecruitAdventureLevels(int level);
+
+    bool isMemberOccupied(const Actor* actor) const override;
+    bool isRaidingMember(const Entity* entity) const override;
+    bool isDefendingMember(const Entity* entity) const override;
+    void countRaidParty(int& alive, int& dead) const override;
+    float getPlanetDefenseNeeded(const Entity* member) const override;
+    bool shouldRecycleShip(const Actor* actor) const override;
+    bool isLostPlanet(const Actor* actor) const override;
+    void destroyPlanet(Actor* planet);
+    bool shouldRemoveStation(const Actor* actor) const override;
+    void removeEntity(Actor* actor);
+    void killCovenantMembers() override;
+    void fadeOutCovenantMembers() override;
+    void onEntityTeleported(Entity* entity) override;
+
+    int countMembersWithRole(int role) const;
+    int countMilitaryStarbases() const;
+    void onTripCompleted(int role) override;
+    // A covenant ship died: a follower takes over its role, or the desired
+    // guard power of its role rises.
+    void onMemberLost(Actor* ship);
+
+    // 0 none, 1 battle, 2 town attack, 3 siege.
+    int chooseAdventureType();
+    int updateAdventureType();
+    void startGoalAdventure();
+    void startSiegeAdventure();
+    void startTownAttackAdventure();
+    void startBattleAdventure();
+    void sendLeaderOnAdventure();
+
+    // A new beacon first releases the old fleet; null only forgets it.
+    void setBeacon(Entity* trigger) override;
+    void releaseBeacon();
+    virtual void updateBeacon(float seconds);
+    void sendFleetToBeacon(bool guardsToo);
+    // Another member of the role (not except) travels to within GridSize + 1
+    // of position.
+    bool isGoalTaken(int role, const Position& position, const Entity* except) const;
+
+    void onPositionVisited(const Position& position) override;
+    void onEntitySeen(Entity* entity) override;
+    void onEntitySeen(Entity* entity, bool unowned);
+    // Experience for the first visit of a level by a recruit.
+    void onLevelDiscovered(int level, Entity* entity) override;
+    PlanetKnowledge* findPlanetKnowledge(const Entity* planet) const;
+    bool isInterestedInPlanet(const Actor* planet) const override;
+    void markLevelExplored(int level);
+    bool isLevelExplored(int level) const;
+    bool isCellExplored(int level, int cell) const;
+    Position getExplorationGoal(Entity* ship, const Position& from) override;
+    Position getColonizeGoal(Entity* ship, const Position& from) override;
+    Position getGuardGoal(Entity* ship, const Position& from) override;
+    Position getAttackGoal(Entity* ship, const Position& from) override;
+    Position getFoodFreighterGoal(Entity* ship, Entity* source) override;
+    Position getMineralsFreighterGoal(Entity* ship, Entity* source) override;
+    Position getDiplomatGoal(Entity* ship, Entity* home) override;
+    // Kinds 30 to 33: the definition's food, minerals, technology and money
+    // station; null for any other kind.
+    DatabaseEntry* getStarbaseEntry(int kind) const;
+    DatabaseEntry* getStationEntry(int kind) const override { return getStarbaseEntry(kind); }
+    bool isBestStarbaseSite(const Entity* planet, int kind, const DatabaseEntry* station) const;
+    // A covenant split from parent starts with what parent knew.
+    void copyKnowledgeFrom(const ActorCovenant* parent);
+    int getShipCost(int role, bool cheaper) const;
+
+  private:
+    void teleportLeaderToAdventure(Entity* leader, int level);
+    Position getFreighterGoal(Entity* ship, Entity* source, int role, CharacterStat stat, float perFreighter);
+    Position findUnexploredCell(const Position& from, const Entity* ship);
+    bool searchLevelRings(int level, const Position& from, const Entity* ship, Position& found);
+    BitArray* getCellBits(int level);
+
+  public:
+    // ---- end of the members and exploration section ----
+
+    // ---- Offers, items, diplomacy chance tests; technology and research
+    // (ActorCovenantOffers.cpp, ActorCovenantResearch.cpp) ----
+    // Every offer it makes stays open 60 s and is sent again up to four
+    // times (step 8 of the turn) before it ends as ignored.
+    static constexpr float OfferSeconds = 60.0f;
+    static constexpr int OfferRepeats = 4;
+
+    // Records the offer as outstanding to `to`, then sends it; nothing for
+    // an offer without items.
+    void makeTradeOffer(Covenant* to, Entity* trader, const TradeOffer& offer) override;
+    // Step 8 of the turn.
+    virtual void updateOutgoingOffers(float seconds);
+    // Ends every outstanding offer that gives its stash item of that slot.
+    void endOffersWithItem(int slot);
+
+    float getItemValue(const ItemBase* item, bool ours) const override;
+    // Null for a group or slot out of range.
+    ItemBase* getItem(int group, int slot) const;
+    void deleteItem(int group, int slot) override;
+    InventoryGroup* getInventoryGroup(int index) const;
+    // Its stash item of that slot; the group is not used.
+    ItemBase* getTradeableItem(int group, int slot) const override;
+    // Out of the stash (not deleted), then the offers holding it end.
+    ItemBase* removeTradeableItem(int group, int slot, Entity* owner) override;
+    // A recruit's equipment slot, a relic place or (considerStash) a stash
+    // slot the item would improve; false for none.
+    bool findItemPlace(const ItemBase* item, bool considerStash, InventoryBase*& inventory, int& group,
+                       int& slot) const;
+    // The relic place the item would improve, else -1.
+    int getRelicUpgradeSlot(const ItemBase* item) const;
+    // How much better (0..1) than what it would replace.
+    float getUpgradeFactor(const ItemBase* item) const;
+    // Its rank (0..1] among the stash slots by value.
+    float getStashRank(const ItemBase* item) const;
+    // The stash slot of the highest trade worth not above worth; -1.
+    int getBestStashSlotWithin(float worth) const;
+    int getRandomStashSlot() const;
+
+    // 0 demand, 1 trade, 2 gift.
+    int chooseOfferKind(Covenant* other);
+    bool isPactWorthBreaking(const Covenant* other) const;
+    bool isTradeRouteWorthBreaking(const Covenant* other) const;
+    // The six intrigue tests, in the order the diplomacy step tries them.
+    bool wantsInfluenceRumor(const Covenant* other) const;
+    bool wantsPositiveRumor(const Covenant* other) const;
+    bool wantsNegativeRumor(const Covenant* other) const;
+    bool wantsPropaganda(const Covenant* other) const;
+    bool wantsEspionage(const Covenant* other) const;
+    bool wantsSabotage(const Covenant* other) const;
+    // Each draws its planning and does nothing without the Money the
+    // action costs; the world charges when it carries the action out.
+    void startInfluenceRumor(Covenant* target);
+    void startPositiveRumor(Covenant* target);
+    void startNegativeRumor(Covenant* target);
+    void startPropaganda(Covenant* target);
+    void startEspionage(Covenant* target);
+    void startSabotage(Covenant* target);
+    // A RumorPlanning by the definition's three weights.
+    int drawRumorPlanning() const;
+    // The intrigues, in the order the diplomacy step tries them.
+    enum Intrigue : int {
+        IntrigueInfluenceRumor = 0,
+        IntriguePositiveRumor = 1,
+        IntrigueNegativeRumor = 2,
+        IntriguePropaganda = 3,
+        IntrigueEspionage = 4,
+        IntrigueSabotage = 5
+    };
+    // The intrigue's chance line at the relation toward other, times the
+    // SpyTryChance multiplier; not clamped.
+    float getIntrigueChance(int intrigue, const Covenant* other) const;
+    bool wantsIntrigue(int intrigue, const Covenant* other) const;
+    void startIntrigue(int intrigue, Covenant* target);
+    // The three weights chooseOfferKind draws by.
+    void getOfferKindChances(const Covenant* other, float& demand, float& trade, float& gift) const;
+
+    // Technology and research (ActorCovenantResearch.cpp).
+    int getNumResearchLines() const;
+    // The base entry of research line i; null for none or an unknown name.
+    DatabaseEntry* getResearchLineEntry(int line) const;
+    // Its best known technology of base, else what the spawn lists give
+    // for a research line's base at its level; null otherwise.
+    DatabaseEntry* findBestTechnology(const DatabaseEntry* base) const;
+    void rebuildBestTechnologies() const;
+    DatabaseEntry* getBestTechnology(int line) const override;
+    DatabaseEntry* getBestTechnologyFor(const DatabaseEntry* base) const;
+    // The base of the first research line entry derives from; null.
+    DatabaseEntry* getResearchLine(const DatabaseEntry* entry) const;
+    void updateBestTechnology(DatabaseEntry* entry);
+    void considerResearch(const String& lineName, float priority);
+    void chooseResearch();
+    // Chooses first when nothing is being researched.
+    DatabaseEntry* getCurrentResearch();
+    // No line has an unlearnt technology at the next level.
+    bool isResearchExhausted() const;
+    bool learnTechnology(DatabaseEntry* entry) override;
+    // Step 13 of the turn: one research step.
+    virtual void updateResearch(float seconds);
+    void calculatePowerTechnology() override;
+    DatabaseEntry* getRandomTechnology() const override;
+    DatabaseEntry* getRandomCovenantSpecificComponentDatabaseType() const override;
+    DatabaseEntry* getRandomComponentType() const override { return getRandomCovenantSpecificComponentDatabaseType(); }
+    // A random line of priority above 1 of the covenant's definition; null
+    // for none. Vendors skew their stock by it.
+    static DatabaseEntry* getRandomPreferredResearchLine(const Covenant* covenant);
+    DatabaseEntry* getRandomResearchTech() const override { return getRandomPreferredResearchLine(this); }
+    // ---- end of the offers and research section ----
+
+    // ---- Treasury, items and founding (ActorCovenantTreasury.cpp) ----
+    // Money for the item: a coin stack's count, else its value at the sell
+    // percentage. Nothing for none.
+    void sellItem(const ItemBase* item);
+    // True when the covenant kept the item; false when it was sold or, for a
+    // technology, learnt: the caller then destroys it.
+    bool storeItem(ItemBase* item);
+    // Takes every non-null item: stored, or else sold (or learnt) and deleted.
+    bool receiveItem(ItemBase* item, Entity* receiver) override;
+    // The loot of one of its kills: sold while a player deals with it, else
+    // stored (and taken out of the loot) where it has a place.
+    void takeLoot(Entity* sentient);
+    // Some player's current interaction is diplomacy with this covenant.
+    bool isPlayerDealing() const;
+    // A captured ship is recycled into minerals and money, then fades out.
+    void onEntityCaptured(Actor* actor) override;
+    // The definition's fixed traits, then random ones; the rules' bounded
+    // choice stops with a log line when no other trait fits.
+    void chooseTraits();
+    // A scout, two planet guards and (unless all are at war) a colony ship
+    // at the planet, unpaid.
+    void createStartingFleet(int level, Actor* planet);
+    // Places it in the world at home: level, difficulty, lifestone,
+    // pedestals, traits and timers; unless placed (a covenant founded with
+    // the world) also its home planet, fleet, money, research, start items
+    // and relics. A home without a level destroys it at once.
+    void setupInWorld(int level, int difficulty, const Position& home, bool placed, bool appeared);
+
+  private:
+    // Stored, or destroyed when no place takes it.
+    void keepOrDestroy(ItemBase* item);
+    void giveStartAssets(Actor* home);
+    void giveStartItems();
+    void giveStartRelics();
+    // The guard item worth buying for the slot now; null (nothing to do)
+    // otherwise. The caller owns it.
+    ItemBase* chooseGuardItem(int slot);
+
+  public:
+    // ---- end of the treasury section ----
+
+    // ---- Diplomacy step and trade offers (ActorCovenantDiplomacy.cpp) ----
+    // Turn step 10, when its relation period is due: the periodic relation
+    // changes, then its review of every covenant it has met.
+    virtual void updateDiplomacy(float seconds);
+    // False while a player deals with it or its offer to other is open;
+    // else by TotalTradeChance times the Trading multiplier.
+    bool wantsToTrade(Covenant* other);
+    // Each sent through makeTradeOffer when it has something to offer.
+    void makeTradeProposal(Covenant* other, Entity* trader);
+    void makeDemand(Covenant* other, Entity* trader);
+    // Gold to a player is capped at its Money times MaxGiftPercentWithPlayer.
+    void makeGift(Covenant* other, Entity* trader);
+    // A candidate drawn by the definition's trade item chances; false when
+    // none weighs anything.
+    bool chooseOfferItem(Covenant* other, bool demand, bool gift, TradeItem& out);
+    // Balances the offer from its own side (side 0 its own) by adding what
+    // the other pays or what it pays itself; a CovenantResponse.
+    int completeOffer(Covenant* other, Entity* trader, TradeOffer& offer, float mult, bool mayUseGold);
+    // Offers reach the valuation only when the world finds them possible.
+    void receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader) override;
+    // One bag item of other's leader it would buy, walking on from the last
+    // suggestion and starting over after the last.
+    void suggestTrade(Covenant* other, Entity* trader) override;
+    // Its saved offer to covenant index; false, with the stream marked
+    // failed, for a damaged record.
+    bool readOutstandingTrade(PackedData& data, int index);
+
+  private:
+    void diplomacyToward(int index, Covenant* other);
+    void sendProposal(Covenant* other, Entity* trader, TradeOffer& offer, int type);
+    int askForMore(Covenant* other, Entity* trader, TradeOffer& offer, float need);
+    int payOwedValue(TradeOffer& offer, float surplus, bool mayUseGold);
+
+  public:
+    // ---- end of the diplomacy section ----
 };

@@ -90,8 +90,8 @@ void ActorCovenant::changeRelationWithCause(int index, float amount, bool positi
     }
     changeRelation(other, d);
     updateRelationFactors(other);
-    // The entity that caused it has no use for the news yet (its items will).
-    (void)source;
+    if (source)
+        source->onRelationChangeCaused(this, d);
     if (other->playerControlled && cause >= 0 && cause < RelationCauseCount)
         relationCauses[cause] += d;
 }

@@ -96,10 +96,5 @@ void ActorCovenant::updateCorruption()
 // ---- Stand-ins of turn steps that the later covenant work fills ----
 
 void ActorCovenant::startRaid(int) {}
-void ActorCovenant::updateOutgoingOffers(float) {}
 void ActorCovenant::updateAdventure(float) {}
-void ActorCovenant::updateDiplomacy(float) {}
 void ActorCovenant::tryRecruit(Entity*, int, Quest*) {}
-void ActorCovenant::upgradeGuards(float) {}
-void ActorCovenant::updateResearch(float) {}
-void ActorCovenant::updateBeacon(float) {}

@@ -249,7 +249,9 @@ void Entity::releaseModel() { unloadModel(); }
 
 void Entity::loadModel(const String& path, ResourceHandle& out)
 {
-    if (gResourceSystem)
+    if (gEntityWorld)
+        gEntityWorld->publishModel(path, out);
+    else if (gResourceSystem)
         gResourceSystem->requestResource(path, out);
 }
 

@@ -97,6 +97,9 @@ class Entity : public EntityBase {
     virtual void onDamageTaken(Entity* attacker, int amount, DamageType type);
     virtual bool showDamage() const;
     virtual Covenant* getCovenant() const;
+    // This entity caused covenant's relation toward its covenant to move by
+    // amount; most entities have no use for it.
+    virtual void onRelationChangeCaused(Covenant* /*covenant*/, float /*amount*/) {}
     virtual void handleBeingAttacked(Entity* attacker);
     virtual bool canAddStatusEffect(DatabaseEntry* effect, Entity* source) const;
     virtual bool checkStatus(StatusType type) const;

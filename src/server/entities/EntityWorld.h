@@ -15,6 +15,7 @@ class Covenant;
 class Entity;
 class Event;
 class Listener;
+class ResourceHandle;
 
 class EntityWorld {
   public:
@@ -64,6 +65,9 @@ class EntityWorld {
     virtual bool hasStarLanes() const = 0;
     // The connection's relevance test of another entity for a player.
     virtual bool isEntityVisible(Entity& entity, Entity& player) = 0;
+    // An entity's model: the handle, and its name made known to the clients
+    // (the connection's shared handle names). By default only the request.
+    virtual void publishModel(const String& name, ResourceHandle& out);
     virtual Entity* getEntity(int number) = 0;
     // The slot the entity took, -1 when the table refused it (the caller
     // still owns it then).

@@ -554,10 +554,12 @@ bool Covenant::knowsPlanet(const Entity* planet) const
     return false;
 }
 
-void Covenant::learnTechnology(DatabaseEntry* technology)
+bool Covenant::learnTechnology(DatabaseEntry* technology)
 {
-    if (technology && !knowsTechnology(technology))
-        technologies.push_back(technology);
+    if (!technology || knowsTechnology(technology))
+        return false;
+    technologies.push_back(technology);
+    return true;
 }
 
 bool Covenant::knowsTechnology(const DatabaseEntry* technology) const

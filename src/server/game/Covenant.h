@@ -169,7 +169,7 @@ class Covenant : public CovenantBase {
     // -1 when the entity is none of its recruits.
     int findRecruitPlace(const Entity* entity) const;
     void killRecruitEntity(int index);
-    int getCrewCount() const { return getNumRecruits(); }
+    virtual int getCrewCount() const { return getNumRecruits(); }
     void forEachCrewMember(const std::function<void(Actor&)>& action) const;
     // The crew and the hero outside it recompute their statistics (relic
     // bonuses reach them this way), all but except.
@@ -234,7 +234,7 @@ class Covenant : public CovenantBase {
     void clearQuestCopy();
     void copyQuest(const Quest& quest);
     Entity* getBeacon() const { return beacon.get(); }
-    void setBeacon(Entity* entity) { beacon = entity; }
+    virtual void setBeacon(Entity* entity) { beacon = entity; }
     // One of its planets still in the world, drawn on stream 0, never
     // exclude; null when none is left.
     Entity* getRandomPlanet(const Entity* exclude) const;
@@ -293,9 +293,9 @@ class Covenant : public CovenantBase {
     virtual void suggestTrade(Covenant* other, Entity* trader);
     virtual void stopAdventureTogether(Covenant* other);
     // An item of its own stash; none until covenants hold items.
-    ItemBase* getTradeableItem(int group, int slot) const;
+    virtual ItemBase* getTradeableItem(int group, int slot) const;
     // Seconds until the planet can pay for its next guard; 0 here.
-    float getTimeUntilGuardAffordable(const Entity* planet) const;
+    virtual float getTimeUntilGuardAffordable(const Entity* planet) const;
     // 1 for a kind out of range.
     virtual float getCovenantMultiplier(int kind) const;
     // The sum of the relation changes of that cause (0 to 9) toward the
@@ -355,19 +355,20 @@ class Covenant : public CovenantBase {
     virtual void recalculateStats();
     virtual void refresh();
     // Null when the place holds none of its items.
-    ItemBase* removeTradeableItem(int group, int slot, Entity* entity);
+    virtual ItemBase* removeTradeableItem(int group, int slot, Entity* entity);
     // Into the entity's inventory with an entity; false when there is no
     // room (the caller keeps the item).
-    bool receiveItem(ItemBase* item, Entity* entity);
+    virtual bool receiveItem(ItemBase* item, Entity* entity);
     // Influence moves from its transferred part; answers what moved.
     int transferInfluence(Covenant* to, int amount);
     // learnPlanet: the planet becomes known.
     virtual void onEntitySeen(Entity* planet);
     bool knowsPlanet(const Entity* planet) const;
-    virtual void learnTechnology(DatabaseEntry* technology);
+    // False when nothing was learnt (none, or already known).
+    virtual bool learnTechnology(DatabaseEntry* technology);
     bool knowsTechnology(const DatabaseEntry* technology) const;
     // Drawn on stream 0 among those it knows; null when it knows none.
-    DatabaseEntry* getRandomTechnology() const;
+    virtual DatabaseEntry* getRandomTechnology() const;
     // ---- Seams of the world story until the computer-run covenant (ActorCovenant): the
     // notices note their call in diplomacyNotes ("raidStopped 2") ----
     // It destroyed another covenant.
@@ -573,8 +574,8 @@ class Covenant : public CovenantBase {
     // CovenantValuation.cpp, CovenantState.cpp) ----
     // People, Items, Lifestone (or technology) and House, in this order.
     virtual void calculatePower();
-    void calculatePowerPeople();
-    void calculatePowerItems();
+    virtual void calculatePowerPeople();
+    virtual void calculatePowerItems();
     void calculatePowerLifestone();
     void calculatePowerHouse();
     // The square of the level and its experience fraction, truncated; 0 for

@@ -350,3 +350,9 @@ bool Game::isEntityVisible(Entity& entity, Entity& player)
 {
     return connection && connection->isEntityVisible(entity, player);
 }
+
+void Game::publishModel(const String& name, ResourceHandle& out)
+{
+    if (!connection || !connection->registerHandle(name, out))
+        EntityWorld::publishModel(name, out);
+}

@@ -1132,6 +1132,7 @@ class Game : public GameBase, public EntityWorld {
     int getMonsterLevel(int levelIndex) const override;
     bool hasStarLanes() const override;
     bool isEntityVisible(Entity& entity, Entity& player) override;
+    void publishModel(const String& name, ResourceHandle& out) override;
     Entity* getEntity(int number) override;
 
     // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,

@@ -22,7 +22,7 @@
 
 namespace {
 
-// The ship kind a covenant's extra planets each get two of.
+// The ship kind a covenant's extra planets each get two of: planet guards.
 const int freeShipKind = 3;
 const int freeShipsPerPlanet = 2;
 
@@ -52,7 +52,8 @@ int saturatedAdd(int a, int b)
 
 } // namespace
 
-// ---- Stand-ins of the covenants' set-up ----
+// ---- A covenant's set-up: a computer-run covenant sets itself up in the
+// world; any other keeps the least form (level, home planet, record) ----
 
 void Game::setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition)
 {
@@ -64,6 +65,11 @@ void Game::setCovenantDefinition(Covenant& covenant, const CovenantDefinition* d
 
 void Game::setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart)
 {
+    if (auto* computerRun = dynamic_cast<ActorCovenant*>(&covenant)) {
+        computerRun->setupInWorld(level, std::clamp(covenantDifficulty, 0, CovenantDifficultyLevelCount - 1), position,
+                                  !homeStart, false);
+        return;
+    }
     covenant.level = std::max(level, 1);
     if (position.level < 0 || (gWorld && position.level >= gWorld->getNumLevels())) {
         covenant.destroy(nullptr);
@@ -153,15 +159,18 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
         auto* covenant = new ActorCovenant;
         addCovenant(covenant);
         setCovenantDefinition(*covenant, chosen[r]);
-        covenant->difficultyLevel = std::clamp(covenantDifficultyLevel, 0, CovenantDifficultyLevelCount - 1);
-        covenant->setupTimers();
         const Position home = chooseHomePosition(r > 0, covenant);
-        setUpCovenant(*covenant, level, home, true);
+        covenant->setupInWorld(level, std::clamp(covenantDifficultyLevel, 0, CovenantDifficultyLevelCount - 1), home,
+                               false, false);
         covenant->recalculateStats();
         placed.push_back(covenant);
     }
-    for (Covenant* covenant : placed)
-        giveFirstRelations(*covenant, false);
+    for (Covenant* covenant : placed) {
+        if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant))
+            computerRun->setStartingRelations();
+        else
+            giveFirstRelations(*covenant, false);
+    }
 
     Array<String> first, second, treaties;
     Array<float> values;
@@ -254,9 +263,12 @@ void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>&
                     best = static_cast<int>(p);
             if (best < 0 || !colonizePlanet(planets[best], covenant, false))
                 continue;
-            for (int ship = 0; ship < freeShipsPerPlanet; ++ship)
+            for (int ship = 0; ship < freeShipsPerPlanet; ++ship) {
                 if (buildFreeShip)
                     buildFreeShip(*covenant, *planets[best], freeShipKind);
+                else if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant))
+                    computerRun->createShip(planets[best], planets[best], freeShipKind, false, true, false, true, false);
+            }
         }
     }
 }

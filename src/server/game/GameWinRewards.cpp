@@ -268,6 +268,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         return;
 
     destroyer->onCovenantDestroyed(destroyed);
+    destroyer->onCovenantDefeated(destroyed);
     const int influence = destroyer->influence.addForDestroyedCovenant(
         destroyed->influence, destroyer->getCovenantMultiplier(CovenantMultiplierTypeInfluence));
     const String destroyerName = getCovenantName(destroyer->covenantIndex);

@@ -187,6 +187,8 @@ class Player : public Sentient {
     float getSpawnLootInWorldChance() const override;
     float getBaseSize() const override;
     void relationChanged(Covenant* other, float amount);
+    // The carried crew hear of it.
+    void onRelationChangeCaused(Covenant* covenant, float amount) override { relationChanged(covenant, amount); }
     void notifyEvent(Event* event, bool release) override;
     void onHit(Entity* attacker, bool reflected) override;
     void onAttackAvoided(Entity* attacker, int avoidKind) override;

@@ -15,6 +15,7 @@
 class ClientData;
 class Entity;
 class Player;
+class ResourceHandle;
 
 class ServerConnection {
   public:
@@ -36,4 +37,7 @@ class ServerConnection {
     virtual int getHostEntityNumber() const = 0;
     // The name a client joined with, also while it has no player.
     virtual String getClientName(ClientData*) { return String(); }
+    // The shared handle of a resource name, announced to the clients; false
+    // when the connection made none (the caller requests it itself).
+    virtual bool registerHandle(const String&, ResourceHandle&) { return false; }
 };

@@ -2,6 +2,7 @@
 // world talks to. The handshake's answers are in ServerJoin.cpp.
 #include "server/net/Server.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 
@@ -11,6 +12,7 @@
 #include "net/NetworkSystem.h"
 #include "net/ProtocolSend.h"
 #include "rules/GameRules.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -49,6 +51,7 @@ void ClientData::storeBaseline(PackedDataObject* object, int type, int index)
 void ClientData::deleteBaselines()
 {
     baselines.clear();
+    sentEntities.clear();
 }
 
 bool ClientData::dropEntityBaselines(int index)
@@ -56,13 +59,85 @@ bool ClientData::dropEntityBaselines(int index)
     return baselines.dropIndex(index);
 }
 
-// ---- The players' covenant stand-in ----
-
-Covenant* StandInPlayerCovenantMaker::create()
+void ClientData::getEntityBaselines(Array<SnapshotEntity>& out) const
 {
-    auto* covenant = new Covenant;
-    covenant->playerControlled = true;
-    return covenant;
+    out.clear();
+    baselines.forEach([&out](int type, int index) {
+        if (type >= ProtocolFirstEntityKind && type <= ProtocolLastEntityKind)
+            out.push_back(SnapshotEntity{index, type});
+    });
+}
+
+void ClientData::dropBaseline(int type, int index)
+{
+    baselines.drop(type, index);
+}
+
+void ClientData::acknowledge(int n)
+{
+    acknowledgedServerFrame = n;
+    auto confirmed = [n](const auto& queued) { return queued.frame <= n; };
+    commands.erase(std::remove_if(commands.begin(), commands.end(), confirmed), commands.end());
+    entitiesToDelete.erase(std::remove_if(entitiesToDelete.begin(), entitiesToDelete.end(),
+                                          [n](const SavedEntityToDelete& queued) { return queued.serverFrame <= n; }),
+                           entitiesToDelete.end());
+    if (firstSnapshotNumber != -1 && firstSnapshotNumber <= n && keptMessageId == MessageServerData) {
+        keptMessage.clear();
+        keptMessageId = NoMessageId;
+    }
+}
+
+void ClientData::setNextSendTime(int bytes, int maxRate)
+{
+    // Datagram overhead of one message.
+    const int overheadBytes = 28;
+    // Until the client has confirmed a few snapshots it gets no more.
+    const int startRate = 5000;
+    const int lastStartFrame = 4;
+    int rate = dataRate;
+    if (rate > maxRate)
+        rate = maxRate;
+    rate = std::clamp(rate, 1000, 100000);
+    if (acknowledgedServerFrame <= lastStartFrame && rate > startRate)
+        rate = startRate;
+    sendTimer = static_cast<float>(bytes + overheadBytes) / static_cast<float>(rate);
+    const float shortest = 0.05f;
+    if (isLocal() || sendTimer < shortest)
+        sendTimer = shortest;
+}
+
+bool ClientData::forgetSentEntity(int index)
+{
+    const auto before = sentEntities.size();
+    sentEntities.erase(std::remove_if(sentEntities.begin(), sentEntities.end(),
+                                      [index](const SnapshotEntity& sent) { return sent.index == index; }),
+                       sentEntities.end());
+    return sentEntities.size() != before;
+}
+
+void ClientData::queueEntityDeletion(int index)
+{
+    if (static_cast<int>(entitiesToDelete.size()) >= Server::maxQueuedDeletions) {
+        overflowed = true;
+        return;
+    }
+    SavedEntityToDelete entry;
+    entry.entityIndex = index;
+    entry.serverFrame = serverFrame;
+    entitiesToDelete.push_back(entry);
+}
+
+// ---- The players' covenant ----
+
+Covenant* JoinPlayerCovenantMaker::create()
+{
+    return new PlayerCovenant;
+}
+
+bool JoinPlayerCovenantMaker::readRecord(Covenant& covenant, PackedData& data)
+{
+    auto* own = dynamic_cast<PlayerCovenant*>(&covenant);
+    return own && own->readCharacterCovenant(data);
 }
 
 // ---- Server ----
@@ -70,11 +145,13 @@ Covenant* StandInPlayerCovenantMaker::create()
 Server::Server()
 {
     masterLink = &standInMasterLink;
-    covenantMaker = &standInCovenantMaker;
+    covenantMaker = &joinCovenantMaker;
 }
 
 Server::~Server()
 {
+    if (commandTarget == this)
+        commandTarget = nullptr;
     stopNetworking();
     if (gNetworkSystem)
         gNetworkSystem->closeSocket(socket, true);
@@ -93,6 +170,14 @@ void Server::registerCommands()
     // A password never reaches a log, the console or a configuration echo.
     serverPassword.setSecret(true);
     maxPlayers.setup("ServerMaxPlayers", "4");
+    registerConsoleCommands();
+    // Every snapshot's player list is a delta against this record.
+    Game::registerBaselineRecorder(ProtocolPlayerListObject, [](Game&, PackedData& data) {
+        if (gServer)
+            gServer->writePlayerList(data, nullptr);
+        else
+            ::writePlayerList(data, PlayerList());
+    });
 }
 
 void Server::startGame(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
@@ -218,6 +303,11 @@ int Server::getNumClients() const
 bool Server::hasPassword() const
 {
     return serverPassword.isValid(false) && !serverPassword.getString().empty();
+}
+
+int Server::getMaxDataRate() const
+{
+    return maxDataRate.isValid(false) ? maxDataRate.getInt() : 10000;
 }
 
 ClientData* Server::findClientByAddress(const NetAddress& address) const
@@ -375,6 +465,10 @@ bool Server::sendToClient(ClientData& client, const PackedData& message)
 
 void Server::queueCommand(ClientData& client, const String& line)
 {
+    if (static_cast<int>(client.commands.size()) >= maxQueuedCommands) {
+        client.overflowed = true;
+        return;
+    }
     SavedCommand command;
     command.command = line;
     command.frame = client.serverFrame;
@@ -405,32 +499,26 @@ String Server::getPlayerName(Player& player)
 void Server::playSoundAt(const String& name, int entityNumber, const Position& position, float range,
                          int value)
 {
-    ServerSound sound;
-    sound.name = name;
-    sound.entityNumber = entityNumber;
-    sound.position = position;
-    sound.range = range;
-    sound.value = value;
-    for (ClientData* client : clients)
-        if (client && client->player)
-            client->sounds.push_back(sound);
+    playSound(name, entityNumber, position, range, static_cast<float>(value), false);
 }
 
-bool Server::isEntityVisible(Entity&, Entity&)
+bool Server::isEntityVisible(Entity& entity, Entity& player)
 {
-    // Relevance is decided by the snapshots' selection with the frames.
-    return true;
+    auto* asPlayer = dynamic_cast<Player*>(&player);
+    ClientData* client = asPlayer ? findClientByPlayer(asPlayer) : nullptr;
+    if (!client)
+        return false;
+    return isEntityVisible(*client, *asPlayer, entity);
 }
 
 void Server::forgetEntity(int entityNumber)
 {
     for (ClientData* client : clients) {
-        if (!client || !client->dropEntityBaselines(entityNumber))
+        if (!client)
             continue;
-        SavedEntityToDelete entry;
-        entry.entityIndex = entityNumber;
-        entry.serverFrame = client->serverFrame;
-        client->entitiesToDelete.push_back(entry);
+        const bool known = client->dropEntityBaselines(entityNumber);
+        if (client->forgetSentEntity(entityNumber) || known)
+            client->queueEntityDeletion(entityNumber);
     }
 }
 

@@ -2,7 +2,9 @@
 // The server side of the game connection: the server's socket, one
 // ClientData per accepted client, and the handshake that brings a client
 // from its first Join into the world (Join, ReadyToConnect, Connect,
-// ReadyToPlay), leaving, disconnecting, kicks and time-outs.
+// ReadyToPlay), leaving, disconnecting, kicks and time-outs; and each
+// tick's work: fixed world steps, the clients' frames and lines, and the
+// rate-limited snapshots (ServerFrames.cpp, ServerSnapshot.cpp).
 //
 // One object, made by the system factory's "server" step and reached
 // through gServer; the server world reaches it as its ServerConnection.
@@ -18,10 +20,12 @@
 #include "core/PackedData.h"
 #include "core/String.h"
 #include "core/UserVarSystem.h"
+#include "assets/Resource.h"
 #include "net/Fragment.h"
 #include "net/NetAddress.h"
 #include "net/NetSocket.h"
 #include "net/ProtocolBaselines.h"
+#include "net/ProtocolEnvelopes.h"
 #include "net/ProtocolMessages.h"
 #include "server/game/ServerConnection.h"
 
@@ -30,13 +34,16 @@ class Entity;
 class Player;
 class PackedDataObject;
 
-// A sound queued for a client's next snapshot.
+// A sound queued for a client's next snapshot. The handle holds its own
+// reference to the resource, so a copy per client keeps the sound loaded
+// until it has gone out.
 struct ServerSound {
-    String name;
-    int entityNumber = -1;
+    ResourceHandle handle;
+    int ownerIndex = -1;
     Position position;
-    float range = 0.0f;
-    int value = 0;
+    // 0 or less: the sound's own volume.
+    float volume = 0.0f;
+    float radius = 0.0f;
 };
 
 // An entity removal a client has not acknowledged yet.
@@ -60,6 +67,24 @@ class ClientData : public BaselineStore {
     void deleteBaselines();
     // Drops every kept baseline of that index (any type); true when one was.
     bool dropEntityBaselines(int index);
+    // The entities (kinds 4 to 13) this client keeps a baseline of.
+    void getEntityBaselines(Array<SnapshotEntity>& out) const;
+    void dropBaseline(int type, int index);
+    int getNumBaselines() const { return baselines.size(); }
+
+    // The client's acknowledgement of server frame n: what it confirmed
+    // having is no longer repeated.
+    void acknowledge(int n);
+    // The send timer for a message of bytes bytes at this client's rate,
+    // capped by the server's maxRate.
+    void setNextSendTime(int bytes, int maxRate);
+    // Reached through the in-process queue: the host's own client.
+    bool isLocal() const { return address.family == NetFamilyInProcess; }
+    // Queues a deletion (entity index, current server frame).
+    void queueEntityDeletion(int index);
+    // Takes the index out of the entities the last snapshot carried; true
+    // when it was there.
+    bool forgetSentEntity(int index);
 
     NetAddress address;
     Player* player = nullptr;
@@ -84,6 +109,13 @@ class ClientData : public BaselineStore {
     int keptMessageId = NoMessageId;
     int keptFragmentNumber = -1;
     int firstSnapshotNumber = -1;
+    // The visible entities of the last snapshot: what the client holds (in
+    // byte mode no baseline records it).
+    Array<SnapshotEntity> sentEntities;
+    // A queue passed its bound: the client goes at the next update.
+    bool overflowed = false;
+    // A reported position was refused once; later refusals stay silent.
+    bool refusedPositionLogged = false;
 
   private:
     KeptBaselines baselines;
@@ -113,9 +145,7 @@ class StandInServerMasterLink : public ServerMasterLink {
     int withdrawn = 0;
 };
 
-// What a Connect asks of the player's covenant. Seam until the player's
-// covenant exists: the stand-in makes a players' Covenant from "RacePlayer"
-// whose record carries nothing.
+// What a Connect asks of the player's covenant.
 class PlayerCovenantMaker {
   public:
     virtual ~PlayerCovenantMaker() = default;
@@ -124,10 +154,11 @@ class PlayerCovenantMaker {
     virtual bool readRecord(Covenant& covenant, PackedData& data) = 0;
 };
 
-class StandInPlayerCovenantMaker : public PlayerCovenantMaker {
+// A PlayerCovenant that reads the covenant part of the joining character.
+class JoinPlayerCovenantMaker : public PlayerCovenantMaker {
   public:
     Covenant* create() override;
-    bool readRecord(Covenant&, PackedData&) override { return true; }
+    bool readRecord(Covenant& covenant, PackedData& data) override;
 };
 
 class Server : public ServerConnection {
@@ -144,7 +175,17 @@ class Server : public ServerConnection {
     Server(const Server&) = delete;
     Server& operator=(const Server&) = delete;
 
-    // Binds the user variables (console commands come with the frames).
+    // The longest a tick may run the world; the rest of a long frame is
+    // dropped.
+    static constexpr int maxStepBudget = 250;
+    // Bounds on what a client that never acknowledges makes the server
+    // hold: past one of them the client is removed.
+    static constexpr int maxQueuedCommands = 4096;
+    static constexpr int maxQueuedDeletions = ProtocolMaxEntityDeletions;
+    static constexpr int maxQueuedSounds = ProtocolMaxSounds;
+
+    // Binds the user variables and registers newWorld, dataRate, lowBand
+    // and kick.
     void registerCommands();
 
     // ---- Start and stop ----
@@ -158,11 +199,59 @@ class Server : public ServerConnection {
     void saveWorld(const String& playerName);
 
     // ---- One frame ----
-    // Drains the socket and answers every message; then counts the
-    // network clients' time-outs down by elapsed seconds.
-    void receive(float elapsedSeconds);
+    // The first step of a tick: banks the elapsed milliseconds (unless the
+    // game is paused) into 50 ms world steps, at most 250 ms of them, then
+    // drains the socket and answers every message.
+    void receive(float elapsedMs, bool localGamePaused = false);
+    void receiveAll();
+    // After the client has sent: client timers, world steps, snapshots.
+    void update(float dt);
+    // The end of a tick.
+    void sendOutgoing();
+    // Keep-alive messages, time-outs and the removal of clients whose
+    // queues passed their bounds.
     void updateTimeouts(float elapsedSeconds);
+    // One datagram (the receive dispatch).
     void handleMessage(const NetAddress& sender, PackedData& message);
+    // The pause rule.
+    bool isPaused() const;
+    bool isAcceptable(int id, const NetAddress& sender, const ClientData* client) const;
+
+    // ---- Client frames and commands (ServerFrames.cpp) ----
+    void onClientFrame(ClientData& client, PackedData& message);
+    void onOutOfGameClientData(ClientData& client, PackedData& message);
+    // Runs a client's lines above its last executed frame.
+    void executeClientCommands(ClientData& client, Player* player, const Array<SavedCommand>& commands);
+    // The game replaces its world keeping the players; every client hears
+    // of it and forgets what it was sent.
+    void newWorld(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
+                  int monsterStartLevel, const String& worldName);
+
+    // ---- Snapshots (ServerSnapshot.cpp) ----
+    void sendServerData(ClientData& client, Player& player, float dt);
+    // The plain parts of the client's next new snapshot and the entities it
+    // carries; queues the deletions of entities no longer visible and
+    // empties the client's sound list.
+    void prepareSnapshot(ClientData& client, Player& player, ServerDataMessage& message,
+                         Array<SnapshotEntity>& visible);
+    // The player list as the receiving client sees it (its own player
+    // without a position).
+    void fillPlayerList(const ClientData& receiver, PlayerList& out) const;
+    // The player list record (type 16) into data; the baseline recorder.
+    void writePlayerList(PackedData& data, const ClientData* receiver) const;
+    // The visible entities of slots 0 to 3999 in order.
+    void collectVisibleEntities(ClientData& client, Player& player, Array<SnapshotEntity>& out);
+    bool isEntityVisible(ClientData& client, Player& player, Entity& entity);
+    // The Player at the client's player's entity index; null otherwise.
+    Player* findPlayerEntity(const ClientData& client) const;
+    void playSound(const String& name, int ownerIndex, const Position& position, float radius, float volume,
+                   bool ownerOnly);
+    // The shared handle of name; a new name is announced to every client
+    // ("hnd %d %s"). False when the resource manager gives no handle or the
+    // name or its number is not one a client may use.
+    bool registerHandle(const String& name, ResourceHandle& out) override;
+    // The "hnd" line of one handle number.
+    static String makeHandleLine(int index, const String& name);
 
     // ---- Queries ----
     bool isGameRunning() const { return gameRunning; }
@@ -171,6 +260,8 @@ class Server : public ServerConnection {
     int getMaxPlayers();
     int getNumClients() const;
     bool hasPassword() const;
+    // n_serverMaxDataRate.
+    int getMaxDataRate() const;
     ClientData* findClientByAddress(const NetAddress& address) const;
     ClientData* findClientByName(const String& name) const;
     ClientData* findClientByPlayer(const Player* player) const;
@@ -209,6 +300,9 @@ class Server : public ServerConnection {
     bool sendToClient(ClientData& client, const PackedData& message);
     void queueCommand(ClientData& client, const String& line);
 
+    // Makes the writer of a snapshot's records for a player; empty: the
+    // game's own records (tests pair their own with the client's readers).
+    std::function<std::unique_ptr<SnapshotRecordWriter>(Player&)> recordWriterMaker;
     ServerMasterLink* masterLink = nullptr;       // not owned
     PlayerCovenantMaker* covenantMaker = nullptr; // not owned
 
@@ -243,6 +337,14 @@ class Server : public ServerConnection {
     void answerReadyToPlay(ClientData& client);
     void answerAssistedJoin(const NetAddress& sender, PackedData& message);
     void handleClientMessage(ClientData& client, int id, PackedData& message);
+    void handleFragment(ClientData& client, const NetAddress& sender, PackedData& message);
+    void registerConsoleCommands();
+    // The server the console commands act on: the one that registered them
+    // last.
+    static Server* commandTarget;
+    // Stand-in for the game object's own pause condition, which no game
+    // object has yet: never paused by the game.
+    bool isPausedByGame() const { return false; }
     void sendRefusal(const NetAddress& to, int result);
     void sendDisconnect(ClientData& client);
     void sendConnectResponse(ClientData& client, bool repeated);
@@ -253,7 +355,7 @@ class Server : public ServerConnection {
     WorldSettings currentWorldSettings(bool withSecretSeed) const;
 
     StandInServerMasterLink standInMasterLink;
-    StandInPlayerCovenantMaker standInCovenantMaker;
+    JoinPlayerCovenantMaker joinCovenantMaker;
 };
 
 extern Server* gServer;

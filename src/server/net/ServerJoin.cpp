@@ -1,6 +1,6 @@
-// The server's receive dispatch and its answers to the handshake: a search,
-// Join, ReadyToConnect, Connect and ReadyToPlay, leaving and disconnecting,
-// relayed joins and time-outs.
+// The server's answers to the handshake: a search, Join, ReadyToConnect,
+// Connect and ReadyToPlay, and relayed joins. The receive dispatch, leaving,
+// disconnecting and time-outs are in ServerFrames.cpp.
 #include <cstdio>
 
 #include "core/LogSystem.h"
@@ -10,6 +10,7 @@
 #include "net/ProtocolReader.h"
 #include "net/ProtocolSend.h"
 #include "rules/GameRules.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -18,8 +19,6 @@
 
 namespace {
 
-// One frame never drains more than this; the rest waits for the next.
-const int maxMessagesPerReceive = 4096;
 // Flag bits of a player in the menus' demonstration game.
 const unsigned demonstrationPlayerFlags = 0x13;
 
@@ -54,131 +53,6 @@ class ConnectRecords : public ConnectRecordReader {
 };
 
 } // namespace
-
-void Server::receive(float elapsedSeconds)
-{
-    if (networkingStarted && gNetworkSystem) {
-        if (gProfiler)
-            gProfiler->startSection(ProfileSrvSt);
-        for (int n = 0; n < maxMessagesPerReceive && gNetworkSystem->isDataWaiting(socket); ++n) {
-            PackedData message;
-            NetAddress sender;
-            gNetworkSystem->receive(socket, message, sender);
-            if (message.getSize() > 0)
-                handleMessage(sender, message);
-        }
-        if (gProfiler)
-            gProfiler->endSection(ProfileSrvSt);
-    }
-    updateTimeouts(elapsedSeconds);
-}
-
-void Server::updateTimeouts(float elapsedSeconds)
-{
-    for (ClientData* client : clients) {
-        if (!client || isLocalSender(client->address))
-            continue;
-        client->timeout -= elapsedSeconds;
-        if (client->timeout < 0.0f) {
-            logPrint("Server: " + client->name + " timed out");
-            removeClient(client);
-        }
-    }
-}
-
-void Server::handleMessage(const NetAddress& sender, PackedData& message)
-{
-    int id = 0;
-    if (!readMessageId(message, id))
-        return;
-    ClientData* client = findClientByAddress(sender);
-    if (!client) {
-        if (id == MessageFindServer)
-            answerFindServer(sender, message);
-        else if (id == MessageJoin)
-            answerJoin(sender, message);
-        else if (id == MessageAssistedJoin)
-            answerAssistedJoin(sender, message);
-        else
-            printName(formatted("SR - Unacceptable message %d", id), sender);
-        return;
-    }
-    unscrambleReceived(message, id, sender, client->clientId);
-    if (id == MessageFragment) {
-        client->timeout = client->state == ClientData::ReadyToConnect ? connectingTimeout : clientTimeout;
-        client->fragment.read(message);
-        if (client->fragment.complete) {
-            PackedData whole(client->fragment.data);
-            client->fragment.reset();
-            handleMessage(sender, whole);
-        }
-        return;
-    }
-    handleClientMessage(*client, id, message);
-    // The record may have gone with the message.
-    if (ClientData* still = findClientByAddress(sender))
-        still->timeout = still->state == ClientData::ReadyToConnect ? connectingTimeout : clientTimeout;
-}
-
-void Server::handleClientMessage(ClientData& client, int id, PackedData& message)
-{
-    if (isControlMessage(id)) {
-        uint32_t sentId = 0;
-        if (!readControlMessage(message, id, sentId))
-            return;
-        // Leaving and disconnecting end a connection: only its own id does.
-        if ((id == MessageDisconnect || id == MessageLeaveGame) && sentId != client.clientId) {
-            logPrint(formatted("Server: a message %d with another client id was dropped", id));
-            return;
-        }
-    }
-    const int state = client.state;
-    switch (id) {
-    case MessageFindServer:
-        answerFindServer(client.address, message);
-        return;
-    case MessageJoin:
-        answerJoin(client.address, message);
-        return;
-    case MessageReadyToConnect:
-        if (gameRunning && (state == ClientData::Joined || state == ClientData::ReadyToConnect)) {
-            printName("SR - ReadyToConnect", client.address);
-            answerReadyToConnect(client);
-            return;
-        }
-        break;
-    case MessageConnect:
-        if (gameRunning && (state == ClientData::ReadyToConnect || state == ClientData::ConnectAnswered)) {
-            printName("SR - Connect", client.address);
-            answerConnect(client, message);
-            return;
-        }
-        break;
-    case MessageReadyToPlay:
-        if (gameRunning && state == ClientData::ConnectAnswered) {
-            printName("SR - ReadyToPlay", client.address);
-            answerReadyToPlay(client);
-            return;
-        }
-        break;
-    case MessageLeaveGame:
-        if (state >= ClientData::ReadyToConnect) {
-            printName("SR - LeaveGame", client.address);
-            leaveGame(client);
-            return;
-        }
-        break;
-    case MessageDisconnect:
-        printName("SR - Disconnect", client.address);
-        removeClient(&client);
-        return;
-    case MessageAlive:
-        return;
-    default:
-        break;
-    }
-    printName(formatted("SR - Unacceptable message %d", id), client.address);
-}
 
 // ---- Search ----
 
@@ -279,8 +153,7 @@ void Server::answerJoin(const NetAddress& sender, PackedData& message)
     });
     sendToClient(*client, reply);
     printName("SS - JoinResponse", sender);
-    if (client->dataRate > 0)
-        client->sendTimer = static_cast<float>(reply.getSize()) / static_cast<float>(client->dataRate);
+    client->setNextSendTime(static_cast<int>(reply.getSize()), getMaxDataRate());
 }
 
 // ---- ReadyToConnect ----
@@ -362,13 +235,16 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     if (covenant) {
         player->setCovenant(covenant);
         player->setCovenantIndex(covenant->covenantIndex);
+        if (auto* own = dynamic_cast<PlayerCovenant*>(covenant))
+            own->setHero(player);
     }
     const Position start = gGame->getStartPosition();
     if (gWorld)
         gWorld->setEntityLevel(player->getEntityNumber(), start.level, true, true);
     player->setPosition(start);
 
-    ConnectRecords records(*covenantMaker, newCovenant && !shared ? covenant : nullptr, *player);
+    // A new covenant builds its town even when shared; it then reads no record.
+    ConnectRecords records(*covenantMaker, newCovenant ? covenant : nullptr, *player);
     if (!readConnect(message, records)) {
         // Without an answer the client would send Connect forever.
         logWarning("Server: the records of " + client.name + " were refused; the join ends");
@@ -394,15 +270,9 @@ void Server::answerConnect(ClientData& client, PackedData& message)
 void Server::sendConnectResponse(ClientData& client, bool repeated)
 {
     if (!repeated)
-        for (size_t n = 0; n < handleNames.size(); ++n) {
-            const String& name = handleNames[n];
-            if (name.empty())
-                continue;
-            const bool quoted = name.find(' ') != String::npos;
-            char index[16];
-            std::snprintf(index, sizeof index, "%d", static_cast<int>(n));
-            queueCommand(client, String("hnd ") + index + " " + (quoted ? String("\"" + name + "\"") : name));
-        }
+        for (size_t n = 0; n < handleNames.size(); ++n)
+            if (!handleNames[n].empty())
+                queueCommand(client, makeHandleLine(static_cast<int>(n), handleNames[n]));
     ConnectResponseMessage answer;
     answer.serverFrame = client.serverFrame;
     answer.levelIndex = client.player ? client.player->getPosition().level : 0;

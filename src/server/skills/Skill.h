@@ -172,6 +172,9 @@ class Skill : public SkillBase {
     bool makesWind() const;
     bool shutsDoors() const;
     void applyWindAt(const Position& position) const;
+    // Open plain doors within ShutDoorDistance close; doors within
+    // LockDoorDistance lock.
+    void shutDoorsAt(const Position& position) const;
     void spawnAreaEffectAt(const Position& position) const;
 
   private:

@@ -128,6 +128,25 @@ int Skill::applyEffects(Sentient* user, Entity* givenTarget, Entity* effectTarge
     return 1;
 }
 
+void Skill::shutDoorsAt(const Position& at) const
+{
+    if ((definition->shutDoorDistance <= 0.0f && definition->lockDoorDistance <= 0.0f) || !gGame)
+        return;
+    Array<Entity*> found;
+    const float radius = std::max(definition->shutDoorDistance, definition->lockDoorDistance);
+    gGame->getEntitiesInRadius(at, radius, false, found);
+    for (Entity* entity : found) {
+        auto* door = dynamic_cast<Door*>(entity);
+        if (!door)
+            continue;
+        const float distance = at.getDistanceTo(door->getPosition());
+        if (definition->shutDoorDistance > 0.0f && distance <= definition->shutDoorDistance && door->isOpen())
+            door->closeIfPlain();
+        if (definition->lockDoorDistance > 0.0f && distance <= definition->lockDoorDistance)
+            door->lockWithBasicKey();
+    }
+}
+
 void Skill::runRoomEffects(Sentient* user)
 {
     const int level = getSkillLevel();
@@ -140,23 +159,8 @@ void Skill::runRoomEffects(Sentient* user)
         gGame->shakeScreen(at, definition->earthquake);
     if (!definition->areaEffect.empty() && gGame)
         gGame->spawnEffect(definition->areaEffect, at, definition->effectTime, nullptr);
-    // The wind push waits for the world to take one from skills.
-    if ((definition->shutDoorDistance > 0.0f || definition->lockDoorDistance > 0.0f) && gGame) {
-        Array<Entity*> found;
-        const float radius = std::max(definition->shutDoorDistance, definition->lockDoorDistance);
-        gGame->getEntitiesInRadius(at, radius, false, found);
-        for (Entity* entity : found) {
-            auto* door = dynamic_cast<Door*>(entity);
-            if (!door)
-                continue;
-            const float distance = at.getDistanceTo(door->getPosition());
-            if (definition->shutDoorDistance > 0.0f && distance <= definition->shutDoorDistance &&
-                door->isOpen())
-                door->closeIfPlain();
-            if (definition->lockDoorDistance > 0.0f && distance <= definition->lockDoorDistance)
-                door->lockWithBasicKey();
-        }
-    }
+    applyWindAt(at);
+    shutDoorsAt(at);
     if (definition->suicide)
         user->commitedSuicide();
     if (definition->turnLeft)

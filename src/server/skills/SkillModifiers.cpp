@@ -112,10 +112,10 @@ bool Skill::shutsDoors() const
     return definition && definition->shutDoorDistance > 0.0f;
 }
 
-void Skill::applyWindAt(const Position&) const
+void Skill::applyWindAt(const Position& position) const
 {
-    // The world's weather takes no wind push yet; the trap's blast is felt
-    // once it does.
+    if (makesWind() && gGame)
+        gGame->addWeatherEffect(position, definition->windDistance, definition->windPower);
 }
 
 void Skill::spawnAreaEffectAt(const Position& position) const

@@ -99,6 +99,12 @@ class SkillTrapServices : public TrapServices {
         if (skill.makesWind())
             skill.applyWindAt(where);
     }
+    void shutDoors(const SkillDefinition& definition, int level, const Position& where) override
+    {
+        Skill skill;
+        setUp(skill, definition, level);
+        skill.shutDoorsAt(where);
+    }
     void cancelTimedActions(Entity& entity) override
     {
         if (auto* sentient = dynamic_cast<Sentient*>(&entity))

@@ -245,6 +245,14 @@ void Skill::setupSummonedMonster(Actor* monster, Entity* user)
         monster->setPet(true);
     if (definition->monsterSyncDirection && user)
         monster->setDirection(user->getDirection(), false);
+    // A monster's velocity is its facing times its speed, so it takes both.
+    if (definition->monsterSyncVelocity && user) {
+        const Vector2 velocity = user->getVelocity();
+        const float speed = velocity.length();
+        if (speed > 0.0f)
+            monster->setDirection(velocity.getAngle(), false);
+        monster->velocity = speed;
+    }
     if (leader)
         if (const SkillList* list = leader->getSkillList())
             list->enhanceSummonedMonster(leader, monster, this);
