@@ -8,9 +8,9 @@
 // covenants. The world runs its think once per frame; its save record is
 // written and read by writeSave/readSave (ActorCovenantSave.cpp).
 //
-// Steps of the turn that later work fills (raid start, offers, adventures,
-// diplomacy, recruiting, guards, research, beacon) are stand-ins here that
-// do nothing; each is marked where it is defined.
+// Steps of the turn that later work fills (raid start, adventures,
+// recruiting) are stand-ins here that do nothing; each is marked where it
+// is defined.
 //
 // Fields reused from Covenant rather than declared again: technologies,
 // relationCauses and beacon.
@@ -164,6 +164,7 @@ class ActorCovenant : public Covenant {
     virtual void startRaid(int targetIndex);
     virtual void updateAdventure(float seconds);
     virtual void tryRecruit(Entity* giver, int flag, Quest* request);
+    // Step 12 (ActorCovenantTreasury.cpp).
     virtual void upgradeGuards(float seconds);
 
     // ---- Fields, in declared order ----

@@ -65,15 +65,6 @@ template <class Value> int findOwnAmount(long long hi, float asked, Value valueO
     return static_cast<int>(lo);
 }
 
-long long amountOnSide(const TradeOffer& offer, int kind, int side)
-{
-    long long sum = 0;
-    for (const TradeItem& item : offer.items)
-        if (item.kind == kind && item.side == side)
-            sum += item.value;
-    return sum;
-}
-
 bool isGoodsOnly(const TradeOffer& offer)
 {
     for (const TradeItem& item : offer.items)
@@ -411,7 +402,7 @@ int ActorCovenant::askForMore(Covenant* other, Entity* trader, TradeOffer& offer
         offer.addItem(TradeInfluence, 1, influence);
         return CovenantResponseOfferGood;
     }
-    const long long held = other->getTradeCrystals(trader) - amountOnSide(offer, TradeGold, 1);
+    const long long held = other->getTradeCrystals(trader) - offer.getAmount(TradeGold, 1);
     int gold = findGoldAmountForValue(other, trader, need, offer, 1);
     if (gold <= 0 || held < gold) {
         float gain = 0.0f;
@@ -432,7 +423,7 @@ int ActorCovenant::askForMore(Covenant* other, Entity* trader, TradeOffer& offer
 int ActorCovenant::payOwedValue(TradeOffer& offer, float surplus, bool mayUseGold)
 {
     if (gGameRules->useCrystals && !gGameRules->useInfluence) {
-        const long long held = getStat(CovenantStatMoney) - amountOnSide(offer, TradeCrystals, 0);
+        const long long held = getStat(CovenantStatMoney) - offer.getAmount(TradeCrystals, 0);
         const int crystals =
             findOwnAmount(held, surplus, [this](int amount) { return getCrystalsTradeValue(amount, true); });
         if (crystals > 0) {
@@ -450,7 +441,7 @@ int ActorCovenant::payOwedValue(TradeOffer& offer, float surplus, bool mayUseGol
             }
         }
         if (surplus > 0.0f) {
-            const long long held = getTotalInfluence() - amountOnSide(offer, TradeInfluence, 0);
+            const long long held = getTotalInfluence() - offer.getAmount(TradeInfluence, 0);
             const int influence = findOwnAmount(
                 held, surplus, [this](int amount) { return getInfluenceTradeValue(amount, true); });
             if (influence <= 0)

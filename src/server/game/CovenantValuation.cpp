@@ -62,16 +62,6 @@ float arrayValue(const Array<float>& values, int index)
     return index >= 0 && index < static_cast<int>(values.size()) ? values[index] : 0.0f;
 }
 
-// The sum of the values of the offer's items of one kind and side.
-long long offeredAmount(const TradeOffer& offer, int kind, int side)
-{
-    long long sum = 0;
-    for (const TradeItem& item : offer.items)
-        if (item.kind == kind && item.side == side)
-            sum += item.value;
-    return sum;
-}
-
 // The smallest amount in 0..hi whose value reaches the one asked; -1 when
 // even hi does not. The value never falls as the amount grows.
 template <class Value> int searchAmount(long long hi, float asked, Value valueOf)
@@ -490,7 +480,7 @@ int Covenant::findGoldAmountForValue(const Covenant* payer, const Entity* entity
 {
     if (!payer)
         return -1;
-    const long long hi = payer->getTradeCrystals(entity) - offeredAmount(offer, TradeGold, side);
+    const long long hi = payer->getTradeCrystals(entity) - offer.getAmount(TradeGold, side);
     return searchAmount(hi, value, [this](int amount) { return getGoldTradeValue(amount, false); });
 }
 
@@ -499,7 +489,7 @@ int Covenant::findInfluenceAmountForValue(const Covenant* payer, bool ours, floa
 {
     if (!payer)
         return -1;
-    const long long hi = payer->getTotalInfluence() - offeredAmount(offer, TradeInfluence, side);
+    const long long hi = payer->getTotalInfluence() - offer.getAmount(TradeInfluence, side);
     return searchAmount(hi, value, [this, ours](int amount) { return getInfluenceTradeValue(amount, ours); });
 }
 
@@ -508,6 +498,6 @@ int Covenant::findCrystalsAmountForValue(const Covenant* payer, bool ours, float
 {
     if (!payer)
         return -1;
-    const long long hi = payer->getStat(CovenantStatMoney) - offeredAmount(offer, TradeCrystals, side);
+    const long long hi = payer->getStat(CovenantStatMoney) - offer.getAmount(TradeCrystals, side);
     return searchAmount(hi, value, [this, ours](int amount) { return getCrystalsTradeValue(amount, ours); });
 }

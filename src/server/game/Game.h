@@ -1371,10 +1371,11 @@ class Game : public GameBase, public EntityWorld {
     // Never more than from holds.
     static void moveMoney(Covenant& from, Covenant& to, int amount);
     void raiseRelationTowardPlayers(Covenant& covenant, float boost);
-    // Stand-ins of the covenants' set-up until the covenants issue: the
-    // level, the start at position (with homeStart the planet there is
-    // colonised as home) and the persistent galaxy's record; a covenant
-    // without a valid start position is destroyed at once.
+    // A covenant's set-up: a computer-run covenant sets itself up in the
+    // world (setupInWorld); any other gets the level, the start at position
+    // (with homeStart the planet there is colonised as home) and the
+    // persistent galaxy's record; a covenant without a valid start position
+    // is destroyed at once.
     static void setCovenantDefinition(Covenant& covenant, const CovenantDefinition* definition);
     void setUpCovenant(Covenant& covenant, int level, const Position& position, bool homeStart);
     // Its relation toward every other covenant (and the other way when both).

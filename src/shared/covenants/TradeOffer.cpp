@@ -94,6 +94,15 @@ void TradeOffer::addItem(int kind, int side, int value)
     items.push_back(item);
 }
 
+long long TradeOffer::getAmount(int kind, int side) const
+{
+    long long sum = 0;
+    for (const TradeItem& item : items)
+        if (item.kind == kind && item.side == side)
+            sum += item.value;
+    return sum;
+}
+
 void TradeOffer::copyItemsOfSide(const TradeOffer& source, int side)
 {
     for (const TradeItem& item : source.items)

@@ -72,6 +72,8 @@ struct TradeOffer {
     void addItem(int kind, int side, int value);
     // addItem for each of source's items of that side.
     void copyItemsOfSide(const TradeOffer& source, int side);
+    // The sum of the values of its items of one kind and side.
+    long long getAmount(int kind, int side) const;
 
     // An offer line's arguments after the keyword: the type, the covenant
     // index, then (side, kind, value) while a whole triple remains; a
