@@ -6,8 +6,8 @@
 // Object, "ObjectType Stash", with "PlayerStash" or "SharedStash" (neither:
 // the covenant's stash).
 //
-// Stand-in until covenants hold items: a covenant stash answers the
-// covenant and the group, without an inventory.
+// A covenant stash answers the covenant and the group; the player reaches
+// the covenant's own inventory through them.
 #include "core/SafePtr.h"
 #include "server/entities/Entity.h"
 
