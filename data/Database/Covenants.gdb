@@ -491,6 +491,10 @@ RaceBase
     DiplomacyTextResponseCantAfford              "$$CovAnyCantAfford$$"
     DiplomacyTextResponseDontWant                "$$CovAnyDontWant$$"
     DiplomacyTextResponseOfferBlank              "$$CovAnyOfferBlank$$"
+    DiplomacyTextTradeWithEnemy                  "$$CovAnyTradeWithEnemy$$"
+    DiplomacyTextKillingEnemy                    "$$CovAnyKillingEnemy$$"
+    DiplomacyTextKillingFriend                   "$$CovAnyKillingFriend$$"
+    DiplomacyTextKillingUs                       "$$CovAnyKillingUs$$"
 }
 
 // The player's covenant.

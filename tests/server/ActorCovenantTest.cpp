@@ -33,9 +33,10 @@ class SteppingCovenant : public ActorCovenant {
     void updateOutgoingOffers(float) override { steps.push_back("offers"); }
     void updateAdventure(float) override { steps.push_back("adventure"); }
     void updateDiplomacy(float) override { steps.push_back("diplomacy"); }
-    void tryRecruit(Entity*, int flag, Quest* request) override
+    bool tryRecruit(Entity*, bool inWorld, Quest* request) override
     {
-        steps.push_back("recruit " + std::to_string(flag) + (request == quest.get() ? " own" : " other"));
+        steps.push_back("recruit " + std::to_string(inWorld) + (request == quest.get() ? " own" : " other"));
+        return false;
     }
     void upgradeGuards(float) override { steps.push_back("guards"); }
     void updateResearch(float) override { steps.push_back("research"); }

@@ -8,9 +8,9 @@
 // covenants. The world runs its think once per frame; its save record is
 // written and read by writeSave/readSave (ActorCovenantSave.cpp).
 //
-// Steps of the turn that later work fills (raid start, adventures,
-// recruiting) are stand-ins here that do nothing; each is marked where it
-// is defined.
+// The battle pass of an adventure (simulateAdventureBattles) is a stand-in
+// that only ends a battle adventure for an open TownAttack quest; it is
+// marked where it is defined.
 //
 // Fields reused from Covenant rather than declared again: technologies,
 // relationCauses and beacon.
@@ -24,6 +24,7 @@
 #include "core/Timer.h"
 #include "server/game/Covenant.h"
 
+class Chest;
 class CovenantTrait;
 class DatabaseEntry;
 class Entity;
@@ -159,12 +160,7 @@ class ActorCovenant : public Covenant {
     // Agreements about third covenants lapse (step 16).
     void expireThirdPartyTreaties();
 
-    // ---- Turn seams: stand-ins until the later covenant work fills them;
-    // each does nothing here ----
-    virtual void startRaid(int targetIndex);
-    virtual void updateAdventure(float seconds);
-    virtual void tryRecruit(Entity* giver, int flag, Quest* request);
-    // Step 12 (ActorCovenantTreasury.cpp).
+    // ---- Turn step 12 (ActorCovenantTreasury.cpp) ----
     virtual void upgradeGuards(float seconds);
 
     // ---- Fields, in declared order ----
@@ -688,4 +684,52 @@ class ActorCovenant : public Covenant {
 
   public:
     // ---- end of the diplomacy section ----
+
+    // ---- Adventures and recruiting (ActorCovenantAdventure.cpp) ----
+    // Turn step 9: the adventure state machine; nothing while it raids.
+    virtual void updateAdventure(float seconds);
+    // The party comes home; with giveNewLevels each member's next adventure
+    // is one monster level higher.
+    void endAdventure(bool giveNewLevels);
+    void startAdventureTogether(Covenant* other) override;
+    // Only in state 6; other = this asks the partner to stop as well.
+    void stopAdventureTogether(Covenant* other) override;
+    // One pass of simulated battles for the party.
+    void simulateAdventureBattles();
+    // The loot of a chest nobody opens in the world; without entity the
+    // leader's statistics count. The number of items rolled.
+    int openSimulatedChest(Chest* chest, Entity* entity, int level);
+    // Turn step 11; always false, no definition gives a chance to recruit.
+    virtual bool tryRecruit(Entity* entity, bool inWorld, Quest* request);
+    // True also for a level without planets.
+    bool knowsAllPlanetsOnLevel(int level) const;
+    // ---- end of the adventures section ----
+
+    // ---- Raids, quests and reactions (ActorCovenantRaids.cpp) ----
+    // Deterministic: the raid is wanted when its score reaches 1. mult > 0
+    // scales the score.
+    bool wantsToRaid(int targetIndex, bool ignoreSlowStart, float mult) const;
+    // Turn seam: gate, party and the world's raid start.
+    virtual void startRaid(int targetIndex);
+    // It lowers its relation toward against until it wants the raid (or the
+    // relation reaches 0), then raids together with from.
+    void onHelpRequested(Covenant* from, Covenant* against) override;
+    // The last step of the diplomacy step.
+    void createQuests();
+    // True for a null quest or one whose ExcludeCovenant names its definition.
+    bool questExcludesCovenant(const DatabaseEntry* quest) const;
+    void onMemberAttacked(Entity* victim, Entity* attacker, int damage, bool silent) override;
+    void onTradeWithEnemy(const TradeOffer& offer, Covenant* offerer, Covenant* receiver, Entity* trader) override;
+    void onMemberKilled(Entity* victim, Entity* killer) override;
+
+  private:
+    // The quest entry of that name with a random own planet as giver, or
+    // another covenant's planet when the quest excludes this covenant and
+    // mayUseOtherGiver is set.
+    void createQuestFromEntry(const String& name, bool mayUseOtherGiver);
+    // Open world quests one of its planets gives.
+    int countOwnQuests() const;
+
+  public:
+    // ---- end of the raids section ----
 };

@@ -31,14 +31,6 @@ const float counterOfferMult = 1.2f;
 // the rest.
 const float crystalsPartWithInfluence = 0.75f;
 
-// Seams for the raids work (wantsToRaid and createQuests): until it exists
-// no raid is wanted and no quest is made.
-bool wantsToRaidStandIn(const ActorCovenant&, int /*index*/, bool /*help*/, float /*mult*/)
-{
-    return false;
-}
-void createQuestsStandIn(ActorCovenant&) {}
-
 Covenant* standingCovenant(int index)
 {
     Covenant* covenant = gGame ? gGame->getCovenant(index) : nullptr;
@@ -106,7 +98,7 @@ void ActorCovenant::updateDiplomacy(float)
             return;
     }
     decayDamage(nullptr);
-    createQuestsStandIn(*this);
+    createQuests();
     updateCorruption();
 }
 
@@ -156,7 +148,7 @@ void ActorCovenant::diplomacyToward(int index, Covenant* other)
             break;
         }
 
-    if (wantsToRaidStandIn(*this, index, false, 0.0f))
+    if (wantsToRaid(index, false, 0.0f))
         startRaid(index);
 }
 
@@ -326,7 +318,7 @@ bool ActorCovenant::chooseOfferItem(Covenant* other, bool demand, bool gift, Tra
                         target && j != other->raidTargetIndex &&
                         (j == raidTargetIndex ||
                          (!target->isBeingRaided(nullptr) &&
-                          wantsToRaidStandIn(*this, j, false, definition->raidChanceMultEnemyBeingRaided)));
+                          wantsToRaid(j, false, definition->raidChanceMultEnemyBeingRaided)));
                 }
                 }
                 if (!fits)

@@ -44,21 +44,6 @@ bool hasBit(const BitArray& bits, int index)
     return index >= 0 && index < static_cast<int>(bits.size()) && bits[static_cast<size_t>(index)];
 }
 
-// Every planet the world holds on the level has an entry.
-bool knowsEveryPlanetOn(const ActorCovenant& covenant, int level)
-{
-    if (!gGame)
-        return false;
-    Array<int> numbers;
-    gGame->getEntityNumbersOnLevel(level, numbers);
-    for (int number : numbers) {
-        const Entity* entity = gGame->getEntity(number);
-        if (entity && entity->isPlanet() && !covenant.findPlanetKnowledge(entity))
-            return false;
-    }
-    return true;
-}
-
 float productionAtMaximum(const Actor& planet, const Covenant* covenant, int kind)
 {
     const float population = planet.getMaxPopulation(covenant);
@@ -188,7 +173,7 @@ void ActorCovenant::onEntitySeen(Entity* entity, bool unowned)
     known->value = getPlanetValue(entity, true, getHomePlanet(), false);
     if (gGame)
         known->seenAt = gGame->getGameTime();
-    if (knowsEveryPlanetOn(*this, known->position.level))
+    if (knowsAllPlanetsOnLevel(known->position.level))
         markLevelExplored(known->position.level);
 }
 

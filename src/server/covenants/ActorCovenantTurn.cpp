@@ -39,7 +39,7 @@ void ActorCovenant::think(float seconds)
     updateAdventure(seconds);
     updateDiplomacy(seconds);
     if (hasValidQuest())
-        tryRecruit(getQuestGiver(), 1, quest.get());
+        tryRecruit(getQuestGiver(), true, quest.get());
     upgradeGuards(seconds);
     updateResearch(seconds);
     ageStatements(seconds);
@@ -93,8 +93,3 @@ void ActorCovenant::updateCorruption()
     corruptionMult = mult;
 }
 
-// ---- Stand-ins of turn steps that the later covenant work fills ----
-
-void ActorCovenant::startRaid(int) {}
-void ActorCovenant::updateAdventure(float) {}
-void ActorCovenant::tryRecruit(Entity*, int, Quest*) {}
