@@ -340,8 +340,8 @@ RaceBase
     StartRandomItemMinSpread                     -2
     StartRandomItemMaxSpread                     1
     StartNumRelicsPerLevel                       0.2
-    ChestChancePerBattle                         10
-    QuestChancePerBattle                         15
+    ChestChancePerBattle                         0.1
+    QuestChancePerBattle                         0.15
     QuestXpMultMin                               0.9
     QuestXpMultMax                               1.2
     LifestoneHealthMult                          1
@@ -495,6 +495,7 @@ RaceBase
     DiplomacyTextKillingEnemy                    "$$CovAnyKillingEnemy$$"
     DiplomacyTextKillingFriend                   "$$CovAnyKillingFriend$$"
     DiplomacyTextKillingUs                       "$$CovAnyKillingUs$$"
+    DiplomacyTextProtectingPlanet                "$$CovAnyProtectingPlanet$$"
 }
 
 // The player's covenant.

@@ -89,6 +89,8 @@ CelestialTypeBase
     MinLevel                 1
     MaxLevel                 100
     CountAsKill              0
+    // A covenant thanks whoever kills a monster that threatened its planet.
+    SavedRelationMult        1
 }
 
 // ---- Stars ----

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
@@ -205,6 +207,137 @@ TEST_F(CovenantAdventureTest, WithoutATownAttackThePassPlansTheNext)
     EXPECT_EQ(actor->adventureState, 3);
     EXPECT_TRUE(actor->simulatedBattleTimer.isActive());
     EXPECT_FALSE(actor->simulatedBattleTimer.isDone());
+}
+
+// A creature that notes the experience it is given, by kind.
+class XpNotingActor : public Actor {
+  public:
+    int awardKillExperience(int level, int kind, float amount) override
+    {
+        kinds.push_back(kind);
+        return Actor::awardKillExperience(level, kind, amount);
+    }
+    std::vector<int> kinds;
+};
+
+// The covenant's one recruit, in its party, with a noting creature on level.
+XpNotingActor* hireNotingHero(ActorCovenant& covenant, Game& game, int level)
+{
+    covenant.recruits.clear();
+    covenant.recruits.resize(1);
+    auto* creature = new XpNotingActor;
+    creature->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 1, false);
+    creature->setPosition(Position(level, Vector2(120.0f, 120.0f)));
+    if (game.addEntity(creature) == -1) {
+        delete creature;
+        return nullptr;
+    }
+    covenant.addRecruit(creature);
+    covenant.recruits[0]->inParty = true;
+    covenant.recruits[0]->setAdventureLevel(1);
+    return creature;
+}
+
+bool gotQuestXp(const XpNotingActor& creature)
+{
+    return std::find(creature.kinds.begin(), creature.kinds.end(), 2) != creature.kinds.end();
+}
+
+TEST_F(CovenantAdventureTest, ThePassSimulatesOnlyPartyCreaturesFarFromPlayers)
+{
+    // Every pass gives quest experience (kind 2) to each creature it
+    // simulates, and rolls no chest.
+    def.questChancePerBattle = 1.0f;
+    def.chestChancePerBattle = 0.0f;
+    def.questXpMultMin = def.questXpMultMax = 1.0f;
+    struct Case {
+        const char* name;
+        int level;
+        bool activated;
+        bool awake;
+        bool inParty;
+        bool simulated;
+    };
+    const Case cases[] = {
+        {"awake on an active level", 1, true, true, true, false},
+        {"asleep on an active level", 1, true, false, true, true},
+        {"awake on a level nobody is near", 1, false, true, true, true},
+        {"awake on level 0", 0, true, true, true, true},
+        {"outside the party", 2, false, false, false, false},
+    };
+    for (const Case& c : cases) {
+        XpNotingActor* creature = hireNotingHero(*actor, game(), c.level);
+        ASSERT_NE(creature, nullptr) << c.name;
+        actor->recruits[0]->inParty = c.inParty;
+        creature->active = c.awake;
+        creature->kinds.clear();
+        game().activatedLevels.clear();
+        if (c.activated)
+            game().activatedLevels.push_back(c.level);
+
+        actor->simulateAdventureBattles();
+        EXPECT_EQ(gotQuestXp(*creature), c.simulated) << c.name;
+        EXPECT_TRUE(actor->simulatedBattleTimer.isActive()) << c.name << ": the next pass is planned";
+    }
+}
+
+TEST_F(CovenantAdventureTest, ABattleWithoutAMonsterStillRollsQuestAndChests)
+{
+    SpawnSystem spawns;
+    setSpawnSystem(&spawns);
+    spawns.loadSettings();
+    ASSERT_TRUE(spawns.isLoaded());
+    def.questChancePerBattle = 1.0f;
+    def.chestChancePerBattle = 0.0f;
+    def.questXpMultMin = def.questXpMultMax = 1.0f;
+    XpNotingActor* creature = hireNotingHero(*actor, game(), 1);
+    ASSERT_NE(creature, nullptr);
+    Recruit& hero = *actor->recruits[0];
+    // An adventure level past the last one spawns nothing.
+    hero.adventureLevel = gWorld->getNumLevels() + 5;
+    ASSERT_EQ(spawns.createRandomMonsterForLevel(hero.adventureLevel, 0.0f, false, MonsterRarityNormal,
+                                                 MonsterRarityBoss),
+              nullptr);
+    const int wins = hero.wins, losses = hero.losses;
+    creature->kinds.clear();
+
+    EXPECT_TRUE(actor->simulateBattle(&hero)) << "no monster is no recruitment";
+    EXPECT_EQ(hero.wins, wins);
+    EXPECT_EQ(hero.losses, losses);
+    EXPECT_TRUE(creature->kinds.empty()) << "no fight, no kill experience";
+    actor->simulateAdventureBattles();
+    EXPECT_TRUE(gotQuestXp(*creature)) << "the quest chance still rolled";
+}
+
+TEST_F(CovenantAdventureTest, ABattleOnALevelWithMonstersCountsTheFight)
+{
+    SpawnSystem spawns;
+    setSpawnSystem(&spawns);
+    spawns.loadSettings();
+    ASSERT_TRUE(spawns.isLoaded());
+    ASSERT_NO_FATAL_FAILURE(hireCrew(actor, 1));
+    Recruit& hero = *actor->recruits[0];
+    hero.inParty = true;
+    int level = -1;
+    for (int i = 1; i < gWorld->getNumLevels() && level < 0; ++i) {
+        std::unique_ptr<Actor> probe(
+            spawns.createRandomMonsterForLevel(i, 0.0f, false, MonsterRarityNormal, MonsterRarityBoss));
+        if (probe)
+            level = i;
+    }
+    ASSERT_GE(level, 1) << "some level spawns monsters";
+    hero.adventureLevel = level;
+    const int entities = game().countEntities();
+    for (int fight = 0; fight < 5; ++fight) {
+        const int wins = hero.wins, losses = hero.losses;
+        EXPECT_TRUE(actor->simulateBattle(&hero));
+        const bool won = hero.wins == wins + 1 && hero.losses == 0;
+        const bool lost = hero.losses == losses + 1 && hero.wins == 0;
+        // A streak that moves the adventure level resets both counts.
+        const bool moved = hero.wins == 0 && hero.losses == 0;
+        EXPECT_TRUE(won || lost || moved) << "fight " << fight;
+    }
+    EXPECT_EQ(game().countEntities(), entities) << "the monster and its loot never enter the world";
 }
 
 TEST_F(CovenantAdventureTest, AdventuringTogetherStopsOnlyInStateSixAndTheAskerStopsItsPartner)

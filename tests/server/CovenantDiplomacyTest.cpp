@@ -203,6 +203,37 @@ TEST_F(CovenantDiplomacyTest, AnOfferItemIsDrawnOnlyFromCandidatesThatWeighSomet
 
 // ---- Balancing an offer ----
 
+// At war, peace is proposed once the relation reaches what peace needs;
+// short of it the covenant still wants its war.
+TEST_F(CovenantDiplomacyTest, AtWarItProposesPeaceOnceTheRelationAllowsIt)
+{
+    for (float& value : def.relationForPeaceTreaty)
+        value = 50.0f;
+    struct Case {
+        const char* name;
+        float belowPeace;
+        bool proposed;
+    };
+    const Case cases[] = {
+        {"above what peace needs", -3.0f, true},
+        {"just what peace needs", 0.0f, true},
+        {"just short of it", 2.0f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actor->clearOutstandingTrade(asker, true, nullptr);
+        setBothWays(actor, asker, CovenantTreatyWar);
+        actor->setRelation(asker->covenantIndex, actor->getRelationForPeace(asker) - c.belowPeace);
+        actor->makeTradeProposal(asker, nullptr);
+        const OutstandingTrade* trade = actor->getOutstandingTrade(asker->covenantIndex);
+        bool proposed = false;
+        if (trade)
+            for (const TradeItem& item : trade->offer.items)
+                proposed = proposed || item.kind == TradePeace;
+        EXPECT_EQ(proposed, c.proposed);
+    }
+}
+
 TEST_F(CovenantDiplomacyTest, CompletingAnOfferAddsWhatBalancesIt)
 {
     const TradeOffer empty;

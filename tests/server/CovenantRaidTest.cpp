@@ -1,5 +1,7 @@
 // A computer-run covenant's raid wish, joining an ally's raid, and its
 // reactions to trades and kills of others.
+#include "rules/GameRules.h"
+#include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
 
 #include "RelationTestWorld.h"
@@ -261,4 +263,62 @@ TEST_F(CovenantReactionTest, AttacksAreRememberedByTheAttackersCovenant)
     EXPECT_FLOAT_EQ(actor->relationRecords[other->covenantIndex].damageTaken, 7.0f);
     EXPECT_FLOAT_EQ(actor->damageTakenOther, 3.0f);
     EXPECT_FLOAT_EQ(actor->relationRecords[actor->covenantIndex].damageTaken, 0.0f);
+}
+
+TEST_F(CovenantReactionTest, AThreatKilledNearAPlanetThanksTheKillersCovenant)
+{
+    pin(def.relationChangeMinKilledThreateningMonster, def.relationChangeMaxKilledThreateningMonster, 5.0f);
+    const auto addActorOf = [&](const char* type, Covenant* covenant) {
+        auto* made = new Actor;
+        made->setMonsterType(gGameRules->findMonsterType(type), 1, false);
+        made->setCovenantIndex(covenant ? covenant->covenantIndex : -1);
+        made->setPosition(Position(1, Vector2(300.0f, 300.0f)));
+        EXPECT_NE(game().addEntity(made), -1);
+        return made;
+    };
+    // The threat is a ship of a covenant at war with ours: the faction rule
+    // counts it as hated.
+    Actor* planet = addActorOf("PlanetRocky", actor);
+    ASSERT_TRUE(planet->isPlanet());
+    ASSERT_GT(planet->getSavedRelationMult(), 0.0f);
+    Actor* monster = addActorOf("MonsterMothDrifter", other);
+    Actor* station = addActorOf("MonsterTurretLight", actor);
+    ASSERT_FLOAT_EQ(station->getSavedRelationMult(), 0.0f);
+    const float thanks = 5.0f * monster->getXpValueMult() * planet->getSavedRelationMult();
+    ASSERT_GT(thanks, 0.0f);
+
+    struct Case {
+        const char* name;
+        Entity* killer;
+        Actor* saved;
+        int fightState;
+        bool playersAreEnemies;
+        bool threatIsHated;
+        float towardPlayers;
+        size_t statements;
+    };
+    Entity* stranger = addMember(nullptr);
+    Entity* ownMember = addMember(actor);
+    const Case cases[] = {
+        {"the players save our planet", player, planet, 2, false, true, thanks, 1},
+        {"a killer without covenant", stranger, planet, 2, false, true, 0.0f, 0},
+        {"our own member", ownMember, planet, 2, false, true, 0.0f, 0},
+        {"the monster fought players only", player, planet, 1, false, true, 0.0f, 0},
+        {"the players are our enemies", player, planet, 2, true, true, 0.0f, 0},
+        {"a ship we do not hate", player, planet, 2, false, false, 0.0f, 0},
+        {"nothing worth saving", player, station, 2, false, true, 0.0f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setBothWays(actor, players, c.playersAreEnemies ? CovenantTreatyWar : CovenantTreatyPeace);
+        setBothWays(actor, other, c.threatIsHated ? CovenantTreatyWar : CovenantTreatyPeace);
+        actor->setRelation(players->covenantIndex, start);
+        actor->statements.clear();
+        monster->playerFightState = c.fightState;
+        ASSERT_EQ(game().getFactionRelationLevel(planet->getFactionEntity(), monster) <= 1, c.threatIsHated);
+
+        actor->onNearbyEnemy(monster, c.killer, c.saved);
+        EXPECT_FLOAT_EQ(relationTo(players), start + c.towardPlayers);
+        EXPECT_EQ(actor->statements.size(), c.statements);
+    }
 }

@@ -47,8 +47,9 @@ class NoticeCovenant : public Covenant {
     {
         diplomacyNotes.push_back(formatString("thirdPartyTrade %d %d", a->covenantIndex, b->covenantIndex));
     }
-    void onEntityDestroyed(Entity* victim, Entity* killer) override
+    void onMemberKilled(Entity* victim, Entity* killer) override
     {
+        Covenant::onMemberKilled(victim, killer);
         diplomacyNotes.push_back(formatString("killed %d %d", victim ? victim->getEntityNumber() : -1,
                                               killer ? killer->getEntityNumber() : -1));
     }

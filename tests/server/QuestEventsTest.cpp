@@ -362,6 +362,41 @@ TEST_F(QuestEventsTest, AMonsterGrowsBackWhereItLivedUnlessItWasAQuestMonster)
     }
 }
 
+// Notes the threats killed near its members.
+class WitnessCovenant : public Covenant {
+  public:
+    void onNearbyEnemy(Entity* monster, Entity* killer, Entity* protectedEntity) override
+    {
+        heard.push_back({monster, killer, protectedEntity});
+    }
+    struct Heard {
+        Entity* monster;
+        Entity* killer;
+        Entity* saved;
+    };
+    std::vector<Heard> heard;
+};
+
+TEST_F(QuestEventsTest, ACovenantHearsOfAThreatKilledNearItsMember)
+{
+    ASSERT_GT(gGameRules->maxDistanceThreateningMonster, 0.0f);
+    TestPlayer* player = addPlayer();
+    auto* covenant = new WitnessCovenant;
+    game().addCovenant(covenant);
+    game().numCovenants = game().getNumCovenants();
+    const Position where(1, Vector2(500, 500));
+    const float reach = gGameRules->maxDistanceThreateningMonster;
+    Actor* near = addMonster(where + Vector2(reach * 0.5f, 0.0f), covenant);
+    addMonster(where + Vector2(reach * 3.0f, 0.0f), covenant);
+    Actor* dead = addDead(where);
+
+    game().onActorKilled(dead, player);
+    ASSERT_EQ(covenant->heard.size(), 1u) << "only the member within reach";
+    EXPECT_EQ(covenant->heard[0].monster, dead);
+    EXPECT_EQ(covenant->heard[0].killer, player);
+    EXPECT_EQ(covenant->heard[0].saved, near);
+}
+
 TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
 {
     struct Case {

@@ -8,6 +8,7 @@
 #include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/game/Quest.h"
 
 #include "DiplomacyTestWorld.h"
 
@@ -429,6 +430,36 @@ TEST_F(TreatyTest, ADealRunsItsTreatiesAndSkipsWhatTheCheckRefuses)
     EXPECT_TRUE(c->has(formatString("thirdPartyTrade %d %d", a->covenantIndex, b->covenantIndex)));
     EXPECT_TRUE(a->has(formatString("tradeCompleted 0 %d", b->covenantIndex)));
     EXPECT_TRUE(b->has(formatString("tradeCompleted 1 %d", a->covenantIndex)));
+}
+
+// A quest that counts the technologies it hears were learnt.
+class TechnologyWatchingQuest : public Quest {
+  public:
+    void onTechnologyLearned(Covenant*, DatabaseEntry*) override { ++heard; }
+    int heard = 0;
+};
+
+TEST_F(TreatyTest, ATradedTechnologyReachesEachQuestOnce)
+{
+    DatabaseEntry* technology = gDatabase->findEntry("ChestBasic");
+    ASSERT_NE(technology, nullptr);
+    auto* subject = new TechnologyWatchingQuest;
+    subject->targetObject = technology;
+    game().quests.push_back(subject);
+    const int subjectIndex = static_cast<int>(game().quests.size()) - 1;
+    auto* watcher = new TechnologyWatchingQuest;
+    game().quests.push_back(watcher);
+
+    Array<TradeItem> items(1);
+    items[0] = {0, TradeTechnologyKnowledge, subjectIndex};
+    game().executeCovenantTrade(items, a, b, nullptr);
+    EXPECT_TRUE(b->knowsTechnology(technology));
+    EXPECT_EQ(subject->heard, 1);
+    EXPECT_EQ(watcher->heard, 1);
+
+    // Known already: nothing is learnt, nobody is told.
+    game().executeCovenantTrade(items, a, b, nullptr);
+    EXPECT_EQ(watcher->heard, 1);
 }
 
 TEST_F(TreatyTest, APaidWarNamesThePayer)

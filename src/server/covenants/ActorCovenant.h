@@ -8,10 +8,6 @@
 // covenants. The world runs its think once per frame; its save record is
 // written and read by writeSave/readSave (ActorCovenantSave.cpp).
 //
-// The battle pass of an adventure (simulateAdventureBattles) is a stand-in
-// that only ends a battle adventure for an open TownAttack quest; it is
-// marked where it is defined.
-//
 // Fields reused from Covenant rather than declared again: technologies,
 // relationCauses and beacon.
 #include <memory>
@@ -696,6 +692,9 @@ class ActorCovenant : public Covenant {
     void stopAdventureTogether(Covenant* other) override;
     // One pass of simulated battles for the party.
     void simulateAdventureBattles();
+    // One fight of the recruit against a monster of its adventure level that
+    // never enters the world; false only when it ended in a recruitment.
+    bool simulateBattle(Recruit* recruit);
     // The loot of a chest nobody opens in the world; without entity the
     // leader's statistics count. The number of items rolled.
     int openSimulatedChest(Chest* chest, Entity* entity, int level);
@@ -721,6 +720,8 @@ class ActorCovenant : public Covenant {
     void onMemberAttacked(Entity* victim, Entity* attacker, int damage, bool silent) override;
     void onTradeWithEnemy(const TradeOffer& offer, Covenant* offerer, Covenant* receiver, Entity* trader) override;
     void onMemberKilled(Entity* victim, Entity* killer) override;
+    // A monster that threatened protectedEntity was killed by killer.
+    void onNearbyEnemy(Entity* monster, Entity* killer, Entity* protectedEntity) override;
 
   private:
     // The quest entry of that name with a random own planet as giver, or

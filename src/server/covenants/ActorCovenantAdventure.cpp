@@ -3,19 +3,24 @@
 // passes of simulated battles, chests nobody opens in the world, the
 // recruiting test of turn step 11 and the planet knowledge of a level.
 #include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/combat/CombatSystem.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/game/Game.h"
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
 
 const char* const teleportEffectModel = "Models/Effects/teleport.mdl";
 const float teleportEffectSeconds = 5.0f;
+// The stream of the world's play.
+const int generalStream = 0;
 
 } // namespace
 
@@ -131,10 +136,64 @@ void ActorCovenant::simulateAdventureBattles()
         endAdventure(false);
         return;
     }
-    // Stand-in: the per-recruit pass (simulated fights, quest experience
-    // and level chests) waits for the combat rules' simulated fight and the
-    // world's list of active levels.
+    for (const std::unique_ptr<Recruit>& recruit : recruits) {
+        Actor* creature = recruit && recruit->inParty ? recruit->getActor() : nullptr;
+        if (!creature)
+            continue;
+        // Near a player the creature fights for real.
+        const int here = creature->getPosition().level;
+        if (here > 0 && gGame && gGame->isLevelActivated(here) && creature->isActive())
+            continue;
+        if (!simulateBattle(recruit.get()))
+            continue;
+        const int level = recruit->getAdventureLevel(true);
+        if (!definition)
+            continue;
+        const float questChance = definition->questChancePerBattle;
+        if (questChance > 0.0f && questChance > randomFloat(1.0f, generalStream))
+            creature->awardKillExperience(gWorld ? gWorld->getLevelMonsterLevel(level) : 1, 2,
+                                          definition->getRandomQuestXpMult());
+        const float chestChance = definition->chestChancePerBattle;
+        if (chestChance > 0.0f && chestChance > randomFloat(1.0f, generalStream) && gWorld && gSpawnSystem) {
+            const int chests = gWorld->getNumChestsInBlock(level, -1, 1.0f);
+            for (int i = 0; i < chests; ++i) {
+                Chest* chest = gSpawnSystem->createChest(level, nullptr, 0);
+                openSimulatedChest(chest, creature, level);
+                delete chest;
+            }
+        }
+    }
     simulatedBattleTimer.start();
+}
+
+bool ActorCovenant::simulateBattle(Recruit* recruit)
+{
+    Actor* creature = recruit ? recruit->getActor() : nullptr;
+    if (!creature || !gSpawnSystem || !gWorld)
+        return true;
+    const int level = recruit->getAdventureLevel(true);
+    const float recruitChance =
+        gWorld->getNpcSpawnChance(level) * getCovenantMultiplier(CovenantMultiplierTypeRecruiting);
+    const bool potentialRecruit = recruitChance > 0.0f && recruitChance > randomFloat(1.0f, generalStream);
+    // A potential recruit comes from the same spawn list; the thinning by the
+    // NPC chance is the world's, not the battle's.
+    Actor* monster = gSpawnSystem->createRandomMonsterForLevel(level, 0.0f, false, MonsterRarityNormal,
+                                                               MonsterRarityBoss);
+    if (!monster)
+        return true;
+    if (potentialRecruit && tryRecruit(monster, false, nullptr)) {
+        delete monster;
+        return false;
+    }
+    if (gCombatSystem && gCombatSystem->resolveRecruitFight(recruit, monster)) {
+        creature->handleSuccessfulKill(monster, true, nullptr);
+        // Its purse would land in the world at a place it never stood.
+        monster->setStat(StatMoney, 0);
+        monster->dropLoot(false, true, 0);
+        takeLoot(monster);
+    }
+    delete monster;
+    return true;
 }
 
 int ActorCovenant::openSimulatedChest(Chest* chest, Entity* entity, int level)
@@ -147,7 +206,7 @@ int ActorCovenant::openSimulatedChest(Chest* chest, Entity* entity, int level)
     if (!entity || !gSpawnSystem)
         return 0;
     const float chance = chest->getLootChance();
-    if (!(chance > 0.0f && chance > randomFloat(1.0f, 0)))
+    if (!(chance > 0.0f && chance > randomFloat(1.0f, generalStream)))
         return 0;
     const int count = gSpawnSystem->getNumItemsToDrop(chest->getMinItems(), chest->getMaxItems(),
                                                       entity->getStat(StatItemsChance));

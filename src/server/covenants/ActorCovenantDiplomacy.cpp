@@ -179,7 +179,9 @@ void ActorCovenant::makeTradeProposal(Covenant* other, Entity* trader)
     const bool hostile = treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid;
     int candidate = 0;
     if (hostile) {
-        if (getPeaceValue(other, 0) > 0.0f)
+        // Peace's value in this form is never above 0: it is proposed once
+        // the relation reaches what peace needs, when war is no longer wanted.
+        if (getPeaceValue(other, 0) >= 0.0f)
             candidate = TradePeace;
     } else {
         int pact = 0;

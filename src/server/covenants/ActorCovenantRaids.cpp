@@ -238,7 +238,8 @@ void ActorCovenant::onTradeWithEnemy(const TradeOffer& offer, Covenant* offerer,
             return;
         changeRelationWithCause(partner->covenantIndex, definition->getRelationChangeTradeWithEnemy(), false, trader,
                                 causeTradeWithEnemy);
-        if (chancePasses(getComplainStatementChance()))
+        // Only players hear statements: no name is made for anyone else.
+        if (chancePasses(getComplainStatementChance()) && partner->playerControlled)
             sayStatement(partner, "DiplomacyTextTradeWithEnemy", gGame->getCovenantName(enemy->covenantIndex), "");
     };
     complain(offerer, receiver);
@@ -346,4 +347,32 @@ void ActorCovenant::onMemberKilled(Entity* victim, Entity* killer)
     if (isBeaconFleetShip(victim))
         changeRelationWithCause(gGame->getPlayerCovenantIndex(), def.getRelationChangeBeaconOurDeath(), false, nullptr,
                                 causeProtection);
+}
+
+void ActorCovenant::onNearbyEnemy(Entity* monster, Entity* killer, Entity* protectedEntity)
+{
+    if (!monster || !killer || !protectedEntity || !definition || !gGame)
+        return;
+    Covenant* kc = killer->getCovenant();
+    auto* threat = dynamic_cast<Actor*>(monster);
+    if (!kc || kc == this || kc == monster->getCovenant() || !threat)
+        return;
+    // Players who fought it among themselves saved nobody.
+    if (threat->playerFightState == 1 && gGame->isPlayerControlled(killer))
+        return;
+    if (isEnemy(kc))
+        return;
+    const auto* sentient = dynamic_cast<const Sentient*>(protectedEntity);
+    const Entity* faction = sentient ? sentient->getFactionEntity() : protectedEntity;
+    if (gGame->getFactionRelationLevel(faction, monster) > 1)
+        return;
+    const auto* saved = dynamic_cast<const Actor*>(protectedEntity);
+    const float amount = definition->getRelationChangeKilledThreateningMonster() * threat->getXpValueMult() *
+                         (saved ? saved->getSavedRelationMult() : 0.0f);
+    if (amount == 0.0f)
+        return;
+    changeRelationWithCause(kc->covenantIndex, amount, true, killer, causeProtection);
+    kc->notifyRelationChange(this, amount, "$$RelationChangeNearbyEnemy$$");
+    if (protectedEntity->isPlanet() && chancePasses(getPraiseStatementChance()))
+        sayStatement(kc, "DiplomacyTextProtectingPlanet", gGame->getEntityDisplayName(protectedEntity), "");
 }

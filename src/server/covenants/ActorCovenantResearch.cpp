@@ -222,10 +222,7 @@ bool ActorCovenant::learnTechnology(DatabaseEntry* entry)
     technologies.push_back(entry);
     if (isResearchExhausted())
         raiseLevel(false);
-    if (gGame)
-        for (Quest* quest : gGame->quests)
-            if (quest)
-                quest->onTechnologyLearned(this, entry);
+    tellQuestsTechnologyLearned(entry);
     updateBestTechnology(entry);
     return true;
 }

@@ -432,8 +432,6 @@ void Covenant::onTreatyChanged(int covenantIndex, CovenantTreaty)
     diplomacyNotes.push_back(formatString("treatyChanged %d", covenantIndex));
 }
 
-void Covenant::onEntityDestroyed(Entity*, Entity*) {}
-
 void Covenant::onWarDeclared(Covenant* by, bool aggressor)
 {
     diplomacyNotes.push_back(formatString("warDeclared %d %d", by ? by->covenantIndex : -1, aggressor ? 1 : 0));
@@ -559,7 +557,17 @@ bool Covenant::learnTechnology(DatabaseEntry* technology)
     if (!technology || knowsTechnology(technology))
         return false;
     technologies.push_back(technology);
+    tellQuestsTechnologyLearned(technology);
     return true;
+}
+
+void Covenant::tellQuestsTechnologyLearned(DatabaseEntry* technology)
+{
+    if (!gGame)
+        return;
+    for (size_t i = 0; i < gGame->quests.size(); ++i)
+        if (Quest* quest = gGame->quests[i])
+            quest->onTechnologyLearned(this, technology);
 }
 
 bool Covenant::knowsTechnology(const DatabaseEntry* technology) const

@@ -129,7 +129,9 @@ class Covenant : public CovenantBase {
     virtual void applyTraitEffects(Entity*) {}
     virtual bool canUseLevel(int) const { return true; }
     virtual void onLevelDiscovered(int, Entity*) {}
-    // A guard of this covenant died: the house counts one guard less.
+    // The world's kill news, to every covenant for any victim (the lost
+    // actor's own notice is onActorKilled). Here: a guard of this covenant
+    // died, so the house counts one guard less.
     virtual void onMemberKilled(Entity* victim, Entity* killer);
     virtual float getRelationForPeace(const Covenant* other) const;
     virtual float getRelationChangeCancelledTreaty(int treaty) const;
@@ -333,9 +335,6 @@ class Covenant : public CovenantBase {
     // change nothing; the money, item, influence, planet and technology
     // operations do the least said here.
     void onTreatyChanged(int covenantIndex, CovenantTreaty treaty) override;
-    // Any entity was destroyed by killer (the world's kill news; the lost
-    // actor's own notice is onActorKilled).
-    virtual void onEntityDestroyed(Entity* victim, Entity* killer);
     // by declared war on this covenant's side (aggressor: this covenant is by).
     virtual void onWarDeclared(Covenant* by, bool aggressor);
     virtual void onRaidStarted(int raiderIndex);
@@ -366,6 +365,8 @@ class Covenant : public CovenantBase {
     bool knowsPlanet(const Entity* planet) const;
     // False when nothing was learnt (none, or already known).
     virtual bool learnTechnology(DatabaseEntry* technology);
+    // Every quest of the world hears once that this covenant learnt it.
+    void tellQuestsTechnologyLearned(DatabaseEntry* technology);
     bool knowsTechnology(const DatabaseEntry* technology) const;
     // Drawn on stream 0 among those it knows; null when it knows none.
     virtual DatabaseEntry* getRandomTechnology() const;
@@ -552,7 +553,7 @@ class Covenant : public CovenantBase {
     virtual bool canResearch(DatabaseEntry* /*entry*/) const { return false; }
     virtual int loseAllTechnology() { return 0; }
     virtual bool isInterestedInPlanet(const Actor* /*planet*/) const { return false; }
-    virtual void onNearbyEnemy(Entity* /*monster*/, Entity* /*killer*/, bool /*protectedMember*/) {}
+    virtual void onNearbyEnemy(Entity* /*monster*/, Entity* /*killer*/, Entity* /*protectedEntity*/) {}
     virtual bool shouldRecycleShip(const Actor* /*actor*/) const { return false; }
     virtual void onEntityCaptured(Actor* /*actor*/) {}
     virtual bool isLostPlanet(const Actor* /*actor*/) const { return false; }

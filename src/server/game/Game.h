@@ -1422,11 +1422,9 @@ class Game : public GameBase, public EntityWorld {
     // Whether the quest and event timers may make random quests and events.
     bool questsAllowed = true;
     bool eventsAllowed = true;
-    // Seams until the covenants and creatures issues: the covenant ship kind
-    // an actor was built as (-1: none; unset: none), and a nearby entity
-    // witnessing a death (unset: nobody reacts).
+    // Seam until the covenants and creatures issues: the covenant ship kind
+    // an actor was built as (-1: none; unset: none).
     std::function<int(const Entity& actor)> covenantShipKindOf;
-    std::function<void(Entity& witness, Entity* dead, Entity* killer)> tellDeathWitness;
 
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;

@@ -235,10 +235,8 @@ void carryOut(const Deal& deal, size_t index)
         Quest* quest = game.getQuest(item.value);
         if (!quest || !quest->targetObject)
             break;
+        // Learning it tells the quests, once.
         deal.b->learnTechnology(quest->targetObject);
-        for (size_t i = 0; i < game.quests.size(); ++i)
-            if (Quest* other = game.quests[i])
-                other->onTechnologyLearned(deal.b, quest->targetObject);
         if (game.isPlayerCovenant(&giver) && gGameRules)
             game.addLegendPoints(gGameRules->legendChangeTechnologySold);
         break;

@@ -388,7 +388,11 @@ void Game::removeProjectilesBetween(Covenant* a, Covenant* b)
     if (!a || !b)
         return;
     for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(entities.size()); ++slot) {
-        auto* projectile = dynamic_cast<Projectile*>(entities[slot].entity);
+        // The kind tag first: a peace in a full table must not cast every slot.
+        Entity* entity = entities[slot].entity;
+        if (!entity || entity->getNetworkObjectType() != NetworkObjectTypeProjectile)
+            continue;
+        auto* projectile = dynamic_cast<Projectile*>(entity);
         const Entity* source = projectile ? projectile->getAttacker() : nullptr;
         const Entity* target = projectile ? projectile->getTarget() : nullptr;
         if (!source || !target)

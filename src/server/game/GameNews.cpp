@@ -146,7 +146,7 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
         return false;
     for (int i = 0; i < getNumCovenants(); ++i)
         if (Covenant* covenant = getCovenant(i))
-            covenant->onEntityDestroyed(victim, killer);
+            covenant->onMemberKilled(victim, killer);
     if (!victim->isPlanet() || !victimCovenant)
         return false;
     const String planet = getEntityDisplayName(victim, true);

@@ -378,13 +378,14 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 createQuest(entry, dead, killer, nullptr, false, nullptr);
     }
 
-    if (tellDeathWitness && rules.maxDistanceThreateningMonster > 0.0f) {
+    // A covenant hears of a threat killed near what it holds.
+    if (rules.maxDistanceThreateningMonster > 0.0f) {
         Array<Entity*> witnesses;
         findEntities(dead, rules.maxDistanceThreateningMonster, threatenedSearchFlags, where, false,
                      witnesses);
         for (Entity* witness : witnesses)
-            if (witness)
-                tellDeathWitness(*witness, dead, killer);
+            if (Covenant* covenant = witness ? witness->getCovenant() : nullptr)
+                covenant->onNearbyEnemy(dead, killer, witness);
     }
 
     // Monsters grow back where they were placed; the town only in a world
