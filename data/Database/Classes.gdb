@@ -322,3 +322,14 @@ ClassNpc
     Name                     ClassNpcName
     Desc                     ClassNpcDesc
 }
+
+// The class the character-creation screens' preview ship holds until the
+// player picks one. Never played.
+ClassFake
+{
+    Base                     ClassPlayer
+    Name                     ClassFakeName
+    Desc                     ClassFakeDesc
+    OfficialClass            0
+    PlayerClass              0
+}

@@ -2,7 +2,6 @@
 // start-up, frame and shutdown order. A start-up stopped early (a stop
 // signal) still runs the whole shutdown, so every shutdown step checks that
 // its system exists.
-#include <cstdlib>
 #include <memory>
 
 #include "app/App.h"
@@ -82,15 +81,6 @@ void bindCoreSteps(const Backends& backends, const FolderSet& folders)
     bindEngineStep(P::DataInit, "consoleLateStart", [] {
         gDebugSystem->setConsoleInput(std::make_unique<ConsoleInputOf<InputSystem>>(gInputSystem));
         gDebugSystem->initConsole();
-        // A stand-in: key presses reach the console through this until the
-        // client game registers its own keyPress (remove this then; a second
-        // registration of the name is refused).
-        gCommandSystem->registerCommand(
-            "keyPress",
-            [](const CommandArgs& args) {
-                gDebugSystem->handleKey(std::atoi(args[0].c_str()), std::atoi(args[1].c_str()) != 0);
-            },
-            "iii", "key down repeat", "", true);
     });
     // Every listener class has registered by now; resolve the class chains.
     bindEngineStep(P::DataInit, "classRegistryFinal", [] {

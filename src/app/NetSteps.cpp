@@ -1,8 +1,13 @@
 // The network transport, the server connection and the client connection
 // at their places in the engine's order.
+#include <memory>
+
 #include "app/App.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
+#include "client/game/GameClient.h"
+#include "client/game/GameClientLink.h"
+#include "core/DebugSystem.h"
 #include "net/PosixNetworkSystem.h"
 #include "platform/Engine.h"
 #include "platform/InputSystem.h"
@@ -60,10 +65,54 @@ class AppClientHooks : public ClientHooks {
         if (gInputSystem)
             gInputSystem->update();
     }
+    bool hasGameClient() override { return gGameClient != nullptr; }
+    PackedDataObject* getBaseline(int type) override
+    {
+        return gGameClient ? gGameClient->getBaseline(type) : nullptr;
+    }
+    void releasePlayer() override
+    {
+        if (gGameClient)
+            gGameClient->onLeaveGame();
+    }
+    void resetForNewWorld() override
+    {
+        if (gGameClient)
+            gGameClient->clearGameState();
+    }
 };
 
 AppClientHooks appClientHooks;
 ClientShell clientShell;
+// The client game object and the connection's way to it, made with the
+// client and gone after it.
+std::unique_ptr<GameClient> gameClient;
+std::unique_ptr<GameClientLink> gameClientLink;
+
+// The open console takes every key first.
+bool consoleKeyHandler(int key, bool down, bool repeat)
+{
+    (void)repeat;
+    return gDebugSystem && gDebugSystem->handleKey(key, down);
+}
+
+void installConsoleKeys(bool on)
+{
+    if (!gDebugSystem)
+        return;
+    if (!on) {
+        gDebugSystem->setKeyHandlerProc(nullptr);
+        return;
+    }
+    gDebugSystem->setKeyHandlerProc([](bool install) {
+        if (!gClient)
+            return;
+        if (install)
+            gClient->setKeyHandler(consoleKeyHandler);
+        else
+            gClient->clearKeyHandler(consoleKeyHandler);
+    });
+}
 
 void installServerShell(bool on)
 {
@@ -92,12 +141,21 @@ void bindNetSteps()
     bindEngineStep(P::Create, "client", [] {
         createClient();
         gClient->setHooks(&appClientHooks);
+        gameClient = std::make_unique<GameClient>();
+        gameClientLink = std::make_unique<GameClientLink>(*gameClient);
+        gClient->setGameLink(gameClientLink.get());
         installClientShell(true);
     });
-    bindEngineStep(P::SafeInit, "client", [] { gClient->registerCommands(); });
+    bindEngineStep(P::SafeInit, "client", [] {
+        gClient->registerCommands();
+        installConsoleKeys(true);
+    });
     bindEngineStep(P::Shutdown, "client", [] {
+        installConsoleKeys(false);
         installClientShell(false);
         destroyClient();
+        gameClientLink.reset();
+        gameClient.reset();
     });
 
     bindEngineStep(P::Create, "server", [] {
@@ -134,6 +192,14 @@ void bindNetSteps()
     hooks.clientSend = [](float dt) {
         if (gClient)
             gClient->update(dt);
+    };
+    hooks.isGamePaused = [] { return gClient && gClient->isGamePaused(); };
+    // The drawing pass also clears this frame's presses.
+    hooks.clientUpdateGame = [](float dt) {
+        if (gClient)
+            gClient->drawOverlay(dt);
+        else if (gInputSystem)
+            gInputSystem->clearFramePresses();
     };
     hooks.multiplayerServerRunning = [] {
         return gServer && gServer->isMultiplayer() && gServer->isGameRunning();

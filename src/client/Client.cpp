@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/LogSystem.h"
+#include "core/MemoryStats.h"
 #include "core/Profiler.h"
 #include "net/NetworkSystem.h"
 #include "net/ProtocolSend.h"
@@ -57,6 +58,11 @@ Client::Client() : fragment(std::make_unique<Fragment>())
 
 Client::~Client()
 {
+    // A server still counting on this client hears that it goes.
+    if (multiplayer && state > NotConnected)
+        disconnect(true, false);
+    else
+        releasePlayer();
     if (gServerCommandSink == this)
         gServerCommandSink = nullptr;
     if (commandTarget == this)
@@ -67,6 +73,15 @@ Client::~Client()
 
 void Client::registerCommands()
 {
+    showEntnums.setup("showEntnums", "0");
+    showPlayerPosition.setup("showPlayerPosition", "0");
+    showMousePosition.setup("showMousePosition", "0");
+    pausedAuto.setup("pausedAuto", "0");
+    paused.setup("paused", "0");
+    pauseWhenInactive.setup("pauseWhenInactive", "1");
+    maxThreshold.setup("m_maxThreshold", "128");
+    gMemoryStats.setMemoryLimit(maxThreshold.getInt());
+    maxThreshold.clearChanged();
     receiveDataRate.setup("n_clientRecvDataRate", "6000");
     lowBandwidth.setup("n_clientLowBandwidth", "0");
     sendFrameRate.setup("n_clientSendFrameRate", "20");
@@ -78,6 +93,8 @@ void Client::registerCommands()
     password.setSecret(true);
     networkMessage.setup("NetworkMessage", "");
     parsedCharacterLevel.setup("ParsedCharacterLevel", "0");
+    registerInputCommands();
+    registerPreviewCommands();
     registerHandleCommand();
 }
 
@@ -328,9 +345,11 @@ void Client::receiveMessages()
 
 void Client::releasePlayer()
 {
+    deletePlayer();
     hooks->releasePlayer();
     active = false;
     gameStarted = false;
+    state = NotConnected;
 }
 
 void Client::leaveGame(bool send)

@@ -15,11 +15,19 @@
 // input record and every command line the server has not acknowledged) and
 // takes in the server's snapshots: each server line runs once, and only as
 // a line from the server (the commands registered as ones it may send).
+//
+// The client object also owns the local player and its covenant, routes raw
+// input (key, mouse, joystick and wheel events, which arrive as console
+// lines) to the installed handler, the interface, the editors and the
+// player, decides whether the game is paused, runs the per-frame drawing
+// pass, saves and loads the character and keeps the main menu's resume
+// texts.
 #include <cstdint>
 #include <memory>
 
 #include "assets/Resource.h"
 #include "client/ClientHooks.h"
+#include "client/ClientPlayer.h"
 #include "core/CommandSystem.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -32,6 +40,9 @@
 #include "net/ProtocolBaselines.h"
 #include "net/ProtocolEnvelopes.h"
 #include "net/ProtocolMessages.h"
+
+class EntityClient;
+class UIWidget;
 
 struct AvailableServer {
     NetAddress address;
@@ -61,6 +72,7 @@ class ClientGameLink : public SnapshotRecordReader {
     ~ClientGameLink() override = default;
 
     // ---- One update step ----
+    // The client game is in a pausing state (one step of the pause rule).
     virtual bool isGamePaused() { return false; }
     virtual void clearLights() {}
     virtual void updatePaused(float elapsedSeconds) { (void)elapsedSeconds; }
@@ -82,6 +94,16 @@ class ClientGameLink : public SnapshotRecordReader {
     virtual Position getPlayerPosition() { return Position(); }
     // This frame's input record, the item-price setting included.
     virtual void fillInput(ClientInput& out) { (void)out; }
+    // A new local player and player covenant for the client object to own;
+    // null while the client game cannot make them.
+    virtual std::unique_ptr<ClientPlayer> makePlayer() { return nullptr; }
+    virtual std::unique_ptr<ClientPlayerCovenant> makePlayerCovenant() { return nullptr; }
+
+    // ---- The client game's entities ----
+    // The entity at a table index; null when none.
+    virtual EntityClient* getEntity(int index) { return (void)index, nullptr; }
+    // The all-time statistics (the game-rules switch SaveGlobalStats).
+    virtual void saveGlobalStats() {}
 
     // ---- Snapshot records ----
     bool readGameState(PackedData& data) override { return (void)data, false; }
@@ -108,6 +130,23 @@ class ClientGameLink : public SnapshotRecordReader {
 
 class Client : public BaselineStore, public ServerCommandSink {
   public:
+    // The handlers the world map, the editors, the player's targeting and
+    // the debug console install; each answers whether it took the event.
+    using MouseHandler = bool (*)(int button, bool down, int x, int y);
+    using KeyHandler = bool (*)(int key, bool down, bool repeat);
+
+    // Scan codes the key chain knows.
+    static constexpr int keyEscape = 1;
+    static constexpr int keyTab = 15;
+    static constexpr int keyEnter = 28;
+    static constexpr int keyLeftControl = 29;
+    static constexpr int keyLeftAlt = 56;
+    static constexpr int keyRightControl = 157;
+    static constexpr int keyRightAlt = 184;
+    // Hot-key codes from here on name a virtual key (its binding index
+    // added); below are raw keys.
+    static constexpr int firstVirtualKeyCode = 256;
+
     // Seconds of a state before its first resend, and between resends.
     static constexpr float firstResendSeconds = 5.0f;
     static constexpr float resendSeconds = 4.0f;
@@ -233,6 +272,83 @@ class Client : public BaselineStore, public ServerCommandSink {
     bool isMultiplayerClient() const { return multiplayer && state > NotConnected; }
     bool hasJoinedGame();
     int getState() const { return state; }
+    bool isGameStarted() const { return gameStarted; }
+    ClientPlayer* getPlayer() const { return player.get(); }
+    ClientPlayerCovenant* getPlayerCovenant() const { return playerCovenant.get(); }
+    int getCurrentLevel() const { return currentLevel; }
+    // -1 without a covenant.
+    int getPlayerCovenantIndex() const;
+    // -1 without a player.
+    int getPlayerEntityIndex();
+    EntityClient* getPlayerEntity();
+    // With allowPlayer the player's own index gives the player itself.
+    EntityClient* getEntity(int index, bool allowPlayer);
+    EntityClient* getPartyMember(int n);
+    // With useLast and no current target, the last target.
+    EntityClient* getPlayerTarget(bool useLast);
+    // Level -1 before the game starts and while the level editor is on.
+    Position getPlayerPosition();
+    EntityClient* getHighlightedEntity();
+    // The background game behind the main menu.
+    bool isOpeningScreenRunning();
+    // The pause rule.
+    bool isGamePaused();
+    // The console or an interface text entry has the keyboard.
+    bool isTextInputActive();
+    // The binding of that name, or the key of that name when no binding has
+    // it; justPressed asks for a press in this frame, else for being held.
+    bool isActionKeyDown(const String& name, bool justPressed) const;
+    // A hot-key code: a raw key below 256, a binding index plus 256 above.
+    bool isBindingDown(int code, bool justPressed) const;
+
+    // ---- Handlers and hooks ----
+    void setMouseHandler(MouseHandler handler) { mouseHandler = handler; }
+    void clearMouseHandler() { mouseHandler = nullptr; }
+    void setKeyHandler(KeyHandler handler) { keyHandler = handler; }
+    // Only the installed handler is cleared.
+    void clearKeyHandler(KeyHandler handler);
+    bool hasKeyHandler() const { return keyHandler != nullptr; }
+    void setRepeatWidget(UIWidget* widget) { repeatWidget = widget; }
+    // Cleared when forced or when widget is the current one.
+    void clearRepeatWidget(UIWidget* widget, bool force);
+    // Every interface widget hears of a class that differs.
+    void setPlayerClass(int classIndex);
+    // Pausing menus: "pausedAuto" on while the game runs.
+    void setAutoPause();
+    void clearAutoPause(bool force);
+
+    // ---- Input (ClientInput.cpp) ----
+    void keyPress(int key, bool down, bool repeat);
+    // x, y in the 640x480 screen.
+    void buttonPress(int button, bool down, int x, int y);
+    void joystickButtonPress(int button, bool down, bool repeat);
+    void mouseScroll(bool up);
+
+    // ---- The per-frame pass, after the server's update (ClientPause.cpp) ----
+    void drawOverlay(float elapsedSeconds);
+
+    // ---- Saving and loading (ClientSave.cpp) ----
+    // Nothing without a player or a client game, or in the opening-screen
+    // game.
+    void saveAll(bool exportCharacter);
+    // Makes the player (and covenant) and reads the character named by
+    // "PlayerName". False, with nothing made, when no player can be made or
+    // the character's file is refused: that file is left as it is.
+    bool loadAll(bool resume);
+    void updateResumeInfo();
+    void clearResumeInfo();
+
+    // ---- The preview player of the character-creation screens ----
+    void buildFakePlayer();
+    void setFakePlayerClass(const String& className);
+    // Only a preview player goes.
+    void deleteFakePlayer();
+
+    // ---- Player-slot texts ----
+    // Nothing unless the entity is a human player of the slot table; the
+    // class title is built from classIndex and the slot's trees.
+    void appendSlotInfo(int entityIndex, int classIndex, bool withName, bool withLevel, String& text) const;
+    void appendPlayerList(String& text);
 
     // ---- Kept baselines ----
     // The own kept record, else the client game's shared one.
@@ -289,6 +405,23 @@ class Client : public BaselineStore, public ServerCommandSink {
 
     UserVarRef sendFrameRate;
 
+    // The local player's fields.
+    int playerClass = -1;
+    std::unique_ptr<ClientPlayer> player;
+    std::unique_ptr<ClientPlayerCovenant> playerCovenant;
+    MouseHandler mouseHandler = nullptr;
+    UIWidget* repeatWidget = nullptr;
+    KeyHandler keyHandler = nullptr;
+    // The entity under the mouse, -1 for none (the picking sets it).
+    int highlightedEntity = -1;
+    UserVarRef showEntnums;
+    UserVarRef showPlayerPosition;
+    UserVarRef showMousePosition;
+    UserVarRef pausedAuto;
+    UserVarRef paused;
+    UserVarRef pauseWhenInactive;
+    UserVarRef maxThreshold;
+
     UserVarRef receiveDataRate;
     UserVarRef lowBandwidth;
     UserVarRef password;
@@ -317,8 +450,14 @@ class Client : public BaselineStore, public ServerCommandSink {
     void runServerLine(const String& line);
     void playSounds(const Array<SnapshotSound>& sounds);
     void registerHandleCommand();
+    // keyPress, buttonPress, joystickButtonPress and the wheel.
+    void registerInputCommands();
+    // buildFakePlayer, setFakePlayerClass, deleteFakePlayer.
+    void registerPreviewCommands();
+    // Drops the player and its covenant.
+    void deletePlayer();
 
-    // The client the "hnd" command acts on: the one that registered last.
+    // The client the registered commands act on: the one that registered last.
     static Client* commandTarget;
 
     KeptBaselines baselines;

@@ -29,7 +29,7 @@ void Client::update(float elapsedSeconds)
         const float step = std::min(left, updateStepSeconds);
         gameLink->clearLights();
         if (gameStarted) {
-            if (gameLink->isGamePaused()) {
+            if (isGamePaused()) {
                 gameLink->updatePaused(elapsedSeconds);
             } else {
                 gameLink->updateGame(step, elapsedSeconds);

@@ -1,13 +1,16 @@
 #pragma once
-// What the client connection asks of the subsystems around it: the menus,
-// the client game object, the local player's Connect records, the input and
-// graphics updates and the master-server client.
+// What the client object asks of the subsystems around it: the menus and
+// interface widgets, the client game object, the local player's Connect
+// records, the input and graphics updates, the movie player, the maps, the
+// level editor, the sound and the master-server client.
 //
-// Stand-in: the menus, the client game, the local player and the
-// master-server client do not exist yet. This base does what the program
-// can without them (the network message goes to "NetworkMessage", the rest
-// does nothing, the master server counts as logged in and notes each
-// assisted-join request); each of those issues replaces its part.
+// Stand-in: the menus, the interface, the client game, the local player,
+// the renderer, the sound, the movie player, the maps, the level editor and
+// the master-server client do not exist yet. This base does what the
+// program can without them (the network message goes to "NetworkMessage",
+// no input is taken, no menu is shown, the rest does nothing, the master
+// server counts as logged in and notes each assisted-join request); each of
+// those issues replaces its part.
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
@@ -16,6 +19,7 @@
 #include "rules/GameRules.h"
 
 class PackedDataObject;
+class UIWidget;
 
 class ClientHooks : public ConnectRecordWriter {
   public:
@@ -80,6 +84,75 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void showHint(const String& name) { (void)name; }
     // The level statistic; -1 without a player.
     virtual int getPlayerLevel() { return -1; }
+
+    // ---- Input offered in turn (each answers whether it took the event) ----
+    virtual bool movieHandleKey(int key, bool down) { return (void)key, (void)down, false; }
+    virtual bool interfaceHandleKey(int key, bool down, bool repeat)
+    {
+        return (void)key, (void)down, (void)repeat, false;
+    }
+    virtual bool levelEditorHandleKey(int key, bool down, bool repeat)
+    {
+        return (void)key, (void)down, (void)repeat, false;
+    }
+    virtual bool movieHandleButton(int button, bool down) { return (void)button, (void)down, false; }
+    virtual bool interfaceHandleButton(int button, bool down, int x, int y)
+    {
+        return (void)button, (void)down, (void)x, (void)y, false;
+    }
+    virtual bool worldMapHandleButton(int button, bool down, int x, int y)
+    {
+        return (void)button, (void)down, (void)x, (void)y, false;
+    }
+    virtual bool levelEditorHandleButton(int button, bool down, int x, int y)
+    {
+        return (void)button, (void)down, (void)x, (void)y, false;
+    }
+    virtual bool miniMapHandleButton(int button, bool down, int x, int y)
+    {
+        return (void)button, (void)down, (void)x, (void)y, false;
+    }
+    virtual bool interfaceHandleJoystickButton(int button, bool down, bool repeat)
+    {
+        return (void)button, (void)down, (void)repeat, false;
+    }
+    // An interface menu, or the world map, that scrolls with the wheel.
+    virtual bool interfaceHandleScroll(bool up) { return (void)up, false; }
+    virtual bool worldMapHandleScroll(bool up) { return (void)up, false; }
+
+    // ---- Interface state ----
+    virtual bool isFullScreenMenuVisible() { return false; }
+    // An interface text entry has the keyboard.
+    virtual bool isTextEntryActive() { return false; }
+    virtual bool isLevelEditorOn() { return false; }
+    // The widget whose button repeats while held.
+    virtual bool isWidgetShown(UIWidget* widget) { return (void)widget, false; }
+    virtual bool widgetHandleButton(UIWidget* widget, int button, bool down, int x, int y)
+    {
+        return (void)widget, (void)button, (void)down, (void)x, (void)y, false;
+    }
+    virtual void stopWidgetRepeat(UIWidget* widget) { (void)widget; }
+    // Every interface widget hears of a new class; every menu of a new player.
+    virtual void playerClassChanged(int classIndex) { (void)classIndex; }
+    virtual void playerChanged() {}
+
+    // ---- The world map ----
+    virtual void loadExploredMap(const String& playerName) { (void)playerName; }
+    virtual void saveExploredMap(const String& playerName) { (void)playerName; }
+
+    // ---- Drawing, the movie player and the sound ----
+    virtual void zoomCamera(bool in) { (void)in; }
+    // An on-screen text in the 640x480 screen, shown for seconds.
+    virtual void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred)
+    {
+        (void)text, (void)x, (void)y, (void)seconds, (void)kind, (void)centred;
+    }
+    virtual void clearTextMessages() {}
+    virtual bool isMoviePlaying() { return false; }
+    virtual void advanceMovie() {}
+    virtual void updateSound() {}
+    virtual void drawFrame() {}
+    virtual void finishFrame() {}
 
     // ---- The master-server client ----
     virtual bool isMasterServerLoggedIn() { return true; }

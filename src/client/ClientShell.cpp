@@ -7,14 +7,12 @@
 
 bool ClientShell::isOpeningScreenRunning()
 {
-    return client && client->active && client->getHooks().isOpeningScreen();
+    return client && client->isOpeningScreenRunning();
 }
 
 bool ClientShell::loadCharacter(bool loaded)
 {
-    (void)loaded;
-    logDeveloper("Client: no character loading yet; nothing started\n");
-    return false;
+    return client && client->loadAll(loaded);
 }
 
 void ClientShell::startConnection(bool networked, bool remote, bool openingScreen)
@@ -47,9 +45,8 @@ bool ClientShell::isMultiplayerClient()
 
 void ClientShell::saveAll(bool showPrompt)
 {
-    (void)showPrompt;
     if (client)
-        client->getHooks().saveGame();
+        client->saveAll(showPrompt);
 }
 
 void ClientShell::setupNetwork(bool multiplayer)
@@ -84,7 +81,18 @@ void ClientShell::resetPlayer()
 
 void ClientShell::clearAutoPause(bool force)
 {
-    (void)force;
-    if (gUserVarSystem)
-        gUserVarSystem->setVar("pausedAuto", "0");
+    if (client)
+        client->clearAutoPause(force);
+}
+
+void ClientShell::clearResumeGame()
+{
+    if (client)
+        client->clearResumeInfo();
+}
+
+void ClientShell::updateResumeGameInfo()
+{
+    if (client)
+        client->updateResumeInfo();
 }

@@ -4,11 +4,9 @@
 // disconnecting and letting the player go.
 //
 // Stand-in for what needs the client game, the character or the user
-// profile, none of which exist yet: loading a character fails (so no game
-// starts from the shell), no saved player, no profile (empty name,
-// difficulty 0), new-character settings are refused, the resume
-// information is left alone and the invalid-action message is only logged.
-// Their issues replace those parts.
+// profile, none of which exist yet: no saved player, no profile (empty name,
+// difficulty 0), new-character settings are refused and the invalid-action
+// message is only logged. Their issues replace those parts.
 #include "platform/ShellCommands.h"
 
 class Client;
@@ -22,8 +20,8 @@ class ClientShell : public ShellClient {
     bool isOpeningScreenRunning() override;
     bool loadCharacter(bool loaded) override;
     void startConnection(bool networked, bool remote, bool openingScreen) override;
-    void clearResumeGame() override {}
-    void updateResumeGameInfo() override {}
+    void clearResumeGame() override;
+    void updateResumeGameInfo() override;
     void showInvalidActionMessage(const String& text) override;
     String getPlayerName() override;
     bool isJoinedToRemote() override;

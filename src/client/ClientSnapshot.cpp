@@ -38,6 +38,10 @@ void Client::onServerData(PackedData& message, const NetAddress& sender)
     if (read == FrameRead::Stale)
         return;
     lastServerFrame = snapshot.serverFrame;
+    // The server forgot its records of the entities it deletes; ours go
+    // before this message's own records are kept.
+    for (int index : snapshot.deletedEntities)
+        removeBaseline(indexOnlyBaselineType, index);
     pending.keep(*this);
     readServerCommands(snapshot.commands);
     setPlayerSlots(snapshot.playerList);

@@ -1,5 +1,6 @@
 #include "net/ProtocolEnvelopes.h"
 
+#include <bitset>
 #include <utility>
 
 #include "net/ProtocolBaselines.h"
@@ -43,6 +44,34 @@ void readDeletions(MessageReader& reader, Array<int>& out)
     for (int i = 0; i < count && reader.isGood(); ++i)
         out.push_back(reader.readIntInRange(13, 0, ProtocolMaxEntityIndex, "deleted entity"));
 }
+
+// The records of entities a snapshot deletes are read against their kind's
+// shared baseline: the server forgot what it kept of them when it deleted
+// them, and the receiver forgets its own records once it keeps the message.
+class AfterDeletions : public BaselineStore {
+  public:
+    AfterDeletions(BaselineStore& store, const Array<int>& deleted) : store(store)
+    {
+        for (int index : deleted)
+            if (index >= 0 && index <= ProtocolMaxEntityIndex)
+                forgotten[static_cast<size_t>(index)] = true;
+    }
+    PackedDataObject* getBaseline(int type, int index) override
+    {
+        const bool gone =
+            index >= 0 && index <= ProtocolMaxEntityIndex && forgotten[static_cast<size_t>(index)];
+        // No record is kept under index -1 for an entity kind.
+        return store.getBaseline(type, gone ? noIndex : index);
+    }
+    void storeBaseline(PackedDataObject* object, int type, int index) override
+    {
+        store.storeBaseline(object, type, index);
+    }
+
+  private:
+    BaselineStore& store;
+    std::bitset<ProtocolMaxEntityIndex + 1> forgotten;
+};
 
 void readEntities(MessageReader& reader, SnapshotRecordReader& records, BaselineStore& baselines,
                   PendingBaselines& pending)
@@ -240,8 +269,10 @@ FrameRead readServerData(PackedData& data, bool local, int lastServerFrame, Snap
     }
     if (reader.isGood())
         readDeletions(reader, value.deletedEntities);
-    if (reader.isGood())
-        readEntities(reader, records, baselines, read);
+    if (reader.isGood()) {
+        AfterDeletions entityBaselines(baselines, value.deletedEntities);
+        readEntities(reader, records, entityBaselines, read);
+    }
     if (reader.isGood() && records.hasCovenant() && !records.readCovenant(data))
         reader.refuse("covenant not readable");
     if (reader.isGood()) {

@@ -1,0 +1,98 @@
+#pragma once
+// The local player character and the player's covenant as the client object
+// owns and reaches them: making, loading and saving the character, the
+// preview player of the character-creation screens, the input the player
+// takes last and the values the menus show.
+//
+// Stand-in: the player character (PlayerClient), its character files and
+// the player's covenant mirror (PlayerCovenantClient) are later issues.
+// These bases do nothing and know nothing; the client game link makes none
+// of them until those issues replace them (ClientGameLink::makePlayer).
+#include "core/String.h"
+
+class EntityClient;
+class Stats;
+
+// What reading a character file came to.
+enum class CharacterLoad {
+    Loaded,
+    // No file of that name: the start goes on with a new character.
+    Missing,
+    // The file exists but cannot be used (newer than the program, damaged):
+    // it must stay as it is.
+    Refused,
+};
+
+// Which enemies the mouse wheel steps through.
+enum class EnemyChoice {
+    InReach,
+    // Within 500 units and revealed on the map.
+    RevealedNearby,
+};
+
+class ClientPlayerCovenant {
+  public:
+    virtual ~ClientPlayerCovenant() = default;
+    // -1 while the server has given it none.
+    virtual int getIndex() { return -1; }
+    virtual void setName(const String& name) { (void)name; }
+    // "Chars/global.cov".
+    virtual void loadSharedFile() {}
+    // The character's own covenant files (a resumed game).
+    virtual void loadCharacterFiles(const String& playerName) { (void)playerName; }
+    // "Chars/global.cov" and the character's history file.
+    virtual void saveFiles(const String& playerName) { (void)playerName; }
+};
+
+class ClientPlayer {
+  public:
+    virtual ~ClientPlayer() = default;
+
+    // A preview player of the character-creation screens: never saved.
+    bool savingDisabled = false;
+
+    // ---- As an entity ----
+    // The player itself as an entity of the client game; null without one.
+    virtual EntityClient* getEntity() { return nullptr; }
+    // Entity indexes; -1 when none.
+    virtual int getPartyMember(int n) { return (void)n, -1; }
+    virtual int getTargetIndex(bool useLast) { return (void)useLast, -1; }
+    virtual bool isDead() { return false; }
+    // Hardcore or semi-hardcore.
+    virtual bool isChallengeCharacter() { return false; }
+    virtual String getLocationText() { return String(); }
+
+    // ---- Character ----
+    virtual String getName() { return String(); }
+    // The character statistics and the second block (the tallies); null
+    // while the character has none.
+    virtual Stats* getStats() { return nullptr; }
+    virtual Stats* getTallies() { return nullptr; }
+    virtual void setClass(int classIndex) { (void)classIndex; }
+    // Skills and statistics recomputed for the class.
+    virtual void updateSkills() {}
+
+    // ---- Files ----
+    virtual CharacterLoad loadCharacter(const String& name, ClientPlayerCovenant* covenant)
+    {
+        return (void)name, (void)covenant, CharacterLoad::Missing;
+    }
+    virtual void saveCharacter(ClientPlayerCovenant* covenant) { (void)covenant; }
+    virtual void loadSharedStash() {}
+    virtual void saveSharedStash() {}
+    virtual void exportCharacter() {}
+    virtual void writeLogFile() {}
+
+    // ---- Each frame and input ----
+    virtual void updateInterface() {}
+    virtual bool handleThrusterKey(int key, bool down, bool repeat)
+    {
+        return (void)key, (void)down, (void)repeat, false;
+    }
+    virtual bool handleMouseButton(int button, bool down, int x, int y)
+    {
+        return (void)button, (void)down, (void)x, (void)y, false;
+    }
+    virtual void selectNextEnemy(EnemyChoice choice) { (void)choice; }
+    virtual void selectPreviousEnemy(EnemyChoice choice) { (void)choice; }
+};

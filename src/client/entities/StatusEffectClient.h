@@ -1,0 +1,39 @@
+#pragma once
+// StatusEffectClient: a status effect shown on an entity mirror. The shared
+// half reads the entry at a level; this half adds the keys the entity
+// drawing, its animation and the lost-effect sound read, and the seconds
+// left that each snapshot sends.
+//
+// Stand-in until the renderer exists: the victim shaders are requested as
+// plain resources by name; the renderer's issue loads them as shaders.
+#include "assets/Resource.h"
+#include "shared/skills/StatusEffectBase.h"
+
+class StatusEffectClient : public StatusEffectBase {
+  public:
+    StatusEffectClient() = default;
+    ~StatusEffectClient() override = default;
+
+    // The shared setup, then the keys below.
+    void setup(DatabaseEntry* entry, int newLevel, EntityBase* source) override;
+    float getTimeLeft() const override { return timeLeft; }
+
+    const ResourceHandle& getVictimShader(bool planet) const
+    {
+        return planet ? victimShaderPlanet : victimShader;
+    }
+    bool hasVictimShader(bool planet) const { return !getVictimShader(planet).isEmpty(); }
+
+    ResourceHandle victimShader;       // "VictimShader"
+    ResourceHandle victimShaderPlanet; // "VictimShaderPlanet"
+    bool victimShaderOnChild = false;
+    bool victimShaderOnEquipment = false;
+    bool freezeAnim = false;
+    bool playLostEffectSound = false;
+    bool alwaysPlayLostEffectSound = false;
+    float timeLeft = 0.0f;
+    bool showHunger = false;
+    bool hideIcon = false;
+    // Set for each effect a snapshot carries; unmarked ones are purged.
+    bool seen = false;
+};

@@ -1,0 +1,241 @@
+#pragma once
+// GameClient: the client half of the game world, the one GameBase object of
+// the client side. It mirrors what the server reports of the shared world:
+// the clock and calendar, the win and loss state, every replicated entity
+// (slots 0..3999, by the server's entity number), every covenant and quest,
+// the world's win-bonus goals, the per-level data and the world modifiers.
+// Slots 4000..4099 of the entity table hold client-only entities.
+//
+// A snapshot reaches it in two steps, so a snapshot the connection refuses
+// changes nothing here: the connection's reads keep the game state and each
+// entity record aside (keepGameState, keepEntityRecord), and once the whole
+// message is accepted applySnapshot takes them in, in the stream's order:
+// the game state, the removals, the entity updates.
+//
+// Least form: the interface sounds, music, lighting, line of sight, message
+// filters, trade offers, unlocks and the weather object come with the
+// client-game issues. Until the weather object exists its three values are
+// kept here. The first-snapshot set-up's help topic, weather emitters, world
+// map, unlock list and start commands, and the hint for new entities and
+// "Recruit" quests are seams that do nothing yet.
+#include <memory>
+
+#include "client/entities/EntityClient.h"
+#include "core/Containers.h"
+#include "core/PackedData.h"
+#include "core/String.h"
+#include "core/Time.h"
+#include "core/Vector2.h"
+#include "shared/game/GameBase.h"
+
+class CovenantClient;
+class DatabaseEntry;
+class PackedDataObject;
+class QuestClient;
+struct CovenantClientRecord;
+
+// A snapshot's game part, read whole before anything is stored.
+struct GameStateRecord {
+    GameStateRecord();
+    ~GameStateRecord();
+    GameStateRecord(GameStateRecord&&) noexcept;
+    GameStateRecord& operator=(GameStateRecord&&) noexcept;
+
+    Time gameTime;
+    int covenantDifficulty = 1;
+    bool won = false;
+    bool lost = false;
+    bool areLosing = false;
+    float losingTimeLeft = 0.0f;
+    int winBonusKeepAliveId = -1;
+    int winBonusDestroyId = -1;
+    int winBonusAllianceIds[2] = {-1, -1};
+    bool winBonusAllianceAchieved = false;
+    int winBonusWarIds[2] = {-1, -1};
+    bool winBonusWarAchieved = false;
+    int wonKind = 0;
+    int losingKind = 0;
+    // One per covenant index; null where the record was absent.
+    Array<std::unique_ptr<CovenantClientRecord>> covenants;
+    float hourOfDay = 0.0f;
+    int dayOfYear = 0;
+    Array<int> levelNpcTypes;
+    Array<String> levelNpcNames;
+    // Every quest mirror goes first (the list shrank).
+    bool rebuildQuests = false;
+    // One per quest index: the quest as read (null = absent); new = no
+    // mirror was there before.
+    Array<std::unique_ptr<QuestClient>> quests;
+    Array<bool> newQuests;
+    float worldScales[3] = {1.0f, 1.0f, 1.0f};
+    float weatherIntensity = 0.0f;
+    Vector2 weatherWind;
+    Array<int> worldModifierIds;
+    Array<int> worldModifierValues;
+    Array<int> levelOwners;
+    bool alliedVictory = false;
+    bool confirmWin = false;
+    float worldLighting = 1.0f;
+    float entityLighting = 1.0f;
+    float economicPoints = 0.0f;
+    float fearPoints = 0.0f;
+    float legendPoints = 0.0f;
+    String persistentWorldName;
+};
+
+class GameClient final : public GameBase, public EntityClientHost {
+  public:
+    static constexpr int entityTableSize = EntityClient::tableSize;
+    static constexpr int firstLocalEntity = EntityClient::firstLocalIndex;
+    // Network object type of the game state, the quests and the covenants.
+    static constexpr int gameStateType = 3;
+    static constexpr int questType = 2;
+    static constexpr int covenantType = 14;
+    // Bounds of the game state's lists.
+    static constexpr int maxLevels = 4096;
+    static constexpr int maxQuests = 4096;
+    static constexpr int maxWorldModifiers = 4096;
+
+    // Becomes gGameClient and the entity mirrors' host.
+    GameClient();
+    ~GameClient() override;
+
+    // ---- GameBase ----
+    // Null for a type outside 0..16 or one without a baseline.
+    PackedDataObject* getBaseline(int networkObjectType) override;
+    String getCovenantName(int covenantIndex) override;
+    // Stand-in until the covenant screens: 1.
+    float getCovenantCatchUpRatio(int covenantIndex) override;
+    // Stand-in until the interface sounds and music: nothing to read yet.
+    void loadSettings() override {}
+
+    // ---- Lifecycle ----
+    void clearGameState();
+    void onLeaveGame();
+    void onConnect();
+
+    // ---- Entity table ----
+    // Null outside 0..4099.
+    EntityClient* getEntity(int index) override;
+    // Ignored outside the table.
+    void setEntity(EntityClient* entity, int index);
+    // Null when all 100 client-only slots are taken.
+    EntityClient* allocateLocalEntity();
+    void freeLocalEntity(int index);
+
+    // ---- Covenants and quests ----
+    // With create, an index beyond the mirrors makes exactly one new mirror
+    // (the next index), so mirrors are made one by one in index order; none
+    // beyond the 32 covenant indices a covenant keeps relations with.
+    CovenantClient* getCovenant(int index, bool create);
+    CovenantBase* getCovenant(int index) override;
+    CovenantClient* getLastCovenant();
+    QuestClient* getQuest(int index);
+    int getQuestCount() const { return static_cast<int>(quests.size()); }
+
+    // ---- Queries ----
+    const Time& getGameTime() const { return gameTime; }
+    float getSnapshotInterval() override { return snapshotInterval; }
+    bool hasWon() const { return gameStarted && won && !gameEndHold; }
+    bool hasLost() const { return gameStarted && lost && !gameEndHold; }
+    bool isLossShown() const { return hasLost() && lostShown; }
+    void markSightGridsDirty(EntityClient& entity) override;
+
+    // ---- Snapshot intake (GameClientIntake.cpp) ----
+    // The game part of a snapshot or baseline, read and stored at once.
+    bool readGameState(PackedData& data);
+    // The same in two steps: false, with the stream marked failed, for a
+    // record that breaks a bound.
+    bool readGameStateRecord(PackedData& data, GameStateRecord& out);
+    void applyGameState(GameStateRecord& record);
+    // The connection's reads of one snapshot: kept aside until applySnapshot
+    // (or dropped by discardSnapshot).
+    bool keepGameState(PackedData& data);
+    bool keepEntityRecord(PackedData& data, int number, int type);
+    void discardSnapshot();
+    // Takes in what the accepted snapshot's reads kept: the game state,
+    // the removals, the entity updates, then the first-snapshot set-up.
+    void applySnapshot(const Array<int>& removedEntities);
+    // Deletes the mirrors of the listed entity numbers; numbers outside the
+    // table are dropped. The connection forgets their stored states itself.
+    void readEntityRemovals(const Array<int>& numbers);
+    // One entity's record (common state, then kind state) into the mirror
+    // of that number, made when the slot is empty; false when the record
+    // is refused. A number outside the table is dropped.
+    bool readEntityUpdate(PackedData& data, int number, int type);
+
+    // ---- Fields ----
+    Array<EntityClient*> entities; // owned, 4100 slots
+    int covenantCount = 0;
+    Array<CovenantClient*> covenants; // owned
+    Time gameTime;
+    float snapshotInterval = 1.0f;
+    bool gameStarted = false;
+    bool snapshotSeen = false;
+    bool wonShown = false;
+    bool lostShown = false;
+    bool alliedVictory = false;
+    bool confirmWin = false;
+    int wonKind = 0;
+    int losingKind = 0;
+    float hourOfDay = 0.0f;
+    int selectedCovenant = -1;
+    Array<QuestClient*> quests; // owned
+    Array<int> levelNpcTypes;
+    Array<String> levelNpcNames;
+    // The weather where the player stands, until the weather object exists.
+    float weatherIntensity = 0.0f;
+    Vector2 weatherWind;
+    bool won = false;
+    bool lost = false;
+    bool areLosing = false;
+    float losingTimeLeft = 0.0f;
+    bool gameEndHold = false;
+    Array<PackedDataObject*> baselines; // owned, 17
+    Array<int> worldModifierIds;
+    Array<int> worldModifierValues;
+    float worldLighting = 1.0f;
+    float entityLighting = 1.0f;
+    Array<int> levelOwners;
+    float economicPoints = 0.0f;
+    float fearPoints = 0.0f;
+    float legendPoints = 0.0f;
+    // Win-bonus covenant definitions: keep alive, destroy, the alliance
+    // pair, the war pair.
+    DatabaseEntry* winBonusKeepAlive = nullptr;
+    DatabaseEntry* winBonusDestroy = nullptr;
+    DatabaseEntry* winBonusAlliance[2] = {nullptr, nullptr};
+    bool winBonusAllianceAchieved = false;
+    DatabaseEntry* winBonusWar[2] = {nullptr, nullptr};
+    bool winBonusWarAchieved = false;
+    bool sightGridsDirty = false;
+    bool fakeGame = false;
+    String persistentWorldName;
+
+  private:
+    // An entity record kept for applySnapshot: re-readable as it was read.
+    struct KeptEntity {
+        int number = -1;
+        int type = 0;
+        PackedData state;
+    };
+
+    void deleteEntity(int index);
+    void deleteQuests();
+    void applyCovenants(GameStateRecord& record);
+    void applyQuests(GameStateRecord& record);
+    bool readQuestList(PackedData& data, GameStateRecord& out);
+    void runFirstSnapshotSetUp();
+    // Seams until the local player and the menus exist.
+    void onAlliedVictoryChanged(bool value) { alliedVictory = value; }
+    void onConfirmWinChanged(bool value) { confirmWin = value; }
+
+    EntityClientPool localEntities;
+    std::unique_ptr<GameStateRecord> keptState;
+    Array<KeptEntity> keptEntities;
+    // Set while a record is read only to be kept aside: the entity's
+    // questions to the host then change nothing.
+    bool readingAside = false;
+};
+
+extern GameClient* gGameClient;

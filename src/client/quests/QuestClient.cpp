@@ -1,0 +1,16 @@
+#include "client/quests/QuestClient.h"
+
+#include "client/game/GameClient.h"
+#include "core/PackedData.h"
+#include "rules/GameRules.h"
+
+bool QuestClient::readState(PackedData& data)
+{
+    readPackedData(data, true, false, GameRules::saveVersion);
+    return !data.hasFailed();
+}
+
+GameBase* QuestClient::getGame()
+{
+    return gGameClient;
+}

@@ -1,0 +1,571 @@
+// The client game object's intake: a game part written by the server's world
+// reads back into the same values, in full and as a delta; the snapshot
+// interval; entity removals and updates through the connection, kept aside
+// until the snapshot is accepted; the entity table and its client-only slots.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "ClientGameTestLink.h"
+#include "ConnectionTestWorld.h"
+#include "client/covenants/CovenantClient.h"
+#include "client/game/GameClient.h"
+#include "client/game/GameClientLink.h"
+#include "client/quests/QuestClient.h"
+#include "core/PackedDataObject.h"
+#include "server/entities/Entity.h"
+#include "server/game/Quest.h"
+#include "shared/quests/QuestRecord.h"
+
+namespace {
+
+const int playerStateMarker = 7007;
+
+// A server entity carrying the status effects a test gives it.
+class EffectEntity : public Entity {
+  public:
+    void getStatusEffects(Array<DatabaseEntry*>& list) const override { list = effects; }
+    Array<DatabaseEntry*> effects;
+};
+
+// The server's records of one snapshot: the real world state and entity
+// writers, and a marker for the player state (read by another issue).
+class WorldRecordWriter : public SnapshotRecordWriter {
+  public:
+    void writeGameState(PackedData& data) override { gGame->writeWorldState(nullptr, data); }
+    void writeEntity(PackedData& data, int index, int) override
+    {
+        Entity& entity = *entities.at(index);
+        entity.writeSnapshot(data, false, nullptr);
+        entity.writeUpdateData(data, nullptr);
+    }
+    bool hasCovenant() override { return false; }
+    void writeCovenant(PackedData&) override {}
+    void writePlayerState(PackedData& data) override { data.writeInt(playerStateMarker, 32); }
+
+    // By entity number; owned by the test.
+    std::map<int, Entity*> entities;
+};
+
+// The client game's link, with the player-state marker read in place of
+// the player mirror that does not exist yet.
+class MarkerPlayerLink : public GameClientLink {
+  public:
+    using GameClientLink::GameClientLink;
+    bool readPlayerState(PackedData& data) override { return data.readInt(32) == playerStateMarker; }
+};
+
+// The server's end: its own kept records, as the real server keeps them
+// per client, dropped for an entity it deletes.
+class WorldServerEnd : public BaselineStore {
+  public:
+    PackedDataObject* getBaseline(int type, int index) override { return kept.find(type, index); }
+    void storeBaseline(PackedDataObject* object, int type, int index) override
+    {
+        kept.store(object, type, index);
+    }
+    // local: in byte mode, as a server in the same process sends it.
+    PackedData snapshot(const ServerDataMessage& message, int clientAck, const Array<SnapshotEntity>& sent,
+                        bool local = false)
+    {
+        for (int index : message.deletedEntities)
+            kept.dropIndex(index);
+        PackedData data;
+        writeServerData(data, message, sent, local, clientAck, writer, *this);
+        return data;
+    }
+    KeptBaselines kept;
+    WorldRecordWriter writer;
+};
+
+// The world state as a bit-packed delta record against baseline (null:
+// every field), as the snapshots carry it; the record is handed back.
+PackedData writeWorldRecord(PackedDataObject* baseline, PackedDataObject*& record)
+{
+    PackedData data;
+    data.bitMode = true;
+    data.beginDeltaWrite(baseline, false);
+    gGame->writeWorldState(nullptr, data);
+    data.endDeltaWrite(true);
+    record = data.takeObject();
+    data.resetPosition();
+    return data;
+}
+
+class GameClientTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(w.make());
+        ASSERT_TRUE(w.world.engine.start(TestSystem::Resources));
+        w.useCapturingTransport();
+        w.client->registerCommands();
+        ASSERT_TRUE(w.client->startClient(true));
+        game = std::make_unique<GameClient>();
+        link = std::make_unique<MarkerPlayerLink>(*game);
+        w.client->setGameLink(link.get());
+    }
+    void TearDown() override
+    {
+        w.client->setGameLink(nullptr);
+        link.reset();
+        game.reset();
+        for (auto& kept : ownedEntities)
+            kept.second.reset();
+    }
+
+    Game& server() { return w.world.game(); }
+
+    // Reads the world state twice through the client's own delta records:
+    // once in full, once against what the first read kept.
+    bool readWorldRecord(PackedData& data, PackedDataObject* baseline, PackedDataObject*& kept)
+    {
+        data.beginDeltaRead(baseline, false);
+        const bool read = game->readGameState(data);
+        data.endDeltaRead();
+        kept = data.takeObject();
+        return read && !data.hasFailed();
+    }
+
+    // ---- The connection ----
+    void connect()
+    {
+        connectToFakeServer(
+            *w.client, serverAddress,
+            [&](const NetAddress& from, const PackedData& m, uint32_t id) { w.toClient(from, m, id); });
+        ASSERT_EQ(w.client->getState(), Client::Connected);
+    }
+    EffectEntity& entity(int index, const Position& at, int health)
+    {
+        std::unique_ptr<EffectEntity>& slot = ownedEntities[index];
+        if (!slot)
+            slot = std::make_unique<EffectEntity>();
+        slot->setPosition(at);
+        slot->setMaxHealth(100);
+        slot->setHealth(health);
+        serverEnd.writer.entities[index] = slot.get();
+        return *slot;
+    }
+    void send(const Array<SnapshotEntity>& sent, const Array<int>& deleted = Array<int>())
+    {
+        ServerDataMessage message = snapshotMessage(nextFrame++, -1);
+        message.deletedEntities = deleted;
+        PackedData data = serverEnd.snapshot(message, w.client->acknowledgedServerFrame, sent, inProcess);
+        if (inProcess)
+            w.toClient(inProcessAddress(NetworkSystem::serverPort), data);
+        else
+            w.toClient(serverAddress, data, 77);
+    }
+    void removalsAndUpdates();
+
+    ConnectionTestWorld w;
+    std::unique_ptr<GameClient> game;
+    std::unique_ptr<MarkerPlayerLink> link;
+    WorldServerEnd serverEnd;
+    std::map<int, std::unique_ptr<EffectEntity>> ownedEntities;
+    NetAddress serverAddress = testAddress("127.0.0.1", NetworkSystem::serverPort);
+    int nextFrame = 1;
+    bool inProcess = false;
+};
+
+// A world quest whose network record is the shared quest record, as the
+// world state carries it. (Not marked override: the server's quest may
+// keep the shared writer without a virtual of its own.)
+class RecordedQuest : public Quest {
+  public:
+    void writePackedData(PackedData& data, bool byName) const { QuestBase::writePackedData(data, byName); }
+};
+
+DatabaseEntry* someEntry(int position)
+{
+    return gDatabase->getEntryAt(position);
+}
+
+TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
+{
+    Game& s = server();
+    auto* first = new Covenant;
+    first->setDefinitionIndex(0);
+    first->name = "First";
+    s.addCovenant(first);
+    auto* second = new Covenant;
+    second->setDefinitionIndex(1);
+    second->name = "Second";
+    s.addCovenant(second);
+    first->setRelation(second->covenantIndex, 72.0f);
+
+    PackedDataObject* written = nullptr;
+    PackedDataObject* kept = nullptr;
+    PackedData full = writeWorldRecord(nullptr, written);
+    ASSERT_TRUE(readWorldRecord(full, nullptr, kept));
+    EXPECT_EQ(game->covenantCount, s.getNumCovenants());
+    EXPECT_EQ(game->getCovenant(second->covenantIndex, false)->name, "Second");
+
+    // Everything changes; the delta against the first records carries it.
+    s.gameTime.set(3, 4, 5, 6.5f);
+    s.covenantDifficulty = 4;
+    s.gameWon = true;
+    s.lossReached = false;
+    s.losing = true;
+    s.loseCountdown = 42.5f;
+    s.winBonusKeepCovenantAlive = someEntry(1);
+    s.winBonusDestroyCovenant = someEntry(2);
+    s.winBonusBuildAlliance = someEntry(3);
+    s.winBonusCovenant5 = someEntry(4);
+    s.winBonusFlagA = true;
+    s.winBonusStartWar = someEntry(5);
+    s.winBonusCovenant6 = someEntry(6);
+    s.winBonusFlagB = true;
+    s.winKind = 40;
+    s.loseKind = 43;
+    s.hourOfDay = 13.25;
+    s.dayOfYear = 200;
+    s.worldScale1 = 1.5f;
+    s.worldScale2 = 2.0f;
+    s.worldScale3 = 0.5f;
+    s.jumpGateOwners = {0, 5, 2};
+    s.alliedVictoryOffered = true;
+    s.winReached = true;
+    s.economicPoints = 10.0f;
+    s.fearPoints = 20.5f;
+    s.legendPoints = 30.0f;
+    second->name = "Renamed";
+    second->setRelation(first->covenantIndex, 12.0f);
+
+    for (bool delta : {true, false}) {
+        SCOPED_TRACE(delta ? "bit-packed delta against the first records" : "byte mode, from a cleared game");
+        if (delta) {
+            PackedDataObject* again = nullptr;
+            PackedData changed = writeWorldRecord(written, again);
+            PackedDataObject* keptAgain = nullptr;
+            ASSERT_TRUE(readWorldRecord(changed, kept, keptAgain));
+            PackedDataObject::releaseToPool(again);
+            PackedDataObject::releaseToPool(keptAgain);
+        } else {
+            game->clearGameState();
+            PackedData bytes;
+            s.writeWorldState(nullptr, bytes);
+            bytes.resetPosition();
+            ASSERT_TRUE(game->readGameState(bytes));
+        }
+        const GameClient& client = *game;
+        EXPECT_EQ(client.gameTime.days, 3);
+        EXPECT_EQ(client.gameTime.hours, 4);
+        EXPECT_EQ(client.gameTime.minutes, 5);
+        EXPECT_FLOAT_EQ(client.gameTime.seconds, 6.5f);
+        EXPECT_EQ(client.covenantDifficulty, 4);
+        EXPECT_TRUE(client.won);
+        EXPECT_FALSE(client.lost);
+        EXPECT_TRUE(client.areLosing);
+        EXPECT_FLOAT_EQ(client.losingTimeLeft, 42.5f);
+        EXPECT_EQ(client.winBonusKeepAlive, someEntry(1));
+        EXPECT_EQ(client.winBonusDestroy, someEntry(2));
+        EXPECT_EQ(client.winBonusAlliance[0], someEntry(3));
+        EXPECT_EQ(client.winBonusAlliance[1], someEntry(4));
+        EXPECT_TRUE(client.winBonusAllianceAchieved);
+        EXPECT_EQ(client.winBonusWar[0], someEntry(5));
+        EXPECT_EQ(client.winBonusWar[1], someEntry(6));
+        EXPECT_TRUE(client.winBonusWarAchieved);
+        EXPECT_EQ(client.wonKind, 40);
+        EXPECT_EQ(client.losingKind, 43);
+        EXPECT_FLOAT_EQ(client.hourOfDay, 13.25f);
+        EXPECT_EQ(client.dayOfYear, 200);
+        EXPECT_EQ(client.levelNpcTypes.size(), static_cast<size_t>(s.getNumTownNpcSlots()));
+        EXPECT_EQ(client.levelNpcNames.size(), static_cast<size_t>(s.getNumTownNpcSlots()));
+        EXPECT_FLOAT_EQ(client.worldScale1, 1.5f);
+        EXPECT_FLOAT_EQ(client.worldScale2, 2.0f);
+        EXPECT_FLOAT_EQ(client.worldScale3, 0.5f);
+        EXPECT_EQ(client.levelOwners, (Array<int>{0, 5, 2}));
+        EXPECT_TRUE(client.alliedVictory);
+        EXPECT_TRUE(client.confirmWin);
+        EXPECT_FLOAT_EQ(client.economicPoints, 10.0f);
+        EXPECT_FLOAT_EQ(client.fearPoints, 20.5f);
+        EXPECT_FLOAT_EQ(client.legendPoints, 30.0f);
+        ASSERT_EQ(client.covenantCount, s.getNumCovenants());
+        const CovenantClient* secondMirror = game->getCovenant(second->covenantIndex, false);
+        const CovenantClient* firstMirror = game->getCovenant(first->covenantIndex, false);
+        ASSERT_NE(secondMirror, nullptr);
+        ASSERT_NE(firstMirror, nullptr);
+        EXPECT_EQ(secondMirror->name, "Renamed");
+        EXPECT_FLOAT_EQ(secondMirror->getRelation(first->covenantIndex), 12.0f);
+        EXPECT_FLOAT_EQ(firstMirror->getRelation(second->covenantIndex), 72.0f);
+        EXPECT_EQ(firstMirror->definitionIndex, 0);
+        EXPECT_EQ(secondMirror->definitionIndex, 1);
+    }
+    PackedDataObject::releaseToPool(written);
+    PackedDataObject::releaseToPool(kept);
+}
+
+TEST_F(GameClientTest, TheSnapshotIntervalIsTheClockStepAndOneWhenTheClocksAreEqual)
+{
+    struct Case {
+        float fromSeconds;
+        float toSeconds;
+        float interval;
+    };
+    const Case cases[] = {
+        {10.0f, 10.0f, 1.0f},   // equal clocks: not 0
+        {10.0f, 10.25f, 0.25f}, // a quarter second
+        {10.0f, 13.0f, 1.0f},   // longer than a second paces as one
+        {10.0f, 9.0f, 1.0f},    // a clock that went back
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromSeconds << " -> " << c.toSeconds);
+        for (float seconds : {c.fromSeconds, c.toSeconds}) {
+            server().gameTime.set(1, 2, 3, seconds);
+            PackedData data;
+            server().writeWorldState(nullptr, data);
+            data.resetPosition();
+            ASSERT_TRUE(game->readGameState(data));
+        }
+        EXPECT_FLOAT_EQ(game->getSnapshotInterval(), c.interval);
+    }
+}
+
+TEST_F(GameClientTest, AGamePartWithAnImpossibleCountIsRefusedWhole)
+{
+    server().dayOfYear = 77;
+    PackedData good;
+    server().writeWorldState(nullptr, good);
+    good.resetPosition();
+    ASSERT_TRUE(game->readGameState(good));
+
+    // A server's game part up to its covenant list, with a count no server
+    // sends.
+    struct Case {
+        const char* what;
+        int count;
+    };
+    for (const Case& c : {Case{"more covenants than a game holds", CovenantBase::MaxCovenants + 1},
+                          Case{"a negative count", -1}, Case{"more than the data holds", 30}}) {
+        SCOPED_TRACE(c.what);
+        PackedData data;
+        Time().writePacked(data);
+        data.writeInt(1, 32);
+        for (int i = 0; i < 3; ++i)
+            data.writeBool(false);
+        data.writeFloat(0.0f);
+        for (int i = 0; i < 4; ++i)
+            data.writeInt(-1, 32);
+        data.writeBool(false);
+        for (int i = 0; i < 2; ++i)
+            data.writeInt(-1, 32);
+        data.writeBool(false);
+        data.writeInt(0, 32);
+        data.writeInt(0, 32);
+        data.writeObjectStart(c.count);
+        data.resetPosition();
+        EXPECT_FALSE(game->readGameState(data));
+        EXPECT_TRUE(data.hasFailed());
+        EXPECT_EQ(game->dayOfYear, 77);
+    }
+}
+
+TEST_F(GameClientTest, RemovalsAndUpdatesCreateUpdateAndDeleteMirrorsOverTheNetwork)
+{
+    removalsAndUpdates();
+}
+
+TEST_F(GameClientTest, RemovalsAndUpdatesCreateUpdateAndDeleteMirrorsInProcess)
+{
+    inProcess = true;
+    removalsAndUpdates();
+}
+
+void GameClientTest::removalsAndUpdates()
+{
+    connect();
+    DatabaseEntry* regen = gDatabase->findEntry("StatusEffectBasicRegen", String(), DbTypeStatusEffect);
+    ASSERT_NE(regen, nullptr);
+    entity(10, Position(1, Vector2(100.0f, 200.0f)), 30).effects = {regen};
+    entity(11, Position(1, Vector2(50.0f, 60.0f)), 40);
+    send({{10, 6}, {11, 6}});
+    ASSERT_EQ(w.client->getState(), Client::InGame);
+    EXPECT_TRUE(game->gameStarted);
+    EXPECT_TRUE(game->snapshotSeen);
+    EntityClient* mirror = game->getEntity(10);
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(mirror->getEntityNumber(), 10);
+    EXPECT_EQ(mirror->getHealth(), 30);
+    EXPECT_FLOAT_EQ(mirror->moveTarget.x, 100.0f);
+    EXPECT_EQ(mirror->getStatusEffects().size(), 1u);
+    ASSERT_NE(game->getEntity(11), nullptr);
+    EXPECT_EQ(game->getEntity(11)->getHealth(), 40);
+
+    // An update changes the same mirror; a removal deletes one.
+    entity(10, Position(1, Vector2(110.0f, 200.0f)), 25).effects.clear();
+    send({{10, 6}}, {11});
+    EXPECT_EQ(game->getEntity(10), mirror);
+    EXPECT_EQ(mirror->getHealth(), 25);
+    EXPECT_FLOAT_EQ(mirror->moveTarget.x, 110.0f);
+    EXPECT_TRUE(mirror->getStatusEffects().empty());
+    EXPECT_EQ(game->getEntity(11), nullptr);
+
+    // Deleted and sent again in one snapshot: a new mirror with the values
+    // of the full record, not those the old one kept (health 0 equals the
+    // shared baseline, so only the deletion makes it arrive).
+    mirror->customName = "old";
+    entity(10, Position(1, Vector2(110.0f, 200.0f)), 0);
+    send({{10, 6}}, {10});
+    ASSERT_NE(game->getEntity(10), nullptr);
+    EXPECT_EQ(game->getEntity(10)->customName, "");
+    EXPECT_EQ(game->getEntity(10)->getHealth(), 0);
+
+    // Removed earlier and sent again later: the connection forgot what it
+    // kept of it, as the server did.
+    entity(11, Position(1, Vector2(50.0f, 60.0f)), 0);
+    send({{11, 6}});
+    ASSERT_NE(game->getEntity(11), nullptr);
+    EXPECT_EQ(game->getEntity(11)->getHealth(), 0);
+    EXPECT_EQ(w.world.log().countContaining("Dropped ServerData"), 0);
+}
+
+TEST_F(GameClientTest, ASnapshotTheConnectionRefusesChangesNothing)
+{
+    connect();
+    entity(10, Position(1, Vector2(100.0f, 200.0f)), 30);
+    server().dayOfYear = 12;
+    send({{10, 6}});
+    ASSERT_NE(game->getEntity(10), nullptr);
+
+    // Records read and kept, then the message is refused after them.
+    server().dayOfYear = 99;
+    entity(10, Position(1, Vector2(100.0f, 200.0f)), 5);
+    entity(12, Position(1, Vector2(10.0f, 20.0f)), 7);
+    ServerDataMessage message = snapshotMessage(nextFrame++, -1);
+    PackedData data = serverEnd.snapshot(message, w.client->acknowledgedServerFrame, {{10, 6}, {12, 6}});
+    data.resize(data.size() - 1);
+    w.toClient(serverAddress, data, 77);
+    EXPECT_EQ(game->dayOfYear, 12);
+    EXPECT_EQ(game->getEntity(10)->getHealth(), 30);
+    EXPECT_EQ(game->getEntity(12), nullptr);
+}
+
+TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
+{
+    std::vector<std::unique_ptr<RecordedQuest>> owned;
+    DatabaseEntry* definition = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
+    ASSERT_NE(definition, nullptr);
+    for (int i = 0; i < 3; ++i) {
+        owned.push_back(std::make_unique<RecordedQuest>());
+        owned.back()->QuestBase::start(2 + i, 100u + static_cast<uint32_t>(i), definition, Time(), 0,
+                                       nullptr);
+    }
+    auto sendList = [&](std::initializer_list<int> indices) {
+        server().quests.clear();
+        for (int i : indices)
+            server().quests.push_back(i < 0 ? nullptr : owned[static_cast<size_t>(i)].get());
+        PackedData data;
+        server().writeWorldState(nullptr, data);
+        data.resetPosition();
+        const bool read = game->readGameState(data);
+        server().quests.clear();
+        return read;
+    };
+
+    ASSERT_TRUE(sendList({0, 1, 2}));
+    ASSERT_EQ(game->getQuestCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_NE(game->getQuest(i), nullptr);
+        EXPECT_EQ(game->getQuest(i)->questIndex, i);
+        EXPECT_EQ(game->getQuest(i)->seed, 100u + static_cast<uint32_t>(i));
+        EXPECT_EQ(game->getQuest(i)->questLevel, 2 + i);
+    }
+    QuestClient* kept = game->getQuest(2);
+
+    // An absent quest deletes its mirror; the others stay the same objects.
+    ASSERT_TRUE(sendList({0, -1, 2}));
+    ASSERT_EQ(game->getQuestCount(), 3);
+    EXPECT_EQ(game->getQuest(1), nullptr);
+    EXPECT_EQ(game->getQuest(2), kept);
+
+    // A shorter list: the mirrors are made again from the record.
+    ASSERT_TRUE(sendList({2}));
+    ASSERT_EQ(game->getQuestCount(), 1);
+    ASSERT_NE(game->getQuest(0), nullptr);
+    EXPECT_EQ(game->getQuest(0)->seed, 102u);
+    EXPECT_EQ(game->getQuest(0)->questIndex, 0);
+    EXPECT_EQ(game->getQuest(1), nullptr);
+}
+
+TEST_F(GameClientTest, NumbersOutsideTheTableAreReadAndDropped)
+{
+    GameClient& g = *game;
+    ASSERT_NE(g.allocateLocalEntity(), nullptr);
+    g.readEntityRemovals({-1, 4100, 5000});
+    EXPECT_NE(g.getEntity(4000), nullptr);
+
+    // An update for a number outside the table is read through and dropped:
+    // the value after it is read in step.
+    Entity source;
+    source.setMaxHealth(100);
+    source.setHealth(12);
+    for (int number : {-1, 4100}) {
+        SCOPED_TRACE(number);
+        PackedData data;
+        source.writeSnapshot(data, false, nullptr);
+        source.writeUpdateData(data, nullptr);
+        data.writeInt(4242, 32);
+        data.resetPosition();
+        EXPECT_TRUE(g.readEntityUpdate(data, number, 6));
+        EXPECT_EQ(data.readInt(32), 4242);
+    }
+    for (int index = 0; index < GameClient::firstLocalEntity; ++index)
+        ASSERT_EQ(g.getEntity(index), nullptr);
+}
+
+TEST_F(GameClientTest, TheEntityTableAndItsClientOnlySlots)
+{
+    GameClient& g = *game;
+    EXPECT_EQ(g.getEntity(-1), nullptr);
+    EXPECT_EQ(g.getEntity(4100), nullptr);
+    auto* served = new EntityClient;
+    g.setEntity(served, 5);
+    g.setEntity(served, 4100); // ignored
+    EXPECT_EQ(g.getEntity(5), served);
+
+    EntityClient* local = g.allocateLocalEntity();
+    ASSERT_NE(local, nullptr);
+    EXPECT_EQ(local->getEntityNumber(), 4000);
+    EXPECT_EQ(g.getEntity(4000), local);
+    // Leaving the game clears what the snapshots brought and keeps the
+    // client-only entities.
+    ASSERT_NE(g.getCovenant(0, true), nullptr);
+    g.covenantCount = 1;
+    g.gameStarted = true;
+    g.snapshotInterval = 0.25f;
+    g.onLeaveGame();
+    EXPECT_EQ(g.getEntity(5), nullptr);
+    EXPECT_EQ(g.getEntity(4000), local);
+    EXPECT_EQ(g.getCovenant(0, false), nullptr);
+    EXPECT_EQ(g.covenantCount, 0);
+    EXPECT_FALSE(g.gameStarted);
+    EXPECT_FLOAT_EQ(g.getSnapshotInterval(), 1.0f);
+    g.freeLocalEntity(4000);
+    EXPECT_EQ(g.getEntity(4000), nullptr);
+    EXPECT_EQ(g.allocateLocalEntity(), local);
+
+    // Covenant mirrors are made one by one in index order.
+    ASSERT_NE(g.getCovenant(0, true), nullptr);
+    ASSERT_NE(g.getCovenant(1, true), nullptr);
+    CovenantClient* made = g.getCovenant(5, true);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->covenantIndex, 2);
+    EXPECT_EQ(g.covenants.size(), 3u);
+}
+
+TEST_F(GameClientTest, TheOneGameClientIsTheEntityMirrorsHost)
+{
+    EXPECT_EQ(gGameClient, game.get());
+    EXPECT_EQ(&getEntityClientHost(), static_cast<EntityClientHost*>(game.get()));
+    link.reset();
+    w.client->setGameLink(nullptr);
+    game.reset();
+    EXPECT_EQ(gGameClient, nullptr);
+    EXPECT_NE(&getEntityClientHost(), nullptr);
+}
+
+} // namespace
