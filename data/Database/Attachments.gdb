@@ -1,12 +1,12 @@
 // Definitions of attachments.
 // Entry layout: Name [overrides|addsTo Target] { Key Value ... }
 
-// Engine glows shown at a ship's thruster tags.
+// Engine glows shown at a ship's thruster tags; each glow model carries its
+// colour in its light.
 AttachmentEngineGlowBlue
 {
     Type        Attachment
-    ModelName   effects/engine_glow
-    SkinName    glow_blue
+    ModelName   Parts/engineGlowBlue.mdl
     TagName     tag_engine
     Scale       1.0
 }
@@ -14,8 +14,7 @@ AttachmentEngineGlowBlue
 AttachmentEngineGlowAmber
 {
     Type        Attachment
-    ModelName   effects/engine_glow
-    SkinName    glow_amber
+    ModelName   Parts/engineGlowAmber.mdl
     TagName     tag_engine
     Scale       1.0
 }
@@ -33,7 +32,7 @@ AttachmentEngineGlowRandom
 AttachmentSensorDish
 {
     Type        Attachment
-    ModelName   parts/sensor_dish
+    ModelName   Parts/sensorDish.mdl
     TagName     tag_top
     Scale       0.8
 }
@@ -42,8 +41,7 @@ AttachmentSensorDish
 AttachmentTruceBeacon
 {
     Type        Attachment
-    ModelName   parts/truce_beacon
-    SkinName    beacon_white
+    ModelName   Parts/truceBeacon.mdl
     TagName     tag_top
     Scale       0.6
 }
@@ -52,7 +50,7 @@ AttachmentTruceBeacon
 AttachmentGunPods
 {
     Type        Attachment
-    ModelName   parts/gun_pods
+    ModelName   Parts/gunPods.mdl
     TagName     tag_wing
     Scale       1.0
 }

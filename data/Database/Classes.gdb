@@ -92,9 +92,9 @@ ClassPlayer
     AnimationName            dead
     Surface                  1
     SurfaceNone              0
-    CombatEffectCriticalHit  SparkBurst
-    CombatEffectHitShields   ShieldRipple
-    CombatEffectHitArmor     ArmorSparks
+    CombatEffectCriticalHit  Effects/sparkBurst.mdl
+    CombatEffectHitShields   Effects/shieldRipple.mdl
+    CombatEffectHitArmor     Effects/armorSparks.mdl
     OfficialClass            1
     PlayerClass              1
     // Potions and boosts every captain may use.

@@ -11,7 +11,7 @@ ArchetypeCovenantWarship
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeCovenantWarshipName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BehaviorStack            BehaviorStackCovenantShips
     BaseSpeed                13
     MinSprintSpeed           15
@@ -41,7 +41,7 @@ ArchetypeCovenantStation
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeCovenantStationName
-    ModelName                Station/station
+    ModelName                Station/station.mdl
     BehaviorStack            BehaviorStackCelestial
     CanMove                  0
     CanFly                   0
@@ -115,8 +115,8 @@ CovenantStationBase
     Archetype                ArchetypeCovenantStation
     MinLevel                 1
     MaxLevel                 100
-    BuildingModelName        Station/stationFrame
-    BuildingModelName        Station/stationHull
+    BuildingModelName        Station/stationFrame.mdl
+    BuildingModelName        Station/stationHull.mdl
     StageBuildTime           40
 }
 

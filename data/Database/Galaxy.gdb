@@ -14,7 +14,7 @@ ArchetypeCelestialBase
 {
     Base                     ArchetypeBase
     BaseOnly                 1
-    ModelName                Sphere/sphere
+    ModelName                Sphere/sphere.mdl
     BehaviorStack            BehaviorStackCelestial
     FactionName              FactionVoidCreatures
     CanMove                  0
@@ -570,7 +570,7 @@ ArchetypeStation
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeStationName
-    ModelName                Station/station
+    ModelName                Station/station.mdl
     BehaviorStack            BehaviorStackCelestial
     FactionName              FactionVoidCreatures
     CanMove                  0
@@ -603,8 +603,8 @@ StationOrbital
     PluralName                  "$$MonsterStationOrbitalPlural$$"
     MinLevel                    1
     MaxLevel                    100
-    BuildingModelName           Station/stationFrame
-    BuildingModelName           Station/stationHull
+    BuildingModelName           Station/stationFrame.mdl
+    BuildingModelName           Station/stationHull.mdl
     StageBuildTime              30
 }
 

@@ -9,7 +9,7 @@ HullShuttle
 {
     Type                     Hull
     Name                     HullShuttleName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseStructure            80
     Weight                   20
     Defense                  2
@@ -30,7 +30,7 @@ HullCorvette
 {
     Type                     Hull
     Name                     HullCorvetteName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseStructure            140
     Weight                   35
     Defense                  4
@@ -57,7 +57,7 @@ HullFrigate
 {
     Type                     Hull
     Name                     HullFrigateName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseStructure            220
     Weight                   55
     Defense                  6
@@ -91,7 +91,7 @@ HullDestroyer
 {
     Type                     Hull
     Name                     HullDestroyerName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseStructure            320
     Weight                   80
     Defense                  9
@@ -131,7 +131,7 @@ HullCruiser
 {
     Type                     Hull
     Name                     HullCruiserName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseStructure            450
     Weight                   110
     Defense                  12
@@ -180,7 +180,7 @@ HullDreadnought
 {
     Type                     Hull
     Name                     HullDreadnoughtName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseStructure            640
     Weight                   150
     Defense                  16

@@ -103,7 +103,7 @@ ArchetypeVoidMoth
     Base                     ArchetypeBase
     UseObjectData            BehaviorDataUseObjectTorches
     ArchetypeName            ArchetypeVoidMothName
-    ModelName                Sphere/sphere
+    ModelName                Sphere/sphere.mdl
     BaseSpeed                12
     AccelerationMult         1.2
     TurnSpeedMult            2
@@ -136,7 +136,7 @@ ArchetypeScrapDrone
     Base                     ArchetypeBase
     UseObjectData            BehaviorDataUseObjectTriggers
     ArchetypeName            ArchetypeScrapDroneName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     Scale                    0.7
     AttackTime               1.0
     HealthMult               0.8
@@ -162,7 +162,7 @@ ArchetypePirateRaider
     Base                     ArchetypeBase
     GuardItem                GuardPirateContract
     ArchetypeName            ArchetypePirateRaiderName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     BaseSpeed                14
     AccelerationMult         1.5
     TurnSpeedMult            1.5
@@ -199,7 +199,7 @@ ArchetypeCrystalLeech
     QuestItem                QuestItemLeechCore
     QuestItemDropChance      0.25
     ArchetypeName            ArchetypeCrystalLeechName
-    ModelName                Sphere/sphere
+    ModelName                Sphere/sphere.mdl
     BaseSpeed                8
     AttackTime               2.0
     HealthMult               1.3
@@ -225,7 +225,7 @@ ArchetypeSentinelDrone
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeSentinelDroneName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     AttackTime               1.1
     AttackTimeSpread         0.05
     HealthMult               1.2
@@ -256,7 +256,7 @@ ArchetypeCorsairCapital
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeCorsairCapitalName
-    ModelName                Ship/ship
+    ModelName                Ship/ship.mdl
     Scale                    1.8
     Radius                   4
     SelectRadius             5
@@ -299,7 +299,7 @@ ArchetypeLeviathan
     Base                     ArchetypeBase
     MinDistanceFromSameType  1200
     ArchetypeName            ArchetypeLeviathanName
-    ModelName                Sphere/sphere
+    ModelName                Sphere/sphere.mdl
     Scale                    3
     Radius                   8
     SelectRadius             9
@@ -346,7 +346,7 @@ ArchetypeDefenseTurret
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeDefenseTurretName
-    ModelName                Station/station
+    ModelName                Station/station.mdl
     CanMove                  0
     CanFly                   0
     BaseSpeed                0
@@ -380,7 +380,7 @@ ArchetypeFreeTrader
     Base                            ArchetypeBase
     ArchetypeName                   ArchetypeFreeTraderName
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     NpcType                         VendorWandering
     CanBeSpawned                    0
@@ -413,7 +413,7 @@ ArchetypeTornado
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeTornadoName
-    ModelName                Sphere/sphere
+    ModelName                Sphere/sphere.mdl
     CanMove                  0
     CanTurn                  0
     CanBeAttacked            0
@@ -447,7 +447,7 @@ ArchetypeTownWarmaster
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -492,7 +492,7 @@ ArchetypeTownApothecary
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -537,7 +537,7 @@ ArchetypeTownSteward
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -582,7 +582,7 @@ ArchetypeTownTutor
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -627,7 +627,7 @@ ArchetypeTownVendorBasic
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -672,7 +672,7 @@ ArchetypeTownVendorWeapon
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -717,7 +717,7 @@ ArchetypeTownVendorArmor
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -762,7 +762,7 @@ ArchetypeTownVendorGuard
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -807,7 +807,7 @@ ArchetypeTownAvatar
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -854,7 +854,7 @@ ArchetypeVendorGambler
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -874,7 +874,7 @@ ArchetypeVendorTrainer
 {
     Base                            ArchetypeBase
     Class                           ClassNpc
-    ModelName                       Ship/ship
+    ModelName                       Ship/ship.mdl
     Npc                             1
     CanBeSpawned                    0
     CanBeGuard                      0

@@ -72,6 +72,8 @@ QuestKillMonsters
     ReturnForReward                 1
     ReturnNpcType                   Warmaster
     RandomQuestChance               3
+    // Hunts of one kind may run side by side.
+    DuplicatesAllowed               1
 }
 
 // A unique monster was seen; hunt it before it moves on.
@@ -89,6 +91,8 @@ QuestUniqueMonsterSpotted
     MaxTime                         2700
     ShowTime                        1
     RandomEventChance               0.5
+    // One quest per unique monster: the world never makes two for one kind.
+    DuplicatesAllowed               1
 }
 
 // Something is falling toward a level; reach it before it lands.
@@ -267,6 +271,12 @@ QuestMonsterHunter
     XpMinRewardPerMonster           60
     XpMaxRewardPerMonster           90
     RandomQuestChance               0.5
+    // The hunter stakes half the bounty on coming back alive and is handed
+    // a beam weapon for a free light hull location.
+    BetNoDeath                      1
+    RequiresEmptySlotType           Light
+    DefaultItem                     BaseWeaponBeam
+    MinLevel                        3
 }
 
 // Monsters breed in a level; cull them before they spread.
@@ -339,11 +349,14 @@ QuestRecruit
     MoneyRewardMaxMultiplier        0
 }
 
-// New crew ordered from a covenant's station: they wait a while only.
+// New crew ordered from a covenant's station: they wait a while only. A
+// planet of the covenant gives the quest; several orders may be open.
 QuestRecruitMeravinTimed
 {
     Base                            QuestRecruit
     SpecificCovenant                RaceMeravin
+    PickRandomCovenantPlanet        1
+    DuplicatesAllowed               1
     MinTime                         1800
     MaxTime                         3600
     ShowTime                        1
@@ -353,6 +366,8 @@ QuestRecruitHraskeldTimed
 {
     Base                            QuestRecruit
     SpecificCovenant                RaceHraskeld
+    PickRandomCovenantPlanet        1
+    DuplicatesAllowed               1
     MinTime                         1800
     MaxTime                         3600
     ShowTime                        1
@@ -362,6 +377,8 @@ QuestRecruitOphiranTimed
 {
     Base                            QuestRecruit
     SpecificCovenant                RaceOphiran
+    PickRandomCovenantPlanet        1
+    DuplicatesAllowed               1
     MinTime                         1800
     MaxTime                         3600
     ShowTime                        1
@@ -371,6 +388,8 @@ QuestRecruitAlthemeTimed
 {
     Base                            QuestRecruit
     SpecificCovenant                RaceAltheme
+    PickRandomCovenantPlanet        1
+    DuplicatesAllowed               1
     MinTime                         1800
     MaxTime                         3600
     ShowTime                        1
@@ -380,6 +399,8 @@ QuestRecruitBrundakTimed
 {
     Base                            QuestRecruit
     SpecificCovenant                RaceBrundak
+    PickRandomCovenantPlanet        1
+    DuplicatesAllowed               1
     MinTime                         1800
     MaxTime                         3600
     ShowTime                        1
@@ -389,6 +410,8 @@ QuestRecruitSkarrithTimed
 {
     Base                            QuestRecruit
     SpecificCovenant                RaceSkarrith
+    PickRandomCovenantPlanet        1
+    DuplicatesAllowed               1
     MinTime                         1800
     MaxTime                         3600
     ShowTime                        1
@@ -595,6 +618,9 @@ QuestEvidence
     NeedRandomNpcGender             1
     XpMinRewardPerMonster           40
     XpMaxRewardPerMonster           60
+    // One open case of evidence at a time for each informant.
+    DuplicateQuest                  QuestEvidence
+    DuplicateQuest                  QuestEvidenceTheft
 }
 
 // A theft was seen: whoever brings the proof is thanked.
@@ -742,6 +768,7 @@ QuestTownAttack
     MoneyRewardMinMultiplier        2
     MoneyRewardMaxMultiplier        3
     RandomEventChance               0.3
+    MinLevel                        4
 }
 
 // A level is held under siege until enough attackers fall.
@@ -760,6 +787,8 @@ QuestSiege
     XpMinRewardPerMonster           10
     XpMaxRewardPerMonster           15
     RandomEventChance               0.2
+    GetMinLevelFrom                 QuestTownAttack
+    MinLevel                        6
 }
 
 // The dead rise in a level.
@@ -777,6 +806,9 @@ QuestUprising
     MaxTime                         3600
     ShowTime                        1
     RandomEventChance               0.5
+    // No ship leaves or reaches the risen system.
+    BlocksGate                      1
+    GetMinLevelFrom                 QuestTownAttack
 }
 
 // Raiders gather for war; the bounty is for the whole war, however many come.
@@ -833,6 +865,9 @@ QuestDeliveryNuclearBombUpFrontBought
     CostMinMultiplier               0
     CostMaxMultiplier               0
     RandomQuestChance               0
+    // The station that sells it gives it.
+    PickRandomCovenantPlanet        0
+    NeedRandomNpcName               1
 }
 
 QuestDeliveryChemicalBombUpFrontBought
@@ -843,6 +878,9 @@ QuestDeliveryChemicalBombUpFrontBought
     CostMinMultiplier               0
     CostMaxMultiplier               0
     RandomQuestChance               0
+    // The station that sells it gives it.
+    PickRandomCovenantPlanet        0
+    NeedRandomNpcName               1
 }
 
 QuestDeliveryBiologicalBombUpFrontBought
@@ -853,6 +891,9 @@ QuestDeliveryBiologicalBombUpFrontBought
     CostMinMultiplier               0
     CostMaxMultiplier               0
     RandomQuestChance               0
+    // The station that sells it gives it.
+    PickRandomCovenantPlanet        0
+    NeedRandomNpcName               1
 }
 
 QuestDeliveryWeaponsUpFrontBought
@@ -863,6 +904,9 @@ QuestDeliveryWeaponsUpFrontBought
     CostMinMultiplier               0
     CostMaxMultiplier               0
     RandomQuestChance               0
+    // The station that sells it gives it.
+    PickRandomCovenantPlanet        0
+    NeedRandomNpcName               1
 }
 
 QuestDeliveryZombiesUpFrontBought
@@ -873,6 +917,9 @@ QuestDeliveryZombiesUpFrontBought
     CostMinMultiplier               0
     CostMaxMultiplier               0
     RandomQuestChance               0
+    // The station that sells it gives it.
+    PickRandomCovenantPlanet        0
+    NeedRandomNpcName               1
 }
 
 // Wreck a covenant planet's works.

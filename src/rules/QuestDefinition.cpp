@@ -51,7 +51,7 @@ void readItemRarity(Q& quest, const DatabaseEntry* entry, const char* key)
 void readSlotType(Q& quest, const DatabaseEntry* entry, const char* key)
 {
     const String name = keyText(entry, key);
-    quest.requiresEmptySlotType = name.empty() ? 0 : itemSlotTypeNameToNum(name);
+    quest.requiresEmptySlotType = name.empty() ? ItemSlotTypeNone : itemSlotTypeNameToNum(name);
 }
 
 // Absent is 17, past the last covenant statistic: no statistic.

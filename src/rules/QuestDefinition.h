@@ -416,7 +416,7 @@ class QuestDefinition : public SimpleData {
     int maxLevelsAway = 0;                         // "MaxLevelsAway"
     bool canPickPlayerCovenant = false;            // "CanPickPlayerCovenant"
     bool canOnlyAcceptInPerson = false;            // "CanOnlyAcceptInPerson"
-    int requiresEmptySlotType = 0;                 // "RequiresEmptySlotType"
+    int requiresEmptySlotType = ItemSlotTypeNone;  // "RequiresEmptySlotType"
     float minRelation = 0.0f;                      // "MinRelation"
     float maxRelation = 0.0f;                      // "MaxRelation"
     bool onlyDuringWar = false;                    // "OnlyDuringWar"

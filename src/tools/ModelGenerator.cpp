@@ -336,7 +336,14 @@ ModelPlan shipPlan()
     plan.tags = {
         {"muzzle", "turret", Vector3(0.8f, 0.0f, 0.1f), identity},
         {"exhaust_l", "engine_l", Vector3(-0.2f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)},
-        {"exhaust_r", "engine_r", Vector3(-0.2f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)}};
+        {"exhaust_r", "engine_r", Vector3(-0.2f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)},
+        // Where parts hang: a glow aft between the engines, a mast on the
+        // deck, pods under the keel (upside down); and the ring a captain
+        // wears on gaining a level.
+        {"tag_engine", "hull", Vector3(-1.6f, 0.0f, 1.0f), axisRotation(Vector3(0, 0, 1), 180.0f)},
+        {"tag_top", "hull", Vector3(-0.6f, 0.0f, 1.3f), identity},
+        {"tag_wing", "hull", Vector3(0.0f, 0.0f, 0.7f), axisRotation(Vector3(1, 0, 0), 180.0f)},
+        {"tag_helmet", "hull", Vector3(), identity}};
     plan.animations = {
         {"idle.mda", 20,
          [](int f, int n, Frame& out) { out.positions[1].z = 0.05f * std::sin(phase(f, n)); }},
@@ -479,8 +486,11 @@ ModelPlan spherePlan()
     ball.id = 0;
     addSphere(ball, Vector3(0.0f, 0.0f, 1.0f), 1.0f, 16, 10, 1);
     plan.surfaces = {ball};
-    plan.tags = {{"top", "center", Vector3(0.0f, 0.0f, 1.0f), identity},
-                 {"bottom", "center", Vector3(0.0f, 0.0f, -1.0f), axisRotation(Vector3(1, 0, 0), 180.0f)}};
+    plan.tags = {
+        {"top", "center", Vector3(0.0f, 0.0f, 1.0f), identity},
+        {"bottom", "center", Vector3(0.0f, 0.0f, -1.0f), axisRotation(Vector3(1, 0, 0), 180.0f)},
+        // A glow trailing behind it.
+        {"tag_engine", "center", Vector3(-1.0f, 0.0f, 0.0f), axisRotation(Vector3(0, 0, 1), 180.0f)}};
     plan.animations = {
         {"idle.mda", 24,
          [](int f, int, Frame& out) {
@@ -945,6 +955,11 @@ GeneratedModel buildEffects()
         {"iceExplosion", "shard_big", "0.6 0.9 1"},
         {"poisonExplosion", "burst", "0.4 1 0.2"},
         {"lightningExplosion", "spark_big", "0.9 0.9 1"},
+        // A player class's own marks for a critical hit and a hit on its
+        // shields or its armour.
+        {"sparkBurst", "spark_big", "1 0.8 0.4"},
+        {"shieldRipple", "ring_big", "0.5 0.8 1"},
+        {"armorSparks", "spark", "1 0.7 0.4"},
     };
     family.animations = {
         {"effect_idle.mda", 12,
@@ -1410,6 +1425,84 @@ GeneratedModel buildLoot()
     return buildFamily(family);
 }
 
+// ---- Ship parts ----
+// Small pieces hung on a ship's tags: an engine glow (blue or amber), twin
+// gun pods, a sensor dish and a truce beacon. The mount on bone 1 stays put;
+// the head on bone 2 (the glow's core, the pods' sight, the dish, the
+// beacon's lamp and pennant) turns while the part is working and sinks when
+// it is switched off.
+
+// Each shape points along +x, the way a tag's axis faces.
+Surface partShape(int kind)
+{
+    Surface surface;
+    if (kind == 0) {
+        // A plume thinning away from the nozzle, round a bright core.
+        addGrid(surface, 10, 4, 1, [](float s, float t, Vector3& position, Vector3& normal) {
+            float around = s * 2.0f * pi;
+            float radius = 0.25f * (1.0f - 0.8f * t);
+            normal = Vector3(0.3f, std::cos(around), std::sin(around));
+            normal.normalize();
+            position = Vector3(1.2f * t, radius * std::cos(around), 0.4f + radius * std::sin(around));
+        });
+        addSphere(surface, Vector3(0.0f, 0.0f, 0.4f), 0.15f, 8, 5, 2);
+    } else if (kind == 1) {
+        // Two pods on a pylon, noses forward, a sight ball between them.
+        addBox(surface, Vector3(-0.1f, -0.05f, 0.0f), Vector3(0.1f, 0.05f, 0.3f), 1);
+        for (float side : {-0.3f, 0.3f}) {
+            addCylinder(surface, Vector3(-0.5f, side, 0.2f), 0.12f, 0.2f, 8, 1);
+            addBox(surface, Vector3(-0.5f, side - 0.12f, 0.08f), Vector3(0.4f, side + 0.12f, 0.32f), 1);
+            addBipyramid(surface, Vector3(0.5f, side, 0.2f), 0.12f, 0.1f, 1);
+        }
+        addSphere(surface, Vector3(0.0f, 0.0f, 0.4f), 0.08f, 8, 5, 2);
+    } else if (kind == 2) {
+        // A mast with a shallow bowl on top.
+        addCylinder(surface, Vector3(), 0.05f, 0.4f, 8, 1);
+        addGrid(surface, 12, 3, 2, [](float s, float t, Vector3& position, Vector3& normal) {
+            float around = s * 2.0f * pi;
+            float radius = 0.45f * t;
+            normal = Vector3(1.0f, -0.5f * t * std::cos(around), -0.5f * t * std::sin(around));
+            normal.normalize();
+            position = Vector3(0.05f - 0.2f * t * t, radius * std::cos(around), 0.6f + radius * std::sin(around));
+        });
+    } else {
+        // A tall mast, a lamp at its tip and a pennant streaming aft.
+        addCylinder(surface, Vector3(), 0.04f, 0.8f, 8, 1);
+        addSphere(surface, Vector3(0.0f, 0.0f, 0.9f), 0.1f, 8, 5, 2);
+        addBox(surface, Vector3(-0.6f, -0.01f, 0.55f), Vector3(-0.04f, 0.01f, 0.75f), 2);
+    }
+    return surface;
+}
+
+GeneratedModel buildParts()
+{
+    ModelFamily family;
+    family.folder = "Models/Parts";
+    family.skeleton = "part";
+    family.bones = {{"root", -1, Vector3()}, {"mount", 0, Vector3()}, {"head", 1, Vector3(0.0f, 0.0f, 0.4f)}};
+    family.tags = {{"origin", "root", Vector3(), identity},
+                   {"tip", "head", Vector3(0.0f, 0.0f, 0.2f), identity}};
+    family.shapes = {{"glow.mdm", partShape(0)},
+                     {"gunPods.mdm", partShape(1)},
+                     {"sensorDish.mdm", partShape(2)},
+                     {"truceBeacon.mdm", partShape(3)}};
+    family.widestShape = 0;
+    family.animations = {
+        {"part_idle.mda", 24,
+         [](int f, int n, Frame& out) {
+             out.rotations[2] = axisRotation(Vector3(0, 0, 1), 360.0f * static_cast<float>(f) / n);
+         }},
+        {"part_off.mda", 1, [](int, int, Frame& out) { out.positions[2].z -= 0.1f; }},
+    };
+    family.models = {{"engineGlowBlue", "glow", "0.4 0.6 1"},
+                     {"engineGlowAmber", "glow", "1 0.6 0.2"},
+                     {"gunPods", "gunPods", "1 0.5 0.3"},
+                     {"sensorDish", "sensorDish", "0.6 1 0.6"},
+                     {"truceBeacon", "truceBeacon", "1 1 1"}};
+    family.animationBlock = animationBlock({{"idle", "part_idle.mda fps 8"}, {"off", "part_off.mda"}});
+    return buildFamily(family);
+}
+
 } // namespace
 
 // ---- File writers ----
@@ -1565,7 +1658,7 @@ Array<GeneratedModel> generateAllModels()
             build(flamePlan()), build(crystalPlan()), build(shardsPlan()),   build(blastPlan()),
             buildEffects(),     buildProjectiles(),   buildTraps(),          buildTriggers(),
             buildChests(),      buildDoors(),         buildGates(),          buildTorches(),
-            buildLoot(),        build(escapePodPlan())};
+            buildLoot(),        build(escapePodPlan()), buildParts()};
 }
 
 bool writeModels(const String& dataFolder)

@@ -2,10 +2,11 @@
 // Builds the shipped models from formulas: a ship hull, a station, a sphere,
 // a crate, an escape pod, and the hazard props and effects (a flame, an ice
 // crystal, its shards, a blast), each with a skeleton, a mesh, a few animations,
-// attachment tags and a description; and six families whose members share
+// attachment tags and a description; and families whose members share
 // those files: the combat effects, the projectiles, the ground traps, the
-// triggers, the chests (and statues) and the doors. The output depends on nothing but the code, so running the
-// generator twice gives the same bytes.
+// triggers, the chests (and statues), the doors, the gates, the torches, the
+// loot and the ship parts. The output depends on nothing but the code, so
+// running the generator twice gives the same bytes.
 //
 // The file writers are usable on their own (tests build model files of
 // known content with them).

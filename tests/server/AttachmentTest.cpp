@@ -197,8 +197,8 @@ TestCarrier
     DatabaseEntry* carrier = gDatabase->findEntry("TestCarrier");
     parent->addAttachmentsFrom(carrier);
     ASSERT_EQ(parent->getAttachments().size(), 2u);
-    EXPECT_EQ(parent->getAttachments()[0]->getModelName(), "Models/parts/sensor_dish");
-    EXPECT_EQ(parent->getAttachments()[1]->getModelName(), "Models/parts/gun_pods");
+    EXPECT_EQ(parent->getAttachments()[0]->getModelName(), "Models/Parts/sensorDish.mdl");
+    EXPECT_EQ(parent->getAttachments()[1]->getModelName(), "Models/Parts/gunPods.mdl");
     parent->removeAttachmentsFrom(carrier);
     EXPECT_TRUE(parent->getAttachments().empty());
 }

@@ -302,9 +302,12 @@ TEST_F(GameMessagesTest, SummaryKeepsTheLaterOfEqualQuestsAndTheWinTextIsEscaped
     first.level = 4;
     first.bestQuestBonus = 6;
     first.titleText = "First";
-    Quest later = first;
+    Quest later;
+    later.level = first.level;
+    later.bestQuestBonus = first.bestQuestBonus;
     later.titleText = "Later \"one\"";
-    Quest lower = first;
+    Quest lower;
+    lower.bestQuestBonus = first.bestQuestBonus;
     lower.level = 1;
     lower.titleText = "Lower";
 

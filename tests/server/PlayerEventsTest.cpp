@@ -35,6 +35,7 @@ QuestKillMonsters
 {
     Type                     Quest
     QuestType                KillMonsters
+    DuplicatesAllowed        1
     QuestSolvedBit           20
     NextQuest                Boss
 }

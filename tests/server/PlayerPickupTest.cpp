@@ -633,6 +633,15 @@ class OrderTest : public PickupTest {
         planet->setPosition(Position(1, Vector2(400.0f, 400.0f)));
         ASSERT_NE(game().addEntity(planet), -1);
         target->planets.push_back(planet);
+        // The covenant's planet gives the crew it sells.
+        ownPlanet = new Actor;
+        ownPlanet->planetType = gGameRules->findPlanetType("PlanetTerran");
+        ownPlanet->setMaxHealth(10);
+        ownPlanet->setHealth(10);
+        ownPlanet->setPosition(Position(1, Vector2(300.0f, 300.0f)));
+        ASSERT_NE(game().addEntity(ownPlanet), -1);
+        ownPlanet->setCovenantIndex(own->covenantIndex);
+        own->planets.push_back(ownPlanet);
         archetype.canRepairItems = true;
         vendor = new Vendor;
         vendor->setMaxHealth(10);
@@ -667,6 +676,7 @@ class OrderTest : public PickupTest {
     MonsterArchetype archetype;
     Covenant* own = nullptr;
     Covenant* target = nullptr;
+    Actor* ownPlanet = nullptr;
     Vendor* vendor = nullptr;
 };
 
@@ -683,7 +693,7 @@ TEST_F(OrderTest, AnOrderIsPaidOnlyWhenItsQuestLandsInASlot)
     const Case cases[] = {
         {"bomb", formatString("OrderBomb 0 %d", target->covenantIndex), bombPrice(),
          "$$CantAffordOrderBomb$$", vendor},
-        {"crew", "OrderNewCrew", crewPrice(), "$$CantAffordOrderNewCrew$$", nullptr},
+        {"crew", "OrderNewCrew", crewPrice(), "$$CantAffordOrderNewCrew$$", ownPlanet},
     };
     auto emptySlots = [&] {
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)

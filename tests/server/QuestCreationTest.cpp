@@ -22,31 +22,37 @@ namespace {
 
 // QuestTestRandom is the only definition with a random quest chance, so the
 // rules' weighted pick can give nothing else. An entry's type comes from its
-// "Type" key; a variant takes it from its Base.
+// "Type" key; a variant takes it from its Base. Every entry allows
+// duplicates, so that quests of one entry can be made side by side.
 const char* const questEntries = R"(
 QuestTestRandom
 {
     Type                     Quest
+    DuplicatesAllowed        1
     RandomQuestChance        1
 }
 QuestTestPlain
 {
     Type                     Quest
+    DuplicatesAllowed        1
     QuestType                KillMonsters
 }
 QuestTestEventOnly
 {
     Type                     Quest
+    DuplicatesAllowed        1
     EventOnly                1
 }
 QuestTestUniqueSpotted
 {
     Type                     Quest
+    DuplicatesAllowed        1
     QuestType                UniqueMonsterSpotted
 }
 QuestTestHighVariantBase
 {
     Type                     Quest
+    DuplicatesAllowed        1
     SpawnVariant             1
 }
 QuestTestHighVariant
@@ -58,6 +64,7 @@ QuestTestHighVariant
 QuestTestOpenVariantBase
 {
     Type                     Quest
+    DuplicatesAllowed        1
     SpawnVariant             1
 }
 QuestTestOpenVariant
@@ -69,6 +76,7 @@ QuestTestOpenVariant
 QuestTestOwnChance
 {
     Type                     Quest
+    DuplicatesAllowed        1
     SpawnVariant             1
     VariantChance            0.5
 }

@@ -20,12 +20,14 @@
 
 namespace {
 
-// QuestTestStart is the only definition random quests draw.
+// QuestTestStart is the only definition random quests draw; several of it
+// may be open at once.
 const char* const questEntries = R"(
 QuestTestStart
 {
     Type                     Quest
     RandomQuestChance        1
+    DuplicatesAllowed        1
 }
 BaseQuestTownDestroyed
 {

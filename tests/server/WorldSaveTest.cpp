@@ -246,11 +246,11 @@ class WorldSaveTest : public ::testing::Test {
         addHostCovenant();
 
         auto* quest = new Quest;
-        quest->levelIndex = 2;
-        quest->type = QuestTypeKillMonsters;
-        quest->titleText = "Guarded";
+        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().gameTime, nullptr);
+        quest->counter = 7;
         quest->giver = crates[5];
         game().quests = {nullptr, quest};
+        quest->index = 1;
 
         PackedData fronts;
         fronts.writeInt(1, 32);
@@ -336,7 +336,8 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     EXPECT_TRUE(!game().getEntity(4) || !game().getEntity(4)->shouldSave());
     ASSERT_NE(game().getQuest(1), nullptr);
     EXPECT_EQ(game().getQuest(1)->giver.get(), game().getEntity(giverNumber));
-    EXPECT_EQ(game().getQuest(1)->titleText, "Guarded");
+    EXPECT_EQ(game().getQuest(1)->counter, 7);
+    EXPECT_EQ(game().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
     EXPECT_EQ(game().getQuest(0), nullptr);
     ASSERT_EQ(game().getNumCovenants(), 2);
     EXPECT_FLOAT_EQ(game().covenants[1]->getRelation(1), 61.5f);
@@ -559,7 +560,10 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
         EXPECT_EQ(game().countEntities(), 0);
         EXPECT_EQ(game().getNumCovenants(), 0);
         EXPECT_TRUE(game().quests.empty());
-        EXPECT_EQ(world.log().count(LogErrorLevel) + world.log().count(LogWarningLevel), 1);
+        // A quest's shared record also names why it was refused.
+        EXPECT_EQ(world.log().count(LogErrorLevel) + world.log().count(LogWarningLevel) -
+                      world.log().countContaining("Quest record refused"),
+                  1);
         EXPECT_EQ(fileBytes(), onDisk);
         // Nothing is written over it while the world is not ready.
         EXPECT_FALSE(game().saveWorld(character));

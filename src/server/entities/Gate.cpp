@@ -270,7 +270,7 @@ void Gate::teleport(Entity* traveller, const Position& destination)
         auto allowed = [&](const Position& where, String& refusal) {
             if (gGame->canTravel)
                 return gGame->canTravel(position, where, refusal);
-            return gGame->canUseGateForQuests(position, where, String());
+            return gGame->isGatePassageAllowed(position.level, where, &refusal);
         };
         String refusal;
         if (!allowed(to, refusal)) {

@@ -183,6 +183,9 @@ Quest* Game::deleteQuest(Quest* quest)
 {
     if (!quest)
         return nullptr;
+    // Only a quest of the list has changed the world.
+    if (quests.find(quest) != -1)
+        quest->cleanUp();
     Quest* result = quest->detach();
     int at = quests.find(quest);
     if (at != -1)

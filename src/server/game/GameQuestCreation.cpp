@@ -96,7 +96,7 @@ Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int req
             delete quest;
             return nullptr;
         }
-        if (quest->failed) {
+        if (quest->failed || quest->refused) {
             quest->detach();
             delete quest;
             continue;
@@ -129,7 +129,7 @@ Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity*
     auto* quest = new Quest;
     quest->itemQuest = itemQuest;
     quest->setUpForEntities(chosen, level, randomNext(playStream), gameTime, giverEntity, targetEntity, extraEntry);
-    if (quest->failed) {
+    if (quest->failed || quest->refused) {
         delete quest;
         return nullptr;
     }

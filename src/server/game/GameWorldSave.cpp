@@ -340,7 +340,7 @@ class WorldReader {
             auto* quest = new Quest;
             quest->index = i;
             game.quests[i] = quest;
-            if (!quest->readSaveState(data, version))
+            if (!quest->readWorldSave(data, version))
                 return refuse(formatString("the record of quest %d is damaged", i));
         }
         return true;
@@ -542,7 +542,7 @@ void writeWorldLists(Game& game, PackedData& data)
     for (const Quest* quest : game.quests) {
         data.writeBool(quest != nullptr);
         if (quest)
-            quest->writeSaveState(data);
+            quest->writeWorldSave(data);
     }
     data.writeUnsigned(static_cast<unsigned>(game.uniquePlayers.size()), intBits);
     for (const UniquePlayer* unique : game.uniquePlayers) {

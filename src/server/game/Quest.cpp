@@ -10,22 +10,6 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 
-GameBase* Quest::getGame()
-{
-    return gGame;
-}
-
-// The shared half has cleared its own state.
-void Quest::reset()
-{
-    type = 0;
-    valid = false;
-    complete = false;
-    targetObject = nullptr;
-    giver = nullptr;
-    townDefenseReward.clear();
-}
-
 bool Quest::canBeOfferedBy(const Covenant*) const
 {
     return valid && isOpen();
@@ -41,10 +25,9 @@ void Quest::takeSetUp(DatabaseEntry* entry, int requestedLevel, Quest* parent)
 {
     definitionEntry = entry;
     parentQuest = parent;
-    level = questLevel != -1 ? questLevel : requestedLevel;
-    type = definition ? definition->questType : 0;
-    valid = entry != nullptr && requestedLevel > 0;
-    failed = !valid;
+    valid = entry != nullptr && requestedLevel > 0 && isValid();
+    if (!valid)
+        failed = true;
 }
 
 void Quest::setUp(DatabaseEntry* entry, int requestedLevel, unsigned questSeed, const Time& clock,
@@ -60,8 +43,6 @@ void Quest::setUpForEntities(DatabaseEntry* entry, int requestedLevel, unsigned 
     QuestBase::startForEntities(requestedLevel, questSeed, entry, clock, giverEntity, targetEntity,
                                 extraEntry);
     takeSetUp(entry, requestedLevel, nullptr);
-    giver = giverEntity;
-    subject = targetEntity;
     targetObject = extraEntry;
 }
 
@@ -77,23 +58,23 @@ int Quest::getQuestSolvedBit(int) const
 
 bool Quest::isDuplicateOf(const Quest& other, const Array<DatabaseEntry*>& duplicates) const
 {
-    return &other != this && other.definitionEntry && duplicates.find(other.definitionEntry) != -1;
+    return &other != this && isDuplicate(&other, duplicates);
 }
 
 bool Quest::isSubject(const Entity* entity, int) const
 {
-    return entity && subject.get() == entity;
+    return entity && getNpc2() == entity;
 }
 
 bool Quest::belongsToCovenant(const Covenant* covenant) const
 {
-    const Entity* giverEntity = giver.get();
+    const Entity* giverEntity = getGiver();
     return covenant && isOpen() && giverEntity && giverEntity->getCovenant() == covenant;
 }
 
 bool Quest::isOfferedBy(const Entity* giverEntity, const Player*) const
 {
-    return giverEntity && giver.get() == giverEntity;
+    return giverEntity && getGiver() == giverEntity;
 }
 
 DatabaseEntry* Quest::getNeededItem(int& minLevel) const
@@ -122,7 +103,10 @@ void Quest::onCovenantEntityEvent(Covenant*, Entity*) {}
 void Quest::onNpcDonation(Entity*, Entity*) {}
 void Quest::onActorsMet(Entity*, Entity*) {}
 bool Quest::allowsChestOpening(Entity*) { return true; }
-bool Quest::allowsGateUse(const Position&, const Position&, const String&) { return true; }
+bool Quest::allowsGateUse(const Position& gatePosition, const Position& position, const String&)
+{
+    return allowsGatePassage(gatePosition.level, position, nullptr);
+}
 void Quest::onProjectileEvent(Entity*, Entity*) {}
 void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
 void Quest::onEntityScanned(Entity*, Entity*) {}
@@ -158,7 +142,7 @@ void Quest::onCovenantMemberKilled(Entity*, Entity*) {}
 void Quest::onCovenantDestroyed(Covenant*) {}
 bool Quest::acceptsNpc(int, const Entity* npc, int) const
 {
-    return npc && giver.get() == npc;
+    return npc && getGiver() == npc;
 }
 
 bool Quest::passesTimingTest(float, const Time&) const { return true; }
@@ -181,30 +165,32 @@ void Quest::copyFrom(const Quest& other)
 {
     if (&other == this)
         return;
-    index = other.index;
+    // A copy before the shared half runs the set-up, which a copy skips.
+    isCopy = true;
+    QuestBase::copyFrom(const_cast<Quest*>(&other));
+    // What a quest without a definition (or not yet set up) still carries.
+    questIndex = other.questIndex;
     levelIndex = other.levelIndex;
-    type = other.type;
+    questType = other.questType;
+    questLevel = other.questLevel;
+    seed = other.seed;
+    progress = other.progress;
+    completed = other.completed;
+    failed = other.failed;
+    failReason = other.failReason;
+    targetMonsterType = other.targetMonsterType;
     definitionEntry = other.definitionEntry;
     valid = other.valid;
-    complete = other.complete;
-    failed = other.failed;
     failureFlag = other.failureFlag;
     failureValue = other.failureValue;
     itemQuest = other.itemQuest;
     refused = other.refused;
-    progress = other.progress;
-    seed = other.seed;
+    hidden = other.hidden;
     targetObject = other.targetObject;
-    giver = other.giver.get();
-    subject = other.subject.get();
-    targetMonsterType = other.targetMonsterType;
-    level = other.level;
     titleText = other.titleText;
     bestQuestBonus = other.bestQuestBonus;
 }
 
-bool Quest::canAccept(Player*, bool) { return true; }
-bool Quest::prepareAcceptance(Player*) { return true; }
 void Quest::announceAccepted(Player*) {}
 
 bool Quest::isEscortedBy(const Entity* entity) const
@@ -294,7 +280,8 @@ bool Quest::concernsEntity(const Entity*, int, float) const
     return false;
 }
 
-// ---- World-save record (stand-in) ----
+// ---- A covenant copy's record (stand-in until the covenant save takes
+// the shared record) ----
 
 void Quest::writeSaveState(PackedData& data) const
 {

@@ -40,7 +40,7 @@ void QuestBase::fail(bool becameObsolete)
     obsolete = becameObsolete;
 }
 
-bool QuestBase::isReturnNpcType(int npcType) const
+bool QuestBase::isReturnNpcType(int npcType, const EntityBase*, const EntityBase*) const
 {
     return npcType != 0 && definition && npcType == definition->returnNpcType;
 }

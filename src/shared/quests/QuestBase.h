@@ -72,7 +72,10 @@ class QuestBase {
     // Sets failed; failReason is the server's to write.
     virtual void fail(bool becameObsolete);
     virtual GameBase* getGame() = 0;
-    virtual bool isReturnNpcType(int npcType) const;
+    // npc and player are the server's to read (the NPC asked and the player
+    // handing in).
+    virtual bool isReturnNpcType(int npcType, const EntityBase* npc = nullptr,
+                                 const EntityBase* player = nullptr) const;
     virtual int getNpcCount() = 0;
     virtual String getNpcName(int npcIndex) = 0;
     virtual int getNpcType(int npcIndex) = 0;
