@@ -170,14 +170,6 @@ class GameClientTest : public ::testing::Test {
     bool inProcess = false;
 };
 
-// A world quest whose network record is the shared quest record, as the
-// world state carries it. (Not marked override: the server's quest may
-// keep the shared writer without a virtual of its own.)
-class RecordedQuest : public Quest {
-  public:
-    void writePackedData(PackedData& data, bool byName) const { QuestBase::writePackedData(data, byName); }
-};
-
 DatabaseEntry* someEntry(int position)
 {
     return gDatabase->getEntryAt(position);
@@ -445,11 +437,11 @@ TEST_F(GameClientTest, ASnapshotTheConnectionRefusesChangesNothing)
 
 TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
 {
-    std::vector<std::unique_ptr<RecordedQuest>> owned;
+    std::vector<std::unique_ptr<Quest>> owned;
     DatabaseEntry* definition = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
     ASSERT_NE(definition, nullptr);
     for (int i = 0; i < 3; ++i) {
-        owned.push_back(std::make_unique<RecordedQuest>());
+        owned.push_back(std::make_unique<Quest>());
         owned.back()->QuestBase::start(2 + i, 100u + static_cast<uint32_t>(i), definition, Time(), 0,
                                        nullptr);
     }

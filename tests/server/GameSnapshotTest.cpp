@@ -9,6 +9,7 @@
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
+#include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -16,6 +17,7 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/game/Weather.h"
+#include "shared/quests/QuestRecord.h"
 
 #include "../support/ServerTestWorld.h"
 #include "CovenantStateRecord.h"
@@ -78,9 +80,17 @@ template <class Element> std::vector<Element> readList(PackedData& data, Element
     return out;
 }
 
-bool readPresent(PackedData& data)
+// A listed quest carries the shared quest record the clients read, against
+// the quest baseline (object type 2).
+bool readQuestPresent(PackedData& data)
 {
-    const bool present = data.readOptionalObjectStart(nullptr);
+    const bool present = data.readOptionalObjectStart(gGame->getBaseline(2));
+    if (present) {
+        Quest record;
+        record.QuestBase::readPackedData(data, false, false, GameRules::saveVersion);
+        EXPECT_FALSE(data.hasFailed());
+        EXPECT_NE(record.definition, nullptr) << "the record names its definition";
+    }
     data.readOptionalObjectEnd();
     return present;
 }
@@ -122,7 +132,7 @@ WorldState readWorldState(PackedData data)
         const int type = d.readInt(32);
         return std::make_pair(type, d.readString());
     });
-    s.quests = readList<bool>(data, readPresent);
+    s.quests = readList<bool>(data, readQuestPresent);
     for (float& scale : s.scales)
         scale = data.readFloat();
     for (float& value : s.weather)
@@ -168,6 +178,9 @@ class GameSnapshotTest : public testing::Test {
     Quest* addQuest()
     {
         auto* quest = new Quest;
+        DatabaseEntry* definition = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
+        EXPECT_NE(definition, nullptr);
+        quest->QuestBase::start(2, 100u, definition, Time(), 0, nullptr);
         quest->index = static_cast<int>(game().quests.size());
         game().quests.push_back(quest);
         return quest;

@@ -68,8 +68,9 @@ void Game::writeWorldState(Player* player, PackedData& data)
     data.writeObjectStart(static_cast<int>(quests.size()));
     for (Quest* quest : quests) {
         data.writeOptionalObjectStart(quest != nullptr, quest ? getBaseline(QuestObjectType) : nullptr);
+        // The shared record clients read; the player's own slots keep theirs.
         if (quest)
-            quest->writePackedData(data, false);
+            quest->QuestBase::writePackedData(data, false);
         data.writeOptionalObjectEnd();
     }
     data.writeObjectEnd();
