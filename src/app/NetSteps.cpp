@@ -80,6 +80,11 @@ class AppClientHooks : public ClientHooks {
         if (gGameClient)
             gGameClient->clearGameState();
     }
+    void onConnectAccepted() override
+    {
+        if (gGameClient)
+            gGameClient->onConnect();
+    }
 };
 
 AppClientHooks appClientHooks;

@@ -56,6 +56,8 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void releasePlayer() {}
     // A new world: the client game, the player's covenant and the player.
     virtual void resetForNewWorld() {}
+    // The server accepted the connection: the client game starts clean.
+    virtual void onConnectAccepted() {}
     virtual void resetMiniMap() {}
     virtual void updateInputAndGraphics() {}
     virtual void refreshEntityUnderMouse() {}

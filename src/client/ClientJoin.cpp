@@ -388,6 +388,7 @@ void Client::answerConnectResponse(PackedData& message)
         gWorld->setSecretSeed(answer.world.secretSeed);
         gWorld->setEntityLevel(-1, answer.levelIndex, true, true);
     }
+    hooks->onConnectAccepted();
     currentLevel = answer.levelIndex;
     hooks->setPlayerPosition(answer.levelIndex);
     readServerCommands(answer.commands);

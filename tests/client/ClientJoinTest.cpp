@@ -141,6 +141,7 @@ TEST_F(ClientJoinTest, TheHandshakeReachesConnectedAndResendsReadyToPlay)
 {
     connected();
     EXPECT_TRUE(client->gameStarted);
+    EXPECT_EQ(w.hooks.connectsAccepted, 1) << "the client game starts clean once";
     EXPECT_EQ(w.hooks.hints, std::vector<String>{"Multiplayer"});
     const std::vector<int> sent = w.sentIds(server);
     EXPECT_TRUE(contains(sent, MessageConnect));

@@ -64,6 +64,7 @@ class RecordingClientHooks : public ClientHooks {
     }
     bool isMasterServerLoggedIn() override { return loggedIn; }
     void onNotLoggedIn(int) override { ++notLoggedIn; }
+    void onConnectAccepted() override { ++connectsAccepted; }
 
     std::vector<String> pushed;
     std::vector<String> popped;
@@ -74,6 +75,7 @@ class RecordingClientHooks : public ClientHooks {
     bool refuseCharacter = false;
     bool loggedIn = true;
     int notLoggedIn = 0;
+    int connectsAccepted = 0;
 };
 
 // A relayed join the test can read: the body is the joining address.
