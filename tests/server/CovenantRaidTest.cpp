@@ -3,6 +3,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
+#include "server/game/Quest.h"
 
 #include "RelationTestWorld.h"
 
@@ -138,6 +139,51 @@ TEST_F(CovenantRaidTest, AnAskedCovenantThatWantsTheRaidKeepsItsRelation)
     ActorCovenant* third = addActor();
     actor->onHelpRequested(ally, third);
     EXPECT_EQ(actor->raidTargetIndex, other->covenantIndex);
+}
+
+TEST_F(CovenantRaidTest, QuestsComeFromItsListsAndWarQuestsOnlyAtWar)
+{
+    auto* planet = new Actor;
+    planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
+    planet->setCovenantIndex(actor->covenantIndex);
+    planet->setPosition(Position(1, Vector2(300.0f, 300.0f)));
+    ASSERT_NE(game().addEntity(planet), -1);
+    actor->planets.push_back(planet);
+    def.randomQuestName = {"QuestDelivery"};
+    def.randomQuestChance = {1.0f};
+    def.warQuestName = {"QuestSabotage"};
+    def.warQuestChance = {1.0f};
+    def.improvementQuestName = {"QuestNeededItem"};
+    const auto made = [&](const char* name) {
+        int count = 0;
+        for (const Quest* quest : game().quests)
+            if (quest && quest->definitionEntry && quest->definitionEntry->getName() == name)
+                ++count;
+        return count;
+    };
+    struct Case {
+        const char* name;
+        bool atWar;
+        int minQuests;
+        int random, war, improvement;
+    };
+    const Case cases[] = {
+        {"at peace", false, 0, 1, 0, 0},
+        {"at war", true, 0, 1, 1, 0},
+        {"short of its least number", false, 5, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (Quest*& quest : game().quests)
+            delete quest;
+        game().quests.clear();
+        setBothWays(actor, other, c.atWar ? CovenantTreatyWar : CovenantTreatyPeace);
+        def.minQuestAtAllTimes = c.minQuests;
+        actor->createQuests();
+        EXPECT_EQ(made("QuestDelivery"), c.random);
+        EXPECT_EQ(made("QuestSabotage"), c.war);
+        EXPECT_EQ(made("QuestNeededItem"), c.improvement);
+    }
 }
 
 class CovenantReactionTest : public RelationTest {
