@@ -27,7 +27,7 @@ RaceBase
     // AI timing, in seconds of play.
     TimePerAdventure                             600
     TimeBetweenAdventures                        1800
-    TimeBetweenRandomRelationChanges             300
+    TimeBetweenRandomRelationChanges             120
     TimeBetweenGuardChanges                      900
     AdventureTypeTime                            1200
     StopRaidTime                                 600
@@ -44,7 +44,7 @@ RaceBase
     NegativeRelationMultHard                     1.1
     NegativeRelationMultVeryHard                 1.25
     // Random drift of relations under each treaty, and jumps on events.
-    RelationChangeMinNonAggression               -0.5
+    RelationChangeMinNonAggression               -1
     RelationChangeMaxNonAggression               1
     RelationChangeMinMutualProtection            0
     RelationChangeMaxMutualProtection            1.5
@@ -148,15 +148,15 @@ RaceBase
     RelationForAdventureMin                      40
     RelationForAdventureChangeLowerLevel         -1
     RelationForAdventureChangeHigherLevel        2
-    MaxWeakLifeStone                             30
-    MaxWeakPeople                                30
-    RaidChanceMultBadRelations                   2
+    MaxWeakLifeStone                             0.3
+    MaxWeakPeople                                0.3
+    RaidChanceMultBadRelations                   4
     RaidChanceMultEnemyOfAlly                    1.5
     RaidChanceMultEnemyRaiding                   1.25
     RaidChanceMultEnemyBeingRaided               1.5
     RaidChanceMultBeingRaided                    0.5
     RaidChanceMultRaidedLately                   0.5
-    RaidChanceMultLifeStoneDanger                0.25
+    RaidChanceMultLifeStoneDanger                0.5
     RaidChanceMultLifeStoneThreatened            0.5
     RaidChanceMultLifeStoneDamaged               0.75
     RaidChanceMultEnemyRaidingFriendTrade        1.1
@@ -189,13 +189,13 @@ RaceBase
     // Cancelled treaties and what a covenant offers.
     BaseDemandValue                              200
     RelationChangeCancelledTreatyPeace           -10
-    RelationChangeCancelledTreatyNonAggressionPact -12
-    RelationChangeCancelledTreatyMutualProtectionPact -18
-    RelationChangeCancelledTreatyAlliance        -25
+    RelationChangeCancelledTreatyNonAggressionPact -6
+    RelationChangeCancelledTreatyMutualProtectionPact -10
+    RelationChangeCancelledTreatyAlliance        -15
     RelationChangeCancelledTreatyCeasefire       -8
     CancelledTreatyMultiplierNotMe               0.25
     NaturalHateMultCancelledTreaty               1.5
-    TotalTradeChance                             20
+    TotalTradeChance                             0.2
     TradeRelationFearMult                        0.5
     // Chance lines: the chance in percent at relation (plus fear) StartX and EndX.
     DemandChanceStartX                           0
@@ -437,8 +437,8 @@ RaceBase
     GiftMaxPercent                               15
     DemandMinPercent                             5
     DemandMaxPercent                             20
-    ComplainStatementChance                      30
-    PraiseStatementChance                        30
+    ComplainStatementChance                      0.3
+    PraiseStatementChance                        0.3
     StatementMinRepeatTime                       300
     TooMuchMoneyMult                             3
     DesiredWarLeaderMult                         1.5
@@ -447,7 +447,7 @@ RaceBase
     SharedDesiredWarCovenantWeightMult           1.25
     MaxRelationAboveMinNeeded                    10
     MaxNumCivilianShips                          6
-    ReverseEngineeringChance                     10
+    ReverseEngineeringChance                     0.1
     CanGamble                                    1
     CanReducePowerLoad                           1
     CanEnhanceItem                               1
@@ -602,7 +602,7 @@ RaceMeravin
     TradeChanceEndY                              90
     DemandChanceStartY                           15
     GiftChanceEndY                               20
-    TotalTradeChance                             35
+    TotalTradeChance                             0.35
     TradeAdvantage                               20
     RelationForTradeRouteTiny                    30
     RelationForTradeRouteSmall                   35
@@ -619,6 +619,18 @@ RaceMeravin
     ShipChanceFreighterMinerals                  0.4
     CanOrderBomb                                 0
     RepairCostMult                               0.9
+    // Quests it puts up: to grow while it has too few, now and then, and
+    // against its enemies while at war (chances per diplomacy step).
+    ImprovementQuestName                         QuestNeededItem
+    ImprovementQuestName                         QuestTechnologyKnowledge
+    RandomQuestName                              QuestDelivery
+    RandomQuestChance                            0.05
+    RandomQuestName                              QuestEscort
+    RandomQuestChance                            0.03
+    WarQuestName                                 QuestSabotage
+    WarQuestChance                               0.05
+    WarQuestName                                 QuestPropaganda
+    WarQuestChance                               0.03
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovMeravinOfferGood1$$"
     DiplomacyTextResponseOfferGood               "$$CovMeravinOfferGood2$$"
@@ -736,6 +748,18 @@ RaceHraskeld
     CanOrderBomb                                 1
     CanRecruitMonsters                           1
     DesiredWarWeakRaceMult                       2
+    // Quests it puts up: to grow while it has too few, now and then, and
+    // against its enemies while at war (chances per diplomacy step).
+    ImprovementQuestName                         QuestColonize
+    ImprovementQuestName                         QuestNeededItem
+    RandomQuestName                              QuestKillMonsters
+    RandomQuestChance                            0.05
+    RandomQuestName                              QuestBoss
+    RandomQuestChance                            0.02
+    WarQuestName                                 QuestKillCovenantMember
+    WarQuestChance                               0.08
+    WarQuestName                                 QuestDestroyPlanet
+    WarQuestChance                               0.04
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovHraskeldOfferGood$$"
     DiplomacyTextResponseOfferClose              "$$CovHraskeldOfferClose$$"
@@ -834,14 +858,26 @@ RaceOphiran
     RumorChanceQuick                             20
     RumorChancePlanned                           40
     RumorChanceCrafted                           40
-    ComplainStatementChance                      15
-    PraiseStatementChance                        45
+    ComplainStatementChance                      0.15
+    PraiseStatementChance                        0.45
     RelationChangeMinStartedEspionage            -4
     RelationChangeMaxStartedEspionage            -1
     CanHireSpy                                   1
     CanGamble                                    1
-    ReverseEngineeringChance                     25
+    ReverseEngineeringChance                     0.25
     StarbaseGateChance                           0.25
+    // Quests it puts up: to grow while it has too few, now and then, and
+    // against its enemies while at war (chances per diplomacy step).
+    ImprovementQuestName                         QuestPlanetKnowledge
+    ImprovementQuestName                         QuestTechnologyKnowledge
+    RandomQuestName                              QuestScoutLocation
+    RandomQuestChance                            0.05
+    RandomQuestName                              QuestDelivery
+    RandomQuestChance                            0.02
+    WarQuestName                                 QuestSabotage
+    WarQuestChance                               0.06
+    WarQuestName                                 QuestPropaganda
+    WarQuestChance                               0.06
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovOphiranOfferGood$$"
     DiplomacyTextResponseOfferClose              "$$CovOphiranOfferClose$$"
@@ -948,6 +984,18 @@ RaceAltheme
     NegativeRumorChanceStartY                    5
     SabotageChanceStartY                         2
     LegendChangePlanetDestroyed                  -10
+    // Quests it puts up: to grow while it has too few, now and then, and
+    // against its enemies while at war (chances per diplomacy step).
+    ImprovementQuestName                         QuestNeededItem
+    ImprovementQuestName                         QuestPlanetKnowledge
+    RandomQuestName                              QuestEscort
+    RandomQuestChance                            0.04
+    RandomQuestName                              QuestDelivery
+    RandomQuestChance                            0.03
+    WarQuestName                                 QuestPropaganda
+    WarQuestChance                               0.05
+    WarQuestName                                 QuestKillCovenantMember
+    WarQuestChance                               0.03
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovAlthemeOfferGood$$"
     DiplomacyTextResponseOfferGoodDevoted        "$$CovAlthemeOfferGoodDevoted$$"
@@ -1053,6 +1101,18 @@ RaceBrundak
     CanEnhanceItem                               1
     CanReducePowerLoad                           1
     RepairCostMult                               0.75
+    // Quests it puts up: to grow while it has too few, now and then, and
+    // against its enemies while at war (chances per diplomacy step).
+    ImprovementQuestName                         QuestNeededItem
+    ImprovementQuestName                         QuestColonize
+    RandomQuestName                              QuestDelivery
+    RandomQuestChance                            0.04
+    RandomQuestName                              QuestClearLevel
+    RandomQuestChance                            0.02
+    WarQuestName                                 QuestDestroyPlanet
+    WarQuestChance                               0.04
+    WarQuestName                                 QuestSabotage
+    WarQuestChance                               0.04
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovBrundakOfferGood$$"
     DiplomacyTextResponseOfferClose              "$$CovBrundakOfferClose$$"
@@ -1143,7 +1203,7 @@ RaceSkarrith
     RelationChangeMaxShareTerritory              -2
     RelationChangeMinWeakPeople                  -6
     RelationChangeMaxWeakPeople                  -3
-    MaxWeakPeople                                40
+    MaxWeakPeople                                0.4
     RaidChanceMultEnemyBeingRaided               2
     DemandChanceStartY                           50
     DemandChanceEndY                             15
@@ -1154,6 +1214,18 @@ RaceSkarrith
     CanCustomOrder                               0
     CanRecruitMonsters                           1
     CovenantBehindBonuses                        1
+    // Quests it puts up: to grow while it has too few, now and then, and
+    // against its enemies while at war (chances per diplomacy step).
+    ImprovementQuestName                         QuestColonize
+    ImprovementQuestName                         QuestPlanetKnowledge
+    RandomQuestName                              QuestKillMonsters
+    RandomQuestChance                            0.04
+    RandomQuestName                              QuestInfestation
+    RandomQuestChance                            0.02
+    WarQuestName                                 QuestKillCovenantMember
+    WarQuestChance                               0.06
+    WarQuestName                                 QuestDestroyPlanet
+    WarQuestChance                               0.05
     // What it says. Keys ending in a mood word answer only in that mood.
     DiplomacyTextResponseOfferGood               "$$CovSkarrithOfferGood$$"
     DiplomacyTextResponseOfferClose              "$$CovSkarrithOfferClose$$"

@@ -558,7 +558,7 @@ TEST_F(PickupTest, AnEscortContinuesOrStartsOnlyWithinReach)
     ASSERT_NE(game().addEntity(npc), -1);
     auto* quest = new Quest;
     quest->type = QuestTypeEscort;
-    quest->subject = npc;
+    quest->giver = npc;
     const int index = addQuest(quest, "QuestTestEscort");
 
     player->setPosition(Position(1, Vector2(160.0f, 100.0f)));

@@ -608,6 +608,21 @@ class Game : public GameBase, public EntityWorld {
     bool covenantStart = false;
     // The computer-run covenants plan (past the base turn) only once set.
     bool covenantActivity = false;
+    // The world advances with player slot 0 empty too (a headless galaxy
+    // run by itself); off, a world without its first player stands still.
+    bool advanceWithoutPlayers = false;
+    // What the galaxy's diplomacy did, told as it happens to a watcher that
+    // records it (the headless galaxy simulation); unset, nobody hears. a and
+    // b are covenant indices; items only for a trade carried out.
+    enum DiplomacyNotice {
+        NoticeTreaty,            // the treaty between a and b changed
+        NoticeTradeRoute,        // the trade route between a and b changed
+        NoticeTrade,             // a deal proposed by a and closed with b was carried out
+        NoticeRaidStarted,       // a raids b
+        NoticeRaidEnded,         // a stopped raiding b
+        NoticeCovenantDestroyed, // a destroyed by b (-1: by monsters)
+    };
+    std::function<void(DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)> diplomacyWatcher;
     // The covenant home a player starts at; installed once covenants pick
     // (false: none, the gate or the rules decide).
     std::function<bool(Position&)> pickCovenantStart;

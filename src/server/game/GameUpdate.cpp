@@ -118,7 +118,7 @@ Player* Game::getHostPlayer() const
 void Game::update(float dt)
 {
     lastTimeStep = dt;
-    if (!getPlayer(0))
+    if (!getPlayer(0) && !advanceWithoutPlayers)
         return;
     for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
                          &oldQuestTimer, &purgeTimer, &winConfirmTimer})

@@ -101,7 +101,7 @@ bool Player::escort(Actor* actor)
     for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
         const Quest* copy = quests[slot];
         if (questSlots[slot] == -1 || !copy || !copy->valid || copy->failed ||
-            copy->type != QuestTypeEscort || !copy->isSubject(actor, 0))
+            copy->type != QuestTypeEscort || copy->getGiver() != actor)
             continue;
         Quest* quest = gGame->getQuest(questSlots[slot]);
         return quest && quest->continueEscort(this, actor);

@@ -195,7 +195,7 @@ void Quest::announceAccepted(Player*) {}
 
 bool Quest::isEscortedBy(const Entity* entity) const
 {
-    return entity && type == QuestTypeEscort && valid && isOpen() && isSubject(entity, 0);
+    return entity && type == QuestTypeEscort && valid && isOpen() && getGiver() == entity;
 }
 
 bool Quest::startEscort(Player* player, Entity* npc)

@@ -170,6 +170,18 @@ class Quest : public QuestBase {
     // ---- NPCs, covenants and duplicates (QuestNpcs.cpp) ----
     bool pickTownNpcGiver();
     bool pickTownNpcVictim();
+    // The goal-0 monster type, made a boss at the quest level on the
+    // quest's second level (else its own level), becomes npc2; refused when
+    // it has no level or cannot be placed.
+    void spawnTargetMonster();
+    // A quest without goal-0 target takes a random boss type of the world's
+    // level range that no quest holds yet.
+    void pickRandomMonsterType();
+    // The town NPC of the slot is a vendor free for quests with random
+    // stock to take.
+    bool isUsableVendor(int slot) const;
+    // With a SubraceSplitChance, the entity's monster type is SubraceName.
+    bool isSubraceName(const Entity* entity) const;
     bool syncSeedToLevel(int levelIndex);
     void removeNpcs(bool force);
     bool isQuestNpc(const Entity* entity, int which) const;
@@ -192,7 +204,8 @@ class Quest : public QuestBase {
     Covenant* getCovenantOfRace() const;
     // A UniqueMonsterSpotted quest whose monster an open revenge quest hunts.
     bool isRevengeActive() const;
-    // The actor becomes a quest monster that never sleeps.
+    // The actor becomes a quest monster that never sleeps; with keepActive
+    // it acts from now on, with no player near.
     static void makeQuestActor(Actor* actor, bool keepActive);
     void syncNpc1Name(const Entity* entity);
     void syncNpc2Name(const Entity* entity);
@@ -365,7 +378,7 @@ class Quest : public QuestBase {
     virtual void copyFrom(const Quest& other);
     // The acceptance notice to the player; nothing here (stand-in).
     virtual void announceAccepted(Player* player);
-    // An open Escort quest about the entity (here: its subject).
+    // An open Escort quest whose giver is the entity.
     virtual bool isEscortedBy(const Entity* entity) const;
     // The escorted NPC follows the player that holds this quest; false when
     // it does not follow.

@@ -259,14 +259,16 @@ bool Quest::isRevengeActive() const
     return false;
 }
 
-// No entity keeps acting far from players yet, so keepActive has nothing to
-// set.
-void Quest::makeQuestActor(Actor* actor, bool /*keepActive*/)
+// An actor that may not sleep stays active at every activity test; with
+// keepActive it does not wait for the next test to wake far from players.
+void Quest::makeQuestActor(Actor* actor, bool keepActive)
 {
     if (!actor)
         return;
     actor->setQuestMonster(true);
     actor->sleepAllowed = false;
+    if (keepActive)
+        actor->active = true;
 }
 
 // ---- Name slots ----

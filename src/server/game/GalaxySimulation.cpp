@@ -1,0 +1,304 @@
+#include "server/game/GalaxySimulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "core/LogSystem.h"
+#include "core/RandomGenerator.h"
+#include "core/UserVarSystem.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/GameEnums.h"
+#include "rules/GameRules.h"
+#include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "shared/World.h"
+
+namespace {
+
+const char* const involvementSetting = "ZarvoInvolvement";
+
+// Names of TradeItemKind values 0..15, for the trade lines.
+const char* const tradeItemKindNames[] = {
+    "None",    "Influence", "Peace",           "NonAggressionPact",  "MutualProtectionPact", "Alliance",
+    "Gold",    "Item",      "Crystals",        "NewRoute",           "SharedAdventure",      "Agreement",
+    "Contact", "JumpGate",  "PlanetKnowledge", "TechnologyKnowledge"};
+
+String tradeItemKindName(int kind)
+{
+    const int count = static_cast<int>(sizeof(tradeItemKindNames) / sizeof(tradeItemKindNames[0]));
+    return kind >= 0 && kind < count ? String(tradeItemKindNames[kind]) : formatString("Kind%d", kind);
+}
+
+String treatyName(int treaty)
+{
+    const String name = gCovenantTreatyNames.numToName(static_cast<CovenantTreaty>(treaty));
+    return name.empty() ? formatString("Treaty%d", treaty) : name;
+}
+
+String routeName(int route)
+{
+    const String name = gTradeRouteNames.numToName(static_cast<TradeRoute>(route));
+    return name.empty() ? formatString("Route%d", route) : name;
+}
+
+// The covenants a new galaxy may start with at world difficulty 0.
+int countStartingRaces()
+{
+    int count = 0;
+    for (int i = 0; i < gGameRules->getNumCovenantDefinitions(); ++i) {
+        const CovenantDefinition* definition = gGameRules->getCovenantDefinition(i);
+        if (definition && definition->canStart && definition->minDifficultyLevel <= 0)
+            ++count;
+    }
+    return count;
+}
+
+// Writes the history while the world runs: the Game's diplomacy notices as
+// they come, and after every step what changed without one (a first contact,
+// a level, a destroyed covenant's cleared table).
+class HistoryWriter {
+  public:
+    HistoryWriter(Game& game, String& history) : game(game), history(history) {}
+
+    // The covenants and their standing at the start.
+    void writeStart(const GalaxySimulationSettings& settings)
+    {
+        append(formatString("galaxy seed %u covenants %d step %.3f days %g", settings.seed,
+                            game.getNumCovenants(), settings.step, settings.days));
+        const int count = game.getNumCovenants();
+        // Pairs start as strangers; what the set-up agreed shows as changes.
+        treaties.assign(count * count, CovenantTreatyUnknown);
+        routes.assign(count * count, TradeRouteNone);
+        levels.assign(count, 0);
+        destroyed.assign(count, false);
+        for (int i = 0; i < count; ++i) {
+            const Covenant* covenant = game.getCovenant(i);
+            if (!covenant)
+                continue;
+            const DatabaseEntry* entry = covenant->getDefinitionEntry();
+            append(formatString("covenant %d %s level %d%s", i, entry ? entry->getName().c_str() : "-",
+                                covenant->level, covenant->destroyed ? " destroyed" : ""));
+            levels[i] = covenant->level;
+            destroyed[i] = covenant->destroyed;
+        }
+        noteChanges();
+        writeRelations();
+    }
+
+    void onNotice(Game::DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)
+    {
+        switch (notice) {
+        case Game::NoticeTreaty:
+        case Game::NoticeTradeRoute:
+            noteChanges();
+            break;
+        case Game::NoticeTrade: {
+            String text = formatString("trade %d %d", a, b);
+            if (items)
+                for (const TradeItem& item : *items)
+                    text += formatString(" %s/%d/%d", tradeItemKindName(item.kind).c_str(), item.side,
+                                         item.value);
+            stamped(text);
+            break;
+        }
+        case Game::NoticeRaidStarted:
+            stamped(formatString("raid started %d %d", a, b));
+            break;
+        case Game::NoticeRaidEnded:
+            stamped(formatString("raid ended %d %d", a, b));
+            break;
+        case Game::NoticeCovenantDestroyed:
+            if (a >= 0 && a < static_cast<int>(destroyed.size()))
+                destroyed[a] = true;
+            stamped(b >= 0 ? formatString("destroyed %d by %d", a, b)
+                           : formatString("destroyed %d by monsters", a));
+            break;
+        }
+    }
+
+    // Treaties and routes of every pair (one line per pair that changed),
+    // then levels and destroyed flags no notice told of.
+    void noteChanges()
+    {
+        const int count = static_cast<int>(levels.size());
+        for (int i = 0; i < count; ++i) {
+            const Covenant* first = game.getCovenant(i);
+            if (!first)
+                continue;
+            for (int j = i + 1; j < count; ++j) {
+                if (!game.getCovenant(j))
+                    continue;
+                const int at = i * count + j;
+                const int treaty = first->getTreaty(j);
+                if (treaty != treaties[at]) {
+                    stamped(formatString("treaty %d %d %s %s", i, j, treatyName(treaties[at]).c_str(),
+                                         treatyName(treaty).c_str()));
+                    treaties[at] = treaty;
+                }
+                const int route = first->getTradeRoute(j);
+                if (route != routes[at]) {
+                    stamped(formatString("route %d %d %s %s", i, j, routeName(routes[at]).c_str(),
+                                         routeName(route).c_str()));
+                    routes[at] = route;
+                }
+            }
+        }
+        for (int i = 0; i < count; ++i) {
+            const Covenant* covenant = game.getCovenant(i);
+            if (!covenant)
+                continue;
+            if (covenant->level != levels[i]) {
+                stamped(formatString("level %d %d", i, covenant->level));
+                levels[i] = covenant->level;
+            }
+            if (covenant->destroyed && !destroyed[i]) {
+                stamped(formatString("destroyed %d", i));
+                destroyed[i] = true;
+            }
+        }
+    }
+
+    // Every covenant's relation toward every other, one row per covenant.
+    void writeRelations()
+    {
+        stamped("relations");
+        const int count = static_cast<int>(levels.size());
+        for (int i = 0; i < count; ++i) {
+            const Covenant* covenant = game.getCovenant(i);
+            if (!covenant)
+                continue;
+            String row = formatString("  %d:", i);
+            for (int j = 0; j < count; ++j)
+                row += j == i ? String(" -") : formatString(" %.2f", covenant->getRelation(j));
+            append(row);
+        }
+    }
+
+  private:
+    void append(const String& text)
+    {
+        history += text;
+        history += "\n";
+    }
+    // The line behind the game clock.
+    void stamped(const String& text)
+    {
+        const Time& clock = game.getGameTime();
+        append(formatString("%dd %02d:%02d:%05.2f ", clock.days, clock.hours, clock.minutes,
+                            static_cast<double>(clock.seconds)) +
+               text);
+    }
+
+    Game& game;
+    String& history;
+    // Pairs i < j at i * count + j.
+    std::vector<int> treaties;
+    std::vector<int> routes;
+    std::vector<int> levels;
+    std::vector<bool> destroyed;
+};
+
+// The Game's switches for the run, put back as they were afterwards.
+class RunSwitches {
+  public:
+    explicit RunSwitches(Game& game) : game(game), advanced(game.advanceWithoutPlayers) {}
+    ~RunSwitches()
+    {
+        game.advanceWithoutPlayers = advanced;
+        game.diplomacyWatcher = nullptr;
+    }
+    RunSwitches(const RunSwitches&) = delete;
+    RunSwitches& operator=(const RunSwitches&) = delete;
+
+  private:
+    Game& game;
+    bool advanced;
+};
+
+} // namespace
+
+bool GalaxySimulation::run()
+{
+    history.clear();
+    Game* game = gGame;
+    if (!game || !gWorld || !gGameRules) {
+        logError("The galaxy simulation needs a running world, rules and server world\n");
+        return false;
+    }
+    if (!(settings.step > 0.0f) || !(settings.days > 0.0)) {
+        logError(formatString("The galaxy simulation needs a positive step and span (step %g, days %g)\n",
+                              static_cast<double>(settings.step), settings.days));
+        return false;
+    }
+    const float worldHours = gGameRules->realToWorldTimeFactor;
+    if (!(worldHours > 0.0f)) {
+        logError("The galaxy simulation needs a world clock (RealToWorldTimeFactor above 0)\n");
+        return false;
+    }
+
+    game->reset();
+    // The reset keeps the world's periodic timers running; a fresh galaxy
+    // starts them afresh, so that no earlier world shifts their phase.
+    for (Timer* timer :
+         {&game->firstTimer, &game->upkeepTimer, &game->newQuestTimer, &game->newLeadershipQuestTimer,
+          &game->newEventTimer, &game->oldQuestTimer, &game->purgeTimer, &game->winConfirmTimer})
+        timer->stop();
+    // Every stream from the seed, so the world does not depend on what ran
+    // before it.
+    for (int stream = 0; stream < RandomGenerator::kNumStreams; ++stream)
+        setRandomSeed(stream, settings.seed + 0x9E3779B9u * static_cast<uint32_t>(stream));
+    const int count = settings.numberOfCovenants > 0 ? settings.numberOfCovenants : countStartingRaces();
+    // The new-world screen always names the leaders' involvement.
+    const String involvement = gUserVarSystem ? gUserVarSystem->getStringVar(involvementSetting) : String();
+    if (gUserVarSystem && involvement.empty())
+        gUserVarSystem->setVar(involvementSetting, "Minimal");
+    const bool started =
+        game->startAdventure(false, settings.covenantStartingLevel, settings.covenantDifficultyLevel, 0,
+                             count, settings.worldEntryName, String(), 1, false);
+    if (gUserVarSystem && involvement.empty())
+        gUserVarSystem->setVar(involvementSetting, involvement);
+    if (!started || !game->worldReady || game->getNumCovenants() == 0) {
+        logError(formatString("The galaxy simulation could not generate the world \"%s\"\n",
+                              settings.worldEntryName.c_str()));
+        return false;
+    }
+
+    RunSwitches switches(*game);
+    game->advanceWithoutPlayers = true;
+    game->covenantActivity = true;
+    HistoryWriter writer(*game, history);
+    writer.writeStart(settings);
+    game->diplomacyWatcher = [&writer](Game::DiplomacyNotice notice, int a, int b,
+                                       const Array<TradeItem>* items) {
+        writer.onNotice(notice, a, b, items);
+    };
+
+    // A calendar hour is 3600 / RealToWorldTimeFactor game seconds.
+    const double hourSeconds = 3600.0 / static_cast<double>(worldHours);
+    const long stepsPerHour = std::max(1L, std::lround(hourSeconds / static_cast<double>(settings.step)));
+    const long hours = std::lround(std::floor(settings.days * 24.0));
+    for (long hour = 0; hour < hours; ++hour) {
+        for (long step = 0; step < stepsPerHour; ++step) {
+            game->update(settings.step);
+            writer.noteChanges();
+        }
+        writer.writeRelations();
+    }
+    return true;
+}
+
+String GalaxySimulation::getDigestText() const
+{
+    return formatString("%016llx", static_cast<unsigned long long>(getDigest()));
+}
+
+uint64_t GalaxySimulation::digestOf(const String& text)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : text) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
