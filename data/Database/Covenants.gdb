@@ -496,6 +496,15 @@ RaceBase
     DiplomacyTextKillingFriend                   "$$CovAnyKillingFriend$$"
     DiplomacyTextKillingUs                       "$$CovAnyKillingUs$$"
     DiplomacyTextProtectingPlanet                "$$CovAnyProtectingPlanet$$"
+    // The same reactions, coloured by how they feel toward the listener.
+    DiplomacyTextTradeWithEnemyHostile           "$$CovAnyTradeWithEnemyHostile$$"
+    DiplomacyTextTradeWithEnemyFriendly          "$$CovAnyTradeWithEnemyFriendly$$"
+    DiplomacyTextKillingEnemyWary                "$$CovAnyKillingEnemyWary$$"
+    DiplomacyTextKillingEnemyDevoted             "$$CovAnyKillingEnemyDevoted$$"
+    DiplomacyTextKillingFriendHostile            "$$CovAnyKillingFriendHostile$$"
+    DiplomacyTextKillingUsFriendly               "$$CovAnyKillingUsFriendly$$"
+    DiplomacyTextProtectingPlanetWary            "$$CovAnyProtectingPlanetWary$$"
+    DiplomacyTextProtectingPlanetDevoted         "$$CovAnyProtectingPlanetDevoted$$"
 }
 
 // The player's covenant.
