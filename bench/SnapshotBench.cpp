@@ -22,7 +22,7 @@
 #include "server/net/Server.h"
 #include "shared/World.h"
 
-#include "../tests/client/ConnectionTestWorld.h"
+#include "../tests/client/ServerPeerTestWorld.h"
 #include "../tests/support/SpawnWorld.h"
 #include "WorldBenchSupport.h"
 
@@ -31,18 +31,6 @@ namespace {
 const int clientCount = 4;
 const float tickSeconds = 0.05f;
 const int simulatedTicks = 200;
-
-class BenchBaselines : public BaselineStore {
-  public:
-    PackedDataObject* getBaseline(int type, int index) override
-    {
-        if (PackedDataObject* own = kept.find(type, index))
-            return own;
-        return gGame ? gGame->getBaseline(type) : nullptr;
-    }
-    void storeBaseline(PackedDataObject* object, int type, int index) override { kept.store(object, type, index); }
-    KeptBaselines kept;
-};
 
 // One client as the protocol sees it: a UDP socket, its id and frame
 // numbers, and what it received.
@@ -55,7 +43,7 @@ struct ProtocolClient {
     int64_t bytes = 0;
     int snapshots = 0;
     Fragment fragment;
-    BenchBaselines baselines;
+    PeerBaselines baselines;
 
     bool open(int port)
     {
