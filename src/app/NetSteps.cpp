@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/App.h"
+#include "app/AppClientHooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
@@ -55,37 +56,6 @@ class ServerShell : public ShellServer {
 };
 
 ServerShell serverShell;
-
-// The client's hooks in the program: the input update runs with the
-// client's receive; the rest keeps the stand-in until its subsystem exists.
-class AppClientHooks : public ClientHooks {
-  public:
-    void updateInputAndGraphics() override
-    {
-        if (gInputSystem)
-            gInputSystem->update();
-    }
-    bool hasGameClient() override { return gGameClient != nullptr; }
-    PackedDataObject* getBaseline(int type) override
-    {
-        return gGameClient ? gGameClient->getBaseline(type) : nullptr;
-    }
-    void releasePlayer() override
-    {
-        if (gGameClient)
-            gGameClient->onLeaveGame();
-    }
-    void resetForNewWorld() override
-    {
-        if (gGameClient)
-            gGameClient->clearGameState();
-    }
-    void onConnectAccepted() override
-    {
-        if (gGameClient)
-            gGameClient->onConnect();
-    }
-};
 
 AppClientHooks appClientHooks;
 ClientShell clientShell;
@@ -145,6 +115,7 @@ void bindNetSteps()
 
     bindEngineStep(P::Create, "client", [] {
         createClient();
+        appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
         gameClient = std::make_unique<GameClient>();
         gameClientLink = std::make_unique<GameClientLink>(*gameClient);
@@ -159,6 +130,7 @@ void bindNetSteps()
         installConsoleKeys(false);
         installClientShell(false);
         destroyClient();
+        appClientHooks.setClient(nullptr);
         gameClientLink.reset();
         gameClient.reset();
     });

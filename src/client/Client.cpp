@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "core/LogSystem.h"
-#include "core/MemoryStats.h"
 #include "core/Profiler.h"
 #include "net/NetworkSystem.h"
 #include "net/ProtocolSend.h"
@@ -69,48 +68,6 @@ Client::~Client()
         commandTarget = nullptr;
     if (gNetworkSystem && socket.open)
         gNetworkSystem->closeSocket(socket, true);
-}
-
-void Client::registerCommands()
-{
-    showEntnums.setup("showEntnums", "0");
-    showPlayerPosition.setup("showPlayerPosition", "0");
-    showMousePosition.setup("showMousePosition", "0");
-    pausedAuto.setup("pausedAuto", "0");
-    paused.setup("paused", "0");
-    pauseWhenInactive.setup("pauseWhenInactive", "1");
-    maxThreshold.setup("m_maxThreshold", "128");
-    gMemoryStats.setMemoryLimit(maxThreshold.getInt());
-    maxThreshold.clearChanged();
-    receiveDataRate.setup("n_clientRecvDataRate", "6000");
-    lowBandwidth.setup("n_clientLowBandwidth", "0");
-    sendFrameRate.setup("n_clientSendFrameRate", "20");
-    // Their first values travel in Join; only later changes are sent.
-    receiveDataRate.clearChanged();
-    lowBandwidth.clearChanged();
-    password.setup("ClientPassword", "");
-    // A password never reaches a log, the console or a configuration echo.
-    password.setSecret(true);
-    networkMessage.setup("NetworkMessage", "");
-    parsedCharacterLevel.setup("ParsedCharacterLevel", "0");
-    registerInputCommands();
-    registerPreviewCommands();
-    registerHandleCommand();
-}
-
-void Client::registerHandleCommand()
-{
-    commandTarget = this;
-    if (!gCommandSystem || gCommandSystem->findCommand("hnd"))
-        return;
-    // Only the server sends it: hidden, and runnable only as a server line.
-    gCommandSystem->registerCommand(
-        "hnd",
-        [](const CommandArgs& args) {
-            if (commandTarget)
-                commandTarget->setHandle(args[0].toInt(), args[1]);
-        },
-        "is", "index name", "Names a shared handle", true, CommandFromServer);
 }
 
 void Client::setGameLink(ClientGameLink* value)
@@ -321,7 +278,7 @@ void Client::receive()
         gProfiler->startSection(ProfileClSt);
     hooks->updateInputAndGraphics();
     if (active)
-        hooks->refreshEntityUnderMouse();
+        updateHighlightedEntity();
     receiveMessages();
     if (gProfiler)
         gProfiler->endSection(ProfileClSt);

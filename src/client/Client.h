@@ -26,6 +26,7 @@
 #include <memory>
 
 #include "assets/Resource.h"
+#include "client/ClientCamera.h"
 #include "client/ClientHooks.h"
 #include "client/ClientPlayer.h"
 #include "core/CommandSystem.h"
@@ -176,8 +177,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     Client(const Client&) = delete;
     Client& operator=(const Client&) = delete;
 
-    // Binds the user variables and registers "hnd", the server's line that
-    // names a shared handle.
+    // Binds the user variables and registers the console commands, the
+    // server list provider and the address verifier (ClientCommands.cpp).
+    // Only "hnd" is a line the server may send.
     void registerCommands();
     // hooks is not owned; null restores the stand-in.
     void setHooks(ClientHooks* value);
@@ -327,6 +329,25 @@ class Client : public BaselineStore, public ServerCommandSink {
     // ---- The per-frame pass, after the server's update (ClientPause.cpp) ----
     void drawOverlay(float elapsedSeconds);
 
+    // ---- Screen projection and picking (ClientPicking.cpp) ----
+    // Points are in the 640x480 screen, centred on the local player.
+    // camera is not owned; null restores the stand-in.
+    void setCamera(ClientCamera* value);
+    ClientCamera& getCamera() { return *camera; }
+    Vector2 worldToScreen(const Position& position, bool zoom, bool forceTopDown);
+    Vector2 worldToScreen3D(const Position3& position, bool zoom);
+    // From the player's position to the ground under the screen point.
+    Vector2 screenToWorldOffset(float x, float y, bool zoom, bool forceTopDown);
+    Position screenToWorld(float x, float y, bool forceTopDown);
+    Position screenToWorldFrom(float x, float y, const Position& base, bool zoom, bool forceTopDown);
+    // The entity's selection rectangle; false when it has none on the
+    // screen (no box, or outside the view), which nothing picks.
+    bool getEntityScreenBox(const EntityClient& entity, Vector2& topLeft, Vector2& bottomRight);
+    EntityClient* pickEntityAt(float x, float y, const EntityClient* skip, bool deadTargets);
+    EntityClient* pickNearestAttackable(float x, float y, bool skipProjectiles);
+    // The entity under the mouse becomes highlightedEntity.
+    void updateHighlightedEntity();
+
     // ---- Saving and loading (ClientSave.cpp) ----
     // Nothing without a player or a client game, or in the opening-screen
     // game.
@@ -343,6 +364,30 @@ class Client : public BaselineStore, public ServerCommandSink {
     void setFakePlayerClass(const String& className);
     // Only a preview player goes.
     void deleteFakePlayer();
+    // A preview player takes the current user profile's statistics.
+    void updateFakePlayer();
+    // The tree chosen in "PickSkillTree" goes to the variable that
+    // "HybridTreeChoice" names.
+    void setPlayerChosenHybridTree();
+    // The class and tree of the saved choice, else "ClassWarrior" and item 0.
+    void setDefaultPlayerChosenHybridTree();
+
+    // ---- Menu commands (ClientCommands.cpp) ----
+    // One entry per known server: its label, its index, the server help.
+    void getAvailableServers(std::vector<Info>& out) const;
+    // "ServerIPAddress" is a usable address; else "LastError" says why.
+    bool verifyIpAddress();
+    void findLocalServers();
+    // Nothing unless "ServerSelectedIndex" names an entry of the list.
+    bool setServerAddressFromList();
+    // Nothing but "LastError" when "ServerIPAddress" is no usable address.
+    bool setServerAddressFromIPAddress();
+    bool joinServer();
+    bool joinServerByIP();
+    // Only an http or https address (or one without a scheme) is opened.
+    bool openBrowser(const String& address);
+    // The page whose address is the text of that user variable.
+    bool visitWebsite(const String& varName);
 
     // ---- Player-slot texts ----
     // Nothing unless the entity is a human player of the slot table; the
@@ -421,6 +466,8 @@ class Client : public BaselineStore, public ServerCommandSink {
     UserVarRef paused;
     UserVarRef pauseWhenInactive;
     UserVarRef maxThreshold;
+    UserVarRef canClickOnPets;
+    UserVarRef pickupItemsOnlyByText;
 
     UserVarRef receiveDataRate;
     UserVarRef lowBandwidth;
@@ -449,11 +496,14 @@ class Client : public BaselineStore, public ServerCommandSink {
     // A server's line, run only as one the server may send.
     void runServerLine(const String& line);
     void playSounds(const Array<SnapshotSound>& sounds);
-    void registerHandleCommand();
-    // keyPress, buttonPress, joystickButtonPress and the wheel.
-    void registerInputCommands();
-    // buildFakePlayer, setFakePlayerClass, deleteFakePlayer.
-    void registerPreviewCommands();
+    // The index of the tree chosen in "PickSkillTree" among the player's
+    // class's trees; -1 when none is.
+    int getChosenHybridTree();
+    // "ServerIPAddress" at the server port; false, with "LastError", when
+    // it is no usable address.
+    bool readServerIpAddress(NetAddress& out);
+    // Joins a network game at the address, waiting menu shown.
+    bool joinNetworkServer(const NetAddress& address);
     // Drops the player and its covenant.
     void deletePlayer();
 
@@ -465,6 +515,8 @@ class Client : public BaselineStore, public ServerCommandSink {
     ClientHooks* hooks = &standInHooks;
     ClientGameLink standInGameLink;
     ClientGameLink* gameLink = &standInGameLink;
+    ClientCamera standInCamera;
+    ClientCamera* camera = &standInCamera;
 };
 
 extern Client* gClient;

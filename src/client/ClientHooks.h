@@ -4,13 +4,14 @@
 // records, the input and graphics updates, the movie player, the maps, the
 // level editor, the sound and the master-server client.
 //
-// Stand-in: the menus, the interface, the client game, the local player,
-// the renderer, the sound, the movie player, the maps, the level editor and
-// the master-server client do not exist yet. This base does what the
-// program can without them (the network message goes to "NetworkMessage",
-// no input is taken, no menu is shown, the rest does nothing, the master
-// server counts as logged in and notes each assisted-join request); each of
-// those issues replaces its part.
+// This base is the stand-in a client runs with when nothing is installed
+// (the program installs AppClientHooks, which reaches the client game and
+// the local player). The menus, the interface, the renderer, the sound, the
+// movie player, the maps, the level editor and the master-server client do
+// not exist yet: the base does what the program can without them (the
+// network message goes to "NetworkMessage", no input is taken, no menu is
+// shown, the rest does nothing, the master server counts as logged in and
+// notes each assisted-join request); each of those issues replaces its part.
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
@@ -19,6 +20,7 @@
 #include "rules/GameRules.h"
 
 class PackedDataObject;
+class Stats;
 class UIWidget;
 
 class ClientHooks : public ConnectRecordWriter {
@@ -33,12 +35,21 @@ class ClientHooks : public ConnectRecordWriter {
     // Every menu hidden, the game menus shown.
     virtual void showGameMenus() {}
     virtual void returnToMainMenu() {}
+    // A menu of that name exists, shown or not.
+    virtual bool hasMenu(const String& name) { return (void)name, false; }
+    // The item selected in the menu's list; -1 without the menu or a
+    // selection.
+    virtual int getMenuSelection(const String& name) { return (void)name, -1; }
+    virtual void selectMenuItem(const String& name, int index) { (void)name, (void)index; }
 
     // ---- The client game object ----
     virtual bool hasGameClient() { return false; }
     // The client game holds a game.
     virtual bool hasGame() { return false; }
     virtual String getJoinName() { return "Player"; }
+    // The current user profile's statistics; null while no profile is
+    // current.
+    virtual const Stats* getCurrentUserStats() { return nullptr; }
     // False refuses the JoinResponse.
     virtual bool readBaselines(PackedData& data) { return (void)data, true; }
     // The client game's shared baseline of a type (what JoinResponse
@@ -60,7 +71,6 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void onConnectAccepted() {}
     virtual void resetMiniMap() {}
     virtual void updateInputAndGraphics() {}
-    virtual void refreshEntityUnderMouse() {}
 
     // ---- The local player ----
     // Connect's covenant record (none without a covenant, and none when
@@ -124,6 +134,8 @@ class ClientHooks : public ConnectRecordWriter {
 
     // ---- Interface state ----
     virtual bool isFullScreenMenuVisible() { return false; }
+    // The interface is drawn as a centred 4:3 area on a wide screen.
+    virtual bool isWidescreenCentered() { return false; }
     // An interface text entry has the keyboard.
     virtual bool isTextEntryActive() { return false; }
     virtual bool isLevelEditorOn() { return false; }

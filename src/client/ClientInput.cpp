@@ -15,58 +15,10 @@ bool isHeld(int key)
     return gInputSystem && gInputSystem->isKeyDown(key, false);
 }
 
-bool argFlag(const String& arg)
-{
-    return arg.toInt() != 0;
-}
-
 // What ui_mouseWheelAction selects.
 enum WheelAction { WheelZoom = 0, WheelEnemyInReach = 1, WheelRotateSlots = 2, WheelEnemyRevealed = 3 };
 
 } // namespace
-
-void Client::registerInputCommands()
-{
-    if (!gCommandSystem || gCommandSystem->findCommand("keyPress"))
-        return;
-    // Local only: the platform runs these, never the server.
-    gCommandSystem->registerCommand(
-        "keyPress",
-        [](const CommandArgs& args) {
-            if (commandTarget)
-                commandTarget->keyPress(args[0].toInt(), argFlag(args[1]), argFlag(args[2]));
-        },
-        "ibb", "key down repeat", "Tells the client about a key press event", true);
-    gCommandSystem->registerCommand(
-        "buttonPress",
-        [](const CommandArgs& args) {
-            if (commandTarget)
-                commandTarget->buttonPress(args[0].toInt(), argFlag(args[1]), args[2].toInt(),
-                                           args[3].toInt());
-        },
-        "ibii", "button down posX posY", "Tells the client about a mouse button press event", true);
-    gCommandSystem->registerCommand(
-        "joystickButtonPress",
-        [](const CommandArgs& args) {
-            if (commandTarget)
-                commandTarget->joystickButtonPress(args[0].toInt(), argFlag(args[1]), argFlag(args[2]));
-        },
-        "ibb", "button down repeat", "Tells the client about a joystick button press event", true);
-    gCommandSystem->registerCommand(
-        "mouseScrollUp",
-        [](const CommandArgs&) {
-            if (commandTarget)
-                commandTarget->mouseScroll(true);
-        },
-        "", "", "Mouse scroll up command", true);
-    gCommandSystem->registerCommand(
-        "mouseScrollDown",
-        [](const CommandArgs&) {
-            if (commandTarget)
-                commandTarget->mouseScroll(false);
-        },
-        "", "", "Mouse scroll up command", true);
-}
 
 void Client::keyPress(int key, bool down, bool repeat)
 {

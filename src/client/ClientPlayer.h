@@ -4,13 +4,13 @@
 // preview player of the character-creation screens, the input the player
 // takes last and the values the menus show.
 //
-// Stand-in: the player character (PlayerClient), its character files and
-// the player's covenant mirror (PlayerCovenantClient) are later issues.
-// These bases do nothing and know nothing; the client game link makes none
-// of them until those issues replace them (ClientGameLink::makePlayer).
+// PlayerClient (client/player) implements ClientPlayer. Stand-in: the
+// player's covenant mirror (PlayerCovenantClient) is a later issue; this
+// ClientPlayerCovenant base does nothing and knows nothing until then.
 #include "core/String.h"
 
 class EntityClient;
+class PackedData;
 class Stats;
 
 // What reading a character file came to.
@@ -42,6 +42,22 @@ class ClientPlayerCovenant {
     virtual void loadCharacterFiles(const String& playerName) { (void)playerName; }
     // "Chars/global.cov" and the character's history file.
     virtual void saveFiles(const String& playerName) { (void)playerName; }
+    // The covenant it adventures together with; -1 for none (the character
+    // file then keeps no raid gate).
+    virtual int getAdventurePartner() { return -1; }
+    // The covenant's part of the character file: nothing until the player
+    // covenant exists.
+    virtual void writeCharacterPart(PackedData& data) { (void)data; }
+    // Reads the part aside; false refuses the character file. The part
+    // takes effect with applyCharacterPart, once the whole file is read.
+    virtual bool readCharacterPart(PackedData& data, int version) { return (void)data, (void)version, true; }
+    virtual void applyCharacterPart() {}
+    // The recruit slots the covenant screens select from; a slot may be
+    // empty.
+    virtual int getRecruitSlotCount() { return 0; }
+    virtual bool isRecruitSlotEmpty(int slot) { return (void)slot, true; }
+    // The recruit slot whose recruit is that entity; -1 when none.
+    virtual int findRecruitIndex(int entityIndex) { return (void)entityIndex, -1; }
 };
 
 class ClientPlayer {
@@ -57,7 +73,12 @@ class ClientPlayer {
     // Entity indexes; -1 when none.
     virtual int getPartyMember(int n) { return (void)n, -1; }
     virtual int getTargetIndex(bool useLast) { return (void)useLast, -1; }
-    virtual bool isDead() { return false; }
+    // What picking under the mouse passes over: the player itself, or null.
+    virtual EntityClient* getPickingExclusion() { return getEntity(); }
+    // Picking may then take dead bodies.
+    virtual bool hasLearnedSkillNeedingDeadBody() const { return false; }
+    // Named apart from EntityBase::isDead, which PlayerClient also has.
+    virtual bool isCharacterDead() { return false; }
     // Hardcore or semi-hardcore.
     virtual bool isChallengeCharacter() { return false; }
     virtual String getLocationText() { return String(); }
@@ -66,16 +87,18 @@ class ClientPlayer {
     virtual String getName() { return String(); }
     // The character statistics and the second block (the tallies); null
     // while the character has none.
-    virtual Stats* getStats() { return nullptr; }
+    // EntityBase's signature: PlayerClient's one override serves both.
+    virtual Stats* getStats() const { return nullptr; }
     virtual Stats* getTallies() { return nullptr; }
     virtual void setClass(int classIndex) { (void)classIndex; }
     // Skills and statistics recomputed for the class.
     virtual void updateSkills() {}
 
     // ---- Files ----
-    virtual CharacterLoad loadCharacter(const String& name, ClientPlayerCovenant* covenant)
+    // placePlayer: the saved position and facing are taken (a resumed game).
+    virtual CharacterLoad loadCharacter(const String& name, ClientPlayerCovenant* covenant, bool placePlayer)
     {
-        return (void)name, (void)covenant, CharacterLoad::Missing;
+        return (void)name, (void)covenant, (void)placePlayer, CharacterLoad::Missing;
     }
     virtual void saveCharacter(ClientPlayerCovenant* covenant) { (void)covenant; }
     virtual void loadSharedStash() {}

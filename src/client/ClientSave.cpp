@@ -73,7 +73,11 @@ bool Client::loadAll(bool resume)
     }
     bool loaded = false;
     if ((gGameRules && gGameRules->persistentCharacters) || resume) {
-        switch (player->loadCharacter(playerName, playerCovenant.get())) {
+        // A character without a name (the opening-screen game's) has no file.
+        const CharacterLoad read = playerName.empty()
+                                       ? CharacterLoad::Missing
+                                       : player->loadCharacter(playerName, playerCovenant.get(), resume);
+        switch (read) {
         case CharacterLoad::Loaded:
             loaded = true;
             break;
@@ -118,7 +122,7 @@ void Client::updateResumeInfo()
     const String location = player->getLocationText();
     if (!location.empty())
         info += "$$NextLine$$  " + location;
-    if (player->isChallengeCharacter() && player->isDead())
+    if (player->isChallengeCharacter() && player->isCharacterDead())
         info += " (^c001$$Dead$$^c145)";
     setVar("resumeGameCharInfo", info);
 }
@@ -130,33 +134,6 @@ void Client::clearResumeInfo()
 }
 
 // ---- The preview player ----
-
-void Client::registerPreviewCommands()
-{
-    if (!gCommandSystem || gCommandSystem->findCommand("buildFakePlayer"))
-        return;
-    gCommandSystem->registerCommand(
-        "buildFakePlayer",
-        [](const CommandArgs&) {
-            if (commandTarget)
-                commandTarget->buildFakePlayer();
-        },
-        "", "", "Builds a fake player for use in UI", true);
-    gCommandSystem->registerCommand(
-        "setFakePlayerClass",
-        [](const CommandArgs& args) {
-            if (commandTarget)
-                commandTarget->setFakePlayerClass(args[0]);
-        },
-        "s", "className", "Sets the class name for the fake player", true);
-    gCommandSystem->registerCommand(
-        "deleteFakePlayer",
-        [](const CommandArgs&) {
-            if (commandTarget)
-                commandTarget->deleteFakePlayer();
-        },
-        "", "", "Deletes the fake player for use in UI", true);
-}
 
 void Client::buildFakePlayer()
 {

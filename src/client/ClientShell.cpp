@@ -1,9 +1,28 @@
 #include "client/ClientShell.h"
 
 #include "client/Client.h"
+#include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
 #include "net/NetworkSystem.h"
+#include "rules/CharacterClass.h"
+#include "rules/GameRules.h"
+
+namespace {
+
+String stringVar(const String& name)
+{
+    return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
+}
+
+bool refuseSettings(const char* key)
+{
+    if (gUserVarSystem)
+        gUserVarSystem->setVar("LastError", key);
+    return false;
+}
+
+} // namespace
 
 bool ClientShell::isOpeningScreenRunning()
 {
@@ -28,7 +47,27 @@ void ClientShell::showInvalidActionMessage(const String& text)
 
 String ClientShell::getPlayerName()
 {
-    return gUserVarSystem ? gUserVarSystem->getStringVar("PlayerName") : String();
+    return stringVar("PlayerName");
+}
+
+bool ClientShell::hasSavedPlayer()
+{
+    // The client object makes every player through the client game link,
+    // which makes PlayerClients only.
+    const PlayerClient* player = client ? dynamic_cast<PlayerClient*>(client->getPlayer()) : nullptr;
+    return player && player->loaded;
+}
+
+bool ClientShell::validateNewCharacterSettings()
+{
+    const CharacterClass* chosen =
+        gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
+    if (!chosen)
+        return refuseSettings("$$ErrorInvalidClass$$");
+    for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)
+        if (!gGameRules->findSkillTree(stringVar(formatString("HybridTree%d", tree))))
+            return refuseSettings("$$ErrorInvalidHybrid$$");
+    return true;
 }
 
 bool ClientShell::isJoinedToRemote()

@@ -3,9 +3,8 @@
 // a connection, starting the socket, joining the own server, leaving,
 // disconnecting and letting the player go.
 //
-// Stand-in for what needs the client game, the character or the user
-// profile, none of which exist yet: no saved player, no profile (empty name,
-// difficulty 0), new-character settings are refused and the invalid-action
+// Stand-in for what needs the user profile and the interface, which do not
+// exist yet: no profile (empty name, difficulty 0) and the invalid-action
 // message is only logged. Their issues replace those parts.
 #include "platform/ShellCommands.h"
 
@@ -26,8 +25,11 @@ class ClientShell : public ShellClient {
     String getPlayerName() override;
     bool isJoinedToRemote() override;
     bool isMultiplayerClient() override;
-    bool hasSavedPlayer() override { return false; }
-    bool validateNewCharacterSettings() override { return false; }
+    // The player was read from its character file.
+    bool hasSavedPlayer() override;
+    // "PlayerClass" names a class and "HybridTree1".. up to the class's
+    // chosen trees each name a skill tree; otherwise "LastError" says which.
+    bool validateNewCharacterSettings() override;
     String getCurrentUserName() override { return String(); }
     int getCurrentUserDifficulty() override { return 0; }
     void saveAll(bool showPrompt) override;

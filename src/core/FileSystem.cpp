@@ -835,7 +835,7 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
 {
     // Renames and deletes reach only the writable user folder; a save
     // anywhere else could not complete and might touch the wrong file.
-    if (!isWritableUserKind(kind) || length < 0 || !checkRelativeName(name)) {
+    if (!isWritableUserKind(kind) || length < 0 || name.empty() || !checkRelativeName(name)) {
         logWarning(formatString("Could not save %s\n", name.c_str()));
         return false;
     }
@@ -1085,15 +1085,23 @@ String FileSystem::replaceExtension(const String& extension, const String& path)
     return appendExtension(extension, removeExtension(path));
 }
 
+// The one way a name (a character's, a world's, a log's) becomes a file
+// name: with sanitize it loses separators, dots, control characters and the
+// characters file names may not hold, and a name left empty gives "" so that
+// no file is made of the folder and the extension alone.
 String FileSystem::makeFilePath(const String& folder, const String& name, const String& extension,
                                 bool sanitize)
 {
     String cleaned = name;
     if (sanitize) {
         static const char forbidden[] = ".\\/?*<>:|\"";
-        cleaned.erase(std::remove_if(cleaned.begin(), cleaned.end(),
-                                     [](char c) { return c != '\0' && strchr(forbidden, c) != nullptr; }),
-                      cleaned.end());
+        auto stripped = [](char c) {
+            const unsigned char code = static_cast<unsigned char>(c);
+            return code < 0x20 || code == 0x7f || strchr(forbidden, c) != nullptr;
+        };
+        cleaned.erase(std::remove_if(cleaned.begin(), cleaned.end(), stripped), cleaned.end());
+        if (cleaned.empty())
+            return String();
     }
     return addTrailingSlash(folder) + cleaned + "." + extension;
 }

@@ -1,5 +1,6 @@
 #include "shared/GateInfoList.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "core/LogSystem.h"
@@ -46,6 +47,7 @@ void GateInfoList::clear()
     records.deleteMembers();
     records.clear();
     filled = false;
+    builtCount = -1;
 }
 
 void GateInfoList::append(int levelIndex, int gateNumber, bool known, int slot)
@@ -63,6 +65,7 @@ void GateInfoList::build()
         buildSections(*gWorld);
     else
         buildLevels(*gWorld);
+    builtCount = getCount();
 }
 
 // Each section's chain runs north from its start Area while the Areas stay
@@ -180,10 +183,11 @@ void GateInfoList::writeKnown(PackedData& data)
 {
     buildIfEmpty();
     const bool object = isObjectMode(data);
+    const int count = object || builtCount < 0 ? getCount() : std::min(builtCount, getCount());
     if (object)
-        data.writeObjectStart(getCount());
-    for (const GateInfo* record : records)
-        data.writeBool(record->known);
+        data.writeObjectStart(count);
+    for (int i = 0; i < count; ++i)
+        data.writeBool(records[i]->known);
     if (object)
         data.writeObjectEnd();
 }

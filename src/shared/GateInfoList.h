@@ -58,7 +58,9 @@ class GateInfoList {
     void write(PackedData& data) const;
     // False (logged, list untouched) when the record is damaged.
     bool read(PackedData& data);
-    // The snapshot form.
+    // The snapshot form. Without a count (outside object mode) a built
+    // list sends only the records build made: one appended later, which
+    // the reader's list lacks, would shift every value after the flags.
     void writeKnown(PackedData& data);
     // False (logged, list untouched) when the count cannot be right.
     bool readKnown(PackedData& data);
@@ -72,6 +74,8 @@ class GateInfoList {
     Array<GateInfo*> records; // owned
     bool sectionMode = false;
     bool filled = false;
+    // The records build made (they come first); -1 for a list not built.
+    int builtCount = -1;
 
   private:
     void append(int levelIndex, int gateNumber, bool known, int slot);

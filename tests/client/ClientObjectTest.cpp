@@ -92,7 +92,7 @@ class FilePlayer : public ClientPlayer {
 
     String pathOf(const String& name) const { return folder + "/chars/" + name + ".chr"; }
 
-    CharacterLoad loadCharacter(const String& loadName, ClientPlayerCovenant*) override
+    CharacterLoad loadCharacter(const String& loadName, ClientPlayerCovenant*, bool) override
     {
         std::ifstream in(pathOf(loadName).c_str(), std::ios::binary);
         if (!in)
@@ -119,7 +119,7 @@ class FilePlayer : public ClientPlayer {
     void exportCharacter() override { events.push_back("exported"); }
     void writeLogFile() override { events.push_back("log written"); }
     String getName() override { return name; }
-    Stats* getStats() override { return &stats; }
+    Stats* getStats() const override { return const_cast<Stats*>(&stats); }
     Stats* getTallies() override { return &tallies; }
     void setClass(int classIndex) override { stats.set(StatClass, classIndex); }
     bool isChallengeCharacter() override { return hardcore; }

@@ -1,7 +1,8 @@
 // The client game object's intake: a game part written by the server's world
 // reads back into the same values, in full and as a delta; the snapshot
-// interval; entity removals and updates through the connection, kept aside
-// until the snapshot is accepted; the entity table and its client-only slots.
+// interval; entity removals and updates and the local player's state through
+// the connection, kept aside until the snapshot is accepted; the baselines of
+// the join answer; the entity table and its client-only slots.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -13,6 +14,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
+#include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/PackedDataObject.h"
 #include "server/entities/Entity.h"
@@ -21,8 +23,6 @@
 
 namespace {
 
-const int playerStateMarker = 7007;
-
 // A server entity carrying the status effects a test gives it.
 class EffectEntity : public Entity {
   public:
@@ -30,8 +30,8 @@ class EffectEntity : public Entity {
     Array<DatabaseEntry*> effects;
 };
 
-// The server's records of one snapshot: the real world state and entity
-// writers, and a marker for the player state (read by another issue).
+// The server's records of one snapshot: the real world state, entity and
+// player state writers.
 class WorldRecordWriter : public SnapshotRecordWriter {
   public:
     void writeGameState(PackedData& data) override { gGame->writeWorldState(nullptr, data); }
@@ -43,18 +43,12 @@ class WorldRecordWriter : public SnapshotRecordWriter {
     }
     bool hasCovenant() override { return false; }
     void writeCovenant(PackedData&) override {}
-    void writePlayerState(PackedData& data) override { data.writeInt(playerStateMarker, 32); }
+    void writePlayerState(PackedData& data) override { player->writeState(data); }
 
     // By entity number; owned by the test.
     std::map<int, Entity*> entities;
-};
-
-// The client game's link, with the player-state marker read in place of
-// the player mirror that does not exist yet.
-class MarkerPlayerLink : public GameClientLink {
-  public:
-    using GameClientLink::GameClientLink;
-    bool readPlayerState(PackedData& data) override { return data.readInt(32) == playerStateMarker; }
+    // The client's player on the server.
+    Player* player = nullptr;
 };
 
 // The server's end: its own kept records, as the real server keeps them
@@ -99,13 +93,16 @@ class GameClientTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(w.make());
-        ASSERT_TRUE(w.world.engine.start(TestSystem::Resources));
+        // Models too: the player's state names its ship's model.
+        ASSERT_TRUE(w.world.engine.start(TestSystem::Resources | TestSystem::Models));
         w.useCapturingTransport();
         w.client->registerCommands();
         ASSERT_TRUE(w.client->startClient(true));
         game = std::make_unique<GameClient>();
-        link = std::make_unique<MarkerPlayerLink>(*game);
+        link = std::make_unique<GameClientLink>(*game);
         w.client->setGameLink(link.get());
+        serverEnd.writer.player = w.world.addPlayer(Position(1, Vector2(400.0f, 400.0f)));
+        ASSERT_NE(serverEnd.writer.player, nullptr);
     }
     void TearDown() override
     {
@@ -162,7 +159,7 @@ class GameClientTest : public ::testing::Test {
 
     ConnectionTestWorld w;
     std::unique_ptr<GameClient> game;
-    std::unique_ptr<MarkerPlayerLink> link;
+    std::unique_ptr<GameClientLink> link;
     WorldServerEnd serverEnd;
     std::map<int, std::unique_ptr<EffectEntity>> ownedEntities;
     NetAddress serverAddress = testAddress("127.0.0.1", NetworkSystem::serverPort);
@@ -435,6 +432,44 @@ TEST_F(GameClientTest, ASnapshotTheConnectionRefusesChangesNothing)
     EXPECT_EQ(game->getEntity(12), nullptr);
 }
 
+TEST_F(GameClientTest, ThePlayersStateIsTakenInOnlyWithTheWholeSnapshot)
+{
+    connect();
+    w.client->player = link->makePlayer();
+    PlayerClient* own = link->getPlayer();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(static_cast<ClientPlayer*>(own), w.client->getPlayer());
+    Player& s = *serverEnd.writer.player;
+    for (bool local : {false, true}) {
+        SCOPED_TRACE(local ? "in process" : "over the network");
+        inProcess = local;
+        const int money = local ? 70 : 7;
+        s.setStat(StatMoney, money);
+        send({});
+        EXPECT_EQ(own->stats.get(StatMoney), money);
+        EXPECT_EQ(w.client->getPlayerEntityIndex(), s.getEntityNumber());
+
+        // Read and kept, then the message is refused after it.
+        s.setStat(StatMoney, 500);
+        ServerDataMessage message = snapshotMessage(nextFrame++, -1);
+        PackedData data = serverEnd.snapshot(message, w.client->acknowledgedServerFrame, {}, local);
+        data.resize(data.size() - 1);
+        if (local)
+            w.toClient(inProcessAddress(NetworkSystem::serverPort), data);
+        else
+            w.toClient(serverAddress, data, 77);
+        EXPECT_EQ(own->stats.get(StatMoney), money);
+    }
+
+    // Without a player the record is read through and dropped.
+    w.client->player.reset();
+    EXPECT_FALSE(link->hasPlayer());
+    EXPECT_EQ(w.client->getPlayerEntityIndex(), -1);
+    const int frame = nextFrame;
+    send({});
+    EXPECT_EQ(w.client->lastServerFrame, frame);
+}
+
 TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
 {
     std::vector<std::unique_ptr<Quest>> owned;
@@ -547,6 +582,66 @@ TEST_F(GameClientTest, TheEntityTableAndItsClientOnlySlots)
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->covenantIndex, 2);
     EXPECT_EQ(g.covenants.size(), 3u);
+}
+
+TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
+{
+    // Recorded again now that the server connection has registered the
+    // player list's recorder.
+    server().dayOfYear = 41;
+    server().createBaselines();
+    PackedData message;
+    JoinResponseMessage accepted;
+    accepted.clientId = 9;
+    writeJoinResponse(message, accepted, [](PackedData& data) { gGame->writeBaselines(data); });
+    message.resetPosition();
+    int id = -1;
+    ASSERT_TRUE(readMessageId(message, id));
+    JoinResponseMessage answer;
+    ASSERT_TRUE(readJoinResponse(message, answer, [&](PackedData& data) { return game->readBaselines(data); }));
+    EXPECT_EQ(answer.clientId, 9u);
+    EXPECT_LT(message.getRemainingBits(), 8u) << "every record read to its end";
+
+    ASSERT_EQ(game->baselines.size(), static_cast<size_t>(NetworkObjectTypeCount));
+    for (int type = 0; type < NetworkObjectTypeCount; ++type) {
+        SCOPED_TRACE(type);
+        PackedDataObject* own = game->getBaseline(type);
+        ASSERT_NE(own, nullptr);
+        // Where the server's record holds values, the client replayed
+        // exactly the fields the server recorded. A record of nothing but
+        // defaults (or none) keeps an empty baseline, which reads the same.
+        PackedDataObject* kept = server().getBaseline(type);
+        if (server().baselines[type].getBitCount() > 1)
+            EXPECT_EQ(own->size(), kept->size());
+        else
+            EXPECT_TRUE(own->empty());
+    }
+    EXPECT_TRUE(game->getBaseline(15)->empty());
+    EXPECT_EQ(game->dayOfYear, 41) << "the game state's record fills the game itself";
+
+    // A delta the server writes against its baseline reads back against
+    // the client's.
+    server().dayOfYear = 222;
+    server().hourOfDay = 7.5;
+    PackedData delta;
+    delta.bitMode = true;
+    delta.beginDeltaWrite(server().getBaseline(3), false);
+    server().writeWorldState(nullptr, delta);
+    delta.endDeltaWrite(true);
+    delta.resetPosition();
+    delta.beginDeltaRead(game->getBaseline(3), false);
+    ASSERT_TRUE(game->readGameState(delta));
+    delta.endDeltaRead();
+    EXPECT_EQ(game->dayOfYear, 222);
+    EXPECT_FLOAT_EQ(game->hourOfDay, 7.5f);
+
+    // A record cut short refuses the answer.
+    PackedData cut;
+    writeJoinResponse(cut, accepted, [](PackedData& data) { gGame->writeBaselines(data); });
+    cut.resize(cut.size() / 2);
+    cut.resetPosition();
+    ASSERT_TRUE(readMessageId(cut, id));
+    EXPECT_FALSE(readJoinResponse(cut, answer, [&](PackedData& data) { return game->readBaselines(data); }));
 }
 
 TEST_F(GameClientTest, TheOneGameClientIsTheEntityMirrorsHost)

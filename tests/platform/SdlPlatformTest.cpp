@@ -121,7 +121,7 @@ TEST(SdlLinks, MailAddressSubjectAndBodyAreEncoded)
     }
 }
 
-TEST(SdlLinks, WebPagesAlwaysOpenOverHttp)
+TEST(SdlLinks, WebPagesOpenOnlyOverHttpOrHttps)
 {
     struct Case {
         const char* address;
@@ -130,8 +130,12 @@ TEST(SdlLinks, WebPagesAlwaysOpenOverHttp)
         {"www.voidwake.example/forum", "http://www.voidwake.example/forum"},
         {"voidwake.example/find?q=1&page=2#top", "http://voidwake.example/find?q=1&page=2#top"},
         {"voidwake.example/a b\"<x>", "http://voidwake.example/a%20b%22%3cx%3e"},
-        // The scheme is ours whatever the address says.
+        // An http or https address keeps its scheme; any other becomes part
+        // of an http address.
+        {"https://voidwake.example/a b", "https://voidwake.example/a%20b"},
+        {"http://voidwake.example/", "http://voidwake.example/"},
         {"file:///etc/passwd", "http://file:///etc/passwd"},
+        {"https:/voidwake.example", "http://https:/voidwake.example"},
         {"", nullptr},
         {"voidwake.example/\nx", nullptr},
         {"voidwake.example/\tx", nullptr},

@@ -17,6 +17,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Covenant.h"
+#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -80,6 +81,8 @@ struct ClientCharacter {
             out.writeInt(value, 32);
         writeInventory(out);
         // Ten empty quest records.
+        for (int slot = 0; slot < PlayerQuestSlots; ++slot)
+            Quest().QuestBase::writePackedData(out, false);
         out.writeBitArray(flags);
         out.writeBool(gatesFollow);
         if (gatesFollow) {

@@ -102,7 +102,7 @@ bool readClientState(PackedData data, int knownGateCount, ClientState& out)
         value = data.readInt(32);
     out.stateBits = data.readUnsigned(32);
     for (int slot = 0; slot < PlayerQuestSlots; ++slot)
-        Quest().readPackedData(data, false);
+        Quest().QuestBase::readPackedData(data, false, false, GameRules::saveVersion);
     for (int gate = 0; gate < knownGateCount; ++gate)
         data.readBool();
     out.autoTarget = data.readInt(32);

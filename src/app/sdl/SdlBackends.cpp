@@ -9,7 +9,12 @@
 Backends sdlBackends(bool displayNamed)
 {
     Backends backends;
-    backends.platform = [displayNamed] { return new SdlPlatformSystem(displayNamed); };
+    backends.platform = [displayNamed] {
+        // Lives as long as the program; pages open through SDL_OpenURL.
+        static SdlWebPageOpener webPageOpener;
+        gWebPageOpener = &webPageOpener;
+        return new SdlPlatformSystem(displayNamed);
+    };
     backends.graphics = [] { return new SdlGraphicsSystem; };
     backends.systemInfo = [] { return new SdlSystemInfo; };
     backends.input = [] {

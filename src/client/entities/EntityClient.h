@@ -230,6 +230,10 @@ class EntityClient : public EntityBase {
 
     // Stand-in: the cursor part waits for the interaction.
     bool isAttackable(bool useCursor) const;
+    // What a click on the entity would do (0 nothing, 2 attack, 4 plain,
+    // 23 pick up, ...); without interact every kind but 0 and 2 is 4. The
+    // second argument is unused. Stand-in (EntityClientInteraction.cpp).
+    int getCursorType(bool interact, int unused, bool fromHelp) const;
     bool isRescueTarget() const;
     bool isQuestItemOfPlayer() const;
 
@@ -442,6 +446,9 @@ class EntityClient : public EntityBase {
     bool readCreaturePart(PackedData& data);
     bool readActorPart(PackedData& data);
     void readQuestItemEntry(int id);
+
+  protected:
+    // A snapshot's model name, taken only when it names a model file here.
     void takeModel(const String& name);
 };
 

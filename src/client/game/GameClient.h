@@ -141,6 +141,12 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool isLossShown() const { return hasLost() && lostShown; }
     void markSightGridsDirty(EntityClient& entity) override;
 
+    // ---- Baselines (GameClientBaselines.cpp) ----
+    // The join answer's records of the network object types 0 to 16, each
+    // kept as that type's baseline (type 15 empty). False, with the stream
+    // marked failed, when a record is not readable.
+    bool readBaselines(PackedData& data);
+
     // ---- Snapshot intake (GameClientIntake.cpp) ----
     // The game part of a snapshot or baseline, read and stored at once.
     bool readGameState(PackedData& data);
@@ -226,6 +232,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     void applyQuests(GameStateRecord& record);
     bool readQuestList(PackedData& data, GameStateRecord& out);
     void runFirstSnapshotSetUp();
+    bool readBaselineRecord(PackedData& data, int type);
     // Seams until the local player and the menus exist.
     void onAlliedVictoryChanged(bool value) { alliedVictory = value; }
     void onConfirmWinChanged(bool value) { confirmWin = value; }

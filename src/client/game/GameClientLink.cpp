@@ -1,6 +1,71 @@
 #include "client/game/GameClientLink.h"
 
 #include "client/game/GameClient.h"
+#include "client/player/PlayerClient.h"
+#include "client/player/PlayerStateRecord.h"
+
+GameClientLink::GameClientLink(GameClient& game) : game(game) {}
+
+GameClientLink::~GameClientLink() = default;
+
+// ---- The local player ----
+
+PlayerClient* GameClientLink::getPlayer() const
+{
+    return static_cast<PlayerClient*>(player.get());
+}
+
+bool GameClientLink::hasPlayer()
+{
+    return getPlayer() != nullptr;
+}
+
+int GameClientLink::getPlayerEntityIndex()
+{
+    const PlayerClient* own = getPlayer();
+    return own ? own->getEntityNumber() : -1;
+}
+
+Position GameClientLink::getPlayerPosition()
+{
+    const PlayerClient* own = getPlayer();
+    return own ? own->getPosition() : Position();
+}
+
+void GameClientLink::fillInput(ClientInput& out)
+{
+    const PlayerClient* own = getPlayer();
+    if (!own)
+        return;
+    out.position = own->getPosition();
+    out.previousPosition = own->getPreviousPosition();
+    out.velocity = own->movedThisFrame ? own->getMoveSpeed() : 0.0f;
+    out.direction = own->getDirection();
+    out.actionType = own->getActionType();
+    out.targetIndex = own->getServerTargetIndex();
+    out.movedThisFrame = own->movedThisFrame;
+}
+
+void GameClientLink::updatePlayer(float stepSeconds)
+{
+    if (PlayerClient* own = getPlayer())
+        own->think(stepSeconds);
+}
+
+std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()
+{
+    auto made = std::make_unique<PlayerClient>();
+    player = made.get();
+    keptPlayerState.reset();
+    return made;
+}
+
+std::unique_ptr<ClientPlayerCovenant> GameClientLink::makePlayerCovenant()
+{
+    return std::make_unique<ClientPlayerCovenant>();
+}
+
+// ---- Snapshot records ----
 
 bool GameClientLink::readGameState(PackedData& data)
 {
@@ -12,14 +77,38 @@ bool GameClientLink::readEntity(PackedData& data, int index, int kind)
     return game.keepEntityRecord(data, index, kind);
 }
 
+bool GameClientLink::readPlayerState(PackedData& data)
+{
+    auto record = std::make_unique<PlayerStateRecord>();
+    if (PlayerClient* own = getPlayer()) {
+        if (!own->readPlayerStateRecord(data, *record))
+            return false;
+        keptPlayerState = std::move(record);
+        return true;
+    }
+    // No player to take it: read through, so the message stays in step.
+    // One stand-in serves every such record (making a player draws its
+    // character seed).
+    if (!dropReader) {
+        dropReader = std::make_unique<PlayerClient>();
+        dropReader->savingDisabled = true;
+    }
+    return dropReader->readPlayerStateRecord(data, *record);
+}
+
 void GameClientLink::discard()
 {
     game.discardSnapshot();
+    keptPlayerState.reset();
 }
 
 void GameClientLink::applySnapshot(const Array<int>& deletedEntities)
 {
     game.applySnapshot(deletedEntities);
+    std::unique_ptr<PlayerStateRecord> record = std::move(keptPlayerState);
+    if (record)
+        if (PlayerClient* own = getPlayer())
+            own->applyPlayerState(*record);
 }
 
 EntityClient* GameClientLink::getEntity(int index)

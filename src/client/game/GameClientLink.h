@@ -2,22 +2,52 @@
 // The client game as the connection reaches it: a snapshot's game state and
 // entity records go to the GameClient, which keeps them aside until the
 // connection has accepted the whole message; the entity queries answer from
-// its table. What the link does for the local player, the effects and the
-// sounds is still the stand-in's (ClientGameLink) until those issues.
+// its table. The link also makes the local player (a PlayerClient, owned by
+// the client object) and keeps that player's state record of a snapshot
+// aside until the snapshot is applied. What the link does for the player's
+// covenant (its snapshot record and its files), the effects and the sounds
+// is still the stand-in's (ClientGameLink) until those issues.
+#include <memory>
+
 #include "client/Client.h"
+#include "core/SafePtr.h"
 
 class GameClient;
+class PlayerClient;
+struct PlayerStateRecord;
 
 class GameClientLink : public ClientGameLink {
   public:
-    explicit GameClientLink(GameClient& game) : game(game) {}
+    explicit GameClientLink(GameClient& game);
+    ~GameClientLink() override;
 
+    // ---- The local player ----
+    bool hasPlayer() override;
+    int getPlayerEntityIndex() override;
+    Position getPlayerPosition() override;
+    void fillInput(ClientInput& out) override;
+    void updatePlayer(float stepSeconds) override;
+    // A new PlayerClient; the link follows the last one it made.
+    std::unique_ptr<ClientPlayer> makePlayer() override;
+    // Stand-in until the player's covenant mirror: a covenant that knows
+    // nothing.
+    std::unique_ptr<ClientPlayerCovenant> makePlayerCovenant() override;
+    // The last player made, while the client object keeps it; else null.
+    PlayerClient* getPlayer() const;
+
+    // ---- Snapshot records ----
     bool readGameState(PackedData& data) override;
     bool readEntity(PackedData& data, int index, int kind) override;
+    // Read whole and kept; without a player it is read and dropped.
+    bool readPlayerState(PackedData& data) override;
     void discard() override;
     void applySnapshot(const Array<int>& deletedEntities) override;
     EntityClient* getEntity(int index) override;
 
   private:
     GameClient& game;
+    SafePtr<EntityClient> player;
+    std::unique_ptr<PlayerStateRecord> keptPlayerState;
+    // Reads the records that arrive while there is no player.
+    std::unique_ptr<PlayerClient> dropReader;
 };

@@ -169,9 +169,11 @@ bool openWebPage(const String& address)
         logWarning(formatString("Not a web address: %s\n", address.c_str()));
         return false;
     }
-    // The scheme is always ours, so the address cannot name a local file or
-    // another program. The URL's own punctuation stays as written.
-    return openUrl("http://" + percentEncode(address, ":/?#[]@!$&'()*+,;=%"));
+    // The scheme is always http or https, so the address cannot name a local
+    // file or another program. The URL's own punctuation stays as written.
+    const int schemeLength = webSchemeLength(address);
+    const String scheme = schemeLength > 0 ? String(address, 0, schemeLength) : String("http://");
+    return openUrl(scheme + percentEncode(address.substringFrom(schemeLength), ":/?#[]@!$&'()*+,;=%"));
 }
 
 bool openMail(const String& address, const String& subject, const String& body)

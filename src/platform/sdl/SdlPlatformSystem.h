@@ -7,6 +7,7 @@
 // through SDL_OpenURL (never through a shell).
 #include <functional>
 
+#include "platform/WebPageOpener.h"
 #include "platform/posix/PosixPlatformSystem.h"
 
 struct SDL_Window;
@@ -43,9 +44,10 @@ class SdlPlatformSystem : public PosixPlatformSystem {
     bool displayNamed;
 };
 
-// Opens "http://" + address (the address carries no scheme). Characters that
-// may not appear in a URL are percent-encoded; an address with control
-// characters is refused. True when the address was handed over.
+// Opens "http://" + address; an address that begins with "http://" or
+// "https://" keeps its own scheme. Characters that may not appear in a URL
+// are percent-encoded; an address with control characters is refused. True
+// when the address was handed over.
 bool openWebPage(const String& address);
 // Opens a "mailto:" link; the address, subject and body are percent-encoded,
 // so none of them can add fields of its own.
@@ -55,3 +57,10 @@ bool openMail(const String& address, const String& subject, const String& body);
 // empty function restores SDL_OpenURL. Returns the previous opener.
 using UrlOpener = std::function<bool(const String& url)>;
 UrlOpener setUrlOpener(UrlOpener opener);
+
+// The desktop's web page opener (openWebPage above); the program installs
+// it as gWebPageOpener.
+class SdlWebPageOpener : public WebPageOpener {
+  public:
+    bool openWebPage(const String& address) override { return ::openWebPage(address); }
+};

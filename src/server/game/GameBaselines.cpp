@@ -6,7 +6,9 @@
 // Each type's owner registers the recorder that makes and writes its
 // default object (an entity kind, items, quests, covenants, the
 // connection). The world state (type 3) and the plain entity (type 6) are
-// recorded here; the client input (type 15) has no record.
+// recorded here; the client input (type 15) has no record, and a type
+// nobody records yet goes to clients as an empty record.
+#include "core/PackedDataObject.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Door.h"
 #include "server/entities/Entity.h"
@@ -81,11 +83,15 @@ void Game::createBaselines()
             continue;
         }
         BaselineRecorder recorder = recorderFor(type);
-        if (!recorder)
-            continue;
         baseline.beginDeltaWrite(nullptr, true);
-        recorder(*this, baseline);
+        if (recorder)
+            recorder(*this, baseline);
         baseline.endDeltaWrite(true);
+        // A type nobody records yet still goes to clients as an empty
+        // record, so that they read one record per type; its deltas stay
+        // against nothing.
+        if (!recorder)
+            PackedDataObject::releaseToPool(baseline.takeObject());
     }
 }
 

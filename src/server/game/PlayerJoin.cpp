@@ -150,11 +150,15 @@ void readFields(PackedData& data, JoinRecord& record, const JoinTargets& into, c
         why = "an inventory the reader refuses";
         return;
     }
-    for (int slot = 0; slot < PlayerQuestSlots; ++slot)
-        if (!into.quests[slot]->readPackedData(data, false)) {
+    // The client's copies of its journal quests, by id; their derived values
+    // are rolled again from the seed here.
+    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
+        into.quests[slot]->QuestBase::readPackedData(data, true, false, GameRules::saveVersion);
+        if (data.hasFailed()) {
             why = "a damaged quest";
             return;
         }
+    }
     data.readBitArray(*into.playerFlags, false);
 
     record.gatesFollow = data.readBool();
@@ -269,8 +273,12 @@ int countItems(const InventoryBase& inventory)
 struct Scratch {
     Scratch()
     {
-        for (std::unique_ptr<Quest>& quest : questObjects)
+        // Copies, as the player's own slots are: reading one touches no
+        // world quest.
+        for (std::unique_ptr<Quest>& quest : questObjects) {
             quest = std::make_unique<Quest>();
+            quest->playerCopy = true;
+        }
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)
             quests[slot] = questObjects[slot].get();
         carriedGates.sectionMode = true;

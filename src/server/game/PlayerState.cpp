@@ -10,23 +10,9 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "shared/game/PlayerStateStats.h"
 
 namespace {
-
-// The statistics of group 4, in the order the client stores them.
-const CharacterStat stateStats[] = {
-    StatBaseStrength, StatBaseDexterity, StatBaseVitality, StatBaseIntelligence, StatBaseSpirit,
-    StatBaseCaptain, StatStrength, StatDexterity, StatVitality, StatIntelligence, StatSpirit, StatCaptain,
-    StatPowerRising, StatStamina, StatMaxStamina, StatXp, StatXpNeeded, StatXpDebt, StatAttack, StatDefense,
-    StatBlock, StatParry, StatDeflection, StatEvade, StatDodge, StatArmor, StatLevel, StatMinDamage,
-    StatMaxDamage, StatAttackSpeed, StatSkillSpeed, StatAttributePointsLeft, StatSkillPointsLeft, StatMovement,
-    StatClass, StatSkillTree1, StatSkillTree2, StatMoney, StatScore, StatLives, StatResistancePhysical,
-    StatResistanceFire, StatResistanceCold, StatResistancePoison, StatResistanceLightning, StatResistanceMagic,
-    StatSecretsFound, StatSpecificSecrets, StatReputationLevel, StatReputationPoints,
-    StatReputationPointsNeeded, StatArmorPiercing, StatDisarmTrap, StatPerception, StatLockPicking,
-    StatLightIntensity, StatExtraMoney, StatItemsChance, StatMagicChance, StatHunger, StatThrust, StatPowerLoad,
-    StatMaxPowerLoad, StatHull, StatWeight, StatRadar, StatECM, StatECCM, StatItemDps};
-static_assert(sizeof(stateStats) / sizeof(stateStats[0]) == 69, "group 4 holds 69 statistics");
 
 // The chance-like dynamic statistics of group 5, sent in hundredths.
 const DynamicCharacterStat stateChances[] = {
@@ -60,7 +46,7 @@ void Player::writeState(PackedData& data)
         resetAnimationPriority();
 
     // 4: statistics.
-    for (CharacterStat stat : stateStats)
+    for (CharacterStat stat : playerStateStats)
         data.writeInt(getStat(stat), 32, true);
 
     // 5: the derived values the client shows but cannot work out itself.
@@ -102,9 +88,9 @@ void Player::writeState(PackedData& data)
     data.writeUnsigned(getStateBits(), 32, true);
     for (Quest* quest : quests)
         if (quest)
-            quest->writePackedData(data, false);
+            quest->QuestBase::writePackedData(data, false);
         else
-            Quest().writePackedData(data, false);
+            Quest().QuestBase::writePackedData(data, false);
     knownGates.writeKnown(data);
 
     // 16-20: targets and trade.

@@ -280,11 +280,6 @@ class Quest : public QuestBase {
     virtual bool mayBeRemoved() const;
     // The giver of the first quest of its chain.
     Entity* getChainGiver() const { return giver.get(); }
-    // The quest's record for clients (entries by id) or files (by name);
-    // nothing is written until quests have a record.
-    virtual void writePackedData(PackedData&, bool /*byName*/) const {}
-    // Its reading twin; false refuses the record. Reads nothing here.
-    virtual bool readPackedData(PackedData&, bool /*byName*/) { return true; }
     // Keeps the old names in step after a set-up.
     void takeSetUp(DatabaseEntry* entry, int requestedLevel, Quest* parent);
     // A computer-run covenant's copy in its save (stand-in until the

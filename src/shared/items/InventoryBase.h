@@ -142,6 +142,12 @@ class InventoryBase {
     // read and dropped unless readShared. version is the save version of
     // the enclosing file (by-name records).
     bool readData(PackedData& data, bool readShared, bool full, int version);
+    // One group of that stream: its size, then its slots (the shared stash
+    // file holds groups 28 to 36 this way).
+    void writeGroup(PackedData& data, int group, bool full) const;
+    // count groups from first, each as writeGroup wrote it, all or nothing
+    // like readData.
+    bool readGroups(PackedData& data, int first, int count, bool readShared, bool full, int version);
 
   protected:
     // The record a group argument means, or null.

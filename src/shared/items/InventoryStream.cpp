@@ -25,7 +25,8 @@ struct StagedGroup {
 };
 
 struct Staging {
-    int count = 0;
+    int first = 0; // the groups first..last-1 are in the stream
+    int last = 0;
     StagedGroup groups[InventoryBase::GroupCount];
     ~Staging()
     {
@@ -48,38 +49,52 @@ bool refuse(PackedData& data, const char* why)
 
 void InventoryBase::writeData(PackedData& data, bool full) const
 {
-    PackedDataObject* baseline = getGame() ? getGame()->getBaseline(itemObjectType) : nullptr;
     data.writeInt(GroupCount, 32, false);
-    for (int index = 0; index < GroupCount; ++index) {
-        const int size = getInventorySize(index);
-        data.writeInt(size, 32, true);
-        const int slots = full ? size : SnapshotSlots;
-        for (int slot = 0; slot < slots; ++slot) {
-            const ItemBase* item = getItem(index, slot);
-            data.writeOptionalObjectStart(item != nullptr, baseline);
-            if (item)
-                item->writeRecord(data, full);
-            data.writeOptionalObjectEnd();
-        }
+    for (int index = 0; index < GroupCount; ++index)
+        writeGroup(data, index, full);
+}
+
+void InventoryBase::writeGroup(PackedData& data, int index, bool full) const
+{
+    PackedDataObject* baseline = getGame() ? getGame()->getBaseline(itemObjectType) : nullptr;
+    const int size = getInventorySize(index);
+    data.writeInt(size, 32, true);
+    const int slots = full ? size : SnapshotSlots;
+    for (int slot = 0; slot < slots; ++slot) {
+        const ItemBase* item = getItem(index, slot);
+        data.writeOptionalObjectStart(item != nullptr, baseline);
+        if (item)
+            item->writeRecord(data, full);
+        data.writeOptionalObjectEnd();
     }
 }
 
 bool InventoryBase::readData(PackedData& data, bool readShared, bool full, int version)
 {
+    const int count = data.readInt(32);
+    if (data.hasFailed())
+        return refuse(data, "short");
+    if (count < 0 || count > GroupCount)
+        return refuse(data, "a bad group count");
+    return readGroups(data, 0, count, readShared, full, version);
+}
+
+bool InventoryBase::readGroups(PackedData& data, int first, int count, bool readShared, bool full,
+                               int version)
+{
+    if (first < 0 || count < 0 || first + count > GroupCount)
+        return refuse(data, "a bad group range");
     PackedDataObject* baseline = getGame() ? getGame()->getBaseline(itemObjectType) : nullptr;
     // The least a slot costs outside the object mode: its present flag.
     const uint32_t slotBits = data.bitMode ? 1 : 32;
     auto staging = std::make_unique<Staging>();
     Staging& staged = *staging;
-    staged.count = data.readInt(32);
-    if (data.hasFailed())
-        return refuse(data, "short");
-    if (staged.count < 0 || staged.count > GroupCount)
-        return refuse(data, "a bad group count");
+    staged.first = first;
+    staged.last = first + count;
 
     // The item a parent slot will hold once the stream is applied.
     auto finalItem = [&](int parent, int slot) -> const ItemBase* {
-        if (parent < staged.count) {
+        if (parent >= staged.first && parent < staged.last) {
             const StagedGroup& group = staged.groups[parent];
             if (group.apply && slot < group.slots)
                 return slot < group.size && group.present[slot] ? group.items[slot] : nullptr;
@@ -87,7 +102,7 @@ bool InventoryBase::readData(PackedData& data, bool readShared, bool full, int v
         return getItem(parent, slot);
     };
 
-    for (int index = 0; index < staged.count; ++index) {
+    for (int index = staged.first; index < staged.last; ++index) {
         StagedGroup& group = staged.groups[index];
         const int size = data.readInt(32);
         if (data.hasFailed())
@@ -127,7 +142,7 @@ bool InventoryBase::readData(PackedData& data, bool readShared, bool full, int v
         }
     }
 
-    for (int index = 0; index < staged.count; ++index) {
+    for (int index = staged.first; index < staged.last; ++index) {
         StagedGroup& group = staged.groups[index];
         if (!group.apply)
             continue;

@@ -1,0 +1,109 @@
+#include "app/AppClientHooks.h"
+
+#include "client/Client.h"
+#include "client/game/GameClient.h"
+#include "client/player/PlayerClient.h"
+#include "core/UserVarSystem.h"
+#include "platform/InputSystem.h"
+#include "platform/ShellCommands.h"
+#include "rules/StatNames.h"
+#include "shared/World.h"
+
+PlayerClient* AppClientHooks::player() const
+{
+    // The client object makes every player through the client game link,
+    // which makes PlayerClients only.
+    return client ? dynamic_cast<PlayerClient*>(client->getPlayer()) : nullptr;
+}
+
+void AppClientHooks::updateInputAndGraphics()
+{
+    if (gInputSystem)
+        gInputSystem->update();
+}
+
+bool AppClientHooks::hasGameClient()
+{
+    return gGameClient != nullptr;
+}
+
+String AppClientHooks::getJoinName()
+{
+    if (PlayerClient* own = player())
+        if (!own->getName().empty())
+            return own->getName();
+    return gUserVarSystem ? gUserVarSystem->getStringVar("PlayerName") : String();
+}
+
+bool AppClientHooks::readBaselines(PackedData& data)
+{
+    return gGameClient && gGameClient->readBaselines(data);
+}
+
+PackedDataObject* AppClientHooks::getBaseline(int type)
+{
+    return gGameClient ? gGameClient->getBaseline(type) : nullptr;
+}
+
+void AppClientHooks::saveGame()
+{
+    ::saveGame(false);
+}
+
+void AppClientHooks::releasePlayer()
+{
+    if (gGameClient)
+        gGameClient->onLeaveGame();
+}
+
+void AppClientHooks::resetForNewWorld()
+{
+    if (gGameClient)
+        gGameClient->clearGameState();
+    if (PlayerClient* own = player())
+        own->resetWithSkills();
+}
+
+void AppClientHooks::onConnectAccepted()
+{
+    if (gGameClient)
+        gGameClient->onConnect();
+}
+
+void AppClientHooks::writeCharacter(PackedData& data)
+{
+    PlayerClient* own = player();
+    if (!own || !gWorld)
+        return;
+    own->writeConnectData(data, gWorld->getWorldSizeEntryId(), gWorld->getSeed(),
+                          gWorld->getInstanceNumber());
+}
+
+void AppClientHooks::rememberWorld(int sizePreset, uint32_t seed, uint32_t secondSeed)
+{
+    (void)sizePreset, (void)seed, (void)secondSeed;
+    if (PlayerClient* own = player())
+        own->rememberWorld();
+}
+
+void AppClientHooks::setPlayerPosition(int levelIndex)
+{
+    PlayerClient* own = player();
+    if (!own)
+        return;
+    Position at = own->getPosition();
+    at.level = levelIndex;
+    own->setPosition(at);
+}
+
+void AppClientHooks::showHint(const String& name)
+{
+    if (PlayerClient* own = player())
+        own->showHint(name);
+}
+
+int AppClientHooks::getPlayerLevel()
+{
+    PlayerClient* own = player();
+    return own ? own->getStat(StatLevel) : -1;
+}

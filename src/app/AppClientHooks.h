@@ -1,0 +1,47 @@
+#pragma once
+// The client object's hooks as the program fills them: the input update,
+// the client game object (gGameClient) and the local player the client
+// owns. What the menus, interface, renderer, sound, movie player, maps,
+// level editor, player covenant and master-server client would answer stays
+// ClientHooks' stand-in until those subsystems exist.
+#include "client/ClientHooks.h"
+
+class Client;
+class PlayerClient;
+
+class AppClientHooks : public ClientHooks {
+  public:
+    // client is not owned; null: no player.
+    explicit AppClientHooks(Client* client = nullptr) : client(client) {}
+    void setClient(Client* value) { client = value; }
+
+    void updateInputAndGraphics() override;
+
+    // ---- The client game object ----
+    bool hasGameClient() override;
+    // The player's name, else the user variable "PlayerName".
+    String getJoinName() override;
+    // False without a client game: the JoinResponse cannot be taken.
+    bool readBaselines(PackedData& data) override;
+    PackedDataObject* getBaseline(int type) override;
+    // The engine's save (the shell's saveGame).
+    void saveGame() override;
+    void releasePlayer() override;
+    void resetForNewWorld() override;
+    void onConnectAccepted() override;
+
+    // ---- The local player ----
+    // Nothing without a player or a world.
+    void writeCharacter(PackedData& data) override;
+    // The player reads the world's identity itself.
+    void rememberWorld(int sizePreset, uint32_t seed, uint32_t secondSeed) override;
+    // The player keeps its point and moves to that level.
+    void setPlayerPosition(int levelIndex) override;
+    void showHint(const String& name) override;
+    int getPlayerLevel() override;
+
+  private:
+    PlayerClient* player() const;
+
+    Client* client;
+};

@@ -1,0 +1,468 @@
+#pragma once
+// PlayerClient: the client's copy of the local player's character. It is an
+// EntityClient (name, position, facing, health) but not one of the client
+// game's entity mirrors: the mirror of the same index (the world entity) is
+// what the snapshots update, and the player forwards health, status effects
+// and animation questions to it while it keeps what only the owning player
+// knows: full statistics, inventory, skills, quest slots, hot-bar, gates,
+// waypoints, tallies, player flags, trade state and the character log lines.
+//
+// It is also the client object's ClientPlayer, so the client object keeps
+// reaching it through that interface.
+//
+// One class, several sources: PlayerClient.cpp (construction, overrides),
+// PlayerClientCore.cpp (the core operations), PlayerClientFiles.cpp (the
+// character file, the shared stash, the log), PlayerClientConnect.cpp and
+// PlayerClientState.cpp (the Connect character part, the server's player
+// state).
+//
+// Stand-ins until their subsystems exist (each is replaced by the issue that
+// builds it):
+//   - drawing and overlays: EntityClient's stand-in (the renderer); the
+//     "SelectedTarget" shader is not loaded until the shader manager exists;
+//   - the per-frame update, input handling, hints, the menus "Quests" and
+//     "TradeItems", the trade sound, the music hand-off, all-time
+//     statistics, the save on the no-saving flag, pickRandomClass and the
+//     profile bonuses (none): the virtual hooks in "Seams" below do nothing
+//     or answer the neutral value;
+//   - the player covenant's parts go through ClientPlayerCovenant, whose
+//     stand-in knows nothing;
+//   - sounds are looked up by their rules keys but nothing plays them until
+//     the sound system exists (playSound is the hook).
+#include "client/ClientPlayer.h"
+#include "client/entities/EntityClient.h"
+#include "client/player/PlayerRecords.h"
+#include "core/Containers.h"
+#include "core/SafePtr.h"
+#include "core/Stats.h"
+#include "core/String.h"
+#include "core/Timer.h"
+
+struct GateInfo;
+class GateInfoList;
+class InventoryClient;
+class ItemBase;
+class ItemClient;
+class PackedData;
+class QuestClient;
+struct PlayerStateRecord;
+class SkillClient;
+class SkillListClient;
+class SkillTree;
+
+// The player's sounds, in the order of the rules keys that name them.
+enum PlayerSound {
+    PlayerSoundIdentifying,
+    PlayerSoundDoneIdentifying,
+    PlayerSoundOpeningChest,
+    PlayerSoundSearchingSecretStash,
+    PlayerSoundSearchingDeadBody,
+    PlayerSoundSearchingObject,
+    PlayerSoundCreatingGate,
+    PlayerSoundScanning,
+    PlayerSoundTradeRequest,
+    PlayerSoundPropaganda,
+    PlayerSoundEspionage,
+    PlayerSoundSabotage,
+    PlayerSoundRumor,
+    PlayerSoundMiningRock,
+    PlayerSoundResearchingAnomaly,
+    PlayerSoundEscapePod,
+    PlayerSoundPlantingBomb,
+    PlayerSoundDefusingBomb,
+    PlayerSoundShieldsDown,
+    PlayerSoundArmorPlatingDestroyed,
+    PlayerSoundComponentInstalled,
+    PlayerSoundComponentInstalling,
+    PlayerSoundTimeTick,
+    PlayerSoundLowHealth,
+    PlayerSoundCount,
+};
+
+// The path the collision map fills: one 8-way tile direction per step.
+struct PlayerPathSteps {
+    int count = 0; // 0: no path
+    int index = 0; // the next step
+    Array<int> directions;
+};
+
+class PlayerClient : public EntityClient, public ClientPlayer {
+  public:
+    // The player flag bits with a meaning on the client (the server's
+    // vector has its own names).
+    enum PlayerFlag : int {
+        PlayerFlagChallengeFirst = 1,
+        PlayerFlagChallengeLast = 18,
+        PlayerFlagStatusFree = 5,
+        PlayerFlagStatusChampion = 6,
+        PlayerFlagStatusElite = 7,
+        PlayerFlagStatusLegend = 8,
+        PlayerFlagHardcore = 65,
+        PlayerFlagLoner = 66,
+        PlayerFlagCursed = 67,
+        PlayerFlagTeleportStone = 68,
+        PlayerFlagEgo = 69,
+        PlayerFlagUnlucky = 70,
+        PlayerFlagPoverty = 71,
+        PlayerFlagHonorableDeath = 72,
+        PlayerFlagFragile = 73,
+        PlayerFlagClumsy = 74,
+        PlayerFlagLost = 75,
+        PlayerFlagSemiHardcore = 76,
+        PlayerFlagPrimaDonna = 77,
+        PlayerFlagOnlyHope = 78,
+        PlayerFlagHunger = 79,
+        PlayerFlagNoSaving = 80,
+        PlayerFlagBareBones = 81,
+        PlayerFlagNoLife = 82,
+        PlayerFlagCount = 83,
+    };
+
+    static constexpr int questSlotCount = 10;
+    static constexpr int timerCount = 8;
+    static constexpr int funStatCount = 44;
+    // Entity indexes the searches run over (the server's mirrors).
+    static constexpr int serverEntityCount = 4000;
+    // Action types the client frame carries.
+    static constexpr int actionAutoAttack = 3;
+    static constexpr int actionPauseTarget = 31;
+    // The sound id of the component-installing loop.
+    static constexpr int componentSoundId = 24;
+
+    PlayerClient();
+    ~PlayerClient() override;
+    PlayerClient(const PlayerClient&) = delete;
+    PlayerClient& operator=(const PlayerClient&) = delete;
+
+    // Back to the start state of a character in the world: place, orders,
+    // target, quests, trade and waypoints go; the character stays.
+    void reset() override;
+    // reset, then the world binding (rememberWorld) and every skill's reuse
+    // timer stopped; run when a new world begins.
+    void resetWithSkills();
+
+    // ---- EntityBase and EntityClient operations this class replaces ----
+    void setPosition(const Position& value) override;
+    int getHealth() const override;
+    int getMaxHealth() const override;
+    void think(float dt) override;
+    // Every entity of the table (own index skipped) solid for mask within
+    // the half-size box move around the player.
+    void collectBlockers(Array<EntityBase*>& list, const Vector2& move, int mask) override;
+    bool meetsItemRequirement(int requirement) const override;
+    bool canUseEquipSlot(int group, int slot, const ItemBase* item) const override;
+    Stats* getStats() const override;
+    int getStat(CharacterStat stat) const override;
+    // Null for a group or slot out of range (slot -1 included).
+    ItemBase* getItem(int group, int slot) const override;
+    // False for a group out of range.
+    bool hasFreeSlot(int group) const override;
+    bool canAnimate() const override;
+    // For an entity mirror: whether the player may attack it.
+    bool isEnemy(const EntityBase* other) const override;
+    float getMoveSpeed() const override;
+    void playIdleAnimation(int variant) override;
+    // The skill list's sum for the two keys.
+    float getSkillStatBonus(int stat, int kind) const override;
+    bool isCursed() const override;
+    bool isUnluckyMode() const override;
+    bool isPovertyMode() const override;
+    bool isBareBonesMode() const override;
+    bool isNoLifeMode() const override;
+    bool isFragileMode() const override;
+    bool isClumsyMode() const override;
+    bool isPrimaDonnaMode() const override;
+    bool isHardcore() const override;
+    void draw() override;
+    void drawOverlays() override;
+    void setCharacterClass(int index) override;
+    // Added by this class: whether the player could stand there.
+    virtual bool isPositionFree(const Position& position, int mask);
+
+    // EntityBase::getInventory answers the server's inventory kind; the
+    // player's own inventory is this one.
+    InventoryClient* getClientInventory() const { return inventory; }
+    // The world entity's status effects; the own list without one.
+    const LinkedList<StatusEffectClient*>& getStatusEffects() const;
+
+    // ---- Challenge modes ----
+    bool hasPlayerFlag(int flag) const;
+    bool isSemiHardcore() const;
+    bool isLonerMode() const;
+    bool isEgoMode() const;
+    bool isHonorableDeathMode() const;
+    bool isLostMode() const;
+    bool isOnlyHopeMode() const;
+    bool isHungerMode() const;
+    bool hasTeleportStone() const;
+    bool isSavingAllowed() const;
+
+    // ---- ClientPlayer ----
+    EntityClient* getEntity() override { return this; }
+    int getPartyMember(int n) override;
+    int getTargetIndex(bool allowHover) override;
+    bool isCharacterDead() override { return EntityBase::isDead(); }
+    bool isChallengeCharacter() override { return isHardcore() || isSemiHardcore(); }
+    String getName() override { return getEntityName(); }
+    Stats* getTallies() override { return &funStats; }
+    void setClass(int classIndex) override;
+    void updateSkills() override;
+    bool handleThrusterKey(int input, bool down, bool repeat) override;
+
+    // ---- Statistics, skills and items ----
+    const SkillTree* getSkillTree(int i) const;
+    SkillClient* getSkill(int tree, int index) const;
+    bool hasSkill(int tree, int index) const;
+    void confirmSkillUse(int tree, int index, bool used);
+    void confirmItemSkillUse(int group, int slot, bool used);
+    void startItemSkillTimer(int group, int slot, float seconds);
+    void startItemInstall(int group, int slot);
+    bool hasCraftingItem() const;
+    int getInventorySize(int group) const;
+    int getGroupWorth(int group) const;
+    int getInventoryWorth() const;
+    int getEquipmentWorth() const;
+    bool hasEnoughPower(int tree, int index) const;
+    SkillClient* getSkillMissingStat(CharacterStat stat) const;
+    bool hasLearnedSkillNeedingDeadBody() const override;
+    bool canAttackNow() const;
+    void getDefaultAttackSkill(int& tree, int& index) const;
+    // The equipment slot a new item would go to; 34 for none.
+    int chooseEquipSlot(const ItemBase* item) const;
+    bool isBetterThanEquipped(const ItemBase* item, bool byPrice) const;
+    bool isContainerOpen(int group, int slot) const;
+    // Flips the item set; the caller sends "switchItemSet".
+    void switchItemSet();
+
+    // ---- Quest slots ----
+    QuestClient* getQuestInSlot(int slot) const;
+    bool hasQuestInSlot(int slot) const;
+    int getQuestIndexInSlot(int slot) const;
+    int getQuestSlot(int questIndex) const;
+    QuestClient* findQuest(int questIndex) const;
+    bool hasQuest(int questIndex) const;
+    int getNumQuests() const;
+    bool hasCompletedQuest() const;
+    bool hasUnacknowledgedQuest() const;
+    bool hasOwnQuestInLevel(int level, bool onlyFriendly) const;
+    bool isEnemyCovenant(int covenant) const;
+    bool hasAllyQuestInLevel(int level) const;
+    bool hasDeliveryQuestFor(const EntityClient* entity) const;
+    bool hasColonizeQuestFor(const EntityClient* entity) const;
+    // The timed quest with the least time left; null when none.
+    QuestClient* getMostUrgentTimedQuest() const;
+
+    // ---- Party and trade ----
+    void setPartyMembers(const Array<int>& list);
+    bool isPartyMember(const EntityBase* entity) const;
+    bool hasPets() const;
+    int countPets() const;
+    void rebuildRecruitIndices();
+    bool hasTradeRequest() const { return tradeRequestFrom != -1; }
+    bool isTrading() const { return tradePartner != -1; }
+    bool isTradeWaiting() const { return tradeTimer > 0.0f; }
+    void finalizeTrade();
+    void unfinalizeTrade();
+    void setTradeRequest(int player);
+
+    // ---- Targets ----
+    EntityClient* getTarget(bool allowHover) const;
+    bool isTargetAttackable() const;
+    EntityClient* getPickingExclusion() override;
+    int getServerTargetIndex() const;
+    void setEntityIndex(int index);
+    EntityClient* getWorldEntity() const { return worldEntity.get(); }
+    EntityClient* findNearestEnemy(bool includeInanimate) const;
+    EntityClient* findNearestMissile() const;
+    bool isTargetInOwnCovenant(const EntityClient* target) const;
+    bool isOnRadar(const EntityClient* entity) const;
+
+    // ---- Gates ----
+    const GateInfo* getGateInfo(int i) const;
+    int getNumGateInfos() const;
+    bool isLevelDiscovered(int level) const;
+    // Stores the world's identity and builds the gate lists when empty.
+    void rememberWorld();
+
+    // ---- Other ----
+    int getActionType() const;
+    void holdMouseButton(int button, int skill);
+    // Timers 1 to 7; 0 and anything outside do nothing and read 0.
+    void startTimer(int i, float seconds);
+    float getTimerTimeLeft(int i) const;
+    int findKillData(int entryId) const;
+    int findDeathData(int entryId) const;
+    void addLogLine(const String& text);
+    void cycleSelection(int step);
+    void selectNextRecruit() { cycleSelection(1); }
+    void selectPreviousRecruit() { cycleSelection(-1); }
+    void onComponentTimerStarted();
+    void onComponentTimerEnded();
+
+    // ---- Hot-bar stream (the character file carries it) ----
+    void writeUseSlots(PackedData& data) const;
+    // False (stream failed, slots unchanged) for a damaged record.
+    bool readUseSlots(int version, PackedData& data);
+
+    // ---- Seams (see the header comment) ----
+    // One of the PlayerSound sounds for the player's entity, as sound id
+    // (-1: none); nothing plays until the sound system exists.
+    virtual void playSound(int sound, bool atPosition, bool looped, int id);
+    virtual void stopSound(int id);
+    virtual void showHint(const String& name);
+    // Whether the interface shows that menu; false until the interface
+    // exists.
+    virtual bool isMenuVisible(const String& menu) const;
+    // A command line to the server (the client object's queue).
+    virtual void sendServerCommand(const String& line);
+    // The client object's player covenant; null without one.
+    virtual ClientPlayerCovenant* getPlayerCovenant() const;
+    // The entity the pause targeting selected; -1 until that targeting
+    // exists.
+    virtual int getPauseSelectedIndex() const { return -1; }
+    // Whether the client game knows the covenant to be present in the
+    // level; false until the client game keeps the per-level presence.
+    virtual bool isCovenantInLevel(int covenant, int level) const
+    {
+        return (void)covenant, (void)level, false;
+    }
+
+    // ---- Character files ----
+    // "chars/<name>.chr" with the name made safe; "" when nothing is left.
+    static String getCharacterFilePath(const String& name);
+    // "Chars/Logs/<player>-<level 0 of the world>-<seed>.txt", made safe.
+    String getLogFilePath() const;
+    CharacterLoad loadCharacter(const String& name, ClientPlayerCovenant* covenant, bool placePlayer) override;
+    // Without fullRead only the header fields (name to player flags) are
+    // read, for the character lists. A refused file (newer, damaged) and a
+    // missing one change nothing.
+    CharacterLoad loadCharacter(const String& name, ClientPlayerCovenant* covenant, bool placePlayer,
+                                bool fullRead);
+    void saveCharacter(ClientPlayerCovenant* covenant) override;
+    void saveSharedStash() override;
+    void loadSharedStash() override;
+    void writeLogFile() override;
+    // Asked before the server's player state reaches the inventory. With
+    // "UseSharedStash" set, a real character whose stash was never loaded
+    // fails it: one error line, and the stash is not written for the rest
+    // of this player's game, so the file on disk stays whole.
+    bool checkSharedStashGuard();
+    // Stand-in until the renderer keeps its event list: no texts to save.
+    virtual void collectEventTexts(Array<String>& texts) const { (void)texts; }
+    // The saved event texts shown again (the client object's text messages).
+    virtual void restoreEventTexts(const Array<String>& texts);
+    // Set when the stash file was refused or the guard failed.
+    bool sharedStashBlocked = false;
+
+    // ---- Connect and player state ----
+    // The Connect message's character part for the world of that identity
+    // (world-size entry id, seed, second seed). Another world than the
+    // character's clears its quests, gates and waypoints.
+    void writeConnectData(PackedData& data, int worldSizeId, unsigned seed, unsigned secondSeed);
+    // The server's record of this player: read whole, then taken in. False
+    // (stream marked failed, player unchanged) for a refused record.
+    bool readPlayerState(PackedData& data);
+    // The two halves, for a snapshot kept aside until it is accepted.
+    bool readPlayerStateRecord(PackedData& data, PlayerStateRecord& out) const;
+    void applyPlayerState(PlayerStateRecord& record);
+    // A change opens or closes the trade menu.
+    void setTradePartner(int partner);
+    // Seams: the "Quests" menu showing a quest slot, the "TradeItems" menu,
+    // the server's music, the all-time statistics, the save on a change of
+    // the no-saving flag, the random class draw (the entry is used as
+    // named) and the profile's skill bonuses (none).
+    virtual void showQuestInMenu(int slot);
+    virtual void showTradeMenu(bool open);
+    virtual void takeServerMusic(int entryId, float volume);
+    virtual void recordAllTimeFunStat(int stat, int value);
+    virtual void recordAllTimeStatistics();
+    virtual void saveOnNoSavingChange();
+    virtual DatabaseEntry* pickRandomClass(DatabaseEntry* named);
+    virtual void getProfileSkillBonuses(Array<int>& statNumbers, Array<int>& values) const;
+
+    // ---- Fields, in declaration order ----
+    Stats stats;
+    InventoryClient* inventory = nullptr; // owned
+    Stats funStats;
+    Position pathGoal;
+    bool moving = false;
+    bool pathDirty = false;
+    SafePtr<EntityClient> pathTarget;
+    PlayerPathSteps pathSteps;
+    SafePtr<EntityClient> target;
+    SafePtr<EntityClient> secondaryTarget;
+    int actionType = 0;
+    int hoverIndex = -1;
+    int tradeRequestFrom = -1;
+    int tradePartner = -1;
+    int tradeId = 0;
+    float tradeTimer = 0.0f;
+    int finalizedTradeId = -1;
+    int otherFinalizedRevision = -1;
+    int lastTargetIndex = -1;
+    SafePtr<EntityClient> worldEntity;
+    Array<int> partyMembers;
+    Array<int> recruitIndices;
+    bool loaded = false;
+    bool leftButtonHeld = false;
+    bool leftButtonActed = false;
+    unsigned char leftButtonSkill = 0;
+    bool rightButtonHeld = false;
+    bool rightButtonActed = false;
+    unsigned char rightButtonSkill = 0;
+    Array<UseSlotInfo> useSlots;
+    SkillListClient* skills = nullptr; // owned
+    ResourceHandle selectedTargetShader;
+    // The world the character was last played in: the world-size entry id,
+    // the seed and the second seed.
+    int worldIdentity1 = 0;
+    unsigned worldIdentity2 = 0;
+    unsigned worldIdentity3 = 0;
+    Position playerGatePosition;
+    Position raidGatePosition;
+    QuestClient* questSlots[questSlotCount] = {}; // owned
+    String currentLevelName;
+    // Named itemTimers, not timers: EntityBase's timer list has that name.
+    Timer itemTimers[timerCount];
+    Timer shieldsDownSoundTimer;
+    Timer armorDestroyedSoundTimer;
+    ResourceHandle sounds[PlayerSoundCount];
+    int lastTickSecond = -1;
+    BitArray shownHints;
+    GateInfoList* knownGates = nullptr;         // owned
+    GateInfoList* knownSectionGates = nullptr;  // owned
+    GateInfoList* loadedGates = nullptr;        // owned
+    GateInfoList* loadedSectionGates = nullptr; // owned
+    BitArray worldFlags;
+    BitArray levelsVisited;
+    bool pauseTargeting = false;
+    int recruitCursor = 0;
+    int recruitCursorA = 0;
+    int recruitCursorB = 0;
+    int itemSet = 0;
+    BitArray playerFlags;
+    int uiMode = 0;
+    Array<UseHint> useHints;
+    bool movedThisFrame = false;
+    // savingDisabled is ClientPlayer's field (the client object sets it).
+    Array<KillData*> kills;   // owned
+    Array<DeathData*> deaths; // owned
+    bool sharedStashLoaded = false;
+    Array<String> logLines;
+    // The per-character seed. Named characterId: EntityClient's randomSeed
+    // is the entity's name seed.
+    unsigned characterId = 0;
+    int petMode = 1;
+    int boundGateLevel = -1;
+    bool thrusterOn = false;
+    bool componentTimerActive = false;
+    Array<Waypoint> waypoints;
+
+  private:
+    void writeLoadedCharacter(PackedData& data, int worldSizeId, unsigned seed, unsigned secondSeed);
+    void writeNewCharacter(PackedData& data);
+    void tellClientClass(int classIndex);
+    ItemBase* findEquippedItem(int slot) const;
+    SkillClient* getItemSkill(int group, int slot) const;
+    bool isTimedQuestCandidate(const QuestClient* quest) const;
+};

@@ -1,0 +1,363 @@
+// The local player's own state from the server: a record written by the
+// server's player reads back into the same values, whole (in process) and
+// as bit-packed deltas; the reactions to what changed (level, reputation,
+// kills per death, the trade wait, the no-saving flag, the shared-stash
+// guard); a record that is cut short changes nothing.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "../support/ScopedValue.h"
+#include "../support/ServerTestWorld.h"
+#include "client/game/GameClient.h"
+#include "client/items/InventoryClient.h"
+#include "client/player/PlayerClient.h"
+#include "client/player/PlayerStateRecord.h"
+#include "client/quests/QuestClient.h"
+#include "core/PackedDataObject.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Inventory.h"
+#include "server/game/Quest.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/GateInfoList.h"
+#include "shared/items/ItemBase.h"
+#include "shared/quests/QuestRecord.h"
+
+namespace {
+
+// A player whose seams note what they were asked.
+class NotingPlayer : public PlayerClient {
+  public:
+    void showHint(const String& name) override { hints.push_back(name); }
+    void saveOnNoSavingChange() override { ++saves; }
+    void showTradeMenu(bool open) override { tradeMenus.push_back(open); }
+    int count(const String& hint) const
+    {
+        int n = 0;
+        for (const String& h : hints)
+            n += h == hint ? 1 : 0;
+        return n;
+    }
+    std::vector<String> hints;
+    std::vector<bool> tradeMenus;
+    int saves = 0;
+};
+
+class PlayerStateTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(world.make());
+        game = std::make_unique<GameClient>();
+        server = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
+        ASSERT_NE(server, nullptr);
+    }
+    void TearDown() override
+    {
+        PackedDataObject::releaseToPool(serverKept);
+        PackedDataObject::releaseToPool(clientKept);
+        game.reset();
+    }
+
+    // One record of the server player, read by the client player: whole in
+    // byte mode, or bit-packed against the records both ends kept last.
+    bool send(PlayerClient& client, bool bitPacked)
+    {
+        PackedData data;
+        data.bitMode = bitPacked;
+        data.beginDeltaWrite(serverKept, false);
+        server->writeState(data);
+        data.endDeltaWrite(true);
+        if (bitPacked) {
+            PackedDataObject::releaseToPool(serverKept);
+            serverKept = data.takeObject();
+        }
+        data.resetPosition();
+        data.beginDeltaRead(clientKept, false);
+        const bool read = client.readPlayerState(data);
+        data.endDeltaRead();
+        if (bitPacked && read) {
+            PackedDataObject::releaseToPool(clientKept);
+            clientKept = data.takeObject();
+        }
+        return read && !data.hasFailed();
+    }
+
+    ServerTestWorld world;
+    std::unique_ptr<GameClient> game;
+    TestPlayer* server = nullptr;
+    PackedDataObject* serverKept = nullptr;
+    PackedDataObject* clientKept = nullptr;
+};
+
+TEST_F(PlayerStateTest, ARecordOfTheServerPlayerReadsBackIntoTheSameValues)
+{
+    DatabaseEntry* questEntry = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
+    ASSERT_NE(questEntry, nullptr);
+    DatabaseEntry* swordEntry = gDatabase->findEntry("WeaponSword1");
+    ASSERT_NE(swordEntry, nullptr);
+
+    for (bool bitPacked : {false, true}) {
+        SCOPED_TRACE(bitPacked ? "bit-packed deltas" : "whole, in process");
+        NotingPlayer client;
+        // A first record of the player as it joined, then one with
+        // everything changed.
+        ASSERT_TRUE(send(client, bitPacked));
+
+        Player& s = *server;
+        s.setEntityName("Vera");
+        s.setStat(StatMoney, 1234);
+        s.setStat(StatSkill5, 3);
+        s.setStat(StatReputationPointsNeeded, 900);
+        s.funStats.set(CharacterFunStatKills, 7);
+        s.funStats.set(CharacterFunStatDeaths, 2);
+        s.playerGatePosition = Position(1, Vector2(10.0f, 20.0f));
+        s.tradeCount = 5;
+        s.petStance = 2;
+        s.boundGate = 3;
+        s.playerFlags[PlayerFlagHardcore] = true;
+        s.visitedLevels.assign(static_cast<size_t>(gWorld->getNumLevels()), false);
+        s.visitedLevels[1] = true;
+        s.knownGates.build();
+        ASSERT_GT(s.knownGates.getCount(), 0);
+        s.knownGates.records[0]->known = true;
+        s.quests[0]->QuestBase::start(2, 77u, questEntry, Time(), 0, nullptr);
+        ItemBase* sword = SpawnSystem::newItem(swordEntry);
+        ASSERT_NE(sword, nullptr);
+        s.getInventory()->setItem(InventoryGroupIndexMain, 0, sword, false, true);
+        ASSERT_TRUE(send(client, bitPacked));
+
+        EXPECT_EQ(client.getEntityNumber(), s.getEntityNumber());
+        EXPECT_EQ(client.getEntityName(), "Vera");
+        EXPECT_EQ(client.stats.get(StatMoney), 1234);
+        EXPECT_EQ(client.stats.get(StatSkill5), 3);
+        EXPECT_EQ(client.stats.get(StatReputationPointsNeeded), 900);
+        EXPECT_EQ(client.stats.get(StatLevel), s.getStat(StatLevel));
+        EXPECT_EQ(client.funStats.get(CharacterFunStatKills), 7);
+        EXPECT_EQ(client.funStats.get(CharacterFunStatKillsPerDeath), 3);
+        EXPECT_EQ(client.playerGatePosition.level, 1);
+        EXPECT_FLOAT_EQ(client.playerGatePosition.x, 10.0f);
+        EXPECT_FLOAT_EQ(client.playerGatePosition.y, 20.0f);
+        EXPECT_EQ(client.raidGatePosition.level, -1);
+        EXPECT_EQ(client.tradeId, 5);
+        EXPECT_EQ(client.petMode, 2);
+        EXPECT_EQ(client.boundGateLevel, 3);
+        EXPECT_TRUE(client.hasPlayerFlag(PlayerClient::PlayerFlagHardcore));
+        EXPECT_EQ(client.playerFlags.size(), static_cast<size_t>(PlayerClient::PlayerFlagCount));
+        ASSERT_EQ(client.levelsVisited.size(), s.visitedLevels.size());
+        EXPECT_TRUE(client.levelsVisited[1]);
+        ASSERT_GT(client.knownGates->getCount(), 0);
+        EXPECT_TRUE(client.knownGates->records[0]->known);
+        ASSERT_NE(client.questSlots[0], nullptr);
+        EXPECT_EQ(client.questSlots[0]->seed, 77u);
+        EXPECT_EQ(client.questSlots[0]->questLevel, 2);
+        EXPECT_FALSE(client.questSlots[1]->isValid());
+        EXPECT_EQ(client.count("DynamicWorld"), 1) << "the new quest in slot 0";
+        const ItemBase* mirrored = client.getClientInventory()->getItem(InventoryGroupIndexMain, 0);
+        ASSERT_NE(mirrored, nullptr);
+        EXPECT_EQ(mirrored->getDatabaseEntry(), sword->getDatabaseEntry());
+        EXPECT_TRUE(client.isTradeWaiting()) << "a new trade revision waits 2 s";
+
+        // Taken back for the other form.
+        s.getInventory()->setItem(InventoryGroupIndexMain, 0, nullptr, false, true);
+        delete sword;
+        s.quests[0]->clear();
+        PackedDataObject::releaseToPool(serverKept);
+        PackedDataObject::releaseToPool(clientKept);
+        serverKept = clientKept = nullptr;
+    }
+}
+
+TEST_F(PlayerStateTest, LevelReputationAndKillsPerDeathReactToChangesOnly)
+{
+    struct Step {
+        const char* what;
+        int level;
+        int reputationPoints;
+        int reputationNeeded;
+        int kills;
+        int deaths;
+        int levelUps;    // "LevelUp" hints so far
+        int reputations; // "Reputation" hints so far
+        int killsPerDeath;
+    };
+    const Step steps[] = {
+        {"a first record at level 1", 1, 0, 0, 0, 0, 0, 0, 0},
+        {"level 1 to 2", 2, 0, 0, 0, 0, 1, 0, 0},
+        {"level 2 again", 2, 0, 0, 0, 0, 1, 0, 0},
+        {"only the points needed change", 2, 0, 500, 0, 0, 1, 0, 0},
+        {"the points change", 2, 40, 500, 0, 0, 1, 1, 0},
+        {"kills without deaths", 2, 40, 500, 7, 0, 1, 1, 7},
+        {"kills over two deaths", 2, 40, 500, 7, 2, 1, 1, 3},
+    };
+    for (bool bitPacked : {false, true}) {
+        SCOPED_TRACE(bitPacked ? "bit-packed deltas" : "whole, in process");
+        NotingPlayer client;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            server->setStat(StatLevel, step.level);
+            server->setStat(StatReputationPoints, step.reputationPoints);
+            server->setStat(StatReputationPointsNeeded, step.reputationNeeded);
+            server->funStats.set(CharacterFunStatKills, step.kills);
+            server->funStats.set(CharacterFunStatDeaths, step.deaths);
+            ASSERT_TRUE(send(client, bitPacked));
+            EXPECT_EQ(client.count("LevelUp"), step.levelUps);
+            EXPECT_EQ(client.count("Reputation"), step.reputations);
+            EXPECT_EQ(client.funStats.get(CharacterFunStatKillsPerDeath), step.killsPerDeath);
+        }
+        PackedDataObject::releaseToPool(serverKept);
+        PackedDataObject::releaseToPool(clientKept);
+        serverKept = clientKept = nullptr;
+    }
+}
+
+TEST_F(PlayerStateTest, EachChangeOfTheNoSavingFlagSavesExceptForAPlayerThatNeverSaves)
+{
+    for (bool neverSaves : {false, true}) {
+        SCOPED_TRACE(neverSaves ? "the baseline player" : "the local player");
+        NotingPlayer client;
+        client.savingDisabled = neverSaves;
+        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = false;
+        ASSERT_TRUE(send(client, false));
+        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = true;
+        ASSERT_TRUE(send(client, false));
+        ASSERT_TRUE(send(client, false));
+        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = false;
+        ASSERT_TRUE(send(client, false));
+        EXPECT_EQ(client.saves, neverSaves ? 0 : 2);
+    }
+}
+
+TEST_F(PlayerStateTest, WithoutItsSharedStashOnlyARealPlayerTripsTheGuardAndTheGameGoesOn)
+{
+    ScopedValue<bool> stash(gGameRules->useSharedStash, true);
+    const char* guard = "Shared stash not loaded correctly";
+    NotingPlayer baseline;
+    baseline.savingDisabled = true;
+    server->setStat(StatMoney, 55);
+    ASSERT_TRUE(send(baseline, false));
+    EXPECT_EQ(world.log().countContaining(guard), 0);
+
+    NotingPlayer real;
+    ASSERT_TRUE(send(real, false));
+    ASSERT_TRUE(send(real, false));
+    EXPECT_EQ(world.log().countContaining(guard), 1);
+    EXPECT_EQ(real.stats.get(StatMoney), 55) << "the record is still taken in";
+}
+
+TEST_F(PlayerStateTest, ATradePartnerOpensAndClosesTheTradeMenuOnChangesOnly)
+{
+    NotingPlayer client;
+    TestPlayer* other = world.addPlayer(Position(1, Vector2(120.0f, 100.0f)));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(send(client, false));
+    server->tradePartner = other;
+    ASSERT_TRUE(send(client, false));
+    ASSERT_TRUE(send(client, false));
+    EXPECT_EQ(client.tradePartner, other->getEntityNumber());
+    server->tradePartner = nullptr;
+    ASSERT_TRUE(send(client, false));
+    EXPECT_EQ(client.tradePartner, -1);
+    EXPECT_EQ(client.tradeMenus, (std::vector<bool>{true, false}));
+}
+
+TEST_F(PlayerStateTest, ARecordNamingWhatCannotBeIsRefusedWhole)
+{
+    NotingPlayer client;
+    server->setStat(StatMoney, 10);
+    ASSERT_TRUE(send(client, false));
+    const int ownIndex = client.getEntityNumber();
+    server->setStat(StatMoney, 99);
+
+    struct Case {
+        const char* what;
+        int entityIndex;
+        const char* model;
+    };
+    const Case cases[] = {
+        {"an entity index beyond the table", 5000, nullptr},
+        {"an entity index below -1", -7, nullptr},
+        {"a model outside the asset folder", -2, "../../outside.mdl"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.model)
+            server->setModel(c.model);
+        PackedData data;
+        server->writeState(data);
+        if (c.entityIndex != -2) {
+            // The index is the record's first value, four bytes in process.
+            const int32_t index = c.entityIndex;
+            std::memcpy(data.getData(), &index, sizeof index);
+        }
+        data.resetPosition();
+        EXPECT_FALSE(client.readPlayerState(data));
+        EXPECT_EQ(client.stats.get(StatMoney), 10);
+        EXPECT_EQ(client.getEntityNumber(), ownIndex);
+    }
+}
+
+TEST_F(PlayerStateTest, AModelMissingHereIsNotTakenAndTheRecordStillIs)
+{
+    // Loading a model file that is not here ends the program when it is
+    // drawn: the name is passed over, the rest of the record taken in.
+    NotingPlayer client;
+    ASSERT_TRUE(send(client, false));
+    const String model = client.getModelName();
+    server->setStat(StatMoney, 42);
+    PackedData data;
+    server->writeState(data);
+    data.resetPosition();
+    PlayerStateRecord record;
+    ASSERT_TRUE(client.readPlayerStateRecord(data, record));
+    record.modelName = "Ship/notShipped.mdl";
+    client.applyPlayerState(record);
+    EXPECT_EQ(client.getModelName(), model);
+    EXPECT_EQ(client.stats.get(StatMoney), 42);
+}
+
+TEST_F(PlayerStateTest, AGateTheWorldsListLacksKeepsTheRecordInStep)
+{
+    // The server remembers a gate it found outside the list the world
+    // gives both ends; the flags travel without a count in process.
+    server->knownGates.build();
+    const int listed = server->knownGates.getCount();
+    server->knownGates.setKnownByLevel(gWorld->getNumLevels() - 1, 99, true, true);
+    ASSERT_EQ(server->knownGates.getCount(), listed + 1);
+    server->petStance = 2;
+    server->boundGate = 4;
+    for (bool bitPacked : {false, true}) {
+        SCOPED_TRACE(bitPacked ? "bit-packed deltas" : "whole, in process");
+        NotingPlayer client;
+        ASSERT_TRUE(send(client, bitPacked));
+        EXPECT_EQ(client.knownGates->getCount(), listed);
+        EXPECT_EQ(client.petMode, 2);
+        EXPECT_EQ(client.boundGateLevel, 4);
+    }
+}
+
+TEST_F(PlayerStateTest, ARecordCutShortChangesNothing)
+{
+    NotingPlayer client;
+    server->setStat(StatMoney, 10);
+    ASSERT_TRUE(send(client, false));
+    server->setStat(StatMoney, 99);
+    server->setEntityName("Changed");
+    PackedData whole;
+    server->writeState(whole);
+    for (int keep : {whole.getSize() / 2, whole.getSize() - 1}) {
+        SCOPED_TRACE(keep);
+        PackedData cut;
+        cut.writeBytes(whole.getData(), keep);
+        cut.resetPosition();
+        EXPECT_FALSE(client.readPlayerState(cut));
+        EXPECT_TRUE(cut.hasFailed());
+        EXPECT_EQ(client.stats.get(StatMoney), 10);
+        EXPECT_NE(client.getEntityName(), "Changed");
+    }
+}
+
+} // namespace
