@@ -20,6 +20,7 @@
 #include "core/PackedDataObject.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
+#include "server/game/Game.h"
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/GateInfoList.h"
@@ -52,6 +53,14 @@ class PlayerStateTest : public ::testing::Test {
     {
         ASSERT_TRUE(world.make());
         game = std::make_unique<GameClient>();
+        // The client game holds the baselines a join brings, so that the
+        // items of a bit-packed record are read against what the server
+        // wrote them against.
+        gGame->createBaselines();
+        PackedData joined;
+        gGame->writeBaselines(joined);
+        joined.resetPosition();
+        ASSERT_TRUE(game->readBaselines(joined));
         server = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(server, nullptr);
     }

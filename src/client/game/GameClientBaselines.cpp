@@ -127,6 +127,12 @@ bool GameClient::readBaselines(PackedData& data)
             data.markFailed();
             return false;
         }
+        // An empty record is a type the server keeps no baseline of: its
+        // deltas are against nothing here too.
+        if (!recorded) {
+            PackedDataObject::releaseToPool(record);
+            record = nullptr;
+        }
         baselines[static_cast<size_t>(type)] = record;
     }
     return true;

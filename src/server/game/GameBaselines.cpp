@@ -44,6 +44,14 @@ Game::BaselineRecorder recorderFor(int type)
     return nullptr;
 }
 
+// A record's first bit says whether anything in it is marked.
+bool holdsValues(const PackedData& record)
+{
+    PackedData peek(record);
+    peek.resetPosition();
+    return peek.readBool() && !peek.hasFailed();
+}
+
 // Every bit of source, appended to out in order.
 void appendBits(const PackedData& source, PackedData& out)
 {
@@ -87,10 +95,11 @@ void Game::createBaselines()
         if (recorder)
             recorder(*this, baseline);
         baseline.endDeltaWrite(true);
-        // A type nobody records yet still goes to clients as an empty
-        // record, so that they read one record per type; its deltas stay
-        // against nothing.
-        if (!recorder)
+        // A type nobody records yet (or whose default object holds nothing
+        // but defaults) still goes to clients as an empty record, so that
+        // they read one record per type; both ends then keep no baseline of
+        // it and its deltas are against nothing on both.
+        if (!recorder || !holdsValues(baseline))
             PackedDataObject::releaseToPool(baseline.takeObject());
     }
 }
