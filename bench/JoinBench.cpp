@@ -25,7 +25,7 @@
 #include <optional>
 #include <thread>
 
-#include "../tests/client/ConnectionTestWorld.h"
+#include "../tests/client/ProgramClientWorld.h"
 #include "../tests/support/ScopedValue.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
@@ -44,41 +44,20 @@ double secondsBetween(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-class JoinBenchGame {
+class JoinBenchGame : public ProgramClientWorld {
   public:
     ~JoinBenchGame()
     {
-        // The client releases its player through the hooks and the client
-        // game, so it goes before them.
         if (w.client)
             w.client->disconnect(false, false);
-        w.client.reset();
-        w.server.reset();
-        link.reset();
-        game.reset();
-        setSpawnSystem(nullptr);
     }
 
     // Null once the game runs, else why not.
     const char* start()
     {
-        if (!w.make())
-            return "no server world";
-        setSpawnSystem(&spawns);
-        spawns.loadSettings();
-        if (!spawns.isLoaded())
-            return "no spawn settings";
-        // The player covenant's records are a later issue.
-        covenants.emplace(gGameRules->usingCovenants, false);
-        ownClient.emplace(gClient, w.client.get());
-        game = std::make_unique<GameClient>();
-        link = std::make_unique<GameClientLink>(*game);
-        hooks.setClient(w.client.get());
-        w.client->setHooks(&hooks);
-        w.client->setGameLink(link.get());
-        shell.setClient(w.client.get());
+        if (const char* why = makeProgramClient())
+            return why;
         w.setVar("PlayerName", "Vega");
-        w.setVar("PlayerClass", "ClassFighterPilot");
         w.setVar("ServerIPAddress", "127.0.0.1");
         if (!w.server->startNetworking(true))
             return "the server port is taken";
@@ -135,14 +114,6 @@ class JoinBenchGame {
         return record.sendTimer;
     }
 
-    ConnectionTestWorld w;
-    SpawnSystem spawns;
-    std::optional<ScopedValue<bool>> covenants;
-    std::optional<ScopedValue<Client*>> ownClient;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    AppClientHooks hooks;
-    ClientShell shell;
 
   private:
     static uint32_t nowMs()

@@ -17,7 +17,7 @@
 
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
-#include "ConnectionTestWorld.h"
+#include "ProgramClientWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
@@ -51,40 +51,13 @@ std::vector<char> networkForm(const InventoryBase& inventory)
     return std::vector<char>(data.getData(), data.getData() + data.getSize());
 }
 
-class SinglePlayerGameTest : public ::testing::Test {
+class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorld {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(w.make());
-        setSpawnSystem(&spawns);
-        spawns.loadSettings();
-        ASSERT_TRUE(spawns.isLoaded());
-        // The player covenant's records are a later issue.
-        covenants.emplace(gGameRules->usingCovenants, false);
-        // As in the program, the player's command lines and the client game
-        // reach this client through gClient.
-        ownClient.emplace(gClient, w.client.get());
-
-        game = std::make_unique<GameClient>();
-        link = std::make_unique<GameClientLink>(*game);
-        hooks.setClient(w.client.get());
-        w.client->setHooks(&hooks);
-        w.client->setGameLink(link.get());
-        shell.setClient(w.client.get());
-
+        const char* why = makeProgramClient();
+        ASSERT_EQ(why, nullptr) << why;
         w.setVar("PlayerName", "Vega");
-        w.setVar("PlayerClass", "ClassFighterPilot");
-    }
-    void TearDown() override
-    {
-        // The client releases its player through the hooks and the client
-        // game, so it goes before them.
-        w.client.reset();
-        w.server.reset();
-        link.reset();
-        game.reset();
-        w.world.reset();
-        setSpawnSystem(nullptr);
     }
 
     // The own server's game runs, then the shell's start joins it.
@@ -170,14 +143,6 @@ class SinglePlayerGameTest : public ::testing::Test {
         return numbers;
     }
 
-    ConnectionTestWorld w;
-    SpawnSystem spawns;
-    std::optional<ScopedValue<bool>> covenants;
-    std::optional<ScopedValue<Client*>> ownClient;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    AppClientHooks hooks;
-    ClientShell shell;
     ClientData* record = nullptr;
     Player* serverPlayer = nullptr;
 };

@@ -38,7 +38,7 @@
 #include <thread>
 #include <vector>
 
-#include "../client/ConnectionTestWorld.h"
+#include "../client/ProgramClientWorld.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
 #include "app/AppClientHooks.h"
@@ -145,24 +145,12 @@ bool readLines(std::string& pending, std::vector<std::string>& out)
     return true;
 }
 
-class Peer {
+class Peer : public ProgramClientWorld {
   public:
     bool start()
     {
-        if (!w.make())
+        if (makeProgramClient())
             return false;
-        setSpawnSystem(&spawns);
-        spawns.loadSettings();
-        // The player covenant's records are a later issue.
-        covenants.emplace(gGameRules->usingCovenants, false);
-        ownClient.emplace(gClient, w.client.get());
-        game = std::make_unique<GameClient>();
-        link = std::make_unique<GameClientLink>(*game);
-        hooks.setClient(w.client.get());
-        w.client->setHooks(&hooks);
-        w.client->setGameLink(link.get());
-        shell.setClient(w.client.get());
-        w.setVar("PlayerClass", "ClassFighterPilot");
         for (const auto& var : options.vars)
             w.setVar(var.first.c_str(), String(var.second.c_str()));
         if (options.host) {
@@ -189,16 +177,6 @@ class Peer {
         }
         return true;
     }
-    ~Peer()
-    {
-        w.client.reset();
-        w.server.reset();
-        link.reset();
-        game.reset();
-        w.world.reset();
-        setSpawnSystem(nullptr);
-    }
-
     void run()
     {
         const auto began = std::chrono::steady_clock::now();
@@ -430,14 +408,6 @@ class Peer {
         say("end");
     }
 
-    ConnectionTestWorld w;
-    SpawnSystem spawns;
-    std::optional<ScopedValue<bool>> covenants;
-    std::optional<ScopedValue<Client*>> ownClient;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    AppClientHooks hooks;
-    ClientShell shell;
     bool worldRuns = true;
     bool placed = false;
     bool flying = false;
