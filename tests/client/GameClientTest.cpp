@@ -614,8 +614,9 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
         ASSERT_EQ(own == nullptr, kept == nullptr);
         // Where the server's record holds values, the client replayed
         // exactly the fields the server recorded.
-        if (own && server().baselines[type].getBitCount() > 1)
+        if (own && server().baselines[type].getBitCount() > 1) {
             EXPECT_EQ(own->size(), kept->size());
+        }
     }
     EXPECT_TRUE(game->getBaseline(15)->empty());
     EXPECT_EQ(game->dayOfYear, 41) << "the game state's record fills the game itself";
