@@ -155,7 +155,6 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void saveExploredMap(const String& playerName) { (void)playerName; }
 
     // ---- Drawing, the movie player and the sound ----
-    virtual void zoomCamera(bool in) { (void)in; }
     // An on-screen text in the 640x480 screen, shown for seconds.
     virtual void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred)
     {

@@ -96,7 +96,7 @@ void Client::mouseScroll(bool up)
     const int action = gUserVarSystem ? gUserVarSystem->getIntVar("ui_mouseWheelAction") : WheelZoom;
     switch (action) {
     case WheelZoom:
-        hooks->zoomCamera(up);
+        up ? camera->zoomIn() : camera->zoomOut();
         break;
     case WheelEnemyInReach:
     case WheelEnemyRevealed: {

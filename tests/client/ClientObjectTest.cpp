@@ -13,6 +13,7 @@
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
 #include "client/Client.h"
+#include "client/ClientCamera.h"
 #include "core/CommandSystem.h"
 #include "core/MemoryStats.h"
 #include "core/Stats.h"
@@ -48,7 +49,6 @@ class RoutingHooks : public ClientHooks {
         return offer("widget", button);
     }
     void stopWidgetRepeat(UIWidget*) override { events.push_back("widget stopped"); }
-    void zoomCamera(bool in) override { events.push_back(in ? "zoom in" : "zoom out"); }
     void playerClassChanged(int classIndex) override
     {
         events.push_back(formatString("class %d", classIndex));
@@ -614,7 +614,6 @@ TEST_F(ClientObjectTest, TheWheelDoesWhatTheSettingSays)
 {
     loadCharacter("Ann");
     const WheelCase cases[] = {
-        {"0", "zoom in", "zoom out"},
         {"1", "next 0", "previous 0"},
         {"3", "next 1", "previous 1"},
     };
@@ -629,11 +628,19 @@ TEST_F(ClientObjectTest, TheWheelDoesWhatTheSettingSays)
         seen.insert(seen.end(), events.begin(), events.end());
         EXPECT_EQ(seen, (Events{c.up, c.down}));
     }
+    // 0: the camera zooms in with the wheel up and out with it down.
     setVar("ui_mouseWheelAction", "0");
+    const float zoom = client->getCamera().getZoom(true);
+    run("mouseScrollUp");
+    EXPECT_FLOAT_EQ(client->getCamera().getZoom(true), zoom - ClientCamera::zoomStep);
+    run("mouseScrollDown");
+    EXPECT_FLOAT_EQ(client->getCamera().getZoom(true), zoom);
+
     hooks.fullScreenMenu = true;
     hooks.events.clear();
     run("mouseScrollUp");
     EXPECT_TRUE(hooks.events.empty());
+    EXPECT_FLOAT_EQ(client->getCamera().getZoom(true), zoom) << "a full-screen menu keeps the wheel";
 }
 
 // ---- Bindings ----
