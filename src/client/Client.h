@@ -64,10 +64,10 @@ struct ClientHandleMap {
 // also the reader of a snapshot's records; what it reads it keeps aside
 // until applySnapshot.
 //
-// Stand-in: the client game object, the entity mirrors and the local player
-// are later issues. This base has no player, updates nothing, plays nothing
-// and refuses a snapshot's records, which it cannot read; each of those
-// issues replaces its part.
+// This base is the stand-in a client runs with when no client game is
+// installed (the program installs GameClientLink): it has no player,
+// updates nothing, plays nothing and refuses a snapshot's records, which it
+// cannot read.
 class ClientGameLink : public SnapshotRecordReader {
   public:
     ~ClientGameLink() override = default;
