@@ -203,14 +203,24 @@ bool Client::hasJoinedGame()
 
 PackedDataObject* Client::getBaseline(int type, int index)
 {
-    if (PackedDataObject* kept = baselines.find(type, index))
+    PackedDataObject* kept = type == ProtocolClientInputObject ? inputBaselines.find(type, index)
+                                                               : snapshotBaselines.find(type, index);
+    if (kept)
         return kept;
     return hooks->getBaseline(type);
 }
 
 void Client::storeBaseline(PackedDataObject* object, int type, int index)
 {
-    baselines.store(object, type, index);
+    if (type == ProtocolClientInputObject)
+        inputBaselines.store(object, type, index);
+    else
+        snapshotBaselines.store(object, type, index);
+}
+
+bool Client::readAgainstFrame(int frame)
+{
+    return snapshotBaselines.begin(frame);
 }
 
 // ---- Sending ----

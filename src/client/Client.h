@@ -369,7 +369,8 @@ class Client : public BaselineStore, public ServerCommandSink {
     // The tree chosen in "PickSkillTree" goes to the variable that
     // "HybridTreeChoice" names.
     void setPlayerChosenHybridTree();
-    // The class and tree of the saved choice, else "ClassWarrior" and item 0.
+    // The class and tree of the saved choice, else "ClassWarrior" (or, without
+    // it, the first class with skill trees) and item 0.
     void setDefaultPlayerChosenHybridTree();
 
     // ---- Menu commands (ClientCommands.cpp) ----
@@ -396,12 +397,18 @@ class Client : public BaselineStore, public ServerCommandSink {
     void appendPlayerList(String& text);
 
     // ---- Kept baselines ----
-    // The own kept record, else the client game's shared one.
+    // The own kept record (of the input sent, or of the snapshot frame being
+    // read), else the client game's shared one.
     PackedDataObject* getBaseline(int type, int index) override;
     void storeBaseline(PackedDataObject* object, int type, int index) override;
+    bool readAgainstFrame(int frame) override;
     // Dropped when ReadyToConnect goes out and on a new world.
-    void deleteBaselines() { baselines.clear(); }
-    int getNumBaselines() const { return baselines.size(); }
+    void deleteBaselines()
+    {
+        inputBaselines.clear();
+        snapshotBaselines.clear();
+    }
+    int getNumBaselines() const { return inputBaselines.size() + snapshotBaselines.size(); }
 
     // ---- Sending ----
     bool sendMessage(const NetAddress& address, const PackedData& message);
@@ -510,7 +517,8 @@ class Client : public BaselineStore, public ServerCommandSink {
     // The client the registered commands act on: the one that registered last.
     static Client* commandTarget;
 
-    KeptBaselines baselines;
+    KeptBaselines inputBaselines;
+    FrameBaselines snapshotBaselines;
     ClientHooks standInHooks;
     ClientHooks* hooks = &standInHooks;
     ClientGameLink standInGameLink;

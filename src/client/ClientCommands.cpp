@@ -42,6 +42,20 @@ void setVar(const String& name, const String& text)
         gUserVarSystem->setVar(name, text);
 }
 
+// "ClassWarrior" when the pack has it, else the first class with skill
+// trees: a pack of other classes still previews a playable one.
+String fallbackClass()
+{
+    if (gGameRules->findCharacterClass(fallbackClassName))
+        return fallbackClassName;
+    for (int c = 0; c < gGameRules->getNumCharacterClasses(); ++c) {
+        const CharacterClass* characterClass = gGameRules->getCharacterClass(c);
+        if (characterClass && !characterClass->skillTrees.empty())
+            return characterClass->getName();
+    }
+    return fallbackClassName;
+}
+
 int selectedServerIndex()
 {
     return gUserVarSystem ? gUserVarSystem->getIntVar("ServerSelectedIndex") : -1;
@@ -393,7 +407,8 @@ void Client::setDefaultPlayerChosenHybridTree()
             return;
         }
     }
-    setFakePlayerClass(fallbackClassName);
-    setVar("FakePlayerClass", fallbackClassName);
+    const String fallback = fallbackClass();
+    setFakePlayerClass(fallback);
+    setVar("FakePlayerClass", fallback);
     hooks->selectMenuItem(pickSkillTreeMenu, 0);
 }

@@ -43,6 +43,7 @@ void Client::onServerData(PackedData& message, const NetAddress& sender)
     for (int index : snapshot.deletedEntities)
         removeBaseline(indexOnlyBaselineType, index);
     pending.keep(*this);
+    snapshotBaselines.commit(lastServerFrame);
     readServerCommands(snapshot.commands);
     setPlayerSlots(snapshot.playerList);
     gameLink->applySnapshot(snapshot.deletedEntities);
@@ -57,6 +58,8 @@ void Client::onOutOfGameServerData(PackedData& message, const NetAddress& sender
 {
     PendingBaselines pending;
     OutOfGameServerMessage data;
+    // It names no frame: it is read against the newest.
+    snapshotBaselines.begin(snapshotBaselines.newestFrame());
     const FrameRead read = readOutOfGameServerData(message, lastServerFrame, *this, pending, data);
     if (read == FrameRead::Refused)
         return;
@@ -67,6 +70,7 @@ void Client::onOutOfGameServerData(PackedData& message, const NetAddress& sender
         return;
     lastServerFrame = data.serverFrame;
     pending.keep(*this);
+    snapshotBaselines.commit(lastServerFrame);
     readServerCommands(data.commands);
     setPlayerSlots(data.playerList);
     // Nothing else of this message is left to read.
@@ -108,11 +112,11 @@ void Client::runDeferredCommands()
 void Client::removeBaseline(int type, int index)
 {
     if (type != indexOnlyBaselineType) {
-        baselines.drop(type, index);
+        snapshotBaselines.drop(type, index);
         return;
     }
     if (index != -1)
-        baselines.dropIndex(index);
+        snapshotBaselines.dropIndex(index);
 }
 
 // ---- Sounds ----

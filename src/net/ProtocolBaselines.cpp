@@ -1,5 +1,7 @@
 #include "net/ProtocolBaselines.h"
 
+#include <algorithm>
+
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
 
@@ -69,6 +71,106 @@ void KeptBaselines::forEach(const std::function<void(int type, int index)>& visi
 {
     for (const Entry& kept : entries)
         visit(kept.type, kept.index);
+}
+
+bool FrameBaselines::begin(int base)
+{
+    working.clear();
+    workingBase = -1;
+    if (base == -1)
+        return true;
+    for (const Frame& frame : frames)
+        if (frame.number == base) {
+            working = frame.records;
+            workingBase = base;
+            return true;
+        }
+    return false;
+}
+
+PackedDataObject* FrameBaselines::find(int type, int index) const
+{
+    for (const Record& record : working)
+        if (record.type == type && record.index == index)
+            return record.object.get();
+    return nullptr;
+}
+
+void FrameBaselines::store(PackedDataObject* object, int type, int index)
+{
+    if (!object)
+        return;
+    // Kept sets may share the old record: it is replaced, never changed.
+    for (Record& record : working)
+        if (record.type == type && record.index == index) {
+            record.object.reset(object);
+            return;
+        }
+    Record added;
+    added.object.reset(object);
+    added.type = type;
+    added.index = index;
+    working.push_back(std::move(added));
+}
+
+bool FrameBaselines::drop(int type, int index)
+{
+    for (size_t i = 0; i < working.size(); ++i)
+        if (working[i].type == type && working[i].index == index) {
+            working.erase(working.begin() + static_cast<std::ptrdiff_t>(i));
+            return true;
+        }
+    return false;
+}
+
+bool FrameBaselines::dropIndex(int index)
+{
+    const size_t before = working.size();
+    working.erase(std::remove_if(working.begin(), working.end(),
+                                 [index](const Record& record) { return record.index == index; }),
+                  working.end());
+    return working.size() != before;
+}
+
+void FrameBaselines::forEach(const std::function<void(int type, int index)>& visit) const
+{
+    for (const Record& record : working)
+        visit(record.type, record.index);
+}
+
+void FrameBaselines::commit(int frame)
+{
+    frames.erase(std::remove_if(frames.begin(), frames.end(),
+                                [&](const Frame& kept) { return kept.number < workingBase || kept.number >= frame; }),
+                 frames.end());
+    Frame added;
+    added.number = frame;
+    added.records = working;
+    frames.push_back(std::move(added));
+    if (frames.size() > static_cast<size_t>(maxFrames))
+        frames.erase(frames.begin(), frames.end() - maxFrames);
+}
+
+int FrameBaselines::newestFrame() const
+{
+    return frames.empty() ? -1 : frames.back().number;
+}
+
+bool FrameBaselines::holdsIndex(int index) const
+{
+    auto holds = [index](const Array<Record>& records) {
+        return std::any_of(records.begin(), records.end(),
+                           [index](const Record& record) { return record.index == index; });
+    };
+    return holds(working) || std::any_of(frames.begin(), frames.end(),
+                                         [&](const Frame& frame) { return holds(frame.records); });
+}
+
+void FrameBaselines::clear()
+{
+    frames.clear();
+    working.clear();
+    workingBase = -1;
 }
 
 PendingBaselines::~PendingBaselines()

@@ -6,7 +6,8 @@
 //
 // A sender keeps its new records at once. A receiver reads a message's
 // records into PendingBaselines and keeps them only when the whole message
-// was accepted, so a refused message changes no baseline.
+// was accepted, so a refused message changes no baseline. Snapshots, which
+// may be lost, keep their records per frame (FrameBaselines).
 #include <functional>
 #include <memory>
 
@@ -24,6 +25,10 @@ class BaselineStore {
     // Takes object (null is ignored), replacing a kept record of the same
     // type and index.
     virtual void storeBaseline(PackedDataObject* object, int type, int index) = 0;
+    // A snapshot names the frame whose records it was written against; a
+    // store that keeps records per frame reads it against that frame's set.
+    // False when the store no longer holds that set.
+    virtual bool readAgainstFrame(int frame) { return (void)frame, true; }
 };
 
 // One peer's kept records: at most one per (type, index), owned.
@@ -55,6 +60,57 @@ class KeptBaselines {
         int index = 0;
     };
     Array<Entry> entries;
+};
+
+// The records of the last snapshots one end wrote or read, one set per
+// frame. A snapshot is written against the set of the newest frame the
+// receiver confirmed and names that frame; the receiver reads against its
+// own set of it. A record the receiver never took in is thus never a
+// baseline, and a lost snapshot cannot leave the ends reading different
+// records. Sets share their unchanged records.
+class FrameBaselines {
+  public:
+    // Kept frames at most; a receiver whose confirmations fall further
+    // behind is sent whole records.
+    static const int maxFrames = 32;
+
+    // Starts the working set as a copy of the kept set of frame base (-1:
+    // empty). False, with an empty working set, when base is not kept.
+    bool begin(int base);
+    // In the working set; null when it holds none.
+    PackedDataObject* find(int type, int index) const;
+    // Takes object (null is ignored) into the working set.
+    void store(PackedDataObject* object, int type, int index);
+    bool drop(int type, int index);
+    bool dropIndex(int index);
+    // Calls visit for every record of the working set.
+    void forEach(const std::function<void(int type, int index)>& visit) const;
+    // Keeps the working set as frame's set. The frames before the working
+    // set's base go: the other end confirmed a newer one, and confirmations
+    // only move on.
+    void commit(int frame);
+    // The newest kept frame; -1 when none.
+    int newestFrame() const;
+    // Whether a kept set or the working set holds a record of index.
+    bool holdsIndex(int index) const;
+    int getNumFrames() const { return static_cast<int>(frames.size()); }
+    // Records of the working set.
+    int size() const { return static_cast<int>(working.size()); }
+    void clear();
+
+  private:
+    struct Record {
+        std::shared_ptr<PackedDataObject> object;
+        int type = 0;
+        int index = 0;
+    };
+    struct Frame {
+        int number = 0;
+        Array<Record> records;
+    };
+    Array<Frame> frames; // oldest first
+    Array<Record> working;
+    int workingBase = -1;
 };
 
 class PendingBaselines {

@@ -225,6 +225,7 @@ void writeServerData(PackedData& data, const ServerDataMessage& message,
         data.bitMode = false;
     data.writeInt(message.acknowledgement, 32);
     data.writeInt(message.serverFrame, 32);
+    data.writeInt(message.baselineFrame, 32);
     writeCommandList(data, message.commands);
     writeObjectRecord(data, baselines, ProtocolPlayerListObject, noIndex,
                       [&] { writePlayerList(data, message.playerList); });
@@ -256,7 +257,12 @@ FrameRead readServerData(PackedData& data, bool local, int lastServerFrame, Snap
         return FrameRead::Stale;
     }
     PendingBaselines read;
-    readCommandList(reader, value.commands);
+    value.baselineFrame = reader.readInt(32);
+    // Byte mode carries no deltas.
+    if (reader.isGood() && !local && !baselines.readAgainstFrame(value.baselineFrame))
+        reader.refuse("its baseline frame is no longer kept");
+    if (reader.isGood())
+        readCommandList(reader, value.commands);
     if (reader.isGood())
         readObjectRecord(data, baselines, read, ProtocolPlayerListObject, noIndex,
                          [&] { readPlayerList(reader, value.playerList); });

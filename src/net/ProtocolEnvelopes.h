@@ -74,6 +74,9 @@ struct ServerDataMessage {
     // Highest client frame received from this client.
     int acknowledgement = -1;
     int serverFrame = 0;
+    // The frame whose records the deltas are written against; -1: the
+    // shared baselines.
+    int baselineFrame = -1;
     Array<SavedCommand> commands;
     PlayerList playerList;
     // Entities the client must forget (0 to 3999).

@@ -404,8 +404,9 @@ TEST_F(ClientMenuCommandsTest, TheSavedTreePicksItsClassOrTheFallbackClass)
         hooks.selection = 2;
         setVar("HybridTree2", saved);
         run("setDefaultPlayerChosenHybridTree");
-        EXPECT_EQ(var("FakePlayerClass"), "ClassWarrior");
-        EXPECT_EQ(player()->stats.get(StatClass), gGameRules->getCharacterClassIndex("ClassWarrior"));
+        // The pack has no "ClassWarrior": its first class with skill trees.
+        EXPECT_EQ(var("FakePlayerClass"), "ClassFighterPilot");
+        EXPECT_EQ(player()->stats.get(StatClass), gGameRules->getCharacterClassIndex("ClassFighterPilot"));
         EXPECT_EQ(hooks.selection, 0);
     }
 }

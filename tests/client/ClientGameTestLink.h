@@ -158,8 +158,9 @@ class TestGameLink : public ClientGameLink {
     }
 };
 
-// The server's end of the snapshots a test sends: its own baselines, so the
-// bit-packed records are deltas as a real server makes them.
+// The server's end of the snapshots a test sends: its own records per frame,
+// so the bit-packed records are deltas as a real server makes them, against
+// the frame the client confirmed (clientAck).
 class TestServerEnd : public BaselineStore {
   public:
     PackedDataObject* getBaseline(int type, int index) override { return kept.find(type, index); }
@@ -168,16 +169,29 @@ class TestServerEnd : public BaselineStore {
         kept.store(object, type, index);
     }
 
+    TestServerEnd() = default;
+    // The records come from records instead of the test writer.
+    explicit TestServerEnd(SnapshotRecordWriter& records) : records(&records) {}
+
     PackedData snapshot(const ServerDataMessage& message, bool local, int clientAck = -1,
                         const Array<SnapshotEntity>& entities = Array<SnapshotEntity>())
     {
+        ServerDataMessage sent = message;
+        sent.baselineFrame = kept.begin(clientAck) ? clientAck : -1;
+        // A deleted entity sent again is written whole.
+        for (int index : message.deletedEntities)
+            kept.dropIndex(index);
         PackedData data;
-        writeServerData(data, message, entities, local, clientAck, writer, *this);
+        writeServerData(data, sent, entities, local, clientAck, *records, *this);
+        kept.commit(message.serverFrame);
         return data;
     }
 
-    KeptBaselines kept;
+    FrameBaselines kept;
     TestRecordWriter writer;
+
+  private:
+    SnapshotRecordWriter* records = &writer;
 };
 
 inline ServerDataMessage snapshotMessage(int serverFrame, int ack, const Array<SavedCommand>& commands = {})

@@ -53,25 +53,17 @@ class WorldRecordWriter : public SnapshotRecordWriter {
 
 // The server's end: its own kept records, as the real server keeps them
 // per client, dropped for an entity it deletes.
-class WorldServerEnd : public BaselineStore {
+// The server's end with the records of the test's world.
+class WorldServerEnd {
   public:
-    PackedDataObject* getBaseline(int type, int index) override { return kept.find(type, index); }
-    void storeBaseline(PackedDataObject* object, int type, int index) override
-    {
-        kept.store(object, type, index);
-    }
     // local: in byte mode, as a server in the same process sends it.
     PackedData snapshot(const ServerDataMessage& message, int clientAck, const Array<SnapshotEntity>& sent,
                         bool local = false)
     {
-        for (int index : message.deletedEntities)
-            kept.dropIndex(index);
-        PackedData data;
-        writeServerData(data, message, sent, local, clientAck, writer, *this);
-        return data;
+        return end.snapshot(message, local, clientAck, sent);
     }
-    KeptBaselines kept;
     WorldRecordWriter writer;
+    TestServerEnd end{writer};
 };
 
 // The world state as a bit-packed delta record against baseline (null:

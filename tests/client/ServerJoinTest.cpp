@@ -271,7 +271,6 @@ TEST_F(ServerJoinTest, ForgetEntityQueuesTheRemovalForClientsThatKnowIt)
     EXPECT_EQ(a->entitiesToDelete[0].entityIndex, 17);
     EXPECT_EQ(a->entitiesToDelete[0].serverFrame, 9);
     EXPECT_TRUE(b->entitiesToDelete.empty());
-    EXPECT_FALSE(a->dropEntityBaselines(17));
 }
 
 TEST_F(ServerJoinTest, PasswordsNeverReachTheLogOrTheSettingsFile)

@@ -369,10 +369,7 @@ TEST_F(MultiProcessTest, EitherSidesDisconnectEndsBothCleanly)
 // host sends it. VOIDWAKE_SOAK_SECONDS makes the lossy part longer (the
 // long run of scripts/soak), and a long run also checks that no peer's
 // resident size keeps growing after its first quarter.
-// Off in the regular run while a client may, after lost snapshots, refuse
-// every later game state over its quest records and never catch up;
-// scripts/soak runs it.
-TEST_F(MultiProcessTest, DISABLED_FourClientsUnderPacketLossCatchUpOnceItEnds)
+TEST_F(MultiProcessTest, FourClientsUnderPacketLossCatchUpOnceItEnds)
 {
     ASSERT_NO_FATAL_FAILURE(startPeers(4));
     ASSERT_NO_FATAL_FAILURE(stirTheWorld());

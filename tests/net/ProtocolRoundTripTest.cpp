@@ -351,7 +351,8 @@ TEST(ProtocolRoundTripTest, LocalSnapshotIsInByteModeAfterTheIdAndEndsItsEntitie
     in.bitMode = false;
     EXPECT_EQ(in.readInt(32), 2);
     EXPECT_EQ(in.readInt(32), 7);
-    EXPECT_FALSE(in.readBool()); // no commands
+    EXPECT_EQ(in.readInt(32), -1); // against the shared baselines
+    EXPECT_FALSE(in.readBool());   // no commands
     EXPECT_EQ(in.readString(), "");
     EXPECT_EQ(in.readObjectStart(), 0); // no player slots
     EXPECT_EQ(in.readInt(32), 0);       // game state: day
@@ -402,6 +403,93 @@ TEST(ProtocolRoundTripTest, NetworkSnapshotEntitySectionEndsWithMinusOneAndSkips
         EXPECT_EQ(client.entitiesRead, c.entitiesRead) << c.name;
         EXPECT_LT(in.getRemainingBits(), 8u) << c.name;
     }
+}
+
+// One end's snapshot records per frame, as the server and the client keep
+// them: the writer starts from the frame the reader confirmed.
+class FrameEnd : public BaselineStore {
+  public:
+    PackedDataObject* getBaseline(int type, int index) override { return frames.find(type, index); }
+    void storeBaseline(PackedDataObject* object, int type, int index) override { frames.store(object, type, index); }
+    bool readAgainstFrame(int frame) override { return frames.begin(frame); }
+    FrameBaselines frames;
+};
+
+// A player record holding a list, whose length is a nested object's id.
+class ListWriter : public TestSnapshotWriter {
+  public:
+    ListWriter() : TestSnapshotWriter(state) {}
+    void writePlayerState(PackedData& data) override
+    {
+        data.writeObjectStart(static_cast<int>(list.size()));
+        for (int value : list)
+            data.writeInt(value, 32);
+        data.writeObjectEnd();
+    }
+    TestSnapshotState state;
+    Array<int> list;
+};
+
+class ListReader : public TestSnapshotReader {
+  public:
+    bool readPlayerState(PackedData& data) override
+    {
+        const int count = data.readObjectStart();
+        if (count < 0 || count > 8)
+            return false;
+        pendingList.resize(static_cast<size_t>(count));
+        for (int& value : pendingList)
+            value = data.readInt(32);
+        data.readObjectEnd();
+        return true;
+    }
+    Array<int> pendingList;
+};
+
+TEST(ProtocolRoundTripTest, ASnapshotLostOnTheWayIsNeverABaseline)
+{
+    FrameEnd serverEnd;
+    FrameEnd clientEnd;
+    ListWriter writer;
+    ListReader reader;
+    int lastTaken = -1;
+    auto send = [&](int frame, int confirmed) {
+        ServerDataMessage message;
+        message.serverFrame = frame;
+        message.baselineFrame = serverEnd.frames.begin(confirmed) ? confirmed : -1;
+        PackedData sent;
+        writeServerData(sent, message, {}, false, confirmed, writer, serverEnd);
+        serverEnd.frames.commit(frame);
+        return sent;
+    };
+    auto take = [&](const PackedData& sent) {
+        PackedData in = receivedAfterId(sent, MessageServerData);
+        PendingBaselines pending;
+        ServerDataMessage read;
+        const FrameRead result = readServerData(in, false, lastTaken, reader, clientEnd, pending, read);
+        if (result == FrameRead::Fresh) {
+            pending.keep(clientEnd);
+            clientEnd.frames.commit(read.serverFrame);
+            lastTaken = read.serverFrame;
+        }
+        return result;
+    };
+
+    writer.list = {1};
+    ASSERT_EQ(take(send(1, -1)), FrameRead::Fresh);
+    // The list grows in a snapshot that never arrives, then stays as it is.
+    writer.list = {1, 2};
+    send(2, 1);
+    ASSERT_EQ(take(send(3, 1)), FrameRead::Fresh);
+    EXPECT_EQ(reader.pendingList, (Array<int>{1, 2}));
+
+    // Written against a frame this end never took in: refused, and the
+    // next snapshot against a frame it holds reads as before.
+    writer.list = {1, 2, 3};
+    EXPECT_EQ(take(send(4, 2)), FrameRead::Refused);
+    EXPECT_EQ(reader.pendingList, (Array<int>{1, 2}));
+    ASSERT_EQ(take(send(5, 3)), FrameRead::Fresh);
+    EXPECT_EQ(reader.pendingList, (Array<int>{1, 2, 3}));
 }
 
 TEST(ProtocolRoundTripTest, SnapshotAlreadyTakenInYieldsOnlyItsAcknowledgement)

@@ -10,7 +10,8 @@
 // Lines read from stdin:
 //     stop / run        the host's world stops stepping / steps again
 //     digest            the replicated state, ended by "end"
-//     queues            the host's per-client queue sizes, ended by "end"
+//     queues            the host's per-client queue sizes and kept snapshot
+//                       frames, ended by "end"
 //     log               the warnings and errors so far, ended by "end"
 //     count TEXT        how many log lines so far hold TEXT ("count N")
 //     memory            the resident size in kB ("memory N")
@@ -399,11 +400,13 @@ class Peer : public ProgramClientWorld {
                 continue;
             const bool over = record->overflowed || record->commands.size() > Server::maxQueuedCommands ||
                               record->entitiesToDelete.size() > Server::maxQueuedDeletions ||
-                              record->sounds.size() > Server::maxQueuedSounds;
+                              record->sounds.size() > Server::maxQueuedSounds ||
+                              record->getNumSnapshotFrames() > FrameBaselines::maxFrames;
             say("queue " + std::string(record->name.c_str()) + " commands " +
                 std::to_string(record->commands.size()) + " deletions " +
                 std::to_string(record->entitiesToDelete.size()) + " sounds " +
-                std::to_string(record->sounds.size()) + (over ? " over" : ""));
+                std::to_string(record->sounds.size()) + " frames " +
+                std::to_string(record->getNumSnapshotFrames()) + (over ? " over" : ""));
         }
         say("end");
     }

@@ -38,31 +38,47 @@ ClientData::~ClientData() = default;
 
 PackedDataObject* ClientData::getBaseline(int type, int index)
 {
-    if (PackedDataObject* kept = baselines.find(type, index))
+    PackedDataObject* kept = type == ProtocolClientInputObject ? inputBaselines.find(type, index)
+                                                               : snapshotBaselines.find(type, index);
+    if (kept)
         return kept;
     return gGame ? gGame->getBaseline(type) : nullptr;
 }
 
 void ClientData::storeBaseline(PackedDataObject* object, int type, int index)
 {
-    baselines.store(object, type, index);
+    if (type == ProtocolClientInputObject)
+        inputBaselines.store(object, type, index);
+    else
+        snapshotBaselines.store(object, type, index);
 }
 
 void ClientData::deleteBaselines()
 {
-    baselines.clear();
+    inputBaselines.clear();
+    snapshotBaselines.clear();
     sentEntities.clear();
 }
 
-bool ClientData::dropEntityBaselines(int index)
+int ClientData::beginSnapshotRecords()
 {
-    return baselines.dropIndex(index);
+    return snapshotBaselines.begin(acknowledgedServerFrame) ? acknowledgedServerFrame : -1;
+}
+
+void ClientData::keepSnapshotRecords()
+{
+    snapshotBaselines.commit(serverFrame);
+}
+
+bool ClientData::holdsEntityBaselines(int index) const
+{
+    return snapshotBaselines.holdsIndex(index);
 }
 
 void ClientData::getEntityBaselines(Array<SnapshotEntity>& out) const
 {
     out.clear();
-    baselines.forEach([&out](int type, int index) {
+    snapshotBaselines.forEach([&out](int type, int index) {
         if (type >= ProtocolFirstEntityKind && type <= ProtocolLastEntityKind)
             out.push_back(SnapshotEntity{index, type});
     });
@@ -70,11 +86,15 @@ void ClientData::getEntityBaselines(Array<SnapshotEntity>& out) const
 
 void ClientData::dropBaseline(int type, int index)
 {
-    baselines.drop(type, index);
+    snapshotBaselines.drop(type, index);
 }
 
 void ClientData::acknowledge(int n)
 {
+    // Confirmations only move on; a late one must not pick an older set of
+    // records than the client may have dropped.
+    if (n < acknowledgedServerFrame)
+        return;
     acknowledgedServerFrame = n;
     auto confirmed = [n](const auto& queued) { return queued.frame <= n; };
     commands.erase(std::remove_if(commands.begin(), commands.end(), confirmed), commands.end());
@@ -516,7 +536,9 @@ void Server::forgetEntity(int entityNumber)
     for (ClientData* client : clients) {
         if (!client)
             continue;
-        const bool known = client->dropEntityBaselines(entityNumber);
+        // The records stay with their frames (the client holds them until it
+        // reads the deletion); the next snapshot drops the index.
+        const bool known = client->holdsEntityBaselines(entityNumber);
         if (client->forgetSentEntity(entityNumber) || known)
             client->queueEntityDeletion(entityNumber);
     }

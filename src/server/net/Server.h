@@ -52,7 +52,8 @@ struct SavedEntityToDelete {
     int serverFrame = 0;
 };
 
-// One accepted client. It keeps the baselines of what it was sent.
+// One accepted client. It keeps the records of what it was sent, per
+// snapshot frame, and the record of the input it sent last.
 class ClientData : public BaselineStore {
   public:
     enum State { Joined = 1, ReadyToConnect = 2, ConnectAnswered = 3, InGame = 4 };
@@ -65,12 +66,19 @@ class ClientData : public BaselineStore {
     PackedDataObject* getBaseline(int type, int index) override;
     void storeBaseline(PackedDataObject* object, int type, int index) override;
     void deleteBaselines();
-    // Drops every kept baseline of that index (any type); true when one was.
-    bool dropEntityBaselines(int index);
-    // The entities (kinds 4 to 13) this client keeps a baseline of.
+    // Starts the records of a new snapshot from those of the newest frame
+    // the client confirmed; answers that frame, or -1 when the snapshot is
+    // written against the shared baselines.
+    int beginSnapshotRecords();
+    // Keeps the snapshot's records as those of serverFrame.
+    void keepSnapshotRecords();
+    // Whether a kept snapshot record has that index (any type).
+    bool holdsEntityBaselines(int index) const;
+    // The entities (kinds 4 to 13) the snapshot being written starts from.
     void getEntityBaselines(Array<SnapshotEntity>& out) const;
     void dropBaseline(int type, int index);
-    int getNumBaselines() const { return baselines.size(); }
+    int getNumBaselines() const { return inputBaselines.size() + snapshotBaselines.size(); }
+    int getNumSnapshotFrames() const { return snapshotBaselines.getNumFrames(); }
 
     // The client's acknowledgement of server frame n: what it confirmed
     // having is no longer repeated.
@@ -118,7 +126,8 @@ class ClientData : public BaselineStore {
     bool refusedPositionLogged = false;
 
   private:
-    KeptBaselines baselines;
+    KeptBaselines inputBaselines;
+    FrameBaselines snapshotBaselines;
 };
 
 // What the server needs of the master-server client. Seam until the

@@ -182,12 +182,14 @@ void Server::sendServerData(ClientData& client, Player& player, float dt)
     }
 
     ServerDataMessage message;
+    message.baselineFrame = client.beginSnapshotRecords();
     Array<SnapshotEntity> visible;
     prepareSnapshot(client, player, message, visible);
     std::unique_ptr<SnapshotRecordWriter> records =
         recordWriterMaker ? recordWriterMaker(player) : std::make_unique<SnapshotRecords>(player);
     PackedData data;
     writeServerData(data, message, visible, client.isLocal(), client.acknowledgedServerFrame, *records, client);
+    client.keepSnapshotRecords();
     if (client.firstSnapshotNumber == -1) {
         client.keptMessage = data;
         client.keptMessageId = MessageServerData;
