@@ -4,6 +4,7 @@
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "core/UserVarSystem.h"
+#include "net/MasterServerClient.h"
 #include "platform/InputSystem.h"
 #include "platform/ShellCommands.h"
 #include "rules/StatNames.h"
@@ -106,4 +107,28 @@ int AppClientHooks::getPlayerLevel()
 {
     PlayerClient* own = player();
     return own ? own->getStat(StatLevel) : -1;
+}
+
+// ---- The master-server client ----
+
+bool AppClientHooks::isMasterServerLoggedIn()
+{
+    return gMasterServerClient && gMasterServerClient->isLoggedIn();
+}
+
+void AppClientHooks::requestAssistedJoin(const NetAddress& listedAddress, int listingId)
+{
+    if (gMasterServerClient)
+        gMasterServerClient->requestAssistedJoin(listedAddress, listingId);
+}
+
+void AppClientHooks::onNotLoggedIn(int loginId)
+{
+    if (gMasterServerClient)
+        gMasterServerClient->onNotLoggedIn(loginId);
+}
+
+bool AppClientHooks::isMasterServer(const NetAddress& address)
+{
+    return gMasterServerClient && gMasterServerClient->isMasterAddress(address);
 }

@@ -1,9 +1,9 @@
 #pragma once
 // The client object's hooks as the program fills them: the input update,
 // the client game object (gGameClient) and the local player the client
-// owns. What the menus, interface, renderer, sound, movie player, maps,
-// level editor, player covenant and master-server client would answer stays
-// ClientHooks' stand-in until those subsystems exist.
+// owns, and the master-server client. What the menus, interface,
+// renderer, sound, movie player, maps, level editor and player covenant
+// would answer stays ClientHooks' stand-in until those subsystems exist.
 #include "client/ClientHooks.h"
 
 class Client;
@@ -39,6 +39,12 @@ class AppClientHooks : public ClientHooks {
     void setPlayerPosition(int levelIndex) override;
     void showHint(const String& name) override;
     int getPlayerLevel() override;
+
+    // ---- The master-server client (gMasterServerClient) ----
+    bool isMasterServerLoggedIn() override;
+    void requestAssistedJoin(const NetAddress& listedAddress, int listingId) override;
+    void onNotLoggedIn(int loginId) override;
+    bool isMasterServer(const NetAddress& address) override;
 
   private:
     PlayerClient* player() const;

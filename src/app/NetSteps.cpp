@@ -4,11 +4,13 @@
 
 #include "app/App.h"
 #include "app/AppClientHooks.h"
+#include "app/AppMasterServerHooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "core/DebugSystem.h"
+#include "net/MasterServerClient.h"
 #include "net/PosixNetworkSystem.h"
 #include "platform/Engine.h"
 #include "platform/InputSystem.h"
@@ -50,14 +52,22 @@ class ServerShell : public ShellServer {
         if (gServer)
             gServer->saveWorld(playerName);
     }
-    // Hosting on the master server comes with the master-server client.
-    void startHosting() override {}
-    void refreshHosting() override {}
+    void startHosting() override
+    {
+        if (gMasterServerClient)
+            gMasterServerClient->startHosting();
+    }
+    void refreshHosting() override
+    {
+        if (gMasterServerClient)
+            gMasterServerClient->noteWorldLevel();
+    }
 };
 
 ServerShell serverShell;
 
 AppClientHooks appClientHooks;
+AppMasterServerHooks appMasterServerHooks;
 ClientShell clientShell;
 // The client game object and the connection's way to it, made with the
 // client and gone after it.
@@ -145,7 +155,22 @@ void bindNetSteps()
         destroyServer();
     });
 
+    bindEngineStep(P::Create, "masterServerClient", [] {
+        createMasterServerClient();
+        appMasterServerHooks.setClientHooks(&appClientHooks);
+        gMasterServerClient->setHooks(&appMasterServerHooks);
+    });
+    bindEngineStep(P::SafeInit, "masterServerClient", [] { gMasterServerClient->registerCommands(); });
+    bindEngineStep(P::Shutdown, "masterServerClient", [] {
+        destroyMasterServerClient();
+        appMasterServerHooks.setClientHooks(nullptr);
+    });
+
     FrameHooks& hooks = frameHooks();
+    hooks.masterServerUpdate = [](float dt) {
+        if (gMasterServerClient)
+            gMasterServerClient->update(dt);
+    };
     hooks.serverReceive = [](uint32_t elapsedMs, bool localGamePaused) {
         if (gServer)
             gServer->receive(static_cast<float>(elapsedMs), localGamePaused);

@@ -79,9 +79,9 @@ class RecordingClientHooks : public ClientHooks {
 };
 
 // A relayed join the test can read: the body is the joining address.
-class TestMasterLink : public StandInServerMasterLink {
+class TestMasterLink : public CountingServerMasterLink {
   public:
-    bool decryptAssistedJoin(const Array<char>& body, NetAddress& out) override
+    bool decryptAssistedJoin(const NetAddress&, const Array<char>& body, NetAddress& out) override
     {
         PackedData data;
         data.bitMode = true;

@@ -9,6 +9,7 @@
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
 #include "core/PackedDataObject.h"
+#include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/ProtocolSend.h"
 #include "rules/GameRules.h"
@@ -160,11 +161,43 @@ bool JoinPlayerCovenantMaker::readRecord(Covenant& covenant, PackedData& data)
     return own && own->readCharacterCovenant(data);
 }
 
+// ---- The master-server client ----
+
+void MasterServerClientLink::onJoinRefusedForRoom()
+{
+    if (gMasterServerClient)
+        gMasterServerClient->noteServerFull();
+}
+
+void MasterServerClientLink::withdrawHost()
+{
+    if (gMasterServerClient)
+        gMasterServerClient->stopHosting();
+}
+
+bool MasterServerClientLink::decryptAssistedJoin(const NetAddress& sender, const Array<char>& body, NetAddress& out)
+{
+    if (!gMasterServerClient)
+        return false;
+    PackedData rest;
+    rest.bitMode = true;
+    for (char byte : body)
+        rest.push_back(byte);
+    rest.resetPosition();
+    return gMasterServerClient->onAssistedJoin(sender, rest, out);
+}
+
+void MasterServerClientLink::onNotLoggedIn(const NetAddress& sender, int loginId)
+{
+    if (gMasterServerClient && gMasterServerClient->isMasterAddress(sender))
+        gMasterServerClient->onNotLoggedIn(loginId);
+}
+
 // ---- Server ----
 
 Server::Server()
 {
-    masterLink = &standInMasterLink;
+    masterLink = &ownMasterLink;
     covenantMaker = &joinCovenantMaker;
 }
 

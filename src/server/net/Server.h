@@ -130,26 +130,37 @@ class ClientData : public BaselineStore {
     FrameBaselines snapshotBaselines;
 };
 
-// What the server needs of the master-server client. Seam until the
-// master-server issue; the stand-in (StandInServerMasterLink) decrypts no
-// relayed join and notes the rest.
+// What the server needs of the master-server client. The server's own link
+// (MasterServerClientLink) reaches gMasterServerClient.
 class ServerMasterLink {
   public:
     virtual ~ServerMasterLink() = default;
     virtual void onJoinRefusedForRoom() = 0;
     virtual void withdrawHost() = 0;
     // The joining client's address from an AssistedJoin body; false when the
-    // body cannot be read.
-    virtual bool decryptAssistedJoin(const Array<char>& body, NetAddress& out) = 0;
+    // sender is not the master server or the body cannot be read.
+    virtual bool decryptAssistedJoin(const NetAddress& sender, const Array<char>& body, NetAddress& out) = 0;
+    // A NotLoggedIntoMasterServer's login id.
+    virtual void onNotLoggedIn(const NetAddress& sender, int loginId) { (void)sender, (void)loginId; }
 };
 
-// Stand-in for the master-server client: logged out of nothing, it counts
-// the calls and refuses every relayed join, since it holds no channel key.
-class StandInServerMasterLink : public ServerMasterLink {
+// The link to the program's master-server client; nothing while there is
+// none.
+class MasterServerClientLink : public ServerMasterLink {
+  public:
+    void onJoinRefusedForRoom() override;
+    void withdrawHost() override;
+    bool decryptAssistedJoin(const NetAddress& sender, const Array<char>& body, NetAddress& out) override;
+    void onNotLoggedIn(const NetAddress& sender, int loginId) override;
+};
+
+// A link that only counts, for a server tested without a master-server
+// client; it refuses every relayed join, since it holds no channel key.
+class CountingServerMasterLink : public ServerMasterLink {
   public:
     void onJoinRefusedForRoom() override { ++refusedForRoom; }
     void withdrawHost() override { ++withdrawn; }
-    bool decryptAssistedJoin(const Array<char>&, NetAddress&) override { return false; }
+    bool decryptAssistedJoin(const NetAddress&, const Array<char>&, NetAddress&) override { return false; }
     int refusedForRoom = 0;
     int withdrawn = 0;
 };
@@ -363,7 +374,7 @@ class Server : public ServerConnection {
     void deleteAllClients();
     WorldSettings currentWorldSettings(bool withSecretSeed) const;
 
-    StandInServerMasterLink standInMasterLink;
+    MasterServerClientLink ownMasterLink;
     JoinPlayerCovenantMaker joinCovenantMaker;
 };
 

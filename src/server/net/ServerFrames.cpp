@@ -208,10 +208,12 @@ void Server::handleMessage(const NetAddress& sender, PackedData& message)
     case MessageAssistedJoin:
         answerAssistedJoin(sender, message);
         break;
-    case MessageNotLoggedIntoMasterServer:
-        // The master-server client takes this once it exists; the stand-in
-        // link has no login to lose.
+    case MessageNotLoggedIntoMasterServer: {
+        int loginId = 0;
+        if (masterLink && readNotLoggedIntoMasterServer(message, loginId))
+            masterLink->onNotLoggedIn(sender, loginId);
         break;
+    }
     default:
         if (client)
             handleClientMessage(*client, id, message);

@@ -310,11 +310,10 @@ void Server::answerAssistedJoin(const NetAddress& sender, PackedData& message)
     if (!readAssistedJoin(message, body))
         return;
     NetAddress joining;
-    if (!masterLink || !masterLink->decryptAssistedJoin(body, joining)) {
+    if (!masterLink || !masterLink->decryptAssistedJoin(sender, body, joining)) {
         logPrint("Server: a relayed join could not be read");
         return;
     }
-    (void)sender;
     PackedData invite;
     writeJoinInvite(invite);
     if (gNetworkSystem)
