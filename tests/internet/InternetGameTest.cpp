@@ -24,6 +24,7 @@
 
 #include "../client/ConnectionTestWorld.h"
 #include "../master/MasterKeys.h"
+#include "../support/ChildProcess.h"
 #include "../support/ScopedValue.h"
 #include "app/AppClientHooks.h"
 #include "app/AppMasterServerHooks.h"
@@ -46,49 +47,18 @@ class MasterProcess {
         const bool written =
             write(file, privateKey.data(), privateKey.size()) == static_cast<ssize_t>(privateKey.size());
         close(file);
-        if (!written)
-            return;
-        int toChild[2];
-        int fromChild[2];
-        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-            return;
-        signal(SIGPIPE, SIG_IGN);
-        std::vector<std::string> args = {VOIDWAKE_MASTER, keyPath, "port=26508", "seconds=120"};
-        pid = fork();
-        if (pid == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(&arg[0]);
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        input = toChild[1];
-        output = fromChild[0];
+        if (written)
+            child = std::make_unique<ChildProcess>(
+                std::vector<std::string>{VOIDWAKE_MASTER, keyPath, "port=26508", "seconds=120"}, false);
     }
     ~MasterProcess()
     {
         // The end of its stdin ends it; a stuck one is killed.
-        if (input >= 0)
-            close(input);
-        if (pid > 0) {
-            const Clock::time_point until = Clock::now() + std::chrono::seconds(5);
-            int status = 0;
-            while (waitpid(pid, &status, WNOHANG) == 0) {
-                if (Clock::now() > until) {
-                    kill(pid, SIGKILL);
-                    waitpid(pid, nullptr, 0);
-                    break;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
+        if (child) {
+            child->closeInput();
+            child->waitExit(std::chrono::seconds(5));
+            child.reset();
         }
-        if (output >= 0)
-            close(output);
         if (!keyPath.empty())
             unlink(keyPath.c_str());
     }
@@ -96,30 +66,11 @@ class MasterProcess {
     MasterProcess& operator=(const MasterProcess&) = delete;
 
     // True once it said it listens.
-    bool waitReady()
-    {
-        std::string seen;
-        const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
-        while (pid > 0 && Clock::now() < until) {
-            pollfd in{output, POLLIN, 0};
-            if (poll(&in, 1, 50) <= 0)
-                continue;
-            char buffer[64];
-            const ssize_t got = read(output, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            seen.append(buffer, static_cast<size_t>(got));
-            if (seen.find("ready\n") != std::string::npos)
-                return true;
-        }
-        return false;
-    }
+    bool waitReady() { return child && child->started() && child->waitFor("ready", std::chrono::seconds(10)); }
 
   private:
     std::string keyPath;
-    pid_t pid = -1;
-    int input = -1;
-    int output = -1;
+    std::unique_ptr<ChildProcess> child;
 };
 
 // The program's hooks, noting what the master server listed.

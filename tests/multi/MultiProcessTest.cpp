@@ -4,12 +4,6 @@
 // their answers; every child is ended by its pid.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -19,87 +13,22 @@
 #include <thread>
 #include <vector>
 
+#include "../support/ChildProcess.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = ChildProcess::Clock;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 // One peer program, its stdin and stdout held by the test.
-class Peer {
+class Peer : public ChildProcess {
   public:
     Peer(const std::string& role, const std::vector<std::string>& vars)
+        : ChildProcess(arguments(role, vars), true)
     {
-        int toChild[2];
-        int fromChild[2];
-        // Close-on-exec, so that no other peer holds this one's stdin open:
-        // a peer ends at the end of its stdin when the test is gone.
-        if (pipe2(toChild, O_CLOEXEC) != 0 || pipe2(fromChild, O_CLOEXEC) != 0)
-            return;
-        // A peer that ended is a failed write, not the end of the test.
-        signal(SIGPIPE, SIG_IGN);
-        std::vector<std::string> args = {VOIDWAKE_PEER, role};
-        args.insert(args.end(), vars.begin(), vars.end());
-        pid = fork();
-        if (pid == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            // The peer's own test lines and failures stay out of the answers.
-            const int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0)
-                dup2(quiet, 2);
-            close(toChild[1]);
-            close(fromChild[0]);
-            std::vector<char*> argv;
-            for (std::string& arg : args)
-                argv.push_back(&arg[0]);
-            argv.push_back(nullptr);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        input = toChild[1];
-        output = fromChild[0];
-    }
-    ~Peer()
-    {
-        if (input >= 0)
-            close(input);
-        if (output >= 0)
-            close(output);
-        if (pid > 0 && !reaped) {
-            kill(pid, SIGKILL);
-            waitpid(pid, nullptr, 0);
-        }
-    }
-    Peer(const Peer&) = delete;
-    Peer& operator=(const Peer&) = delete;
-
-    bool started() const { return pid > 0 && input >= 0; }
-
-    void send(const std::string& line)
-    {
-        const std::string text = line + "\n";
-        if (input >= 0 && write(input, text.data(), text.size()) != static_cast<ssize_t>(text.size()))
-            ADD_FAILURE() << "the peer does not read: " << line;
     }
 
-    // Waits for a line that starts with prefix; every line read is kept.
-    bool waitFor(const std::string& prefix, Clock::duration limit)
-    {
-        const Clock::time_point until = Clock::now() + limit;
-        for (;;) {
-            for (; seen < lines.size(); ++seen)
-                if (lines[seen].rfind(prefix, 0) == 0) {
-                    lastMatch = lines[seen];
-                    ++seen;
-                    return true;
-                }
-            if (!readSome(until))
-                return false;
-        }
-    }
     // The lines of one answer, up to its "end".
     std::vector<std::string> ask(const std::string& request, Clock::duration limit = seconds(20))
     {
@@ -130,55 +59,16 @@ class Peer {
     int finish(Clock::duration limit = seconds(20))
     {
         send("quit");
-        const Clock::time_point until = Clock::now() + limit;
-        while (Clock::now() < until) {
-            int status = 0;
-            const pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                reaped = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            readSome(Clock::now() + milliseconds(20));
-        }
-        return -1;
+        return waitExit(limit);
     }
-
-    std::vector<std::string> lines;
-    std::string lastMatch;
 
   private:
-    // Reads what arrives before until; false at the deadline or the end of
-    // the peer's output.
-    bool readSome(Clock::time_point until)
+    static std::vector<std::string> arguments(const std::string& role, const std::vector<std::string>& vars)
     {
-        for (;;) {
-            const auto left = std::chrono::duration_cast<milliseconds>(until - Clock::now()).count();
-            pollfd out{output, POLLIN, 0};
-            const int ready = poll(&out, 1, static_cast<int>(std::max<long long>(0, left)));
-            if (ready <= 0)
-                return false;
-            char buffer[4096];
-            const ssize_t got = read(output, buffer, sizeof buffer);
-            if (got <= 0)
-                return false;
-            pending.append(buffer, static_cast<size_t>(got));
-            bool any = false;
-            for (size_t end; (end = pending.find('\n')) != std::string::npos;) {
-                lines.push_back(pending.substr(0, end));
-                pending.erase(0, end + 1);
-                any = true;
-            }
-            if (any)
-                return true;
-        }
+        std::vector<std::string> args = {VOIDWAKE_PEER, role};
+        args.insert(args.end(), vars.begin(), vars.end());
+        return args;
     }
-
-    pid_t pid = -1;
-    int input = -1;
-    int output = -1;
-    bool reaped = false;
-    size_t seen = 0;
-    std::string pending;
 };
 
 // A digest split into one block per client name.
