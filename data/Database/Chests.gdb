@@ -253,3 +253,19 @@ ChestPlanetRelic
     MinItems                    2
     MaxItems                    3
 }
+
+// What a fallen hero left behind, found beside the one who killed him; it
+// holds items the hero carried.
+ChestFallenHero
+{
+    Type                        Chest
+    ModelName                   Chest/chest.mdl
+    Radius                      1
+    UsableObject                1
+    TimedAction                 OpeningDeadBody
+    OpenTime                    2
+    ItemChance                  0
+    MinItems                    1
+    MaxItems                    3
+    FadeTime                    5
+}

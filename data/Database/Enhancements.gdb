@@ -24,6 +24,13 @@ EnhancementRecruitBasicBase
     StatMultMaxDamage 0.05
 }
 
+// A recruit waiting in town for a covenant to hire it.
+EnhancementRecruitBasic
+{
+    Base            EnhancementRecruitBasicBase
+    Name            EnhancementRecruitBasicName
+}
+
 // Veterans: a captain's crew.
 EnhancementRecruitHeroClassPlayerName
 {

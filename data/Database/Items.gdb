@@ -2833,3 +2833,183 @@ RelicSeal50
     ModifiersAllowed    1
     CanSpawnOnVendor    0
 }
+
+// Starter armour the town is outfitted with. Each list is a base entry: the
+// item made is the piece derived from it that best fits the level (an entry
+// does not derive from itself, so every list needs a piece under it).
+
+ChestCloth1
+{
+    Base             BaseArmorCloth
+    BaseOnly         1
+    ItemType         Chest
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterClothChest1
+{
+    Base             ChestCloth1
+    Name             "Quilted Tunic"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+GreavesCloth1
+{
+    Base             BaseArmorCloth
+    BaseOnly         1
+    ItemType         Legs
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterClothLegs1
+{
+    Base             GreavesCloth1
+    Name             "Quilted Trousers"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+GlovesCloth1
+{
+    Base             BaseArmorCloth
+    BaseOnly         1
+    ItemType         Hands
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterClothHands1
+{
+    Base             GlovesCloth1
+    Name             "Quilted Mitts"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+BootsCloth1
+{
+    Base             BaseArmorCloth
+    BaseOnly         1
+    ItemType         Feet
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterClothFeet1
+{
+    Base             BootsCloth1
+    Name             "Quilted Slippers"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+ChestLeather1
+{
+    Base             BaseArmorLeather
+    BaseOnly         1
+    ItemType         Chest
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterLeatherChest1
+{
+    Base             ChestLeather1
+    Name             "Patched Jerkin"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+GreavesLeather1
+{
+    Base             BaseArmorLeather
+    BaseOnly         1
+    ItemType         Legs
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterLeatherLegs1
+{
+    Base             GreavesLeather1
+    Name             "Leather Greaves"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+GlovesLeather1
+{
+    Base             BaseArmorLeather
+    BaseOnly         1
+    ItemType         Hands
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterLeatherHands1
+{
+    Base             GlovesLeather1
+    Name             "Leather Gloves"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+BootsLeather1
+{
+    Base             BaseArmorLeather
+    BaseOnly         1
+    ItemType         Feet
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}
+
+StarterLeatherFeet1
+{
+    Base             BootsLeather1
+    Name             "Leather Boots"
+    ItemLevel        1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 1
+}

@@ -889,3 +889,239 @@ ArchetypeVendorTrainer
     ArchetypeName                   MonsterVendorTrainerName
     NpcType                         Normal
 }
+
+// ---- Quest NPCs ----
+// The people quests put into the world: made by name ("ArchetypeNpc" and
+// the quest's word, with "Male" or "Female" where the quest gives the
+// person a gender), never drawn for a level's population.
+ArchetypeNpcQuestBase
+{
+    Base                            ArchetypeBase
+    BaseOnly                        1
+    Class                           ClassNpc
+    ModelName                       Ship/ship.mdl
+    Npc                             1
+    // Not one of the town's roles.
+    NpcType                         None
+    // Quest people keep out of fights: they run from whoever shoots.
+    BehaviorStack                   BehaviorStackFreeTrader
+    FactionName                     FactionTownsfolk
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBeQuestGoal                  0
+    CanBePurged                     0
+    InitChance                      0
+    SpawnChance                     0
+    StartActive                     0
+    BaseAggressionRange             10
+    XpMult                          0.5
+}
+
+// A stranded pilot waiting for someone to tow them home.
+ArchetypeNpcRescue
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRescueName
+    CanBeRescued                    1
+}
+
+// The same, a man.
+ArchetypeNpcRescueMale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRescueMaleName
+    CanBeRescued                    1
+    Male                            1
+}
+
+// The same, a woman.
+ArchetypeNpcRescueFemale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRescueFemaleName
+    CanBeRescued                    1
+}
+
+// A passenger ship that will not cross the lanes alone.
+ArchetypeNpcEscort
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcEscortName
+    CanBeEscorted                   1
+}
+
+// The same, a man.
+ArchetypeNpcEscortMale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcEscortMaleName
+    CanBeEscorted                   1
+    Male                            1
+}
+
+// The same, a woman.
+ArchetypeNpcEscortFemale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcEscortFemaleName
+    CanBeEscorted                   1
+}
+
+// A quartermaster out in the field who waits for a shipment.
+ArchetypeNpcDelivery
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcDeliveryName
+    CanReceiveDelivery              1
+}
+
+// A townsman who turned on the town and took a gun ship with him.
+ArchetypeNpcRenegade
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRenegadeName
+    BehaviorStack                   BehaviorStackPirateRaider
+    FactionName                     FactionPirates
+    CanGoRenegade                   1
+    BaseAggressionRange             40
+}
+
+// The same, a man.
+ArchetypeNpcRenegadeMale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRenegadeMaleName
+    BehaviorStack                   BehaviorStackPirateRaider
+    FactionName                     FactionPirates
+    CanGoRenegade                   1
+    BaseAggressionRange             40
+    Male                            1
+}
+
+// The same, a woman.
+ArchetypeNpcRenegadeFemale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRenegadeFemaleName
+    BehaviorStack                   BehaviorStackPirateRaider
+    FactionName                     FactionPirates
+    CanGoRenegade                   1
+    BaseAggressionRange             40
+}
+
+// The wreck of a dead captain's ship, still drifting where it fell.
+ArchetypeNpcGhost
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcGhostName
+    CanBeAttacked                   0
+    CanPlayerAttack                 0
+    CanBeHurt                       0
+}
+
+// The same, a man.
+ArchetypeNpcGhostMale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcGhostMaleName
+    CanBeAttacked                   0
+    CanPlayerAttack                 0
+    CanBeHurt                       0
+    Male                            1
+}
+
+// The same, a woman.
+ArchetypeNpcGhostFemale
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcGhostFemaleName
+    CanBeAttacked                   0
+    CanPlayerAttack                 0
+    CanBeHurt                       0
+}
+
+// A kinsman of the fallen, armed and looking for the killer.
+ArchetypeNpcRevenge
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcRevengeName
+    BehaviorStack                   BehaviorStackPirateRaider
+    FactionName                     FactionPirates
+    BaseAggressionRange             40
+}
+
+// A light, quick ship that lifts cargo from the town's traders.
+ArchetypeNpcThief
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcThiefName
+    BehaviorStack                   BehaviorStackPirateRaider
+    FactionName                     FactionPirates
+    BaseSpeed                       14
+}
+
+// A broker who takes in what others owe and pays it out.
+ArchetypeNpc3rdParty
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpc3rdPartyName
+}
+
+// A captain looking for a berth, waiting at the recruiter's.
+ArchetypeNpcPotentialRecruitClassPlayerName
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcPotentialRecruitClassPlayerNameName
+}
+
+// A fighter pilot looking for a berth, waiting at the recruiter's.
+ArchetypeNpcPotentialRecruitClassFighterPilotName
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcPotentialRecruitClassFighterPilotNameName
+}
+
+// A engineer looking for a berth, waiting at the recruiter's.
+ArchetypeNpcPotentialRecruitClassEngineerName
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcPotentialRecruitClassEngineerNameName
+}
+
+// A envoy looking for a berth, waiting at the recruiter's.
+ArchetypeNpcPotentialRecruitClassEnvoyName
+{
+    Base                            ArchetypeNpcQuestBase
+    ArchetypeName                   ArchetypeNpcPotentialRecruitClassEnvoyNameName
+}
+
+// The rift a town attack pours out of: it stands where it opened and takes
+// a beating before it closes.
+ArchetypeTownAttackGate
+{
+    Base                            ArchetypeBase
+    ArchetypeName                   ArchetypeTownAttackGateName
+    BehaviorStack                   BehaviorStackDefenseTurret
+    FactionName                     FactionVoidCreatures
+    ModelName                       Station/station.mdl
+    CanMove                         0
+    CanTurn                         0
+    CanFly                          0
+    BaseSpeed                       0
+    MinSprintSpeed                  0
+    MaxSprintSpeed                  0
+    IdleDistance                    0
+    CanBeSpawned                    0
+    CanBeGuard                      0
+    CanBeQuestGoal                  0
+    CanBePurged                     0
+    CanBeStunned                    0
+    CanLifeBeStolen                 0
+    InitChance                      0
+    SpawnChance                     0
+    Inanimate                       1
+    NoLoot                          1
+    HealthMult                      4
+    BaseAggressionRange             0
+    MoraleChangeWhenHurt            0
+}

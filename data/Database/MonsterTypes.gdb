@@ -581,3 +581,186 @@ MonsterVendorTrainer
     PotentialItem            Chip5
     CanRestock               0
 }
+
+// ---- Quest NPCs ----
+// One type for each quest NPC archetype, good for every level.
+MonsterNpcQuestBase
+{
+    Base                     MonsterTypeBase
+    BaseOnly                 1
+    MinLevel                 1
+    MaxLevel                 100
+    Rarity                   Normal
+    CountAsKill              0
+}
+
+MonsterNpcRescue
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRescue
+    Name                     "$$MonsterNpcRescueName$$"
+    PluralName               "$$MonsterNpcRescuePlural$$"
+}
+
+MonsterNpcRescueMale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRescueMale
+    Name                     "$$MonsterNpcRescueMaleName$$"
+    PluralName               "$$MonsterNpcRescueMalePlural$$"
+}
+
+MonsterNpcRescueFemale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRescueFemale
+    Name                     "$$MonsterNpcRescueFemaleName$$"
+    PluralName               "$$MonsterNpcRescueFemalePlural$$"
+}
+
+MonsterNpcEscort
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcEscort
+    Name                     "$$MonsterNpcEscortName$$"
+    PluralName               "$$MonsterNpcEscortPlural$$"
+}
+
+MonsterNpcEscortMale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcEscortMale
+    Name                     "$$MonsterNpcEscortMaleName$$"
+    PluralName               "$$MonsterNpcEscortMalePlural$$"
+}
+
+MonsterNpcEscortFemale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcEscortFemale
+    Name                     "$$MonsterNpcEscortFemaleName$$"
+    PluralName               "$$MonsterNpcEscortFemalePlural$$"
+}
+
+MonsterNpcDelivery
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcDelivery
+    Name                     "$$MonsterNpcDeliveryName$$"
+    PluralName               "$$MonsterNpcDeliveryPlural$$"
+}
+
+MonsterNpcRenegade
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRenegade
+    Name                     "$$MonsterNpcRenegadeName$$"
+    PluralName               "$$MonsterNpcRenegadePlural$$"
+}
+
+MonsterNpcRenegadeMale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRenegadeMale
+    Name                     "$$MonsterNpcRenegadeMaleName$$"
+    PluralName               "$$MonsterNpcRenegadeMalePlural$$"
+}
+
+MonsterNpcRenegadeFemale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRenegadeFemale
+    Name                     "$$MonsterNpcRenegadeFemaleName$$"
+    PluralName               "$$MonsterNpcRenegadeFemalePlural$$"
+}
+
+MonsterNpcGhost
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcGhost
+    Name                     "$$MonsterNpcGhostName$$"
+    PluralName               "$$MonsterNpcGhostPlural$$"
+}
+
+MonsterNpcGhostMale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcGhostMale
+    Name                     "$$MonsterNpcGhostMaleName$$"
+    PluralName               "$$MonsterNpcGhostMalePlural$$"
+}
+
+MonsterNpcGhostFemale
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcGhostFemale
+    Name                     "$$MonsterNpcGhostFemaleName$$"
+    PluralName               "$$MonsterNpcGhostFemalePlural$$"
+}
+
+MonsterNpcRevenge
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcRevenge
+    Name                     "$$MonsterNpcRevengeName$$"
+    PluralName               "$$MonsterNpcRevengePlural$$"
+}
+
+MonsterNpcThief
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcThief
+    Name                     "$$MonsterNpcThiefName$$"
+    PluralName               "$$MonsterNpcThiefPlural$$"
+}
+
+MonsterNpc3rdParty
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpc3rdParty
+    Name                     "$$MonsterNpc3rdPartyName$$"
+    PluralName               "$$MonsterNpc3rdPartyPlural$$"
+}
+
+MonsterNpcPotentialRecruitClassPlayerName
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcPotentialRecruitClassPlayerName
+    Name                     "$$MonsterNpcPotentialRecruitClassPlayerNameName$$"
+    PluralName               "$$MonsterNpcPotentialRecruitClassPlayerNamePlural$$"
+}
+
+MonsterNpcPotentialRecruitClassFighterPilotName
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcPotentialRecruitClassFighterPilotName
+    Name                     "$$MonsterNpcPotentialRecruitClassFighterPilotNameName$$"
+    PluralName               "$$MonsterNpcPotentialRecruitClassFighterPilotNamePlural$$"
+}
+
+MonsterNpcPotentialRecruitClassEngineerName
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcPotentialRecruitClassEngineerName
+    Name                     "$$MonsterNpcPotentialRecruitClassEngineerNameName$$"
+    PluralName               "$$MonsterNpcPotentialRecruitClassEngineerNamePlural$$"
+}
+
+MonsterNpcPotentialRecruitClassEnvoyName
+{
+    Base                     MonsterNpcQuestBase
+    Archetype                ArchetypeNpcPotentialRecruitClassEnvoyName
+    Name                     "$$MonsterNpcPotentialRecruitClassEnvoyNameName$$"
+    PluralName               "$$MonsterNpcPotentialRecruitClassEnvoyNamePlural$$"
+}
+
+MonsterTownAttackGate
+{
+    Base                     MonsterTypeBase
+    Archetype                ArchetypeTownAttackGate
+    Name                     "$$MonsterTownAttackGateName$$"
+    PluralName               "$$MonsterTownAttackGatePlural$$"
+    MinLevel                 1
+    MaxLevel                 100
+    Rarity                   Normal
+}

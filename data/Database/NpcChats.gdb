@@ -358,3 +358,213 @@ ChatCovenantDefendedRaid
     Dynamic             1
     ChatText            ChatCovenantDefendedRaid1
 }
+
+// Quest targets and protected NPCs: what the town says when they die.
+
+ChatBossKilled
+{
+    Type                NpcChat
+    DialogType          BossKilled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.8
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatBossKilled1
+    ChatText            ChatBossKilled2
+}
+
+ChatUniqueMonster
+{
+    Type                NpcChat
+    DialogType          UniqueMonster
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatUniqueMonster1
+}
+
+ChatAssassinKilled
+{
+    Type                NpcChat
+    DialogType          AssassinKilled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatAssassinKilled1
+}
+
+ChatRenegadeKilled
+{
+    Type                NpcChat
+    DialogType          RenegadeKilled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatRenegadeKilled1
+}
+
+ChatTownAttackRepelled
+{
+    Type                NpcChat
+    DialogType          TownAttackRepelled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.8
+    DynamicTimeLimit    1800
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatTownAttackRepelled1
+    ChatText            ChatTownAttackRepelled2
+}
+
+ChatThiefKilled
+{
+    Type                NpcChat
+    DialogType          ThiefKilled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.5
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatThiefKilled1
+}
+
+ChatScoutKilled
+{
+    Type                NpcChat
+    DialogType          ScoutKilled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.4
+    DynamicTimeLimit    900
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatScoutKilled1
+}
+
+ChatHunterKilled
+{
+    Type                NpcChat
+    DialogType          HunterKilled
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatHunterKilled1
+}
+
+ChatRescueNpcDied
+{
+    Type                NpcChat
+    DialogType          RescueNpcDied
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatRescueNpcDied1
+}
+
+ChatEscortNpcDied
+{
+    Type                NpcChat
+    DialogType          EscortNpcDied
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.6
+    DynamicTimeLimit    1200
+    ChanceEachChat      1
+    Dynamic             1
+    ChatText            ChatEscortNpcDied1
+}
+
+ChatRescuedMe
+{
+    Type                NpcChat
+    DialogType          RescuedMe
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatRescuedMe1
+    ChatText            ChatRescuedMe2
+}
+
+ChatRescuedNpc
+{
+    Type                NpcChat
+    DialogType          RescuedNpc
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    ChanceEachChat      1
+    ChatText            ChatRescuedNpc1
+    ChatText            ChatRescuedNpc2
+}
+
+ChatCuredMePoison
+{
+    Type                NpcChat
+    DialogType          CuredMePoison
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.3
+    DynamicTimeLimit    600
+    ChanceEachChat      1
+    ChatText            ChatCuredMePoison1
+    ChatText            ChatCuredMePoison2
+}
+
+ChatCuredMePetrify
+{
+    Type                NpcChat
+    DialogType          CuredMePetrify
+    MinLevel            1
+    MaxLevel            50
+    MinReputationLevel  0
+    MaxReputationLevel  10
+    DynamicChance       0.3
+    DynamicTimeLimit    600
+    ChanceEachChat      1
+    ChatText            ChatCuredMePetrify1
+    ChatText            ChatCuredMePetrify2
+}

@@ -68,6 +68,19 @@ ProjShell
     Earthquake                  5
 }
 
+// A siege shell: besiegers lob it into the town from afar; it bursts over a
+// wide area where it lands.
+ProjSiege
+{
+    Type                        Projectile
+    ProjectileType              Lob
+    ModelName                   Projectiles/shell.mdl
+    Speed                       30
+    LobSpeed                    10
+    Explosion                   Blast/blast.mdl
+    Earthquake                  8
+}
+
 // A straight bolt: fast, and it stops at the first thing it touches.
 ProjBolt
 {

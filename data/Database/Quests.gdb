@@ -32,6 +32,9 @@ BaseQuest
     Announce                        1
     CanRemoveFromAge                1
     UseWorldSizeTimeMult            1
+    // A quest tied to a planet or NPC elsewhere re-rolls its seed until its
+    // level is that one's; without tries it could never leave its own.
+    MaxSyncTries                    100
 }
 
 // ---- Hunting ----

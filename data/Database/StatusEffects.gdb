@@ -1009,3 +1009,33 @@ StatusEffectOverloadPenalty
     Name            StatusEffectOverloadPenaltyName
     Forever         1
 }
+
+// ---- Quests ----
+
+// A quest thief lies low among the traders until it strikes.
+StatusEffectThiefStealth
+{
+    Base            StatusEffectDefaults
+    Name            StatusEffectThiefStealthName
+    Forever         1
+    EntityState     Stealthed
+    StatChangeEvade 10
+}
+
+// A hunter a covenant sets on its quarry: twice as quick off the mark.
+EnhancementFleetOfFoot2
+{
+    Base            StatusEffectDefaults
+    Name            EnhancementFleetOfFoot2Name
+    Forever         1
+    StatMultMovement 0.3
+}
+
+// A quest giver who let a broker take over its business keeps out of
+// everyone's quarrels while it lasts.
+EnhancementNeutral
+{
+    Base            StatusEffectDefaults
+    Name            EnhancementNeutralName
+    Forever         1
+}

@@ -442,7 +442,7 @@ TEST_F(ActorCovenantTest, TheQuestGiverIsThatOfTheLinkedOpenQuest)
     EXPECT_EQ(covenant->getQuestGiver(), nullptr) << "no valid quest";
     covenant->setQuest(*linked);
     EXPECT_EQ(covenant->getQuestGiver(), giver);
-    linked->complete = true;
+    linked->completed = true;
     EXPECT_EQ(covenant->getQuestGiver(), nullptr);
     covenant->clearQuest();
     EXPECT_FALSE(covenant->hasValidQuest());

@@ -143,12 +143,16 @@ TEST_F(CovenantRaidTest, AnAskedCovenantThatWantsTheRaidKeepsItsRelation)
 
 TEST_F(CovenantRaidTest, QuestsComeFromItsListsAndWarQuestsOnlyAtWar)
 {
-    auto* planet = new Actor;
-    planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
-    planet->setCovenantIndex(actor->covenantIndex);
-    planet->setPosition(Position(1, Vector2(300.0f, 300.0f)));
-    ASSERT_NE(game().addEntity(planet), -1);
-    actor->planets.push_back(planet);
+    // Two planets: a delivery or sabotage from one needs the other as its
+    // target.
+    for (float x : {300.0f, 600.0f}) {
+        auto* planet = new Actor;
+        planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
+        planet->setCovenantIndex(actor->covenantIndex);
+        planet->setPosition(Position(1, Vector2(x, 300.0f)));
+        ASSERT_NE(game().addEntity(planet), -1);
+        actor->planets.push_back(planet);
+    }
     def.randomQuestName = {"QuestDelivery"};
     def.randomQuestChance = {1.0f};
     def.warQuestName = {"QuestSabotage"};

@@ -67,6 +67,25 @@ class NoticeCovenant : public Covenant {
     float valueFactor = 1.0f;
 };
 
+// A quest that notes each diplomacy notice it hears ("treaty 1 2 3").
+class NoticeQuest : public Quest {
+  public:
+    static int indexOf(const Covenant* covenant) { return covenant ? covenant->covenantIndex : -1; }
+    void onTreatyChanged(Covenant* a, Covenant* b, int treaty) override
+    {
+        diplomacyNotes.push_back(formatString("treaty %d %d %d", indexOf(a), indexOf(b), treaty));
+    }
+    void onTechnologyLearned(Covenant* covenant, DatabaseEntry*) override
+    {
+        diplomacyNotes.push_back(formatString("technologyLearned %d", indexOf(covenant)));
+    }
+    void onTechnologyDiscovered(Entity*, DatabaseEntry*) override { diplomacyNotes.push_back("technologyDiscovered"); }
+    void onCovenantChanged(Covenant* covenant) override
+    {
+        diplomacyNotes.push_back(formatString("covenantChanged %d", indexOf(covenant)));
+    }
+};
+
 class DiplomacyTest : public testing::Test {
   protected:
     void SetUp() override
@@ -76,7 +95,7 @@ class DiplomacyTest : public testing::Test {
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
         player->setCovenantIndex(players->covenantIndex);
-        quest = new Quest;
+        quest = new NoticeQuest;
         quest->index = 0;
         game().quests.push_back(quest);
     }

@@ -751,7 +751,7 @@ TEST_F(GameTest, CovenantQuestOnLevelNeedsAPlanetGiverOfThatCovenant)
     } cases[] = {
         {"open valid quest of a covenant planet", [](Quest&, Entity*, Entity*) {}, level, true},
         {"other level", [](Quest&, Entity*, Entity*) {}, level + 1, false},
-        {"closed", [](Quest& q, Entity*, Entity*) { q.complete = true; }, level, false},
+        {"closed", [](Quest& q, Entity*, Entity*) { q.completed = true; }, level, false},
         {"invalid", [](Quest& q, Entity*, Entity*) { q.valid = false; }, level, false},
         {"shell", [](Quest& q, Entity*, Entity*) { q.type = QuestTypeShell; }, level, false},
         {"stays hidden", [](Quest& q, Entity*, Entity*) { q.stayHidden = true; }, level, false},

@@ -27,7 +27,7 @@ namespace {
 // A quest whose enemy search answers as told.
 class EnemyQuest : public Quest {
   public:
-    bool runEnemySearch(Player*) override
+    bool sendEnemySearch(Player*) override
     {
         ++searches;
         return answers;
@@ -205,7 +205,7 @@ TEST_F(ItemSearchTest, NothingIsChargedWithoutASearchForAQuestThePlayerHolds)
     Quest* noItem = addQuest();
     noItem->targetObject = nullptr;
     Quest* finished = addQuest();
-    finished->complete = true;
+    finished->completed = true;
     auto* silent = addQuest<EnemyQuest>();
     silent->answers = false;
 

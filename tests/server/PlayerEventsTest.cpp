@@ -29,7 +29,7 @@
 namespace {
 
 // A chain of two beginning quests: solving KillMonsters (bit 20) leads on
-// to Boss (bit 21).
+// to ClearLevel (bit 21). Neither needs anything spawned to start.
 const char* const chainEntries = R"(
 QuestKillMonsters
 {
@@ -37,12 +37,12 @@ QuestKillMonsters
     QuestType                KillMonsters
     DuplicatesAllowed        1
     QuestSolvedBit           20
-    NextQuest                Boss
+    NextQuest                ClearLevel
 }
-QuestBoss
+QuestClearLevel
 {
     Type                     Quest
-    QuestType                Boss
+    QuestType                ClearLevel
     QuestSolvedBit           21
 }
 )";
@@ -211,7 +211,7 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
     } cases[] = {
         {"no beginning quest", true, false, false, QuestTypeNone},
         {"nothing solved yet", false, false, false, QuestTypeKillMonsters},
-        {"the first solved", false, true, false, QuestTypeBoss},
+        {"the first solved", false, true, false, QuestTypeClearLevel},
         {"the whole chain solved", false, true, true, QuestTypeNone},
     };
     for (const Case& c : cases) {
@@ -320,10 +320,10 @@ ItemKillOrders
     QuestName                QuestKillMonsters
     StartQuestOnDrop         1
 }
-ItemBossNotes
+ItemSurveyNotes
 {
     Type                     Item
-    QuestName                QuestBoss
+    QuestName                QuestClearLevel
 }
 ItemBlankNotes
 {
@@ -356,7 +356,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
     EXPECT_EQ(game().quests.size(), 1u) << "no second quest";
 
     // Without a waiting quest, and for an item whose quest never drops, a new one.
-    for (const char* name : {"ItemKillOrders", "ItemBossNotes"}) {
+    for (const char* name : {"ItemKillOrders", "ItemSurveyNotes"}) {
         SCOPED_TRACE(name);
         ItemBase notes = item(name);
         const size_t before = game().quests.size();

@@ -543,7 +543,7 @@ TEST_F(PickupTest, OnlyOpenSlotQuestsRunTheirFrame)
         player->quests[i] = copy;
         ASSERT_NE(player->acceptQuest(addQuest(new Quest)), nullptr);
         copy->failed = c.failed;
-        copy->complete = c.complete;
+        copy->completed = c.complete;
         player->think(0.05f);
         EXPECT_EQ(copy->updates.size(), c.runs ? 1u : 0u);
     }
@@ -688,12 +688,12 @@ TEST_F(OrderTest, AnOrderIsPaidOnlyWhenItsQuestLandsInASlot)
         String line;
         int price;
         const char* poorRefusal;
-        Entity* giver;
+        Entity* giver; // null: the crew member the quest made gives it
     };
     const Case cases[] = {
         {"bomb", formatString("OrderBomb 0 %d", target->covenantIndex), bombPrice(),
          "$$CantAffordOrderBomb$$", vendor},
-        {"crew", "OrderNewCrew", crewPrice(), "$$CantAffordOrderNewCrew$$", ownPlanet},
+        {"crew", "OrderNewCrew", crewPrice(), "$$CantAffordOrderNewCrew$$", nullptr},
     };
     auto emptySlots = [&] {
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)
@@ -710,7 +710,13 @@ TEST_F(OrderTest, AnOrderIsPaidOnlyWhenItsQuestLandsInASlot)
         const Quest* ordered = game().getQuest(player->questSlots[0]);
         ASSERT_NE(ordered, nullptr);
         EXPECT_EQ(player->getQuestCopy(0)->index, ordered->index);
-        EXPECT_EQ(ordered->giver.get(), c.giver);
+        if (c.giver) {
+            EXPECT_EQ(ordered->giver.get(), c.giver);
+        } else {
+            const auto* recruit = dynamic_cast<const Actor*>(ordered->giver.get());
+            ASSERT_NE(recruit, nullptr);
+            EXPECT_TRUE(recruit->isNpc()) << "a new recruit waits in town";
+        }
 
         fillQuestSlots();
         world.connection.clear();

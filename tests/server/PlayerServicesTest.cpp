@@ -28,7 +28,11 @@ TestQuestTutorial
 class CountingQuest : public Quest {
   public:
     void onSkipped(Player*) override { ++skips; }
-    void rescue(Entity*, Player*) override { ++rescues; }
+    bool rescue(Entity*, Player*, bool) override
+    {
+        ++rescues;
+        return false;
+    }
     int skips = 0;
     int rescues = 0;
 };
@@ -68,7 +72,7 @@ class PlayerServicesTest : public testing::Test {
         auto* quest = new CountingQuest;
         quest->giver = giver;
         quest->type = type;
-        quest->complete = complete;
+        quest->completed = complete;
         quest->index = static_cast<int>(game().quests.size());
         game().quests.push_back(quest);
         return quest;

@@ -11,17 +11,21 @@
 namespace {
 
 const char* const questEntries = R"(
+// Both name their target: at a harder difficulty no ordinary type is left
+// for their level to pick from.
 QuestAccPlain
 {
     Type                     Quest
     QuestType                KillMonsters
     DuplicatesAllowed        1
+    DefaultMonster           MonsterMothDrifter
 }
 QuestAccElite
 {
     Type                     Quest
     QuestType                KillMonsters
     DuplicatesAllowed        1
+    DefaultMonster           MonsterMothDrifter
     RequiredDifficulty       Elite
 }
 QuestAccUnknownDifficulty

@@ -48,6 +48,9 @@ QuestTestUniqueSpotted
     Type                     Quest
     DuplicatesAllowed        1
     QuestType                UniqueMonsterSpotted
+    // Set on the sighted monster's level.
+    HasWorldLevel            1
+    MaxSyncTries             100
 }
 QuestTestHighVariantBase
 {
@@ -116,7 +119,9 @@ class QuestCreationTest : public testing::Test {
         actor->monsterType = type;
         actor->setMaxHealth(10);
         actor->setHealth(10);
-        actor->setPosition(Position(0, Vector2(5, 5)));
+        // Out in space: a quest about a monster is set on its level, never
+        // the town's.
+        actor->setPosition(Position(1, Vector2(5, 5)));
         EXPECT_NE(game().addEntity(actor), -1);
         return actor;
     }

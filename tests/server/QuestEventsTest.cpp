@@ -117,9 +117,10 @@ class QuestEventsTest : public testing::Test {
         covenant->name = formatString("Covenant%d", covenant->covenantIndex);
         return covenant;
     }
+    // A creature stands for the planet: a quest's giver is one.
     Entity* addPlanet(Covenant* owner)
     {
-        auto* planet = new Entity;
+        auto* planet = new Actor;
         planet->setPosition(Position(1, Vector2(300, 300)));
         EXPECT_NE(game().addEntity(planet), -1);
         owner->planets.push_back(planet);

@@ -143,13 +143,13 @@ class RecordingQuest : public Quest {
     void onGroundTrapTriggered(Entity*) override { note("trap"); }
     void onActorAttacked(Entity*, Entity*) override { note("attacked"); }
     void onQuestEntityEvent(Entity*, int) override { note("entity"); }
-    void onAnswer(Player*, Entity*, int) override { note("answer"); }
+    void answerQuestion(Player*, Entity*, int) override { note("answer"); }
     bool mayBeRemoved() const override { return removable; }
     void advanceProgress(int steps) override
     {
         Quest::advanceProgress(steps);
         if (completeAtProgress > 0 && progress >= completeAtProgress)
-            complete = true;
+            completed = true;
     }
     void applyNpcEffect(Player* player, Entity* npc) override
     {
@@ -162,9 +162,9 @@ class RecordingQuest : public Quest {
         Quest::start(parent);
         note("start");
     }
-    void solveFor(Entity* solver) override
+    void solve(Player* solver) override
     {
-        Quest::solveFor(solver);
+        Quest::solve(solver);
         note("solve");
         if (solveFacts) {
             solveFacts->solver = solver;
@@ -177,9 +177,9 @@ class RecordingQuest : public Quest {
         note("solvedByCovenant");
         solvingCovenant = covenant;
     }
-    void onCompleted() override
+    void complete() override
     {
-        Quest::onCompleted();
+        Quest::complete();
         note("completed");
     }
 
@@ -337,7 +337,7 @@ TEST_F(QuestListTest, EventsWithoutTheirSubjectsReachNoQuest)
     game().onQuestEntityEvent(actor, 1, first);
     EXPECT_EQ(takeLog(), Notes{"1 entity"}) << "the quest to skip hears nothing";
     player->currentTarget = actor;
-    first->complete = true;
+    first->completed = true;
     game().answerQuestQuestion(player, 0);
     EXPECT_EQ(takeLog(), Notes{"1 answer"}) << "only open quests hear an answer";
 }
@@ -486,9 +486,9 @@ TEST_F(QuestListTest, WinIsPreventedOnlyForTheKindTheOpenQuestNames)
         RecordingQuest* quest = placeQuest(0, c.definition);
         for (int kind = GameEndDiplomatic - 1; kind <= GameEndLegend + 1; ++kind)
             EXPECT_EQ(game().isWinPreventedByQuest(kind), kind == c.kind) << c.definition << ", kind " << kind;
-        quest->complete = true;
+        quest->completed = true;
         EXPECT_FALSE(game().isWinPreventedByQuest(c.kind)) << c.definition << " complete";
-        quest->complete = false;
+        quest->completed = false;
         quest->failed = true;
         EXPECT_FALSE(game().isWinPreventedByQuest(c.kind)) << c.definition << " failed";
     }
@@ -512,7 +512,7 @@ TEST_F(QuestListTest, CompletingReachesThePlayersOnlyWhenTheIndexHasAQuest)
 
     ASSERT_TRUE(holder->addQuest(0));
     game().completeQuestForPlayers(0);
-    EXPECT_TRUE(plain->complete);
+    EXPECT_TRUE(plain->completed);
     EXPECT_EQ(takeLog(), Notes{"0 completed"});
     EXPECT_EQ(holder->completedQuests, Array<int>{0});
     EXPECT_FALSE(other->holdsQuest(0)) << "only a definition that says so hands it out";

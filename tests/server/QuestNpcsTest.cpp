@@ -84,6 +84,19 @@ class QuestNpcsTest : public QuestTestWorld {
         return actor;
     }
 
+    // A quest of the definition in the world's list whatever its own start
+    // found in this bare test world (the tests give it its target and NPCs
+    // themselves; without them the start refuses).
+    Quest* addListedQuest(const char* name, int level = 5, unsigned seed = 7)
+    {
+        Quest* quest = setUp(name, level, seed);
+        quest->refused = false;
+        quest->failed = false;
+        game().addQuest(quest, nullptr);
+        return quest;
+    }
+    Quest* addBossQuest(int level = 5, unsigned seed = 7) { return addListedQuest("QuestNpcsBoss", level, seed); }
+
     SpawnSystem spawns;
 };
 
@@ -91,7 +104,7 @@ TEST_F(QuestNpcsTest, TheGoalMonsterBecomesABossOnTheQuestLevelOrTheQuestIsRefus
 {
     MonsterType* type = gGameRules->findMonsterType("MonsterDroneCutter");
     ASSERT_NE(type, nullptr);
-    Quest* quest = addQuest("QuestNpcsBoss");
+    Quest* quest = addBossQuest();
     ASSERT_NE(quest, nullptr);
     quest->spawnTargetMonster();
     EXPECT_EQ(quest->npc2.get(), nullptr) << "no goal monster, nothing spawned";
@@ -141,13 +154,13 @@ TEST_F(QuestNpcsTest, ARandomBossTypeIsGivenOnlyToAQuestWithoutTarget)
     game().collectQuestMonsterTypes(QuestTypeLevelQuestItem, 1, 60, candidates);
     ASSERT_FALSE(candidates.empty()) << "the shipped pack has a unique or legend boss";
 
-    Quest* open = addQuest("QuestNpcsBoss", 5, 1);
+    Quest* open = addBossQuest(5, 1);
     ASSERT_NE(open, nullptr);
     open->pickRandomMonsterType();
     EXPECT_NE(candidates.find(open->getTargetMonsterType(0)), -1);
 
     MonsterType* chosen = gGameRules->findMonsterType("MonsterDroneCutter");
-    Quest* aimed = addQuest("QuestNpcsBoss", 5, 2);
+    Quest* aimed = addBossQuest(5, 2);
     ASSERT_NE(aimed, nullptr);
     aimed->setTargetMonsterType(chosen);
     aimed->pickRandomMonsterType();
@@ -156,7 +169,7 @@ TEST_F(QuestNpcsTest, ARandomBossTypeIsGivenOnlyToAQuestWithoutTarget)
     // Above every boss's levels nothing is given.
     ScopedValue<int> above(gWorld->minMonsterLevel, 90);
     ScopedValue<int> aboveHigh(gWorld->maxMonsterLevel, 99);
-    Quest* late = addQuest("QuestNpcsBoss", 5, 3);
+    Quest* late = addBossQuest(5, 3);
     ASSERT_NE(late, nullptr);
     late->pickRandomMonsterType();
     EXPECT_EQ(late->getTargetMonsterType(0), nullptr);
@@ -176,7 +189,7 @@ TEST_F(QuestNpcsTest, AVendorIsUsableOnlyWhileFreeAliveAndStocked)
     for (int slot = 0; slot < vendor->getNumStockSlots(); ++slot)
         vendor->removeStockItem(slot);
 
-    Quest* quest = addQuest("QuestNpcsBoss");
+    Quest* quest = addBossQuest();
     ASSERT_NE(quest, nullptr);
     EXPECT_FALSE(quest->isUsableVendor(0)) << "not a vendor";
     EXPECT_FALSE(quest->isUsableVendor(1)) << "nothing in stock";
@@ -185,7 +198,7 @@ TEST_F(QuestNpcsTest, AVendorIsUsableOnlyWhileFreeAliveAndStocked)
     ASSERT_NE(vendor->getStockItem(randomSlot), nullptr);
     EXPECT_TRUE(quest->isUsableVendor(1));
 
-    Quest* kidnapping = addQuest("QuestNpcsKidnapping");
+    Quest* kidnapping = addListedQuest("QuestNpcsKidnapping");
     ASSERT_NE(kidnapping, nullptr);
     kidnapping->npc2 = vendor;
     EXPECT_FALSE(quest->isUsableVendor(1)) << "kidnapped";
@@ -226,12 +239,12 @@ TEST_F(QuestNpcsTest, AnEscortBelongsToTheOpenQuestOfItsGiver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Quest* quest = addQuest(c.definition);
+        Quest* quest = addListedQuest(c.definition);
         ASSERT_NE(quest, nullptr);
         quest->npc1 = escorted;
         quest->npc2 = other;
         quest->failed = c.failed;
-        quest->complete = c.complete;
+        quest->completed = c.complete;
         EXPECT_EQ(quest->isEscortedBy(escorted), c.escorts);
         EXPECT_FALSE(quest->isEscortedBy(other)) << "npc2 is not escorted";
         EXPECT_FALSE(quest->isEscortedBy(nullptr));

@@ -121,6 +121,7 @@ QuestObjKillMember
     Type                     Quest
     QuestType                KillCovenantMember
     DuplicatesAllowed        1
+    PickRandomCovenantPlanet 1
     Count                    2
 }
 QuestObjCrossRace
@@ -171,6 +172,15 @@ class QuestObjectTest : public QuestTestWorld {
         quest.writeWorldSave(data);
         data.resetPosition();
         return data;
+    }
+    // A quest of the entry in the world's list, kept even when it finds no
+    // subject in the shipped pack: for the tests of what a quest records.
+    Quest* addRecordQuest(const char* name, int level = 5, unsigned seed = 7)
+    {
+        Quest* quest = setUp(name, level, seed);
+        quest->refused = false;
+        game().addQuest(quest, nullptr);
+        return quest;
     }
     // A quest read from a world-save record, at the list entry index.
     Quest* load(PackedData& data, int index, int version = GameRules::saveVersion)
@@ -283,8 +293,9 @@ TEST_F(QuestObjectTest, AddingAnEntityReusesAFreedEntry)
 
 TEST_F(QuestObjectTest, APlagueQuestSavesOnlyItsVictimsStillThere)
 {
-    Quest* quest = addQuest("QuestObjPlague");
-    ASSERT_NE(quest, nullptr);
+    // The shipped types carry no quest item, so the quest finds no subject
+    // of its own; its victims are placed by hand.
+    Quest* quest = addRecordQuest("QuestObjPlague");
     Actor* kept[2] = {addActor(), addActor()};
     Actor* lost = addActor();
     for (Actor* victim : {kept[0], lost, kept[1]}) {
@@ -402,8 +413,7 @@ TEST_F(QuestObjectTest, ASaveAndLoadOfEachKindGivesTheSameRecord)
 {
     for (const char* name : {"QuestObjPlain", "QuestObjPlague", "QuestObjTownAttack", "QuestObjUnique"}) {
         world.reset();
-        Quest* quest = addQuest(name);
-        ASSERT_NE(quest, nullptr) << name;
+        Quest* quest = addRecordQuest(name);
         quest->npc1 = addActor();
         quest->npc3 = addActor();
         quest->addEntity(addActor());
@@ -435,8 +445,11 @@ TEST_F(QuestObjectTest, ASaveAndLoadOfEachKindGivesTheSameRecord)
 // is made anew when the record is read.
 TEST_F(QuestObjectTest, ARecruitIsSavedWithItsQuestAndPlacedAgain)
 {
-    Quest* quest = addQuest("QuestObjRecruit");
-    ASSERT_NE(quest, nullptr);
+    // The start makes no recruit here (no player, no spawn system) and so
+    // refuses; this test hands the quest its recruit itself.
+    Quest* quest = setUp("QuestObjRecruit");
+    quest->refused = false;
+    game().addQuest(quest, nullptr);
     auto* recruit = dynamic_cast<Actor*>(
         game().spawnObjectByName("MonsterMothDrifter", Position(1, Vector2(70.0f, 70.0f)), false));
     ASSERT_NE(recruit, nullptr);
@@ -495,16 +508,19 @@ TEST_F(QuestObjectTest, AKillCovenantMemberQuestNeedsEnoughMembers)
     for (const Case& c : cases) {
         world.reset();
         Covenant* covenant = c.covenant ? addCovenant() : nullptr;
-        Actor* target = addActor();
+        // The quest is given by a planet of one covenant against a planet of
+        // another.
+        Actor* giverPlanet = addPlanet(addCovenant());
+        Actor* target = addPlanet(covenant); // planets do not count
         if (covenant) {
-            target->setCovenantIndex(covenant->covenantIndex);
-            covenant->addMember(target);
-            for (int i = 1; i < c.members; ++i)
-                covenant->addMember(addActor());
-            covenant->addMember(addPlanet(covenant)); // planets do not count
+            for (int i = 0; i < c.members; ++i) {
+                Actor* member = addActor();
+                member->setCovenantIndex(covenant->covenantIndex);
+                covenant->addMember(member);
+            }
         }
         Quest quest;
-        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().gameTime, nullptr, target, nullptr);
+        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().gameTime, giverPlanet, target, nullptr);
         ASSERT_EQ(quest.required, 2) << c.name;
         EXPECT_EQ(quest.getNpc2(), target) << c.name;
         EXPECT_EQ(quest.refused, c.refused) << c.name;
@@ -538,12 +554,14 @@ TEST_F(QuestObjectTest, TheSecondDuplicateTestSeesTheGiverAndAlwaysAddSkipsIt)
     for (const Case& c : cases) {
         world.reset();
         Actor* giver = addActor();
-        Quest* existing = addQuest(c.definition);
-        ASSERT_NE(existing, nullptr) << c.definition;
-        existing->npc1 = giver;
+        // A Debt quest is about a giver in debt.
+        giver->setStat(StatMoney, -10);
         Quest parent;
         parent.setUp(entry("QuestObjPlain"), 5, 3, game().gameTime, nullptr);
         parent.npc1 = giver;
+        Quest* existing = addQuest(c.definition, 5, 7, &parent);
+        ASSERT_NE(existing, nullptr) << c.definition;
+        existing->npc1 = giver;
 
         Quest* quest = setUp(c.definition, 5, 11, &parent);
         EXPECT_EQ(quest->refused, c.refused) << c.definition;
@@ -790,10 +808,9 @@ TEST_F(QuestObjectTest, TheMostDangerousUniqueMonsterIsTheFirstOnATie)
             break;
         }
     ASSERT_NE(boss, nullptr) << "the shipped pack has a monster that can be a boss";
-    Quest* first = addQuest("QuestObjUnique", 5, 1);
-    Quest* second = addQuest("QuestObjUnique", 5, 2);
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
+    // Their target is set by hand below.
+    Quest* first = addRecordQuest("QuestObjUnique", 5, 1);
+    Quest* second = addRecordQuest("QuestObjUnique", 5, 2);
     for (Quest* quest : {first, second}) {
         quest->setTargetMonsterType(boss);
         quest->goals.clear();

@@ -55,6 +55,27 @@ class QuestTestWorld : public testing::Test {
         return quest;
     }
 
+    // A world quest of the entry in the list with what its own start made
+    // forgotten (the tests give it the NPCs they need), held by holder so
+    // that it stays listed once it ends.
+    Quest& addHeldQuest(const char* name, Player* holder)
+    {
+        Quest* quest = setUp(name);
+        quest->refused = false;
+        quest->failed = false;
+        quest->completed = false;
+        quest->failReason = QuestFailNone;
+        quest->npc1 = nullptr;
+        quest->npc2 = nullptr;
+        quest->removeEntities();
+        quest->entities.clear();
+        quest->entityCount = 0;
+        game().addQuest(quest, nullptr);
+        holder->addQuest(quest->index);
+        world.connection.clear();
+        return *quest;
+    }
+
     Actor* addActor(const Position& position = Position(1, Vector2(50.0f, 50.0f)))
     {
         auto* actor = new Actor;

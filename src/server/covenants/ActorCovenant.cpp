@@ -196,7 +196,7 @@ Entity* ActorCovenant::getQuestGiver() const
     if (!hasValidQuest() || !gGame)
         return nullptr;
     const Quest* linked = gGame->getQuest(quest->index);
-    if (!linked || linked->complete || linked->failed)
+    if (!linked || linked->completed || linked->failed)
         return nullptr;
     return linked->giver.get();
 }

@@ -35,6 +35,23 @@ Game::Game()
         spawnStartingTownNpcs();
         pairRoommateSpouses();
     };
+    // The quests hear of levels coming alive, fired triggers and opened
+    // chests; a quest may end while hearing, so each is looked up anew.
+    tellQuestsOfLevelActivated = [this](int level) {
+        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+            if (Quest* quest = getQuest(i))
+                quest->onLevelLoaded(level);
+    };
+    tellQuestsOfTrigger = [this](Entity* activator, Entity* source, const String&) {
+        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+            if (Quest* quest = getQuest(i))
+                quest->onTriggerEvent(activator, source);
+    };
+    tellQuestsOfChestOpened = [this](Entity* opener, Entity* chest) {
+        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+            if (Quest* quest = getQuest(i))
+                quest->onObjectUsed(opener, chest);
+    };
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     storedCovenantPending = false;

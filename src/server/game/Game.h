@@ -929,11 +929,13 @@ class Game : public GameBase, public EntityWorld {
     Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
                              bool itemQuest);
     Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
+    // hidden: the quest is made hidden, so its start announcement is left
+    // out unless its definition announces hidden quests.
     Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                       bool itemQuest, bool* refused);
+                       bool itemQuest, bool* refused, bool hidden = false);
     Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
     Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
-                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused);
+                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden = false);
     Quest* createLeadershipQuest();
     void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
     Quest* createTownNpcQuest(NpcType type, const String& definitionName);
@@ -1552,6 +1554,9 @@ class Game : public GameBase, public EntityWorld {
     float economicPoints = 0.0f;
     float fearPoints = 0.0f;
     float legendPoints = 0.0f;
+    // The world's supply multipliers that quests divide and multiply.
+    float foodSupplyMult = 1.0f;
+    float otherSupplyMult = 1.0f;
     DatabaseEntry* winBonusKeepCovenantAlive = nullptr;
     DatabaseEntry* winBonusDestroyCovenant = nullptr;
     DatabaseEntry* winBonusBuildAlliance = nullptr;

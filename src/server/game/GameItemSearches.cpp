@@ -106,7 +106,7 @@ void Game::searchForEnemy(Player* player, int questIndex)
     if (!quest)
         return;
     // Paid for only when the quest had an answer to send.
-    if (quest->runEnemySearch(player))
+    if (quest->sendEnemySearch(player))
         takeMoney(player, price);
 }
 

@@ -116,7 +116,7 @@ Quest* Game::createRandomQuestOfType(QuestType type, Quest* parent, int requeste
 }
 
 Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                         bool itemQuest, bool* refused)
+                         bool itemQuest, bool* refused, bool hidden)
 {
     if (refused)
         *refused = false;
@@ -126,7 +126,7 @@ Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity*
     DatabaseEntry* chosen = applyVariantRule(definition, level);
     if (!chosen)
         return nullptr;
-    auto* quest = new Quest;
+    auto* quest = new Quest(false, hidden);
     quest->itemQuest = itemQuest;
     quest->setUpForEntities(chosen, level, randomNext(playStream), gameTime, giverEntity, targetEntity, extraEntry);
     if (quest->failed || quest->refused) {
@@ -152,13 +152,13 @@ Quest* Game::createQuestOfType(QuestType type, Entity* giverEntity, Entity* targ
 }
 
 Quest* Game::createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
-                                  DatabaseEntry* extraEntry, bool itemQuest, bool* refused)
+                                  DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden)
 {
     if (fakeGame)
         return nullptr;
     for (int attempt = 0; attempt < createQuestTries; ++attempt) {
         bool wasRefused = false;
-        if (Quest* quest = createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, &wasRefused))
+        if (Quest* quest = createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, &wasRefused, hidden))
             return quest;
         if (wasRefused) {
             if (refused)

@@ -32,6 +32,7 @@ void Game::addQuest(Quest* quest, Quest* parent)
     }
     quest->index = index;
     quest->start(parent);
+    quest->announceStart(parent, false);
     if (quest->hasDefinitionFlag("AutoGiveToPlayer"))
         for (Player* player : players)
             if (player)
@@ -144,7 +145,7 @@ bool Game::offerQuestFromNpc(Player* player, Actor* npc)
     const int index = quest->index;
     quest->advanceProgress(1);
     updateQuestForPlayers(index);
-    if (quest->complete)
+    if (quest->completed)
         completeQuestForPlayers(index);
     // Completion may have removed it.
     if (getQuest(index) == quest)
@@ -197,7 +198,7 @@ void Game::solveQuest(Entity* solver, int index)
     if (!quest)
         return;
     recordQuestSolved(quest);
-    quest->solveFor(solver);
+    quest->solve(dynamic_cast<Player*>(solver));
     removeSolvedQuestFromPlayers(index);
     deleteQuestAt(index);
 }

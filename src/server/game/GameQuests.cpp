@@ -220,7 +220,7 @@ void Game::answerQuestQuestion(Player* player, int answer)
     Entity* target = player ? player->getCurrentTarget() : nullptr;
     if (!dynamic_cast<Actor*>(target))
         return;
-    tellQuests(quests, Visit::Open, [&](Quest& q) { q.onAnswer(player, target, answer); });
+    tellQuests(quests, Visit::Open, [&](Quest& q) { q.answerQuestion(player, target, answer); });
 }
 
 void Game::onCovenantsMet(Covenant* a, Covenant* b)
@@ -411,7 +411,7 @@ void Game::completeQuestForPlayers(int index)
     Quest* quest = getQuest(index);
     if (!quest)
         return;
-    quest->onCompleted();
+    quest->complete();
     for (size_t slot = 0; slot < players.size(); ++slot) {
         Player* player = players[slot];
         // The quest may be gone after a player completed it.
@@ -447,7 +447,7 @@ void Game::onKilledForQuests(Player*, Entity* entity)
         if (!quest || !quest->valid || !quest->countsKill(entity))
             continue;
         updateQuestForPlayers(static_cast<int>(i));
-        if (quest->complete)
+        if (quest->completed)
             completeQuestForPlayers(static_cast<int>(i));
     }
 }

@@ -118,6 +118,8 @@ void Game::reset()
     economicPoints = 0.0f;
     fearPoints = 0.0f;
     legendPoints = 0.0f;
+    foodSupplyMult = 1.0f;
+    otherSupplyMult = 1.0f;
     winBonusKeepCovenantAlive = nullptr;
     winBonusDestroyCovenant = nullptr;
     winBonusBuildAlliance = nullptr;

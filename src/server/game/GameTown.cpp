@@ -204,7 +204,7 @@ void Game::onNpcRemoved(Entity* sentient, int reason)
     // Re-read the size each step: a quest may add or remove others.
     for (size_t i = 0; i < quests.size(); ++i)
         if (Quest* quest = quests[i])
-            quest->onNpcRemoved(sentient, reason);
+            quest->onNpcDied(sentient, reason);
 }
 
 void Game::onActorLost(Actor* actor, Entity* killer)

@@ -312,7 +312,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
                 continue;
             if (quest->valid)
                 holdsValid = true;
-            if (!quest->complete && !quest->hasDefinitionFlag("Optional"))
+            if (!quest->completed && !quest->hasDefinitionFlag("Optional"))
                 return false;
         }
         return !quests.empty() && holdsValid;
@@ -321,7 +321,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
         if (startingQuestsPending && !ignoreStartingQuests)
             return false;
         for (const Quest* quest : quests)
-            if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->complete)
+            if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->completed)
                 return false;
         return true;
     }

@@ -130,7 +130,7 @@ void Player::think(float dt)
 
     for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
         Quest* quest = quests[slot];
-        if (questSlots[slot] != -1 && quest && quest->valid && !quest->failed && !quest->complete)
+        if (questSlots[slot] != -1 && quest && quest->valid && !quest->failed && !quest->completed)
             quest->updateForPlayer(dt, this);
     }
 

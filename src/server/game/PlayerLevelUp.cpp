@@ -306,7 +306,7 @@ void Player::scoreWorldEnd(bool won)
     if (gGameRules->shouldSolveAllQuestsOnWin)
         for (int index : questSlots)
             if (Quest* quest = game.getQuest(index))
-                if (quest->complete && !quest->failed)
+                if (quest->completed && !quest->failed)
                     game.solveQuest(this, index);
     if (gWorld)
         for (int i = 0; i < gWorld->getNumUnlockOnWin(); ++i)

@@ -98,7 +98,7 @@ void Player::solveQuest(int questIndex)
             return;
         quest = gGame->findQuestForGiver(npc, this);
     }
-    if (!quest || !quest->valid || quest->failed || !quest->complete)
+    if (!quest || !quest->valid || quest->failed || !quest->completed)
         return;
 
     if (quest->type == QuestTypeRecruit) {
@@ -120,6 +120,7 @@ void Player::solveQuest(int questIndex)
         if (own->findRecruitPlace(npc) == -1)
             return;
     }
+    quest->giveRewards(this);
     gGame->solveQuest(this, quest->index);
 }
 
@@ -319,7 +320,7 @@ bool Player::isQuestComplete(int questIndex) const
     if (slot == -1)
         return false;
     const Quest* quest = heldQuest(questSlots, slot);
-    return isQuestCompleteInJournal(questIndex) || (quest && quest->complete);
+    return isQuestCompleteInJournal(questIndex) || (quest && quest->completed);
 }
 
 int Player::countQuests() const

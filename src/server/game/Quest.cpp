@@ -77,47 +77,17 @@ bool Quest::isOfferedBy(const Entity* giverEntity, const Player*) const
     return giverEntity && getGiver() == giverEntity;
 }
 
-DatabaseEntry* Quest::getNeededItem(int& minLevel) const
-{
-    if (type != QuestTypeNeededItem || !isOpen() || !targetObject)
-        return nullptr;
-    minLevel = level;
-    return targetObject;
-}
-
-bool Quest::runEnemySearch(Player*) { return false; }
-void Quest::onGateActivated(Entity*, Player*) {}
-void Quest::onItemMoved(ItemBase*, Player*) {}
-void Quest::onItemBroken(ItemBase*, Entity*) {}
-void Quest::onStarbaseBuilt(Entity*) {}
-bool Quest::escalate(Entity*, int, float) { return false; }
-void Quest::onSabotageDone(int, Entity*, Entity*) {}
-void Quest::onPropagandaDone(int, Entity*, Entity*) {}
-bool Quest::needsItem(const ItemBase*) const { return false; }
-bool Quest::vendorWantsItem(const Entity*, const ItemBase*) const { return false; }
-bool Quest::matchesItemSearch(const Entity*, const DatabaseEntry*, int) const { return false; }
-void Quest::takeVendorItem(Entity*, int, int) {}
-bool Quest::onItemSoldToVendor(Entity*, Entity*, int, int) { return false; }
 void Quest::onCovenantsPaid(Covenant*, Covenant*) {}
 void Quest::onCovenantEntityEvent(Covenant*, Entity*) {}
-void Quest::onNpcDonation(Entity*, Entity*) {}
 void Quest::onActorsMet(Entity*, Entity*) {}
-bool Quest::allowsChestOpening(Entity*) { return true; }
 bool Quest::allowsGateUse(const Position& gatePosition, const Position& position, const String&)
 {
     return allowsGatePassage(gatePosition.level, position, nullptr);
 }
-void Quest::onProjectileEvent(Entity*, Entity*) {}
 void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
 void Quest::onEntityScanned(Entity*, Entity*) {}
-void Quest::onPlayerTeleported(Player*, const Position&, const Position&) {}
-void Quest::onNpcRemoved(Entity*, int) {}
 void Quest::onGroundTrapTriggered(Entity*) {}
-void Quest::onActorAttacked(Entity*, Entity*) {}
 void Quest::onQuestEntityEvent(Entity*, int) {}
-void Quest::onAnswer(Player*, Entity*, int) {}
-void Quest::onCovenantsMet(Covenant*) {}
-void Quest::onActorKilled(Entity*, Entity*) {}
 bool Quest::countsKill(Entity*) const { return false; }
 bool Quest::countsMonsterType(const MonsterType* target) const
 {
@@ -135,11 +105,6 @@ void Quest::getQuestItemDrop(DatabaseEntry*& item, float& chance) const
     item = name.empty() ? nullptr : gDatabase->findEntry(name);
     chance = definitionEntry->getFloat("QuestItemDropChance", 0.0f);
 }
-void Quest::onSkipped(Player*) {}
-void Quest::onDeclined() {}
-void Quest::onCompleted() { complete = true; }
-void Quest::onCovenantMemberKilled(Entity*, Entity*) {}
-void Quest::onCovenantDestroyed(Covenant*) {}
 bool Quest::acceptsNpc(int, const Entity* npc, int) const
 {
     return npc && getGiver() == npc;
@@ -150,14 +115,8 @@ bool Quest::isFixedNpcAlive() const { return true; }
 bool Quest::mayBeRemoved() const { return true; }
 void Quest::advanceProgress(int steps) { progress += steps; }
 void Quest::applyNpcEffect(Player*, Entity*) {}
-void Quest::solveFor(Entity*) { complete = true; }
 void Quest::onSolvedByCovenant(Covenant*) {}
-void Quest::onSentientResurrected(Entity*) {}
-void Quest::onPlayerDied(Player*) {}
-void Quest::onPlayerJoined(Player*) {}
-bool Quest::acceptsDelivery(Player*, Entity*) { return false; }
 bool Quest::acceptsColonization(Player*, Entity*) { return false; }
-void Quest::update(float) {}
 
 // ---- A player's quest slot ----
 
@@ -191,29 +150,10 @@ void Quest::copyFrom(const Quest& other)
     bestQuestBonus = other.bestQuestBonus;
 }
 
-void Quest::announceAccepted(Player*) {}
-
 bool Quest::isEscortedBy(const Entity* entity) const
 {
     return entity && type == QuestTypeEscort && valid && isOpen() && getGiver() == entity;
 }
-
-bool Quest::startEscort(Player* player, Entity* npc)
-{
-    if (!player || !isEscortedBy(npc) || !player->holdsQuest(index))
-        return false;
-    auto* follower = dynamic_cast<Sentient*>(npc);
-    if (!follower)
-        return false;
-    if (follower->getLeader() != player)
-        player->addFollower(follower, -1);
-    if (follower->getLeader() != player)
-        return false;
-    follower->setFlag(0x100, true);
-    return true;
-}
-
-void Quest::updateForPlayer(float, Player*) {}
 
 bool Quest::takeQuestItem(Player*, const DatabaseEntry* item, int count)
 {
@@ -239,30 +179,10 @@ int indexOf(const Covenant* covenant)
 
 } // namespace
 
-void Quest::onTreatyChanged(Covenant* a, Covenant* b, int treaty)
-{
-    diplomacyNotes.push_back(formatString("treaty %d %d %d", indexOf(a), indexOf(b), treaty));
-}
-
 void Quest::onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b)
 {
     diplomacyNotes.push_back(
         formatString("trade %d %d %d", indexOf(a), indexOf(b), static_cast<int>(items.size())));
-}
-
-void Quest::onTechnologyLearned(Covenant* covenant, DatabaseEntry*)
-{
-    diplomacyNotes.push_back(formatString("technologyLearned %d", indexOf(covenant)));
-}
-
-void Quest::onTechnologyDiscovered(Entity*, DatabaseEntry*)
-{
-    diplomacyNotes.push_back("technologyDiscovered");
-}
-
-void Quest::onCovenantChanged(Covenant* covenant)
-{
-    diplomacyNotes.push_back(formatString("covenantChanged %d", indexOf(covenant)));
 }
 
 void Quest::onPropaganda(Covenant* spreader, Player*, Entity*)
@@ -292,7 +212,7 @@ void Quest::writeSaveState(PackedData& data) const
     data.writeUnsigned(seed, 32);
     data.writeInt(progress, 32);
     data.writeBool(valid);
-    data.writeBool(complete);
+    data.writeBool(completed);
     data.writeBool(failed);
     data.writeBool(itemQuest);
     data.writeString(titleText);
@@ -332,7 +252,7 @@ bool Quest::readSaveState(PackedData& data, int)
     seed = savedSeed;
     progress = savedProgress;
     valid = savedValid;
-    complete = savedComplete;
+    completed = savedComplete;
     failed = savedFailed;
     itemQuest = savedItemQuest;
     titleText = savedTitle;

@@ -13,15 +13,16 @@
 // Construction and destruction never touch the world; cleanUp undoes the
 // quest's effects before the Game deletes a world quest.
 //
-// The reactions to world events, failure and solving, the per-kind start
-// and subject choice, the quest update and events are later work: their
-// operations below are stand-ins that do nothing or answer neutrally, and
-// so are startByType, chooseSubjects and placeRecruit.
+// The operations live in src/server/quests by topic: set-up, acceptance,
+// NPCs, the start by kind and subject choice, failure and solving, special
+// mechanics and rewards, the update and random events, the reactions to
+// world events and kills. Older notice names forward to them.
 //
 // Older callers read some fields under earlier names; those names are kept
-// as views of the one field (index, type, level, complete, giver, subject,
+// as views of the one field (index, type, level, giver, subject,
 // playerCopy) so the two can never disagree.
 #include <cstdint>
+#include <functional>
 
 #include "core/Position.h"
 #include "core/SafePtr.h"
@@ -75,6 +76,27 @@ class QuestTypeView {
 // StartQuestOnAllPlanets name. 0 for no entry. A chain that comes back to
 // an entry already on it stops there with a log line.
 int getQuestMinLevel(const DatabaseEntry* entry);
+
+// Quest starts nest: a quest started by another starts its own follow-on
+// quests, and a definition may name itself. Every start of a quest by a
+// quest (follow-on lists, NextQuest, the starts on covenant planets) holds
+// one guard while it runs; past kMaxQuestStartDepth nested starts the
+// start is cut with a log line.
+class QuestStartGuard {
+  public:
+    static const int kMaxQuestStartDepth = 6;
+    // what names the quest to start, for the log line at the cut.
+    explicit QuestStartGuard(const String& what);
+    ~QuestStartGuard();
+    QuestStartGuard(const QuestStartGuard&) = delete;
+    QuestStartGuard& operator=(const QuestStartGuard&) = delete;
+    bool allowed() const { return entered; }
+    static int getDepth() { return depth; }
+
+  private:
+    bool entered = false;
+    static int depth;
+};
 
 class Quest : public QuestBase {
   public:
@@ -223,13 +245,67 @@ class Quest : public QuestBase {
     bool conflictsWith(const Quest* other) const;
     bool isTypePair(const Quest* other, QuestType a, QuestType b) const;
     static Quest* findMostDangerousUniqueMonster();
-    // Seams until the per-kind start, the subject choice and the recruit
-    // placing exist: startByType takes a given giver and other entity as
-    // npc1 and npc2 where unset; the other two do nothing.
-    void startByType(bool loaded, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name);
-    void chooseSubjects(bool loaded, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name);
-    // False when the recruit could not be placed (the caller deletes it).
+    // What a new quest is about, by its kind (QuestSubjects.cpp); a quest
+    // without a suitable subject is refused. name is a technology entry.
+    void chooseSubjects(bool restart, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name);
+    // A loaded recruit (npc1) takes its place in town; one the world
+    // refuses is deleted and npc1 cleared (false).
     bool placeRecruit();
+
+    // ---- Start by type (QuestStart.cpp) ----
+    // Makes the quest real in the world after its subjects are chosen; with
+    // restart (a loaded quest, a lost target) it only finds or re-spawns what
+    // the quest still needs and marks it again. Failure shows in refused.
+    void startByType(bool restart, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name);
+    // What the start of a new quest did to the world (spawned entities,
+    // effects, happiness), taken back when the quest is refused: noteUndo
+    // records a step only between openStartLedger and closeStartLedger;
+    // closeStartLedger(true) runs the steps newest first.
+    void openStartLedger();
+    void noteUndo(std::function<void()> undo);
+    void noteSpawned(Entity* entity);
+    void closeStartLedger(bool undo);
+    // The index of a level for a monster level (the world's level pick,
+    // which prefers levels of exactly that monster level); -1 when none.
+    // Seed searches take level indexes, never monster levels.
+    static int pickLevelOfMonsterLevel(int monsterLevel);
+    // A monster type of the archetype named (quest NPC archetypes are never
+    // spawned by the levels) whose level range holds level, drawn on the
+    // stream; null when none.
+    static MonsterType* pickTypeOfArchetype(const String& archetypeName, int level, int stream);
+
+    // ---- Victims, recruits and related monster types (QuestVictims.cpp) ----
+    // An empty record when there is no candidate; only restricts the choice
+    // to that entity.
+    QuestVictim pickVictim(Entity* only = nullptr);
+    void addVictim(const QuestVictim& record);
+    void spawnRecruit();
+    String getNpcArchetypeName(const String& base, int npcSlot) const;
+    MonsterType* pickRelatedMonsterType(const MonsterType* monsterType, bool byFaction, bool fallback) const;
+
+    // ---- Town attacks (QuestAttackWaves.cpp) ----
+    void chooseAttackPosition(Quest* parentQuest, bool announce);
+    void spawnAttackWave(bool first);
+
+    // ---- Subject choice and instant world events (QuestSubjects.cpp, QuestInstantEvents.cpp) ----
+    // Monster types a new quest may be about, null when there is none: an
+    // ordinary type of the quest level; the definition's DefaultMonster,
+    // else an ordinary type; a unique (rarity 5) or legend (6) type of the
+    // quest's monster levels that no quest targets yet.
+    MonsterType* pickOrdinaryMonsterType() const;
+    MonsterType* pickDefaultMonsterType() const;
+    MonsterType* pickSpecialMonsterType(int rarity) const;
+    // 6 (Legend) when the definition's LegendChance hits, else 5 (Unique).
+    int rollSpecialRarity() const;
+    // Takes back what the subject choice changed in the world (a town NPC's
+    // happiness, a faction war, a victim's status effect) once the quest is
+    // refused after it.
+    void undoSubjectChoice();
+    // The kinds that are a world event performed at the start, not a task.
+    static bool isInstantEventType(QuestType type);
+    // Performs the instant event of the quest's kind (a step of
+    // startByType); true when the start effects follow.
+    bool runInstantEvent(Quest* parent, Entity* giverEntity);
 
     // ---- Older look-ups of the world ----
     // The planet of the quest (none here).
@@ -267,8 +343,9 @@ class Quest : public QuestBase {
     // The needed item of an open NeededItem quest with its minimum level;
     // null for any other quest.
     virtual DatabaseEntry* getNeededItem(int& minLevel) const;
-    // The quest's enemy search for the player; true when an answer was sent.
-    virtual bool runEnemySearch(Player* player);
+    // The rough position of the quest's enemy, sent to the player (spawning
+    // the enemy first when it is still missing); true when a line was sent.
+    virtual bool sendEnemySearch(Player* player);
     // The NPC test of quest offers: the NPC's role, the NPC and an extra
     // argument of the caller.
     virtual bool acceptsNpc(int npcType, const Entity* npc, int extra) const;
@@ -320,10 +397,10 @@ class Quest : public QuestBase {
     virtual void onGroundTrapTriggered(Entity* entity);
     virtual void onActorAttacked(Entity* actor, Entity* attacker);
     virtual void onQuestEntityEvent(Entity* entity, int value);
-    virtual void onAnswer(Player* player, Entity* target, int answer);
     virtual void onCovenantsMet(Covenant* discoverer);
-    // ---- Diplomacy notices (stand-ins: each notes its call in
-    // diplomacyNotes, "treaty 1 2 3", and does nothing more) ----
+    // ---- Diplomacy notices (onTrade, onPropaganda and onSabotage are
+    // stand-ins that note their call in diplomacyNotes, "trade 1 2 3";
+    // the others are the reactions below) ----
     virtual void onTreatyChanged(Covenant* a, Covenant* b, int treaty);
     virtual void onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b);
     virtual void onTechnologyLearned(Covenant* covenant, DatabaseEntry* technology);
@@ -347,23 +424,101 @@ class Quest : public QuestBase {
     virtual void advanceProgress(int steps);
     // What talking to the NPC does to the player.
     virtual void applyNpcEffect(Player* player, Entity* npc);
-    // Rewards and announcements for the solver.
-    virtual void solveFor(Entity* solver);
     virtual void onSolvedByCovenant(Covenant* covenant);
     virtual void onSentientResurrected(Entity* sentient);
-    // The quest's own time; it offers the town the places that concern it.
+    // ---- The frame step (QuestUpdate.cpp) ----
+    // The world's frame: update with no player.
     virtual void update(float seconds);
+    // player: the holder of this copy, or none for the world's own frame.
+    void update(float dt, Player* player);
+    // Open, past the definition's MaxTime, and not a Recruit quest some
+    // player holds completed.
+    bool hasTimedOut() const;
+
+    // ---- Random events (QuestRandomEvents.cpp) ----
+    // One event pass when the event timer runs out; true when the caller
+    // must stop updating this quest in this frame.
+    bool updateEvents(float dt);
+    // A monster of a new type joins the quest's group as a new goal.
+    void addGroupMember();
+
+    // ---- Rivals who solve the quest (QuestNpcSolve.cpp) ----
+    // An NPC's attempt at the quest with the three outcome weights.
+    void tryNpcGather(Entity* npc, float successWeight, float failureWeight, float nothingWeight);
+    // True when the NPC took the quest over.
+    bool onNpcGatherSuccess(Entity* npc);
+    // The NPC died in the attempt.
+    void onNpcGatherFailure(Entity* npc);
+    // True when the covenant took the quest over; killer may be none.
+    bool onKilledByCovenant(Entity* killer, Covenant* covenant);
+    bool onKilledByActor(Entity* actor);
+    bool onCovenantSolved(Covenant* covenant);
+    // A town vendor stocked an item: the quest's needed item goes to the
+    // vendor's covenant.
+    bool onVendorGotItem(Entity* vendor, int group, int slot);
+
+    // ---- Event outcomes (QuestEventOutcomes.cpp) ----
+    void winWar();
+    void recruitTurnsRenegade();
+    void escalateOtherQuests();
+    // True when this quest was advanced.
+    bool escalateFromNpc(Entity* npc, int groupIndex, float seconds);
+    // True when the thief won (no vendor left to visit).
+    bool showThief(bool canWin);
+    // True when this quest took the delivery.
+    bool deliverColonyPackage(Player* player, Entity* planet);
     virtual void onPlayerDied(Player* player);
     virtual void onPlayerJoined(Player* player);
     // Whether the quest takes the player's package (or colonists) to target.
     virtual bool acceptsDelivery(Player* player, Entity* target);
     virtual bool acceptsColonization(Player* player, Entity* target);
-    // The player rescues the quest's NPC; the quest may refuse
-    // ("QuestRescueNotSafe"). Nothing here.
-    virtual void rescue(Entity* /*npc*/, Player* /*player*/) {}
+    // ---- Special mechanics (QuestMechanics.cpp) ----
+    // A Recruit quest's recruit joined another covenant; every quest is
+    // solved by it.
+    void onRecruitedElsewhere(Covenant* covenant);
+    // The player rescues the quest's NPC; refused ("QuestRescueNotSafe")
+    // while it is watched or its kidnapper is near, unless skipSafety.
+    virtual bool rescue(Entity* npc, Player* player, bool skipSafety = false);
+    void addNewTownNpc(Entity* rescued);
+    void unlockClass(Entity* rescued, Player* player);
+    // Thief quests: npc1 is the thief.
+    void thiefSteals();
+    void thiefDisappears();
+    void thiefWins();
+    // At most one victim per call, over all listed actors.
+    void stealMoney();
+    void setSupplyMult(float oldMult, float newMult);
+    void fireSiege();
+    void splitGroup();
+    void onGroupBroken();
+    void killRandomFollower(Entity* entity);
+    void onTriggerTouched(Entity* user, Entity* entity);
+    void onTriggerEvent(Entity* user, Entity* entity);
+    void onObjectUsed(Entity* user, Entity* entity);
+    // Keeps itemsPending while fewer than required items could be placed.
+    void spawnPendingItems();
+    void onLevelLoaded(int levelIndex);
+    void spawnGuards();
+    void addAttacker(Actor* actor);
+    void onFollowerSpawned(Entity* follower, Entity* leader);
+    void onGateUsed(Player* player, const Position& from, const Position& to);
+    void payRelationReward(Covenant* covenant);
+    void setSolvedBit(Player* player);
+    bool isSolvedByPlayer(const Player* player) const;
+    // A player skips a quest it already solved; the world quest goes, and
+    // with it every other player's copy.
+    void skip(Player* player);
+    // The world's skip notice; skip.
     virtual void onSkipped(Player* player);
+    Quest* startNextQuest();
+    void stopQuests(const Array<String>& names);
+    void startOnCovenantPlanets(const String& name);
+    Position getRandomArrivalPosition();
+    // ---- Rewards (QuestRewardsPaid.cpp) ----
+    // Everything the definition pays a solver; nothing without one.
+    void giveRewards(Entity* solver);
+    void applyDiplomacyReactions(Entity* solver);
     virtual void onDeclined();
-    virtual void onCompleted();
     // A player offers every event it handles to each quest slot; nothing
     // here.
     virtual void onPlayerEvent(Event*) {}
@@ -371,7 +526,7 @@ class Quest : public QuestBase {
     // The slot copy takes the world quest's shared state and goals; it
     // stays a copy.
     virtual void copyFrom(const Quest& other);
-    // The acceptance notice to the player; nothing here (stand-in).
+    // The acceptance notice to the player.
     virtual void announceAccepted(Player* player);
     // An open Escort quest whose giver is the entity.
     virtual bool isEscortedBy(const Entity* entity) const;
@@ -379,21 +534,111 @@ class Quest : public QuestBase {
     // it does not follow.
     virtual bool startEscort(Player* player, Entity* npc);
     virtual bool continueEscort(Player* player, Entity* npc) { return startEscort(player, npc); }
-    // The slot copy's frame for the player holding it; nothing here.
+    // The slot copy's frame for the player holding it.
     virtual void updateForPlayer(float seconds, Player* player);
     // A quest item the player picks up: true when this quest takes it, here
     // while open and its definition's "QuestItem" names the item (the stack
     // counts as progress).
     virtual bool takeQuestItem(Player* player, const DatabaseEntry* item, int count);
-    // ---- Seams of the world story (stand-ins: nothing here) ----
+    // ---- Notices of the world story ----
     // A town NPC settles the quest: success, failure or nothing, weighted
-    // by the three factors.
-    virtual void settleByNpc(Entity*, float, float, float) {}
+    // by the three factors (tryNpcGather).
+    virtual void settleByNpc(Entity* npc, float success, float failure, float nothing);
     // A player-controlled killer killed a covenant member.
     virtual void onCovenantMemberKilled(Entity* actor, Entity* killer);
     // A covenant was destroyed: quests against it complete, quests for it
     // fail.
     virtual void onCovenantDestroyed(Covenant* covenant);
+
+    // ---- Reactions to world events (QuestReactions.cpp) ----
+    // Each handler is asked on the world quest; a quest that has already
+    // failed keeps its first reason and its players are not told again.
+    // The older notices above (onCovenantsMet, onTechnologyDiscovered,
+    // onCovenantChanged, onStarbaseBuilt, onNpcDonation, needsItem,
+    // vendorWantsItem, matchesItemSearch, onItemSoldToVendor,
+    // allowsChestOpening, onProjectileEvent, onActorAttacked,
+    // onSentientResurrected, onCovenantMemberKilled) are the world's relays
+    // into these.
+    // The outcomes, through the world; reason QuestFailNone stores none.
+    void completeByWorld();
+    void advanceByWorld();
+    void endObsolete();
+    void failByWorld(int reason);
+    void onFirstContact(Covenant* covenant);
+    void onPlanetColonized(Entity* planet, Covenant* covenant);
+    // discoverer: the computer-run covenant that found the planet.
+    void onPlanetDiscovered(Entity* planet, Covenant* discoverer);
+    void onTechnologyFound(const DatabaseEntry* technology);
+    // A race split in two or its leader was overthrown.
+    void onCovenantSplit(Covenant* covenant);
+    void onPlanetLeftCovenant(Entity* planet);
+    void onCovenantMemberDied(Entity* dead);
+    void onStationBuilt(Entity* station);
+    // An NPC or planet died, was destroyed or left town; reason is the
+    // failure it means.
+    void onNpcDied(Entity* npc, int reason);
+    void onGameWon();
+    void onDonation(Entity* npc);
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    void onItemSoldToNpc(Entity* vendor, const ItemBase* item);
+    void onProjectileCaught(Entity* projectile, Player* player);
+    void onTrapDisarmed(Entity* trap);
+    void onQuestMonsterKill(Entity* killer, Entity* victim);
+    void onQuestMonsterAttacked(Entity* attacked, Entity* attacker);
+    void onMeetingDone();
+    void onVictimRespawned(Entity* sentient);
+    // The player hands the quest's package to the NPC; true when taken.
+    bool deliver(Player* player, Entity* npc);
+    // ---- Item tests ----
+    // The vendor is npc1 and the entry at that level is the needed item.
+    bool isNeededItemFor(const Entity* vendor, const DatabaseEntry* itemEntry, int itemLevel) const;
+    bool isNeededItemForNpc(const Entity* vendor, const ItemBase* item) const;
+    // A copy answers as its world quest; itemEntity is the item in the
+    // world (LevelQuestItem and PoisonedSupply take only their own).
+    using QuestBase::isQuestItem;
+    bool isQuestItem(const DatabaseEntry* itemEntry, const Entity* itemEntity) const;
+    void onItemPickedUp(Entity* entity);
+    bool allowsChestOpen(const Entity* chest) const;
+    // A planet the giver's covenant no longer wants ends the quest; with
+    // refuse a new quest is refused instead.
+    void checkPlanetStillWanted(bool refuse);
+
+    // ---- Kills and destructions (QuestKills.cpp) ----
+    // Every world quest hears of each death; killer may be none.
+    void onEntityKilled(Sentient* dead, Entity* killer);
+
+    // ---- Failure, completion and solving (QuestOutcome.cpp) ----
+    // A copy takes the shared state change only; the world quest's
+    // consequences follow. skipFailQuests leaves out the failure's
+    // follow-on list only.
+    void fail(bool obsolete) override { fail(obsolete, false); }
+    virtual void fail(bool obsolete, bool skipFailQuests);
+    void complete() override;
+    // A player returned the quest (player may be null); the world deletes
+    // it right after.
+    virtual void solve(Player* player);
+    // A follow-on list: names and chances run in parallel (lists of
+    // different length start nothing).
+    void startQuestsFromList(const Array<String>& names, const Array<float>& chances, bool onlyOne, bool alwaysOne);
+    bool tryStartFollowOnQuest(DatabaseEntry* entry, float chance);
+    void speakDialog(const String& chatName);
+    void announceSolved();
+    // True when a quest was created, or the world refused the entry as a
+    // unique quest that already exists.
+    bool startOnGiverCovenantPlanets(const String& entryName);
+
+    // ---- Start announcement (QuestAnnounce.cpp) ----
+    // parentQuest: the quest that started this one, or null; force
+    // announces without the definition's Announce.
+    void announceStart(Quest* parentQuest, bool force);
+
+    // ---- Reward items and answers (QuestAnswers.cpp) ----
+    // A new item by the definition's reward rules, or null; the caller
+    // owns it.
+    ItemBase* createRewardItem(Player* player, float classSkewChance);
+    // True when the player got an item (inventory or ground).
+    bool giveSpecificItemReward(Player* player, float classSkewChance);
+    virtual void answerQuestion(Player* player, Entity* npc, int answer);
 
     // ---- Fields of the server quest ----
     // npc1 gives the quest (a town NPC, monster, planet or station); npc2 is
@@ -433,12 +678,20 @@ class Quest : public QuestBase {
     bool npcEffectApplied = false;
     // Set by the set-up when the quest must not exist; the Game drops it.
     bool refused = false;
+    // Undo steps of the start under way (see openStartLedger).
+    Array<std::function<void()>> startUndo;
+    bool startLedgerOpen = false;
+    // What the subject choice did to the world, for undoSubjectChoice: the
+    // happiness change on npc1, the war it started between the factions of
+    // goals 0 and 1, the status effect it gave the victims.
+    float subjectHappinessChange = 0.0f;
+    bool subjectWarStarted = false;
+    bool subjectVictimEffect = false;
 
     // ---- Earlier names, views of the fields above ----
     int32_t& index = questIndex; // position in the world's list
     QuestTypeView type{questType};
     int32_t& level = questLevel;
-    bool& complete = completed;
     SafePtr<Entity>& giver = npc1;
     SafePtr<Entity>& subject = npc2;
     bool& playerCopy = isCopy;

@@ -74,12 +74,24 @@ void Quest::afterSetUp(bool loaded, QuestBase* parentBase, EntityBase* giverBase
     auto* other = dynamic_cast<Entity*>(otherBase);
     if (parent)
         hasParent = true;
+    // The creator drops a new quest that ends refused or failed: what its
+    // set-up did to the world is taken back on the way out.
+    if (!loaded)
+        openStartLedger();
+    struct StartLedgerScope {
+        Quest& quest;
+        ~StartLedgerScope() { quest.closeStartLedger(quest.refused || quest.failed); }
+    } ledgerScope{*this};
 
     if (!loaded && !setUpNew(parent, giverEntity, other, name))
         return;
     if (failed || refused)
         return;
 
+    // The entity a new quest was made about stands as its subject unless
+    // the subject choice named another; the start may replace it.
+    if (!loaded && !npc2.get() && other)
+        npc2 = other;
     startByType(loaded, parent, giverEntity, other, name);
     if (refused)
         return;
@@ -271,8 +283,13 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
         npc1 = parentGiver->getCovenant()->getRandomEnemyWorld();
         return true;
     }
-    if (!d.pickRandomCovenantPlanet)
+    if (!d.pickRandomCovenantPlanet) {
+        // The entity the quest was made for gives it unless a rule above
+        // chose another.
+        if (!npc1.get() && giverEntity)
+            npc1 = giverEntity;
         return true;
+    }
 
     Entity* chosen = nullptr;
     Entity* parentNpc2 = parent ? parent->npc2.get() : nullptr;

@@ -523,23 +523,3 @@ Quest* Quest::findMostDangerousUniqueMonster()
     }
     return found;
 }
-
-// ---- Seams ----
-
-void Quest::startByType(bool loaded, Quest*, Entity* giverEntity, Entity* other, DatabaseEntry*)
-{
-    if (loaded)
-        return;
-    if (giverEntity && !npc1.get())
-        npc1 = giverEntity;
-    if (other && !npc2.get())
-        npc2 = other;
-}
-
-void Quest::chooseSubjects(bool, Quest*, Entity*, Entity*, DatabaseEntry*) {}
-
-bool Quest::placeRecruit()
-{
-    const Entity* recruit = npc1.get();
-    return recruit && recruit->getEntityNumber() != -1;
-}

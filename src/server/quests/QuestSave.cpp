@@ -196,10 +196,8 @@ bool Quest::readSaveData(PackedData& data, int version)
     rollFromSeed(false);
     afterSetUp(true, nullptr, nullptr, nullptr, nullptr);
     buildGoals(true);
-    if (questType == QuestTypeRecruit && npc1.get() && !placeRecruit()) {
-        Entity* unplaced = releaseNpc1();
-        gGame->removeEntity(unplaced, true);
-    }
+    if (questType == QuestTypeRecruit && npc1.get())
+        placeRecruit();
     if (version > eventTimerVersion && !eventTimer.read(data))
         return refuse(data, "the event timer is damaged");
     return true;

@@ -239,10 +239,11 @@ class QuestBase {
     ~QuestBase() = default;
     QuestBase(const QuestBase&) = default;
     QuestBase& operator=(const QuestBase&) = default;
+    // The definition's count range (QuestGoals.cpp).
+    void getCountRange(int& min, int& max) const;
 
   private:
     // Goal building (QuestGoals.cpp).
-    void getCountRange(int& min, int& max) const;
     void addRewards(int count, int rarity);
     void rollRewards(int rarity);
     void rollDirectRewards();
