@@ -1,8 +1,11 @@
 // The shipped quests left to run on their own for ten minutes with every
 // event likely: nothing crashes and every entity a quest holds is one the
-// world's entity table holds.
+// world's entity table holds. scripts/quest-soak runs it for two hours under
+// AddressSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <set>
 
 #include "rules/QuestDefinition.h"
@@ -94,7 +97,9 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
     ASSERT_GT(listed, 10) << "the shipped pack starts quests of many kinds";
 
     const float step = 0.25f;
-    const float minutes = 10.0f;
+    // VOIDWAKE_QUEST_SOAK_MINUTES makes the run longer (scripts/quest-soak).
+    const char* longer = std::getenv("VOIDWAKE_QUEST_SOAK_MINUTES");
+    const float minutes = longer ? std::max(1.0f, static_cast<float>(std::atof(longer))) : 10.0f;
     int passes = 0;
     int ended = 0;
     for (float time = 0.0f; time < minutes * 60.0f; time += step) {

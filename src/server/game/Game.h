@@ -1377,7 +1377,9 @@ class Game : public GameBase, public EntityWorld {
     // Helpers of the race operations. A failed quest is reported to the
     // players and dropped when nobody accepted it.
     void failQuest(Quest* quest, int reason);
-    void failQuestsAsObsolete(const std::function<bool(const Quest&)>& matches);
+    // Hands every quest of the list to tell, in list order; the size is
+    // re-read each step since a quest that reacts may add to the list.
+    void tellEveryQuest(const std::function<void(Quest&)>& tell);
     // The loser hears who took its planets (seam, nothing while unset); a
     // computer-run covenant left without planets is destroyed.
     void reportPlanetTaken(Covenant* loser, Covenant* taker);

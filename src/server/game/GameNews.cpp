@@ -139,6 +139,9 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
         return false;
     if (auto* actor = dynamic_cast<Actor*>(victim); actor && actor->killer.get())
         killer = actor->killer.get();
+    // Quests tally the kills of the monsters they are about.
+    if (dynamic_cast<Actor*>(killer))
+        tellEveryQuest([&](Quest& quest) { quest.onQuestMonsterKill(killer, victim); });
     Covenant* victimCovenant = victim->getCovenant();
     Covenant* killerCovenant = killer ? killer->getCovenant() : nullptr;
     auto* killerPlayer = dynamic_cast<Player*>(killer);

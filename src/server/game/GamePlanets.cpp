@@ -193,14 +193,11 @@ unsigned Game::getLevelCovenantMask(int level) const
 
 // ---- Quests that lose their point ----
 
-void Game::failQuestsAsObsolete(const std::function<bool(const Quest&)>& matches)
+void Game::tellEveryQuest(const std::function<void(Quest&)>& tell)
 {
-    Array<Quest*> chosen;
-    for (Quest* quest : quests)
-        if (quest && quest->isOpen() && matches(*quest))
-            chosen.push_back(quest);
-    for (Quest* quest : chosen)
-        failQuest(quest, questFailObsolete);
+    for (size_t i = 0; i < quests.size(); ++i)
+        if (Quest* quest = quests[i])
+            tell(*quest);
 }
 
 void Game::failQuest(Quest* quest, int reason)
@@ -254,10 +251,7 @@ bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
                                                          planetName(*this, planet).c_str(),
                                                          levelName(level).c_str()),
                              CovenantTreatyNone, 4);
-    failQuestsAsObsolete([planet](const Quest& quest) {
-        return (quest.type == QuestTypePlanetKnowledge || quest.type == QuestTypeColonize) &&
-               quest.subject.get() == planet && !quest.hasDefinitionFlag("WantLatestData");
-    });
+    tellEveryQuest([&](Quest& quest) { quest.onPlanetColonized(planet, covenant); });
     return true;
 }
 
@@ -289,9 +283,7 @@ void Game::planetLeavesCovenant(Actor* planet)
                                                  getCovenantName(owner->covenantIndex).c_str(),
                                                  getCovenantName(taker->covenantIndex).c_str()),
                      MessageForeignNews, true, 0, -1, -1);
-    failQuestsAsObsolete([](const Quest& quest) {
-        return quest.definitionEntry && quest.definitionEntry->getFloat("PlanetLeavesCovenantChance", 0.0f) > 0.0f;
-    });
+    tellEveryQuest([&](Quest& quest) { quest.onPlanetLeftCovenant(planet); });
 }
 
 // ---- New races ----
@@ -425,9 +417,7 @@ bool Game::splitRace(Covenant* covenant)
                                                      getCovenantName(covenant->covenantIndex).c_str(),
                                                      getCovenantName(rebels->covenantIndex).c_str()),
                          MessageForeignNews, true, 0, -1, -1);
-    failQuestsAsObsolete([](const Quest& quest) {
-        return quest.definitionEntry && quest.definitionEntry->getFloat("CovenantSplitChance", 0.0f) > 0.0f;
-    });
+    tellEveryQuest([&](Quest& quest) { quest.onCovenantSplit(covenant); });
     return true;
 }
 

@@ -144,8 +144,16 @@ void Game::onCovenantsPaid(Covenant* a, Covenant* b)
 
 void Game::onCovenantEntityEvent(Covenant* covenant, Entity* entity)
 {
-    if (covenant && entity)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantEntityEvent(covenant, entity); });
+    if (!covenant || !entity)
+        return;
+    // A computer-run covenant learning of a planet may take the point out of
+    // a quest that asks for news of it.
+    const bool discovery = covenant->isComputerRun() && entity->isPlanet();
+    tellQuests(quests, Visit::All, [&](Quest& q) {
+        q.onCovenantEntityEvent(covenant, entity);
+        if (discovery)
+            q.onPlanetDiscovered(entity, covenant);
+    });
 }
 
 void Game::onNpcDonation(Entity* npc, Entity* giverEntity)
@@ -196,7 +204,11 @@ void Game::onPlayerTeleported(Player* player, const Position& from, const Positi
 
 void Game::onGroundTrapTriggered(Entity* entity)
 {
-    tellQuests(quests, Visit::All, [&](Quest& q) { q.onGroundTrapTriggered(entity); });
+    // A quest's ground trap that is used up or disarmed counts as gone.
+    tellQuests(quests, Visit::All, [&](Quest& q) {
+        q.onGroundTrapTriggered(entity);
+        q.onTrapDisarmed(entity);
+    });
 }
 
 void Game::onActorAttacked(Entity* actor, Entity* attacker)

@@ -230,11 +230,10 @@ void Game::giveWinRewards()
     changeReputationOfPlayers(rules.townSavedReputationChange, level);
     // The persistent galaxy scores the win when the win is declared
     // (winGame), once, while the covenants still stand.
-    for (size_t i = 0; i < quests.size(); ++i) {
-        Quest* quest = quests[i];
-        if (quest && quest->valid && quest->isOpen() && quest->hasDefinitionFlag("CompleteOnGameWin"))
-            completeQuestForPlayers(static_cast<int>(i));
-    }
+    tellEveryQuest([](Quest& quest) {
+        if (quest.valid)
+            quest.onGameWon();
+    });
     winRewardsGiven = true;
 }
 

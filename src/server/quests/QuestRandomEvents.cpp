@@ -408,12 +408,15 @@ Step followOnEvents(Quest& q)
 Step townEvents(Quest& q)
 {
     const QuestDefinition& d = *q.definition;
+    // An event may end and delete this very quest: after one, only the
+    // list is asked before q is touched again.
+    const int at = q.index;
     if (roll(d.npcGatherSuccessChance) && q.isReturnNpcAlive() &&
         q.onNpcGatherSuccess(gGame->getRandomTownNpc(NpcTypeNormal)))
         return Step::Stop;
     if (roll(d.npcGatherFailureChance))
         q.onNpcGatherFailure(gGame->getRandomTownNpc(NpcTypeNormal));
-    if (!stillListed(&q, q.index) || q.failed)
+    if (!stillListed(&q, at) || q.failed)
         return Step::Stop;
     if (roll(d.npcGatherRescueChance) && q.counter == 0) {
         if (Quest* rescue = startChild(q, QuestTypeRescueNpc)) {
@@ -439,15 +442,18 @@ Step townEvents(Quest& q)
         endQuest(q, false, QuestFailSolvedByNpc);
         return Step::Stop;
     }
-    if (roll(d.recruitChance))
+    if (roll(d.recruitChance)) {
         q.recruitTurnsRenegade();
+        if (!stillListed(&q, at) || q.failed)
+            return Step::Stop;
+    }
     if (roll(d.projectileChance))
         q.fireSiege();
     if (roll(d.stealChance))
         q.stealMoney();
     if (roll(d.destroyShipChance))
         q.killRandomFollower(q.npc1.get());
-    if (!stillListed(&q, q.index) || q.failed)
+    if (!stillListed(&q, at) || q.failed)
         return Step::Stop;
     if (roll(d.zombieChance) && q.npc1) {
         Entity* giver = q.npc1.get();
