@@ -10,6 +10,7 @@
 #include "server/game/Game.h"
 
 #include "../tests/support/ServerTestWorld.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

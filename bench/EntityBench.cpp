@@ -9,6 +9,7 @@
 #include "../tests/support/RulesTestSystems.h"
 #include "../tests/support/TestEngine.h"
 #include "server/entities/Entity.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

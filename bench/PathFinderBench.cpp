@@ -10,6 +10,7 @@
 #include "core/RandomGenerator.h"
 
 #include "../tests/shared/PathTestWorld.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

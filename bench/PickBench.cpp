@@ -12,6 +12,7 @@
 #include "assets/Database.h"
 #include "client/Client.h"
 #include "client/entities/EntityClient.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

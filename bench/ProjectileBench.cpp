@@ -22,6 +22,7 @@
 
 #include "../tests/server/OpenFloor.h"
 #include "../tests/support/ServerTestWorld.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

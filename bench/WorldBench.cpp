@@ -24,6 +24,7 @@
 #include "platform/posix/PosixPlatformSystem.h"
 #include "rules/GameRules.h"
 #include "shared/World.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

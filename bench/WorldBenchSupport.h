@@ -9,6 +9,7 @@
 #include "server/entities/Entity.h"
 
 #include "../tests/support/SpawnWorld.h"
+#include "../tests/support/TestPaths.h"
 
 namespace worldbench {
 

@@ -18,6 +18,7 @@
 #include "shared/World.h"
 
 #include "../tests/support/ServerTestWorld.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

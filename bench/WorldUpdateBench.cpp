@@ -21,6 +21,7 @@
 
 #include "../tests/support/ServerTestWorld.h"
 #include "WorldBenchSupport.h"
+#include "../tests/support/TestPaths.h"
 
 namespace {
 

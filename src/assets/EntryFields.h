@@ -108,10 +108,13 @@ template <class Owner> struct EntryField {
     bool ownFirst = false; // lists: the Base chain only while nothing was gathered
 };
 
+// The row builders are constexpr so that a reader's table is built by the
+// compiler, not by start-up code (a long table's start-up code took the
+// optimiser half a minute).
 namespace field {
 
 // A row of the kind for key; the caller sets its member.
-template <class O> EntryField<O> makeRow(const char* key, FieldKind kind)
+template <class O> constexpr EntryField<O> makeRow(const char* key, FieldKind kind)
 {
     EntryField<O> row;
     row.key = key;
@@ -119,7 +122,7 @@ template <class O> EntryField<O> makeRow(const char* key, FieldKind kind)
     return row;
 }
 
-template <class O> EntryField<O> integer(const char* key, int O::*member, int defaultValue = 0)
+template <class O> constexpr EntryField<O> integer(const char* key, int O::*member, int defaultValue = 0)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Int);
     row.intMember = member;
@@ -127,7 +130,7 @@ template <class O> EntryField<O> integer(const char* key, int O::*member, int de
     return row;
 }
 
-template <class O> EntryField<O> integer(const char* key, int O::*member, int defaultValue, const IntRange& range)
+template <class O> constexpr EntryField<O> integer(const char* key, int O::*member, int defaultValue, const IntRange& range)
 {
     EntryField<O> row = integer(key, member, defaultValue);
     row.bounded = true;
@@ -135,7 +138,7 @@ template <class O> EntryField<O> integer(const char* key, int O::*member, int de
     return row;
 }
 
-template <class O> EntryField<O> real(const char* key, float O::*member, float defaultValue = 0.0f)
+template <class O> constexpr EntryField<O> real(const char* key, float O::*member, float defaultValue = 0.0f)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Float);
     row.floatMember = member;
@@ -144,7 +147,7 @@ template <class O> EntryField<O> real(const char* key, float O::*member, float d
 }
 
 template <class O>
-EntryField<O> real(const char* key, float O::*member, float defaultValue, const FloatRange& range)
+constexpr EntryField<O> real(const char* key, float O::*member, float defaultValue, const FloatRange& range)
 {
     EntryField<O> row = real(key, member, defaultValue);
     row.bounded = true;
@@ -153,28 +156,28 @@ EntryField<O> real(const char* key, float O::*member, float defaultValue, const 
 }
 
 // True when written as a non-zero integer.
-template <class O> EntryField<O> flag(const char* key, bool O::*member)
+template <class O> constexpr EntryField<O> flag(const char* key, bool O::*member)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Bool);
     row.boolMember = member;
     return row;
 }
 
-template <class O> EntryField<O> text(const char* key, String O::*member)
+template <class O> constexpr EntryField<O> text(const char* key, String O::*member)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Text);
     row.textMember = member;
     return row;
 }
 
-template <class O> EntryField<O> byte(const char* key, uint8_t O::*member)
+template <class O> constexpr EntryField<O> byte(const char* key, uint8_t O::*member)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Byte);
     row.byteMember = member;
     return row;
 }
 
-template <class O> EntryField<O> vector(const char* key, Vector2 O::*member)
+template <class O> constexpr EntryField<O> vector(const char* key, Vector2 O::*member)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Vector);
     row.vectorMember = member;
@@ -182,7 +185,7 @@ template <class O> EntryField<O> vector(const char* key, Vector2 O::*member)
 }
 
 template <class O>
-EntryField<O> entry(const char* key, DatabaseEntry* O::*member, DatabaseEntryType type = DbTypeNone,
+constexpr EntryField<O> entry(const char* key, DatabaseEntry* O::*member, DatabaseEntryType type = DbTypeNone,
                     bool requireType = false)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Entry);
@@ -192,7 +195,7 @@ EntryField<O> entry(const char* key, DatabaseEntry* O::*member, DatabaseEntryTyp
     return row;
 }
 
-template <class O> EntryField<O> list(const char* key, Array<String> O::*member, bool ownFirst = false)
+template <class O> constexpr EntryField<O> list(const char* key, Array<String> O::*member, bool ownFirst = false)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::TextList);
     row.textListMember = member;
@@ -200,7 +203,7 @@ template <class O> EntryField<O> list(const char* key, Array<String> O::*member,
     return row;
 }
 
-template <class O> EntryField<O> list(const char* key, Array<int> O::*member, bool ownFirst = false)
+template <class O> constexpr EntryField<O> list(const char* key, Array<int> O::*member, bool ownFirst = false)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::IntList);
     row.intListMember = member;
@@ -208,7 +211,7 @@ template <class O> EntryField<O> list(const char* key, Array<int> O::*member, bo
     return row;
 }
 
-template <class O> EntryField<O> list(const char* key, Array<float> O::*member, bool ownFirst = false)
+template <class O> constexpr EntryField<O> list(const char* key, Array<float> O::*member, bool ownFirst = false)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::FloatList);
     row.floatListMember = member;
@@ -216,7 +219,7 @@ template <class O> EntryField<O> list(const char* key, Array<float> O::*member, 
     return row;
 }
 
-template <class O> EntryField<O> list(const char* key, Array<bool> O::*member, bool ownFirst = false)
+template <class O> constexpr EntryField<O> list(const char* key, Array<bool> O::*member, bool ownFirst = false)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::BoolList);
     row.boolListMember = member;
@@ -224,7 +227,7 @@ template <class O> EntryField<O> list(const char* key, Array<bool> O::*member, b
     return row;
 }
 
-template <class O> EntryField<O> list(const char* key, Array<DatabaseEntry*> O::*member, bool ownFirst = false)
+template <class O> constexpr EntryField<O> list(const char* key, Array<DatabaseEntry*> O::*member, bool ownFirst = false)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::EntryList);
     row.entryListMember = member;
@@ -232,7 +235,7 @@ template <class O> EntryField<O> list(const char* key, Array<DatabaseEntry*> O::
     return row;
 }
 
-template <class O> EntryField<O> custom(const char* key, typename EntryField<O>::CustomReader reader)
+template <class O> constexpr EntryField<O> custom(const char* key, typename EntryField<O>::CustomReader reader)
 {
     EntryField<O> row = makeRow<O>(key, FieldKind::Custom);
     row.custom = reader;

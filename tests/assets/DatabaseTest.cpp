@@ -12,6 +12,7 @@
 
 #include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ using Strings = std::vector<String>;
 
 TEST_F(DatabaseTest, FixturePackLoadsInListOrderThenUnlistedFilesByName)
 {
-    Database* db = loadFrom(VOIDWAKE_FIXTURES "/database/basic");
+    Database* db = loadFrom(String(VOIDWAKE_FIXTURES) + "/database/basic");
 
     // Listed files keep their indices; 20 is Items' companion; the unlisted
     // files follow in name order ignoring case, each at the next free index.

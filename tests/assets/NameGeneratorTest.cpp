@@ -15,6 +15,7 @@
 
 #include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

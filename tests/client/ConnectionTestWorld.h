@@ -55,7 +55,7 @@ class RecordingClientHooks : public ClientHooks {
         out.writeInt(0, 32);
         out.writeInt(gGameRules->getCharacterClassIndex("ClassFighterPilot"), 32);
         out.writeUnsigned(4242, 32);
-        TestPlayer sizes;
+        ::TestPlayer sizes;
         sizes.getInventory()->writeData(out, false);
         if (gGameRules->useNewCharSkillBonuses)
             out.writeInt(0, 32);

@@ -15,6 +15,7 @@
 #include "platform/sdl/SdlInputSystem.h"
 
 #include "../support/LogCapture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

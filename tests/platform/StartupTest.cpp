@@ -19,6 +19,7 @@
 
 #include "../support/LogCapture.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "../support/TestPaths.h"
 
 extern char** environ;
 

@@ -7,6 +7,7 @@
 #include "rules/Attachment.h"
 #include "rules/SkillTree.h"
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "core/PackedData.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "rules/Formation.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

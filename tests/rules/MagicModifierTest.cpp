@@ -7,6 +7,7 @@
 #include "rules/StatNames.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

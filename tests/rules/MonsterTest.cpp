@@ -11,6 +11,7 @@
 #include "rules/StatNames.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

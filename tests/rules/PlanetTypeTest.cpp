@@ -9,6 +9,7 @@
 #include "rules/PlanetType.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "rules/GameRules.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

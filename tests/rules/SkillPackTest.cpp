@@ -11,6 +11,7 @@
 #include "rules/SkillTree.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

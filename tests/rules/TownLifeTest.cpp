@@ -17,6 +17,7 @@
 #include "rules/PlanetType.h"
 
 #include "RulesPackFixture.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

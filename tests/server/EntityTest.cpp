@@ -12,6 +12,7 @@
 #include "../support/RulesTestSystems.h"
 #include "EntityWorldDouble.h"
 #include "../support/TestEngine.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

@@ -23,10 +23,11 @@
 #include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
 #include "../support/ServerTestWorld.h"
+#include "../support/TestPaths.h"
 
 namespace {
 
-const char* const goldenPath = VOIDWAKE_FIXTURES "/player/state.hex";
+const std::string goldenPath = std::string(VOIDWAKE_FIXTURES) + "/player/state.hex";
 const int stateStatCount = 69;
 const int derivedValueCount = 11;
 // The place of Money among the 69 statistics of the record.
@@ -216,7 +217,7 @@ TEST_F(PlayerStateTest, StreamMatchesTheStoredOne)
         std::ofstream(goldenPath) << written;
         GTEST_SKIP() << "Wrote " << goldenPath;
     }
-    const std::string stored = readText(goldenPath);
+    const std::string stored = readText(goldenPath.c_str());
     ASSERT_FALSE(stored.empty()) << "No stored stream at " << goldenPath;
     EXPECT_EQ(written, stored);
 }

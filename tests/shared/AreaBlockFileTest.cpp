@@ -17,6 +17,7 @@
 
 #include "../support/LogCapture.h"
 #include "../support/WorldTestSystems.h"
+#include "../support/TestPaths.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "../support/TestPaths.h"
 
 namespace {
 

@@ -43,6 +43,7 @@
 #include "net/NetworkSystem.h"
 
 #include "LogCapture.h"
+#include "TestPaths.h"
 
 // One bit per system.
 enum class TestSystem : unsigned {
