@@ -134,6 +134,8 @@ void Quest::copyFrom(const Quest& other)
     questLevel = other.questLevel;
     seed = other.seed;
     progress = other.progress;
+    required = other.required;
+    goals = other.goals;
     completed = other.completed;
     failed = other.failed;
     failReason = other.failReason;
