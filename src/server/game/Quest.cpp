@@ -88,7 +88,6 @@ void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
 void Quest::onEntityScanned(Entity*, Entity*) {}
 void Quest::onGroundTrapTriggered(Entity*) {}
 void Quest::onQuestEntityEvent(Entity*, int) {}
-bool Quest::countsKill(Entity*) const { return false; }
 bool Quest::countsMonsterType(const MonsterType* target) const
 {
     return target && isOpen() && targetMonsterType == target &&

@@ -413,8 +413,6 @@ class Quest : public QuestBase {
     virtual bool concernsEntity(const Entity* entity, int flag, float range) const;
     Array<String> diplomacyNotes;
     virtual void onActorKilled(Entity* actor, Entity* killer);
-    // A kill that may advance a kill goal; true when it counted.
-    virtual bool countsKill(Entity* actor) const;
     // Loot seams, in their least form: a kill of type counts while the
     // quest is open, of a monster-kill kind and aimed at that type; the
     // item a kill may drop and its chance come from the definition's
