@@ -186,16 +186,6 @@ void Quest::onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b)
         formatString("trade %d %d %d", indexOf(a), indexOf(b), static_cast<int>(items.size())));
 }
 
-void Quest::onPropaganda(Covenant* spreader, Player*, Entity*)
-{
-    diplomacyNotes.push_back(formatString("propaganda %d", indexOf(spreader)));
-}
-
-void Quest::onSabotage(Covenant* saboteur, Player*, Entity*)
-{
-    diplomacyNotes.push_back(formatString("sabotage %d", indexOf(saboteur)));
-}
-
 bool Quest::concernsEntity(const Entity*, int, float) const
 {
     return false;
