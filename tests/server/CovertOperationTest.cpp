@@ -1,6 +1,7 @@
 // Covert operations: what they cost and who pays, the roll of the outcome,
 // what each outcome changes and tells, and the victim that caught the
 // culprit.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -335,6 +336,76 @@ TEST_F(CovertOperationTest, AnUncaughtInfluenceRumourTellsOnlyItsOwnPlayers)
     game().spreadInfluenceRumor(players, target, RumorPlanningQuick);
     EXPECT_TRUE(heard("InfluenceRumorNotCaught"));
     EXPECT_TRUE(target->diplomacyNotes.empty());
+}
+
+// A Sabotage or Propaganda quest on the planet is done once the player's own
+// operation there takes effect: started by its command, carried out when
+// its time is up, with the shipped chances. A hired agent's does not count.
+TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
+{
+    struct Case {
+        const char* quest;
+        const char* command;
+        const char* effectKeys[2]; // the outcomes that take effect
+        std::function<void()> byAgent;
+    };
+    const Case cases[] = {
+        {"QuestSabotage", "startSabotage", {"SabotageSuccess", "SabotagePartialFailure"},
+         [&] { game().performSabotage(spreader, nullptr, planet, RumorPlanningWellCrafted, true); }},
+        {"QuestPropaganda", "startPropaganda", {"PropagandaSuccess", "PropagandaPartialFailure"},
+         [&] { game().performPropaganda(spreader, nullptr, planet, RumorPlanningWellCrafted, true); }},
+    };
+    // The disaster or unrest the operation brings is a quest that sends help
+    // to another planet of the covenant.
+    target->addMember(planet);
+    auto* neighbour = new Actor;
+    neighbour->planetType = planet->planetType;
+    neighbour->setPosition(Position(1, Vector2(600.0f, 600.0f)));
+    ASSERT_NE(game().addEntity(neighbour), -1);
+    neighbour->setCovenantIndex(target->covenantIndex);
+    target->addMember(neighbour);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.quest);
+        auto* wanted = new Quest;
+        wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().gameTime, nullptr);
+        ASSERT_TRUE(wanted->valid);
+        game().addQuest(wanted, nullptr);
+        wanted->refused = wanted->failed = wanted->completed = false;
+        wanted->npc2 = planet;
+        ASSERT_TRUE(player->addQuest(wanted->index));
+        const auto tookEffect = [&] { return heard(c.effectKeys[0]) || heard(c.effectKeys[1]); };
+
+        // An agent's operations, until one takes effect, leave it open.
+        spreader->setStat(CovenantStatMoney, 1000000);
+        world.connection.clear();
+        for (int attempt = 0; attempt < 40 && !tookEffect(); ++attempt)
+            c.byAgent();
+        ASSERT_TRUE(tookEffect());
+        EXPECT_TRUE(wanted->isOpen());
+
+        // The unrest or disaster the agent caused goes: a planet already in
+        // a quest's hands may be spared a second one.
+        for (size_t i = 0; i < game().quests.size(); ++i)
+            if (game().quests[i] && game().quests[i] != wanted && game().quests[i] != quest)
+                game().deleteQuestAt(static_cast<int>(i));
+
+        // The player's own, well crafted and from afar.
+        player->setStat(StatMoney, 1000000);
+        world.connection.clear();
+        const String line = formatString("%s %d 0 %d", c.command, RumorPlanningWellCrafted, target->covenantIndex);
+        const float wait = std::max(gGameRules->getSabotageTime(RumorPlanningWellCrafted),
+                                    gGameRules->getPropagandaTime(RumorPlanningWellCrafted)) +
+                           1.0f;
+        for (int attempt = 0; attempt < 40 && !tookEffect(); ++attempt) {
+            game().executeClientCommand(line, nullptr, player);
+            world.tick(wait);
+        }
+        ASSERT_TRUE(tookEffect());
+        EXPECT_TRUE(wanted->completed);
+        EXPECT_TRUE(player->isQuestCompleteInJournal(wanted->index));
+        player->clearQuestCopy(wanted->index);
+        game().deleteQuestAt(wanted->index);
+    }
 }
 
 } // namespace

@@ -606,12 +606,12 @@ TEST_F(GameCommandsTest, QuestCommandsActOnlyOnThePlayersOwnQuests)
     run("declineQuest 10");
     run("declineQuest -1");
     EXPECT_TRUE(player->holdsQuest(held));
-    EXPECT_TRUE(player->completedQuests.empty());
+    EXPECT_FALSE(player->isQuestCompleteInJournal(notHeld));
 
     run(formatString("completeQuest %d", held));
-    EXPECT_TRUE(player->completedQuests.empty()) << "its definition does not let the client finish it";
+    EXPECT_FALSE(player->isQuestCompleteInJournal(held)) << "its definition does not let the client finish it";
     run(formatString("completeQuest %d", heldFinishable));
-    EXPECT_EQ(player->completedQuests, Array<int>({heldFinishable}));
+    EXPECT_TRUE(player->isQuestCompleteInJournal(heldFinishable));
     run("declineQuest 0");
     EXPECT_FALSE(player->holdsQuest(held));
     run(formatString("skipQuest %d", heldFinishable));

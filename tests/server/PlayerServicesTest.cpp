@@ -178,10 +178,10 @@ TEST_F(PlayerServicesTest, CompletingFromTheClientNeedsAHeldQuestThatAllowsIt)
 {
     CountingQuest* quest = addQuest(nullptr, 0, false);
     player->completeQuest(quest->index, 1);
-    EXPECT_TRUE(player->completedQuests.empty()) << "not held";
+    EXPECT_FALSE(player->isQuestCompleteInJournal(quest->index)) << "not held";
     ASSERT_TRUE(player->addQuest(quest->index));
     player->completeQuest(quest->index, 1);
-    EXPECT_TRUE(player->completedQuests.empty()) << "its definition lacks CanSolveFromClient";
+    EXPECT_FALSE(player->isQuestCompleteInJournal(quest->index)) << "its definition lacks CanSolveFromClient";
     player->completeQuest(quest->index, 0);
     EXPECT_TRUE(player->isQuestComplete(quest->index)) << "the world's completion needs no flag";
 }

@@ -426,7 +426,8 @@ TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
             ASSERT_TRUE(player->addQuest(index));
         }
         game().deliverNeededItem(planet, covenant, c.chance);
-        const bool solved = game().getQuest(index) != quest || player->failedQuests.find(index) != -1;
+        const Quest* copy = player->findQuestCopy(index);
+        const bool solved = game().getQuest(index) != quest || (copy && copy->failed);
         EXPECT_EQ(solved, c.solved) << c.definition << " held " << c.held << " chance " << c.chance;
     }
 }

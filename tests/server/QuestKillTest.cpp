@@ -181,16 +181,16 @@ class QuestKillTest : public QuestTestWorld {
     {
         for (size_t i = 0; i < game().quests.size(); ++i)
             game().deleteQuestAt(static_cast<int>(i));
-        player->failedQuests.clear();
-        player->completedQuests.clear();
-        for (int& slot : player->questSlots)
-            slot = -1;
+        for (int slot = 0; slot < PlayerQuestSlots; ++slot)
+            if (player->questSlots[slot] != -1)
+                player->clearQuestCopy(player->questSlots[slot]);
         world.connection.clear();
     }
-    int endNotices(int questIndex) const
+    // The player's journal shows that the quest ended.
+    bool toldEnded(int questIndex) const
     {
-        return static_cast<int>(
-            std::count(player->failedQuests.begin(), player->failedQuests.end(), questIndex));
+        const Quest* copy = player->findQuestCopy(questIndex);
+        return copy && copy->failed;
     }
 
     TestPlayer* player = nullptr;
@@ -242,7 +242,8 @@ TEST_F(QuestKillTest, ATargetsDeathEndsItsQuestAsItsKindSays)
         EXPECT_EQ(quest->failed, test.failReason != 0);
         if (test.failReason) {
             EXPECT_EQ(quest->failReason, test.failReason);
-            EXPECT_EQ(endNotices(quest->index), 1);
+            EXPECT_TRUE(toldEnded(quest->index));
+            EXPECT_EQ(player->findQuestCopy(quest->index)->failReason, test.failReason);
         }
         if (test.key) {
             EXPECT_EQ(announced(test.key), 1);
@@ -266,7 +267,7 @@ TEST_F(QuestKillTest, ARoleMovedToAnotherPlanetChangesNothing)
     kill(giverPlanet, player);
     EXPECT_TRUE(quest->isOpen());
     EXPECT_EQ(quest->npc1.get(), spare);
-    EXPECT_EQ(endNotices(quest->index), 0);
+    EXPECT_FALSE(toldEnded(quest->index));
 }
 
 TEST_F(QuestKillTest, TheReturnNpcsDeathFailsTheQuestEvenWhenNothingElseHappens)
@@ -280,7 +281,7 @@ TEST_F(QuestKillTest, TheReturnNpcsDeathFailsTheQuestEvenWhenNothingElseHappens)
     kill(returnTo, nullptr);
     EXPECT_TRUE(quest->failed);
     EXPECT_EQ(quest->failReason, QuestFailGiverDied);
-    EXPECT_EQ(endNotices(quest->index), 0) << "the copies are not told here";
+    EXPECT_FALSE(toldEnded(quest->index)) << "the copies are not told here";
 
     // The boss's later death finds the quest failed.
     kill(monster, player);
@@ -367,7 +368,7 @@ TEST_F(QuestKillTest, ARepelledTownAttackEndsByWhoDefendedIt)
             ASSERT_EQ(game().getQuest(index), quest) << "kept for its holder";
             EXPECT_FALSE(quest->failed);
             EXPECT_FALSE(quest->completed) << "the update completes it";
-            EXPECT_EQ(endNotices(index), 1);
+            EXPECT_TRUE(toldEnded(index));
         } else {
             EXPECT_EQ(game().getQuest(index), nullptr);
         }

@@ -506,7 +506,7 @@ TEST_F(QuestListTest, CompletingReachesThePlayersOnlyWhenTheIndexHasAQuest)
     game().quests.push_back(nullptr); // index 1: an empty entry
     for (int index : {1, 5, -1}) {
         game().completeQuestForPlayers(index);
-        EXPECT_TRUE(holder->completedQuests.empty()) << index;
+        EXPECT_FALSE(holder->isQuestCompleteInJournal(index)) << index;
     }
     EXPECT_EQ(takeLog(), Notes{});
 
@@ -514,15 +514,17 @@ TEST_F(QuestListTest, CompletingReachesThePlayersOnlyWhenTheIndexHasAQuest)
     game().completeQuestForPlayers(0);
     EXPECT_TRUE(plain->completed);
     EXPECT_EQ(takeLog(), Notes{"0 completed"});
-    EXPECT_EQ(holder->completedQuests, Array<int>{0});
+    EXPECT_TRUE(holder->isQuestCompleteInJournal(0));
     EXPECT_FALSE(other->holdsQuest(0)) << "only a definition that says so hands it out";
 
     placeQuest(2, "QuestAutoGiveWhenCompleted");
     ASSERT_TRUE(holder->addQuest(2));
     game().completeQuestForPlayers(2);
     EXPECT_TRUE(other->holdsQuest(2));
-    EXPECT_EQ(other->completedQuests, Array<int>{2});
-    EXPECT_EQ(holder->completedQuests, (Array<int>{0, 2}));
+    EXPECT_TRUE(other->isQuestCompleteInJournal(2));
+    EXPECT_FALSE(other->isQuestCompleteInJournal(0));
+    EXPECT_TRUE(holder->isQuestCompleteInJournal(0));
+    EXPECT_TRUE(holder->isQuestCompleteInJournal(2));
     EXPECT_EQ(holder->getGameStat(CharacterFunStatQuestsSolved), 0) << "completing is not solving";
 }
 
@@ -552,8 +554,12 @@ TEST_F(QuestListTest, FailingCountsTheSummaryByTheFailureFlag)
         game().failQuestForPlayers(0);
         EXPECT_EQ(game().questsFailed, c.failed) << c.name;
         EXPECT_EQ(game().questsFailedOther, c.failedOther) << c.name;
-        EXPECT_EQ(holder->failedQuests, Array<int>{0}) << c.name;
-        EXPECT_TRUE(other->failedQuests.empty()) << c.name;
+        const Quest* copy = holder->findQuestCopy(0);
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_TRUE(copy->failed) << c.name;
+        EXPECT_EQ(copy->failureFlag, c.hasQuest ? c.failureFlag : 0) << c.name;
+        EXPECT_EQ(copy->failureValue, c.hasQuest ? 7 : 0) << c.name;
+        EXPECT_EQ(other->findQuestCopy(0), nullptr) << c.name;
     }
 }
 
@@ -704,6 +710,7 @@ TEST_F(QuestListTest, AnNpcOffersItsFirstValidQuestForThePlayer)
     notHeld->giver = npc;
     RecordingQuest* held = placeQuest(3);
     held->giver = npc;
+    held->required = 2;
     ASSERT_TRUE(player->addQuest(3));
     ASSERT_TRUE(other->addQuest(3));
 
@@ -711,18 +718,18 @@ TEST_F(QuestListTest, AnNpcOffersItsFirstValidQuestForThePlayer)
     EXPECT_EQ(held->progress, 1);
     EXPECT_EQ(notHeld->progress, 0);
     EXPECT_EQ(invalid->progress, 0);
-    EXPECT_EQ(player->questCopyUpdates[3], 1);
-    EXPECT_EQ(other->questCopyUpdates[3], 1) << "every holder updates its copy";
+    EXPECT_EQ(player->findQuestCopy(3)->progress, 1);
+    EXPECT_EQ(other->findQuestCopy(3)->progress, 1) << "every holder updates its copy";
     EXPECT_EQ(takeLog(), Notes{"3 npcEffect"});
     EXPECT_EQ(held->effectPlayer, player);
     EXPECT_EQ(held->effectNpc, npc);
-    EXPECT_TRUE(player->completedQuests.empty());
+    EXPECT_FALSE(player->isQuestCompleteInJournal(3));
 
     // An offer that completes the quest completes it for the players first.
     held->completeAtProgress = 2;
     EXPECT_TRUE(game().offerQuestFromNpc(player, npc));
     EXPECT_EQ(takeLog(), (Notes{"3 completed", "3 npcEffect"}));
-    EXPECT_EQ(player->completedQuests, Array<int>{3});
+    EXPECT_TRUE(player->isQuestCompleteInJournal(3));
 
     Actor* nobody = addActor(true);
     EXPECT_FALSE(game().offerQuestFromNpc(player, nobody));
@@ -776,7 +783,7 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantKeepsAHeldQuest)
     EXPECT_EQ(game().getQuest(0), held) << "a journal holds it";
     EXPECT_FALSE(heldDestroyed);
     EXPECT_EQ(held->solvingCovenant, &solver);
-    EXPECT_EQ(holder->failedQuests, Array<int>{0});
+    EXPECT_TRUE(holder->findQuestCopy(0)->failed);
     EXPECT_EQ(game().questsFailed, 1);
 
     game().solveQuestByCovenant(&solver, 1);

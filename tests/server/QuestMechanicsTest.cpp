@@ -340,9 +340,8 @@ TEST_F(QuestMechanicsTest, SkippingEndsTheWorldQuestAndEveryCopy)
     EXPECT_EQ(game().getQuest(index), nullptr);
     EXPECT_FALSE(skipper->holdsQuest(index));
     EXPECT_FALSE(other->holdsQuest(index)) << "the other holder's copy ends with the world quest";
-    EXPECT_NE(std::find(other->failedQuests.begin(), other->failedQuests.end(), index),
-              other->failedQuests.end())
-        << "the other holder hears that the quest ended";
+    EXPECT_FALSE(other->getQuestCopy(0)->valid) << "and its journal shows nothing in its place";
+    EXPECT_EQ(game().questsFailed + game().questsFailedOther, 1) << "the other holder hears that the quest ended";
     EXPECT_TRUE(anyLineHas(linesOf(skipper), "QuestSkipped"));
 }
 
@@ -426,8 +425,8 @@ TEST_F(QuestMechanicsTest, StoppingQuestsEndsTheNamedOnesOfTheRightGiver)
         EXPECT_EQ(strangers->failed, c.strangersStops);
         EXPECT_FALSE(done->failed) << "a complete quest is left alone";
         EXPECT_FALSE(stopper->failed) << "the stopping quest itself goes on";
-        EXPECT_NE(std::find(player->failedQuests.begin(), player->failedQuests.end(), ownIndex),
-                  player->failedQuests.end());
+        ASSERT_NE(player->findQuestCopy(ownIndex), nullptr);
+        EXPECT_TRUE(player->findQuestCopy(ownIndex)->failed) << "the journal shows it stopped";
         for (Quest* each : {own, strangers, done})
             player->clearQuestCopy(each->index);
     }

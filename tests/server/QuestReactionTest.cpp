@@ -210,15 +210,16 @@ class QuestReactionTest : public QuestTestWorld {
         return planet;
     }
 
-    // Times the holders were told that the quest at index ended.
-    int endNotices(int questIndex) const
+    // A holder's journal shows that the quest at index ended.
+    bool toldEnded(int questIndex) const
     {
-        int count = 0;
         for (const Player* holder : {static_cast<const Player*>(player), static_cast<const Player*>(spare)})
-            count += static_cast<int>(
-                std::count(holder->failedQuests.begin(), holder->failedQuests.end(), questIndex));
-        return count;
+            if (const Quest* copy = holder->findQuestCopy(questIndex); copy && copy->failed)
+                return true;
+        return false;
     }
+    // Failures the world told its players, as its summary counts them.
+    static int failuresTold() { return gGame->questsFailed + gGame->questsFailedOther; }
     bool toldComplete(int questIndex) const
     {
         return player->isQuestCompleteInJournal(questIndex) || spare->isQuestCompleteInJournal(questIndex);
@@ -228,12 +229,10 @@ class QuestReactionTest : public QuestTestWorld {
     {
         for (size_t i = 0; i < game().quests.size(); ++i)
             game().deleteQuestAt(static_cast<int>(i));
-        for (TestPlayer* holder : {player, spare}) {
-            holder->failedQuests.clear();
-            holder->completedQuests.clear();
-            for (int& slot : holder->questSlots)
-                slot = -1;
-        }
+        for (TestPlayer* holder : {player, spare})
+            for (int slot = 0; slot < PlayerQuestSlots; ++slot)
+                if (holder->questSlots[slot] != -1)
+                    holder->clearQuestCopy(holder->questSlots[slot]);
     }
 
     Outcome outcomeOf(const Quest& quest) const
@@ -394,7 +393,7 @@ TEST_F(QuestReactionTest, EachWorldEventReachesOnlyTheQuestItConcerns)
             const Outcome expected = concerned ? test.outcome : Outcome::Open;
             EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(expected));
             const bool ended = expected == Outcome::Failed || expected == Outcome::Obsolete;
-            EXPECT_EQ(endNotices(quest->index), ended ? 1 : 0);
+            EXPECT_EQ(toldEnded(quest->index), ended);
             // A paid debt completes on the quest itself; the world tells
             // no one.
             EXPECT_EQ(toldComplete(quest->index), expected == Outcome::Complete && name != "ReactDebt");
@@ -487,7 +486,7 @@ TEST_F(QuestReactionTest, ACovenantsDestructionEndsOnlyTheQuestsAboutIt)
         EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(test.outcome));
         if (test.outcome == Outcome::Failed) {
             EXPECT_EQ(quest->failReason, QuestFailNpcDied);
-            EXPECT_EQ(endNotices(quest->index), 1);
+            EXPECT_TRUE(toldEnded(quest->index));
         }
     }
 }
@@ -505,14 +504,14 @@ TEST_F(QuestReactionTest, AnEvidencePlanetThatDiesMovesToAnotherPlanetOfItsCoven
     tellAll([&](Quest& q) { q.onNpcDied(first, QuestFailNpcDied); });
     EXPECT_TRUE(quest->isOpen());
     EXPECT_EQ(quest->npc1.get(), second);
-    EXPECT_EQ(endNotices(quest->index), 0);
+    EXPECT_FALSE(toldEnded(quest->index));
 
     // The last planet has nowhere to go.
     owners->removeMember(second);
     tellAll([&](Quest& q) { q.onNpcDied(second, QuestFailNpcDied); });
     EXPECT_TRUE(quest->failed);
     EXPECT_EQ(quest->failReason, QuestFailNpcDied);
-    EXPECT_EQ(endNotices(quest->index), 1);
+    EXPECT_TRUE(toldEnded(quest->index));
 }
 
 TEST_F(QuestReactionTest, ACompletedDebtDoesNotCompleteAgain)
@@ -566,9 +565,8 @@ TEST_F(QuestReactionTest, DecliningATreasureMapEndsEveryOtherHoldersCopy)
     player->declineQuest(player->findQuestSlot(index));
     EXPECT_EQ(game().getQuest(index), nullptr) << "the map goes with the world quest";
     EXPECT_FALSE(other->holdsQuest(index)) << "no copy keeps the freed index";
-    EXPECT_EQ(std::count(other->failedQuests.begin(), other->failedQuests.end(), index), 1)
-        << "the other holder is told it ended";
-    EXPECT_EQ(endNotices(index), 0) << "the decliner gave it up already";
+    EXPECT_FALSE(player->holdsQuest(index));
+    EXPECT_EQ(failuresTold(), 1) << "the other holder is told it ended, once";
 
     // A new quest takes the freed index; nobody holds it by mistake.
     Quest* next = place("ReactGameWin", false);
@@ -588,7 +586,9 @@ TEST_F(QuestReactionTest, DecliningAQuestThatFailsIfDeclined)
     ASSERT_EQ(game().getQuest(index), quest) << "still held by the other player";
     EXPECT_TRUE(quest->failed);
     EXPECT_FALSE(quest->obsolete);
-    EXPECT_EQ(std::count(other->failedQuests.begin(), other->failedQuests.end(), index), 1);
+    ASSERT_TRUE(other->holdsQuest(index));
+    EXPECT_TRUE(other->findQuestCopy(index)->failed);
+    EXPECT_FALSE(player->holdsQuest(index));
 
     other->declineQuest(other->findQuestSlot(index));
     EXPECT_EQ(game().getQuest(index), nullptr) << "a failed quest nobody holds goes";
@@ -640,13 +640,14 @@ TEST_F(QuestReactionTest, AFailedQuestKeepsItsFirstReasonAndIsReportedOnce)
         quest->npc2 = planet;
         tellAll([&](Quest& q) { q.onNpcDied(giver, QuestFailGiverKilled); });
         ASSERT_TRUE(quest->failed);
-        ASSERT_EQ(endNotices(quest->index), 1);
+        ASSERT_TRUE(toldEnded(quest->index));
+        const int told = failuresTold();
 
         test.second(*quest, giverSide, giver, planet);
         ASSERT_EQ(game().getQuest(quest->index), quest);
         EXPECT_EQ(quest->failReason, QuestFailGiverKilled);
         EXPECT_FALSE(quest->obsolete);
-        EXPECT_EQ(endNotices(quest->index), 1) << "no second end notice";
+        EXPECT_EQ(failuresTold(), told) << "no second end notice";
     }
 }
 
@@ -676,7 +677,7 @@ TEST_F(QuestReactionTest, APlanetNoLongerWantedEndsOrRefusesTheQuest)
     held->checkPlanetStillWanted(false);
     EXPECT_TRUE(held->failed);
     EXPECT_FALSE(held->obsolete);
-    EXPECT_EQ(endNotices(held->index), 0) << "no end notice for a planet no longer wanted";
+    EXPECT_FALSE(toldEnded(held->index)) << "no end notice for a planet no longer wanted";
     EXPECT_EQ(game().getQuest(held->index), held) << "kept while held";
 
     Quest* unheld = place("ReactPlanetKnowledge", false);
@@ -816,7 +817,7 @@ TEST_F(QuestReactionTest, ItemsProjectilesAndDeliveriesEndOnlyTheirOwnQuests)
         const Entity* receiver = quest->npc2.get();
         test.event(*quest);
         EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(test.outcome));
-        EXPECT_EQ(endNotices(quest->index), test.outcome == Outcome::Failed ? 1 : 0);
+        EXPECT_EQ(toldEnded(quest->index), test.outcome == Outcome::Failed);
         if (test.outcome == Outcome::Failed) {
             EXPECT_EQ(quest->failReason, QuestFailNone);
         }

@@ -17,10 +17,12 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/SkillList.h"
 #include "server/skills/Skill.h"
+#include "server/combat/CombatSystem.h"
 #include "server/skills/SkillProvider.h"
 
 #include "../support/LogCapture.h"
 #include "../support/ServerTestWorld.h"
+#include "OpenFloor.h"
 
 namespace {
 
@@ -142,4 +144,57 @@ TEST_F(ShippedSkillsTest, EveryClassTreeSkillIsTriedAtLevelOneWithoutErrors)
         }
     }
     EXPECT_GT(checked, 0) << "the shipped classes hold skill trees";
+}
+
+// A ranged attack reaches as far as its skill says: a level-10 fighter
+// pilot's gun burst hurts a shipped moth anywhere inside its range, and
+// neither the use nor the attack itself reaches past it.
+TEST_F(ShippedSkillsTest, AGunBurstHitsAMothAnywhereInsideItsRange)
+{
+    OpenFloor floor;
+    ASSERT_TRUE(floor.make(1));
+    TestPlayer* player = world.addPlayer(floor.centre, 10);
+    ASSERT_NE(player, nullptr);
+    const CharacterClass* pilot = gGameRules->findCharacterClass("ClassFighterPilot");
+    ASSERT_NE(pilot, nullptr);
+    player->setCharacterClass(pilot->index, false);
+    player->recalculateStats(true);
+    player->getSkillList()->rebuildFromClass(player, pilot);
+    SkillDefinition* gunBurst = gGameRules->findSkillDefinition("SkillPilotGunBurst");
+    ASSERT_NE(gunBurst, nullptr);
+    Skill* skill = player->findSkillByDefinition(gunBurst);
+    ASSERT_NE(skill, nullptr);
+
+    auto* moth = new Actor;
+    moth->setMonsterType(gGameRules->findMonsterType("MonsterMothDrifter"), 5, false);
+    moth->setPosition(floor.centre);
+    ASSERT_NE(world.game().addEntity(moth), -1);
+    ASSERT_TRUE(player->isEnemy(moth));
+    // Sturdy enough to take every shot of the test.
+    const int sturdy = 1000000;
+    moth->setMaxHealth(sturdy);
+    player->setTarget(moth->getEntityNumber());
+
+    const float beyond = gunBurst->maxRange + player->getRadius() + moth->getRadius() + 1.0f;
+    struct Case {
+        float apart; // centre to centre, straight ahead
+        bool reached;
+    };
+    const Case cases[] = {{3.0f, true}, {6.0f, true}, {9.0f, true}, {beyond, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.apart << " units apart");
+        moth->setHealth(sturdy);
+        moth->setPosition(Position(floor.centre.level, Vector2(floor.centre.x + c.apart, floor.centre.y)));
+        player->faceTowards(moth->getPosition(), false);
+        // Shots may miss: a handful of them, each as soon as the guns are ready.
+        for (int shot = 0; shot < 8; ++shot) {
+            skill->think(5.0f);
+            skill->tryToUse(player, moth, 2, false, nullptr);
+        }
+        EXPECT_EQ(moth->getHealth() < sturdy, c.reached) << "damage " << sturdy - moth->getHealth();
+        // The attack itself, without the use's own range check.
+        if (!c.reached) {
+            EXPECT_EQ(gCombatSystem->attackWithSkill(player, moth, gunBurst, false, 1.0f), 0);
+        }
+    }
 }

@@ -129,6 +129,8 @@ TEST_F(QuestKillCountTest, WhichKillsCount)
         {"no kind", "QxKill", &grub, nullptr, &inTown, false},
         {"uprising in its level", "QuestUprising", &grub, &grub, &inField, true},
         {"uprising elsewhere", "QuestUprising", &grub, &grub, &inTown, false},
+        {"infestation in its level", "QuestInfestation", &grub, &grub, &inField, true},
+        {"infestation elsewhere", "QuestInfestation", &grub, &grub, &inTown, false},
         {"boss is counted elsewhere", "QuestBoss", &grub, &grub, &inField, false},
         {"rescue is counted elsewhere", "QuestRescueNpc", &grub, &grub, &inField, false},
         {"clear level, in it", "QuestClearLevel", nullptr, &grub, &inField, true},

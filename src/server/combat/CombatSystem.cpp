@@ -143,12 +143,11 @@ void CombatSystem::noteCombatEvents(Entity* target, Entity* attacker, EntityStat
 // ---- Attacks ----
 
 int CombatSystem::attack(Entity* attacker, Entity* target, const SkillDefinition* skill, bool ignoreReach,
-                         Damage& damage)
+                         Damage& damage, const ItemBase* skillItem)
 {
     if (!attacker || !target || target->isDead() || isLost())
         return 0;
-    // Reach with a skill comes with skill objects; until then the plain reach.
-    if (!ignoreReach && !attacker->isInReach(target, nullptr))
+    if (!ignoreReach && !attacker->isInReach(target, skill, skillItem))
         return 0;
     SpecialHits hits;
     if (isCreature(attacker) && target->canBeCriticallyHit()) {
@@ -278,14 +277,14 @@ void CombatSystem::playHitSound(Entity* attacker, Entity* target, AttackSoundTyp
 }
 
 int CombatSystem::attackWithSkill(Entity* attacker, Entity* target, const SkillDefinition* skill,
-                                  bool ignoreReach, float damageScale)
+                                  bool ignoreReach, float damageScale, const ItemBase* skillItem)
 {
     if (!attacker || !target || !target->isAlive())
         return 0;
     Damage damage;
     attacker->getAttackDamage(skill, target, damage);
     damage.scale(damageScale);
-    return attack(attacker, target, skill, ignoreReach, damage);
+    return attack(attacker, target, skill, ignoreReach, damage, skillItem);
 }
 
 int CombatSystem::applyDamageList(Entity* attacker, Entity* target, const Damage& damage, bool damageOverTime,

@@ -15,9 +15,8 @@
 // attackers or targets, dead targets and a lost world make the operations
 // do nothing and answer 0. Main thread only.
 //
-// Skills are passed as their definitions (null for none) until skill
-// objects exist. What creatures and covenants answer goes through the
-// CombatParticipants seam.
+// Skills are passed as their definitions (null for none). What creatures
+// and covenants answer goes through the CombatParticipants seam.
 #include <memory>
 
 #include "core/Position.h"
@@ -31,6 +30,7 @@ class Damage;
 class DatabaseEntry;
 class Entity;
 class Inventory;
+class ItemBase;
 class Recruit;
 class SkillDefinition;
 class CombatParticipants;
@@ -63,13 +63,15 @@ class CombatSystem {
 
     // ---- Attacks ----
     // A full attack: reach, special hits, hit roll, then the hit or miss
-    // path. The total damage dealt.
+    // path. The total damage dealt. The reach is the skill's range, scaled
+    // by the item the skill is used through, or the plain reach without a
+    // skill.
     int attack(Entity* attacker, Entity* target, const SkillDefinition* skill, bool ignoreReach,
-               Damage& damage);
+               Damage& damage, const ItemBase* skillItem = nullptr);
     // The attacker's own damage for the skill, scaled unless the factor is
     // exactly 1, then attack; 0 unless both exist and the target is alive.
     int attackWithSkill(Entity* attacker, Entity* target, const SkillDefinition* skill, bool ignoreReach,
-                        float damageScale);
+                        float damageScale, const ItemBase* skillItem = nullptr);
     // Damage without reach, armour, stunning blows or deep wounds; critical
     // and crushing hits only for direct damage from a creature.
     int applyDamageList(Entity* attacker, Entity* target, const Damage& damage, bool damageOverTime,

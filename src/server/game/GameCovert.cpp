@@ -254,9 +254,8 @@ void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location
     if (appliesEffect(outcome)) {
         if (!startDisorder(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
-        for (size_t i = 0; i < quests.size(); ++i)
-            if (Quest* quest = quests[i])
-                quest->onPropaganda(spreader, payer, location);
+        // A player's own propaganda may be what a quest asked of it.
+        onPropagandaDone(TimedActionPropaganda, payer, location);
     }
     announceAndReact(
         *this, propagandaKind, outcome, *spreader, *target,
@@ -318,9 +317,7 @@ void Game::performSabotage(Covenant* spreader, Player* payer, Entity* location, 
     if (appliesEffect(outcome)) {
         if (!startDisaster(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
-        for (size_t i = 0; i < quests.size(); ++i)
-            if (Quest* quest = quests[i])
-                quest->onSabotage(spreader, payer, location);
+        onSabotageDone(TimedActionSabotage, payer, location);
     }
     announceAndReact(
         *this, sabotageKind, outcome, *spreader, *target,

@@ -451,12 +451,21 @@ void Game::failQuestForPlayers(int index)
 
 void Game::onKilledForQuests(Player*, Entity* entity)
 {
+    // A covenant's members (and what follows them) count for no kill quest.
     const auto* actor = dynamic_cast<const Actor*>(entity);
     if (!actor || actor->getCovenant())
         return;
+    MonsterType* type = actor->getMonsterType();
+    const Position where = actor->getPosition();
     for (size_t i = 0; i < quests.size(); ++i) {
         Quest* quest = quests[i];
-        if (!quest || !quest->valid || !quest->countsKill(entity))
+        if (!quest || !quest->valid)
+            continue;
+        // A band's own members are counted, and announced, by the quest
+        // itself once their death is processed.
+        if (quest->questType == QuestTypeKillMonsterGroup && actor->isQuestMonster())
+            continue;
+        if (!quest->countKill(type, where))
             continue;
         updateQuestForPlayers(static_cast<int>(i));
         if (quest->completed)

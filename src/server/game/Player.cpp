@@ -1,5 +1,5 @@
 // The player's core: construction, reset, the restart of a kept player, the
-// "Player" event class, the quest journal stand-in, gates and the client
+// "Player" event class, the quest journal, gates and the client
 // commands that later issues fill in.
 #include "server/game/Player.h"
 
@@ -206,11 +206,14 @@ Quest* Player::getQuestCopy(int slot) const
 
 bool Player::addQuest(int questIndex)
 {
-    for (int& slot : questSlots) {
-        if (slot == -1) {
-            slot = questIndex;
-            return true;
-        }
+    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
+        if (questSlots[slot] != -1)
+            continue;
+        questSlots[slot] = questIndex;
+        const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+        if (world && quests[slot])
+            quests[slot]->copyFrom(*world);
+        return true;
     }
     return false;
 }
@@ -225,41 +228,70 @@ bool Player::hasFreeQuestSlot() const
 
 bool Player::holdsQuest(int questIndex) const
 {
-    if (questIndex < 0)
-        return false;
-    for (int slot : questSlots)
-        if (slot == questIndex)
-            return true;
-    return false;
+    return findQuestSlot(questIndex) != -1;
+}
+
+Quest* Player::findQuestCopy(int questIndex) const
+{
+    const int slot = findQuestSlot(questIndex);
+    return slot == -1 ? nullptr : quests[slot];
+}
+
+bool Player::isQuestCompleteInJournal(int questIndex) const
+{
+    const Quest* copy = findQuestCopy(questIndex);
+    return copy && copy->isComplete(false);
 }
 
 void Player::refreshQuestCopy(int questIndex)
 {
-    if (holdsQuest(questIndex))
-        ++questCopyRefreshes[questIndex];
+    Quest* copy = findQuestCopy(questIndex);
+    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    if (!copy || !world)
+        return;
+    copy->growGoals(world);
+    updateQuestCopy(questIndex);
 }
 
 void Player::updateQuestCopy(int questIndex)
 {
-    if (holdsQuest(questIndex))
-        ++questCopyUpdates[questIndex];
+    Quest* copy = findQuestCopy(questIndex);
+    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    if (!copy || !world)
+        return;
+    // A goal may be aimed at another kind of monster on the way.
+    if (copy->goals.size() == world->goals.size())
+        for (size_t i = 0; i < copy->goals.size(); ++i)
+            copy->goals[i].monsterType = world->goals[i].monsterType;
+    copy->syncCopyProgress(world);
 }
 
 bool Player::clearQuestCopy(int questIndex)
 {
-    for (int& slot : questSlots) {
-        if (questIndex >= 0 && slot == questIndex) {
-            slot = -1;
-            return true;
-        }
+    const int slot = findQuestSlot(questIndex);
+    if (slot == -1)
+        return false;
+    questSlots[slot] = -1;
+    if (Quest* copy = quests[slot]) {
+        copy->clear();
+        copy->playerCopy = true;
     }
-    return false;
+    return true;
 }
 
-void Player::failQuestCopy(int questIndex, int, int)
+void Player::failQuestCopy(int questIndex, int flag, int value)
 {
-    if (holdsQuest(questIndex))
-        failedQuests.push_back(questIndex);
+    Quest* copy = findQuestCopy(questIndex);
+    if (!copy)
+        return;
+    // The journal shows the world quest's own failure: obsolete or not, and
+    // why.
+    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    copy->fail(world ? world->obsolete : false);
+    if (world)
+        copy->failReason = world->failReason;
+    copy->failureFlag = flag;
+    copy->failureValue = value;
 }
 
 bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)

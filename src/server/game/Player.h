@@ -324,21 +324,27 @@ class Player : public Sentient {
     bool readJoinRecord(PackedData& data);
 
     // ---- Quest journal ----
-    // Stand-in for the quests subsystem: a slot holds the world quest's
-    // index (-1 empty) beside the player's copy object.
-    // Puts the quest into the first free slot; false when the journal is full.
+    // A slot holds the world quest's index (-1 empty) beside the player's
+    // copy of that quest, which the player's state record carries to its
+    // client.
+    // Puts the quest and a copy of it into the first free slot; false when
+    // the journal is full.
     bool addQuest(int questIndex);
     bool hasFreeQuestSlot() const;
     bool holdsQuest(int questIndex) const;
     // The copy of a world quest in the journal: refreshed takes the world
-    // quest's whole state, updated its progress. The stand-in counts them.
+    // quest's new goals and then its progress, updated its progress and
+    // goal targets. Nothing for a quest the player does not hold.
     void refreshQuestCopy(int questIndex);
     void updateQuestCopy(int questIndex);
     // The copy leaves the journal; false when the player holds none.
     bool clearQuestCopy(int questIndex);
+    // The copy fails as the world quest did; flag and value are kept on it.
     void failQuestCopy(int questIndex, int flag, int value);
     // The journal's copy of the quest is complete.
-    bool isQuestCompleteInJournal(int questIndex) const { return completedQuests.find(questIndex) != -1; }
+    bool isQuestCompleteInJournal(int questIndex) const;
+    // The copy of the quest in the journal; null when not held.
+    Quest* findQuestCopy(int questIndex) const;
     Quest* getQuestCopy(int slot) const;
 
     // ---- Gates, travel, stashes, teleport stone, escape pod ----
@@ -460,13 +466,10 @@ class Player : public Sentient {
     // The client's frame bits.
     bool sprinting = false;
 
-    // ---- Journal and world stand-in state ----
+    // The world quest index of each journal slot (-1 empty).
     int questSlots[PlayerQuestSlots];
-    // What the stand-in journal recorded, by quest index.
-    std::map<int, int> questCopyRefreshes;
-    std::map<int, int> questCopyUpdates;
-    Array<int> completedQuests;
-    Array<int> failedQuests;
+
+    // ---- World stand-in state ----
     unsigned uniqueId = 0;
     bool female = false;
     Array<String> carriedItems;

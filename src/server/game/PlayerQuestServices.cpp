@@ -126,12 +126,13 @@ void Player::solveQuest(int questIndex)
 
 void Player::completeQuest(int questIndex, int onlyFromClient)
 {
-    if (findQuestSlot(questIndex) == -1)
+    Quest* copy = findQuestCopy(questIndex);
+    if (!copy)
         return;
     const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
     if (onlyFromClient && !(world && world->hasDefinitionFlag("CanSolveFromClient")))
         return;
-    completedQuests.push_backUnique(questIndex);
+    copy->complete();
     if (world && world->hasDefinitionFlag("AutoSolveQuestByPlayer"))
         solveQuest(questIndex);
 }

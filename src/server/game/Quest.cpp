@@ -88,7 +88,6 @@ void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
 void Quest::onEntityScanned(Entity*, Entity*) {}
 void Quest::onGroundTrapTriggered(Entity*) {}
 void Quest::onQuestEntityEvent(Entity*, int) {}
-bool Quest::countsKill(Entity*) const { return false; }
 bool Quest::countsMonsterType(const MonsterType* target) const
 {
     return target && isOpen() && targetMonsterType == target &&
@@ -134,6 +133,8 @@ void Quest::copyFrom(const Quest& other)
     questLevel = other.questLevel;
     seed = other.seed;
     progress = other.progress;
+    required = other.required;
+    goals = other.goals;
     completed = other.completed;
     failed = other.failed;
     failReason = other.failReason;
@@ -183,16 +184,6 @@ void Quest::onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b)
 {
     diplomacyNotes.push_back(
         formatString("trade %d %d %d", indexOf(a), indexOf(b), static_cast<int>(items.size())));
-}
-
-void Quest::onPropaganda(Covenant* spreader, Player*, Entity*)
-{
-    diplomacyNotes.push_back(formatString("propaganda %d", indexOf(spreader)));
-}
-
-void Quest::onSabotage(Covenant* saboteur, Player*, Entity*)
-{
-    diplomacyNotes.push_back(formatString("sabotage %d", indexOf(saboteur)));
 }
 
 bool Quest::concernsEntity(const Entity*, int, float) const

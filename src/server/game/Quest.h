@@ -398,23 +398,18 @@ class Quest : public QuestBase {
     virtual void onActorAttacked(Entity* actor, Entity* attacker);
     virtual void onQuestEntityEvent(Entity* entity, int value);
     virtual void onCovenantsMet(Covenant* discoverer);
-    // ---- Diplomacy notices (onTrade, onPropaganda and onSabotage are
-    // stand-ins that note their call in diplomacyNotes, "trade 1 2 3";
-    // the others are the reactions below) ----
+    // ---- Diplomacy notices (onTrade is a stand-in that notes its call in
+    // diplomacyNotes, "trade 1 2 3"; the others are the reactions below) ----
     virtual void onTreatyChanged(Covenant* a, Covenant* b, int treaty);
     virtual void onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b);
     virtual void onTechnologyLearned(Covenant* covenant, DatabaseEntry* technology);
     virtual void onTechnologyDiscovered(Entity* sentient, DatabaseEntry* technology);
     virtual void onCovenantChanged(Covenant* covenant);
-    virtual void onPropaganda(Covenant* spreader, Player* player, Entity* planet);
-    virtual void onSabotage(Covenant* saboteur, Player* player, Entity* planet);
     // Whether the quest already concerns the entity (flag and range as its
     // kind reads them); false here.
     virtual bool concernsEntity(const Entity* entity, int flag, float range) const;
     Array<String> diplomacyNotes;
     virtual void onActorKilled(Entity* actor, Entity* killer);
-    // A kill that may advance a kill goal; true when it counted.
-    virtual bool countsKill(Entity* actor) const;
     // Loot seams, in their least form: a kill of type counts while the
     // quest is open, of a monster-kill kind and aimed at that type; the
     // item a kill may drop and its chance come from the definition's

@@ -297,7 +297,7 @@ void Skill::attackAfterHitStrength(Sentient* user, Entity* target, int dealt, bo
         startBoarding(sentient, user, item);
 }
 
-bool Skill::attackTargets(Entity* user, Entity* givenTarget, ItemBase*, bool& anyEffect)
+bool Skill::attackTargets(Entity* user, Entity* givenTarget, ItemBase* useItem, bool& anyEffect)
 {
     Array<Entity*> list;
     gatherAttackTargets(user, givenTarget, list);
@@ -318,7 +318,7 @@ bool Skill::attackTargets(Entity* user, Entity* givenTarget, ItemBase*, bool& an
         }
         int dealt = 0;
         if (definition->attack && gCombatSystem)
-            dealt = gCombatSystem->attackWithSkill(user, target, definition, false, 1.0f);
+            dealt = gCombatSystem->attackWithSkill(user, target, definition, false, 1.0f, useItem);
         else if (definition->magicAttack && gCombatSystem)
             dealt =
                 gCombatSystem->applySkillDamage(user, target, definition, false, 1.0f, definition->canMiss);

@@ -8,11 +8,10 @@
 #include "core/MathUtil.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "rules/SkillDefinition.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
-SkillReachTest gSkillReachTest = nullptr;
-
 const int NeverChangedStateBit = 27;
 const int SurfaceBits = 8;
 const float AssignedModelExtent = 64.0f;
@@ -25,11 +24,6 @@ bool sameNoCase(const String& a, const String& b)
     return a.size() == b.size() && a.compareNoCase(b) == 0;
 }
 } // namespace
-
-void setSkillReachTest(SkillReachTest test)
-{
-    gSkillReachTest = test;
-}
 
 EntityBase::EntityBase() : surfaceVisibility(SurfaceBits, true) {}
 
@@ -374,15 +368,12 @@ float EntityBase::getDistanceTo(const EntityBase* other, bool edgeToEdge) const
     return distance;
 }
 
-bool EntityBase::isInReach(const EntityBase* other, const Skill* skill) const
+bool EntityBase::isInReach(const EntityBase* other, const SkillDefinition* skill, const ItemBase* item) const
 {
     if (other == nullptr)
         return false;
-    if (skill != nullptr && gSkillReachTest != nullptr) {
-        int answer = gSkillReachTest(skill, this, other);
-        if (answer >= 0)
-            return answer != 0;
-    }
+    if (skill != nullptr)
+        return skill->isInRangeAndView(this, other, item);
     float gridSize = gGameRules != nullptr ? gGameRules->gridSize : 0.0f;
     return getDistanceTo(other, true) < 2.0f * gridSize;
 }

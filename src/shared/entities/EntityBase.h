@@ -10,12 +10,8 @@
 // kind shares; derived classes keep this order and append their own. Most
 // defaults describe an inanimate thing; creatures and players override them.
 //
-// Stand-ins until their subsystems exist (each is replaced by the issue that
-// builds it):
-//   - items, inventories and skills are only declared: the item and
-//     inventory hooks answer "none", and the two seams below (skill reach,
-//     item durability) answer as if there were no skill definition and no
-//     durability when nothing is installed.
+// The item and inventory hooks answer "none" here; creatures and players
+// override them. A skill's reach is its definition's range test.
 #include "assets/ResourceManager.h"
 #include "core/Color.h"
 #include "core/Containers.h"
@@ -34,6 +30,7 @@ class Inventory;
 class ItemBase;
 class ModelResource;
 class Skill;
+class SkillDefinition;
 class Stats;
 
 // Animation event kinds passed to onAnimationEvent.
@@ -49,11 +46,6 @@ const unsigned int EntityFlagHidden = 0x400;
 
 // The equipment slot answer meaning "no slot".
 const int EquipSlotNone = 34;
-
-// Seam for a subsystem not built yet: the skills subsystem installs the
-// reach test (answer -1 when the skill has no definition, else 0 or 1).
-using SkillReachTest = int (*)(const Skill* skill, const EntityBase* user, const EntityBase* target);
-void setSkillReachTest(SkillReachTest test);
 
 class EntityBase : public Listener {
   public:
@@ -147,9 +139,10 @@ class EntityBase : public Listener {
     // 2D distance; edgeToEdge subtracts both radii (may go negative). 1e10
     // for a null entity.
     float getDistanceTo(const EntityBase* other, bool edgeToEdge) const;
-    // Without a skill (or one without a definition): edge-to-edge distance
-    // below twice the rules' grid size.
-    bool isInReach(const EntityBase* other, const Skill* skill) const;
+    // Without a skill: edge-to-edge distance below twice the rules' grid
+    // size. With one: its range and view test, the range scaled by the item
+    // the skill comes from.
+    bool isInReach(const EntityBase* other, const SkillDefinition* skill, const ItemBase* item = nullptr) const;
     void faceTowards(const Position& target, bool away);
     // Only for another, existing entity, and only when the rules let
     // directions change instantly.

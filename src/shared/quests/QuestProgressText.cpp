@@ -189,6 +189,9 @@ bool QuestBase::countKill(MonsterType* type, const Position& position)
         if (neverCountsKills(questType))
             return false;
         switch (questType) {
+        // An infestation is culled where it breeds; caught critters count
+        // too (the server's own notice).
+        case QuestTypeInfestation:
         case QuestTypeUprising:
         case QuestTypeWarAgainstBarbarians:
             counts = position.level != -1 && position.level == getLevelIndex(false);
