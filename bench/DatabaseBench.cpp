@@ -6,16 +6,15 @@
 // comparing with `wc -w`).
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 
 #include "assets/Database.h"
-#include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/Tokenizer.h"
-#include "platform/posix/PosixFileSystem.h"
+
+#include "../tests/support/TestEngine.h"
 
 namespace {
 
@@ -101,8 +100,8 @@ const GeneratedPack& pack()
     return generated;
 }
 
-// Writes the pack once and points the file system at it.
-void installPack()
+// Writes the pack once; the file system of the engine reads it.
+String installPack()
 {
     static bool written = false;
     const GeneratedPack& p = pack();
@@ -121,15 +120,16 @@ void installPack()
         std::ofstream((folder + "/databaseExp1.dbl").c_str(), std::ios::binary) << "\n";
         written = true;
     }
-    setenv("VOIDWAKE_DATA", (String(benchRoot) + "/data").c_str(), 1);
-    setenv("VOIDWAKE_USER", (String(benchRoot) + "/user").c_str(), 1);
-    if (!gFileSystem)
-        setFileSystem(new PosixFileSystem);
+    return String(benchRoot) + "/data";
 }
 
 void BM_DatabaseLoad(benchmark::State& state)
 {
-    installPack();
+    TestEngine engine;
+    if (!engine.start(TestSystem::FileSystem, installPack())) {
+        state.SkipWithError("no file system on the generated pack");
+        return;
+    }
     for (auto _ : state) {
         createDatabase();
         gDatabase->load();

@@ -2,33 +2,21 @@
 // each shipped size, and the same world with about two and four times the
 // systems of "Standard", to see how the time grows with the galaxy.
 //
-// The shipped pack is copied to /tmp/voidwake_world_bench with two extra
-// size presets and a "BenchWorld" offering them appended to Worlds.gdb; the
+// The systems run on a copy of the shipped pack with one more database
+// file: two extra size presets and a "BenchWorld" offering them; the
 // shipped entries are untouched. Every iteration generates a new world (its
 // secret levels included) from the next of a fixed set of seeds.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
-#include "assets/Database.h"
-#include "assets/DatabaseEntryAccess.h"
-#include "assets/NameGeneratorSystem.h"
-#include "core/CommandSystem.h"
-#include "core/FileSystem.h"
-#include "core/PlatformSystem.h"
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
-#include "platform/posix/PosixFileSystem.h"
-#include "platform/posix/PosixPlatformSystem.h"
-#include "rules/GameRules.h"
 #include "shared/World.h"
+
+#include "../tests/support/PackOverlay.h"
 #include "../tests/support/TestPaths.h"
+#include "../tests/support/WorldTestSystems.h"
 
 namespace {
 
-const char* const benchRoot = "/tmp/voidwake_world_bench";
 const uint32_t seedCount = 20;
 
 // Standard scaled up: more main-path rows and more levels per section, on a
@@ -69,47 +57,19 @@ BenchWorld
 }
 )";
 
-// The services world generation reads, started once for the whole run.
-bool startServices()
-{
-    static const bool started = [] {
-        namespace fs = std::filesystem;
-        std::error_code error;
-        fs::remove_all(benchRoot, error);
-        const fs::path data = fs::path(benchRoot) / "data";
-        fs::create_directories(data, error);
-        fs::copy(VOIDWAKE_SOURCE_DATA, data, fs::copy_options::recursive, error);
-        if (error)
-            return false;
-        std::ofstream(data / "Database" / "Worlds.gdb", std::ios::app) << syntheticEntries;
-
-        setenv("VOIDWAKE_DATA", data.c_str(), 1);
-        setenv("VOIDWAKE_USER", (fs::path(benchRoot) / "user").c_str(), 1);
-        setPlatformSystem(new PosixPlatformSystem);
-        UserVarSystemBase::setInstance(new UserVarSystemBase);
-        createCommandSystem();
-        setFileSystem(new PosixFileSystem);
-        createDatabase();
-        gDatabase->load();
-        setDatabaseEntryAccess(new TextDatabaseEntryAccess);
-        GameRules::create();
-        createNameGeneratorSystem();
-        setRandomSeed(0, 99);
-        return true;
-    }();
-    return started;
-}
-
 void generateWorld(benchmark::State& state, const char* worldName, const char* sizeName,
                    bool useSystemIndex = true)
 {
-    if (!startServices()) {
-        state.SkipWithError("could not copy the shipped pack");
+    // The systems world generation reads, on the pack with the bench's sizes.
+    TestEngine engine;
+    const String pack = packWithDatabaseFile("worldbench", "BenchWorlds.gdb", "Info", syntheticEntries);
+    if (pack.empty() || !engine.start(TestSystem::World | TestSystem::Random, pack)) {
+        state.SkipWithError("no world systems on the bench pack");
         return;
     }
-    World world;
+    setRandomSeed(0, 99);
+    World& world = *gWorld;
     world.useSystemIndex = useSystemIndex;
-    gLevelWorldLink = &world;
     uint32_t seed = 0;
     double levels = 0.0;
     for (auto _ : state) {
@@ -131,7 +91,6 @@ void generateWorld(benchmark::State& state, const char* worldName, const char* s
         state.SkipWithError("size preset not found");
     // Levels per world, secret levels included, averaged over the seeds.
     state.counters["levels"] = benchmark::Counter(levels, benchmark::Counter::kAvgIterations);
-    gLevelWorldLink = nullptr;
 }
 
 void BM_WorldGenerateSmall(benchmark::State& state) { generateWorld(state, "World", "Small"); }

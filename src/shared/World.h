@@ -22,6 +22,7 @@
 #include "core/Time.h"
 #include "core/Vector2.h"
 #include "shared/GalaxyShape.h"
+#include "shared/LevelRouteCache.h"
 #include "shared/Level.h"
 #include "shared/Section.h"
 
@@ -342,7 +343,7 @@ class World : public LevelWorldLink, public SectionWorld {
     Level* pickLevelForMonsterLevel(int monsterLevel, float fraction, bool skipDungeons, int fromLevel,
                                     int maxJumps);
     // The cached next step, -1 when none is stored.
-    int getCachedRouteStep(int fromLevel, int toLevel) const;
+    int getCachedRouteStep(int fromLevel, int toLevel);
 
     // ---- Town ----
     Position getTownGatePosition(int i) const;
@@ -431,7 +432,7 @@ class World : public LevelWorldLink, public SectionWorld {
     float galaxyWidth = 0.0f;
     float minDistanceBetweenSystems = 0.0f;
     int maxSystemPositionTries = 0;
-    Array<int> routeCache;
+    LevelRouteCache routeCache;
     bool allowRandomStartingQuests = false;
     int winPlayerFlag = -1;
     String firstWinRewardChest;
@@ -452,10 +453,6 @@ class World : public LevelWorldLink, public SectionWorld {
     void releaseHolds(EntityLevelInfo& record);
     void normalizeIn(int& level, int& x, int& y, int width, int height) const;
     bool isPositionBlockedIn(const Position& position, bool sight);
-    // The route cache is square; its side is the level count at the time it
-    // last grew.
-    int getRouteCacheSide() const;
-    // Grows the cache to the current level count when an index lies past it.
     void setCachedRouteStep(int fromLevel, int toLevel, int next);
     // Caches every step of route ({n, 0, s1 .. sn}) towards every later level.
     void storeRoute(int fromLevel, int toLevel, const Array<int>& route, bool bothDirections);

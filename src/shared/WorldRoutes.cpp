@@ -16,40 +16,18 @@ const int unreachableJumps = 100;
 
 // ---- Route cache ----
 
-int World::getRouteCacheSide() const
+static_assert(World::maxLevels - 1 <= LevelRouteCache::maxLevel, "every level index fits the route cache");
+
+int World::getCachedRouteStep(int fromLevel, int toLevel)
 {
-    int side = static_cast<int>(std::sqrt(static_cast<double>(routeCache.size())));
-    while (side > 0 && static_cast<size_t>(side) * side > routeCache.size())
-        --side;
-    while (static_cast<size_t>(side + 1) * (side + 1) <= routeCache.size())
-        ++side;
-    return side;
+    return routeCache.get(fromLevel, toLevel);
 }
 
-int World::getCachedRouteStep(int fromLevel, int toLevel) const
-{
-    const int side = getRouteCacheSide();
-    if (fromLevel < 0 || toLevel < 0 || fromLevel >= side || toLevel >= side)
-        return -1;
-    return routeCache[static_cast<size_t>(toLevel) + static_cast<size_t>(fromLevel) * side];
-}
-
-// Levels appended after the cache was sized (secret levels) would index past
-// it, so the cache grows to the level count, keeping what it holds.
 void World::setCachedRouteStep(int fromLevel, int toLevel, int next)
 {
     if (fromLevel < 0 || toLevel < 0 || fromLevel >= numLevels || toLevel >= numLevels)
         return;
-    const int side = getRouteCacheSide();
-    if (fromLevel >= side || toLevel >= side) {
-        const size_t grown = static_cast<size_t>(numLevels);
-        Array<int> larger(grown * grown, -1);
-        for (size_t row = 0; row < static_cast<size_t>(side); ++row)
-            for (size_t column = 0; column < static_cast<size_t>(side); ++column)
-                larger[column + row * grown] = routeCache[column + row * side];
-        routeCache.swap(larger);
-    }
-    routeCache[static_cast<size_t>(toLevel) + static_cast<size_t>(fromLevel) * getRouteCacheSide()] = next;
+    routeCache.set(fromLevel, toLevel, next);
 }
 
 void World::storeRoute(int fromLevel, int toLevel, const Array<int>& route, bool bothDirections)

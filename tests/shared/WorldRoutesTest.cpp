@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "shared/Area.h"
 
@@ -61,7 +62,6 @@ TEST_F(WorldRoutesTest, TwoLevelsJoinedByAGateAreOneJumpApart)
     EXPECT_TRUE(gWorld->routeCache.empty());
     EXPECT_EQ(gWorld->getJumpDistance(0, 1), 1);
     EXPECT_EQ(gWorld->getCachedRouteStep(0, 1), 1);
-    EXPECT_EQ(gWorld->routeCache.size(), 4u) << "sized by the level count at the first write";
     EXPECT_EQ(gWorld->getJumpDistance(1, 1), 0);
 }
 
@@ -103,16 +103,14 @@ TEST_F(WorldRoutesTest, RoutesLongerThanAHundredJumpsCountAsUnreachable)
     EXPECT_EQ(gWorld->getJumpDistance(0, 101), 100);
 }
 
-TEST_F(WorldRoutesTest, SecretLevelAddedAfterTheCacheWasSized)
+TEST_F(WorldRoutesTest, SecretLevelAddedAfterTheCacheWasFilled)
 {
     Array<Level*> levels = chain(2);
     ASSERT_EQ(gWorld->getJumpDistance(0, 1), 1);
-    ASSERT_EQ(gWorld->routeCache.size(), 4u);
     Level* secret = PathTestWorld::addLevel();
     PathTestWorld::link(levels[1], secret);
     EXPECT_EQ(gWorld->getJumpDistance(0, secret->index), 2);
     EXPECT_EQ(gWorld->getJumpDistance(secret->index, 0), 2);
-    EXPECT_EQ(gWorld->routeCache.size(), 9u);
     EXPECT_EQ(gWorld->getCachedRouteStep(0, 1), 1) << "what the cache held is kept";
     EXPECT_EQ(gWorld->getCachedRouteStep(secret->index, 0), 1);
 }
@@ -203,6 +201,29 @@ TEST_F(WorldRoutesTest, PickLevelForMonsterLevel)
             gWorld->pickLevelForMonsterLevel(k.monsterLevel, k.fraction, k.skipDungeons, k.from, k.maxJumps),
             k.expected);
     }
+}
+
+// A galaxy larger than the cache's bound gets the answers of an unbounded
+// cache while the cache stays within its two generations.
+TEST_F(WorldRoutesTest, BoundedCacheGivesTheSameJumpDistances)
+{
+    const int count = 40;
+    chain(count);
+    auto allPairs = [&] {
+        std::vector<int> answers;
+        for (int from = 0; from < count; ++from)
+            for (int to = 0; to < count; ++to)
+                answers.push_back(gWorld->getJumpDistance(from, to));
+        return answers;
+    };
+    const std::vector<int> unbounded = allPairs();
+    ASSERT_EQ(unbounded[count - 1], count - 1);
+    ASSERT_GT(gWorld->routeCache.size(), 1000u);
+
+    const size_t limit = 50;
+    gWorld->routeCache = LevelRouteCache(limit);
+    EXPECT_EQ(allPairs(), unbounded);
+    EXPECT_LE(gWorld->routeCache.size(), 2 * limit);
 }
 
 } // namespace
