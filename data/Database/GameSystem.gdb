@@ -1588,7 +1588,9 @@ GameSystem
     DynamicChatChance                            0.2
     RelationshipChatChance                       0.1
     PurgeEntitiesTime                            30
-    PurgeEntitiesThreshold                       3000
+    // The share of the 4000-slot entity table in use from which the timed
+    // purge runs (0 to 1).
+    PurgeEntitiesThreshold                       0.75
     // "ItemEffectItemSlot", "ItemEffectModifier", "ItemEffectStatusEffect"
     // and "ItemEffectBatch" stay empty until item effects are defined.
 }

@@ -9,6 +9,7 @@
 #include "rules/RulesHooks.h"
 #include "server/game/Game.h"
 #include "shared/SharedHooks.h"
+#include "shared/covenants/CovenantBase.h"
 #include "shared/World.h"
 #include "shared/WorldRulesLink.h"
 
@@ -50,6 +51,34 @@ CoreHooks rulesCoreHooks()
 {
     CoreHooks hooks;
     hooks.moneyServices = &gRulesMoneyServices;
+    return hooks;
+}
+
+// ---- Covenants ----
+
+// Server covenants and the client's mirrors are both CovenantBase, so one
+// set of answers serves every covenant name in a line.
+int covenantColor(const CovenantBase* covenant)
+{
+    return covenant ? covenant->getColor() : 0;
+}
+
+String covenantName(const CovenantBase* covenant)
+{
+    return covenant ? covenant->getName() : String();
+}
+
+String covenantShortName(const CovenantBase* covenant)
+{
+    return covenant ? covenant->getShortName() : String();
+}
+
+RulesHooks covenantRulesHooks()
+{
+    RulesHooks hooks;
+    hooks.covenantText.getColor = covenantColor;
+    hooks.covenantText.getName = covenantName;
+    hooks.covenantText.getShortName = covenantShortName;
     return hooks;
 }
 
@@ -114,9 +143,17 @@ void installAssetHooks() { installAssetHooks(assetHooks()); }
 
 void removeAssetHooks() { removeAssetHooks(assetHooks()); }
 
-void installRulesHooks() { installCoreHooks(rulesCoreHooks()); }
+void installRulesHooks()
+{
+    installCoreHooks(rulesCoreHooks());
+    installRulesHooks(covenantRulesHooks());
+}
 
-void removeRulesHooks() { removeCoreHooks(rulesCoreHooks()); }
+void removeRulesHooks()
+{
+    removeRulesHooks(covenantRulesHooks());
+    removeCoreHooks(rulesCoreHooks());
+}
 
 void installWorldHooks()
 {

@@ -7,9 +7,11 @@
 
 #include "core/Money.h"
 #include "core/Position.h"
+#include "rules/GameRulesLookups.h"
 #include "rules/MonsterType.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+#include "shared/covenants/CovenantBase.h"
 
 namespace {
 
@@ -50,14 +52,25 @@ TEST(Hooks, RemovingLeavesAnotherProvidersHookAlone)
     World::destroyWorld();
 }
 
-TEST(Hooks, RulesHooksProvideMoneyServices)
+TEST(Hooks, RulesHooksProvideMoneyServicesAndCovenantNames)
 {
     installRulesHooks();
     ASSERT_NE(gMoneyServices, nullptr);
     // Without rules loaded the rates read as 0: everything stays copper.
     EXPECT_EQ(gMoneyServices->getCopperToSilverConversion(), 0);
+    // A covenant's lines carry its own name (without a definition, no
+    // colour and no short name of its own).
+    CovenantBase covenant;
+    covenant.name = "Wayfarers";
+    ASSERT_NE(gCovenantTextHooks.getName, nullptr);
+    ASSERT_NE(gCovenantTextHooks.getShortName, nullptr);
+    ASSERT_NE(gCovenantTextHooks.getColor, nullptr);
+    EXPECT_EQ(gCovenantTextHooks.getName(&covenant), "Wayfarers");
+    EXPECT_EQ(gCovenantTextHooks.getShortName(&covenant), "Wayfarers");
+    EXPECT_EQ(gCovenantTextHooks.getColor(&covenant), 0);
     removeRulesHooks();
     EXPECT_EQ(gMoneyServices, nullptr);
+    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
 }
 
 } // namespace

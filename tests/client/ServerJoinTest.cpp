@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ConnectionTestWorld.h"
+#include "server/entities/Stash.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 
@@ -202,6 +203,22 @@ TEST_F(ServerJoinTest, LeavingKeepsTheRecordAndReadyToConnectReconnects)
     connect(peerA, id);
     EXPECT_NE(client->player, nullptr);
     EXPECT_EQ(client->state, ClientData::ConnectAnswered);
+}
+
+TEST_F(ServerJoinTest, ALeavingPlayersStashesLeaveWithIt)
+{
+    const uint32_t id = join(peerA, "Bob");
+    connect(peerA, id);
+    Player* player = w.server->findClientByAddress(peerA)->player;
+    ASSERT_NE(player, nullptr);
+    SafePtr<Stash> own = player->personalStash;
+    SafePtr<Stash> shared = player->sharedStash;
+    ASSERT_NE(own.get(), nullptr) << "the shipped pack gives each player its stashes";
+    ASSERT_NE(shared.get(), nullptr);
+
+    w.fromPeer(peerA, controlMessage(MessageLeaveGame, id), id);
+    EXPECT_TRUE(own->isBeingRemoved());
+    EXPECT_TRUE(shared->isBeingRemoved());
 }
 
 TEST_F(ServerJoinTest, DisconnectAndSilenceRemoveTheClient)

@@ -305,6 +305,51 @@ TEST_F(AdventureTest, TheStartIsAnnouncedWithTheWorldsName)
     EXPECT_TRUE(game().dayOfYear >= 0 && game().dayOfYear < 360);
 }
 
+TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
+{
+    ASSERT_TRUE(start("World", 3));
+    int planets = 0;
+    int owned = 0;
+    for (int slot = 0; slot < MaxGameEntities; ++slot) {
+        const Entity* planet = game().getEntity(slot);
+        if (!planet || !planet->isPlanet())
+            continue;
+        ++planets;
+        EXPECT_FALSE(game().getEntityDisplayName(planet).empty()) << slot;
+        if (const Covenant* owner = planet->getCovenant()) {
+            ++owned;
+            const String named = game().getEntityDisplayName(planet, true);
+            EXPECT_NE(named.find(owner->getName() + "^c"), String::npos) << named;
+        }
+    }
+    EXPECT_GT(planets, 0);
+    EXPECT_GT(owned, 0) << "every covenant has its home planet";
+
+    // The town's news and a death by a town NPC: names, then town roles.
+    std::vector<Actor*> npcs;
+    for (int slot = 0; slot < game().getNumTownNpcSlots(); ++slot)
+        if (Actor* npc = game().getTownNpc(slot))
+            npcs.push_back(npc);
+    ASSERT_GE(npcs.size(), 2u);
+    const String first = npcs[0]->getDisplayName(false);
+    const String second = npcs[1]->getDisplayName(false);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    TestPlayer* victim = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
+    ASSERT_NE(victim, nullptr);
+    victim->setEntityName("Ana");
+    world.connection.clear();
+    game().onNpcQuarrel(npcs[0], npcs[1]);
+    game().onPlayerDied(victim, npcs[0]);
+    const std::vector<String>& lines = world.connection.linesOf(victim);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NE(lines[0].find("FightStarted"), String::npos) << lines[0];
+    EXPECT_NE(lines[0].find("<" + first + " ("), String::npos) << lines[0];
+    EXPECT_NE(lines[0].find("@@" + second + " ("), String::npos) << lines[0];
+    EXPECT_NE(lines[1].find("PlayerXWasKilledByY"), String::npos) << lines[1];
+    EXPECT_NE(lines[1].find("<Ana@@" + first + " ("), String::npos) << lines[1];
+}
+
 // ---- Starting from a save, restarting ----
 
 TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
@@ -323,6 +368,27 @@ TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
     // A missing save is refused the same way.
     EXPECT_FALSE(game().startAdventure(true, 1, 1, 0, 0, "World", "NobodyEverSavedThis", 1, false));
     EXPECT_FALSE(game().worldReady);
+}
+
+TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
+{
+    // A running world is not replaced: the start is refused, the world stays.
+    ASSERT_TRUE(start());
+    const uint32_t seed = gWorld->getSeed();
+    const int entities = game().countEntities();
+    world.connection.clear();
+    EXPECT_FALSE(game().startAdventure(false, 1, 1, 0, 0, "NoSuchWorld", String(), 1, false));
+    EXPECT_TRUE(game().worldReady);
+    EXPECT_EQ(gWorld->getSeed(), seed);
+    EXPECT_EQ(game().countEntities(), entities);
+    EXPECT_TRUE(world.connection.toAllClients.empty()) << "no start is announced";
+
+    // An entry that names no world lays out nothing to play in.
+    world.reset();
+    EXPECT_FALSE(game().startAdventure(false, 1, 1, 0, 0, "GameSystem", String(), 1, false));
+    EXPECT_FALSE(game().worldReady);
+    EXPECT_EQ(game().countEntities(), 0);
+    EXPECT_TRUE(world.connection.toAllClients.empty());
 }
 
 // An entity the forced purge may not take, to fill the table with.

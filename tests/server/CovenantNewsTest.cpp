@@ -209,7 +209,7 @@ TEST_F(CovenantNewsTest, ALostPlanetNamesTheRecordedKiller)
     auto* companion = new Actor;
     companion->setPosition(Position(1, Vector2(410.0f, 400.0f)));
     ASSERT_NE(game().addEntity(companion), -1);
-    companion->setEntityName("Companion");
+    companion->generatedName = "Companion";
     player->setEntityName("Captain");
     planet->killer = player;
     EXPECT_FALSE(game().onEntityKilled(planet, companion));

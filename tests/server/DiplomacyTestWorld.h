@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "rules/GameRulesLookups.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -156,10 +155,6 @@ class DiplomacyTest : public testing::Test {
 
     Game& game() { return world.game(); }
 
-    static String ownName(const CovenantBase* covenant) { return covenant->name; }
-
-    // Covenants are called by their own names in what the players read.
-    ScopedValue<String (*)(const CovenantBase*)> names{gCovenantTextHooks.getName, &ownName};
     ServerTestWorld world;
     NoticeCovenant* players = nullptr;
     TestPlayer* player = nullptr;

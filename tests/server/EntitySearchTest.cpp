@@ -1,6 +1,6 @@
 // Entity searches: the level trees following adds, moves and removals, the
-// radius test across level borders, the flag mask of findEntities, sight by
-// an actor and searches nested inside a search.
+// radius test across level borders, the flag mask of findEntities (torches
+// by their own flag), sight by an actor and searches nested inside a search.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/Torch.h"
 #include "shared/Level.h"
 
 #include "../support/ServerTestWorld.h"
@@ -205,6 +206,22 @@ TEST_F(EntitySearchTest, FlagMaskExclusionsAndInclusions)
     EXPECT_EQ(game().findEntities(source, 100.0f, 0x0, centre(), false, out), 4) << "candidates examined";
     EXPECT_EQ(game().findNearestEntity(source, offset(22), 100.0f, 0x11), dead);
     EXPECT_EQ(game().findNearestEntityNear(nullptr, 100.0f, 0x1), nullptr);
+}
+
+TEST_F(EntitySearchTest, TheTorchFlagFindsTorchesAndNothingElse)
+{
+    SearchEntity* source = add(centre(), Living, true);
+    add(offset(10));
+    add(offset(20), Dead);
+    auto* torch = new Torch;
+    torch->setPosition(offset(30));
+    ASSERT_NE(game().addEntity(torch), -1);
+    made.push_back(torch);
+    using E = std::set<Entity*>;
+    EXPECT_EQ(find(source, 100.0f, Game::SearchTorches, centre()), E{torch});
+    EXPECT_EQ(find(nullptr, 100.0f, Game::SearchTorches, centre()), E{torch}) << "no source needed";
+    EXPECT_EQ(find(source, 100.0f, Game::SearchTorches | Game::SearchProjectiles, centre()), E{torch});
+    EXPECT_TRUE(find(source, 25.0f, Game::SearchTorches, centre()).empty());
 }
 
 TEST_F(EntitySearchTest, SmallSearchesPickTheRightKind)

@@ -1,6 +1,9 @@
-// The entity table: which slot an entity takes, the forced and timed purge,
-// removal through the one detach routine, and effect entities.
+// The entity table: which slot an entity takes, the forced and timed purge
+// (with the shipped share of the table), a full table's one refusal of the
+// tutor, removal through the one detach routine, and effect entities.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "assets/Database.h"
 #include "core/EventSystem.h"
@@ -148,6 +151,54 @@ TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
         // Queued removal: the slots stay taken until the events run.
         EXPECT_EQ(game().countEntities(), c.occupied);
     }
+}
+
+TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
+{
+    const float share = game().purgeThreshold;
+    ASSERT_GT(share, 0.0f) << "a share of the table";
+    ASSERT_LE(share, 1.0f);
+    Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
+    ASSERT_NE(player, nullptr);
+    int level = -1;
+    for (int i = 1; i < game().getNumLevels() && level == -1; ++i)
+        if (!game().isLevelNearPlayer(i))
+            level = i;
+    ASSERT_NE(level, -1);
+    makePurgeable(level);
+    SafePtr<Entity> first(addOn(level));
+    const int wanted = static_cast<int>(std::ceil(MaxGameEntities * share));
+    while (game().countEntities() < wanted)
+        addOn(level);
+
+    const float period = game().purgeTimer.getMaxTime();
+    ASSERT_GT(period, 0.0f);
+    for (float t = 0.0f; t <= period + 2.0f; t += 1.0f)
+        game().update(1.0f);
+    EXPECT_EQ(first.get(), nullptr) << "purged on the timer";
+    EXPECT_LT(game().countEntities(), wanted);
+}
+
+TEST_F(EntityTableTest, AFullTableRefusesTheTutorOnceUntilASlotIsFree)
+{
+    world.setTownSlots({"Tutor"});
+    Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
+    ASSERT_NE(player, nullptr);
+    // Nothing here may be purged: the forced purge finds no level.
+    Entity* last = nullptr;
+    while (game().countEntities() < MaxGameEntities)
+        last = addOn(1);
+    world.log().clear();
+    for (int i = 0; i < 10; ++i)
+        game().update(ServerTestWorld::tickSeconds);
+    EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
+    EXPECT_EQ(world.log().countContaining("Forced entity purge"), 1);
+    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+
+    game().removeEntity(last, true);
+    game().update(ServerTestWorld::tickSeconds);
+    ASSERT_NE(game().tutorialGuide.get(), nullptr) << "made once there is room";
+    EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
 }
 
 TEST_F(EntityTableTest, ForcedPurgeSparesTheNewEntitysLevel)

@@ -63,6 +63,27 @@ TEST_F(GameSettingsTest, ShippedSettingsLoadWithoutErrorsAndFillTheTownSlots)
         EXPECT_NE(gNpcTypeNames.nameToNum(role), NpcTypeNone) << role;
 }
 
+TEST_F(GameSettingsTest, ThePurgeThresholdIsAShareOfTheTableAndOtherValuesAreRefused)
+{
+    struct Case {
+        const char* value;
+        float expected;
+        bool refused;
+    } cases[] = {{"0.9", 0.9f, false}, {"1", 1.0f, false}, {"0", 0.0f, false},
+                 {"3000", 0.0f, true}, {"-0.25", 0.0f, true}, {"nan", 0.0f, true}};
+    // Each case overrides the one before (the first overrider's key wins).
+    std::string previous = "GameSystem";
+    for (const Case& c : cases) {
+        world.log().clear();
+        const std::string name = previous + "X";
+        parse(name + " overrides " + previous + "\n{\nPurgeEntitiesThreshold " + c.value + "\n}\n");
+        previous = name;
+        game().loadSettings();
+        EXPECT_FLOAT_EQ(game().purgeThreshold, c.expected) << c.value;
+        EXPECT_EQ(world.log().countContaining("PurgeEntitiesThreshold"), c.refused ? 1 : 0) << c.value;
+    }
+}
+
 TEST_F(GameSettingsTest, HomePointsScaleByTheGalaxyOrElseByTheLevel)
 {
     const float levelWidth = gGameRules->levelTileWidth * gGameRules->tileSize;

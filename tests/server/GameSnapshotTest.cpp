@@ -274,14 +274,18 @@ TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
     game().quests.push_back(nullptr);
     addQuest();
     world.setTownSlots({"Warmaster", "Steward"});
-    world.addTownNpc(0, NpcTypeWarmaster, Position(0, Vector2(20.0f, 20.0f)))->setEntityName("Orla");
+    // A shipped warmaster, called by the name it was given.
+    Actor* warmaster = game().createTownNpcForSlot(0, nullptr);
+    ASSERT_NE(warmaster, nullptr);
+    const String name = warmaster->getDisplayName(false);
+    ASSERT_FALSE(name.empty());
 
     const WorldState s = snapshot(nullptr);
     ASSERT_TRUE(s.whole);
     EXPECT_EQ(s.modifiers, (std::vector<std::pair<int, int>>{{idOf("WorldModifierCalmSpace"), -1}}))
         << "the secret modifier is left out of the count";
     EXPECT_EQ(s.quests, (std::vector<bool>{true, false, true}));
-    EXPECT_EQ(s.town, (std::vector<std::pair<int, String>>{{NpcTypeWarmaster, "Orla"}, {0, ""}}));
+    EXPECT_EQ(s.town, (std::vector<std::pair<int, String>>{{NpcTypeWarmaster, name}, {0, ""}}));
     EXPECT_FLOAT_EQ(s.weather[0], 1.0f) << "without a player, level 0";
     EXPECT_FLOAT_EQ(s.weather[1], 0.0f);
     EXPECT_FLOAT_EQ(s.weather[2], 0.0f);

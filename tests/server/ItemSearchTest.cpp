@@ -87,7 +87,7 @@ class ItemSearchTest : public testing::Test {
                       std::vector<std::pair<DatabaseEntry*, int>> stock = {})
     {
         auto* vendor = new Vendor;
-        vendor->setEntityName(name);
+        vendor->generatedName = name;
         vendor->setMaxHealth(10);
         vendor->setHealth(10);
         vendor->setPosition(Position(1, Vector2(200.0f, 200.0f)));

@@ -45,9 +45,9 @@ class NpcChatTest : public testing::Test {
         ASSERT_NE(player, nullptr);
         player->setEntityName("Ann");
         bram = world.addTownNpc(0, NpcTypeSteward, Position(0, Vector2(100.0f, 100.0f)));
-        bram->setEntityName("Bram");
+        bram->generatedName = "Bram";
         cora = world.addTownNpc(1, NpcTypeApothecary, Position(0, Vector2(150.0f, 100.0f)));
-        cora->setEntityName("Cora");
+        cora->generatedName = "Cora";
         world.townArchetype(NpcTypeSteward)->introText = "IntroSteward";
     }
 
@@ -95,7 +95,7 @@ class NpcChatTest : public testing::Test {
     }
     String normalText(const char* key, const Actor* npc)
     {
-        return LocalizationSystem::makeKey(key, "%s %s %s", "Ann", npc->getEntityName().c_str(),
+        return LocalizationSystem::makeKey(key, "%s %s %s", "Ann", npc->generatedName.c_str(),
                                            gWorld->getLevelName(0).c_str());
     }
     Game& game() { return world.game(); }
@@ -133,7 +133,7 @@ TEST_F(NpcChatTest, AnNpcNotYetMetIntroducesItselfAndIsThenMet)
     // Without any introduction key there is no empty token: the first
     // greeting is already a plain line.
     TestNpc* dora = world.addTownNpc(-1, NpcTypeNormal, Position(0, Vector2(200.0f, 100.0f)));
-    dora->setEntityName("Dora");
+    dora->generatedName = "Dora";
     give(dora, {"Normal", 1.0f, {"Hi"}});
     EXPECT_EQ(greet(dora), normalText("Hi", dora));
 }
@@ -142,7 +142,7 @@ TEST_F(NpcChatTest, GossipNamingTheListenerIsNeverToldByIt)
 {
     ScopedValue<float> gossip(game().dynamicChatChance, 1.0f);
     TestNpc* dora = world.addTownNpc(-1, NpcTypeSteward, Position(0, Vector2(200.0f, 100.0f)));
-    dora->setEntityName("Dora");
+    dora->generatedName = "Dora";
     for (Actor* npc : {static_cast<Actor*>(bram), static_cast<Actor*>(dora)})
         player->setNpcIntroduced(npc, true);
     game().addDynamicChat(NpcTypeSteward, "They say Bram cheats at cards", 30.0f, nullptr, nullptr);
@@ -326,7 +326,7 @@ class UpgradeSpawns : public SpawnSystem {
         auto* made = new Actor;
         made->monsterType = type;
         made->rarity = rarity;
-        made->setEntityName("Grown");
+        made->generatedName = "Grown";
         made->setPosition(Position(position.level, Vector2(position.x + 40.0f, position.y)));
         made->setHidden(true);
         if (gGame->addEntity(made) == -1) {
@@ -370,7 +370,7 @@ class KillUpgradeTest : public testing::Test {
         auto* actor = new Actor;
         actor->archetype = &archetype;
         actor->monsterType = &type;
-        actor->setEntityName(name);
+        actor->generatedName = name;
         actor->setMaxHealth(10);
         actor->setHealth(10);
         actor->setPosition(where);

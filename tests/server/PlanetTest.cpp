@@ -4,6 +4,8 @@
 // the stars and planets a new world's systems get.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 
 #include "assets/Database.h"
@@ -314,14 +316,24 @@ TEST_F(PlanetTest, SystemsGetStarsAndPlanetsAndTheHomeSystemStartsWithATerranWor
     EXPECT_EQ(world.log().count(LogWarningLevel), 0);
 }
 
-TEST_F(PlanetTest, PlanetNamesThatStayAlikeEndTheRenamingWithALogLine)
+TEST_F(PlanetTest, ThePlanetsOfALevelAreRenamedUntilTheirNamesDiffer)
 {
-    // Planets are named by their type until names come from their seeds, so
-    // two of one type on a level keep their name however often they are
-    // renamed.
     world.log().clear();
     game().generatePlanets();
-    EXPECT_GT(world.log().countContaining("keeps a name used on its level after 32 new seeds"), 0);
+    std::map<int, std::set<std::string>> namesByLevel;
+    int planets = 0;
+    for (int slot = 0; slot < MaxGameEntities; ++slot) {
+        const Entity* planet = game().getEntity(slot);
+        if (!planet || !planet->isPlanet())
+            continue;
+        ++planets;
+        const String name = game().getEntityDisplayName(planet);
+        EXPECT_FALSE(name.empty()) << slot;
+        EXPECT_TRUE(namesByLevel[planet->getPosition().level].insert(name.c_str()).second)
+            << name << " twice on level " << planet->getPosition().level;
+    }
+    EXPECT_GT(planets, 0);
+    EXPECT_EQ(world.log().countContaining("keeps a name used on its level"), 0);
 }
 
 } // namespace

@@ -119,12 +119,9 @@ class PlayerCovenantMessagesTest : public testing::Test {
 
     Game& game() { return world.game(); }
 
-    static String ownName(const CovenantBase* covenant) { return covenant->name; }
-
     // Declared before the world: the world's quests point at them.
     QuestDefinition hiddenDefinition;
     QuestDefinition plainDefinition;
-    ScopedValue<String (*)(const CovenantBase*)> names{gCovenantTextHooks.getName, &ownName};
     ServerTestWorld world;
     PlayerCovenant* own = nullptr;
     TestPlayer* hero = nullptr;

@@ -169,7 +169,11 @@ TEST_F(PlayerEventsTest, ADeathIsAnnouncedByWhatKilledThePlayer)
                                            gGameRules->getMonsterRarityColorCode(rarity).c_str(), name,
                                            getColorCode(145).c_str(), level.c_str());
     };
-    const String guardName = "Warden (" + gGameRules->getCovenantNameText(guards) + ")";
+    // An actor is called by its type (it has no generated name here), its
+    // covenant by the covenant's own name.
+    const String guardsName = gGameRules->getCovenantNameText(guards);
+    ASSERT_NE(guardsName.find("Guards"), String::npos);
+    const String guardName = "Warden type (" + guardsName + ")";
     struct Case {
         const char* name;
         Entity* killer;

@@ -1,6 +1,6 @@
 // Torches: the light in network and single-player games, rain, wind and the
-// freezing season, fire and cold, use, breaking (into a chest with its
-// loot) and the saved lit flag.
+// freezing season, fire and cold (also from area damage), use, breaking
+// (into a chest with its loot) and the saved lit flag.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 
 #include "assets/Database.h"
 #include "core/PackedData.h"
+#include "server/combat/CombatSystem.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Torch.h"
 #include "server/game/Weather.h"
@@ -203,6 +204,32 @@ TEST_F(TorchTest, FireLightsAndColdPutsOut)
         torch->onDamageTaken(nullptr, c.amount, c.type);
         EXPECT_EQ(torch->isLit(), c.litAfter);
         EXPECT_EQ(lightValue(*torch), c.litAfter ? 400.0f : 0.0f);
+        game().removeEntity(torch, true);
+    }
+}
+
+TEST_F(TorchTest, AreaDamageReachesTorches)
+{
+    // Shipped torches: a lamp that fire lights and cold puts out, and a
+    // brazier that breaks.
+    struct Case {
+        const char* entry;
+        bool litBefore;
+        DamageType type;
+        bool litAfter;
+        bool broken;
+    };
+    for (const Case& c : {Case{"TorchLamp", false, DamageTypeFire, true, false},
+                          Case{"TorchLamp", true, DamageTypeCold, false, false},
+                          Case{"TorchBrazier", true, DamageTypePhysical, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.entry << " by damage of type " << c.type);
+        Torch* torch = spawnTorch(c.entry);
+        torch->setLit(c.litBefore);
+        gCombatSystem->doAreaDamage(player, place, 3.0f, 5, c.type, false);
+        EXPECT_EQ(torch->isBeingRemoved(), c.broken);
+        if (!c.broken) {
+            EXPECT_EQ(torch->isLit(), c.litAfter);
+        }
         game().removeEntity(torch, true);
     }
 }

@@ -77,7 +77,7 @@ class TownLifeTest : public testing::Test {
     template <class T = TestNpc> T* addNpc(int slot, NpcType type, const char* name)
     {
         T* npc = world.addTownNpc<T>(slot, type, Position(0, Vector2(20.0f + 10.0f * (slot + 1), 20.0f)));
-        npc->setEntityName(name);
+        npc->generatedName = name;
         return npc;
     }
     int count(const String& line)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "assets/Database.h"
+#include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Quest.h"
@@ -124,6 +125,19 @@ TEST_F(TreatyTest, SetTreatyFollowsTheOldStateOfBothSides)
         }
         EXPECT_EQ(quest->diplomacyNotes.empty(), !test.questHears);
     }
+}
+
+TEST_F(TreatyTest, AWarDeclarationNamesBothCovenants)
+{
+    // One covenant of a shipped race: its race's name in the race's colour.
+    const CovenantDefinition* race = gGameRules->getCovenantDefinition(0);
+    ASSERT_NE(race, nullptr);
+    ASSERT_FALSE(race->name.empty());
+    game().setCovenantDefinition(*a, race);
+    game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
+    const String line = lineOf("XDeclaresWarOnY");
+    EXPECT_NE(line.find(gGameRules->getCovenantDefinitionNameText(race)), String::npos) << line;
+    EXPECT_NE(line.find(b->name), String::npos) << line;
 }
 
 TEST_F(TreatyTest, LeavingAPactTellsEveryCovenantWhoBrokeIt)

@@ -11,6 +11,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
+#include "server/entities/Gate.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -55,6 +56,23 @@ class RecordingSpawns : public SpawnSystem {
     std::vector<Position> monsters;
     std::vector<int> kinds;
     Actor monster;
+};
+
+// The world's respawns bring back the shipped sentinel drone, whose
+// archetype leaves some of them dormant; the drones made are kept.
+class DroneRespawns : public SpawnSystem {
+  public:
+    bool spawnBlock(int, int, bool, bool) override { return false; }
+    Entity* spawnMonster(const Position& position, MonsterType*, int, int, int) override
+    {
+        MonsterType* drone = gGameRules->findMonsterType("MonsterSentinelPicket");
+        Actor* made = drone ? spawnMonsterOfType(position, drone, 20, MonsterRarityNormal, MonsterRarityNormal)
+                            : nullptr;
+        if (made)
+            drones.push_back(made);
+        return made;
+    }
+    std::vector<SafePtr<Actor>> drones;
 };
 
 // Proposes the NPC for banishment during its turn and notes what it saw.
@@ -344,7 +362,7 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
         npc->npc = true;
         npc->archetype =
             world.townArchetype(slot == 0 ? NpcTypeWarmaster : slot == 1 ? NpcTypeSteward : NpcTypeTutor);
-        npc->setEntityName(slot == 0 ? "Outcast" : "Neighbour");
+        npc->generatedName = slot == 0 ? "Outcast" : "Neighbour";
         npc->setMaxHealth(10);
         npc->setHealth(10);
         npc->setStat(StatHappiness, 100); // no renegade
@@ -436,6 +454,66 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     EXPECT_FALSE(game().losing);
     EXPECT_FLOAT_EQ(game().winHoldTime, 0.0f);
     EXPECT_FALSE(game().hasLost());
+}
+
+TEST_F(WorldUpdateTest, ARespawnKeepsClearOfThePlayersOwnGate)
+{
+    RecordingSpawns spawns;
+    setSpawnSystem(&spawns);
+    gGameRules->shouldAlwaysRespawn = true;
+    gGameRules->respawnMinPlayerDistance = 40.0f;
+    // Far enough from the player itself in every case.
+    const Position at = host->getPosition() + Vector2(60.0f, 0.0f);
+    struct Case {
+        const char* name;
+        float gateDistance; // from the respawn; below 0: no gate
+        bool spawns;
+    } cases[] = {
+        {"no gate placed", -1.0f, true},
+        {"the gate beside the respawn", 10.0f, false},
+        {"the gate just beyond the distance", 40.0f, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (Entity* old = host->playerGateEntities[0].get())
+            game().removeEntity(old, true);
+        if (c.gateDistance >= 0.0f) {
+            auto* gate = new Gate;
+            gate->setPosition(at + Vector2(0.0f, c.gateDistance));
+            ASSERT_NE(game().addEntity(gate), -1);
+            host->playerGateEntities[0] = gate;
+        }
+        spawns.monsters.clear();
+        GameLevelData& record = game().levelData[at.level];
+        record.respawnList.clear();
+        record.addMonsterRespawn(at, 0.1f, false);
+        run(4);
+        EXPECT_EQ(spawns.monsters.size(), c.spawns ? 1u : 0u);
+        EXPECT_EQ(record.respawnList.size(), c.spawns ? 0u : 1u) << "a refused respawn waits again";
+    }
+}
+
+TEST_F(WorldUpdateTest, ARespawnedCreatureIsNeverDormant)
+{
+    DroneRespawns drones;
+    setSpawnSystem(&drones);
+    drones.loadSettings();
+    ASSERT_TRUE(drones.isLoaded());
+    gGameRules->shouldAlwaysRespawn = true;
+    GameLevelData& record = game().levelData[host->getPosition().level];
+    // Enough drones that some would stand dormant (0.15 each).
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+        record.addMonsterRespawn(Position(host->getPosition().level, Vector2(160.0f + 10.0f * (i % 8),
+                                                                              30.0f + 40.0f * (i / 8))),
+                                 0.1f, false);
+    run(4);
+    ASSERT_EQ(drones.drones.size(), static_cast<size_t>(count));
+    for (const SafePtr<Actor>& drone : drones.drones) {
+        ASSERT_NE(drone.get(), nullptr);
+        EXPECT_FALSE(drone->isGargoyle(false));
+        EXPECT_FALSE(drone->isGargoyle(true));
+    }
 }
 
 } // namespace

@@ -279,6 +279,14 @@ int Game::countEntities() const
     return count;
 }
 
+bool Game::hasFreeEntitySlot() const
+{
+    for (const GameEntityData& slot : entities)
+        if (!slot.entity)
+            return true;
+    return false;
+}
+
 // ---- Kills ----
 
 void Game::reportKill(Entity* victim, Entity* killer)

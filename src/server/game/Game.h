@@ -273,6 +273,7 @@ class Game : public GameBase, public EntityWorld {
     bool isWorldClearOfMonsters() const;
     bool isLevelActivated(int level) const;
     int countEntities() const;
+    bool hasFreeEntitySlot() const;
 
     // ---- Players ----
     Player* getPlayer(int slot) const;
@@ -1291,12 +1292,15 @@ class Game : public GameBase, public EntityWorld {
     // GamePlanets.cpp) ----
     // A saved world (load) or a new one, then the start announcement. False,
     // with the world reset and not ready and one log line, when the save was
-    // missing or refused: the adventure does not start.
+    // missing or refused or the world could not be generated: the adventure
+    // does not start. A new world while one is running is refused (logged)
+    // and the running one stays as it is.
     bool startAdventure(bool load, int covenantStartingLevel, int covenantDifficultyLevel,
                         int worldDifficulty, int numberOfCovenants, const String& worldEntryName,
                         const String& saveName, int monsterStartingLevel, bool oneSystem);
-    // Nothing while the world is ready.
-    void generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+    // Nothing, and false, while the world is ready; false too when the entry
+    // lays out no levels (it names no world).
+    bool generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                        int numberOfCovenants, const String& worldEntryName, int monsterStartingLevel);
     void setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                         int numberOfCovenants, int startingPlanets);
@@ -1517,6 +1521,8 @@ class Game : public GameBase, public EntityWorld {
     Array<bool> townNpcNeedsHouse;
     Array<SafePtr<Actor>> townNpcs;
     SafePtr<Entity> tutorialGuide;
+    // The last try to make the tutor failed: it waits for a free slot.
+    bool tutorRefused = false;
     std::unique_ptr<Weather> weather;
     Array<DynamicNpcChat> dynamicChats;
     bool constructorFlags[3] = {};

@@ -132,6 +132,11 @@ bool Game::startAdventure(bool load, int covenantStartingLevel, int covenantDiff
                           int numberOfCovenants, const String& worldEntryName, const String& saveName,
                           int monsterStartingLevel, bool oneSystem)
 {
+    // A running world is never replaced behind its players' backs.
+    if (!load && worldReady) {
+        logError(formatString("An adventure is already running; \"%s\" does not start\n", worldEntryName.c_str()));
+        return false;
+    }
     oneSystemWorld = oneSystem;
     startLevelIndex = 0;
     if (load) {
@@ -145,8 +150,13 @@ bool Game::startAdventure(bool load, int covenantStartingLevel, int covenantDiff
             persistentGalaxy->choose(stringSetting("PersistentWorldName"));
             persistentGalaxy->load();
         }
-        generateWorld(covenantStartingLevel, covenantDifficultyLevel, worldDifficulty, numberOfCovenants,
-                      worldEntryName, monsterStartingLevel);
+        if (!generateWorld(covenantStartingLevel, covenantDifficultyLevel, worldDifficulty, numberOfCovenants,
+                           worldEntryName, monsterStartingLevel)) {
+            logError(formatString("The world \"%s\" could not be generated; the adventure does not start\n",
+                                  worldEntryName.c_str()));
+            reset();
+            return false;
+        }
         if (placeStartingTownNpcs)
             placeStartingTownNpcs();
     }
@@ -159,11 +169,11 @@ bool Game::startAdventure(bool load, int covenantStartingLevel, int covenantDiff
     return true;
 }
 
-void Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+bool Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                          int numberOfCovenants, const String& worldEntryName, int monsterStartingLevel)
 {
     if (worldReady || !gWorld || !gGameRules)
-        return;
+        return false;
     const GameRules& rules = *gGameRules;
     int offset = monsterStartingLevel > 0 ? std::min(monsterStartingLevel, rules.maxLevel) : 1;
     const int tier = std::clamp(worldDifficulty, 0, static_cast<int>(WorldDifficultyLevelCount) - 1);
@@ -172,10 +182,10 @@ void Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel,
     gWorld->clearSeeds();
     gWorld->worldSizeEntryId = -1;
     const String sizeName = chooseWorldSizeName(intSetting("WorldSize"), oneSystemWorld);
-    if (!gWorld->create(worldEntryName, worldDifficulty, offset, sizeName, 0)) {
-        logError(formatString("The world \"%s\" could not be generated\n", worldEntryName.c_str()));
-        return;
-    }
+    // An entry that is no world (a name of something else) lays out no
+    // levels: nothing could be played in it.
+    if (!gWorld->create(worldEntryName, worldDifficulty, offset, sizeName, 0) || gWorld->getNumLevels() <= 0)
+        return false;
 
     gWorld->setSecretSeed(randomNext(0));
     const uint32_t seed = gWorld->getSeed();
@@ -225,6 +235,7 @@ void Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel,
     hourOfDay = randomFloat(24.0f, 0);
     dayOfYear = randomInt(360, 0);
     worldReady = true;
+    return true;
 }
 
 void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,

@@ -48,18 +48,17 @@ Array<Player*> secretReceivers(const Game& game, Entity* finder, bool shared)
 
 } // namespace
 
-String Game::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool) const
+String Game::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool actorNameOption) const
 {
     if (!entity)
         return String();
-    // Actors' generated names come with the creatures subsystem; until then
-    // an actor is called by its name text like any entity.
-    String name = entity->getEntityName();
+    // Actors carry no name text: theirs is generated or their type's.
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    String name = actor ? actor->getDisplayName(actorNameOption) : entity->getEntityName();
     if (!withAffiliation)
         return name;
     if (const Covenant* covenant = entity->getCovenant())
-        return name + " (" + (gGameRules ? gGameRules->getCovenantNameText(covenant) : covenant->name) + ")";
-    const auto* actor = dynamic_cast<const Actor*>(entity);
+        return name + " (" + (gGameRules ? gGameRules->getCovenantNameText(covenant) : covenant->getName()) + ")";
     if (!actor)
         return name;
     const int type = actor->getNpcType();

@@ -136,6 +136,7 @@ void Game::reset()
     savedStrings.clear();
     persistentGalaxyName.clear();
     loadSlot = -1;
+    tutorRefused = false;
     fakeGame = false;
     worldReady = false;
 }

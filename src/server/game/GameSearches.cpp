@@ -8,6 +8,7 @@
 #include "rules/MonsterType.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Projectile.h"
+#include "server/entities/Torch.h"
 #include "server/game/Game.h"
 #include "server/creatures/Actor.h"
 #include "shared/World.h"
@@ -24,14 +25,22 @@ Vector2 pointOf(const Position& position)
     return Vector2(position.x, position.y);
 }
 
-// Gates, chests and torches have no server class yet, so no entity is one;
-// the kind test answers false for them until they land.
+// Gates are never matched yet: the spawn rules' distance from gates (300 in
+// the shipped pack, more than a 256-unit level) would stop every spawn, so
+// matching them waits for that rule's retuning.
 enum class EntityKind { Gate, Projectile, Chest, Torch };
 bool isOfKind(const Entity* entity, EntityKind kind)
 {
-    if (kind == EntityKind::Chest)
+    switch (kind) {
+    case EntityKind::Chest:
         return dynamic_cast<const Chest*>(entity) != nullptr;
-    return kind == EntityKind::Projectile && dynamic_cast<const Projectile*>(entity);
+    case EntityKind::Projectile:
+        return dynamic_cast<const Projectile*>(entity) != nullptr;
+    case EntityKind::Torch:
+        return dynamic_cast<const Torch*>(entity) != nullptr;
+    default:
+        return false;
+    }
 }
 
 // A creature; stationary when its archetype cannot move.

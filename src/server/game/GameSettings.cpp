@@ -17,6 +17,7 @@ const IntRange groupSizeRange{0, 256, OutOfRange::Clamp};
 const IntRange triesRange{0, 1000, OutOfRange::Clamp};
 const IntRange spawnStepsRange{0, 64, OutOfRange::Clamp};
 const FloatRange secondsRange{0.0f, 1.0e7f};
+const FloatRange fractionRange{0.0f, 1.0f};
 
 void readTimer(const DatabaseEntry* entry, const char* minKey, const char* maxKey, Timer& timer)
 {
@@ -138,7 +139,8 @@ void Game::loadSettings()
     buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
     purgeTimer.setMinMaxTime(purgeTime, purgeTime);
-    purgeThreshold = entry->getFloat("PurgeEntitiesThreshold", 0.0f);
+    // The share of the table in use from which the timed purge runs.
+    purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
 
     // The four item effect lists are read independently; an unknown slot or
     // entry name keeps its place so that the lists stay aligned by index.

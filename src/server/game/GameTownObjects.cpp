@@ -346,7 +346,12 @@ void Game::checkTutor(Player* player)
     const int slot = getTownNpcSlotOfType(NpcTypeTutor);
     if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(0))
         return;
+    // In a full table a try forces a purge and logs twice, for every
+    // player on every update; after one refusal the tutor waits for room.
+    if (tutorRefused && !hasFreeEntitySlot())
+        return;
     tutorialGuide = createTownNpcForSlot(slot, nullptr);
+    tutorRefused = !tutorialGuide;
 }
 
 void Game::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position)

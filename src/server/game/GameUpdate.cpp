@@ -55,6 +55,13 @@ MonsterSpawnData makeRespawn(const Position& position, float respawnTime)
     return respawn;
 }
 
+// A player's own gate counts as the player: nothing comes back at its door.
+bool isClearOfOwnGate(const Player& player, const Position& position, float minDistance)
+{
+    const Entity* gate = player.playerGateEntities[0].get();
+    return !gate || gate->getPosition().getDistanceTo(position) >= minDistance;
+}
+
 } // namespace
 
 void GameLevelData::addMonsterRespawn(const Position& position, float respawnTime, bool counted)
@@ -90,13 +97,20 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
         const Position position = it->position;
         bool spawned = false;
         Player* nearest = game->getNearestPlayer(position, false);
-        if (allowed && nearest && nearest->getPosition().getDistanceTo(position) >= minDistance) {
+        if (allowed && nearest && nearest->getPosition().getDistanceTo(position) >= minDistance &&
+            isClearOfOwnGate(*nearest, position, minDistance)) {
             const bool clearOfPlanets =
                 !game->hasPlanetNear(position, tuning->respawnMinInhabitedPlanetDistance) ||
                 (tuning->respawnNearInhabitedPlanetChance > 0.0f &&
                  tuning->respawnNearInhabitedPlanetChance > randomFloat(1.0f, playStream));
-            if (clearOfPlanets && gSpawnSystem)
-                spawned = gSpawnSystem->spawnMonster(position, nullptr, respawnSpawnKind, 0, 0) != nullptr;
+            if (clearOfPlanets && gSpawnSystem) {
+                Entity* monster = gSpawnSystem->spawnMonster(position, nullptr, respawnSpawnKind, 0, 0);
+                spawned = monster != nullptr;
+                // A creature that comes back is awake: a dormant one would
+                // stand where the player already fought.
+                if (auto* actor = dynamic_cast<Actor*>(monster))
+                    actor->clearGargoyle();
+            }
         }
         it = respawnList.erase(it);
         if (!spawned)

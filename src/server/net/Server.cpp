@@ -6,7 +6,6 @@
 #include <cctype>
 #include <cstdio>
 
-#include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
 #include "core/PackedDataObject.h"
 #include "net/MasterServerClient.h"
@@ -477,9 +476,8 @@ void Server::leaveGame(ClientData& client)
     if (client.player) {
         Player* player = client.player;
         if (gGame) {
-            const String name = client.name;
-            gGame->broadcastMessage(LocalizationSystem::makeKey("PlayerLeftGame", "%s", name.c_str()),
-                                    Game::MessageChat, true, 0, -1, -1);
+            // The world's consequences (its stashes go) and the announcement.
+            gGame->onPlayerLeft(player);
             gGame->removeEntity(player, false);
         }
         const bool shared = gGameRules && gGameRules->playersShareCovenant;
