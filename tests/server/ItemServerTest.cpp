@@ -90,6 +90,25 @@ TEST_F(ItemServerTest, APotionHealsOnlyAWoundedHolderAndShrinksItsStack)
     EXPECT_FALSE(single->use(player, player, player)) << "unless its uses never end";
 }
 
+TEST_F(ItemServerTest, AnAfterburnerChargeSpeedsItsHolderUpForAWhile)
+{
+    Item* charge = shipped("ConsumableThrustBoost1");
+    charge->setStackCount(2);
+    player->recalculateStats(true);
+    const int cruising = player->getStat(StatMovement);
+    ASSERT_GT(cruising, 0);
+
+    EXPECT_FALSE(charge->use(player, player, player)) << "a stack stays in its slot";
+    EXPECT_EQ(charge->stackCount, 1);
+    EXPECT_TRUE(player->hasStatusEffect("StatusEffectAfterburnerCharge"));
+    player->recalculateStats(true);
+    EXPECT_GT(player->getStat(StatMovement), cruising);
+
+    // Its timer holds the next charge back until it has run out.
+    EXPECT_FALSE(charge->use(player, player, player));
+    EXPECT_EQ(charge->stackCount, 1);
+}
+
 TEST_F(ItemServerTest, RefusedUsesSayWhyAndChangeNothing)
 {
     struct Case {
