@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "core/DebugSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
@@ -75,6 +76,7 @@ TEST_F(ShippedCreaturesTest, EachFamilyUsesASkillInAShortFight)
     };
     OpenFloor floor;
     ASSERT_TRUE(floor.make());
+    const int errorsBefore = world.log().count(LogErrorLevel);
     int place = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.type);
@@ -104,4 +106,5 @@ TEST_F(ShippedCreaturesTest, EachFamilyUsesASkillInAShortFight)
         EXPECT_TRUE(used);
         EXPECT_LT(player->getHealth(), 1000000) << "the player was hit";
     }
+    EXPECT_EQ(world.log().count(LogErrorLevel), errorsBefore);
 }
