@@ -44,14 +44,14 @@ class ShippedCreaturesTest : public testing::Test {
 TEST_F(ShippedCreaturesTest, EveryFightingMonsterALevelSpawnsHoldsSkills)
 {
     world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
-    int monsters = 0;
-    for (int level = 1; level < gWorld->getNumLevels() && monsters < 100; ++level) {
+    for (int level = 1; level < gWorld->getNumLevels(); ++level) {
         if (!gWorld->getLevel(level))
             continue;
         spawnworld::prepareLevel(*gWorld->getLevel(level));
         for (int block = 0; block < gGameRules->blocksPerLevel; ++block)
             spawns.populateBlock(level, block, true, false);
     }
+    int monsters = 0;
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
         auto* actor = dynamic_cast<Actor*>(world.game().getEntity(slot));
         if (!actor || !actor->archetype || actor->archetype->npc || !actor->archetype->canBeAttacked ||
