@@ -12,6 +12,7 @@ BehaviorStackVoidMoth
 {
     Type        BehaviorStack
     Behavior    Retreat
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    AvoidLeader
@@ -27,6 +28,7 @@ BehaviorStackScrapDrone
 {
     Type        BehaviorStack
     Behavior    Suicide
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    FollowLeader
@@ -43,6 +45,7 @@ BehaviorStackPirateRaider
     Behavior    LifestoneRegen
     Behavior    Retreat
     Behavior    Jump
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    FollowLeader
@@ -59,6 +62,7 @@ BehaviorStackCrystalLeech
     Type        BehaviorStack
     Behavior    Pray
     Behavior    Teleport
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    EatCorpse
@@ -71,6 +75,7 @@ BehaviorStackCrystalLeech
 BehaviorStackSentinelDrone
 {
     Type        BehaviorStack
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    DestroyCorpse
@@ -84,6 +89,7 @@ BehaviorStackCorsairCapital
 {
     Type        BehaviorStack
     Behavior    LifestoneRegen
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    ReturnHome
@@ -97,6 +103,7 @@ BehaviorStackLeviathan
     Type        BehaviorStack
     Behavior    Pray
     Behavior    RaiseDead
+    Behavior    UseSkill
     Behavior    Approach
     Behavior    Melee
     Behavior    Adventure
@@ -108,6 +115,7 @@ BehaviorStackLeviathan
 BehaviorStackDefenseTurret
 {
     Type        BehaviorStack
+    Behavior    UseSkill
     Behavior    Melee
     Behavior    Sleep
 }
@@ -299,12 +307,13 @@ BehaviorDataIdleRoamer
     PatrolRange             10
 }
 
-// Each archetype names its stack and its faction; its monster types take
-// the archetype's faction unless they name their own.
+// Each archetype names its stack, its skills and its faction; its monster
+// types take the archetype's faction unless they name their own.
 
 ArchetypeVoidMothCreature overrides ArchetypeVoidMoth
 {
     BehaviorStack    BehaviorStackVoidMoth
+    Skill            SkillCreatureMothSting
     CanBeRaised      1
     RetreatData      BehaviorDataRetreatSwarm
     IdleData         BehaviorDataIdleRoamer
@@ -314,6 +323,8 @@ ArchetypeVoidMothCreature overrides ArchetypeVoidMoth
 ArchetypeScrapDroneCreature overrides ArchetypeScrapDrone
 {
     BehaviorStack    BehaviorStackScrapDrone
+    Skill            SkillCreatureCutterArc
+    Skill            SkillCreatureDroneWeld
     MaxSuicideRange  2.5
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionMachines
@@ -322,6 +333,8 @@ ArchetypeScrapDroneCreature overrides ArchetypeScrapDrone
 ArchetypePirateRaiderCreature overrides ArchetypePirateRaider
 {
     BehaviorStack    BehaviorStackPirateRaider
+    Skill            SkillCreatureRaiderBolt
+    Skill            SkillCreatureRaiderAfterburner
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionPirates
 }
@@ -330,6 +343,7 @@ ArchetypePirateRaiderCreature overrides ArchetypePirateRaider
 ArchetypeCrystalLeechCreature overrides ArchetypeCrystalLeech
 {
     BehaviorStack    BehaviorStackCrystalLeech
+    Skill            SkillCreatureLeechLash
     VictimRaiseDeadTime          12
     VictimRaiseDeadStatusEffect  EnhancementNewUndead
     MinRange         4
@@ -342,6 +356,8 @@ ArchetypeCrystalLeechCreature overrides ArchetypeCrystalLeech
 ArchetypeSentinelDroneCreature overrides ArchetypeSentinelDrone
 {
     BehaviorStack    BehaviorStackSentinelDrone
+    Skill            SkillCreatureSentinelLance
+    Skill            SkillCreatureSentinelRepair
     GargoyleChance          0.15
     GargoyleStatueChance    0.2
     IdleData         BehaviorDataIdleRoamer
@@ -351,6 +367,8 @@ ArchetypeSentinelDroneCreature overrides ArchetypeSentinelDrone
 ArchetypeCorsairCapitalCreature overrides ArchetypeCorsairCapital
 {
     BehaviorStack    BehaviorStackCorsairCapital
+    Skill            SkillCreatureCorsairBroadside
+    Skill            SkillCreatureRaiderAfterburner
     RandomNameFile   ships
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionPirates
@@ -359,6 +377,7 @@ ArchetypeCorsairCapitalCreature overrides ArchetypeCorsairCapital
 ArchetypeLeviathanCreature overrides ArchetypeLeviathan
 {
     BehaviorStack    BehaviorStackLeviathan
+    Skill            SkillCreatureLeviathanCrush
     IdleData         BehaviorDataIdleRoamer
     FactionName      FactionVoidCreatures
 }
@@ -366,6 +385,7 @@ ArchetypeLeviathanCreature overrides ArchetypeLeviathan
 ArchetypeDefenseTurretCreature overrides ArchetypeDefenseTurret
 {
     BehaviorStack    BehaviorStackDefenseTurret
+    Skill            SkillCreatureTurretShell
     FactionName      FactionMachines
 }
 

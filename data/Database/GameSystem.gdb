@@ -244,18 +244,24 @@ GameSystem
     MinMoneyPerLevel                             5
     MaxMoneyPerLevel                             15
 
-    // Prices rise over the game: every 10 levels of item, prices grow by 25%.
-    IntervalForPriceIncrease                     10
-    PriceIncreaseEachInterval                    0.25
+    // Dear items cost more than their worth: the price is the worth times
+    // 1 + (worth / Interval + 1) x Each x Each / Interval, so an item worth
+    // 1,000 costs about 1.1 times its worth and one worth 10,000 twice it.
+    IntervalForPriceIncrease                     50
+    PriceIncreaseEachInterval                    0.5
 
-    // Value of one point of each item statistic.
+    // Value of one point of each item statistic, added to the item's worth.
+    // A few multiply the sum instead: TwoHanded, Enemy and Friend (each),
+    // Unbreakable, EmptySocket (per socket) and CanBoard are factors;
+    // DurabilityMult, RequirementsMult, RangeMult, PowerNeededMult and
+    // ProjSpeedMult scale the share of the bonus that is added to 1.
     ValueEachPointBagSlot                        50
     ValueEachPointDps                            20
-    ValueEachPointArmor                          5
+    ValueEachPointArmor                          8
     ValueEachPointDefense                        4
     ValueEachPointHealthGain                     10
     ValueEachPointPowerGain                      10
-    ValueEachPointAttribute                      25
+    ValueEachPointAttribute                      12
     ValueEachPointResistance                     10
     ValueEachPointAttack                         4
     ValueEachPointPower                          10
@@ -268,7 +274,7 @@ GameSystem
     ValueEachPointMovement                       10
     ValueEachPointHealthChangeOverTime           10
     ValueEachPointPowerChangeOverTime            10
-    ValueEachPointTwoHanded                      0
+    ValueEachPointTwoHanded                      1.3
     ValueEachPointInfluence                      10
     ValueEachPointTaxes                          10
     ValueEachPointLifestone                      10
@@ -287,12 +293,12 @@ GameSystem
     ValueEachPointItemsChance                    10
     ValueEachPointMagicChance                    10
     ValueEachPointLightIntensity                 10
-    ValueEachPointDurabilityMult                 10
-    ValueEachPointRequirementsMult               10
-    ValueEachPointUnbreakable                    500
+    ValueEachPointDurabilityMult                 0.5
+    ValueEachPointRequirementsMult               1
+    ValueEachPointUnbreakable                    1.6
     ValueEachPointPerception                     10
-    ValueEachPointEnemy                          10
-    ValueEachPointFriend                         10
+    ValueEachPointEnemy                          1.1
+    ValueEachPointFriend                         1.1
     ValueEachPointArmorPiercing                  10
     ValueEachPointCriticalHit                    40
     ValueEachPointCrushingBlow                   40
@@ -309,8 +315,8 @@ GameSystem
     ValueEachPointMaxPowerMult                   10
     ValueEachPointShieldsRegenMult               10
     ValueEachPointThrustMult                     10
-    ValueEachPointShields                        10
-    ValueEachPointMaxShields                     10
+    ValueEachPointShields                        3
+    ValueEachPointMaxShields                     3
     ValueEachPointMaxArmorPlating                10
     ValueEachPointMaxPowerLoad                   10
     ValueEachPointStructureRepair                10
@@ -320,13 +326,13 @@ GameSystem
     ValueEachPointEcm                            10
     ValueEachPointEccm                           10
     ValueEachPointSpeedMult                      10
-    ValueEachPointCanBoard                       300
+    ValueEachPointCanBoard                       1.5
     ValueEachPointRadar                          10
-    ValueEachPointEmptySocket                    200
-    ValueEachPointFitsIntoSocket                 0
-    ValueEachPointRangeMult                      10
-    ValueEachPointPowerNeededMult                10
-    ValueEachPointProjSpeedMult                  10
+    ValueEachPointEmptySocket                    1.25
+    ValueEachPointFitsIntoSocket                 15
+    ValueEachPointRangeMult                      1
+    ValueEachPointPowerNeededMult                0.05
+    ValueEachPointProjSpeedMult                  1
     ValueEachPointLifeStealPerKill               10
     ValueEachPointArmorPlatingRepairPerKill      10
 
@@ -348,11 +354,11 @@ GameSystem
     ItemArtifactTimeOnGroundMult                 6
     ItemLegendaryTimeOnGroundMult                8
     ItemNormalRandomMagicModifiers               0
-    ItemCommonRandomMagicModifiers               0
-    ItemUncommonRandomMagicModifiers             1
-    ItemRareRandomMagicModifiers                 2
-    ItemVeryRareRandomMagicModifiers             3
-    ItemSetRandomMagicModifiers                  4
+    ItemCommonRandomMagicModifiers               1
+    ItemUncommonRandomMagicModifiers             2
+    ItemRareRandomMagicModifiers                 3
+    ItemVeryRareRandomMagicModifiers             4
+    ItemSetRandomMagicModifiers                  0
     ItemUniqueRandomMagicModifiers               0
     ItemArtifactRandomMagicModifiers             0
     ItemLegendaryRandomMagicModifiers            0

@@ -6,6 +6,9 @@
 // attack time in seconds (Speed) turns it into damage per hit.
 // Every entry states MaxStack, Speed, ModifiersAllowed and CanSpawnOnVendor:
 // an absent one reads 0.
+// An entry drops from its ItemLevel on, for a few levels; a family's lower
+// bands name their own MinLevel and MaxLevel instead, reaching a little past
+// where the next band starts, so that every level has one of each family.
 
 // Dagger weapons: HandEither, WeaponDagger.
 BaseWeaponDagger
@@ -44,6 +47,8 @@ WeaponDagger1
     Base             BaseWeaponDagger
     Name             "Rust Knife"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            1.2
     ModifiersAllowed 1
@@ -55,6 +60,8 @@ WeaponDagger12
     Base             BaseWeaponDagger
     Name             "Keel Dagger"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            1.2
     ModifiersAllowed 1
@@ -111,6 +118,8 @@ WeaponAxe1
     Base             BaseWeaponAxe
     Name             "Hull Axe"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            2.0
     ModifiersAllowed 1
@@ -122,6 +131,8 @@ WeaponAxe12
     Base             BaseWeaponAxe
     Name             "Breach Axe"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            2.0
     ModifiersAllowed 1
@@ -178,6 +189,8 @@ WeaponSword1
     Base             BaseWeaponSword
     Name             "Deck Sword"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            1.6
     ModifiersAllowed 1
@@ -189,6 +202,8 @@ WeaponSword12
     Base             BaseWeaponSword
     Name             "Boarding Blade"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            1.6
     ModifiersAllowed 1
@@ -245,6 +260,8 @@ WeaponMace1
     Base             BaseWeaponMace
     Name             "Bolt Club"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -256,6 +273,8 @@ WeaponMace12
     Base             BaseWeaponMace
     Name             "Rivet Mace"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -312,6 +331,8 @@ WeaponStaff1
     Base             BaseWeaponStaff
     Name             "Conduit Rod"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            2.2
     ModifiersAllowed 1
@@ -323,6 +344,8 @@ WeaponStaff12
     Base             BaseWeaponStaff
     Name             "Signal Staff"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            2.2
     ModifiersAllowed 1
@@ -379,6 +402,8 @@ WeaponBow1
     Base             BaseWeaponBow
     Name             "Spring Bow"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -390,6 +415,8 @@ WeaponBow12
     Base             BaseWeaponBow
     Name             "Rail Bow"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -450,6 +477,8 @@ WeaponBeam1
     Base             BaseWeaponBeam
     Name             "Cutting Beam"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            1.5
     ModifiersAllowed 1
@@ -461,6 +490,8 @@ WeaponBeam12
     Base             BaseWeaponBeam
     Name             "Lance Beam"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            1.5
     ModifiersAllowed 1
@@ -514,6 +545,8 @@ ArmorClothChest1
     Base             BaseArmorCloth
     Name             "Padded Coat"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -525,6 +558,8 @@ ArmorClothChest12
     Base             BaseArmorCloth
     Name             "Spacer Robe"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -592,6 +627,8 @@ ArmorLeatherChest1
     Base             BaseArmorLeather
     Name             "Hide Vest"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -603,6 +640,8 @@ ArmorLeatherChest12
     Base             BaseArmorLeather
     Name             "Flight Jacket"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -670,6 +709,8 @@ ArmorMailChest1
     Base             BaseArmorMail
     Name             "Ring Shirt"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -681,6 +722,8 @@ ArmorMailChest12
     Base             BaseArmorMail
     Name             "Link Hauberk"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -749,6 +792,8 @@ ArmorPlateChest1
     Name             "Plate Cuirass"
     NamePlural       "Plate Cuirasses"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -760,6 +805,8 @@ ArmorPlateChest12
     Base             BaseArmorPlate
     Name             "Bulkhead Plate"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -831,6 +878,8 @@ Shield1
     Base             BaseShield
     Name             "Hatch Buckler"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         16
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -842,6 +891,8 @@ Shield12
     Base             BaseShield
     Name             "Blast Shield"
     ItemLevel        12
+    MinLevel         12
+    MaxLevel         34
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -892,6 +943,8 @@ Cape3
     Base             BaseCape
     Name             "Dust Cloak"
     ItemLevel        3
+    MinLevel         1
+    MaxLevel         24
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -948,6 +1001,8 @@ ComponentHeavy5
     Base             BaseComponentHeavy
     Name             "Hull Plating"
     ItemLevel        5
+    MinLevel         1
+    MaxLevel         29
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1004,6 +1059,8 @@ ComponentMedium5
     Base             BaseComponentMedium
     Name             "Deflector Array"
     ItemLevel        5
+    MinLevel         1
+    MaxLevel         29
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1060,6 +1117,8 @@ ComponentLight5
     Base             BaseComponentLight
     Name             "Sensor Pod"
     ItemLevel        5
+    MinLevel         1
+    MaxLevel         29
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1121,6 +1180,8 @@ WeaponBallistics2
     Base             BaseWeaponBallistics
     Name             "Slug Thrower"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         13
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -1132,6 +1193,8 @@ WeaponBallistics9
     Base             BaseWeaponBallistics
     Name             "Flak Battery"
     ItemLevel        9
+    MinLevel         9
+    MaxLevel         22
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -1143,6 +1206,8 @@ WeaponBallistics18
     Base             BaseWeaponBallistics
     Name             "Rail Driver"
     ItemLevel        18
+    MinLevel         18
+    MaxLevel         36
     MaxStack         1
     Speed            1.8
     ModifiersAllowed 1
@@ -1202,6 +1267,8 @@ WeaponMissile4
     Base             BaseWeaponMissile
     Name             "Dart Rack"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         18
     MaxStack         1
     Speed            3
     ModifiersAllowed 1
@@ -1213,6 +1280,8 @@ WeaponMissile14
     Base             BaseWeaponMissile
     Name             "Seeker Pod"
     ItemLevel        14
+    MinLevel         14
+    MaxLevel         30
     MaxStack         1
     Speed            3
     ModifiersAllowed 1
@@ -1224,6 +1293,8 @@ WeaponMissile26
     Base             BaseWeaponMissile
     Name             "Hunter Salvo"
     ItemLevel        26
+    MinLevel         26
+    MaxLevel         44
     MaxStack         1
     Speed            3
     ModifiersAllowed 1
@@ -1280,6 +1351,8 @@ Engine3
     Base             BaseEngine
     Name             "Ion Drive"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         15
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1291,6 +1364,8 @@ Engine11
     Base             BaseEngine
     Name             "Plasma Drive"
     ItemLevel        11
+    MinLevel         11
+    MaxLevel         26
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1302,6 +1377,8 @@ Engine22
     Base             BaseEngine
     Name             "Fold Drive"
     ItemLevel        22
+    MinLevel         22
+    MaxLevel         40
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1358,6 +1435,8 @@ PowerPlant5
     Base             BasePowerPlant
     Name             "Fission Core"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         19
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1369,6 +1448,8 @@ PowerPlant15
     Base             BasePowerPlant
     Name             "Fusion Core"
     ItemLevel        15
+    MinLevel         15
+    MaxLevel         32
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1380,6 +1461,8 @@ PowerPlant28
     Base             BasePowerPlant
     Name             "Singularity Core"
     ItemLevel        28
+    MinLevel         28
+    MaxLevel         48
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1436,6 +1519,8 @@ Armor2
     Base             BaseArmor
     Name             "Riveted Plates"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         14
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1447,6 +1532,8 @@ Armor10
     Base             BaseArmor
     Name             "Ceramic Plates"
     ItemLevel        10
+    MinLevel         10
+    MaxLevel         24
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1458,6 +1545,8 @@ Armor20
     Base             BaseArmor
     Name             "Lattice Plates"
     ItemLevel        20
+    MinLevel         20
+    MaxLevel         38
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1514,6 +1603,8 @@ Computer6
     Base             BaseComputer
     Name             "Logic Board"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         20
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1525,6 +1616,8 @@ Computer16
     Base             BaseComputer
     Name             "Tactical Core"
     ItemLevel        16
+    MinLevel         16
+    MaxLevel         34
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1536,6 +1629,8 @@ Computer30
     Base             BaseComputer
     Name             "Cognition Matrix"
     ItemLevel        30
+    MinLevel         30
+    MaxLevel         50
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1592,6 +1687,8 @@ Structure3
     Base             BaseStructure
     Name             "Spar Frame"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         17
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1603,6 +1700,8 @@ Structure13
     Base             BaseStructure
     Name             "Truss Frame"
     ItemLevel        13
+    MinLevel         13
+    MaxLevel         28
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1614,6 +1713,8 @@ Structure24
     Base             BaseStructure
     Name             "Keel Frame"
     ItemLevel        24
+    MinLevel         24
+    MaxLevel         42
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1670,6 +1771,8 @@ Jammer7
     Base             BaseJammer
     Name             "Static Veil"
     ItemLevel        1
+    MinLevel         1
+    MaxLevel         23
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1681,6 +1784,8 @@ Jammer19
     Base             BaseJammer
     Name             "Ghost Emitter"
     ItemLevel        19
+    MinLevel         19
+    MaxLevel         37
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1692,6 +1797,8 @@ Jammer33
     Base             BaseJammer
     Name             "Mirage Field"
     ItemLevel        33
+    MinLevel         33
+    MaxLevel         52
     MaxStack         1
     Speed            0
     ModifiersAllowed 1
@@ -1716,7 +1823,7 @@ BaseBag
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.2
+    SpawnChance          0.1
     ItemType          Bag
     BaseValue         20
     BaseValuePerLevel 2
@@ -1758,7 +1865,7 @@ BasePotionHealth
 {
     Type                  Item
     BaseOnly              1
-    SpawnChance          1.5
+    SpawnChance          0.75
     CanBeUsed             1
     AlwaysIdentified      1
     ItemType              Potion
@@ -1805,7 +1912,7 @@ BasePotionMana
 {
     Type                 Item
     BaseOnly             1
-    SpawnChance          1.2
+    SpawnChance          0.6
     CanBeUsed            1
     AlwaysIdentified     1
     ItemType             Potion
@@ -1852,7 +1959,7 @@ BaseFood
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          1.0
+    SpawnChance          0.5
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Food
@@ -1898,7 +2005,7 @@ BaseDrink
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.8
+    SpawnChance          0.4
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Drink
@@ -1943,7 +2050,7 @@ BaseConsumableHealthBoost
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.3
+    SpawnChance          0.15
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Potion
@@ -1973,12 +2080,12 @@ ConsumableHealthBoost1
     CanSpawnOnVendor 1
 }
 
-// Boost: ThrustBoost.
+// Boost: ThrustBoost. The charge burns for a few seconds, its glow at the stern.
 BaseConsumableThrustBoost
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.3
+    SpawnChance          0.15
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Potion
@@ -1987,7 +2094,8 @@ BaseConsumableThrustBoost
     CanUseInEscapePod 1
     BaseValue         8
     BaseValuePerLevel 1.5
-    UseEffectName     ThrustBoost
+    StatusEffect      StatusEffectAfterburnerCharge
+    UseEffectName     Parts/engineGlowAmber.mdl
     UseEffectTime     8
     MaxStack          5
     Speed             0
@@ -2013,7 +2121,7 @@ BaseConsumableShieldBoost
 {
     Type               Item
     BaseOnly           1
-    SpawnChance          0.3
+    SpawnChance          0.15
     CanBeUsed          1
     AlwaysIdentified   1
     ItemType           Potion
@@ -2047,7 +2155,7 @@ BaseConsumableEnergyBoost
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.3
+    SpawnChance          0.15
     CanBeUsed         1
     AlwaysIdentified  1
     ItemType          Potion
@@ -2205,7 +2313,7 @@ BaseChip
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.3
+    SpawnChance          0.15
     ItemType          Other
     FitsIntoSocket    1
     Gem               1
@@ -2343,7 +2451,7 @@ BaseGoods
 {
     Type              Item
     BaseOnly          1
-    SpawnChance          0.4
+    SpawnChance          0.2
     ItemType          Other
     AlwaysIdentified  1
     BaseValue         6
@@ -2495,6 +2603,8 @@ SetVoidwalkerHelm
     Name             "Voidwalker Helm"
     ItemType         Head
     ItemLevel        20
+    MinLevel         12
+    MaxLevel         30
     Set              SetVoidwalker
     MagicModifier    ModifierVitality2
     MaxStack         1
@@ -2508,6 +2618,8 @@ SetVoidwalkerCoat
     Base             BaseArmorMail
     Name             "Voidwalker Coat"
     ItemLevel        22
+    MinLevel         12
+    MaxLevel         30
     Set              SetVoidwalker
     MagicModifier    ModifierArmor2
     MaxStack         1
@@ -2521,6 +2633,8 @@ SetVoidwalkerBlade
     Base             BaseWeaponSword
     Name             "Voidwalker Blade"
     ItemLevel        24
+    MinLevel         12
+    MaxLevel         30
     Set              SetVoidwalker
     MagicModifier    ModifierDamage2
     MaxStack         1
@@ -2540,6 +2654,1239 @@ UniqueStarbreaker
     MagicModifier            ModifierDamage3
     MaxStack                 1
     Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+// ---- Special items by level band ----
+// Sets, uniques, artifacts and legendaries come in bands that overlap, so
+// that a special roll finds one at every level: MinLevel and MaxLevel give a
+// band's range, ItemLevel its strength. Their magic modifiers are their own;
+// none takes random ones.
+
+// The Tinker's Vigil set.
+SetTinkersVigil
+{
+    Type                     Info
+    SetName                  "Tinker's Vigil"
+    PartialBonusCount        2
+    PartialBonusStatusEffect StatusEffectSetTinkersVigilPartial
+    FullBonusStatusEffect    StatusEffectSetTinkersVigilFull
+    Item                     SetTinkersVigilHood
+    Item                     SetTinkersVigilJacket
+    Item                     SetTinkersVigilAwl
+}
+
+SetTinkersVigilHood
+{
+    Base             BaseArmorLeather
+    Name             "Tinker's Hood"
+    ItemLevel        6
+    MinLevel         1
+    MaxLevel         16
+    ItemType         Head
+    Set              SetTinkersVigil
+    MagicModifier    ModifierDexterity1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetTinkersVigilJacket
+{
+    Base             BaseArmorLeather
+    Name             "Tinker's Jacket"
+    ItemLevel        6
+    MinLevel         1
+    MaxLevel         16
+    Set              SetTinkersVigil
+    MagicModifier    ModifierArmor1
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetTinkersVigilAwl
+{
+    Base             BaseWeaponDagger
+    Name             "Tinker's Awl"
+    ItemLevel        6
+    MinLevel         1
+    MaxLevel         16
+    Set              SetTinkersVigil
+    MagicModifier    ModifierDamage1
+    MaxStack         1
+    Speed            1.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// The Emberwake set.
+SetEmberwake
+{
+    Type                     Info
+    SetName                  "Emberwake"
+    PartialBonusCount        2
+    PartialBonusStatusEffect StatusEffectSetEmberwakePartial
+    FullBonusStatusEffect    StatusEffectSetEmberwakeFull
+    Item                     SetEmberwakeHelm
+    Item                     SetEmberwakeHauberk
+    Item                     SetEmberwakeBrand
+}
+
+SetEmberwakeHelm
+{
+    Base             BaseArmorMail
+    Name             "Emberwake Helm"
+    ItemLevel        32
+    MinLevel         26
+    MaxLevel         44
+    ItemType         Head
+    Set              SetEmberwake
+    MagicModifier    ModifierVitality3
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetEmberwakeHauberk
+{
+    Base             BaseArmorMail
+    Name             "Emberwake Hauberk"
+    ItemLevel        32
+    MinLevel         26
+    MaxLevel         44
+    Set              SetEmberwake
+    MagicModifier    ModifierFireResistance3
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetEmberwakeBrand
+{
+    Base             BaseWeaponSword
+    Name             "Emberwake Brand"
+    ItemLevel        32
+    MinLevel         26
+    MaxLevel         44
+    Set              SetEmberwake
+    MagicModifier    ModifierFireDamage3
+    MaxStack         1
+    Speed            1.6
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// The Hollow Choir set.
+SetHollowChoir
+{
+    Type                     Info
+    SetName                  "Hollow Choir"
+    PartialBonusCount        2
+    PartialBonusStatusEffect StatusEffectSetHollowChoirPartial
+    FullBonusStatusEffect    StatusEffectSetHollowChoirFull
+    Item                     SetHollowChoirCowl
+    Item                     SetHollowChoirVestment
+    Item                     SetHollowChoirRod
+}
+
+SetHollowChoirCowl
+{
+    Base             BaseArmorCloth
+    Name             "Hollow Choir Cowl"
+    ItemLevel        46
+    MinLevel         40
+    MaxLevel         58
+    ItemType         Head
+    Set              SetHollowChoir
+    MagicModifier    ModifierSpirit3
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetHollowChoirVestment
+{
+    Base             BaseArmorCloth
+    Name             "Hollow Choir Vestment"
+    ItemLevel        46
+    MinLevel         40
+    MaxLevel         58
+    Set              SetHollowChoir
+    MagicModifier    ModifierPower3
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetHollowChoirRod
+{
+    Base             BaseWeaponStaff
+    Name             "Hollow Choir Rod"
+    ItemLevel        46
+    MinLevel         40
+    MaxLevel         58
+    Set              SetHollowChoir
+    MagicModifier    ModifierIntelligence3
+    MaxStack         1
+    Speed            2.2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// The Gravemarch set.
+SetGravemarch
+{
+    Type                     Info
+    SetName                  "Gravemarch"
+    PartialBonusCount        2
+    PartialBonusStatusEffect StatusEffectSetGravemarchPartial
+    FullBonusStatusEffect    StatusEffectSetGravemarchFull
+    Item                     SetGravemarchVisor
+    Item                     SetGravemarchCuirass
+    Item                     SetGravemarchMaul
+}
+
+SetGravemarchVisor
+{
+    Base             BaseArmorPlate
+    Name             "Gravemarch Visor"
+    ItemLevel        60
+    MinLevel         54
+    MaxLevel         72
+    ItemType         Head
+    Set              SetGravemarch
+    MagicModifier    ModifierHealth4
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetGravemarchCuirass
+{
+    Base             BaseArmorPlate
+    Name             "Gravemarch Cuirass"
+    ItemLevel        60
+    MinLevel         54
+    MaxLevel         72
+    Set              SetGravemarch
+    MagicModifier    ModifierArmor4
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetGravemarchMaul
+{
+    Base             BaseWeaponMace
+    Name             "Gravemarch Maul"
+    ItemLevel        60
+    MinLevel         54
+    MaxLevel         72
+    Set              SetGravemarch
+    MagicModifier    ModifierStrength4
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// The Stormherald set.
+SetStormherald
+{
+    Type                     Info
+    SetName                  "Stormherald"
+    PartialBonusCount        2
+    PartialBonusStatusEffect StatusEffectSetStormheraldPartial
+    FullBonusStatusEffect    StatusEffectSetStormheraldFull
+    Item                     SetStormheraldMask
+    Item                     SetStormheraldCloak
+    Item                     SetStormheraldLongbow
+}
+
+SetStormheraldMask
+{
+    Base             BaseArmorLeather
+    Name             "Stormherald Mask"
+    ItemLevel        74
+    MinLevel         68
+    MaxLevel         86
+    ItemType         Head
+    Set              SetStormherald
+    MagicModifier    ModifierLightningResistance4
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetStormheraldCloak
+{
+    Base             BaseCape
+    Name             "Stormherald Cloak"
+    ItemLevel        74
+    MinLevel         68
+    MaxLevel         86
+    Set              SetStormherald
+    MagicModifier    ModifierDexterity4
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetStormheraldLongbow
+{
+    Base             BaseWeaponBow
+    Name             "Stormherald Longbow"
+    ItemLevel        74
+    MinLevel         68
+    MaxLevel         86
+    Set              SetStormherald
+    MagicModifier    ModifierAttack4
+    MaxStack         1
+    Speed            1.8
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// The Sovereign Dusk set.
+SetSovereignDusk
+{
+    Type                     Info
+    SetName                  "Sovereign Dusk"
+    PartialBonusCount        2
+    PartialBonusStatusEffect StatusEffectSetSovereignDuskPartial
+    FullBonusStatusEffect    StatusEffectSetSovereignDuskFull
+    Item                     SetSovereignDuskCrown
+    Item                     SetSovereignDuskAegis
+    Item                     SetSovereignDuskGreataxe
+}
+
+SetSovereignDuskCrown
+{
+    Base             BaseArmorPlate
+    Name             "Crown of Sovereign Dusk"
+    ItemLevel        88
+    MinLevel         82
+    MaxLevel         105
+    ItemType         Head
+    Set              SetSovereignDusk
+    MagicModifier    ModifierCaptain4
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetSovereignDuskAegis
+{
+    Base             BaseShield
+    Name             "Aegis of Sovereign Dusk"
+    ItemLevel        88
+    MinLevel         82
+    MaxLevel         105
+    Set              SetSovereignDusk
+    MagicModifier    ModifierShields4
+    MaxStack         1
+    Speed            0
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+SetSovereignDuskGreataxe
+{
+    Base             BaseWeaponAxe
+    Name             "Greataxe of Sovereign Dusk"
+    ItemLevel        88
+    MinLevel         82
+    MaxLevel         105
+    Set              SetSovereignDusk
+    MagicModifier    ModifierCriticalHit4
+    MaxStack         1
+    Speed            2
+    ModifiersAllowed 1
+    CanSpawnOnVendor 0
+}
+
+// Uniques.
+
+UniqueRustbloom
+{
+    Base                     BaseWeaponDagger
+    Name                     "Rustbloom"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDexterity1
+    MagicModifier            ModifierDamage1
+    MaxStack                 1
+    Speed                    1.2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueCinderwickRobe
+{
+    Base                     BaseArmorCloth
+    Name                     "Cinderwick Robe"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierIntelligence1
+    MagicModifier            ModifierFireResistance1
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniquePatchworkDrive
+{
+    Base                     BaseEngine
+    Name                     "Patchwork Drive"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierThrust1
+    MagicModifier            ModifierHealth1
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueSaltmarshCleaver
+{
+    Base                     BaseWeaponAxe
+    Name                     "Saltmarsh Cleaver"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierStrength2
+    MagicModifier            ModifierDamage2
+    MaxStack                 1
+    Speed                    2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueHollowmoonAegis
+{
+    Base                     BaseShield
+    Name                     "Hollowmoon Aegis"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor2
+    MagicModifier            ModifierVitality2
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueQuietLanternArray
+{
+    Base                     BaseComputer
+    Name                     "Quiet Lantern Array"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierRadar2
+    MagicModifier            ModifierIntelligence2
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueNinefoldLance
+{
+    Base                     BaseWeaponBeam
+    Name                     "Ninefold Lance"
+    ItemLevel                32
+    MinLevel                 26
+    MaxLevel                 44
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage3
+    MagicModifier            ModifierCriticalHit3
+    MaxStack                 1
+    Speed                    1.5
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueTidewardenPlate
+{
+    Base                     BaseArmorPlate
+    Name                     "Tidewarden Plate"
+    ItemLevel                32
+    MinLevel                 26
+    MaxLevel                 44
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor3
+    MagicModifier            ModifierColdResistance3
+    MagicModifier            ModifierVitality3
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueGlasswingLongbow
+{
+    Base                     BaseWeaponBow
+    Name                     "Glasswing Longbow"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDexterity3
+    MagicModifier            ModifierAttack3
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueGreyPilgrimMantle
+{
+    Base                     BaseCape
+    Name                     "Grey Pilgrim Mantle"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierSpirit3
+    MagicModifier            ModifierLightningResistance3
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueBulwarkOfOrrinDeep
+{
+    Base                     BaseStructure
+    Name                     "Bulwark of Orrin Deep"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierHealth3
+    MagicModifier            ModifierArmor3
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueSunderHymn
+{
+    Base                     BaseWeaponMace
+    Name                     "Sunder Hymn"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierStrength4
+    MagicModifier            ModifierDamage4
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueDrownedFleetLantern
+{
+    Base                     BaseComputer
+    Name                     "Lantern of the Drowned Fleet"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierRadar4
+    MagicModifier            ModifierCaptain4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueStormglassHauberk
+{
+    Base                     BaseArmorMail
+    Name                     "Stormglass Hauberk"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor4
+    MagicModifier            ModifierLightningResistance4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueLastEmber
+{
+    Base                     BaseWeaponStaff
+    Name                     "Last Ember"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierIntelligence4
+    MagicModifier            ModifierFireDamage3
+    MagicModifier            ModifierPower4
+    MaxStack                 1
+    Speed                    2.2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueMarrowfrostBuckler
+{
+    Base                     BaseShield
+    Name                     "Marrowfrost Buckler"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierShields4
+    MagicModifier            ModifierColdResistance4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueWanderstarDrive
+{
+    Base                     BaseEngine
+    Name                     "Wanderstar Drive"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierThrust4
+    MagicModifier            ModifierDexterity4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueOathOfNineSuns
+{
+    Base                     BaseWeaponSword
+    Name                     "Oath of Nine Suns"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage4
+    MagicModifier            ModifierCriticalHit4
+    MagicModifier            ModifierStrength4
+    MaxStack                 1
+    Speed                    1.6
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueVeilOfTheQuietDeep
+{
+    Base                     BaseJammer
+    Name                     "Veil of the Quiet Deep"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierSpirit4
+    MagicModifier            ModifierHealth4
+    MagicModifier            ModifierRadar4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+UniqueHeartfireCore
+{
+    Base                     BasePowerPlant
+    Name                     "Heartfire Core"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    Unique                   1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierPower4
+    MagicModifier            ModifierPowerRegen4
+    MagicModifier            ModifierVitality4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+// Artifacts.
+
+ArtifactFirstlightSextant
+{
+    Base                     BaseComputer
+    Name                     "Firstlight Sextant"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierRadar1
+    MagicModifier            ModifierIntelligence1
+    MagicModifier            ModifierCaptain1
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactKeelOfTheWayfarer
+{
+    Base                     BaseStructure
+    Name                     "Keel of the Wayfarer"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierHealth1
+    MagicModifier            ModifierVitality1
+    MagicModifier            ModifierArmor1
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactAshenOar
+{
+    Base                     BaseWeaponStaff
+    Name                     "Ashen Oar"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierIntelligence2
+    MagicModifier            ModifierPower2
+    MagicModifier            ModifierPowerRegen2
+    MaxStack                 1
+    Speed                    2.2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactSeaglassVisor
+{
+    Base                     BaseArmorLeather
+    Name                     "Seaglass Visor"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    ItemType                 Head
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDexterity2
+    MagicModifier            ModifierRadar2
+    MagicModifier            ModifierColdResistance2
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactThornheartRam
+{
+    Base                     BaseWeaponMissile
+    Name                     "Thornheart Ram"
+    ItemLevel                32
+    MinLevel                 26
+    MaxLevel                 44
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage3
+    MagicModifier            ModifierAttack3
+    MagicModifier            ModifierStrength3
+    MaxStack                 1
+    Speed                    3
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactChoirboneMantle
+{
+    Base                     BaseCape
+    Name                     "Choirbone Mantle"
+    ItemLevel                32
+    MinLevel                 26
+    MaxLevel                 44
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierSpirit3
+    MagicModifier            ModifierPower3
+    MagicModifier            ModifierFireResistance3
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactSableMeridian
+{
+    Base                     BaseWeaponBallistics
+    Name                     "Sable Meridian"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage3
+    MagicModifier            ModifierCriticalHit3
+    MagicModifier            ModifierDexterity3
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactWardensReliquary
+{
+    Base                     BaseArmorPlate
+    Name                     "Wardens' Reliquary"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor3
+    MagicModifier            ModifierShields3
+    MagicModifier            ModifierVitality3
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactGloamreachBow
+{
+    Base                     BaseWeaponBow
+    Name                     "Gloamreach"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDexterity4
+    MagicModifier            ModifierAttack4
+    MagicModifier            ModifierCriticalHit4
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactIronvowCarapace
+{
+    Base                     BaseArmor
+    Name                     "Ironvow Carapace"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor4
+    MagicModifier            ModifierHealth4
+    MagicModifier            ModifierVitality4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactHearthlessEngine
+{
+    Base                     BaseEngine
+    Name                     "Hearthless Engine"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierThrust4
+    MagicModifier            ModifierDexterity4
+    MagicModifier            ModifierPowerRegen4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactPaleRegentsCrown
+{
+    Base                     BaseArmorCloth
+    Name                     "Pale Regent's Crown"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    ItemType                 Head
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierIntelligence4
+    MagicModifier            ModifierSpirit4
+    MagicModifier            ModifierPower4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactWorldseedReactor
+{
+    Base                     BasePowerPlant
+    Name                     "Worldseed Reactor"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierPower4
+    MagicModifier            ModifierPowerRegen4
+    MagicModifier            ModifierCaptain4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+ArtifactSkyrender
+{
+    Base                     BaseWeaponAxe
+    Name                     "Skyrender"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    Artifact                 1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierStrength4
+    MagicModifier            ModifierDamage4
+    MagicModifier            ModifierCriticalHit4
+    MaxStack                 1
+    Speed                    2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+// Legendaries.
+
+LegendaryCradleEmber
+{
+    Base                     BaseWeaponBeam
+    Name                     "Cradle Ember"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage1
+    MagicModifier            ModifierAttack1
+    MagicModifier            ModifierCriticalHit1
+    MagicModifier            ModifierFireDamage1
+    MaxStack                 1
+    Speed                    1.5
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryLullabyShroud
+{
+    Base                     BaseArmorCloth
+    Name                     "Lullaby Shroud"
+    ItemLevel                6
+    MinLevel                 1
+    MaxLevel                 16
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor1
+    MagicModifier            ModifierHealth1
+    MagicModifier            ModifierSpirit1
+    MagicModifier            ModifierColdResistance1
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryWakebreaker
+{
+    Base                     BaseWeaponSword
+    Name                     "Wakebreaker"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage2
+    MagicModifier            ModifierStrength2
+    MagicModifier            ModifierAttack2
+    MagicModifier            ModifierUnbreakable1
+    MaxStack                 1
+    Speed                    1.6
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryDriftSaintsHull
+{
+    Base                     BaseStructure
+    Name                     "Drift Saint's Hull"
+    ItemLevel                18
+    MinLevel                 12
+    MaxLevel                 30
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierHealth2
+    MagicModifier            ModifierArmor2
+    MagicModifier            ModifierVitality2
+    MagicModifier            ModifierLightningResistance2
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryHymnOfAshes
+{
+    Base                     BaseWeaponStaff
+    Name                     "Hymn of Ashes"
+    ItemLevel                32
+    MinLevel                 26
+    MaxLevel                 44
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierIntelligence3
+    MagicModifier            ModifierPower3
+    MagicModifier            ModifierPowerRegen3
+    MagicModifier            ModifierFireDamage3
+    MaxStack                 1
+    Speed                    2.2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryEverward
+{
+    Base                     BaseShield
+    Name                     "Everward"
+    ItemLevel                32
+    MinLevel                 26
+    MaxLevel                 44
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor3
+    MagicModifier            ModifierShields3
+    MagicModifier            ModifierVitality3
+    MagicModifier            ModifierUnbreakable1
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryStarwellLance
+{
+    Base                     BaseWeaponBeam
+    Name                     "Starwell Lance"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage3
+    MagicModifier            ModifierCriticalHit3
+    MagicModifier            ModifierAttack3
+    MagicModifier            ModifierCaptain3
+    MaxStack                 1
+    Speed                    1.5
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryTempestCowl
+{
+    Base                     BaseArmorLeather
+    Name                     "Tempest Cowl"
+    ItemLevel                46
+    MinLevel                 40
+    MaxLevel                 58
+    ItemType                 Head
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDexterity3
+    MagicModifier            ModifierRadar3
+    MagicModifier            ModifierLightningResistance3
+    MagicModifier            ModifierHealth3
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryNightglassFang
+{
+    Base                     BaseWeaponDagger
+    Name                     "Nightglass Fang"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDexterity4
+    MagicModifier            ModifierDamage4
+    MagicModifier            ModifierCriticalHit4
+    MagicModifier            ModifierAttack4
+    MaxStack                 1
+    Speed                    1.2
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryAuroraBastion
+{
+    Base                     BaseArmorPlate
+    Name                     "Aurora Bastion"
+    ItemLevel                60
+    MinLevel                 54
+    MaxLevel                 72
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierArmor4
+    MagicModifier            ModifierShields4
+    MagicModifier            ModifierVitality4
+    MagicModifier            ModifierFireResistance4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryMaelstromBattery
+{
+    Base                     BaseWeaponMissile
+    Name                     "Maelstrom Battery"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierDamage4
+    MagicModifier            ModifierAttack4
+    MagicModifier            ModifierStrength4
+    MagicModifier            ModifierFireDamage3
+    MaxStack                 1
+    Speed                    3
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryTideheartReactor
+{
+    Base                     BasePowerPlant
+    Name                     "Tideheart Reactor"
+    ItemLevel                74
+    MinLevel                 68
+    MaxLevel                 86
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierPower4
+    MagicModifier            ModifierPowerRegen4
+    MagicModifier            ModifierSpirit4
+    MagicModifier            ModifierHealth4
+    MaxStack                 1
+    Speed                    0
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryFinalDawn
+{
+    Base                     BaseWeaponMace
+    Name                     "Final Dawn"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierStrength4
+    MagicModifier            ModifierDamage4
+    MagicModifier            ModifierCriticalHit4
+    MagicModifier            ModifierUnbreakable1
+    MaxStack                 1
+    Speed                    1.8
+    ModifiersAllowed         1
+    CanSpawnOnVendor         0
+}
+
+LegendaryCrownOfHollowStars
+{
+    Base                     BaseArmorMail
+    Name                     "Crown of the Hollow Stars"
+    ItemLevel                88
+    MinLevel                 82
+    MaxLevel                 105
+    ItemType                 Head
+    Legendary                1
+    ModifierLevelRequirement 0.8
+    MagicModifier            ModifierCaptain4
+    MagicModifier            ModifierIntelligence4
+    MagicModifier            ModifierSpirit4
+    MagicModifier            ModifierRadar4
+    MaxStack                 1
+    Speed                    0
     ModifiersAllowed         1
     CanSpawnOnVendor         0
 }

@@ -40,7 +40,6 @@ SkillTreeDogfighting
     Skill                            SkillPilotWingman
     Skill                            SkillPilotDisablingShot
     Skill                            SkillPilotKillerInstinct
-    Skill                            SkillPilotBoardingPod
     StartingSkills                   0
 }
 
@@ -106,7 +105,7 @@ SkillTreeBoarding
     Name                             SkillTreeBoardingName
     Desc                             SkillTreeBoardingDesc
     Skill                            SkillEnvoyGrapple
-    Skill                            SkillEnvoyBoardingParty
+    Skill                            SkillEnvoyBreachingCharge
     Skill                            SkillEnvoyMercenaries
     Skill                            SkillEnvoyShortJump
     Skill                            SkillEnvoyPlunder

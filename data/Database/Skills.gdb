@@ -550,34 +550,6 @@ SkillPilotKillerInstinct
     PowerGainOnKill                  5
 }
 
-SkillPilotBoardingPodPerLevel
-{
-    Base                             SkillBase
-    ReuseTime                        -2
-}
-
-// Fires a pod of marines into a crippled enemy.
-SkillPilotBoardingPod
-{
-    Base                             SkillBase
-    Name                             SkillPilotBoardingPodName
-    BaseName                         SkillPilotBoardingPodName
-    Desc                             SkillPilotBoardingPodDesc
-    PerLevel                         SkillPilotBoardingPodPerLevel
-    BaseCost                         3
-    CostIncreasePerLevel             1
-    MinCharLevel                     12
-    MaxSkillLevel                    10
-    NeedsEnemy                       1
-    BoardEnemy                       1
-    MaxRange                         5
-    Power                            35
-    ReuseTime                        45
-    StandStillToCast                 1
-    TotalTime                        2
-    SkillType                        Finish
-}
-
 // ---- Reactor ----
 
 // A welding arc turned on the enemy hull.
@@ -1305,32 +1277,37 @@ SkillEnvoyGrapple
     Animation                        fire
 }
 
-SkillEnvoyBoardingPartyPerLevel
+SkillEnvoyBreachingChargePerLevel
 {
     Base                             SkillBase
-    ReuseTime                        -2
+    MinDamage                        2
+    MaxDamage                        3
 }
 
-// Sends her marines across to take the ship.
-SkillEnvoyBoardingParty
+// Her marines slap a charge on the hull and blow it open: the breach
+// keeps venting after the blast.
+SkillEnvoyBreachingCharge
 {
     Base                             SkillBase
-    Name                             SkillEnvoyBoardingPartyName
-    BaseName                         SkillEnvoyBoardingPartyName
-    Desc                             SkillEnvoyBoardingPartyDesc
-    PerLevel                         SkillEnvoyBoardingPartyPerLevel
+    Name                             SkillEnvoyBreachingChargeName
+    BaseName                         SkillEnvoyBreachingChargeName
+    Desc                             SkillEnvoyBreachingChargeDesc
+    PerLevel                         SkillEnvoyBreachingChargePerLevel
     BaseCost                         1
     CostIncreasePerLevel             1
     MinCharLevel                     1
     MaxSkillLevel                    10
+    Attack                           1
     NeedsEnemy                       1
-    BoardEnemy                       1
+    CanMiss                          1
+    MinDamage                        8
+    MaxDamage                        14
     MaxRange                         5
-    Power                            40
-    ReuseTime                        40
-    StandStillToCast                 1
-    TotalTime                        2
-    SkillType                        Finish
+    StatusEffect                     StatusEffectHullBreach
+    Power                            25
+    ReuseTime                        20
+    SkillType                        Dot
+    Animation                        fire
 }
 
 SkillEnvoyMercenariesPerLevel
@@ -1622,6 +1599,222 @@ SkillEnvoyTacticalRetreat
     TotalTime                        1
     TargetEffect                     Models/Effects/teleport.mdl
     EffectTime                       1
+}
+
+// ---- Creatures ----
+
+// What the computer-run creatures use. A creature's skill level is its
+// monster level, so these grow by level only in damage and repair; their
+// power cost stays flat, within the fifty points a creature carries. Some
+// are the captains' own skills (their Base), cut to that.
+
+SkillCreatureLightAttackPerLevel
+{
+    Base                             SkillBase
+    MinDamage                        1
+    MaxDamage                        1
+}
+
+SkillCreatureHeavyAttackPerLevel
+{
+    Base                             SkillBase
+    MinDamage                        1
+    MaxDamage                        2
+}
+
+SkillCreatureShotPerLevel
+{
+    Base                             SkillBase
+    ProjMinDamage                    1
+    ProjMaxDamage                    2
+}
+
+SkillCreatureRepairPerLevel
+{
+    Base                             SkillBase
+    Heal                             4
+}
+
+// Adds nothing by level: for a skill whose effect is the same at every level.
+SkillCreatureFlatPerLevel
+{
+    Base                             SkillBase
+}
+
+// A moth's sting: a cloud of spores that eats into the hull.
+SkillCreatureMothSting
+{
+    Base                             SkillBase
+    Name                             SkillCreatureMothStingName
+    BaseName                         SkillCreatureMothStingName
+    Desc                             SkillCreatureMothStingDesc
+    PerLevel                         SkillCreatureLightAttackPerLevel
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    DamageType                       Poison
+    MinDamage                        2
+    MaxDamage                        4
+    MaxRange                         3
+    Power                            5
+    ReuseTime                        6
+    SkillType                        DirectDamage
+    BasePriority                     1
+}
+
+// A scrap drone's cutting arc, at knife range.
+SkillCreatureCutterArc
+{
+    Base                             SkillBase
+    Name                             SkillCreatureCutterArcName
+    BaseName                         SkillCreatureCutterArcName
+    Desc                             SkillCreatureCutterArcDesc
+    PerLevel                         SkillCreatureLightAttackPerLevel
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    DamageType                       Lightning
+    MinDamage                        3
+    MaxDamage                        6
+    MaxRange                         4
+    Power                            5
+    ReuseTime                        6
+    SkillType                        DirectDamage
+    BasePriority                     1
+}
+
+// A drone welds its own plating shut when it is badly cut.
+SkillCreatureDroneWeld
+{
+    Base                             SkillEngineerPatchHull
+    PerLevel                         SkillCreatureRepairPerLevel
+    MinCharLevel                     0
+    Power                            10
+    BasePriority                     1.2
+}
+
+// The raiders' bolt gun.
+SkillCreatureRaiderBolt
+{
+    Base                             SkillPilotPiercingShot
+    PerLevel                         SkillCreatureShotPerLevel
+    MinCharLevel                     0
+    Power                            8
+}
+
+// Raiders burn a charge to close in or to break away.
+SkillCreatureRaiderAfterburner
+{
+    Base                             SkillPilotAfterburner
+    PerLevel                         SkillCreatureFlatPerLevel
+    MinCharLevel                     0
+    StatusEffect                     StatusEffectAfterburnerCharge
+    Power                            10
+    ReuseTime                        25
+    BasePriority                     0.5
+}
+
+// A leech lashes out with a crystal spine.
+SkillCreatureLeechLash
+{
+    Base                             SkillBase
+    Name                             SkillCreatureLeechLashName
+    BaseName                         SkillCreatureLeechLashName
+    Desc                             SkillCreatureLeechLashDesc
+    PerLevel                         SkillCreatureHeavyAttackPerLevel
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    DamageType                       Magic
+    MinDamage                        4
+    MaxDamage                        7
+    MaxRange                         6
+    Power                            5
+    ReuseTime                        7
+    SkillType                        DirectDamage
+    BasePriority                     1
+}
+
+// A sentinel's discharge lance, at gun range.
+SkillCreatureSentinelLance
+{
+    Base                             SkillBase
+    Name                             SkillCreatureSentinelLanceName
+    BaseName                         SkillCreatureSentinelLanceName
+    Desc                             SkillCreatureSentinelLanceDesc
+    PerLevel                         SkillCreatureLightAttackPerLevel
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    DamageType                       Lightning
+    MinDamage                        4
+    MaxDamage                        8
+    MaxRange                         12
+    Power                            8
+    ReuseTime                        5
+    SkillType                        DirectDamage
+    BasePriority                     2
+}
+
+// Sentinels mend each other's plating.
+SkillCreatureSentinelRepair
+{
+    Base                             SkillEngineerRepairBeam
+    PerLevel                         SkillCreatureRepairPerLevel
+    MinCharLevel                     0
+    Power                            10
+    BasePriority                     1.2
+}
+
+// A capital ship's missile broadside, kept for worthy prey.
+SkillCreatureCorsairBroadside
+{
+    Base                             SkillPilotMissileVolley
+    PerLevel                         SkillCreatureShotPerLevel
+    MinCharLevel                     0
+    Power                            15
+}
+
+// A leviathan's jaws.
+SkillCreatureLeviathanCrush
+{
+    Base                             SkillBase
+    Name                             SkillCreatureLeviathanCrushName
+    BaseName                         SkillCreatureLeviathanCrushName
+    Desc                             SkillCreatureLeviathanCrushDesc
+    PerLevel                         SkillCreatureHeavyAttackPerLevel
+    Attack                           1
+    NeedsEnemy                       1
+    CanMiss                          1
+    MinDamage                        10
+    MaxDamage                        18
+    MaxRange                         6
+    Power                            10
+    ReuseTime                        8
+    SkillType                        DirectDamage
+    BasePriority                     2
+}
+
+// A turret lobs a shell at whatever keeps its distance.
+SkillCreatureTurretShell
+{
+    Base                             SkillBase
+    Name                             SkillCreatureTurretShellName
+    BaseName                         SkillCreatureTurretShellName
+    Desc                             SkillCreatureTurretShellDesc
+    PerLevel                         SkillCreatureShotPerLevel
+    Attack                           1
+    NeedsEnemy                       1
+    Projectile                       ProjShell
+    ProjectileDamage                 1
+    ProjDamageType                   Fire
+    ProjMinDamage                    6
+    ProjMaxDamage                    10
+    MaxRange                         16
+    Power                            8
+    ReuseTime                        6
+    SkillType                        DirectDamage
+    BasePriority                     1
 }
 
 // ---- Crew ----

@@ -377,6 +377,20 @@ StatusEffectAfterburner
     TickTime        1
 }
 
+// A one-shot afterburner from a consumable charge: as quick as the
+// pilots' own, but it burns no stamina. It shares their group, so the two
+// never stack.
+StatusEffectAfterburnerCharge
+{
+    Base            StatusEffectDefaults
+    Name            StatusEffectAfterburnerChargeName
+    EffectType      OnlyOne
+    GroupName       Afterburner
+    Public          1
+    TotalTime       8
+    StatMultMovement 0.3
+}
+
 StatusEffectOverchargedWeaponsPerLevel
 {
     Base            StatusEffectDefaults
@@ -1038,4 +1052,97 @@ EnhancementNeutral
     Base            StatusEffectDefaults
     Name            EnhancementNeutralName
     Forever         1
+}
+
+// ---- Set bonuses ----
+// What a set gives once two of its pieces are worn (Partial) and once all are.
+
+StatusEffectSetTinkersVigilPartial
+{
+    Base              StatusEffectDefaults
+    Forever           1
+    StatChangeDefense 4
+}
+
+StatusEffectSetTinkersVigilFull
+{
+    Base                StatusEffectDefaults
+    Forever             1
+    StatChangeMaxHealth 15
+    StatChangeAttack    5
+}
+
+StatusEffectSetEmberwakePartial
+{
+    Base                     StatusEffectDefaults
+    Forever                  1
+    StatChangeResistanceFire 8
+}
+
+StatusEffectSetEmberwakeFull
+{
+    Base                StatusEffectDefaults
+    Forever             1
+    StatChangeMaxHealth 40
+    StatChangeAttack    12
+}
+
+StatusEffectSetHollowChoirPartial
+{
+    Base               StatusEffectDefaults
+    Forever            1
+    StatChangeMaxPower 30
+}
+
+StatusEffectSetHollowChoirFull
+{
+    Base                   StatusEffectDefaults
+    Forever                1
+    StatChangeIntelligence 8
+    StatChangeSpirit       8
+}
+
+StatusEffectSetGravemarchPartial
+{
+    Base            StatusEffectDefaults
+    Forever         1
+    StatChangeArmor 40
+}
+
+StatusEffectSetGravemarchFull
+{
+    Base                StatusEffectDefaults
+    Forever             1
+    StatChangeMaxHealth 90
+    StatChangeStrength  10
+}
+
+StatusEffectSetStormheraldPartial
+{
+    Base                          StatusEffectDefaults
+    Forever                       1
+    StatChangeResistanceLightning 12
+}
+
+StatusEffectSetStormheraldFull
+{
+    Base                StatusEffectDefaults
+    Forever             1
+    StatChangeAttack    30
+    StatChangeDexterity 12
+}
+
+StatusEffectSetSovereignDuskPartial
+{
+    Base              StatusEffectDefaults
+    Forever           1
+    StatChangeDefense 30
+}
+
+StatusEffectSetSovereignDuskFull
+{
+    Base                StatusEffectDefaults
+    Forever             1
+    StatChangeMaxHealth 160
+    StatChangeCaptain   12
 }

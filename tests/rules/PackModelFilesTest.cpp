@@ -35,7 +35,7 @@ std::vector<FileKey> fileKeys()
     for (const char* key : {"ModelName", "RandomModelName", "BuildingModelName", "ModelNameLevelUp",
                             "UseModelName", "ModelChange", "EffectModelName", "OnHitEffectModelName",
                             "WhenHitEffectModelName", "EffectName", "VictimEffect", "OnDeathSpawnEffect",
-                            "TrapEffect", "TargetEffect", "AreaEffect", "ConstantDamageExplosion"})
+                            "TrapEffect", "TargetEffect", "AreaEffect", "ConstantDamageExplosion", "UseEffectName"})
         keys.push_back({key, DbTypeNone, true});
     // A skill's "Explosion" is a flag; a projectile's names the model.
     keys.push_back({"Explosion", DbTypeProjectile, true});

@@ -64,7 +64,8 @@ bool isPact(const std::string& treaty)
 TEST_F(GalaxySimulationTest, AFixedSeedGivesTheStoredHistoryWithEveryKindOfDiplomacy)
 {
     GalaxySimulationSettings settings;
-    settings.seed = 4;
+    // A seed whose first half day holds every kind of event below.
+    settings.seed = 32;
     settings.days = 0.5;
     const int problemsBefore = problemLines();
     GalaxySimulation first(settings);
@@ -75,7 +76,7 @@ TEST_F(GalaxySimulationTest, AFixedSeedGivesTheStoredHistoryWithEveryKindOfDiplo
 
     EXPECT_EQ(first.getDigestText(), second.getDigestText());
     EXPECT_EQ(first.getHistory(), second.getHistory());
-    goldentext::expectMatches("galaxy", "seed4-digest", std::string(first.getDigestText().c_str()) + "\n");
+    goldentext::expectMatches("galaxy", "seed32-digest", std::string(first.getDigestText().c_str()) + "\n");
 
     int trades = 0, made = 0, broken = 0, wars = 0, raids = 0, relationTables = 0;
     for (const std::vector<std::string>& event : events(first.getHistory())) {

@@ -196,10 +196,10 @@ TEST_F(GroundItemTest, AFullTableRefusesTheGroundItem)
 
 TEST_F(GroundItemTest, TheSavedStateRestoresTheItem)
 {
-    // Two random modifiers make it Rare; the record rebuilds them.
+    // Three random modifiers make it Rare; the record rebuilds them.
     ItemBase* item = makeItem();
     item->randomSeed = 7;
-    for (const char* modifier : {"ModifierStrength1", "ModifierDexterity1"})
+    for (const char* modifier : {"ModifierStrength1", "ModifierDexterity1", "ModifierVitality1"})
         ASSERT_TRUE(item->addModifier(gDatabase->findEntry(modifier), 0.5f, true));
     item->applyModifiers();
     ASSERT_TRUE(item->validate());

@@ -6,6 +6,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "assets/Database.h"
+#include "core/DebugSystem.h"
 #include "rules/GameRules.h"
 #include "server/entities/Damage.h"
 #include "server/items/Item.h"
@@ -88,6 +89,27 @@ TEST_F(ItemServerTest, APotionHealsOnlyAWoundedHolderAndShrinksItsStack)
     single->infiniteUses = true;
     player->setHealth(40);
     EXPECT_FALSE(single->use(player, player, player)) << "unless its uses never end";
+}
+
+TEST_F(ItemServerTest, AnAfterburnerChargeSpeedsItsHolderUpForAWhile)
+{
+    Item* charge = shipped("ConsumableThrustBoost1");
+    charge->setStackCount(2);
+    const int errorsBefore = world.log().count(LogErrorLevel);
+    player->recalculateStats(true);
+    const int cruising = player->getStat(StatMovement);
+    ASSERT_GT(cruising, 0);
+
+    EXPECT_FALSE(charge->use(player, player, player)) << "a stack stays in its slot";
+    EXPECT_EQ(charge->stackCount, 1);
+    EXPECT_TRUE(player->hasStatusEffect("StatusEffectAfterburnerCharge"));
+    player->recalculateStats(true);
+    EXPECT_GT(player->getStat(StatMovement), cruising);
+
+    // Its timer holds the next charge back until it has run out.
+    EXPECT_FALSE(charge->use(player, player, player));
+    EXPECT_EQ(charge->stackCount, 1);
+    EXPECT_EQ(world.log().count(LogErrorLevel), errorsBefore) << "using it logs nothing wrong";
 }
 
 TEST_F(ItemServerTest, RefusedUsesSayWhyAndChangeNothing)

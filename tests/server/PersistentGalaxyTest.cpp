@@ -332,7 +332,7 @@ TEST_F(PersistentGalaxyTest, AGalaxySavedLoadedAndSavedAgainGivesTheSameBytes)
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->rarity, ItemRarityRare);
     EXPECT_EQ(item->randomSeed, 50u);
-    EXPECT_EQ(item->getNumModifiers(), 2);
+    EXPECT_EQ(item->getNumModifiers(), gGameRules->getItemRandomMagicModifiers(ItemRarityRare));
     const PersistentCovenant* merchants = copy.getCovenantRecord(definitionIndex("RaceMeravin"), false);
     ASSERT_NE(merchants, nullptr);
     EXPECT_EQ(merchants->appearances, 1);

@@ -392,7 +392,7 @@ TEST_F(PopulationTest, AFixedSeedPopulatesAndOpensTheSameLevel)
     clearLevel(level);
     const String second = populateAndOpen(level);
     EXPECT_EQ(first, second);
-    const uint64_t storedDigest = 0x356e00c21494e685ull;
+    const uint64_t storedDigest = 0x5b789be4983d427eull;
     EXPECT_EQ(digestOf(first), storedDigest) << first;
 }
 

@@ -198,3 +198,20 @@ TEST_F(ShippedSkillsTest, AGunBurstHitsAMothAnywhereInsideItsRange)
         }
     }
 }
+
+// Boarding goes across with the crew an item carries: a class-tree skill
+// has no item, so one that boards would spend its power for nothing.
+TEST_F(ShippedSkillsTest, NoClassTreeSkillBoards)
+{
+    int checked = 0;
+    for (int c = 0; c < gGameRules->getNumCharacterClasses(); ++c) {
+        const CharacterClass* cls = gGameRules->getCharacterClass(c);
+        for (const SkillTree* tree : cls ? cls->skillTrees : Array<SkillTree*>())
+            for (int i = 0; tree && i < tree->getNumSkills(); ++i)
+                if (const SkillDefinition* definition = tree->getSkill(i)) {
+                    EXPECT_FALSE(definition->boardEnemy) << cls->getName() << ": " << definition->getName();
+                    ++checked;
+                }
+    }
+    EXPECT_GT(checked, 0);
+}

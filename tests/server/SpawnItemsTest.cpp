@@ -228,5 +228,5 @@ TEST_F(SpawnTest, AThousandItemsFromFixedSeedsMatchTheirDigest)
     const uint64_t first = digestRun();
     EXPECT_EQ(digestRun(), first);
     // Update only for a deliberate change of the draws or of the shipped items.
-    EXPECT_EQ(first, 11537253270207883251ull) << "digest " << first;
+    EXPECT_EQ(first, 11503772024872623156ull) << "digest " << first;
 }

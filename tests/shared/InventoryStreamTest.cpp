@@ -90,7 +90,7 @@ class InventoryStreamTest : public testing::Test {
         return item;
     }
 
-    // TestSeeded with three random modifiers besides its own two.
+    // TestSeeded with four random modifiers besides its own two.
     static ItemBase* veryRare(uint32_t seed)
     {
         auto* item = new ItemBase;
@@ -99,6 +99,7 @@ class InventoryStreamTest : public testing::Test {
         EXPECT_TRUE(item->addModifier(itemEntry("TestModArmor"), 0.25f, true));
         EXPECT_TRUE(item->addModifier(itemEntry("TestModSuffix"), 0.5f, true));
         EXPECT_TRUE(item->addModifier(itemEntry("TestModThird"), 0.75f, true));
+        EXPECT_TRUE(item->addModifier(itemEntry("TestModMinLevel"), 1.0f, true));
         item->applyModifiers();
         EXPECT_TRUE(item->validate());
         EXPECT_EQ(item->rarity, ItemRarityVeryRare);
@@ -144,7 +145,7 @@ TEST_F(InventoryStreamTest, TheFullFormReadsBackEqual)
         ASSERT_TRUE(received.readData(data, true, true, GameRules::saveVersion));
         EXPECT_EQ(view(received), view(sent));
         EXPECT_EQ(received.getInventorySize(InventoryGroupIndexBag2), 6) << "the bag gives its group's size";
-        EXPECT_EQ(received.getItem(InventoryGroupIndexMain, 7)->getNumModifiers(), 5)
+        EXPECT_EQ(received.getItem(InventoryGroupIndexMain, 7)->getNumModifiers(), 6)
             << "the definition's two modifiers come back from the seed";
     }
 }

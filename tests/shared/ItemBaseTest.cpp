@@ -170,7 +170,14 @@ TEST_F(ShippedItemsTest, EachRarityTakesItsOwnNumberOfRandomModifiers)
     sword.setDatabaseEntry(gDatabase->findEntry("WeaponSword1"));
     ASSERT_TRUE(sword.addModifier(gDatabase->findEntry("ModifierStrength1"), 0.5f, false));
     ASSERT_TRUE(sword.addModifier(gDatabase->findEntry("ModifierDamage1"), 0.5f, false));
-    EXPECT_EQ(sword.rarity, ItemRarityRare) << "two random modifiers, never Set";
+    EXPECT_EQ(sword.rarity, ItemRarityUncommon) << "two random modifiers";
+    ASSERT_TRUE(sword.addModifier(gDatabase->findEntry("ModifierVitality1"), 0.5f, false));
+    ASSERT_TRUE(sword.addModifier(gDatabase->findEntry("ModifierDexterity1"), 0.5f, false));
+    EXPECT_EQ(sword.rarity, ItemRarityVeryRare) << "four random modifiers, never Set";
+    sword.removeModifier(3);
+    sword.removeModifier(2);
+    sword.removeModifier(1);
+    EXPECT_EQ(sword.rarity, ItemRarityCommon) << "one random modifier";
 }
 
 } // namespace

@@ -68,6 +68,7 @@ TEST_F(ItemTest, QualityBelowZeroDrawsOneAndZeroStays)
 TEST_F(ItemTest, RarityFollowsTheCountOfRandomModifiers)
 {
     // Test counts: Uncommon 1, Rare 3, VeryRare 4, Set 5; nothing takes 2.
+    ScopedValue<int> common(gGameRules->itemRandomMagicModifiers[ItemRarityCommon], 0);
     ScopedValue<int> uncommon(gGameRules->itemRandomMagicModifiers[ItemRarityUncommon], 1);
     ScopedValue<int> rare(gGameRules->itemRandomMagicModifiers[ItemRarityRare], 3);
     ScopedValue<int> veryRare(gGameRules->itemRandomMagicModifiers[ItemRarityVeryRare], 4);
@@ -94,6 +95,7 @@ TEST_F(ItemTest, MinLevelRaisesTheRequirementOfSpecialItemsOnly)
     ASSERT_TRUE(unique.addModifier(itemEntry("TestModMinLevel"), 0.5f, false));
     EXPECT_EQ(unique.levelRequirement, 30);
 
+    ScopedValue<int> common(gGameRules->itemRandomMagicModifiers[ItemRarityCommon], 0);
     ScopedValue<int> uncommon(gGameRules->itemRandomMagicModifiers[ItemRarityUncommon], 0);
     ScopedValue<int> rare(gGameRules->itemRandomMagicModifiers[ItemRarityRare], 1);
     ItemBase rareItem = loadedItem("TestRareLevel");

@@ -36,7 +36,7 @@ class ItemRecordTest : public testing::Test {
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Log, pack));
     }
 
-    // TestSeeded carries two modifiers of its own; three more make it
+    // TestSeeded carries two modifiers of its own; four more make it
     // VeryRare.
     ItemBase veryRare()
     {
@@ -44,6 +44,7 @@ class ItemRecordTest : public testing::Test {
         EXPECT_TRUE(item.addModifier(itemEntry("TestModArmor"), 0.25f, true));
         EXPECT_TRUE(item.addModifier(itemEntry("TestModSuffix"), 0.5f, true));
         EXPECT_TRUE(item.addModifier(itemEntry("TestModThird"), 0.75f, true));
+        EXPECT_TRUE(item.addModifier(itemEntry("TestModMinLevel"), 1.0f, true));
         item.applyModifiers();
         EXPECT_TRUE(item.validate());
         EXPECT_EQ(item.rarity, ItemRarityVeryRare);
@@ -65,7 +66,7 @@ class ItemRecordTest : public testing::Test {
 TEST_F(ItemRecordTest, AVeryRareItemSendsItsRandomModifiersAndRebuildsAll)
 {
     const ItemBase made = veryRare();
-    ASSERT_EQ(made.getNumModifiers(), 5);
+    ASSERT_EQ(made.getNumModifiers(), 6);
     for (bool byName : {true, false}) {
         SCOPED_TRACE(byName ? "by name" : "by id");
         PackedData data = recordOf(made, byName);
@@ -76,13 +77,13 @@ TEST_F(ItemRecordTest, AVeryRareItemSendsItsRandomModifiersAndRebuildsAll)
             EXPECT_EQ(data.readInt(32), made.getDatabaseId());
         EXPECT_EQ(data.readUnsigned(32), 777u);
         data.readBool();
-        EXPECT_EQ(data.readObjectStart(), 3);
+        EXPECT_EQ(data.readObjectStart(), 4);
 
         data.resetPosition();
         ItemBase read;
         ASSERT_TRUE(read.readRecord(data, byName, GameRules::saveVersion, false));
-        ASSERT_EQ(read.getNumModifiers(), 5);
-        for (int i = 0; i < 5; ++i) {
+        ASSERT_EQ(read.getNumModifiers(), 6);
+        for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(read.getModifier(i).entry, made.getModifier(i).entry) << i;
             EXPECT_EQ(read.getModifier(i).quality, made.getModifier(i).quality) << i;
         }

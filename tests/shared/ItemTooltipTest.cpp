@@ -175,6 +175,27 @@ TipGuardFive
     Name                 MonsterMothDrifterName
     Level                5
 }
+TipBoardingPodPerLevel
+{
+    Type                     Skill
+    Base                     SkillBase
+    ReuseTime                -2
+}
+TipBoardingPod
+{
+    Type                     Skill
+    Base                     SkillBase
+    Name                     TipBoardingPodName
+    BaseName                 TipBoardingPodName
+    Desc                     TipBoardingPodDesc
+    PerLevel                 TipBoardingPodPerLevel
+    MaxSkillLevel            10
+    NeedsEnemy               1
+    BoardEnemy               1
+    MaxRange                 5
+    ReuseTime                45
+    SkillType                Finish
+}
 TipBoarders
 {
     Type                     Covenant
@@ -759,7 +780,7 @@ TEST_F(ItemTooltipTest, SkillLinesNeedTheSkillAndAViewerClass)
 {
     SkilledItem item;
     item.setDatabaseEntry(tipEntry("TipRing"));
-    item.onUseSkillName = "SkillPilotBoardingPod";
+    item.onUseSkillName = "TipBoardingPod";
     item.passiveSkillName = "SkillPilotMarksman";
     item.onHitSkillName = "SkillSpark";
     item.onHitChance = 0.125f;
@@ -770,13 +791,13 @@ TEST_F(ItemTooltipTest, SkillLinesNeedTheSkillAndAViewerClass)
 
     std::string text = tooltipOf(item, viewer, TooltipFlags());
     EXPECT_TRUE(contains(text, "\n$$OnHitProcText~<$$SkillSpark$$@@12.5@@3@@>~$$")) << text;
-    EXPECT_FALSE(contains(text, "SkillPilotBoardingPodDesc"));
+    EXPECT_FALSE(contains(text, "TipBoardingPodDesc"));
 
     ASSERT_NE(gGameRules->getCharacterClass(0), nullptr);
     viewer.characterClass = gGameRules->getCharacterClass(0);
     text = tooltipOf(item, viewer, TooltipFlags());
     // Both skills at the item's effective level, without next-level or cost text.
-    const size_t onUse = text.find("\n^f007$$SkillPilotBoardingPodName$$ - $$SkillLevel~<4@@>~$$\n");
+    const size_t onUse = text.find("\n^f007$$TipBoardingPodName$$ - $$SkillLevel~<4@@>~$$\n");
     const size_t boarding = text.find("$$BoardingDefenseBonus~<+25@@>~$$\n$$BoardingDamageTakenBonus~<-17@@>~$$\n\n");
     const size_t passive = text.find("^f007$$SkillPilotMarksmanName$$ - $$SkillLevel~<4@@>~$$\n", boarding);
     ASSERT_NE(onUse, std::string::npos) << text;

@@ -90,7 +90,7 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
     }
     // 10. The archetype's skills, then the starting skills.
     for (const String& name : archetype->skill)
-        addSkill(gGameRules ? gGameRules->findSkillDefinition(name) : nullptr, -1);
+        addNamedSkill(name, -1);
     if (!fromRecord)
         addStartingSkills();
     // 11. The type's enhancements and one random one.
@@ -102,12 +102,10 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
             addEnhancement(entry);
     // 12. The type's skills.
     for (const String& name : type->skill)
-        addSkill(gGameRules ? gGameRules->findSkillDefinition(name) : nullptr, -1);
+        addNamedSkill(name, -1);
     // 13. The death skill.
     const String deathSkillName = !type->deathSkill.empty() ? type->deathSkill : archetype->deathSkill;
-    deathSkill = deathSkillName.empty() || !gGameRules
-                     ? nullptr
-                     : addSkill(gGameRules->findSkillDefinition(deathSkillName), -1);
+    deathSkill = deathSkillName.empty() ? nullptr : addNamedSkill(deathSkillName, -1);
     // 14. Model.
     if (!type->randomModelName.empty())
         setModel(type->randomModelName[randomInt(static_cast<int>(type->randomModelName.size()), 0)]);

@@ -319,6 +319,11 @@ Skill* Sentient::addSkill(SkillDefinition* definition, int level)
     return skillList->addSkill(definition, this, 0, 0, false, level);
 }
 
+Skill* Sentient::addNamedSkill(const String& name, int level)
+{
+    return skillList->addSkillByName(name, this, 0, 0, level);
+}
+
 int Sentient::getSkillCount() const
 {
     return skillList->getCount();

@@ -486,6 +486,10 @@ class Sentient : public Entity {
     SkillList* getSkillList() const { return skillList; }
     // Tree 0, index 0, so its level is Skill1 (level -1), or a fixed level.
     Skill* addSkill(SkillDefinition* definition, int level);
+    // The same for a skill the creature's own definition names: a list
+    // given skills by name is never rebuilt from the creature's class, which
+    // would drop them.
+    Skill* addNamedSkill(const String& name, int level);
     int getSkillCount() const;
     Skill* getSkill(int position) const;
     Skill* findSkillByDefinition(const SkillDefinition* definition) const;
