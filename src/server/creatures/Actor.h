@@ -120,6 +120,11 @@ class Actor : public Sentient {
     BehaviorBase* getCurrentBehavior() const { return currentBehavior; }
     // The current behaviour is Idle, or with includeSleep also Sleep.
     bool isCurrentBehaviorIdle(bool includeSleep) const;
+    // Runs when activityTimer is done, before the activity test: asks its
+    // own covenant whether to disband it, destroy it as a lost planet or
+    // remove it as a station, and does the first that holds; true then,
+    // and the think step ends there.
+    bool askCovenantUpkeep();
     // Runs when activityTimer is done: keeps the actor awake near players
     // and while something requires it, else puts it to sleep.
     void updateActivity();
