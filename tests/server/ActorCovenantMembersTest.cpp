@@ -291,6 +291,29 @@ TEST_F(ActorCovenantMembersTest, TheUpkeepQuestionsRecycleIdleShipsAndClearWhatA
     EXPECT_TRUE(guard->isBeingRemoved()) << "ships of a destroyed covenant go";
 }
 
+// Far from every player a member its covenant keeps busy stays awake and
+// tells the covenant where it is; one it does not sleeps.
+TEST_F(ActorCovenantMembersTest, BusyMembersStayAwakeAndReportWhereTheyAre)
+{
+    const Position away = farFromPlayer();
+    Actor* planet = addPlanet(away);
+    Actor* scout = addShip(away + Vector2(30.0f, 0.0f), CovenantShipRoleScout);
+    Actor* guard = addShip(away + Vector2(0.0f, 30.0f), CovenantShipRolePlanetGuard);
+    planet->addFollower(scout, -1);
+    planet->addFollower(guard, -1);
+    ASSERT_TRUE(actor->isMemberOccupied(scout));
+    ASSERT_FALSE(actor->isMemberOccupied(guard));
+    actor->levelsSeen.clear();
+    for (int i = 0; i < 3; ++i) {
+        scout->think(1.0f);
+        guard->think(1.0f);
+    }
+    EXPECT_TRUE(scout->isActive());
+    EXPECT_FALSE(guard->isActive());
+    ASSERT_GT(static_cast<int>(actor->levelsSeen.size()), away.level);
+    EXPECT_TRUE(actor->levelsSeen[static_cast<size_t>(away.level)]) << "the scout's report";
+}
+
 TEST_F(ActorCovenantMembersTest, TripsAndShipCostsFollowTheRole)
 {
     actor->guardShipCost = 100;

@@ -220,4 +220,56 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
     EXPECT_FALSE(raider->isRaidingMember(hero));
 }
 
+// A fallen crew member is kept by its covenant and raised at home once its
+// resurrection time has run, paid for by the lifestone; a lost ship stays
+// lost. While it lives, the lifestone it mends at is its covenant's.
+TEST_F(CovenantFoundingTest, FallenCrewRiseAtHomeAndLostShipsStayLost)
+{
+    world.reset();
+    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
+    setRandomSeed(0, 2026);
+    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 1, "World", String(), 1, false));
+    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    auto* covenant = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
+    ASSERT_TRUE(covenant && !covenant->destroyed);
+    ASSERT_GE(covenant->getNumRecruits(), 2);
+    Actor* crew = covenant->getRecruitAt(1) ? covenant->getRecruitAt(1)->getActor() : nullptr;
+    ASSERT_NE(crew, nullptr);
+    Entity* stone = covenant->getLifestone();
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ(crew->getCovenantLifestone(), stone);
+    Actor* ship = nullptr;
+    for (int slot = 0; slot < MaxGameEntities && !ship; ++slot) {
+        auto* candidate = dynamic_cast<Actor*>(game().getEntity(slot));
+        if (candidate && candidate->getCovenantIndex() == covenant->covenantIndex &&
+            candidate->covenantRole == CovenantShipRoleScout)
+            ship = candidate;
+    }
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->getCorpseTime(), 0.0f);
+    const float wait = crew->getCorpseTime();
+    ASSERT_GT(wait, 0.0f);
+
+    // Far from home when it falls.
+    crew->warp(covenant->position + Vector2(600.0f, 0.0f), true);
+    const int stoneBefore = stone->getHealth();
+    crew->setHealth(0);
+    ship->setHealth(0);
+    SafePtr<Actor> lost(ship);
+    bool risen = false;
+    for (int tick = 0; tick * 0.5f < wait + 60.0f && !risen; ++tick) {
+        crew->think(0.5f);
+        if (Actor* wreck = lost.get())
+            if (!wreck->isBeingRemoved())
+                wreck->think(0.5f);
+        risen = !crew->isDead();
+    }
+    ASSERT_TRUE(risen) << "raised within its resurrection time";
+    EXPECT_EQ(crew->getHealth(), crew->getMaxHealth());
+    EXPECT_LT(crew->getPosition().getDistanceTo(covenant->getLifestoneFrontPosition()), 300.0f);
+    EXPECT_NE(covenant->findRecruit(crew), nullptr);
+    EXPECT_LT(stone->getHealth(), stoneBefore) << "the lifestone pays for it";
+    EXPECT_TRUE(!lost.get() || lost->isDead()) << "the ship is not raised";
+}
+
 } // namespace

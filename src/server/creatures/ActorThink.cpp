@@ -261,8 +261,10 @@ void Actor::updateActivity()
     Entity* hated = enemy.get();
     Sentient* leaderSentient = getLeader(false);
     const Actor* leaderActor = dynamic_cast<const Actor*>(leaderSentient);
+    const Covenant* covenant = Entity::getCovenant();
     const bool keptAwake = !allowedToSleep() || (hated && !hated->allowedToSleep()) ||
                            isOpeningScreenWorld() || (leaderActor && leaderActor->active) ||
+                           (covenant && covenant->isMemberOccupied(this)) ||
                            dynamic_cast<const Player*>(leaderSentient) ||
                            (gGameRules && gGameRules->townAlwaysActive && getLevel() == 0);
     if (keptAwake) {
