@@ -75,6 +75,21 @@ ArchetypeCovenantStationMilitary
     ArmorMult                3
 }
 
+// A covenant's crew: the captains it founds with, its hero first. They
+// guard the home, go on its adventures and raids with the hero, and fight.
+// As people (not hulls) they gain experience and their covenant raises them
+// at its lifestone when they fall.
+ArchetypeCovenantCrew
+{
+    Base                     ArchetypeCovenantWarship
+    ArchetypeName            ArchetypeCovenantCrewName
+    BehaviorStack            BehaviorStackCovenantCrew
+    Npc                      1
+    NpcType                  None
+    CanBeBoarded             0
+    CanBeRaised              1
+}
+
 // ---- Monster type bases ----
 
 CovenantWarshipBase
@@ -126,6 +141,17 @@ CovenantStationMilitaryBase
     BaseOnly                 1
     Archetype                ArchetypeCovenantStationMilitary
     StageBuildTime           60
+}
+
+// Every race founds with captains of this type (the hero among them).
+CovenantCrew
+{
+    Base                     CovenantWarshipBase
+    Archetype                ArchetypeCovenantCrew
+    // While it serves, its covenant's faction is its own.
+    FactionName              FactionTownsfolk
+    Name                     "$$CovenantCrewName$$"
+    PluralName               "$$CovenantCrewPlural$$"
 }
 
 // ---- Meravin ----

@@ -172,16 +172,18 @@ RaceBase
     LifeStoneDangerLevel                         0.25
     LifeStoneThreatenedLevel                     0.5
     LifeStoneDamagedLevel                        0.8
-    StopRaidChanceChangeLifeStoneDanger          40
-    StopRaidChanceChangeLifeStoneThreatened      20
-    StopRaidChanceChangeLifeStoneDamaged         10
-    StopRaidChanceChangeWinningRaid              -10
-    StopRaidChanceChangeWinningRaidWell          -20
-    StopRaidChanceChangeLosingRaid               10
-    StopRaidChanceChangeLosingRaidBadly          25
-    StopRaidChanceChangeBeingRaided              15
-    StopRaidChanceChangeMediumRaid               10
-    StopRaidChanceChangeLongRaid                 25
+    // A raid goes on while 1 plus these stays above 0.01: what should end
+    // it takes away, a raid that goes well adds.
+    StopRaidChanceChangeLifeStoneDanger          -1
+    StopRaidChanceChangeLifeStoneThreatened      -0.6
+    StopRaidChanceChangeLifeStoneDamaged         -0.3
+    StopRaidChanceChangeWinningRaid              0.3
+    StopRaidChanceChangeWinningRaidWell          0.6
+    StopRaidChanceChangeLosingRaid               -0.4
+    StopRaidChanceChangeLosingRaidBadly          -0.8
+    StopRaidChanceChangeBeingRaided              -0.5
+    StopRaidChanceChangeMediumRaid               -0.4
+    StopRaidChanceChangeLongRaid                 -1
     WinningRaidLifeStoneDifference               0.1
     WinningRaidWellLifeStoneDifference           0.25
     MediumRaidTime                               20

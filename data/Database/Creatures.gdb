@@ -537,6 +537,22 @@ BehaviorDataDefaultTransfer
     SuccessDistance         60
 }
 
+// A covenant's crew: it mends at its lifestone, fights, keeps with the
+// hero on adventures and raids, and goes home when nothing calls.
+BehaviorStackCovenantCrew
+{
+    Type        BehaviorStack
+    Behavior    LifestoneRegen
+    Behavior    Retreat
+    Behavior    Approach
+    Behavior    Melee
+    Behavior    FollowLeader
+    Behavior    Adventure
+    Behavior    ReturnHome
+    Behavior    Idle
+    Behavior    Sleep
+}
+
 // Every ship of a covenant carries these; each runs only for its role.
 BehaviorStackCovenantShips
 {

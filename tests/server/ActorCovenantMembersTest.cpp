@@ -240,6 +240,80 @@ TEST_F(ActorCovenantMembersTest, AShipThatFollowsALeaderIsNotMournedByTheCovenan
     EXPECT_FLOAT_EQ(actor->colonyShipGuardPower, 1.0f);
 }
 
+// On its activity tick every member asks its covenant whether it is still
+// needed: a ship with nothing to do and nobody of its own to follow goes back
+// to the shipyard, crew and ships at their planet stay, and what a destroyed
+// covenant left behind goes.
+TEST_F(ActorCovenantMembersTest, TheUpkeepQuestionsRecycleIdleShipsAndClearWhatADestroyedCovenantLeft)
+{
+    ScopedValue<int> maxRecruits(gGameRules->maxRecruits, 2);
+    hireCrew(2);
+    const Position away = farFromPlayer();
+    Actor* planet = addPlanet(away);
+    Actor* guard = addShip(away + Vector2(0.0f, 20.0f), CovenantShipRolePlanetGuard);
+    planet->addFollower(guard, -1);
+    Actor* idle = addShip(away + Vector2(40.0f, 0.0f), CovenantShipRoleAttackShip);
+    auto* station = new Actor;
+    station->setMonsterType(gGameRules->findMonsterType("StationMeravinFood"), 1, false);
+    station->setPosition(away + Vector2(0.0f, -40.0f));
+    ASSERT_NE(game().addEntity(station), -1);
+    ASSERT_TRUE(station->isStarbase());
+    station->setCovenantIndex(actor->covenantIndex);
+    planet->addFollower(station, -1);
+    Actor* hero = actor->getLeader() ? dynamic_cast<Actor*>(actor->getLeader()) : nullptr;
+    ASSERT_NE(hero, nullptr);
+
+    // The activity timer runs out within two seconds, even far from players.
+    auto tick = [&] {
+        for (Actor* member : {planet, guard, idle, station, hero})
+            if (!member->isBeingRemoved())
+                member->think(3.0f);
+    };
+    tick();
+    struct Expect {
+        const char* what;
+        Actor* member;
+        bool goes;
+    };
+    for (const Expect& e : {Expect{"a leaderless idle ship", idle, true}, Expect{"a guard of its planet", guard, false},
+                            Expect{"its station", station, false}, Expect{"its hero", hero, false},
+                            Expect{"its planet", planet, false}}) {
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(e.member->isBeingRemoved(), e.goes);
+    }
+    EXPECT_FALSE(planet->planetDestroyed);
+
+    actor->destroyed = true;
+    tick();
+    EXPECT_TRUE(planet->planetDestroyed || planet->isDead()) << "a lost planet is destroyed";
+    EXPECT_TRUE(station->isBeingRemoved()) << "a station of no covenant is taken down";
+    tick();
+    EXPECT_TRUE(guard->isBeingRemoved()) << "ships of a destroyed covenant go";
+}
+
+// Far from every player a member its covenant keeps busy stays awake and
+// tells the covenant where it is; one it does not sleeps.
+TEST_F(ActorCovenantMembersTest, BusyMembersStayAwakeAndReportWhereTheyAre)
+{
+    const Position away = farFromPlayer();
+    Actor* planet = addPlanet(away);
+    Actor* scout = addShip(away + Vector2(30.0f, 0.0f), CovenantShipRoleScout);
+    Actor* guard = addShip(away + Vector2(0.0f, 30.0f), CovenantShipRolePlanetGuard);
+    planet->addFollower(scout, -1);
+    planet->addFollower(guard, -1);
+    ASSERT_TRUE(actor->isMemberOccupied(scout));
+    ASSERT_FALSE(actor->isMemberOccupied(guard));
+    actor->levelsSeen.clear();
+    for (int i = 0; i < 3; ++i) {
+        scout->think(1.0f);
+        guard->think(1.0f);
+    }
+    EXPECT_TRUE(scout->isActive());
+    EXPECT_FALSE(guard->isActive());
+    ASSERT_GT(static_cast<int>(actor->levelsSeen.size()), away.level);
+    EXPECT_TRUE(actor->levelsSeen[static_cast<size_t>(away.level)]) << "the scout's report";
+}
+
 TEST_F(ActorCovenantMembersTest, TripsAndShipCostsFollowTheRole)
 {
     actor->guardShipCost = 100;

@@ -277,6 +277,15 @@ TEST_F(CovenantFleetTest, TheCivilianLimitAndAZeroChanceBuildNoFreighter)
         EXPECT_FALSE(covenant->buildFoodFreighter(planet)) << c.chance << " " << c.limit;
     }
     EXPECT_EQ(covenant->freighterTrips, 5);
+
+    // The limit counts the civilian ships it has: up to it and no further.
+    def.shipChanceFreighterFood = 1.0f;
+    def.maxNumCivilianShips = 2;
+    hungry->setStat(StatFood, 0);
+    EXPECT_TRUE(covenant->buildFoodFreighter(planet));
+    EXPECT_TRUE(covenant->buildFoodFreighter(planet));
+    EXPECT_FALSE(covenant->buildFoodFreighter(planet));
+    EXPECT_EQ(countFollowers(planet, CovenantShipRoleFoodFreighter), 2);
 }
 
 TEST_F(CovenantFleetTest, ARemovedShipIsTheFirstShipOrTheEscortItLeads)

@@ -14,7 +14,9 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
 #include "shared/World.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
@@ -106,7 +108,11 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
         EXPECT_GE(count(CovenantShipRolePlanetGuard), 2);
         EXPECT_EQ(count(CovenantShipRoleColonyShip), game().allWar ? 0 : 1);
 
-        EXPECT_GT(covenant->getStat(CovenantStatMoney), 0);
+        // Without crystals serving as gold the hero carries the covenant's gold.
+        ASSERT_NE(covenant->getLeader(), nullptr);
+        EXPECT_GT(gGameRules->useCrystalsAsGold ? covenant->getStat(CovenantStatMoney)
+                                                : covenant->getLeader()->getStat(StatMoney),
+                  0);
         EXPECT_EQ(covenant->getStat(CovenantStatTechnology),
                   static_cast<int>(std::ceil(covenant->researchCost * definition->initialResearchedTechs)));
         EXPECT_NE(covenant->researchTarget, nullptr);
@@ -117,9 +123,153 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
             if (const ItemBase* relic = covenant->inventory->getItem(InventoryGroupIndexHouse, slot))
                 relics += relic->itemType == ItemTypeRelic ? 1 : 0;
         EXPECT_EQ(relics, definition->getStartNumRelics(level));
+
+        // Its crew: the hero first, every creature in the world within the
+        // start level range, and the lifestone as strong as they are.
+        ASSERT_GT(definition->getStartNumRecruits(level), 0);
+        EXPECT_EQ(covenant->getNumRecruits(), definition->getStartNumRecruits(level));
+        const int lowest = std::max(gWorld->getMinMonsterLevel(),
+                                    static_cast<int>(std::lround(level * definition->startRecruitMinLevelPercent / 100.0f)));
+        const int highest = std::max(gWorld->getMinMonsterLevel(),
+                                     static_cast<int>(std::lround(level * definition->startRecruitMaxLevelPercent / 100.0f)));
+        int heroes = 0;
+        int carried = 0;
+        for (int place = 0; place < static_cast<int>(covenant->recruits.size()); ++place) {
+            const Recruit* recruit = covenant->getRecruitAt(place);
+            if (!recruit)
+                continue;
+            const Actor* creature = recruit->getActor();
+            ASSERT_NE(creature, nullptr) << place;
+            EXPECT_NE(creature->getEntityNumber(), -1) << place;
+            EXPECT_EQ(creature->getCovenantIndex(), covenant->covenantIndex) << place;
+            EXPECT_GE(creature->getStat(StatLevel), lowest) << place;
+            EXPECT_LE(creature->getStat(StatLevel), highest) << place;
+            EXPECT_GT(creature->getHealth(), 0) << place;
+            heroes += recruit->hero ? 1 : 0;
+            if (const InventoryBase* items = creature->getInventory())
+                for (int group = 0; group < items->getNumInventories(); ++group)
+                    for (int slot = 0; slot < items->getInventorySize(group); ++slot)
+                        carried += items->getItem(group, slot) ? 1 : 0;
+        }
+        EXPECT_EQ(heroes, 1);
+        ASSERT_NE(covenant->getLeaderRecruit(), nullptr);
+        EXPECT_EQ(covenant->getLeader(), covenant->getLeaderRecruit()->getActor());
+        // The start items made for each crew member are worn or kept in the
+        // stash (what finds no place is sold).
+        for (int slot = 0; slot < covenant->inventory->getInventorySize(InventoryGroupIndexStash); ++slot)
+            carried += covenant->inventory->getItem(InventoryGroupIndexStash, slot) ? 1 : 0;
+        EXPECT_GT(carried, 0) << "the crew's start items are kept";
+        EXPECT_GT(stone->getMaxHealth(), 0);
+        EXPECT_EQ(stone->getHealth(), stone->getMaxHealth());
     }
     EXPECT_EQ(founded, races);
+
+    // With their crews the lifestones are whole: the first turn warns no
+    // player of any danger.
+    const TestPlayer* watcher = world.addPlayer(gWorld->townCenterPosition);
+    ASSERT_NE(watcher, nullptr);
+    world.connection.clear();
+    game().covenantActivity = true;
+    for (Covenant* covenant : game().covenants)
+        if (covenant && !covenant->destroyed)
+            covenant->think(1.0f);
+    for (const String& line : world.connection.linesOf(watcher)) {
+        EXPECT_EQ(line.find("CovenantsLifestoneInDanger"), String::npos) << line.c_str();
+        EXPECT_EQ(line.find("CovenantsLifestoneIsThreatened"), String::npos) << line.c_str();
+    }
     gUserVarSystem->setVar("ZarvoInvolvement", "");
+}
+
+// A founded covenant raids with its hero and half its other crew, and the
+// shipped stop rule ends a raid that has gone on long enough.
+TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
+{
+    world.reset();
+    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
+    setRandomSeed(0, 2026);
+    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 2, "World", String(), 1, false));
+    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
+    auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
+    ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
+    game().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
+
+    raider->startRaid(target->covenantIndex);
+    ASSERT_TRUE(raider->isRaiding());
+    int alive = 0;
+    int dead = 0;
+    raider->countRaidParty(alive, dead);
+    const int places = static_cast<int>(raider->recruits.size());
+    EXPECT_EQ(alive, std::min(raider->getNumRecruits(), 1 + (places - 1) / 2));
+    EXPECT_GT(alive, 1) << "the hero does not go alone";
+    const Entity* hero = raider->getLeader();
+    ASSERT_NE(hero, nullptr);
+    EXPECT_TRUE(raider->isRaidingMember(hero));
+
+    // A raid older than the long-raid time with both lifestones whole ends.
+    const float longRaid = static_cast<float>(raider->definition->longRaidTime.totalSeconds());
+    raider->raidStartTime = game().getGameTime() + (-longRaid - 60.0f);
+    raider->stopRaidTimer.stop();
+    EXPECT_FALSE(raider->shouldStopRaid()) << "the first look only starts the timer";
+    raider->stopRaidTimer.start(0.0f);
+    ASSERT_TRUE(raider->shouldStopRaid());
+    raider->endRaid();
+    EXPECT_EQ(raider->raidTargetIndex, -1);
+    raider->countRaidParty(alive, dead);
+    EXPECT_EQ(alive + dead, 0);
+    EXPECT_FALSE(raider->isRaidingMember(hero));
+}
+
+// A fallen crew member is kept by its covenant and raised at home once its
+// resurrection time has run, paid for by the lifestone; a lost ship stays
+// lost. While it lives, the lifestone it mends at is its covenant's.
+TEST_F(CovenantFoundingTest, FallenCrewRiseAtHomeAndLostShipsStayLost)
+{
+    world.reset();
+    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
+    setRandomSeed(0, 2026);
+    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 1, "World", String(), 1, false));
+    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    auto* covenant = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
+    ASSERT_TRUE(covenant && !covenant->destroyed);
+    ASSERT_GE(covenant->getNumRecruits(), 2);
+    Actor* crew = covenant->getRecruitAt(1) ? covenant->getRecruitAt(1)->getActor() : nullptr;
+    ASSERT_NE(crew, nullptr);
+    Entity* stone = covenant->getLifestone();
+    ASSERT_NE(stone, nullptr);
+    EXPECT_EQ(crew->getCovenantLifestone(), stone);
+    Actor* ship = nullptr;
+    for (int slot = 0; slot < MaxGameEntities && !ship; ++slot) {
+        auto* candidate = dynamic_cast<Actor*>(game().getEntity(slot));
+        if (candidate && candidate->getCovenantIndex() == covenant->covenantIndex &&
+            candidate->covenantRole == CovenantShipRoleScout)
+            ship = candidate;
+    }
+    ASSERT_NE(ship, nullptr);
+    EXPECT_EQ(ship->getCorpseTime(), 0.0f);
+    const float wait = crew->getCorpseTime();
+    ASSERT_GT(wait, 0.0f);
+
+    // Far from home when it falls.
+    crew->warp(covenant->position + Vector2(600.0f, 0.0f), true);
+    const int stoneBefore = stone->getHealth();
+    crew->setHealth(0);
+    ship->setHealth(0);
+    SafePtr<Actor> lost(ship);
+    bool risen = false;
+    for (int tick = 0; tick * 0.5f < wait + 60.0f && !risen; ++tick) {
+        crew->think(0.5f);
+        if (Actor* wreck = lost.get())
+            if (!wreck->isBeingRemoved())
+                wreck->think(0.5f);
+        risen = !crew->isDead();
+    }
+    ASSERT_TRUE(risen) << "raised within its resurrection time";
+    EXPECT_EQ(crew->getHealth(), crew->getMaxHealth());
+    EXPECT_LT(crew->getPosition().getDistanceTo(covenant->getLifestoneFrontPosition()), 300.0f);
+    EXPECT_NE(covenant->findRecruit(crew), nullptr);
+    EXPECT_LT(stone->getHealth(), stoneBefore) << "the lifestone pays for it";
+    EXPECT_TRUE(!lost.get() || lost->isDead()) << "the ship is not raised";
 }
 
 } // namespace

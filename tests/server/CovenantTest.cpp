@@ -398,6 +398,40 @@ TEST_F(CovenantTest, ExperienceBecomesInfluenceScaledByTheInfluenceMultiplier)
     }
 }
 
+// A member's kill and quest experience reach its covenant as influence (what
+// its taxes grow from); a creature of no covenant gives nobody any.
+TEST_F(CovenantTest, AMembersExperienceBecomesItsCovenantsInfluence)
+{
+    // Crew gain experience; plain monsters do not.
+    Actor* member = addMonster("CovenantCrew");
+    member->setCovenantIndex(own->covenantIndex);
+    Actor* stray = addMonster("CovenantCrew");
+    ASSERT_EQ(own->getTotalInfluence(), 0);
+
+    struct Case {
+        const char* name;
+        int kind;
+        int component;
+    };
+    const Case cases[] = {{"a kill", 0, AdventureInfluence}, {"a quest", 2, WorldInfluence}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own->influence.clear();
+        const int gained = member->awardKillExperience(1, c.kind, 400.0f);
+        ASSERT_GT(gained, 0);
+        CovenantInfluence expected;
+        expected.gainFromXp(1, c.kind, gained, own->getCovenantMultiplier(CovenantMultiplierTypeInfluence));
+        EXPECT_GT(own->influence.amounts[c.component], 0);
+        EXPECT_EQ(own->influence.amounts[c.component], expected.amounts[c.component]);
+        EXPECT_EQ(other->getTotalInfluence(), 0);
+    }
+
+    const int before = own->getTotalInfluence();
+    ASSERT_GT(stray->awardKillExperience(1, 0, 400.0f), 0);
+    EXPECT_EQ(own->getTotalInfluence(), before);
+    EXPECT_EQ(other->getTotalInfluence(), 0);
+}
+
 TEST_F(CovenantTest, TheFactionIsLookedUpByName)
 {
     const MonsterType* type = gGameRules->findMonsterType(guardType());

@@ -54,6 +54,12 @@ class CovenantTreasuryTest : public testing::Test {
         return made;
     }
     int money() const { return covenant->getStat(CovenantStatMoney); }
+    // Gold the covenant earns: its hero's purse unless crystals serve as gold.
+    int gold() const
+    {
+        const Entity* purse = gGameRules->useCrystalsAsGold ? nullptr : covenant->getLeader();
+        return purse ? purse->getStat(StatMoney) : covenant->getStat(CovenantStatMoney);
+    }
     InventoryBase& own() { return *covenant->inventory; }
 
     // An item of the entry (first derived item for a base).
@@ -128,9 +134,9 @@ TEST_F(CovenantTreasuryTest, ACoinStackEarnsItsCountAndAnyOtherItemItsSalePrice)
     };
     const Case cases[] = {{coins, 250}, {dagger, daggerSale}, {nullptr, 0}};
     for (const Case& c : cases) {
-        const int before = money();
+        const int before = gold();
         covenant->sellItem(c.item);
-        EXPECT_EQ(money() - before, c.earned) << (c.item ? c.item->getDisplayName().c_str() : "none");
+        EXPECT_EQ(gold() - before, c.earned) << (c.item ? c.item->getDisplayName().c_str() : "none");
     }
     delete coins;
     delete dagger;
@@ -163,11 +169,11 @@ TEST_F(CovenantTreasuryTest, ABetterRelicTakesTheCheapestPedestalAndTheOldOneIsS
     ASSERT_NE(covenant->relicDisplays[0].get(), nullptr);
     ItemBase* better = relicOf("RelicSeal1", 1000);
     ASSERT_NE(better, nullptr);
-    const int before = money();
+    const int before = gold();
     EXPECT_TRUE(covenant->storeItem(better));
     EXPECT_EQ(own().getItem(InventoryGroupIndexHouse, 4), better);
     EXPECT_TRUE(better->identified);
-    EXPECT_EQ(money() - before, saleOf(400));
+    EXPECT_EQ(gold() - before, saleOf(400));
     ASSERT_NE(covenant->relicDisplays[0].get(), nullptr);
     EXPECT_EQ(covenant->relicDisplays[0]->getDatabaseEntry(), better->getDatabaseEntry());
 
@@ -194,17 +200,17 @@ TEST_F(CovenantTreasuryTest, LootIsSoldInPlaceWhileAPlayerDealsElseStoredAndTake
 
     player->setInteraction(InteractionCovenant, covenant->covenantIndex);
     ASSERT_TRUE(covenant->isPlayerDealing());
-    int before = money();
+    int before = gold();
     covenant->takeLoot(victim);
-    EXPECT_EQ(money() - before, worth);
+    EXPECT_EQ(gold() - before, worth);
     EXPECT_EQ(loot->getItem(InventoryGroupIndexLoot, 0), dagger);
     EXPECT_EQ(loot->getItem(InventoryGroupIndexLoot, 2), axe);
 
     player->setInteraction(InteractionNone, -1);
     ASSERT_FALSE(covenant->isPlayerDealing());
-    before = money();
+    before = gold();
     covenant->takeLoot(victim);
-    EXPECT_EQ(money(), before);
+    EXPECT_EQ(gold(), before);
     EXPECT_EQ(loot->getItem(InventoryGroupIndexLoot, 0), nullptr);
     EXPECT_EQ(loot->getItem(InventoryGroupIndexLoot, 2), nullptr);
     std::set<const ItemBase*> stash;
@@ -442,6 +448,8 @@ TEST_F(CovenantTreasuryTest, RandomStartItemsComeOnlyFromLevelSix)
     ScopedValue<int> randomItems(definition->startNumRandomItems, 8);
     ScopedValue<float> dropsBase(definition->startMoneyDropsBase, 0.0f);
     ScopedValue<float> dropsPerLevel(definition->startMoneyDropsPerLevel, 0.0f);
+    // No crew, so none of their start items either.
+    ScopedValue<float> crew(definition->startNumRecruitsPerLevel, 0.0f);
     for (int level : {5, 6}) {
         ActorCovenant* founded = addCovenant();
         founded->setupInWorld(level, 1, home, false, false);

@@ -46,6 +46,10 @@ class NoticeCovenant : public Covenant {
     {
         diplomacyNotes.push_back(formatString("thirdPartyTrade %d %d", a->covenantIndex, b->covenantIndex));
     }
+    void onRaidDefended(Covenant* raider) override
+    {
+        diplomacyNotes.push_back(formatString("raidDefended %d", raider ? raider->covenantIndex : -1));
+    }
     void onMemberKilled(Entity* victim, Entity* killer) override
     {
         Covenant::onMemberKilled(victim, killer);

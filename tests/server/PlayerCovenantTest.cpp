@@ -403,7 +403,12 @@ TEST_F(PlayerCovenantTest, AdventuringTogetherIsRefusedDuringRaidsAndTownAttacks
 
 TEST_F(PlayerCovenantTest, TheHerosRecordsCountDefencesAndDefeats)
 {
-    own->onRaidDefended(other);
+    // The other covenant's raid on the players ends with both standing.
+    other->raidTargetIndex = own->covenantIndex;
+    other->setTreaty(own->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
+    own->setTreaty(other->covenantIndex, CovenantTreatyRaid, game().getGameTime(), true);
+    game().endRaid(other->covenantIndex, own->covenantIndex);
+    EXPECT_EQ(other->raidTargetIndex, -1);
     EXPECT_EQ(hero->getGameStat(CharacterFunStatRaidsDefensiveWon), 1);
     EXPECT_EQ(hero->getGameStat(CharacterFunStatRaidsDefensiveTotal), 1);
     own->destroyed = true;

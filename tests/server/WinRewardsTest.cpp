@@ -213,7 +213,7 @@ TEST_F(WinRewardsTest, ARaidEndsInWarUnlessBothSidesRaidEachOther)
         EXPECT_EQ(raider->raidTargetIndex, -1) << c.mutual;
         EXPECT_EQ(raider->getTreaty(raided), c.treatyAfter) << c.mutual;
         EXPECT_EQ(raided->getTreaty(raider), c.treatyAfter) << c.mutual;
-        EXPECT_TRUE(raided->has(formatString("raidStopped %d", raider->covenantIndex))) << c.mutual;
+        EXPECT_TRUE(raided->has(formatString("raidDefended %d", raider->covenantIndex))) << c.mutual;
         EXPECT_TRUE(heard("XHasStoppedRaidingY")) << c.mutual;
     }
 

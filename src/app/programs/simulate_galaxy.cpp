@@ -1,7 +1,8 @@
 // The headless galaxy simulation as a program of its own, for spans too long
 // for a test: a galaxy from a seed left to its computer-run covenants for a
 // number of calendar days, on the data pack with the null backends. Writes
-// the history to a file and prints its digest.
+// the history to a file and prints its digest; the entity count at the end
+// and the median update time go to stderr.
 //
 //     voidwake_simulate <seed> <days> <history file> [step in game seconds]
 //
@@ -91,10 +92,13 @@ int main(int argc, char** argv)
 
     bindEngine(nullBackends(), FolderSet::forAssets(foldersFromEnvironment().assets, userFolder.c_str()));
     bool simulated = false;
+    int entities = 0;
     GalaxySimulation simulation(settings);
     if (initEngine(nullptr, 0)) {
         createGame();
         simulated = gGame && simulation.run();
+        if (gGame)
+            entities = gGame->countEntities();
         destroyGame();
     }
     shutdownEngine(false);
@@ -110,5 +114,7 @@ int main(int argc, char** argv)
         return 1;
     }
     std::printf("%s\n", simulation.getDigestText().c_str());
+    // What the run ended with, for the reader; the digest alone names the run.
+    std::fprintf(stderr, "entities %d, median update %.3f ms\n", entities, simulation.getUpdateMedianMilliseconds());
     return 0;
 }

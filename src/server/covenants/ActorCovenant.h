@@ -427,10 +427,12 @@ class ActorCovenant : public Covenant {
     void countRaidParty(int& alive, int& dead) const override;
     float getPlanetDefenseNeeded(const Entity* member) const override;
     bool shouldRecycleShip(const Actor* actor) const override;
+    // One of its recruits' creatures or one of its four house guards.
+    bool isCrewOrGuard(const Actor* actor) const;
     bool isLostPlanet(const Actor* actor) const override;
-    void destroyPlanet(Actor* planet);
+    void destroyPlanet(Actor* planet) override;
     bool shouldRemoveStation(const Actor* actor) const override;
-    void removeEntity(Actor* actor);
+    void removeEntity(Actor* actor) override;
     void killCovenantMembers() override;
     void fadeOutCovenantMembers() override;
     void onEntityTeleported(Entity* entity) override;
@@ -635,6 +637,11 @@ class ActorCovenant : public Covenant {
   private:
     // Stored, or destroyed when no place takes it.
     void keepOrDestroy(ItemBase* item);
+    // getStartNumRecruits crew members of the crew type before the
+    // lifestone, the first of them the hero; each of a level drawn from the
+    // definition's start range of the covenant level.
+    void hireStartingCrew();
+    int rollStartCrewLevel() const;
     void giveStartAssets(Actor* home);
     void giveStartItems();
     void giveStartRelics();

@@ -406,11 +406,17 @@ bool ActorCovenant::buildCivilianShip(Actor* planet, int role, const Position& g
 namespace {
 
 // The chance and the civilian limit come before the goal: the goal queries
-// may draw and look far.
+// may draw and look far. The limit counts the civilian ships themselves:
+// its ships are no town people, and counted so the fleet of liners and
+// freighters grew without end.
 bool civilianAllowed(const ActorCovenant& covenant, float chance)
 {
-    return covenant.definition && chanceFires(chance) &&
-           covenant.countTownPeopleMembers() < covenant.definition->maxNumCivilianShips;
+    if (!covenant.definition || !chanceFires(chance))
+        return false;
+    int civilians = 0;
+    for (int role = CovenantShipRoleFoodFreighter; role <= CovenantShipRoleDiplomatShip; ++role)
+        civilians += covenant.countMembersWithRole(role);
+    return civilians < covenant.definition->maxNumCivilianShips;
 }
 
 } // namespace

@@ -27,6 +27,13 @@ const float beaconFadeSeconds = 1.0f;
 const float crewFadeSeconds = 5.0f;
 const float adventureTypeVariance = 0.1f;
 
+// One-shot and vendor town people keep a town, not a fleet.
+bool isTownPerson(const Actor& actor)
+{
+    const int type = actor.getNpcType();
+    return type >= NpcTypeOneShot && type <= NpcTypeVendorGuard;
+}
+
 Actor* creatureOf(const std::unique_ptr<Recruit>& recruit)
 {
     return recruit ? recruit->getActor() : nullptr;
@@ -232,15 +239,31 @@ bool ActorCovenant::shouldRecycleShip(const Actor* actor) const
 {
     if (!actor || actor->isPlanet() || actor->isBeingRemoved())
         return false;
+    // Crew, house guards and town people are no ships: they leave with the
+    // covenant's own end, never through the shipyard.
+    if (isCrewOrGuard(actor) || isTownPerson(*actor))
+        return false;
     if (destroyed)
         return true;
-    if (!actor->isCurrentBehaviorIdle(false) || actor->getEnemy() ||
-        actor->hasAttacker(false, true, false, recycleEnemyRadius, false))
+    // A ship's stack has no Idle of its own: with no task left it runs no
+    // behaviour at all.
+    const bool idle = !actor->getCurrentBehavior() || actor->isCurrentBehaviorIdle(false);
+    if (!idle || actor->getEnemy() || actor->hasAttacker(false, true, false, recycleEnemyRadius, false))
         return false;
     if (const Sentient* leader = actor->getLeader(false))
         if (leader->getCovenantIndex() == covenantIndex)
             return false;
     return !(actor->covenantRole == CovenantShipRoleBeaconFleetShip && getBeacon());
+}
+
+bool ActorCovenant::isCrewOrGuard(const Actor* actor) const
+{
+    if (findRecruit(actor))
+        return true;
+    for (const SafePtr<Actor>& guard : guards)
+        if (guard.get() == actor)
+            return true;
+    return false;
 }
 
 bool ActorCovenant::isLostPlanet(const Actor* actor) const

@@ -36,6 +36,8 @@ const float captureFadeSeconds = 1.0f;
 // Random start items come only from this covenant level on.
 const int randomItemsFromLevel = 6;
 const char* const relicBaseNames[] = {"Relic1", "Relic2", "Relic3"};
+// The monster type of every covenant's founding crew.
+const char* const crewTypeName = "CovenantCrew";
 
 int saturatedAdd(int a, long long b)
 {
@@ -298,6 +300,49 @@ void ActorCovenant::giveStartRelics()
     }
 }
 
+int ActorCovenant::rollStartCrewLevel() const
+{
+    const float percent = randomRange(definition->startRecruitMinLevelPercent,
+                                      definition->startRecruitMaxLevelPercent, 0);
+    int crewLevel = static_cast<int>(std::lround(static_cast<float>(level) * percent / 100.0f));
+    // No crew weaker than the world's difficulty lets its monsters be.
+    if (gWorld)
+        crewLevel = std::max(crewLevel, gWorld->getMinMonsterLevel());
+    const int most = gGameRules && gGameRules->maxLevel > 0 ? gGameRules->maxLevel : crewLevel;
+    return std::clamp(crewLevel, 1, std::max(1, most));
+}
+
+void ActorCovenant::hireStartingCrew()
+{
+    if (!definition || !gGameRules || !gSpawnSystem)
+        return;
+    MonsterType* type = gGameRules->findMonsterType(crewTypeName);
+    if (!type) {
+        logWarning(formatString("Covenant %s founds without crew: no monster type %s\n", name.c_str(), crewTypeName));
+        return;
+    }
+    const Position post = getLifestoneFrontPosition();
+    const int count = definition->getStartNumRecruits(level);
+    for (int i = 0; i < count; ++i) {
+        const int place = getFreeRecruitIndex();
+        if (place == -1)
+            return;
+        Actor* creature = gSpawnSystem->spawnMonsterOfType(post, type, rollStartCrewLevel(), MonsterRarityNormal,
+                                                           MonsterRarityNormal);
+        if (!creature)
+            return;
+        auto recruit = std::make_unique<Recruit>();
+        recruit->covenantIndex = covenantIndex;
+        // The first is the hero who leads the others.
+        recruit->hero = getLeaderRecruit() == nullptr;
+        creature->hero = recruit->hero;
+        recruit->setActor(creature, false);
+        recruits[place] = std::move(recruit);
+        applyTraitEffects(creature);
+        creature->recalculateStats(false);
+    }
+}
+
 void ActorCovenant::giveStartAssets(Actor* home)
 {
     if (home && gGame) {
@@ -352,6 +397,13 @@ void ActorCovenant::setupInWorld(int startLevel, int difficulty, const Position&
         scoutGuardPower = definition->initialDesiredScoutShipGuardPower;
         colonyShipGuardPower = definition->initialDesiredColonyShipGuardPower;
         attackShipGuardPower = definition->initialDesiredAttackShipGuardPower;
+    }
+    if (inWorld) {
+        hireStartingCrew();
+        if (Entity* stone = getLifestone()) {
+            recalculateStats();
+            stone->setHealth(stone->getMaxHealth());
+        }
     }
     if (!placed && inWorld && definition)
         giveStartAssets(gGame ? gGame->getPlanetAt(position) : nullptr);

@@ -120,6 +120,11 @@ class Actor : public Sentient {
     BehaviorBase* getCurrentBehavior() const { return currentBehavior; }
     // The current behaviour is Idle, or with includeSleep also Sleep.
     bool isCurrentBehaviorIdle(bool includeSleep) const;
+    // Runs when activityTimer is done, before the activity test: asks its
+    // own covenant whether to disband it, destroy it as a lost planet or
+    // remove it as a station, and does the first that holds; true then,
+    // and the think step ends there.
+    bool askCovenantUpkeep();
     // Runs when activityTimer is done: keeps the actor awake near players
     // and while something requires it, else puts it to sleep.
     void updateActivity();
@@ -192,9 +197,9 @@ class Actor : public Sentient {
     void playOnSightSound();
     // The fighter-bay rule of a craft launched by its leader.
     bool isKeptByFighterBay() const;
-    // The lifestone of the actor's covenant; a hook (none) until covenants
-    // have lifestones.
-    virtual Entity* getCovenantLifestone() const { return nullptr; }
+    // The lifestone of the actor's covenant (a leader's lends its own);
+    // none without one.
+    virtual Entity* getCovenantLifestone() const;
 
     // ---- Queries (ActorSenses.cpp) ----
     bool isLeaderPlayer() const;
@@ -374,10 +379,12 @@ class Actor : public Sentient {
     // Credit and announcements of a death by its own hand; the actor goes
     // at once.
     void commitedSuicide();
-    // Seams until covenants keep corpses and have heroes: no corpse time,
-    // no hero.
-    virtual float getCorpseTime() const { return 0.0f; }
-    virtual Entity* getCovenantHero(const Covenant*) const { return nullptr; }
+    // How long its covenant keeps its corpse before raising it at home: the
+    // covenant's resurrection time for its crew (-1 once the covenant is
+    // destroyed), 0 for anything else. A lost ship stays lost.
+    virtual float getCorpseTime() const;
+    // The entity that stands for the covenant: its leader.
+    virtual Entity* getCovenantHero(const Covenant* covenant) const;
     // The undead (ActorNames.cpp). The dying victim's side: it can be
     // raised, its killer is an actor not led by a player, and that killer is
     // undead or raises its victims ("VictimRaiseDeadTime").
@@ -431,9 +438,8 @@ class Actor : public Sentient {
     // Enhancements are status effects the actor gives itself at its level;
     // false for null.
     virtual bool addEnhancement(DatabaseEntry* enhancement);
-    // An item of the entry into its inventory; a hook until the spawn
-    // system makes items.
-    virtual void giveStartingItem(DatabaseEntry*) {}
+    // An item of the entry at the actor's level into its inventory.
+    virtual void giveStartingItem(DatabaseEntry* entry);
 
     // ---- Names, enhancements, gargoyles, pets, quest monsters, cloaking
     // (ActorNames.cpp; the undead are with the corpse life above) ----
@@ -474,13 +480,14 @@ class Actor : public Sentient {
     bool canBeRaised() const override;
     // A corpse its covenant does not keep is removed.
     void finishCorpse();
-    // Covenant seams until the covenants subsystem: where a raised member
-    // comes back and its re-joining, the covenant's adventure goal, whether
-    // it sent out its party with this actor's recruit record.
-    virtual Position getCovenantSpawnPosition() const { return getPosition(); }
-    virtual void rejoinCovenant() {}
-    virtual bool getCovenantAdventureGoal(Position&) const { return false; }
-    virtual bool isCovenantPartyOut() const { return false; }
+    // Its covenant's side of a raised member: where it comes back (the
+    // covenant's respawn place, else where it lies) and its re-joining, which
+    // the lifestone pays for; the covenant's adventure goal; whether the
+    // covenant sent out its party with this actor's recruit in it.
+    virtual Position getCovenantSpawnPosition() const;
+    virtual void rejoinCovenant();
+    virtual bool getCovenantAdventureGoal(Position& goal) const;
+    virtual bool isCovenantPartyOut() const;
     // How player is dealing with its current target; the plain kind (4)
     // until players record how they interact.
     virtual int getPlayerInteractionKind(const Player*) const { return 4; }

@@ -382,8 +382,11 @@ void Actor::updateKnowledge()
         return;
     knowledgeTimer.setTimeRange(archetype ? archetype->knowledgeTime : 0.0f, sensesSpread);
     knowledgeTimer.start();
-    // The covenant's knowledge of its members' positions comes with the
-    // covenant AI; a hook until then.
+    // What its members pass is what a computer-run covenant knows of the
+    // galaxy; the players' covenant keeps no such memory.
+    Covenant* covenant = Entity::getCovenant();
+    if (covenant && covenant->isComputerRun())
+        covenant->onPositionVisited(getPosition());
 }
 
 Player* Actor::getPlayerLookingAtMe() const

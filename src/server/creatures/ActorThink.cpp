@@ -10,6 +10,7 @@
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
+#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
@@ -107,10 +108,11 @@ void Actor::think(float dt)
     }
     updateConstruction(dt);
     updateProduction();
-    // The covenant's questions (disband, destroy, remove) are hooks until
-    // the covenant AI is in: none of them stops the step yet.
-    if (activityTimer.isDone())
+    if (activityTimer.isDone()) {
+        if (askCovenantUpkeep())
+            return;
         updateActivity();
+    }
     if (!active)
         return;
 
@@ -217,6 +219,27 @@ DatabaseEntry* Actor::getIdleCallGroup() const
 
 // ---- Activity ----
 
+bool Actor::askCovenantUpkeep()
+{
+    // Its own covenant, not the one a leader lends it.
+    Covenant* covenant = Entity::getCovenant();
+    if (!covenant)
+        return false;
+    if (covenant->shouldRecycleShip(this)) {
+        covenant->onEntityCaptured(this);
+        return true;
+    }
+    if (covenant->isLostPlanet(this)) {
+        covenant->destroyPlanet(this);
+        return true;
+    }
+    if (covenant->shouldRemoveStation(this)) {
+        covenant->removeEntity(this);
+        return true;
+    }
+    return false;
+}
+
 bool Actor::isPlayerWithin(float distance) const
 {
     if (!gGame)
@@ -238,8 +261,10 @@ void Actor::updateActivity()
     Entity* hated = enemy.get();
     Sentient* leaderSentient = getLeader(false);
     const Actor* leaderActor = dynamic_cast<const Actor*>(leaderSentient);
+    const Covenant* covenant = Entity::getCovenant();
     const bool keptAwake = !allowedToSleep() || (hated && !hated->allowedToSleep()) ||
                            isOpeningScreenWorld() || (leaderActor && leaderActor->active) ||
+                           (covenant && covenant->isMemberOccupied(this)) ||
                            dynamic_cast<const Player*>(leaderSentient) ||
                            (gGameRules && gGameRules->townAlwaysActive && getLevel() == 0);
     if (keptAwake) {

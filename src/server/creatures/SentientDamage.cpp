@@ -16,6 +16,7 @@
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
+#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/items/Item.h"
@@ -423,8 +424,13 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
         }
     }
     setStat(StatXp, static_cast<int>(total));
-    // The covenant records its member's experience with the covenants
-    // subsystem.
+    // Its own covenant turns the experience into influence and counts the
+    // leader's share of an adventure together.
+    if (gain > 0)
+        if (Covenant* covenant = Entity::getCovenant()) {
+            covenant->gainInfluenceFromXp(otherLevel, type, gain);
+            covenant->addSharedAdventureXp(this, gain);
+        }
     if (gain > 0) {
         if (auto* player = dynamic_cast<Player*>(this)) {
             if (gGame) {

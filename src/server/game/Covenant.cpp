@@ -447,11 +447,6 @@ void Covenant::onCovenantDestroyed(Covenant* destroyed)
     diplomacyNotes.push_back(formatString("covenantDestroyed %d", destroyed ? destroyed->covenantIndex : -1));
 }
 
-void Covenant::onRaidStopped(int raiderIndex)
-{
-    diplomacyNotes.push_back(formatString("raidStopped %d", raiderIndex));
-}
-
 void Covenant::lootChest(Entity*)
 {
     diplomacyNotes.push_back("lootChest");

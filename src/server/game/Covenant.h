@@ -371,11 +371,9 @@ class Covenant : public CovenantBase {
     // Drawn on stream 0 among those it knows; null when it knows none.
     virtual DatabaseEntry* getRandomTechnology() const;
     // ---- Seams of the world story until the computer-run covenant (ActorCovenant): the
-    // notices note their call in diplomacyNotes ("raidStopped 2") ----
+    // notices note their call in diplomacyNotes ("lootChest") ----
     // It destroyed another covenant.
     virtual void onCovenantDestroyed(Covenant* destroyed);
-    // The raid of that covenant on it stopped.
-    virtual void onRaidStopped(int raiderIndex);
     // Takes a chest's contents (a computer-run destroyer's loot).
     virtual void lootChest(Entity* chest);
     // A random item type special to the covenant, for the military win's
@@ -554,10 +552,15 @@ class Covenant : public CovenantBase {
     virtual int loseAllTechnology() { return 0; }
     virtual bool isInterestedInPlanet(const Actor* /*planet*/) const { return false; }
     virtual void onNearbyEnemy(Entity* /*monster*/, Entity* /*killer*/, Entity* /*protectedEntity*/) {}
+    // The upkeep questions a member asks of its covenant, each with the
+    // action that follows a yes: disband a ship (onEntityCaptured), destroy
+    // a lost planet, remove a station.
     virtual bool shouldRecycleShip(const Actor* /*actor*/) const { return false; }
     virtual void onEntityCaptured(Actor* /*actor*/) {}
     virtual bool isLostPlanet(const Actor* /*actor*/) const { return false; }
+    virtual void destroyPlanet(Actor* /*planet*/) {}
     virtual bool shouldRemoveStation(const Actor* /*actor*/) const { return false; }
+    virtual void removeEntity(Actor* /*actor*/) {}
     virtual bool isFullCovenant() const { return true; }
     // Called on the covenant that destroyed another.
     virtual void onCovenantDefeated(Covenant* /*destroyed*/) {}

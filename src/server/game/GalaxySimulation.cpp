@@ -1,6 +1,7 @@
 #include "server/game/GalaxySimulation.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -221,6 +222,7 @@ class RunSwitches {
 bool GalaxySimulation::run()
 {
     history.clear();
+    updateMilliseconds.clear();
     Game* game = gGame;
     if (!game || !gWorld || !gGameRules) {
         logError("The galaxy simulation needs a running world, rules and server world\n");
@@ -280,12 +282,25 @@ bool GalaxySimulation::run()
     const long hours = std::lround(std::floor(settings.days * 24.0));
     for (long hour = 0; hour < hours; ++hour) {
         for (long step = 0; step < stepsPerHour; ++step) {
+            const auto started = std::chrono::steady_clock::now();
             game->update(settings.step);
+            updateMilliseconds.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
             writer.noteChanges();
         }
         writer.writeRelations();
     }
     return true;
+}
+
+double GalaxySimulation::getUpdateMedianMilliseconds() const
+{
+    if (updateMilliseconds.empty())
+        return 0.0;
+    std::vector<double> sorted = updateMilliseconds;
+    const size_t middle = sorted.size() / 2;
+    std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(middle), sorted.end());
+    return sorted[middle];
 }
 
 String GalaxySimulation::getDigestText() const

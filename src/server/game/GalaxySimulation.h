@@ -12,6 +12,7 @@
 // world or the simulation program's engine) and leaves the Game holding the
 // simulated world.
 #include <cstdint>
+#include <vector>
 
 #include "core/String.h"
 
@@ -40,6 +41,9 @@ class GalaxySimulation {
     bool run();
 
     const String& getHistory() const { return history; }
+    // The wall-clock time of the median world update, in milliseconds; not
+    // part of the history, which stays the same on every machine.
+    double getUpdateMedianMilliseconds() const;
     uint64_t getDigest() const { return digestOf(history); }
     // The digest as 16 lower-case hex digits.
     String getDigestText() const;
@@ -49,4 +53,5 @@ class GalaxySimulation {
   private:
     GalaxySimulationSettings settings;
     String history;
+    std::vector<double> updateMilliseconds;
 };

@@ -444,7 +444,7 @@ void Game::endRaid(int raiderIndex, int raidedIndex)
         raided->raidTargetIndex == raider->covenantIndex && raided->getTreaty(raider) == CovenantTreatyRaid;
     if (!mutual)
         setTreaty(raider->covenantIndex, raided->covenantIndex, CovenantTreatyWar, true, nullptr);
-    raided->onRaidStopped(raider->covenantIndex);
+    raided->onRaidDefended(raider);
     if (raider->destroyed || raided->destroyed)
         return;
     const char* event = raider->playerControlled   ? "CovenantDefendedPlayerRaid"
