@@ -19,10 +19,10 @@
 // ActorPlanet.cpp, ActorStation.cpp and ActorHappiness.cpp hold planets,
 // space stations and town NPC happiness.
 //
-// What later issues specify is a hook here: corpses a covenant keeps
-// (getCorpseTime), covenant heroes,
-// spawn positions and goals, the covenant's questions, lifestone and
-// knowledge (see think), and skill use (useSkillByName).
+// ActorCovenantSide.cpp holds what an actor asks of its covenant (lifestone,
+// leader, corpse time, respawn place, adventure goal); its upkeep questions,
+// keep-awake and knowledge report run in the think step. Skill use by name
+// is a hook here (useSkillByName).
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/SafePtr.h"
