@@ -144,8 +144,16 @@ TEST_F(CovenantTreasuryTest, ACoinStackEarnsItsCountAndAnyOtherItemItsSalePrice)
 
 TEST_F(CovenantTreasuryTest, ATechnologyItemTeachesAndIsNeverKept)
 {
-    ItemBase* first = gSpawnSystem->createTechnologyItem(40, nullptr);
-    ASSERT_NE(first, nullptr);
+    // A technology above the covenant's own level, which it can still learn.
+    ItemBase* first = nullptr;
+    for (int tries = 0; tries < 50 && !first; ++tries) {
+        first = gSpawnSystem->createTechnologyItem(40, nullptr);
+        if (first && !covenant->canResearch(first->sourceEntry)) {
+            delete first;
+            first = nullptr;
+        }
+    }
+    ASSERT_NE(first, nullptr) << "covenant level " << covenant->getLevel();
     ASSERT_EQ(first->itemType, ItemTypeTechnology);
     DatabaseEntry* taught = first->sourceEntry;
     ASSERT_NE(taught, nullptr);
