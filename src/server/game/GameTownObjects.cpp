@@ -346,6 +346,10 @@ void Game::checkTutor(Player* player)
     const int slot = getTownNpcSlotOfType(NpcTypeTutor);
     if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(0))
         return;
+    // A full table would refuse the tutor after it was built: every update
+    // would build and delete one per player. It waits for a free slot.
+    if (countEntities() >= MaxGameEntities)
+        return;
     tutorialGuide = createTownNpcForSlot(slot, nullptr);
 }
 
