@@ -1,17 +1,22 @@
 // Actor thinking on an open level of the shipped world, 1,000 shipped
-// monsters (drifting moths, with their Idle and Sleep stacks), at the
-// server's 50 ms frame. Each "per_actor" counter is the time per actor.
+// monsters (drifting moths) at the server's 50 ms frame. Each "per_actor"
+// counter is the time per actor.
 //
 //   BM_ActorEnemyScan       one enemy scan among the 1,000 (goal 50 us)
 //   BM_ActorInactiveUpdate  the think step of a sleeping actor (goal 0.5 us)
-//   BM_ActorActiveUpdate    the whole think step of an awake actor:
-//                           senses, hate list, selection, behaviour think,
-//                           movement, facing, morale (goal 5 us); half walk
-//                           grid paths, half fly.
-//
-// Planning is paced in the game and left out: each walker plans one real
-// path before timing and walks it back and forth; the Idle patrols are held
-// still so that the walks are the bench's own.
+//   BM_ActorActiveUpdate    the whole think step of an awake moth running
+//                           its shipped behaviour stack (Retreat, Approach,
+//                           Melee, AvoidLeader, FollowLeader, ReturnHome,
+//                           UseObject, Idle, Sleep) as the game runs it
+//                           (goal 5 us): senses with the enemy scan and the
+//                           followers' recruiting, the hate list, the choice
+//                           of behaviour and its think, the path planning
+//                           the behaviours ask for, walking the planned grid
+//                           steps, facing, visibility and morale. The moths
+//                           gather in swarms round their leaders and roam
+//                           their patrol range; a player beyond their
+//                           aggression range keeps the senses at work without
+//                           a hunt. The swarms form in untimed frames first.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -19,7 +24,6 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
-#include "server/creatures/BehaviorIdle.h"
 #include "server/game/Game.h"
 #include "shared/PathFinder.h"
 
@@ -34,14 +38,14 @@ const int actorCount = 1000;
 // Spread evenly over the 256-unit level, 8 units apart.
 const int perRow = 32;
 const float spacing = 8.0f;
-const int walkLength = 6;
+// Frames before the timing: long enough for every swarm to form.
+const int warmUpFrames = 100;
 
 struct Herd {
     ServerTestWorld world;
     OpenFloor floor;
     std::vector<Actor*> actors;
     bool ownsPathFinder = false;
-    bool usePathfinding = false;
 
     bool make(benchmark::State& state)
     {
@@ -52,7 +56,6 @@ struct Herd {
         ownsPathFinder = gPathFinder == nullptr;
         if (ownsPathFinder)
             PathFinder::createPathFinder();
-        usePathfinding = gGameRules->usePathfinding;
         gGame->lastTimeStep = frameSeconds;
         MonsterType* type = gGameRules->findMonsterType("MonsterMothDrifter");
         if (!type) {
@@ -79,9 +82,6 @@ struct Herd {
     }
     ~Herd()
     {
-        if (!gGameRules)
-            return;
-        gGameRules->usePathfinding = usePathfinding;
         if (ownsPathFinder)
             PathFinder::destroyPathFinder();
     }
@@ -133,63 +133,29 @@ void BM_ActorActiveUpdate(benchmark::State& state)
     if (!herd.make(state))
         return;
     const float g = gGameRules->gridSize;
-    // A player far off keeps the senses, hearing and morale at work without
-    // turning the herd into a hunt.
     herd.world.addPlayer(herd.spot(gGameRules->levelWidth - 2.0f * g, gGameRules->levelHeight - 2.0f * g));
-
-    struct Walk {
-        ActorPath out;
-        ActorPath back;
-        bool outbound = true;
-        Position ends[2];
-        int next = 0;
-    };
-    std::vector<Walk> walks(herd.actors.size());
-    gGameRules->usePathfinding = true;
-    for (size_t i = 0; i < herd.actors.size(); ++i) {
-        Actor* actor = herd.actors[i];
+    for (Actor* actor : herd.actors)
         actor->sleepAllowed = false;
-        for (BehaviorBase* behavior : actor->behaviors)
-            if (auto* idle = dynamic_cast<BehaviorIdle*>(behavior))
-                idle->dontMove = true;
-        const Position home = actor->getPosition();
-        Walk& walk = walks[i];
-        walk.ends[0] = herd.spot(home.x + walkLength * g, home.y);
-        walk.ends[1] = home;
-        if (i % 2 == 0) {
-            actor->moveTo(walk.ends[0]);
-            actor->updateMovement();
-            walk.out = actor->path;
-            walk.out.index = 0;
-            walk.back.count = walk.out.count;
-            for (int s = 0; s < walk.out.count; ++s)
-                walk.back.steps[s] = (walk.out.steps[walk.out.count - 1 - s] + 4) % 8;
-        } else {
-            actor->setStat(StatThrust, 100);
-            actor->setStat(StatWeight, 40);
-            actor->moveTo(walk.ends[0]);
-        }
-    }
-
-    for (auto _ : state) {
-        for (size_t i = 0; i < herd.actors.size(); ++i) {
-            Actor* actor = herd.actors[i];
-            Walk& walk = walks[i];
-            const bool walker = i % 2 == 0;
-            gGameRules->usePathfinding = walker;
+    // The world's timed events arrive between the frames, as in the game.
+    auto frame = [&herd] {
+        for (Actor* actor : herd.actors)
             actor->think(frameSeconds);
-            if (actor->isMoving())
-                continue;
-            if (walker && actor->stepDone) {
-                walk.outbound = !walk.outbound;
-                actor->path = walk.outbound ? walk.out : walk.back;
-                actor->moving = true;
-            } else if (!walker) {
-                walk.next = 1 - walk.next;
-                actor->moveTo(walk.ends[walk.next]);
-            }
-        }
+    };
+    for (int i = 0; i < warmUpFrames; ++i) {
+        gGame->updateEvents(frameSeconds);
+        frame();
     }
+    for (auto _ : state) {
+        state.PauseTiming();
+        gGame->updateEvents(frameSeconds);
+        state.ResumeTiming();
+        frame();
+    }
+    int followers = 0;
+    for (const Actor* actor : herd.actors)
+        if (actor->getLeader(false))
+            ++followers;
+    state.counters["followers"] = followers;
     state.counters["per_actor"] =
         benchmark::Counter(static_cast<double>(actorCount),
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);

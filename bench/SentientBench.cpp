@@ -1,8 +1,11 @@
 // Sentient statistics and the idle frame, on the shipped pack.
 //
-//   BM_SentientRecalculatePlayer   recalculateStats of a player with 35
-//                                  equipped items, 10 status effects and
-//                                  60 skills (goal 100 us)
+//   BM_SentientRecalculatePlayer   recalculateStats of a fully equipped
+//                                  player: shipped items with modifiers and
+//                                  a set in every slot the class can use,
+//                                  60 distinct shipped skills, six status
+//                                  effects (tests/support/EquippedPlayer.h;
+//                                  goal 100 us)
 //   BM_SentientRecalculateMonster  recalculateStats of a plain shipped
 //                                  monster (goal 20 us)
 //   BM_SentientIdleThink           one think of 4,000 idle sentients that
@@ -24,91 +27,39 @@
 #include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
-#include "../tests/support/PackOverlay.h"
+#include "../tests/support/EquippedPlayer.h"
 #include "../tests/support/ServerTestWorld.h"
 
 namespace {
 
 const float frameSeconds = 0.05f;
-const int equippedItems = 35;
-const int effectCount = 10;
-const int skillCount = 60;
 const int idleCount = 4000;
-
-// Effects that change statistics, as buffs and debuffs do.
-const char* const benchEffects = R"(
-BenchEffectA
-{
-    Type                StatusEffect
-    StatChangeStrength  2
-    StatChangeDefense   5
-    StatMultAttack      0.1
-}
-BenchEffectB
-{
-    Type                StatusEffect
-    StatChangeMaxHealth 10
-    StatMultDefense     -0.2
-    DynamicStatChangeCriticalHit 1
-}
-)";
 
 bool makeWorld(ServerTestWorld& world, benchmark::State& state)
 {
-    const String pack = packWithDatabaseFile("sentientbench", "SentientBench.gdb", "StatusEffect", benchEffects);
-    if (pack.empty() || !world.make(pack)) {
+    if (!world.make()) {
         state.SkipWithError("no world");
         return false;
     }
     return true;
 }
 
-// Every equipment slot holds an item with a few flat and percentage changes.
-void equip(Sentient& sentient)
-{
-    Inventory* inventory = sentient.getInventory();
-    inventory->setInventorySize(InventoryGroupIndexEquipment, equippedItems);
-    for (int slot = 0; slot < equippedItems; ++slot) {
-        auto* item = new ItemBase;
-        item->statChanges.setSize(StatNum);
-        item->statPercentChanges.setSize(StatNum);
-        item->statChanges.set(StatStrength, 1);
-        item->statChanges.set(StatMaxHealth, 5 + slot);
-        item->statChanges.set(StatResistanceFire, 2);
-        item->statPercentChanges.set(StatAttack, 3);
-        item->durability = 50;
-        item->maxDurability = 50;
-        inventory->setItem(InventoryGroupIndexEquipment, slot, item);
-    }
-}
-
 void BM_SentientRecalculatePlayer(benchmark::State& state)
 {
-    // The definition outlives the world, whose player's skills point at it.
-    static SkillDefinition skill;
     ServerTestWorld world;
     if (!makeWorld(world, state))
         return;
-    const CharacterClass* cls = gGameRules->findCharacterClass("ClassFighterPilot");
-    DatabaseEntry* skillEntry = gDatabase->findEntry("SkillTrapMissile");
-    Player* player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
-    if (!cls || !skillEntry || !player) {
-        state.SkipWithError("no shipped class or skill, or no room for the player");
+    const equippedplayer::Made made = equippedplayer::make(world);
+    if (!made.player) {
+        state.SkipWithError(made.missing ? made.missing : "no room for the player");
         return;
     }
-    skill.setDatabaseEntry(skillEntry);
-    player->setCharacterClass(cls->index, false);
-    equip(*player);
-    player->recalculateStats(true);
-    const char* effects[] = {"BenchEffectA", "BenchEffectB"};
-    for (int i = 0; i < effectCount; ++i)
-        player->addStatusEffectByName(effects[i % 2], player, 1, false);
-    for (int i = 0; i < skillCount; ++i)
-        player->getSkillList()->addSkill(&skill, player, i / 20, i % 20, true, -1);
     for (auto _ : state)
-        player->recalculateStats(false);
-    state.counters["effects"] = static_cast<double>(player->getStatusEffectList().size());
-    state.counters["skills"] = static_cast<double>(player->getSkillCount());
+        made.player->recalculateStats(false);
+    state.counters["items"] = made.items;
+    state.counters["modifiers"] = made.modifiers;
+    state.counters["effects"] = static_cast<double>(made.player->getStatusEffectList().size());
+    state.counters["skills"] = static_cast<double>(made.player->getSkillCount());
 }
 BENCHMARK(BM_SentientRecalculatePlayer)->Unit(benchmark::kMicrosecond);
 

@@ -97,14 +97,16 @@ template <class T> class QuadTree {
     // half-size radius around centre; out is not cleared first.
     void getLeaves(const Vector2& centre, float radius, Array<T>& out) const
     {
+        // A child's box lies inside its parent's, so a split cell the square
+        // misses has no cell below it that meets the square.
+        if (minX > centre.x + radius || minY > centre.y + radius || centre.x - radius > maxX ||
+            centre.y - radius > maxY)
+            return;
         if (isSplit()) {
             for (const QuadTree* child : children)
                 child->getLeaves(centre, radius, out);
             return;
         }
-        if (minX > centre.x + radius || minY > centre.y + radius || centre.x - radius > maxX ||
-            centre.y - radius > maxY)
-            return;
         for (const Leaf* leaf : leaves)
             out.push_back(leaf->key);
     }
@@ -126,7 +128,7 @@ template <class T> class QuadTree {
     // Leaves listed in this cell itself (0 for a split cell).
     int getCount() const { return count; }
     int getDepth() const { return depth; }
-    const LinkedList<Leaf*>& getLeafList() const { return leaves; }
+    const Array<Leaf*>& getLeafList() const { return leaves; }
 
   private:
     // Index of the child whose quadrant holds the point.
@@ -151,7 +153,7 @@ template <class T> class QuadTree {
         }
         children[quadrant(leaf->point)]->addLeaf(leaf);
         if (count > 0) {
-            LinkedList<Leaf*> moving;
+            Array<Leaf*> moving;
             moving.swap(leaves);
             count = 0;
             for (Leaf* old : moving)
@@ -205,7 +207,8 @@ template <class T> class QuadTree {
     float maxX = 0.0f;
     float maxY = 0.0f;
     QuadTree* children[4] = {nullptr, nullptr, nullptr, nullptr};
-    LinkedList<Leaf*> leaves;
+    // In the order they came; a vector, as every query walks it.
+    Array<Leaf*> leaves;
     int count = 0;
     int maxLeaves = 10;
     int depth = 0;

@@ -42,9 +42,10 @@ bool Stats::checkIndex(int index) const
     return false;
 }
 
-int Stats::get(int index) const
+int Stats::reportBadIndex(int index) const
 {
-    return checkIndex(index) ? values[index] : 0;
+    checkIndex(index);
+    return 0;
 }
 
 void Stats::set(int index, int value)

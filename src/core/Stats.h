@@ -19,7 +19,8 @@ class Stats {
     void setSize(int n);
     int getSize() const { return count; }
 
-    int get(int index) const;
+    // In the header: every recalculation and search reads statistics.
+    int get(int index) const { return index >= 0 && index < count ? values[index] : reportBadIndex(index); }
     void set(int index, int value);
     void setAll(int value);
 
@@ -49,6 +50,8 @@ class Stats {
 
   private:
     bool checkIndex(int index) const;
+    // Reports the index as checkIndex does; 0.
+    int reportBadIndex(int index) const;
     // Reads stored values, keeping the first count of them; all or nothing.
     bool readValues(PackedData& data, int stored);
 

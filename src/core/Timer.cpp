@@ -49,15 +49,6 @@ void Timer::stop()
     active = false;
 }
 
-void Timer::update(float elapsedSeconds)
-{
-    if (!active)
-        return;
-    timeLeft -= elapsedSeconds;
-    if (timeLeft < 0.0f)
-        timeLeft = 0.0f;
-}
-
 void Timer::write(PackedData& data) const
 {
     data.writeBool(active);

@@ -24,7 +24,15 @@ class Timer {
     void start(float duration);
     // The times stay; only the active flag goes.
     void stop();
-    void update(float elapsedSeconds);
+    // In the header: every entity counts a dozen timers down every frame.
+    void update(float elapsedSeconds)
+    {
+        if (!active)
+            return;
+        timeLeft -= elapsedSeconds;
+        if (timeLeft < 0.0f)
+            timeLeft = 0.0f;
+    }
 
     // A finished timer stays done until it is started again or stopped.
     bool isDone() const { return active && timeLeft <= 0.0f; }

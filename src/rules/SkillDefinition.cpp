@@ -345,6 +345,7 @@ void SkillDefinition::resetFields()
     statChange.setAll(0);
     statMult.setSize(StatNum);
     statMult.setAll(0);
+    statListsMade = false;
     for (float& mult : damageMult)
         mult = 0.0f;
     dynamicStatChange.assign(DynamicCharacterStatCount, 0.0f);

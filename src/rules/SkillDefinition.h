@@ -148,6 +148,12 @@ class SkillDefinition : public SimpleData {
     int getHealAmount(int level, const EntityBase* target) const;
     // 1 at level 0; 0 when neither this skill nor its per-level skill sets it.
     float getStatMult(int level, int stat) const;
+    // The statistics this skill or its per-level skill changes flat, and
+    // those they multiply: the only ones getStatChange and getStatMult can
+    // answer non-zero for. Made on first use, as the records do not change
+    // once the rules are loaded.
+    const Array<int>& getChangedStats() const;
+    const Array<int>& getMultipliedStats() const;
     float getStatMultMaxDamage(int level, bool skip) const;
     int getProjExtras(int level) const;
     int getMonsterLevel(int level, int userLevel) const;
@@ -366,6 +372,11 @@ class SkillDefinition : public SimpleData {
     float shutDoorDistance = 0.0f, lockDoorDistance = 0.0f;
 
   private:
+    void makeStatLists() const;
+    mutable Array<int> changedStats;
+    mutable Array<int> multipliedStats;
+    mutable bool statListsMade = false;
+
     void resetFields();
     void readStatusEffects(DatabaseEntry* entry);
     void readEntityStates(DatabaseEntry* entry);

@@ -242,6 +242,33 @@ float SkillDefinition::getStatMult(int level, int stat) const
            static_cast<float>(level - 1) * static_cast<float>(per) / 1000.0f;
 }
 
+void SkillDefinition::makeStatLists() const
+{
+    changedStats.clear();
+    multipliedStats.clear();
+    for (int stat = 0; stat < StatNum; ++stat) {
+        if (statChange.get(stat) != 0 || (perLevel && perLevel->statChange.get(stat) != 0))
+            changedStats.push_back(stat);
+        if (statMult.get(stat) != 0 || (perLevel && perLevel->statMult.get(stat) != 0))
+            multipliedStats.push_back(stat);
+    }
+    statListsMade = true;
+}
+
+const Array<int>& SkillDefinition::getChangedStats() const
+{
+    if (!statListsMade)
+        makeStatLists();
+    return changedStats;
+}
+
+const Array<int>& SkillDefinition::getMultipliedStats() const
+{
+    if (!statListsMade)
+        makeStatLists();
+    return multipliedStats;
+}
+
 float SkillDefinition::getStatMultMaxDamage(int level, bool skip) const
 {
     return skip ? 0.0f : getStatMult(level, StatMaxDamage);

@@ -312,4 +312,29 @@ TEST_F(GameTownTest, AHardcorePlayerWithoutCovenantStillTakesTheMainNpcs)
     game().applyHardcoreDeath(nullptr);
 }
 
+
+// A full table cannot take the tutor: the update neither builds one to have
+// it refused (nor draws for it), and the tutor comes once a slot is free.
+TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
+{
+    setSlots({"Tutor"});
+    Player* player = world.addPlayer(Position(0, Vector2(50.0f, 50.0f)));
+    ASSERT_NE(player, nullptr);
+    Entity* last = nullptr;
+    while (game().countEntities() < MaxGameEntities) {
+        last = new Entity;
+        last->setPosition(Position(0, Vector2(200.0f, 200.0f)));
+        ASSERT_NE(game().addEntity(last, false, false), -1);
+    }
+    const uint32_t stream = gRandomGenerator->getSeed(0);
+    game().checkTutor(player);
+    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
+    EXPECT_EQ(gRandomGenerator->getSeed(0), stream) << "nothing was rolled for a tutor that cannot come";
+    EXPECT_EQ(game().countEntities(), MaxGameEntities);
+
+    game().removeEntity(last, true);
+    game().checkTutor(player);
+    ASSERT_NE(game().tutorialGuide.get(), nullptr);
+    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), game().tutorialGuide.get());
+}
 } // namespace

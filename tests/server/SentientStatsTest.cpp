@@ -1,7 +1,12 @@
 // The statistics recalculation: final adjustments, percentages, scale, the
-// class's kept power maximum, and what no recalculation may touch.
+// class's kept power maximum, what no recalculation may touch, and the
+// stored numbers of a fully equipped player.
+#include "rules/StatNames.h"
 #include "server/creatures/Inventory.h"
+#include "server/entities/Damage.h"
 
+#include "../support/EquippedPlayer.h"
+#include "../support/GoldenText.h"
 #include "SentientTestWorld.h"
 
 using sentienttests::SteeredSentient;
@@ -148,3 +153,51 @@ TEST_F(SentientTest, ASetBonusComesWithEnoughPiecesAndOnlyOnce)
     EXPECT_EQ(activeCount(*sentient, "SentientTestSetBonus"), 1);
     EXPECT_EQ(sentient->getStat(StatDefense) - defense, 3 + helm->getDefense() + boots->getDefense());
 }
+
+namespace equippedstats {
+
+std::string describe(Player& player)
+{
+    std::string text;
+    for (int s = 0; s < StatNum; ++s)
+        text += formatString("%s %d\n", characterStatNumToName(s, false).c_str(),
+                             player.getStat(static_cast<CharacterStat>(s)))
+                    .c_str();
+    for (int d = 0; d < DynamicCharacterStatCount; ++d)
+        text += formatString("Dynamic%s %.6g\n", dynamicCharacterStatNumToName(d, false).c_str(),
+                             player.getDynamicStat(static_cast<DynamicCharacterStat>(d), nullptr, nullptr))
+                    .c_str();
+    Damage damage;
+    player.getDamage(nullptr, nullptr, damage);
+    for (int type = 0; type < DamageTypeCount; ++type) {
+        int minDamage = 0;
+        int maxDamage = 0;
+        damage.getRange(static_cast<DamageType>(type), minDamage, maxDamage);
+        text += formatString("Damage%d %d %d\n", type, minDamage, maxDamage).c_str();
+    }
+    text += formatString("MaxHealth %d\n", player.getMaxHealth()).c_str();
+    return text;
+}
+
+// A fully equipped player's numbers after a recalculation, compared with the
+// stored ones (tests/fixtures/player/equipped-stats.txt): every statistic,
+// every dynamic statistic and the damage by type. A faster recalculation must
+// give the same numbers; regenerate the file only for a change of rules or of
+// the shipped entries the player is made of.
+TEST(EquippedPlayerStatsTest, RecalculationGivesTheStoredNumbers)
+{
+    ServerTestWorld world;
+    ASSERT_TRUE(world.make());
+    const equippedplayer::Made made = equippedplayer::make(world);
+    ASSERT_EQ(made.missing, nullptr) << "no shipped " << made.missing;
+    ASSERT_NE(made.player, nullptr);
+    EXPECT_GE(made.items, 15);
+    EXPECT_EQ(made.skills, equippedplayer::skillCount);
+
+    const std::string first = describe(*made.player);
+    goldentext::expectMatches("player", "equipped-stats", first);
+    made.player->recalculateStats(false);
+    EXPECT_EQ(describe(*made.player), first) << "a second recalculation changes nothing";
+}
+
+} // namespace equippedstats

@@ -26,6 +26,7 @@
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "core/Stats.h"
+#include "server/creatures/SkillStatIndex.h"
 #include "server/entities/Entity.h"
 
 class CharacterClass;
@@ -549,6 +550,8 @@ class Sentient : public Entity {
   private:
     // The equipped and shelved items that count, gathered per recalculation.
     Array<const ItemBase*> recalcItems;
+    // The skills that change each statistic, indexed per recalculation.
+    SkillStatIndex recalcSkills;
     // The covenant whose relics count for this recalculation: set only
     // while this sentient is its crew.
     const Covenant* recalcCrewCovenant = nullptr;

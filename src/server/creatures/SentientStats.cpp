@@ -177,6 +177,7 @@ void Sentient::recalculateStats(bool refill)
                 recalcItems.push_back(item);
         }
     }
+    recalcSkills.build(*skillList);
     // Decided once here rather than per statistic.
     recalcCrewCovenant = nullptr;
     if (const Covenant* covenant = getCovenant())
@@ -266,7 +267,12 @@ void Sentient::recalculateStat(int s, int phase)
                 sum += effect->getStatMult(stat);
         for (const ItemBase* item : recalcItems)
             sum += static_cast<float>(item->statPercentChanges.get(s)) / 100.0f;
-        sum += skillList->getStatMult(this, s);
+        // Summed apart and then added, as the list's own sum would be.
+        float skillSum = 0.0f;
+        for (int position : recalcSkills.multiplying(s))
+            if (const Skill* skill = skillList->getSkill(position))
+                skillSum += skill->getStatMult(this, s);
+        sum += skillSum;
         if (sum != 0.0f)
             value = static_cast<int>(std::ceil(static_cast<float>(value) * bonusToMult(sum)));
         setStat(stat, value);
@@ -281,7 +287,9 @@ void Sentient::recalculateStat(int s, int phase)
     // nothing any more.
     for (const StatusEffect* effect : statusEffects)
         effect->addStatChange(stat, value, phase);
-    skillList->addStatChange(this, s, phase, value);
+    for (int position : recalcSkills.changing(s))
+        if (const Skill* skill = skillList->getSkill(position))
+            skill->addStatChange(this, s, phase, value);
     setStat(stat, value);
 }
 

@@ -254,10 +254,16 @@ void Sentient::updatePowerRising()
 
 void Sentient::updateItemSetEffects()
 {
+    // Every frame for every creature: the group is looked up once and empty
+    // slots cost no cast.
+    const InventoryGroup* equipment = inventory->getInventory(InventoryGroupIndexEquipment);
+    if (!equipment)
+        return;
     bool changed = false;
-    for (int slot = 0; slot <= InventoryBase::NoEquipSlot; ++slot)
-        if (auto* item = dynamic_cast<Item*>(inventory->getItem(InventoryGroupIndexEquipment, slot)))
-            changed = item->applySetBonuses(this) || changed;
+    for (size_t slot = 0; slot <= InventoryBase::NoEquipSlot && slot < equipment->slots.size(); ++slot)
+        if (ItemBase* held = equipment->slots[slot])
+            if (auto* item = dynamic_cast<Item*>(held))
+                changed = item->applySetBonuses(this) || changed;
     if (changed)
         recalculateStats(false);
 }

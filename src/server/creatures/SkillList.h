@@ -4,6 +4,7 @@
 // cast.
 #include "server/skills/Skill.h"
 #include "shared/skills/SkillListBase.h"
+#include "server/creatures/SkillStatIndex.h"
 
 class SkillList : public SkillListBase {
   public:

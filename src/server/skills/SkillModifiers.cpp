@@ -192,3 +192,48 @@ void SkillList::addDynamicStatChange(const Sentient* owner, const Skill* usedSki
     for (int i = 0; i < getCount(); ++i)
         getSkill(i)->addDynamicStatChange(false, owner, usedSkill, effect, phase, stat, value);
 }
+
+// ---- The index by statistic ----
+
+namespace {
+
+const SkillDefinition* definitionAt(const SkillList& list, int position)
+{
+    const Skill* skill = list.getSkill(position);
+    return skill ? skill->getDefinition() : nullptr;
+}
+
+} // namespace
+
+SkillStatIndex::Range SkillStatIndex::range(const Buckets& buckets, int stat)
+{
+    if (stat < 0 || stat >= StatNum || buckets.offsets.size() != static_cast<size_t>(StatNum) + 1)
+        return {nullptr, nullptr};
+    const int* data = buckets.positions.data();
+    return {data + buckets.offsets[stat], data + buckets.offsets[stat + 1]};
+}
+
+void SkillStatIndex::fill(Buckets& buckets, const SkillList& list, bool multipliers)
+{
+    // Counted, then placed: each statistic's positions stay in list order.
+    buckets.offsets.assign(static_cast<size_t>(StatNum) + 1, 0);
+    const int count = list.getCount();
+    for (int i = 0; i < count; ++i)
+        if (const SkillDefinition* definition = definitionAt(list, i))
+            for (int stat : multipliers ? definition->getMultipliedStats() : definition->getChangedStats())
+                ++buckets.offsets[stat + 1];
+    for (int stat = 0; stat < StatNum; ++stat)
+        buckets.offsets[stat + 1] += buckets.offsets[stat];
+    buckets.positions.resize(static_cast<size_t>(buckets.offsets[StatNum]));
+    Array<int> next(buckets.offsets.begin(), buckets.offsets.end() - 1);
+    for (int i = 0; i < count; ++i)
+        if (const SkillDefinition* definition = definitionAt(list, i))
+            for (int stat : multipliers ? definition->getMultipliedStats() : definition->getChangedStats())
+                buckets.positions[next[stat]++] = i;
+}
+
+void SkillStatIndex::build(const SkillList& list)
+{
+    fill(changes, list, false);
+    fill(mults, list, true);
+}
