@@ -313,8 +313,8 @@ TEST_F(GameTownTest, AHardcorePlayerWithoutCovenantStillTakesTheMainNpcs)
 }
 
 
-// A full table cannot take the tutor: the update neither builds one to have
-// it refused (nor draws for it), and the tutor comes once a slot is free.
+// A full table refuses the tutor once; later updates neither build one to
+// have it refused nor draw for it, and the tutor comes once a slot is free.
 TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
 {
     setSlots({"Tutor"});
@@ -326,6 +326,8 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
         last->setPosition(Position(0, Vector2(200.0f, 200.0f)));
         ASSERT_NE(game().addEntity(last, false, false), -1);
     }
+    game().checkTutor(player);
+    EXPECT_EQ(game().tutorialGuide.get(), nullptr);
     const uint32_t stream = gRandomGenerator->getSeed(0);
     game().checkTutor(player);
     EXPECT_EQ(game().tutorialGuide.get(), nullptr);
