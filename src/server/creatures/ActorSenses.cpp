@@ -131,6 +131,11 @@ float Actor::getAggressionRange(const Entity* target, int relation) const
 
 float Actor::getCoreAggressionRange(const Entity* target, float base) const
 {
+    return getCoreAggressionRange(target, base, getDynamicStat(DynamicCharacterStatAggressionMult));
+}
+
+float Actor::getCoreAggressionRange(const Entity* target, float base, float aggressionMult) const
+{
     const bool hidden = isHiddenFlagSet();
     if (hidden) {
         const Actor* other = dynamic_cast<const Actor*>(target);
@@ -138,7 +143,7 @@ float Actor::getCoreAggressionRange(const Entity* target, float base) const
                                (other && other->rarity != MonsterRarityNormal) || target->isPet();
         base = important && archetype ? archetype->baseHidingAggressionRange : 0.0f;
     }
-    float factor = getAggressionLevelFactor(target) * getDynamicStat(DynamicCharacterStatAggressionMult);
+    float factor = getAggressionLevelFactor(target) * aggressionMult;
     if (!hidden) {
         if (target->isStateBitSet(stealthStateBit))
             factor *= archetype ? archetype->enemyStealthedAggressionMultiplier : 0.0f;
@@ -158,6 +163,9 @@ void Actor::scanForEnemies()
     Array<Entity*> near;
     gGame->findEntitiesNear(this, scanRangeMult * std::max(baseRange, 0.0f), kindOthers, false, near);
     Entity* factionEntity = getFactionEntity();
+    // The own multiplier is the same for every candidate until an enemy is
+    // added (which might change it).
+    float aggressionMult = getDynamicStat(DynamicCharacterStatAggressionMult);
     // Every skip comes before the noticing roll, so the cheap tests go first
     // without changing the draws.
     for (Entity* candidate : near) {
@@ -166,7 +174,7 @@ void Actor::scanForEnemies()
         // Being busy and being hated only widen the range: one beyond the
         // widest range is passed over before the costly look-ups.
         const float distance = getDistanceTo(candidate, false);
-        float range = getCoreAggressionRange(candidate, baseRange);
+        float range = getCoreAggressionRange(candidate, baseRange, aggressionMult);
         if (!(distance <= range * usingEntityRangeMult * hatedRangeMult))
             continue;
         const int relation = static_cast<int>(relationLevel(factionEntity, candidate));
@@ -188,8 +196,10 @@ void Actor::scanForEnemies()
             if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)))
                 continue;
         }
-        if (hasLineOfSight(candidate))
+        if (hasLineOfSight(candidate)) {
             addEnemy(candidate);
+            aggressionMult = getDynamicStat(DynamicCharacterStatAggressionMult);
+        }
     }
 }
 
