@@ -139,7 +139,7 @@ float Actor::getCoreAggressionRange(const Entity* target, float base, float aggr
     const bool hidden = isHiddenFlagSet();
     if (hidden) {
         const Actor* other = dynamic_cast<const Actor*>(target);
-        const bool important = target->getCovenantIndex() != -1 || dynamic_cast<const Player*>(target) ||
+        const bool important = target->getCovenantIndex() != -1 || target->asPlayer() ||
                                (other && other->rarity != MonsterRarityNormal) || target->isPet();
         base = important && archetype ? archetype->baseHidingAggressionRange : 0.0f;
     }
@@ -147,7 +147,7 @@ float Actor::getCoreAggressionRange(const Entity* target, float base, float aggr
     if (!hidden) {
         if (target->isStateBitSet(stealthStateBit))
             factor *= archetype ? archetype->enemyStealthedAggressionMultiplier : 0.0f;
-        if (const auto* sentient = dynamic_cast<const Sentient*>(target))
+        if (const Sentient* sentient = target->asSentient())
             factor *= sentient->getDynamicStat(DynamicCharacterStatEscapeNotice);
     }
     return base * factor;
@@ -166,19 +166,20 @@ void Actor::scanForEnemies()
     // The own multiplier is the same for every candidate until an enemy is
     // added (which might change it).
     float aggressionMult = getDynamicStat(DynamicCharacterStatAggressionMult);
-    // Every skip comes before the noticing roll, so the cheap tests go first
-    // without changing the draws.
+    // Every skip comes before the noticing roll and none changes anything,
+    // so their order does not change the draws: the cheap ones go first. A
+    // friend is passed over before its range is worked out (most of a
+    // crowd is of the own kind, and the scan reaches about the widest range).
     for (Entity* candidate : near) {
         if (!candidate || candidate->isDead() || (candidate->getFlags() & (spectatorFlag | EntityFlagHidden)))
             continue;
-        // Being busy and being hated only widen the range: one beyond the
-        // widest range is passed over before the costly look-ups.
+        const int relation = static_cast<int>(relationLevel(factionEntity, candidate));
+        if (relation >= relationNeutral && !wouldStartNpcFight(candidate))
+            continue;
+        // Being busy and being hated only widen the range.
         const float distance = getDistanceTo(candidate, false);
         float range = getCoreAggressionRange(candidate, baseRange, aggressionMult);
         if (!(distance <= range * usingEntityRangeMult * hatedRangeMult))
-            continue;
-        const int relation = static_cast<int>(relationLevel(factionEntity, candidate));
-        if (relation >= relationNeutral && !wouldStartNpcFight(candidate))
             continue;
         if (candidate->isUsingEntity())
             range *= usingEntityRangeMult;
@@ -186,7 +187,7 @@ void Actor::scanForEnemies()
             range *= hatedRangeMult;
         if (!(distance <= range))
             continue;
-        const auto* candidateSentient = dynamic_cast<const Sentient*>(candidate);
+        const Sentient* candidateSentient = candidate->asSentient();
         const Sentient* candidateLeader = candidateSentient ? candidateSentient->getLeader(false) : nullptr;
         if (candidateLeader && (candidateLeader->getFlags() & spectatorFlag))
             continue;
