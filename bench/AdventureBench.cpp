@@ -7,6 +7,8 @@
 // empty world.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
@@ -61,7 +63,7 @@ void BM_StartAdventure(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartAdventure)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_StartAdventure)->Unit(benchmark::kMillisecond)->Iterations(benchrun::iterations(5))->Repetitions(benchrun::repetitions(3))->ReportAggregatesOnly(true);
 
 void BM_WorldUpdateOnGeneratedWorld(benchmark::State& state)
 {
@@ -87,7 +89,7 @@ void BM_WorldUpdateOnGeneratedWorld(benchmark::State& state)
 }
 BENCHMARK(BM_WorldUpdateOnGeneratedWorld)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -11,6 +11,8 @@
 // it in a long game. "covenants" counts the standing computer-run ones.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <algorithm>
 
 #include "core/RandomGenerator.h"
@@ -166,8 +168,8 @@ void BM_CovenantQuietFrame(benchmark::State& state)
 BENCHMARK(BM_CovenantQuietFrame)
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMicrosecond)
-    ->Iterations(500)
-    ->Repetitions(5)
+    ->Iterations(benchrun::iterations(500))
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 // The treaties of every ordered pair (each pair twice), to count what a
@@ -223,8 +225,8 @@ void BM_CovenantDiplomacyFrame(benchmark::State& state)
 BENCHMARK(BM_CovenantDiplomacyFrame)
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(20)
-    ->Repetitions(5)
+    ->Iterations(benchrun::iterations(20))
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 // The first filled stash slot; -1 for an empty stash.
@@ -282,7 +284,7 @@ void BM_CompleteTypicalOffer(benchmark::State& state)
 BENCHMARK(BM_CompleteTypicalOffer)
     ->DenseRange(0, 1)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

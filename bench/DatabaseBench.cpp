@@ -6,6 +6,8 @@
 // comparing with `wc -w`).
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -140,7 +142,7 @@ void BM_DatabaseLoad(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(pack().bytes));
 }
-BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DatabaseLoad)->Unit(benchmark::kMillisecond)->MinTime(benchrun::minTime(3.0));
 
 // Parsing from memory: the load without the file reads.
 void BM_DatabaseParseText(benchmark::State& state)
@@ -160,7 +162,7 @@ void BM_DatabaseParseText(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(p.bytes));
 }
-BENCHMARK(BM_DatabaseParseText)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_DatabaseParseText)->Unit(benchmark::kMillisecond)->MinTime(benchrun::minTime(3.0));
 
 void BM_TokenizeOnly(benchmark::State& state)
 {
@@ -179,7 +181,7 @@ void BM_TokenizeOnly(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(p.bytes));
     state.counters["tokens"] = static_cast<double>(tokens / state.iterations());
 }
-BENCHMARK(BM_TokenizeOnly)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_TokenizeOnly)->Unit(benchmark::kMillisecond)->MinTime(benchrun::minTime(3.0));
 
 // One million lookups by name, mixed case, some with a type hint, some
 // missing.
@@ -210,6 +212,6 @@ void BM_FindEntryMillion(benchmark::State& state)
         benchmark::DoNotOptimize(found);
     }
 }
-BENCHMARK(BM_FindEntryMillion)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FindEntryMillion)->Unit(benchmark::kMillisecond)->MinTime(benchrun::minTime(2.0));
 
 } // namespace

@@ -3,6 +3,8 @@
 // the server's 50 ms frame. The goal is at most 1 ms per update in all.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <memory>
 #include <vector>
 
@@ -42,6 +44,6 @@ void BM_EntityThink(benchmark::State& state)
                                                            benchmark::Counter::kInvert);
     entities.clear();
 }
-BENCHMARK(BM_EntityThink)->Arg(4000)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EntityThink)->Arg(4000)->Unit(benchmark::kMicrosecond)->Repetitions(benchrun::repetitions(5))->ReportAggregatesOnly(true);
 
 } // namespace

@@ -19,6 +19,8 @@
 // (unshare -rn, then bring lo up).
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -195,6 +197,6 @@ void BM_JoinByAddress(benchmark::State& state)
     state.counters["joinResponse_bytes"] = bench.joinResponseBytes();
     state.counters["joinResponseTimer_ms"] = 1000.0 * bench.joinResponseSendTimer();
 }
-BENCHMARK(BM_JoinByAddress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_JoinByAddress)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(benchrun::iterations(10));
 
 } // namespace

@@ -4,6 +4,8 @@
 // many of them under the point. The goal is under 0.5 ms per pick.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <memory>
 #include <vector>
 
@@ -83,7 +85,7 @@ void BM_PickEntityAt(benchmark::State& state)
 BENCHMARK(BM_PickEntityAt)
     ->Arg(4000)
     ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(5)
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -4,6 +4,8 @@
 // 2 ms per block, so the world's sweep never stalls a 50 ms server step.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/game/Game.h"
@@ -64,6 +66,6 @@ void BM_PopulateLevel(benchmark::State& state)
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     setSpawnSystem(nullptr);
 }
-BENCHMARK(BM_PopulateLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PopulateLevel)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Repetitions(benchrun::repetitions(5))->ReportAggregatesOnly(true);
 
 } // namespace

@@ -12,6 +12,8 @@
 // counter, in seconds).
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include <vector>
 
 #include "assets/Database.h"
@@ -82,7 +84,7 @@ struct Scene {
 // Five passes, the aggregates only.
 void fivePasses(benchmark::internal::Benchmark* bench)
 {
-    bench->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    bench->Unit(benchmark::kMicrosecond)->Repetitions(benchrun::repetitions(5))->ReportAggregatesOnly(true);
 }
 
 // count living, unkillable entities within half of extent around centre.

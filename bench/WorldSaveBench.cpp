@@ -64,6 +64,17 @@ bool makeWorld(ServerTestWorld& world, int count, benchmark::State& state)
     return true;
 }
 
+// The saved crates in the table; a loaded world also holds what the load
+// makes for the galaxy again.
+int countLinked(Game& game)
+{
+    int found = 0;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        if (dynamic_cast<const LinkedObject*>(game.getEntity(slot)))
+            ++found;
+    return found;
+}
+
 bool writeFile(Game& game, size_t& bytes)
 {
     PackedData data;
@@ -107,7 +118,7 @@ void BM_WorldLoad(benchmark::State& state)
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
-        if (!world.game().readWorld(character) || world.game().countEntities() != count) {
+        if (!world.game().readWorld(character) || countLinked(world.game()) != count) {
             state.SkipWithError("not loaded");
             break;
         }

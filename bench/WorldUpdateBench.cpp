@@ -13,6 +13,8 @@
 // runs the full set of tests.
 #include <benchmark/benchmark.h>
 
+#include "BenchRun.h"
+
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
@@ -70,7 +72,7 @@ BENCHMARK(BM_WorldUpdate)
     ->Arg(2000)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 void BM_FillEmptyTable(benchmark::State& state)
@@ -107,7 +109,7 @@ BENCHMARK(BM_FillEmptyTable)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace

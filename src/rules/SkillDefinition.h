@@ -154,6 +154,13 @@ class SkillDefinition : public SimpleData {
     // once the rules are loaded.
     const Array<int>& getChangedStats() const;
     const Array<int>& getMultipliedStats() const;
+    // Whether the dynamic statistic's change (for ExtraDamage with the rage
+    // damage), multiplier and defending forms can be non-zero; made with
+    // the lists above.
+    bool changesDynamicStat(int stat) const { return hasDynamicBit(DynamicChange, stat); }
+    bool multipliesDynamicStat(int stat) const { return hasDynamicBit(DynamicMult, stat); }
+    bool changesDefendingDynamicStat(int stat) const { return hasDynamicBit(DefendingChange, stat); }
+    bool multipliesDefendingDynamicStat(int stat) const { return hasDynamicBit(DefendingMult, stat); }
     float getStatMultMaxDamage(int level, bool skip) const;
     int getProjExtras(int level) const;
     int getMonsterLevel(int level, int userLevel) const;
@@ -372,9 +379,17 @@ class SkillDefinition : public SimpleData {
     float shutDoorDistance = 0.0f, lockDoorDistance = 0.0f;
 
   private:
+    enum DynamicMask { DynamicChange, DynamicMult, DefendingChange, DefendingMult, DynamicMaskCount };
+    bool hasDynamicBit(DynamicMask mask, int stat) const
+    {
+        if (!statListsMade)
+            makeStatLists();
+        return stat >= 0 && stat < DynamicCharacterStatCount && (dynamicMasks[mask] >> stat & 1u);
+    }
     void makeStatLists() const;
     mutable Array<int> changedStats;
     mutable Array<int> multipliedStats;
+    mutable uint64_t dynamicMasks[DynamicMaskCount] = {};
     mutable bool statListsMade = false;
 
     void resetFields();

@@ -252,6 +252,19 @@ void SkillDefinition::makeStatLists() const
         if (statMult.get(stat) != 0 || (perLevel && perLevel->statMult.get(stat) != 0))
             multipliedStats.push_back(stat);
     }
+    const Array<float> SkillDefinition::*const arrays[DynamicMaskCount] = {
+        &SkillDefinition::dynamicStatChange, &SkillDefinition::dynamicStatMult,
+        &SkillDefinition::defendingDynamicStatChange, &SkillDefinition::defendingDynamicStatMult};
+    static_assert(DynamicCharacterStatCount <= 64, "a bit per dynamic statistic");
+    for (int mask = 0; mask < DynamicMaskCount; ++mask) {
+        dynamicMasks[mask] = 0;
+        for (int stat = 0; stat < DynamicCharacterStatCount; ++stat)
+            if (arrayAt(this->*arrays[mask], stat) != 0.0f ||
+                (perLevel && arrayAt(perLevel->*arrays[mask], stat) != 0.0f))
+                dynamicMasks[mask] |= uint64_t(1) << stat;
+    }
+    if (damagePerExtraRage != 0.0f || (perLevel && perLevel->damagePerExtraRage != 0.0f))
+        dynamicMasks[DynamicChange] |= uint64_t(1) << DynamicCharacterStatExtraDamage;
     statListsMade = true;
 }
 

@@ -18,6 +18,7 @@ void CollisionMap::setUp(EntityBase* entity, int flags)
     std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged));
     std::fill(levelOpenCells, levelOpenCells + cellCount, 0);
     obstacles.clear();
+    nearObstacles.clear();
     mover = entity;
     moverRadius = entity ? entity->getRadius() : 0.0f;
     cellWidth = gGameRules ? gGameRules->gridWidth : 0.0f;
@@ -54,6 +55,13 @@ void CollisionMap::addObstacle(EntityBase* entity)
             cells[index(centre - static_cast<int>(dx), centre - static_cast<int>(dy))] = CellSolid;
     }
     obstacles.push_back(entity);
+    const Position& at = entity->getPreviousPosition();
+    const float reach = moverRadius + entity->getRadius() + obstacleClearance;
+    // Compared so that a NaN keeps the obstacle.
+    if (at.level == center.level && (std::abs(at.x - center.x) > (centre + 1) * cellWidth + reach ||
+                                     std::abs(at.y - center.y) > (centre + 1) * cellHeight + reach))
+        return;
+    nearObstacles.push_back(entity);
 }
 
 Position CollisionMap::getCellPosition(int column, int row) const
@@ -83,7 +91,7 @@ bool CollisionMap::judgeLevelCell(int column, int row)
 
 bool CollisionMap::isNearObstacle(const Position& position) const
 {
-    for (const EntityBase* obstacle : obstacles)
+    for (const EntityBase* obstacle : nearObstacles)
         if (moverRadius + obstacle->getRadius() + obstacleClearance >=
             obstacle->getPreviousPosition().getDistanceTo(position))
             return true;

@@ -90,6 +90,11 @@ class CollisionMap {
     float cellHeight = 0.0f;
     // What the mover hands over, kept between searches to reuse its room.
     Array<EntityBase*> collected;
+    // The obstacles that can come within reach of some cell of the grid:
+    // those of other levels, and those of the centre's level no farther from
+    // it than the grid's half side and their reach (with a cell to spare).
+    // The mover collects from a box much larger than the grid.
+    Array<const EntityBase*> nearObstacles;
     // Cells the level itself found open in this search.
     uint8_t levelOpenCells[cellCount];
     // The clearance test's rings: whole cells within the mover's radius, and

@@ -16,6 +16,10 @@ namespace {
 const int slotColumn[8] = {0, 1, 1, 1, 0, -1, -1, -1};
 const int slotRow[8] = {1, 1, 0, -1, -1, -1, 0, 1};
 
+// A grid search first asks whether its goal can be reached at all after
+// this many steps.
+const int firstCutOffTest = 64;
+
 int slotOfStep(int dx, int dy)
 {
     for (int slot = 0; slot < 8; ++slot)
@@ -27,8 +31,10 @@ int slotOfStep(int dx, int dy)
 } // namespace
 
 PathFinder::PathFinder(int poolSize)
-    : pool(static_cast<size_t>(std::max(poolSize, 1))), cellNodes(CollisionMap::cellCount, nullptr)
+    : pool(static_cast<size_t>(std::max(poolSize, 1))), cellNodes(CollisionMap::cellCount, nullptr),
+      floodMarks(CollisionMap::cellCount, 0)
 {
+    floodCells.reserve(CollisionMap::cellCount);
     inUse.reserve(pool.size());
     openHeap.reserve(pool.size());
     for (Node& node : pool) {
@@ -204,6 +210,15 @@ PathFinder::Node* PathFinder::search(Node* startNode)
         if (steps >= maxSteps || isOpenEmpty())
             return nullptr;
         ++steps;
+        // A goal the search cannot reach would cost a walk over every cell
+        // it can; unless the closest place is wanted, a flood from the goal
+        // that ends first proves the same failure. Its budget doubles with
+        // the steps, so a walled-in goal costs about twice its pocket.
+        if (steps == nextCutOffTest) {
+            if (isGoalCutOff(steps))
+                return nullptr;
+            nextCutOffTest *= 2;
+        }
         Node* node = popBestOpen();
         node->state = NodeClosed;
         if (isGoal(node))
@@ -238,9 +253,14 @@ bool PathFinder::isGridGoal(const Node* node)
             noteClosest(map.getCellPosition(x, y));
         return false;
     }
-    const Position position = map.getCellPosition(x, y);
     if (trackClosest)
-        noteClosest(position);
+        noteClosest(map.getCellPosition(x, y));
+    return isWithinReach(x, y);
+}
+
+bool PathFinder::isWithinReach(int x, int y)
+{
+    const Position position = map.getCellPosition(x, y);
     if (!(reachRadius > position.getDistanceTo(goal)))
         return false;
     // Within reach, but not round a corner: the cells between must be free.
@@ -255,6 +275,56 @@ bool PathFinder::isGridGoal(const Node* node)
     if (dx == 1 && dy == 2)
         return !map.isBlocked(mx, my, searchFlags, true) && !map.isBlocked(mx + 1, my, searchFlags, true);
     return true;
+}
+
+bool PathFinder::isGoalCutOff(int budget)
+{
+    if (++floodMark == 0) {
+        std::fill(floodMarks.begin(), floodMarks.end(), 0);
+        floodMark = 1;
+    }
+    floodCells.clear();
+    // Cells the search touched are reached from the start; meeting one joins
+    // the goal to the start.
+    bool joined = false;
+    auto enter = [&](int column, int row) {
+        const int cell = column + CollisionMap::side * row;
+        if (floodMarks[cell] == floodMark)
+            return;
+        if (cellNodes[cell]) {
+            joined = true;
+            return;
+        }
+        floodMarks[cell] = floodMark;
+        floodCells.push_back(cell);
+    };
+    // The goal cells the search would accept: only free cells are ever
+    // taken from the open list, the start aside.
+    if (exactGoal) {
+        enter(goalColumn, goalRow);
+    } else {
+        const float cell = std::min(gGameRules->gridWidth, gGameRules->gridHeight);
+        const int span = static_cast<int>(std::ceil(reachRadius / cell)) + 1;
+        for (int row = std::max(0, goalRow - span); row <= std::min(CollisionMap::side - 1, goalRow + span); ++row)
+            for (int column = std::max(0, goalColumn - span);
+                 column <= std::min(CollisionMap::side - 1, goalColumn + span) && !joined; ++column)
+                if (!map.isBlocked(column, row, searchFlags, true) && isWithinReach(column, row))
+                    enter(column, row);
+    }
+    for (size_t next = 0; next < floodCells.size() && !joined; ++next) {
+        if (static_cast<int>(floodCells.size()) > budget)
+            return false;
+        const int column = floodCells[next] % CollisionMap::side;
+        const int row = floodCells[next] / CollisionMap::side;
+        for (int slot = 0; slot < 8 && !joined; ++slot) {
+            const int c = column + slotColumn[slot];
+            const int r = row + slotRow[slot];
+            if (CollisionMap::isInside(c, r) &&
+                (cellNodes[c + CollisionMap::side * r] || !map.isBlocked(c, r, searchFlags, true)))
+                enter(c, r);
+        }
+    }
+    return !joined;
 }
 
 bool PathFinder::expand(Node* node)
@@ -441,6 +511,8 @@ bool PathFinder::findPath(EntityBase* mover, const Position& from, const Positio
     closest = Position();
     closestDistance = -1.0f;
     trackClosest = closestOut != nullptr;
+    // A search that reports the closest place must walk every cell it can.
+    nextCutOffTest = trackClosest ? 0 : firstCutOffTest;
 
     Node* startNode = takeNode();
     startNode->column = CollisionMap::centre;
@@ -472,6 +544,7 @@ bool PathFinder::findLevelRoute(const Position& startPosition, const Position& g
     start = startPosition;
     goal = goalPosition;
     trackClosest = false;
+    nextCutOffTest = 0;
     if (!gWorld || !gWorld->getLevel(start.level))
         return false;
     // Grows with the world (secret levels), never during a search.

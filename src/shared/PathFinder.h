@@ -118,6 +118,12 @@ class PathFinder {
     Node* search(Node* startNode);
     bool isGoal(Node* node);
     bool isGridGoal(const Node* node);
+    // Reach mode's goal test of a cell, without noting the closest place.
+    bool isWithinReach(int column, int row);
+    // Whether no goal cell can be reached from any cell the search has
+    // touched: a flood from the goal cells over free cells that ends within
+    // budget cells without meeting one. False when it cannot tell.
+    bool isGoalCutOff(int budget);
     bool expand(Node* node);
     bool expandGrid(Node* node);
     bool expandLevels(Node* node);
@@ -148,6 +154,12 @@ class PathFinder {
     Array<Node*> levelNodes;
 
     int steps = 0;
+    // A grid search asks isGoalCutOff at this step, then at twice as many.
+    int nextCutOffTest = 0;
+    // The flood's cells: a cell is in it when its mark is the flood's.
+    Array<uint32_t> floodMarks;
+    uint32_t floodMark = 0;
+    Array<int> floodCells;
     CollisionMap map;
     Position start;
     Position goal;

@@ -2,7 +2,8 @@
 // (goals, reach mode, the turn penalty, clearance, the corner rule), cell
 // judging, the level search, and the clean failures where a path would not
 // fit its buffer or the node pool runs out. The heap form of the open list
-// is checked against the plain scan on random maps.
+// is checked against the plain scan on random maps, and the early failure
+// of a cut-off goal against the full search.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -398,4 +399,53 @@ TEST_F(PathFinderTest, HeapTakesTheSameNodesAsTheListScan)
     EXPECT_LT(found, 140);
 }
 
+
+// A search that needs no closest place may stop as soon as a flood from its
+// goal shows the goal cut off; on random maps with walled pockets it must
+// answer as the full search does, path and all, and stop early on some.
+TEST_F(PathFinderTest, AGoalCutOffFailsAsTheFullSearchWould)
+{
+    RandomGenerator random(777);
+    int cutShort = 0;
+    int found = 0;
+    for (int trial = 0; trial < 120; ++trial) {
+        SCOPED_TRACE(trial);
+        const uint32_t density = 10 + random.next(0) % 30;
+        for (int row = 0; row < CollisionMap::side; ++row)
+            for (int column = 0; column < CollisionMap::side; ++column)
+                PathTestWorld::setCell(level, column, row, random.next(0) % 100 < density);
+        PathTestWorld::setCell(level, 25, 25, false);
+        // A pocket round the goal, sometimes with a way in.
+        const int column = 5 + static_cast<int>(random.next(0) % 41);
+        const int row = 5 + static_cast<int>(random.next(0) % 41);
+        const int size = 1 + static_cast<int>(random.next(0) % 3);
+        for (int c = column - size - 1; c <= column + size + 1; ++c)
+            for (int r = row - size - 1; r <= row + size + 1; ++r)
+                PathTestWorld::setCell(level, c, r,
+                                       std::abs(c - column) == size + 1 || std::abs(r - row) == size + 1);
+        if (random.next(0) % 3 == 0)
+            PathTestWorld::setCell(level, column + size + 1, row, false);
+        mover.setRadius(random.next(0) % 3 == 0 ? 1.5f : 0.4f);
+        EntityBase target;
+        target.setRadius(0.5f);
+        target.setMaxHealth(10);
+        target.setHealth(10);
+        target.setPreviousPosition(at(column, row));
+        EntityBase* aimed = random.next(0) % 4 == 0 ? &target : nullptr;
+
+        Array<int> fullPath, quickPath;
+        Position closest;
+        const bool fullFound = find(column, row, aimed, &fullPath, &closest);
+        const int fullSteps = gPathFinder->getSteps();
+        const bool quickFound = find(column, row, aimed, &quickPath);
+        ASSERT_EQ(quickFound, fullFound);
+        EXPECT_EQ(quickPath, fullPath);
+        if (gPathFinder->getSteps() < fullSteps)
+            ++cutShort;
+        found += fullFound ? 1 : 0;
+        EXPECT_EQ(gPathFinder->getFreeNodeCount(), gPathFinder->getPoolSize());
+    }
+    EXPECT_GT(cutShort, 10);
+    EXPECT_GT(found, 10);
+}
 } // namespace

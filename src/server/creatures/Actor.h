@@ -164,6 +164,8 @@ class Actor : public Sentient {
     float getAggressionRange(const Entity* target, int relation) const;
     // The range from base before the busy and the hated factors.
     float getCoreAggressionRange(const Entity* target, float base) const;
+    // The same with the own aggression multiplier given.
+    float getCoreAggressionRange(const Entity* target, float base, float aggressionMult) const;
     // Whether this town NPC starts a fight with other, another town NPC.
     bool wouldStartNpcFight(const Entity* other) const;
     // Whether a fight between two town NPCs of one faction ends now.

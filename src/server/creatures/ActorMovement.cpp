@@ -42,9 +42,9 @@ Array<int>& planBuffer()
     return buffer;
 }
 
-Array<Entity*>& nearBuffer()
+Array<int>& nearBuffer()
 {
-    static Array<Entity*> buffer;
+    static Array<int> buffer;
     return buffer;
 }
 
@@ -350,13 +350,16 @@ void Actor::collectBlockers(Array<EntityBase*>& list, const Vector2& halfSize, i
 {
     if (!gGame)
         return;
-    Array<Entity*>& near = nearBuffer();
-    near.clear();
-    gGame->getEntitiesInRadius(getPosition(), halfSize.length(), false, near);
-    for (Entity* other : near)
+    // The box lies inside the circle round it, so the box test alone
+    // decides among the tree's candidates (the circle's would only repeat it).
+    Array<int>& near = nearBuffer();
+    gGame->getEntityNumbersInRadius(getPosition(), halfSize.length(), false, near);
+    for (int number : near) {
+        Entity* other = gGame->getEntity(number);
         if (other && other != this && other->isSolidFor(mask) &&
             other->getPosition().isWithinBox(getPosition(), halfSize))
             list.push_back(other);
+    }
 }
 
 bool Actor::canStandAt(const Position& where) const

@@ -131,18 +131,23 @@ float Actor::getAggressionRange(const Entity* target, int relation) const
 
 float Actor::getCoreAggressionRange(const Entity* target, float base) const
 {
+    return getCoreAggressionRange(target, base, getDynamicStat(DynamicCharacterStatAggressionMult));
+}
+
+float Actor::getCoreAggressionRange(const Entity* target, float base, float aggressionMult) const
+{
     const bool hidden = isHiddenFlagSet();
     if (hidden) {
         const Actor* other = dynamic_cast<const Actor*>(target);
-        const bool important = target->getCovenantIndex() != -1 || dynamic_cast<const Player*>(target) ||
+        const bool important = target->getCovenantIndex() != -1 || target->asPlayer() ||
                                (other && other->rarity != MonsterRarityNormal) || target->isPet();
         base = important && archetype ? archetype->baseHidingAggressionRange : 0.0f;
     }
-    float factor = getAggressionLevelFactor(target) * getDynamicStat(DynamicCharacterStatAggressionMult);
+    float factor = getAggressionLevelFactor(target) * aggressionMult;
     if (!hidden) {
         if (target->isStateBitSet(stealthStateBit))
             factor *= archetype ? archetype->enemyStealthedAggressionMultiplier : 0.0f;
-        if (const auto* sentient = dynamic_cast<const Sentient*>(target))
+        if (const Sentient* sentient = target->asSentient())
             factor *= sentient->getDynamicStat(DynamicCharacterStatEscapeNotice);
     }
     return base * factor;
@@ -158,19 +163,23 @@ void Actor::scanForEnemies()
     Array<Entity*> near;
     gGame->findEntitiesNear(this, scanRangeMult * std::max(baseRange, 0.0f), kindOthers, false, near);
     Entity* factionEntity = getFactionEntity();
-    // Every skip comes before the noticing roll, so the cheap tests go first
-    // without changing the draws.
+    // The own multiplier is the same for every candidate until an enemy is
+    // added (which might change it).
+    float aggressionMult = getDynamicStat(DynamicCharacterStatAggressionMult);
+    // Every skip comes before the noticing roll and none changes anything,
+    // so their order does not change the draws: the cheap ones go first. A
+    // friend is passed over before its range is worked out (most of a
+    // crowd is of the own kind, and the scan reaches about the widest range).
     for (Entity* candidate : near) {
         if (!candidate || candidate->isDead() || (candidate->getFlags() & (spectatorFlag | EntityFlagHidden)))
             continue;
-        // Being busy and being hated only widen the range: one beyond the
-        // widest range is passed over before the costly look-ups.
-        const float distance = getDistanceTo(candidate, false);
-        float range = getCoreAggressionRange(candidate, baseRange);
-        if (!(distance <= range * usingEntityRangeMult * hatedRangeMult))
-            continue;
         const int relation = static_cast<int>(relationLevel(factionEntity, candidate));
         if (relation >= relationNeutral && !wouldStartNpcFight(candidate))
+            continue;
+        // Being busy and being hated only widen the range.
+        const float distance = getDistanceTo(candidate, false);
+        float range = getCoreAggressionRange(candidate, baseRange, aggressionMult);
+        if (!(distance <= range * usingEntityRangeMult * hatedRangeMult))
             continue;
         if (candidate->isUsingEntity())
             range *= usingEntityRangeMult;
@@ -178,7 +187,7 @@ void Actor::scanForEnemies()
             range *= hatedRangeMult;
         if (!(distance <= range))
             continue;
-        const auto* candidateSentient = dynamic_cast<const Sentient*>(candidate);
+        const Sentient* candidateSentient = candidate->asSentient();
         const Sentient* candidateLeader = candidateSentient ? candidateSentient->getLeader(false) : nullptr;
         if (candidateLeader && (candidateLeader->getFlags() & spectatorFlag))
             continue;
@@ -188,8 +197,10 @@ void Actor::scanForEnemies()
             if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)))
                 continue;
         }
-        if (hasLineOfSight(candidate))
+        if (hasLineOfSight(candidate)) {
             addEnemy(candidate);
+            aggressionMult = getDynamicStat(DynamicCharacterStatAggressionMult);
+        }
     }
 }
 

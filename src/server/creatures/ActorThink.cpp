@@ -305,7 +305,8 @@ float Actor::getAggressionLevelFactor(const Entity* target) const
     if (getCovenantIndex() != -1 && target->getCovenantIndex() != -1)
         return 1.25f;
     const int difference = getStat(StatLevel) - target->getStat(StatLevel);
-    if (getCovenant() || isHiddenFlagSet() || isPet() || questMonster || difference == 0)
+    // The cheap test first: every enemy scan asks this of each candidate.
+    if (difference == 0 || getCovenant() || isHiddenFlagSet() || isPet() || questMonster)
         return 1.0f;
     return std::clamp(1.0f + static_cast<float>(difference) / 10.0f, 0.25f, 2.0f);
 }

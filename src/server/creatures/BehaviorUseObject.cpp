@@ -175,7 +175,8 @@ Entity* BehaviorUseObject::findObject() const
     Entity* best = nullptr;
     float bestDistance = 0.0f;
     for (Entity* entity : near) {
-        if (!entity || entity == actor || entity->isDead() || entity->isBeingRemoved() || !isAccepted(entity))
+        // The kind test first: most of what is near is no object to use.
+        if (!entity || entity == actor || !isAccepted(entity) || entity->isDead() || entity->isBeingRemoved())
             continue;
         const float distance = actor->getDistanceTo(entity, false);
         if (!best || distance < bestDistance) {

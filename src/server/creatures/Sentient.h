@@ -91,6 +91,8 @@ class Sentient : public Entity {
     // The entry of that name, any type; nothing for an empty or unknown name.
     void addStatusEffectByName(const String& name, Entity* source, int level, bool flag) override;
     bool isSentient() const override { return true; }
+    Sentient* asSentient() override { return this; }
+    const Sentient* asSentient() const override { return this; }
     bool canBeCriticallyHit() const override { return true; }
     bool canGetDeepWounds() const override { return true; }
     // The leader and the followers as entity references.

@@ -24,7 +24,8 @@ float distance2D(const Entity& a, const Entity& b)
 
 Sentient* Sentient::getLeader(bool includeSelf) const
 {
-    auto* found = dynamic_cast<Sentient*>(leader.get());
+    Entity* held = leader.get();
+    Sentient* found = held ? held->asSentient() : nullptr;
     if (found)
         return found;
     return includeSelf ? const_cast<Sentient*>(this) : nullptr;

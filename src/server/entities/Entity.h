@@ -33,7 +33,9 @@ class Event;
 class Hazard;
 class ItemBase;
 class PackedData;
+class Player;
 class Projectile;
+class Sentient;
 class SkillDefinition;
 
 // Collision masks: bit n stands for SolidType n.
@@ -146,6 +148,13 @@ class Entity : public EntityBase {
     virtual void setTriggerName(const String& value);
     virtual void trigger(Entity* source, const String& how);
     virtual bool isSentient() const;
+    // The entity as a creature or as a player, null when it is none: the
+    // casts every search and leader look-up makes, without the type
+    // information walk.
+    virtual Sentient* asSentient() { return nullptr; }
+    virtual const Sentient* asSentient() const { return nullptr; }
+    virtual Player* asPlayer() { return nullptr; }
+    virtual const Player* asPlayer() const { return nullptr; }
     virtual bool canBeCriticallyHit() const;
     virtual bool canGetDeepWounds() const;
     virtual bool shouldSave() const;

@@ -401,9 +401,11 @@ int FactionSystem::getLevelForReputation(float value) const
 
 int FactionSystem::getCountedFaction(const Entity* entity) const
 {
-    if (dynamic_cast<const Player*>(entity))
+    if (!entity)
+        return -1;
+    if (entity->asPlayer())
         return playerFaction;
-    const auto* creature = dynamic_cast<const Sentient*>(entity);
+    const Sentient* creature = entity->asSentient();
     return creature ? creature->getFaction() : -1;
 }
 

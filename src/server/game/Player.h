@@ -118,6 +118,9 @@ class Player : public Sentient {
     Player();
     ~Player() override;
 
+    Player* asPlayer() override { return this; }
+    const Player* asPlayer() const override { return this; }
+
     // Puts the fields a new world starts from back; gate entities are only
     // forgotten, not removed.
     void reset();

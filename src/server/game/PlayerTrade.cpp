@@ -15,7 +15,7 @@
 
 namespace {
 
-Player* asPlayer(Entity* entity)
+Player* playerOf(Entity* entity)
 {
     return dynamic_cast<Player*>(entity);
 }
@@ -30,7 +30,7 @@ void refuseTrade(Player* player)
 
 void Player::requestTrade()
 {
-    Player* target = asPlayer(getCurrentTarget());
+    Player* target = playerOf(getCurrentTarget());
     if (!target || target == this)
         return;
     // A new request replaces the one made before.
@@ -41,7 +41,7 @@ void Player::requestTrade()
 
 void Player::cancelTradeRequest()
 {
-    if (Player* asked = asPlayer(tradeRequestTarget.get()))
+    if (Player* asked = playerOf(tradeRequestTarget.get()))
         if (asked->tradeRequester.get() == this)
             asked->tradeRequester = nullptr;
     tradeRequestTarget = nullptr;
@@ -54,7 +54,7 @@ void Player::rejectTrade()
 
 void Player::startTrade()
 {
-    Player* requester = asPlayer(tradeRequester.get());
+    Player* requester = playerOf(tradeRequester.get());
     if (!requester || requester == this || tradePartner.get() || requester->tradePartner.get())
         return;
     tradePartner = requester;
@@ -70,7 +70,7 @@ void Player::startTrade()
 
 void Player::cancelTrade(bool withPartner)
 {
-    Player* partner = asPlayer(tradePartner.get());
+    Player* partner = playerOf(tradePartner.get());
     if (!partner)
         return;
     if (withPartner)

@@ -44,14 +44,21 @@ float Skill::getStatMultMaxDamage(const EntityBase* owner, bool skip) const
     return definition->getStatMultMaxDamage(getSkillLevel(), skip);
 }
 
+// The dynamic-statistic terms below are asked of every skill of a list for
+// each statistic: a definition that cannot add to the statistic answers 0 at
+// once (the same as its formulas would).
 void Skill::addDefendingDynamicStatChange(const EntityBase* owner, int phase, int stat, float& value) const
 {
+    if (!definition || !definition->changesDefendingDynamicStat(stat))
+        return;
     if (isActiveFor(owner))
         definition->addDefendingDynamicStatChange(getSkillLevel(), phase, stat, value);
 }
 
 float Skill::getDefendingDynamicStatMult(const EntityBase* owner, int stat) const
 {
+    if (!definition || !definition->multipliesDefendingDynamicStat(stat))
+        return 0.0f;
     return isActiveFor(owner) ? definition->getDefendingDynamicStatMult(getSkillLevel(), stat) : 0.0f;
 }
 
@@ -63,6 +70,8 @@ bool Skill::hasItemRequirement(const EntityBase* owner, int requirement) const
 float Skill::getDynamicStatMult(bool activeOnly, const Sentient* owner, const Skill* usedSkill,
                                 const DatabaseEntry* effect, int stat) const
 {
+    if (!definition || !definition->multipliesDynamicStat(stat))
+        return 0.0f;
     if (!isActiveFor(owner) || definition->passive == activeOnly)
         return 0.0f;
     if (!definition->enhances(usedSkill ? usedSkill->getDefinition() : nullptr, effect, false))
@@ -73,7 +82,7 @@ float Skill::getDynamicStatMult(bool activeOnly, const Sentient* owner, const Sk
 void Skill::addDynamicStatChange(bool activeOnly, const Sentient* owner, const Skill* usedSkill,
                                  const DatabaseEntry* effect, int phase, int stat, float& value) const
 {
-    if (!definition || definition->passive == activeOnly)
+    if (!definition || !definition->changesDynamicStat(stat) || definition->passive == activeOnly)
         return;
     // The used skill's own form asks neither ownership nor equipment.
     if (!activeOnly && !isActiveFor(owner))
