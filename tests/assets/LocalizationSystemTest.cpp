@@ -18,6 +18,9 @@
 #include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace localization_system_test {
+
 namespace {
 
 String narrow(const UCString& text)
@@ -634,3 +637,5 @@ TEST_F(ShippedLocalizationTest, EnglishLoadsCleanlyAndHasTheKeysInUse)
 }
 
 } // namespace
+
+}  // namespace localization_system_test

@@ -18,6 +18,9 @@
 #include "shared/GateInfoList.h"
 #include "shared/quests/QuestRecord.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace player_connect_test {
+
 namespace {
 
 class PlayerConnectTest : public ::testing::Test {
@@ -74,7 +77,7 @@ class PlayerConnectTest : public ::testing::Test {
 
     ServerTestWorld world;
     std::unique_ptr<GameClient> game;
-    TestPlayer* joiner = nullptr;
+    ::TestPlayer* joiner = nullptr;
 };
 
 TEST_F(PlayerConnectTest, ALoadedCharacterTakesItsWorldsStateOnlyIntoThatWorld)
@@ -195,3 +198,5 @@ TEST_F(PlayerConnectTest, AClassNotFoundGoesAsTheFirstClass)
 }
 
 } // namespace
+
+}  // namespace player_connect_test

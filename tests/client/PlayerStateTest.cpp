@@ -27,6 +27,9 @@
 #include "shared/items/ItemBase.h"
 #include "shared/quests/QuestRecord.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace player_state_test {
+
 namespace {
 
 // A player whose seams note what they were asked.
@@ -97,7 +100,7 @@ class PlayerStateTest : public ::testing::Test {
 
     ServerTestWorld world;
     std::unique_ptr<GameClient> game;
-    TestPlayer* server = nullptr;
+    ::TestPlayer* server = nullptr;
     PackedDataObject* serverKept = nullptr;
     PackedDataObject* clientKept = nullptr;
 };
@@ -260,7 +263,7 @@ TEST_F(PlayerStateTest, WithoutItsSharedStashOnlyARealPlayerTripsTheGuardAndTheG
 TEST_F(PlayerStateTest, ATradePartnerOpensAndClosesTheTradeMenuOnChangesOnly)
 {
     NotingPlayer client;
-    TestPlayer* other = world.addPlayer(Position(1, Vector2(120.0f, 100.0f)));
+    ::TestPlayer* other = world.addPlayer(Position(1, Vector2(120.0f, 100.0f)));
     ASSERT_NE(other, nullptr);
     ASSERT_TRUE(send(client, false));
     server->tradePartner = other;
@@ -370,3 +373,5 @@ TEST_F(PlayerStateTest, ARecordCutShortChangesNothing)
 }
 
 } // namespace
+
+}  // namespace player_state_test

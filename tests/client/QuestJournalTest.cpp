@@ -19,6 +19,9 @@
 #include "server/game/Game.h"
 #include "server/game/Quest.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_journal_test {
+
 namespace {
 
 class QuestJournalTest : public testing::Test {
@@ -96,7 +99,7 @@ class QuestJournalTest : public testing::Test {
     ServerTestWorld world;
     std::unique_ptr<GameClient> game;
     std::unique_ptr<PlayerClient> client;
-    TestPlayer* player = nullptr;
+    ::TestPlayer* player = nullptr;
     MonsterType* moth = nullptr;
     MonsterType* drone = nullptr;
     Quest* quest = nullptr;
@@ -153,3 +156,5 @@ TEST_F(QuestJournalTest, ASolvedQuestLeavesTheJournal)
     EXPECT_FALSE(copy->isValid());
     EXPECT_FALSE(player->holdsQuest(quest->index));
 }
+
+}  // namespace quest_journal_test

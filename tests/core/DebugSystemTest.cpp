@@ -17,6 +17,9 @@
 
 #include "../support/FolderFileSystem.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace debug_system_test {
+
 namespace {
 
 class FakeScrollBar : public ConsoleScrollBar {
@@ -400,3 +403,5 @@ TEST(DebugSystemCapture, SubclassSeesEveryLevelThroughTheLogger)
 }
 
 } // namespace
+
+}  // namespace debug_system_test

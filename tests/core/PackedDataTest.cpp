@@ -8,6 +8,9 @@
 #include <limits>
 #include <vector>
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace packed_data_test {
+
 namespace {
 
 PackedData bitStream()
@@ -501,3 +504,5 @@ TEST(PackedDataTest, BitFieldHelpers)
         EXPECT_EQ(static_cast<unsigned>(out), static_cast<unsigned>(c.value) & (c.bits >= 32 ? ~0u : (1u << c.bits) - 1));
     }
 }
+
+}  // namespace packed_data_test

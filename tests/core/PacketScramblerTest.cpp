@@ -7,6 +7,9 @@
 #include "core/PacketScrambler.h"
 #include "core/RandomGenerator.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace packet_scrambler_test {
+
 namespace {
 
 // The keystream the scrambler must use: four bytes of each draw from stream
@@ -172,3 +175,5 @@ TEST(PacketScramblerTest, StreamThreeContinuesFromTheLastDraw)
     EXPECT_EQ(randomNext(3), reference.next(3));
     EXPECT_EQ(gRandomGenerator->getSeed(0), otherStream);
 }
+
+}  // namespace packet_scrambler_test

@@ -12,6 +12,9 @@
 #include "ProtocolTestHelpers.h"
 #include "TransportTestHelpers.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace protocol_send_test {
+
 namespace {
 
 const uint32_t clientId = 0x9E3779B9u;
@@ -199,3 +202,5 @@ TEST_F(ProtocolSendTest, FailedSendIsReportedAndEmptyMessageIsNotSent)
 }
 
 } // namespace
+
+}  // namespace protocol_send_test

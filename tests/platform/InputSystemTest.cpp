@@ -17,6 +17,9 @@
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace input_system_test {
+
 namespace {
 
 class FakeTimer : public TimerSystem {
@@ -398,3 +401,5 @@ TEST(SdlScancodeTable, EveryKeyItProducesIsNamed)
 }
 
 } // namespace
+
+}  // namespace input_system_test

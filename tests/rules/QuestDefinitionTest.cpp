@@ -9,6 +9,9 @@
 
 #include "RulesPackFixture.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_definition_test {
+
 namespace {
 
 const char* const covenantsText = "Rangers\n{\n    Name Rangers\n}\nTraders\n{\n    Name Traders\n}\n";
@@ -221,3 +224,5 @@ TEST_F(QuestDefinitionTest, CrimeAndCovenantLinksRefuseEntriesOfOtherTypes)
 }
 
 } // namespace
+
+}  // namespace quest_definition_test

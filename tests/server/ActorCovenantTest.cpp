@@ -22,6 +22,9 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace actor_covenant_test {
+
 namespace {
 
 const char* const raceName = "RaceMeravin";
@@ -498,3 +501,5 @@ TEST_F(ActorCovenantTest, TheWorldMakesAComputerRunCovenantForEveryCovenantNobod
 }
 
 } // namespace
+
+}  // namespace actor_covenant_test

@@ -15,6 +15,9 @@
 
 #include "../support/ServerTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace kill_quest_test {
+
 namespace {
 
 class KillQuestTest : public testing::Test {
@@ -147,3 +150,5 @@ TEST_F(KillQuestTest, ACovenantsShipCountsForNoKillQuest)
         world.tick();
     EXPECT_EQ(quest->progress, 0);
 }
+
+}  // namespace kill_quest_test

@@ -22,6 +22,9 @@
 #include "../support/ServerTestWorld.h"
 #include "OpenFloor.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace monster_fight_test {
+
 namespace {
 
 // The digest of the fight's "dmg" lines and end tick from the seed below.
@@ -378,3 +381,5 @@ TEST_F(MonsterFightTest, AMonsterHuntsAndHitsTheStandInPlayer)
 }
 
 } // namespace
+
+}  // namespace monster_fight_test

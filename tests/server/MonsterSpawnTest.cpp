@@ -21,6 +21,9 @@
 #include "../support/ServerTestWorld.h"
 #include "SpawnWorldTest.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace monster_spawn_test {
+
 namespace {
 
 const char* const entries = R"(
@@ -296,3 +299,5 @@ TEST_F(MonsterSpawnTest, RespawnWithoutTypeMakesAMonsterOfTheLevel)
 }
 
 } // namespace
+
+}  // namespace monster_spawn_test

@@ -28,6 +28,9 @@
 #include "PlayerTestHelpers.h"
 #include "VendorTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace player_pickup_test {
+
 namespace {
 
 const char* const entries = R"(
@@ -770,3 +773,5 @@ TEST_F(VendorTest, ABombOrderWithoutDeliveryQuestsChargesNothing)
     EXPECT_EQ(money(), 100000);
     EXPECT_TRUE(lines().empty());
 }
+
+}  // namespace player_pickup_test

@@ -14,6 +14,9 @@
 #include "PlayerTestHelpers.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_announce_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -313,3 +316,5 @@ TEST_F(QuestAnnounceTest, EachTypeSendsItsOwnArguments)
 }
 
 } // namespace
+
+}  // namespace quest_announce_test

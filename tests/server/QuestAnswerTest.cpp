@@ -17,6 +17,9 @@
 #include "PlayerTestHelpers.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_answer_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -249,3 +252,5 @@ TEST_F(QuestAnswerTest, NoItemIsReportedUnlessTheRewardIsSecret)
 }
 
 } // namespace
+
+}  // namespace quest_answer_test

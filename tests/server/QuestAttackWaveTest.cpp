@@ -11,6 +11,9 @@
 #include "../support/SpawnWorld.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_attack_wave_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -182,3 +185,5 @@ TEST_F(QuestAttackWaveTest, AnAttackOnAHouseSendsOnlyItsOwnLine)
 }
 
 } // namespace
+
+}  // namespace quest_attack_wave_test

@@ -18,6 +18,9 @@
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_creation_test {
+
 namespace {
 
 // QuestTestRandom is the only definition with a random quest chance, so the
@@ -350,3 +353,5 @@ TEST_F(QuestCreationTest, TheBackgroundWorldCreatesNoQuest)
 }
 
 } // namespace
+
+}  // namespace quest_creation_test

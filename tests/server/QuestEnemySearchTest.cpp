@@ -11,6 +11,9 @@
 #include "../support/SpawnWorld.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_enemy_search_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -173,3 +176,5 @@ TEST_F(QuestEnemySearchTest, NoAnswerMeansNoFee)
         EXPECT_EQ(player->getStat(StatMoney), startingMoney);
     }
 }
+
+}  // namespace quest_enemy_search_test

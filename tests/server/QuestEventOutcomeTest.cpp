@@ -14,6 +14,9 @@
 #include "../support/ScopedValue.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_event_outcome_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -330,3 +333,5 @@ TEST_F(ColonyPackageTest, MineralsForShipsFollowThePackagesValue)
 }
 
 } // namespace
+
+}  // namespace quest_event_outcome_test

@@ -18,6 +18,9 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_events_test {
+
 namespace {
 
 // QuestTestStart is the only definition random quests draw; several of it
@@ -472,3 +475,5 @@ TEST_F(QuestEventsTest, ATownNpcsDeathIsAnnouncedOnce)
 }
 
 } // namespace
+
+}  // namespace quest_events_test

@@ -13,6 +13,9 @@
 
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_kill_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -440,3 +443,5 @@ TEST_F(QuestKillTest, AHuntersDeathIsAnnouncedAndCompletesTheHunt)
     EXPECT_EQ(quest->npc2.get(), nullptr);
     EXPECT_EQ(announced("QuestKilledMonsterHunter"), 1);
 }
+
+}  // namespace quest_kill_test

@@ -24,6 +24,9 @@
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_list_test {
+
 namespace {
 
 // Definitions whose flags the list reads; an entry's type comes from its
@@ -876,3 +879,5 @@ TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
 }
 
 } // namespace
+
+}  // namespace quest_list_test

@@ -12,6 +12,9 @@
 #include "PlayerTestHelpers.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_mechanics_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -467,3 +470,5 @@ TEST_F(QuestMechanicsTest, EveryBesiegerFiresASiegeShell)
 
     EXPECT_EQ(countShells() - before, 2);
 }
+
+}  // namespace quest_mechanics_test

@@ -10,6 +10,9 @@
 #include "../support/ScopedValue.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_npc_solve_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -260,3 +263,5 @@ TEST_F(QuestNpcSolveTest, AVendorWhoStocksTheNeededItemGivesItToItsCovenant)
 }
 
 } // namespace
+
+}  // namespace quest_npc_solve_test

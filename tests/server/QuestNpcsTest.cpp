@@ -12,6 +12,9 @@
 #include "../support/SpawnWorld.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_npcs_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -266,3 +269,5 @@ TEST_F(QuestNpcsTest, AQuestActorNeverSleepsAndActsAtOnceWhenKeptActive)
 }
 
 } // namespace
+
+}  // namespace quest_npcs_test

@@ -10,6 +10,9 @@
 
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_object_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -822,3 +825,5 @@ TEST_F(QuestObjectTest, TheMostDangerousUniqueMonsterIsTheFirstOnATie)
 }
 
 } // namespace
+
+}  // namespace quest_object_test

@@ -13,6 +13,9 @@
 #include "PlayerTestHelpers.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_outcome_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -348,3 +351,5 @@ TEST_F(QuestOutcomeTest, ADefinitionThatStartsItselfStopsAtTheBound)
 }
 
 } // namespace
+
+}  // namespace quest_outcome_test

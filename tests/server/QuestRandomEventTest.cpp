@@ -10,6 +10,9 @@
 #include "server/game/SpawnSystem.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_random_event_test {
+
 namespace {
 
 #define EVENT_QUEST(name, kind)                                                                              \
@@ -276,3 +279,7 @@ TEST_F(QuestGroupMemberTest, ANewGroupMemberMustGetOnWithTheGroup)
 }
 
 } // namespace
+
+#undef EVENT_QUEST
+
+}  // namespace quest_random_event_test

@@ -13,6 +13,9 @@
 
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_reaction_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -861,3 +864,5 @@ TEST_F(QuestReactionTest, AFoundTechnologyOfTheSameFamilyAndLevelCompletesTheSea
     tellAll([&](Quest& q) { q.onTechnologyFound(entry("ComponentHeavy25")); });
     EXPECT_EQ(done->progress, 0);
 }
+
+}  // namespace quest_reaction_test

@@ -14,6 +14,9 @@
 
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_relay_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -243,3 +246,5 @@ TEST_F(QuestRelayTest, WorldOperationsReachTheQuestTheyConcern)
         EXPECT_STREQ(outcomeName(outcomeOf(*quest)), outcomeName(test.outcome));
     }
 }
+
+}  // namespace quest_relay_test

@@ -17,6 +17,9 @@
 #include "OpenFloor.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_reward_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -374,3 +377,5 @@ TEST_F(QuestRewardTest, ExperienceIsExactAtTheQuestLevelAndScaledElsewhere)
         }
     }
 }
+
+}  // namespace quest_reward_test

@@ -17,6 +17,9 @@
 #include "../support/SpawnWorld.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_start_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -506,3 +509,5 @@ TEST_F(QuestStartTest, AKeptQuestKeepsWhatItsStartMade)
 }
 
 } // namespace
+
+}  // namespace quest_start_test

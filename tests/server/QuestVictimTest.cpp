@@ -15,6 +15,9 @@
 #include "../support/SpawnWorld.h"
 #include "QuestTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace quest_victim_test {
+
 namespace {
 
 const char* const questEntries = R"(
@@ -195,3 +198,5 @@ TEST_F(QuestVictimTest, ARelatedTypeFallsBackOnlyWhenAsked)
 }
 
 } // namespace
+
+}  // namespace quest_victim_test

@@ -13,6 +13,9 @@
 #include "PlayerTestHelpers.h"
 #include "SkillUseTestWorld.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace skill_effect_test {
+
 using skilltests::SteeredActor;
 
 // The same world; the effect tests are named apart.
@@ -302,3 +305,5 @@ TEST_F(SkillEffectTest, AnAttackSkipsWhatItsUserLovesWhereOtherSkillsActOnIt)
         EXPECT_EQ(activeCount(*beloved, "SkillUseTestMark"), c.marks);
     }
 }
+
+}  // namespace skill_effect_test
