@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
@@ -14,7 +15,10 @@
 #include "server/entities/Damage.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Covenant.h"
+#include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/items/ItemBase.h"
 
 #include "../support/ServerTestWorld.h"
 
@@ -570,6 +574,22 @@ TEST_F(CombatSystemTest, TheParticipantsAskTheCreatureAndKeepTheNeutralAnswerFor
         EXPECT_EQ(neutral.canGainExperience(*c.entity), c.gains);
         EXPECT_EQ(neutral.getKiller(*c.entity), c.killer);
     }
+}
+
+TEST_F(CombatSystemTest, EquipmentIsWorthTheItemsInItsSlotsWithTheirStacks)
+{
+    EXPECT_EQ(combat().getEquipmentValue(nullptr, nullptr), 0);
+    Inventory worn;
+    worn.setInventorySize(InventoryGroupIndexEquipment, EquipedLocationCount);
+    EXPECT_EQ(combat().getEquipmentValue(nullptr, &worn), 0) << "nothing worn";
+    ItemBase* blade = SpawnSystem::newItem(gDatabase->findEntry("WeaponDagger12"));
+    ItemBase* fang = SpawnSystem::newItem(gDatabase->findEntry("WeaponDagger30"));
+    ASSERT_TRUE(blade && fang);
+    const int expected = blade->getValue(true) + fang->getValue(true);
+    ASSERT_GT(expected, 0);
+    EXPECT_EQ(worn.setItem(InventoryGroupIndexEquipment, 0, blade), nullptr);
+    EXPECT_EQ(worn.setItem(InventoryGroupIndexEquipment, EquipedLocationCount - 1, fang), nullptr);
+    EXPECT_EQ(combat().getEquipmentValue(nullptr, &worn), expected);
 }
 
 TEST_F(CombatSystemTest, AKillIsCreditedBeforeTheWorldHearsOfIt)

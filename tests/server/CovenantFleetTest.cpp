@@ -4,7 +4,9 @@
 #include <cmath>
 
 #include "rules/Hull.h"
+#include "rules/ItemStatNames.h"
 #include "rules/MonsterArchetype.h"
+#include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
@@ -113,6 +115,33 @@ TEST_F(CovenantFleetTest, AColonyShipRemembersItsWorthTimesTheColonyCostMultipli
         covenant->createShip(planet, planet, CovenantShipRoleColonyShip, true, false, true, false, false),
         nullptr);
     EXPECT_EQ(covenant->colonyShipCost, remembered);
+}
+
+TEST_F(CovenantFleetTest, AShipIsWorthItsHullLevelAndEverythingItHasEquipped)
+{
+    Actor* guard = buildGuard(false);
+    ASSERT_NE(guard, nullptr);
+    const int hullWorth = static_cast<int>(
+        std::floor(gGameRules->getItemStatValue(ItemStatHullLevel, guard->getStat(StatLevel))));
+    int worn = 0;
+    int freeSlot = -1;
+    for (int slot = 0; slot < EquipedLocationCount; ++slot) {
+        if (const ItemBase* item = guard->getItem(Hull::equipmentInventory, slot))
+            worn += item->getValue(true);
+        else if (freeSlot < 0)
+            freeSlot = slot;
+    }
+    EXPECT_EQ(game().getShipValue(guard), hullWorth + worn);
+
+    // Whatever it is given to wear adds its value.
+    ASSERT_GE(freeSlot, 0);
+    ItemBase* blade = SpawnSystem::newItem(entry("WeaponDagger12"));
+    ASSERT_NE(blade, nullptr);
+    const int bladeWorth = blade->getValue(true);
+    ASSERT_GT(bladeWorth, 0);
+    ASSERT_EQ(guard->getInventory()->setItem(Hull::equipmentInventory, freeSlot, blade), nullptr);
+    EXPECT_EQ(game().getShipValue(guard), hullWorth + worn + bladeWorth);
+    EXPECT_EQ(game().getShipValue(nullptr), 0);
 }
 
 TEST_F(CovenantFleetTest, CivilianShipsTakeTheirRacesTypes)

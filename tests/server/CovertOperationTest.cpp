@@ -9,6 +9,9 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/ItemGround.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/items/ItemBase.h"
 
 #include "DiplomacyTestWorld.h"
 #include "HiddenQuestEntries.h"
@@ -206,15 +209,32 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     EXPECT_EQ(game().performEspionage(spreader, nullptr, planet, RumorPlanningQuick, true), technology);
     EXPECT_TRUE(spreader->knowsTechnology(technology));
 
-    // A player's covenant finds it on the ground at the planet instead.
-    DatabaseEntry* dropped = nullptr;
-    game().spawnItemOnGround = [&](DatabaseEntry* entry, const Position&) {
-        dropped = entry;
-        return true;
-    };
-    EXPECT_EQ(game().performEspionage(players, player, planet, RumorPlanningQuick, true), technology);
-    EXPECT_EQ(dropped, technology);
-    EXPECT_FALSE(players->knowsTechnology(technology));
+    // A player's covenant finds it on the ground at the planet instead, as
+    // a technology item of what was stolen.
+    SpawnSystem spawns;
+    struct Uninstall {
+        ~Uninstall() { setSpawnSystem(nullptr); }
+    } uninstall;
+    setSpawnSystem(&spawns);
+    spawns.loadSettings();
+    ASSERT_TRUE(spawns.isLoaded());
+    DatabaseEntry* blade = gDatabase->findEntry("WeaponDagger1");
+    ASSERT_NE(blade, nullptr);
+    target->technologies.clear();
+    target->learnTechnology(blade);
+    EXPECT_EQ(game().performEspionage(players, player, planet, RumorPlanningQuick, true), blade);
+    EXPECT_FALSE(players->knowsTechnology(blade));
+    Array<ItemGround*> found;
+    for (const GameEntityData& slot : game().entities)
+        if (auto* ground = dynamic_cast<ItemGround*>(slot.entity))
+            found.push_back(ground);
+    ASSERT_EQ(found.size(), 1u);
+    const ItemBase* dropped = found[0]->getItem();
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->itemType, ItemTypeTechnology);
+    EXPECT_EQ(dropped->sourceEntry, blade);
+    EXPECT_EQ(found[0]->getPosition().level, planet->getPosition().level);
+    game().removeEntity(found[0], true);
 
     // Nothing to steal: the private message, nothing returned.
     world.connection.clear();

@@ -3,6 +3,9 @@
 
 #include "../support/ServerTestWorld.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
 
 namespace {
 
@@ -218,21 +221,49 @@ TEST_F(GamePositionsTest, MainGateAndStartPositionFollowTheGateType)
     }
 }
 
-TEST_F(GamePositionsTest, CovenantStartIsUsedOnlyWhenTheWorldStartsThere)
+TEST_F(GamePositionsTest, ACovenantStartIsTheHomePlanetOfASurvivingComputerRunCovenant)
 {
-    const Position home(2, Vector2(50.0f, 60.0f));
-    game().pickCovenantStart = [&](Position& out) {
-        out = home;
-        return true;
+    // Only the covenants made here survive.
+    for (int i = 0; i < game().getNumCovenants(); ++i)
+        if (Covenant* covenant = game().getCovenant(i))
+            covenant->destroyed = true;
+    auto makePlanet = [&](const Position& where) {
+        auto* planet = new Actor;
+        planet->setMonsterType(gGameRules->findMonsterType("PlanetRocky"), 1, false);
+        planet->setPosition(where);
+        EXPECT_NE(game().addEntity(planet), -1);
+        return planet;
     };
-    game().covenantStart = false;
-    EXPECT_NE(game().getStartPosition().level, 2);
+    auto makeCovenant = [&](bool playerControlled) {
+        auto* covenant = new Covenant;
+        covenant->playerControlled = playerControlled;
+        game().addCovenant(covenant);
+        return covenant;
+    };
+    const Position home(2, Vector2(50.0f, 60.0f));
+    const Position playersHome(3, Vector2(70.0f, 80.0f));
+    Covenant* players = makeCovenant(true);
+    ASSERT_TRUE(game().colonizePlanet(makePlanet(playersHome), players, true));
+    Covenant* homeless = makeCovenant(false);
+    const Position rulesStart = gGameRules->getStartPosition();
+    ASSERT_NE(rulesStart.level, home.level);
+    ASSERT_NE(rulesStart.level, playersHome.level);
+
+    // The players' home never counts; a drawn covenant without a home
+    // leaves the start to the gate or the rules.
     game().covenantStart = true;
-    EXPECT_EQ(game().getStartPosition().level, 2);
-    game().pickCovenantStart = [](Position&) { return false; };
-    EXPECT_NE(game().getStartPosition().level, 2);
+    EXPECT_EQ(game().getStartPosition().level, rulesStart.level);
+
+    homeless->destroyed = true;
+    Covenant* housed = makeCovenant(false);
+    ASSERT_TRUE(game().colonizePlanet(makePlanet(home), housed, true));
+    const Position start = game().getStartPosition();
+    EXPECT_EQ(start.level, home.level);
+    EXPECT_FLOAT_EQ(start.x, home.x);
+    EXPECT_FLOAT_EQ(start.y, home.y);
+
     game().covenantStart = false;
-    game().pickCovenantStart = nullptr;
+    EXPECT_EQ(game().getStartPosition().level, rulesStart.level);
 }
 
 } // namespace

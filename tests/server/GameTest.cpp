@@ -134,6 +134,40 @@ TEST_F(GameTest, PlayerSlotsAndPlayerLookups)
     EXPECT_TRUE(game().isAnyPlayerOnLevel(0));
     EXPECT_FALSE(game().isAnyPlayerOnLevel(-1));
     EXPECT_EQ(game().getControllingPlayer(first), first);
+    {
+        // A creature answers to the player that leads it, and to nobody else.
+        auto makeActor = [&](float x) {
+            auto* actor = new Actor;
+            actor->setPosition(Position(0, Vector2(x, 40.0f)));
+            EXPECT_NE(game().addEntity(actor), -1);
+            return actor;
+        };
+        Actor* escort = makeActor(20.0f);
+        Actor* captain = makeActor(30.0f);
+        Actor* wingman = makeActor(40.0f);
+        Actor* loner = makeActor(50.0f);
+        second->addFollower(escort, -1);
+        captain->addFollower(wingman, -1);
+        auto* plain = new Entity;
+        plain->setPosition(Position(0, Vector2(60.0f, 40.0f)));
+        ASSERT_NE(game().addEntity(plain), -1);
+        struct Case {
+            const char* name;
+            Entity* entity;
+            Player* controller;
+        } cases[] = {
+            {"the player itself", second, second},     {"a creature a player leads", escort, second},
+            {"a creature a creature leads", wingman, nullptr}, {"a creature without a leader", loner, nullptr},
+            {"a plain entity", plain, nullptr},        {"nothing", nullptr, nullptr},
+        };
+        for (const Case& c : cases)
+            EXPECT_EQ(game().getControllingPlayer(c.entity), c.controller) << c.name;
+        second->removeFollower(escort);
+        captain->removeFollower(wingman);
+        for (Entity* made : {static_cast<Entity*>(escort), static_cast<Entity*>(captain),
+                             static_cast<Entity*>(wingman), static_cast<Entity*>(loner), plain})
+            game().removeEntity(made, true);
+    }
 
     first->setFlagBit(5, true);
     EXPECT_TRUE(game().isAnyPlayerFlagSet(5));

@@ -14,6 +14,7 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Quest.h"
@@ -283,6 +284,29 @@ TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
         game().planetLeavesCovenant(kept);
     EXPECT_EQ(kept->getCovenant(), taker);
     EXPECT_TRUE(owner->destroyed);
+}
+
+TEST_F(PlanetTest, ACovenantThatLosesAPlanetRemembersTheTakerAsItsMainEnemy)
+{
+    auto* owner = new ActorCovenant;
+    game().addCovenant(owner);
+    Game::setCovenantDefinition(*owner, definition("RaceMeravin"));
+    Covenant* taker = makeCovenant("RaceOphiran");
+    auto* players = makeCovenant("RacePlayer");
+    players->playerControlled = true;
+    owner->relationRecords[players->covenantIndex].damageTaken = 10.0f;
+    ASSERT_EQ(owner->getDestroyingCovenant(), players);
+    Actor* kept = makePlanet(1, 300.0f, 300.0f);
+    Actor* leaving = makePlanet(2, 300.0f, 300.0f);
+    ASSERT_TRUE(game().colonizePlanet(kept, owner, true));
+    ASSERT_TRUE(game().colonizePlanet(leaving, owner, false));
+
+    for (int i = 0; i < 64 && leaving->getCovenant() == owner; ++i)
+        game().planetLeavesCovenant(leaving);
+    ASSERT_EQ(leaving->getCovenant(), taker);
+    EXPECT_FALSE(owner->destroyed);
+    EXPECT_FLOAT_EQ(owner->getDamageReceivedFrom(taker), 10.0f * 1.1f + 1.0f);
+    EXPECT_EQ(owner->getDestroyingCovenant(), taker);
 }
 
 // ---- Generation ----

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "assets/Database.h"
+#include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -290,7 +292,6 @@ TEST_F(QuestEventsTest, ALostFreighterLeavesRescueWorkUnlessPlayersShotItDown)
 {
     ScopedValue<float> derelict(gGameRules->freighterDestroyedDerelictChance, 0.0f);
     ScopedValue<float> rescue(gGameRules->freighterDestroyedRescueChance, 1.0f);
-    game().covenantShipKindOf = [](const Entity&) { return 2; };
     enum Killer { ByPlayer, ByMonster, ByMonsterWithCrewNear };
     struct Case {
         Killer killer;
@@ -302,6 +303,7 @@ TEST_F(QuestEventsTest, ALostFreighterLeavesRescueWorkUnlessPlayersShotItDown)
         Covenant* covenant = addCovenant(1.0f);
         const Position wreck(1, Vector2(200, 200));
         Actor* freighter = addDead(wreck, covenant);
+        freighter->setCovenantRole(CovenantShipRoleFoodFreighter);
         Entity* killer = player;
         if (c.killer != ByPlayer)
             killer = addMonster(Position(1, Vector2(220, 200)));
@@ -314,6 +316,40 @@ TEST_F(QuestEventsTest, ALostFreighterLeavesRescueWorkUnlessPlayersShotItDown)
                 ++rescues;
         EXPECT_EQ(rescues, c.rescues) << static_cast<int>(c.killer);
         EXPECT_EQ(countQuests(), c.rescues) << static_cast<int>(c.killer);
+    }
+}
+
+TEST_F(QuestEventsTest, APlayerShootingDownACivilianShipEarnsTheCivilianLegend)
+{
+    CovenantDefinition definition;
+    definition.legendChangeCovenantMemberKilled = 2.0f;
+    definition.legendChangeCovenantMemberKilledCivilian = -5.0f;
+    ScopedValue<float> derelict(gGameRules->freighterDestroyedDerelictChance, 0.0f);
+    ScopedValue<float> rescue(gGameRules->freighterDestroyedRescueChance, 0.0f);
+    struct Case {
+        const char* name;
+        int role;
+        float legend;
+    } cases[] = {
+        {"an attack ship", CovenantShipRoleAttackShip, 2.0f},
+        {"a planet guard", CovenantShipRolePlanetGuard, 2.0f},
+        {"a colony ship", CovenantShipRoleColonyShip, -5.0f},
+        {"a food freighter", CovenantShipRoleFoodFreighter, -5.0f},
+        {"a cruise liner", CovenantShipRoleCruiseLiner, -5.0f},
+        {"a diplomat ship", CovenantShipRoleDiplomatShip, -5.0f},
+        {"a beacon fleet ship", CovenantShipRoleBeaconFleetShip, 2.0f},
+    };
+    for (const Case& c : cases) {
+        restart();
+        TestPlayer* player = addPlayer();
+        Covenant* covenant = addCovenant(1.0f);
+        covenant->definition = &definition;
+        Actor* ship = addDead(Position(1, Vector2(200, 200)), covenant);
+        ship->setCovenantRole(c.role);
+        const float before = game().legendPoints;
+        game().onActorKilled(ship, player);
+        EXPECT_FLOAT_EQ(game().legendPoints - before, c.legend) << c.name;
+        covenant->definition = nullptr;
     }
 }
 

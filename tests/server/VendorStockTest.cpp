@@ -8,6 +8,8 @@
 
 #include "core/PackedData.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/creatures/Actor.h"
 #include "shared/items/ItemBase.h"
 
 #include "VendorTestWorld.h"
@@ -393,4 +395,58 @@ TEST_F(VendorTest, EveryRaceHiresOutItsOwnCrew)
     ASSERT_NE(crew, nullptr);
     EXPECT_EQ(crew->covenant, entry("RaceHraskeld"));
     EXPECT_EQ(vendor->createCovenantCrewItem(), nullptr) << "a vendor without covenant hires out nobody";
+}
+
+TEST_F(VendorTest, ACompletedTradingPostAmongTheFollowersRaisesMagicFindAndScalesTheRefillChance)
+{
+    ASSERT_GT(gGameRules->tradingPostExtraMagicChance, 0);
+    ASSERT_NE(gGameRules->tradingPostSkipEmptySlotMult, 1.0f);
+    auto* covenant = new ActorCovenant;
+    covenant->setDefinition("RaceMeravin");
+    game().addCovenant(covenant);
+    game().numCovenants = game().getNumCovenants();
+    ASSERT_NE(covenant->getStationEntry(Vendor::tradingPostStationKind), nullptr);
+
+    enum Kind { MoneyStation, FoodStation };
+    struct Case {
+        const char* name;
+        Kind kind;
+        bool follower;
+        bool building;
+        bool post;
+    } cases[] = {
+        {"a completed trading post", MoneyStation, true, false, true},
+        {"a trading post still being built", MoneyStation, true, true, false},
+        {"a trading post that follows someone else", MoneyStation, false, false, false},
+        {"another kind of station", FoodStation, true, false, false},
+    };
+    for (const Case& c : cases) {
+        Vendor* seller = addVendor(Position(1, Vector2(300.0f, 300.0f)), covenant);
+        seller->magicChance = 20;
+        seller->skipEmptySlotChance = 0.8f;
+        auto* station = new Actor;
+        station->setMonsterType(
+            gGameRules->findMonsterType(c.kind == MoneyStation ? "StationMeravinMoney" : "StationMeravinFood"), 1,
+            false);
+        station->setPosition(Position(1, Vector2(330.0f, 300.0f)));
+        ASSERT_NE(game().addEntity(station), -1) << c.name;
+        ASSERT_TRUE(station->isStarbase()) << c.name;
+        station->setCovenantIndex(covenant->covenantIndex);
+        if (c.building) {
+            station->startBuilding();
+            ASSERT_FALSE(station->hasBeenCompleted()) << c.name;
+        }
+        if (c.follower)
+            seller->addFollower(station, -1);
+
+        EXPECT_EQ(seller->hasTradingPost(), c.post) << c.name;
+        EXPECT_EQ(seller->getMagicChance(), c.post ? 20 + gGameRules->tradingPostExtraMagicChance : 20) << c.name;
+        EXPECT_FLOAT_EQ(seller->getSkipEmptySlotChance(),
+                        c.post ? 0.8f * gGameRules->tradingPostSkipEmptySlotMult : 0.8f)
+            << c.name;
+    }
+
+    // A vendor of no covenant, or of a base covenant, has none.
+    EXPECT_FALSE(vendor->hasTradingPost());
+    EXPECT_EQ(vendor->getMagicChance(), vendor->magicChance);
 }

@@ -7,7 +7,11 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/entities/Chest.h"
+#include "server/entities/ItemGround.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/items/ItemBase.h"
 #include "shared/World.h"
 
 #include "DiplomacyTestWorld.h"
@@ -156,6 +160,61 @@ TEST_F(WinRewardsTest, OnlyADestroyerCollectsFromAFallenCovenant)
         EXPECT_FLOAT_EQ(game().fearPoints, c.byPlayers ? 5.0f : 0.0f);
         EXPECT_FLOAT_EQ(game().legendPoints, c.byPlayers ? 7.0f : 0.0f);
         EXPECT_EQ(players->influence.amounts[1] - influenceBefore, c.byPlayers ? 30 : 0);
+    }
+}
+
+TEST_F(WinRewardsTest, AFallenCovenantLeavesTheTechnologiesStillOfUseWhereThePlayersDestroyedIt)
+{
+    SpawnSystem spawns;
+    struct Uninstall {
+        ~Uninstall() { setSpawnSystem(nullptr); }
+    } uninstall;
+    setSpawnSystem(&spawns);
+    spawns.loadSettings();
+    ASSERT_TRUE(spawns.isLoaded());
+    ASSERT_GT(gGameRules->maxNumTakeTechTriesOnRaceConquer, 0);
+    // The one covenant that judges technology: it has use for items above
+    // its level.
+    auto* judge = new ActorCovenant;
+    judge->setDefinition("RaceMeravin");
+    game().addCovenant(judge);
+    game().numCovenants = game().getNumCovenants();
+    judge->level = 5;
+    DatabaseEntry* wanted = gDatabase->findEntry("WeaponDagger12");
+    DatabaseEntry* outgrown = gDatabase->findEntry("WeaponDagger1");
+    ASSERT_TRUE(wanted && outgrown);
+    ASSERT_TRUE(judge->canResearch(wanted));
+    ASSERT_FALSE(judge->canResearch(outgrown));
+
+    struct Case {
+        const char* name;
+        DatabaseEntry* known;
+        bool byPlayers;
+        int drops;
+    } cases[] = {
+        {"a technology still of use", wanted, true, gGameRules->maxNumTakeTechTriesOnRaceConquer},
+        {"a technology nobody needs", outgrown, true, 0},
+        {"destroyed by a computer-run covenant", wanted, false, 0},
+    };
+    const Position fell(1, Vector2(500.0f, 500.0f));
+    for (const Case& c : cases) {
+        NoticeCovenant* fallen = addCovenant();
+        fallen->learnTechnology(c.known);
+        game().onCovenantDestroyed(fallen, c.byPlayers ? players : addCovenant(), fell);
+        int drops = 0;
+        for (int slot = 0; slot < MaxGameEntities; ++slot) {
+            auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot));
+            if (!ground)
+                continue;
+            const ItemBase* item = ground->getItem();
+            ASSERT_NE(item, nullptr) << c.name;
+            EXPECT_EQ(item->itemType, ItemTypeTechnology) << c.name;
+            EXPECT_EQ(item->sourceEntry, c.known) << c.name;
+            EXPECT_EQ(ground->getPosition().level, fell.level) << c.name;
+            ++drops;
+            game().removeEntity(ground, true);
+        }
+        EXPECT_EQ(drops, c.drops) << c.name;
     }
 }
 

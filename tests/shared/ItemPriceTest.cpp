@@ -240,4 +240,15 @@ TEST_F(ItemPriceTest, AGuardItemIsPricedByItsGuardNotItsDefinition)
     EXPECT_EQ(unknown.getValue(false), 0) << "a source without archetype is worth nothing";
 }
 
+TEST_F(ItemPriceTest, ATechnologyIsPricedAsAnItemOfItsOwnNotAsAGuard)
+{
+    ItemBase blank = item("ItemTechnology");
+    ASSERT_EQ(blank.itemType, ItemTypeTechnology);
+    ItemBase technology = item("ItemTechnology");
+    technology.setSourceEntry(entry("PriceHelm"));
+    EXPECT_GT(technology.getValue(false), 0);
+    EXPECT_EQ(technology.getValue(false), blank.getValue(false)) << "the research taught adds nothing";
+    EXPECT_GT(technology.getSellPrice(), 0);
+}
+
 } // namespace

@@ -4,8 +4,10 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Covenant.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -159,9 +161,10 @@ Entity* CombatParticipants::getMainEntity(const Covenant& covenant) const
 {
     return covenant.getLeader();
 }
-int CombatParticipants::getEquippedItemValue(const Inventory&, int) const
+int CombatParticipants::getEquippedItemValue(const Inventory& inventory, int slot) const
 {
-    return 0;
+    const ItemBase* item = inventory.getItem(InventoryGroupIndexEquipment, slot);
+    return item ? item->getValue(true) : 0;
 }
 int CombatParticipants::getRecruitLevel(const Recruit& recruit) const
 {

@@ -12,8 +12,8 @@
 // its modifiers, and a skill the creature never learned counts as none.
 //
 // A covenant answers through its lifestone, leader and attack notice, a
-// recruit through its record and creature. No equipment slot has a value
-// of its own yet (seam until the items' valuation of worn slots).
+// recruit through its record and creature. An equipment slot is worth
+// its item's value with the stack.
 #include "core/Containers.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"

@@ -136,11 +136,6 @@ void Covenant::onMemberKilled(Entity* victim, Entity*)
 
 void Covenant::deleteItem(int, int) {}
 
-bool Covenant::canUseForTechnology(DatabaseEntry*) const
-{
-    return false;
-}
-
 void Covenant::clearQuestCopy()
 {
     questCopy = -1;

@@ -112,8 +112,6 @@ class Covenant : public CovenantBase {
     // Seam until the computer-run covenant's relation causes: notes the
     // change in relationChanges and in the persistent galaxy's record.
     virtual void changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source, int cause);
-    // Whether a technology item of that entry is of use to it; false here.
-    virtual bool canUseForTechnology(DatabaseEntry* itemEntry) const;
     // Ends the covenant once: with credit the world announces it and pays
     // the destroying covenant; powers, influence, money, treaties, routes
     // and offers go; with killMembers its members, guards and crew die,
@@ -548,6 +546,8 @@ class Covenant : public CovenantBase {
     virtual bool isHelpTarget(int /*covenantIndex*/) const { return false; }
     virtual void managePlanet(Actor* /*planet*/) {}
     virtual DatabaseEntry* getMonsterTypeShipFreighter() const { return nullptr; }
+    // Whether a technology of the entry is still of use to it (research, a
+    // technology find); a plain covenant has no use for any.
     virtual bool canResearch(DatabaseEntry* /*entry*/) const { return false; }
     virtual int loseAllTechnology() { return 0; }
     virtual bool isInterestedInPlanet(const Actor* /*planet*/) const { return false; }

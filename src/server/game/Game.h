@@ -605,7 +605,9 @@ class Game : public GameBase, public EntityWorld {
     // Gate type of an entity, -1 when it is no gate; the gates install it.
     // Until then no level has a main gate.
     std::function<int(const Entity&)> gateTypeOf;
-    // Set when the world starts players at a covenant's home.
+    // Set when the world starts players at a covenant's home: the home
+    // planet of a covenant drawn evenly among the surviving computer-run
+    // ones; without one, the gate or the rules decide.
     bool covenantStart = false;
     // The computer-run covenants plan (past the base turn) only once set.
     bool covenantActivity = false;
@@ -624,9 +626,6 @@ class Game : public GameBase, public EntityWorld {
         NoticeCovenantDestroyed, // a destroyed by b (-1: by monsters)
     };
     std::function<void(DiplomacyNotice notice, int a, int b, const Array<TradeItem>* items)> diplomacyWatcher;
-    // The covenant home a player starts at; installed once covenants pick
-    // (false: none, the gate or the rules decide).
-    std::function<bool(Position&)> pickCovenantStart;
 
     // ---- Entity references (EntityReferences.cpp) ----
     // The entity's number, or -1 for a null pointer, as 32 bits.
@@ -1266,12 +1265,13 @@ class Game : public GameBase, public EntityWorld {
     int playSoundToAllPlayers(const String& sound, float range, int value);
     void playNonAggressionSound(Covenant* a, Covenant* b);
     bool hasDeathEffect(const Entity* entity) const;
-    // Seams until the items subsystem: a traded item the receiver has no
+    // Seam until the items subsystem: a traded item the receiver has no
     // room for is dropped near it and reserved for it (false: not dropped,
-    // the giver keeps it); an item of an entry is spawned on the ground at
-    // a position (false: none made).
+    // the giver keeps it).
     std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
-    std::function<bool(DatabaseEntry* entry, const Position& position)> spawnItemOnGround;
+    // A technology item of the entry on the ground at a position (level 1);
+    // false when none was made or dropped.
+    bool dropTechnology(DatabaseEntry* technology, const Position& position);
     // Set the first time a players' covenant changes a treaty.
     bool playerDiplomacyUsed = false;
 
@@ -1384,10 +1384,9 @@ class Game : public GameBase, public EntityWorld {
     // Hands every quest of the list to tell, in list order; the size is
     // re-read each step since a quest that reacts may add to the list.
     void tellEveryQuest(const std::function<void(Quest&)>& tell);
-    // The loser hears who took its planets (seam, nothing while unset); a
-    // computer-run covenant left without planets is destroyed.
+    // The loser hears who took its planets (the taker becomes its main
+    // enemy); a computer-run covenant left without planets is destroyed.
     void reportPlanetTaken(Covenant* loser, Covenant* taker);
-    std::function<void(Covenant& loser, Covenant& taker)> tellPlanetTaken;
     // A dormant covenant given the definition, woken and set up at the
     // parent's level at position without a home start; null when none.
     Covenant* awakenDormantCovenant(const CovenantDefinition* definition, bool preferUnmet,
@@ -1449,9 +1448,6 @@ class Game : public GameBase, public EntityWorld {
     // Whether the quest and event timers may make random quests and events.
     bool questsAllowed = true;
     bool eventsAllowed = true;
-    // Seam until the covenants and creatures issues: the covenant ship kind
-    // an actor was built as (-1: none; unset: none).
-    std::function<int(const Entity& actor)> covenantShipKindOf;
 
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;

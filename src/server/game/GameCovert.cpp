@@ -12,6 +12,7 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/game/SpawnSystem.h"
 
 namespace {
 
@@ -196,6 +197,11 @@ void announceAndReact(Game& game, const CovertKind& kind, int outcome, Covenant&
 
 } // namespace
 
+bool Game::dropTechnology(DatabaseEntry* technology, const Position& position)
+{
+    return technology && gSpawnSystem && gSpawnSystem->spawnItemOnGround(position, 1, technology) != nullptr;
+}
+
 void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, int planning, bool positive,
                            int subjectIndex, bool atPlanet)
 {
@@ -288,8 +294,7 @@ DatabaseEntry* Game::performEspionage(Covenant* spreader, Player* payer, Entity*
             return nullptr;
         }
         if (isPlayerCovenant(spreader)) {
-            if (spawnItemOnGround)
-                spawnItemOnGround(stolen, location->getPosition());
+            dropTechnology(stolen, location->getPosition());
         } else {
             spreader->learnTechnology(stolen);
         }

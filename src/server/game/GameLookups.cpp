@@ -19,6 +19,7 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -30,11 +31,10 @@ int readCovenantStat(const Covenant& covenant, CovenantStat stat)
     return covenant.getStat(stat);
 }
 
-// An equipped item's value with its stack. Items come with their subsystem;
-// until then none is equipped and none is worth anything.
-int equippedItemValue(const ItemBase*)
+// An equipped item's value with its stack; an empty slot is worth nothing.
+int equippedItemValue(const ItemBase* item)
 {
-    return 0;
+    return item ? item->getValue(true) : 0;
 }
 
 bool isSecretMonster(const MonsterType* type)
@@ -116,8 +116,10 @@ Covenant* Game::getPlayerCovenantOfSlot(int slot) const
 
 Player* Game::getControllingPlayer(Entity* entity) const
 {
-    // Leaders come with actors; until then only a player controls itself.
-    return dynamic_cast<Player*>(entity);
+    if (auto* player = dynamic_cast<Player*>(entity))
+        return player;
+    const auto* actor = dynamic_cast<const Actor*>(entity);
+    return actor ? dynamic_cast<Player*>(actor->getLeader(false)) : nullptr;
 }
 
 Player* Game::getClosestPlayer(const Position& position) const
@@ -399,7 +401,7 @@ bool Game::areCovenantsAtCeasefire(const Covenant* a, const Covenant* b) const
 bool Game::canAnyCovenantUseForTechnology(DatabaseEntry* itemEntry) const
 {
     for (Covenant* covenant : covenants)
-        if (covenant && covenant->canUseForTechnology(itemEntry))
+        if (covenant && covenant->canResearch(itemEntry))
             return true;
     return false;
 }

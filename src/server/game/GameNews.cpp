@@ -241,7 +241,7 @@ bool Game::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
         return false;
     for (int i = 0; i < getNumCovenants(); ++i) {
         Covenant* covenant = getCovenant(i);
-        if (!isStanding(covenant) || !covenant->canUseForTechnology(technology))
+        if (!isStanding(covenant) || !covenant->canResearch(technology))
             continue;
         createQuest(entry, covenant->getRandomPlanet(nullptr), nullptr, technology, false, nullptr);
     }

@@ -259,8 +259,9 @@ void Game::reportPlanetTaken(Covenant* loser, Covenant* taker)
 {
     if (!loser)
         return;
-    if (tellPlanetTaken && taker)
-        tellPlanetTaken(*loser, *taker);
+    // The taker becomes the enemy it remembers most.
+    if (taker)
+        loser->markAsMainEnemy(taker);
     // The least of the covenants' destruction rule: a computer-run
     // covenant without a planet is gone.
     if (!loser->destroyed && !loser->playerControlled && countPlanets(loser) == 0)

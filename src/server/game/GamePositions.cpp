@@ -4,6 +4,7 @@
 
 #include "core/ClassInfo.h"
 #include "rules/GameRules.h"
+#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "shared/World.h"
@@ -241,10 +242,13 @@ Position Game::getLevelEntryPosition(int level)
 
 Position Game::getStartPosition()
 {
-    Position start;
-    if (covenantStart && pickCovenantStart && pickCovenantStart(start))
-        return start;
-    start = getMainGatePosition(0);
+    if (covenantStart) {
+        const Covenant* covenant = getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
+                                                     false, false, false);
+        if (const Entity* home = covenant ? covenant->getHomePlanet() : nullptr)
+            return home->getPosition();
+    }
+    const Position start = getMainGatePosition(0);
     if (start.level != -1)
         return start + Vector2(0.0f, -200.0f);
     return gGameRules ? gGameRules->getStartPosition() : Position();

@@ -302,7 +302,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
 
     Covenant* covenant = dead->getCovenant();
     const bool byPlayer = isPlayerControlled(killer);
-    const int shipKind = covenantShipKindOf ? covenantShipKindOf(*dead) : -1;
+    const int shipKind = dead->covenantRole;
     if (byPlayer) {
         if (covenant) {
             fearPoints += rules.fearChangeCovenantMemberKilled;

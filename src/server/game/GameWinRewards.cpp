@@ -279,11 +279,11 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     const bool playersInvolved =
         destroyerIsPlayers || destroyed->playerControlled || isPlayerCovenant(destroyed);
     if (playersInvolved) {
-        if (position.level >= 0 && spawnItemOnGround)
+        if (position.level >= 0)
             for (int i = 0; i < rules.maxNumTakeTechTriesOnRaceConquer; ++i) {
                 DatabaseEntry* technology = destroyed->getRandomTechnology();
                 if (technology && canAnyCovenantUseForTechnology(technology))
-                    spawnItemOnGround(technology, position);
+                    dropTechnology(technology, position);
             }
         broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",
                                                      destroyerName.c_str(), destroyedName.c_str()),

@@ -98,6 +98,10 @@ class Vendor : public Actor {
     // Items taken from random slots; their value with stack is summed up
     // in 64 bits (a guard stack alone is a billion).
     int stealRandomItems(int count, long long& totalValue);
+    // A trading post of its covenant adds to the magic find and scales the
+    // chance a restock refills an empty slot.
+    static constexpr int tradingPostStationKind = 33;
+    bool hasTradingPost() const;
     int getMagicChance() const;
     float getSkipEmptySlotChance() const;
     ItemBase* createGuardItem(int level) const;

@@ -352,15 +352,24 @@ int Vendor::stealRandomItems(int count, long long& totalValue)
     return stolen;
 }
 
-// A trading post (a completed starbase of the covenant among the vendor's
-// followers) comes with the covenant structures; none exists until then.
+// A trading post is a completed station of the computer-run covenant's
+// money kind among the vendor's followers.
+bool Vendor::hasTradingPost() const
+{
+    return hasStarbaseOfKind(tradingPostStationKind, true);
+}
+
 int Vendor::getMagicChance() const
 {
+    if (gGameRules && hasTradingPost())
+        return magicChance + gGameRules->tradingPostExtraMagicChance;
     return magicChance;
 }
 
 float Vendor::getSkipEmptySlotChance() const
 {
+    if (gGameRules && hasTradingPost())
+        return skipEmptySlotChance * gGameRules->tradingPostSkipEmptySlotMult;
     return skipEmptySlotChance;
 }
 

@@ -133,7 +133,10 @@ void ItemBase::computeValue() const
     cachedValue = 0;
     if (brokenFlag || isBoarding() || noDrop || (noBuy && noSell))
         return;
-    if (sourceEntry) {
+    // A guard or crew item is worth the creature it stands for; a
+    // technology's source is only the research it teaches, so it is priced
+    // as an item of its own like any other.
+    if (sourceEntry && itemType != ItemTypeTechnology) {
         computeGuardValue();
         return;
     }
