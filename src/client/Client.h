@@ -261,6 +261,11 @@ class Client : public BaselineStore, public ServerCommandSink {
     int countHumanPlayers() const;
     String getPlayerNameByEntity(int entityIndex) const;
 
+    // The "warp" command: the local player stands there and the server hears
+    // "warpConfirm"; nothing happens without a player or for a place that
+    // is no number.
+    void warpPlayer(const Position& at);
+
     // ---- Shared handles ----
     // The "hnd" command: false (with a log line) for an index beyond the
     // protocol's bound or a name outside the asset folder.

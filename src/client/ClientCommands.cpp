@@ -235,6 +235,16 @@ void Client::registerCommands()
                  commandTarget->setHandle(args[0].toInt(), args[1]);
          },
          "ds", "index name", "Server/client shared handle", CommandFromServer},
+        // Until the player confirms, the server ignores where its client
+        // says the ship is.
+        {"warp",
+         [](const CommandArgs& args) {
+             if (commandTarget && args[0].looksLikeNumber() && args[1].looksLikeNumber() &&
+                 args[2].looksLikeNumber())
+                 commandTarget->warpPlayer(
+                     Position(args[0].toInt(), Vector2(args[1].toFloat(), args[2].toFloat())));
+         },
+         "dff", "level x y", "Warps the player to the specified coordinates", CommandFromServer},
     };
     for (const CommandEntry& entry : entries) {
         // A second client finds its commands registered by the first.

@@ -75,7 +75,7 @@ class ClientHooks : public ConnectRecordWriter {
     // ---- The local player ----
     // Connect's covenant record (none without a covenant, and none when
     // players share one) and character record.
-    // Stand-in until the client's covenant mirror: an empty record (no
+    // Stand-in until the player covenant's join data: an empty record (no
     // name, inventory or state), which the server answers with a new
     // covenant.
     void writeCovenant(PackedData& data) override

@@ -4,9 +4,12 @@
 // preview player of the character-creation screens, the input the player
 // takes last and the values the menus show.
 //
-// PlayerClient (client/player) implements ClientPlayer. Stand-in: the
-// player's covenant mirror (PlayerCovenantClient) is a later issue; this
-// ClientPlayerCovenant base does nothing and knows nothing until then.
+// PlayerClient (client/player) implements ClientPlayer, and
+// PlayerCovenantClient (client/covenants) ClientPlayerCovenant. Stand-in:
+// the covenant's files and its part of the character file are a later
+// issue; the ClientPlayerCovenant defaults read and write nothing until
+// then.
+#include "core/Position.h"
 #include "core/String.h"
 
 class EntityClient;
@@ -82,6 +85,8 @@ class ClientPlayer {
     // Hardcore or semi-hardcore.
     virtual bool isChallengeCharacter() { return false; }
     virtual String getLocationText() { return String(); }
+    // The server moved the ship: it stands there at once.
+    virtual void warpTo(const Position& position) { (void)position; }
 
     // ---- Character ----
     virtual String getName() { return String(); }

@@ -2,6 +2,7 @@
 // server's command lines (each run once), the player-slot table, the
 // records the client game reads, the sounds, and the shared handle table.
 #include <algorithm>
+#include <cmath>
 
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
@@ -105,6 +106,14 @@ void Client::runDeferredCommands()
     lines.swap(deferredCommands);
     for (const String& line : lines)
         runServerLine(line);
+}
+
+void Client::warpPlayer(const Position& at)
+{
+    if (!player || at.level < -1 || !std::isfinite(at.x) || !std::isfinite(at.y))
+        return;
+    player->warpTo(at);
+    addServerCommand(formatString("warpConfirm %d %.1f %.1f", at.level, at.x, at.y));
 }
 
 // ---- Baselines ----

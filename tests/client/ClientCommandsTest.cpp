@@ -231,7 +231,9 @@ class PreviewPlayer : public ClientPlayer {
     PreviewPlayer() { stats.setSize(CharacterStatCount); }
     Stats* getStats() const override { return const_cast<Stats*>(&stats); }
     void setClass(int classIndex) override { stats.set(StatClass, classIndex); }
+    void warpTo(const Position& position) override { warps.push_back(position); }
     Stats stats;
+    std::vector<Position> warps;
 };
 
 class PreviewLink : public ClientGameLink {
@@ -354,6 +356,45 @@ TEST_F(ClientMenuCommandsTest, OnlyAPreviewPlayerTakesTheProfilesStatistics)
     EXPECT_EQ(player()->stats.get(StatLevel), 12);
     run("deleteFakePlayer");
     EXPECT_NE(client->getPlayer(), nullptr) << "a real character stays";
+}
+
+// Until the player confirms a warp, the server takes no position from its
+// client: the ship goes there and the confirmation is queued.
+TEST_F(ClientMenuCommandsTest, AWarpFromTheServerMovesThePlayerAndIsConfirmed)
+{
+    client->readServerCommands({{"warp 0 112.0 112.0", 1}});
+    EXPECT_TRUE(client->commandQueue.empty()) << "no player, nothing to confirm";
+
+    run("buildFakePlayer");
+    struct Case {
+        const char* line;
+        const char* confirmation; // null: ignored
+    } cases[] = {
+        {"warp 3 10.3 -4.0", "warpConfirm 3 10.3 -4.0"},
+        {"warp 0 112 96", "warpConfirm 0 112.0 96.0"},
+        {"warp x 1 2", nullptr},
+        {"warp 0 1 y", nullptr},
+        {"warp 0 1e39 2", nullptr},
+        {"warp -2 1 2", nullptr},
+    };
+    int frame = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        client->commandQueue.clear();
+        player()->warps.clear();
+        client->readServerCommands({{c.line, frame++}});
+        if (!c.confirmation) {
+            EXPECT_TRUE(client->commandQueue.empty());
+            EXPECT_TRUE(player()->warps.empty());
+            continue;
+        }
+        ASSERT_EQ(client->commandQueue.size(), 1u);
+        EXPECT_EQ(client->commandQueue[0].command, c.confirmation);
+        ASSERT_EQ(player()->warps.size(), 1u);
+        EXPECT_EQ(formatString("warpConfirm %d %.1f %.1f", player()->warps[0].level, player()->warps[0].x,
+                               player()->warps[0].y),
+                  c.confirmation);
+    }
 }
 
 TEST_F(ClientMenuCommandsTest, TheChosenTreeIsSavedUnderTheNamedVariable)

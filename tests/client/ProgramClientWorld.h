@@ -1,10 +1,9 @@
 #pragma once
 // The connection test world with the program's own client side: the spawn
 // settings, the real client game and its link, the program's client hooks
-// and the shell, the client reached through gClient as in the program, and
-// covenants off (the player covenant's records are a later issue). Used by
-// the whole-game tests, the peer program of the multi-process tests and the
-// join benchmark.
+// and the shell and the client reached through gClient as in the program,
+// all with the shipped rules. Used by the whole-game tests, the peer program
+// of the multi-process tests and the join benchmark.
 #include <memory>
 #include <optional>
 
@@ -42,7 +41,6 @@ class ProgramClientWorld {
         spawns.loadSettings();
         if (!spawns.isLoaded())
             return "no spawn settings";
-        covenants.emplace(gGameRules->usingCovenants, false);
         // The player's command lines and the client game reach this client
         // through gClient.
         ownClient.emplace(gClient, w.client.get());
@@ -58,7 +56,6 @@ class ProgramClientWorld {
 
     ConnectionTestWorld w;
     SpawnSystem spawns;
-    std::optional<ScopedValue<bool>> covenants;
     std::optional<ScopedValue<Client*>> ownClient;
     std::unique_ptr<GameClient> game;
     std::unique_ptr<GameClientLink> link;

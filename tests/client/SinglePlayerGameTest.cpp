@@ -2,10 +2,11 @@
 // makes the character through the shell's start, the real Server and Client
 // trade frames and snapshots through the in-process queue, the real client
 // game takes in every record and the local player its own state, with the
-// program's client hooks. After a minute among monsters every mirror the
-// server sends holds its entity's state, the player's statistics and
-// inventory are the server player's, a saved character reads back the same,
-// and a resumed one joins again as it was saved.
+// program's client hooks, all with the shipped rules. After a minute among
+// monsters every mirror the server sends holds its entity's state, the
+// player's statistics, inventory and covenant are the server's, no record
+// was refused, a saved character reads back the same, and a resumed one
+// joins again as it was saved.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "ProgramClientWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
+#include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
@@ -27,6 +29,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
@@ -229,8 +232,45 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
     ASSERT_NE(own->getClientInventory(), nullptr);
     ASSERT_NE(serverPlayer->getInventory(), nullptr);
     EXPECT_EQ(networkForm(*own->getClientInventory()), networkForm(*serverPlayer->getInventory()));
+
+    // The covenant's own record came with the snapshots and was read in
+    // step with the player's state that follows it.
+    auto* covenant = dynamic_cast<PlayerCovenant*>(serverPlayer->getCovenant());
+    ASSERT_NE(covenant, nullptr) << "the shipped rules use covenants";
+    PlayerCovenantClient* mirror = link->getPlayerCovenant();
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_EQ(w.client->getPlayerCovenant(), mirror);
+    EXPECT_EQ(mirror->getIndex(), covenant->covenantIndex);
+    EXPECT_EQ(mirror->getName(), covenant->getName());
+    EXPECT_EQ(mirror->getStat(CovenantStatMoney), covenant->getStat(CovenantStatMoney));
+    EXPECT_EQ(mirror->getHealth(), covenant->getHealth());
+    EXPECT_EQ(mirror->getMaxHealth(), covenant->getMaxHealth());
+    EXPECT_EQ(mirror->numRecruits, covenant->getNumRecruits());
+    EXPECT_EQ(networkForm(*mirror->inventory), networkForm(*covenant->inventory));
+
+    EXPECT_EQ(w.world.log().countContaining("refused"), 0);
     EXPECT_EQ(w.world.log().countContaining("Dropped ServerData"), 0);
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}
+
+// The rules may leave covenants out: then no covenant record travels, the
+// client makes no covenant, and the player's state is read all the same.
+TEST_F(SinglePlayerGameTest, WithoutCovenantsTheSnapshotsCarryNoCovenantRecord)
+{
+    ScopedValue<bool> covenants(gGameRules->usingCovenants, false);
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    serverPlayer->setStat(StatMoney, 1234);
+    for (int frame = 0; frame < 5 * framesPerSecond; ++frame)
+        tick(frameSeconds);
+    settle();
+    EXPECT_EQ(serverPlayer->getCovenant(), nullptr);
+    EXPECT_EQ(w.client->getPlayerCovenant(), nullptr);
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->getEntityNumber(), serverPlayer->getEntityNumber());
+    EXPECT_EQ(own->stats.get(StatLevel), serverPlayer->getStat(StatLevel));
+    EXPECT_EQ(own->stats.get(StatMoney), 1234);
+    EXPECT_EQ(w.world.log().countContaining("refused"), 0);
 }
 
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)

@@ -1,7 +1,9 @@
 // Multiplayer between processes: a host and clients, each a peer program of
 // its own (own user folder, player name and ports), joined by address over
-// UDP on 127.0.0.1. The tests drive the peers through their stdin and read
-// their answers; every child is ended by its pid.
+// UDP on 127.0.0.1, with the shipped rules. The peers keep real time, so a
+// second a test waits is a second of game time. The tests drive the peers
+// through their stdin and read their answers; every child is ended by its
+// pid.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -46,6 +48,14 @@ class Peer : public ChildProcess {
         if (!waitFor("memory ", seconds(10)))
             return -1;
         return std::atol(lastMatch.c_str() + 7);
+    }
+    // The game seconds its world has run; -1 without an answer.
+    double gameSeconds()
+    {
+        send("clock");
+        if (!waitFor("clock ", seconds(10)))
+            return -1.0;
+        return std::atof(lastMatch.c_str() + 6);
     }
     int countLines(const std::string& prefix)
     {
@@ -228,13 +238,35 @@ TEST_F(MultiProcessTest, AClientJoinedByAddressReachesTheGameAndItsLineRunsOnceO
     expectCleanEnds();
 }
 
-TEST_F(MultiProcessTest, TheClientsMirrorsAreTheHostsEntitiesInItsArea)
+// A minute of game time among monsters: afterwards the client's mirrors are
+// the host's entities in its area, its player state (level, money, place)
+// and its covenant are what the host holds, and neither side refused a
+// record on the way.
+TEST_F(MultiProcessTest, AfterAMinuteOfPlayTheClientHoldsWhatTheHostHolds)
 {
     ASSERT_NO_FATAL_FAILURE(startPeers(1));
     ASSERT_NO_FATAL_FAILURE(stirTheWorld());
-    std::this_thread::sleep_for(seconds(3));
+    const double startedAt = host->gameSeconds();
+    ASSERT_GE(startedAt, 0.0);
+    // The peers keep real time: a minute, with room for a busy machine.
+    const Clock::time_point until = Clock::now() + seconds(120);
+    while (host->gameSeconds() < startedAt + 60.0 && Clock::now() < until)
+        std::this_thread::sleep_for(seconds(1));
+    ASSERT_GE(host->gameSeconds(), startedAt + 60.0) << "a minute of game time";
     landAndStop();
     expectMirrorsSettle(seconds(30));
+    const std::vector<std::string> guestBlock = byClient(guests[0]->ask("digest"))["Guest1"];
+    const auto hasLine = [&](const char* prefix) {
+        return std::any_of(guestBlock.begin(), guestBlock.end(),
+                           [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
+    };
+    EXPECT_TRUE(hasLine("player ")) << joined(guestBlock);
+    EXPECT_TRUE(hasLine("covenant ")) << "the shipped rules use covenants\n" << joined(guestBlock);
+    for (Peer* peer : {host.get(), guests[0].get()}) {
+        peer->send("count refused");
+        ASSERT_TRUE(peer->waitFor("count ", seconds(10)));
+        EXPECT_EQ(peer->lastMatch, "count 0") << joined(peer->ask("log"));
+    }
     expectCleanEnds();
 }
 
@@ -255,10 +287,11 @@ TEST_F(MultiProcessTest, EitherSidesDisconnectEndsBothCleanly)
 }
 
 // A host whose own client holds a slot and four clients, under packet loss
-// once all are in game; afterwards every client catches up with what the
-// host sends it. VOIDWAKE_SOAK_SECONDS makes the lossy part longer (the
-// long run of scripts/soak), and a long run also checks that no peer's
-// resident size keeps growing after its first quarter.
+// once all are in game for 20 seconds of game time; afterwards every client
+// catches up with what the host sends it. VOIDWAKE_SOAK_SECONDS makes the
+// lossy part longer (the long run of scripts/soak, in game seconds too), and
+// a long run also checks that no peer's resident size keeps growing after
+// its first quarter.
 TEST_F(MultiProcessTest, FourClientsUnderPacketLossCatchUpOnceItEnds)
 {
     ASSERT_NO_FATAL_FAILURE(startPeers(4));

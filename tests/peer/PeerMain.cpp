@@ -7,9 +7,12 @@
 //
 // The pairs are user variables set once the engine runs (PlayerName,
 // PortClient, PortMSClient, ServerMaxPlayers, n_simulatePacketLoss ...).
+// The peer keeps real time: one frame of the server's step (50 ms of game
+// time) every 50 ms, so a second of a test is a second of the game.
 // Lines read from stdin:
 //     stop / run        the host's world stops stepping / steps again
 //     digest            the replicated state, ended by "end"
+//     clock             the game seconds the world has run ("clock S")
 //     queues            the host's per-client queue sizes and kept snapshot
 //                       frames, ended by "end"
 //     log               the warnings and errors so far, ended by "end"
@@ -45,12 +48,14 @@
 #include "app/AppClientHooks.h"
 #include "assets/Database.h"
 #include "client/ClientShell.h"
+#include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/player/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/covenants/PlayerCovenant.h"
 
 namespace {
 
@@ -60,7 +65,11 @@ struct PeerOptions {
 };
 PeerOptions options;
 
-const float frameSeconds = 0.05f;
+const std::chrono::milliseconds frameLength(Server::stepLength);
+const float frameSeconds = static_cast<float>(Server::stepLength) / 1000.0f;
+// A peer that falls further behind than this (a busy machine) lets the time
+// go rather than racing through frames to catch up.
+const std::chrono::milliseconds mostLag(250);
 // A bound on the whole run, so that a lost parent never leaves it behind.
 const int maxRunSeconds = 3600;
 
@@ -105,10 +114,21 @@ std::string slotLine(int slot, int entity, const String& name, int level)
            std::to_string(level);
 }
 
-std::string playerLine(int health, int level, int xp, int money)
+std::string playerLine(int health, int level, int xp, int money, const Position& at)
 {
+    char where[96];
+    std::snprintf(where, sizeof where, " at %d %.3f %.3f", at.level, at.x, at.y);
     return "player h " + std::to_string(health) + " level " + std::to_string(level) + " xp " +
-           std::to_string(xp) + " money " + std::to_string(money);
+           std::to_string(xp) + " money " + std::to_string(money) + where;
+}
+
+// The player's own covenant as its record carries it.
+std::string covenantLine(const CovenantBase& covenant, int recruits)
+{
+    return "covenant " + std::to_string(covenant.covenantIndex) + " " + covenant.getName().c_str() +
+           " money " + std::to_string(covenant.getStat(CovenantStatMoney)) + " health " +
+           std::to_string(covenant.getHealth()) + "/" + std::to_string(covenant.getMaxHealth()) +
+           " recruits " + std::to_string(recruits);
 }
 
 long residentKilobytes()
@@ -180,7 +200,9 @@ class Peer : public ProgramClientWorld {
     }
     void run()
     {
-        const auto began = std::chrono::steady_clock::now();
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point began = Clock::now();
+        Clock::time_point nextFrame = began;
         std::string pending;
         int lastState = -1;
         bool hadRemote = false;
@@ -192,25 +214,33 @@ class Peer : public ProgramClientWorld {
             for (const std::string& line : lines)
                 if (!handle(line))
                     return;
-            tick();
-            const int state = w.client->getState();
-            if (state != lastState) {
-                say("state " + std::to_string(state));
-                lastState = state;
-            }
-            if (options.host) {
-                const int remote = countRemoteClients();
-                hadRemote = hadRemote || remote > 0;
-                if (hadRemote && remote == 0 && !goneSaid) {
-                    say("gone");
-                    goneSaid = true;
+            const Clock::time_point now = Clock::now();
+            if (now >= nextFrame) {
+                tick();
+                nextFrame += frameLength;
+                if (nextFrame + mostLag < now)
+                    nextFrame = now;
+                const int state = w.client->getState();
+                if (state != lastState) {
+                    say("state " + std::to_string(state));
+                    lastState = state;
+                }
+                if (options.host) {
+                    const int remote = countRemoteClients();
+                    hadRemote = hadRemote || remote > 0;
+                    if (hadRemote && remote == 0 && !goneSaid) {
+                        say("gone");
+                        goneSaid = true;
+                    }
                 }
             }
-            if (std::chrono::steady_clock::now() - began > std::chrono::seconds(maxRunSeconds))
+            if (now - began > std::chrono::seconds(maxRunSeconds))
                 return;
-            // Real time for the datagrams to travel; the game's own clock
-            // advances by whole frames.
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            // Lines on stdin are answered between frames.
+            const Clock::duration wait =
+                std::min<Clock::duration>(nextFrame - Clock::now(), std::chrono::milliseconds(5));
+            if (wait > Clock::duration::zero())
+                std::this_thread::sleep_for(wait);
         }
     }
 
@@ -225,7 +255,11 @@ class Peer : public ProgramClientWorld {
             worldRuns = true;
         else if (line == "digest")
             digest();
-        else if (line == "queues")
+        else if (line == "clock") {
+            char text[64];
+            std::snprintf(text, sizeof text, "clock %.2f", static_cast<double>(worldFrames) * frameSeconds);
+            say(text);
+        } else if (line == "queues")
             queues();
         else if (line == "log") {
             // Warnings and errors of the run so far.
@@ -260,6 +294,8 @@ class Peer : public ProgramClientWorld {
 
     void tick()
     {
+        if (worldRuns)
+            ++worldFrames;
         if (options.host && w.server->isNetworkingStarted())
             w.server->receive(worldRuns ? frameSeconds * 1000.0f : 0.0f, false);
         w.client->receive();
@@ -369,7 +405,9 @@ class Peer : public ProgramClientWorld {
                 say(slotLine(i, list.slots[i].entityIndex, list.slots[i].name, list.slots[i].level));
             Player& own = *record->player;
             say(playerLine(own.getHealth(), own.getStat(StatLevel), own.getStat(StatXp),
-                           own.getStat(StatMoney)));
+                           own.getStat(StatMoney), own.getPosition()));
+            if (auto* covenant = dynamic_cast<PlayerCovenant*>(record->covenant))
+                say(covenantLine(*covenant, covenant->getNumRecruits()));
         }
     }
 
@@ -387,7 +425,9 @@ class Peer : public ProgramClientWorld {
         PlayerClient* own = player();
         if (own)
             say(playerLine(own->getHealth(), own->stats.get(StatLevel), own->stats.get(StatXp),
-                           own->stats.get(StatMoney)));
+                           own->stats.get(StatMoney), own->getPosition()));
+        if (const PlayerCovenantClient* covenant = link->getPlayerCovenant())
+            say(covenantLine(*covenant, covenant->numRecruits));
     }
 
     // What the host holds for each client until it acknowledges; a queue
@@ -412,6 +452,7 @@ class Peer : public ProgramClientWorld {
     }
 
     bool worldRuns = true;
+    long worldFrames = 0;
     bool placed = false;
     bool flying = false;
     int flightFrame = 0;

@@ -1,5 +1,6 @@
 #include "client/game/GameClientLink.h"
 
+#include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerStateRecord.h"
@@ -62,7 +63,15 @@ std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()
 
 std::unique_ptr<ClientPlayerCovenant> GameClientLink::makePlayerCovenant()
 {
-    return std::make_unique<ClientPlayerCovenant>();
+    auto made = std::make_unique<PlayerCovenantClient>();
+    covenant = made.get();
+    keptCovenant.reset();
+    return made;
+}
+
+PlayerCovenantClient* GameClientLink::getPlayerCovenant() const
+{
+    return covenant.get();
 }
 
 // ---- Snapshot records ----
@@ -75,6 +84,23 @@ bool GameClientLink::readGameState(PackedData& data)
 bool GameClientLink::readEntity(PackedData& data, int index, int kind)
 {
     return game.keepEntityRecord(data, index, kind);
+}
+
+bool GameClientLink::hasCovenant()
+{
+    return getPlayerCovenant() != nullptr;
+}
+
+bool GameClientLink::readCovenant(PackedData& data)
+{
+    const PlayerCovenantClient* own = getPlayerCovenant();
+    if (!own)
+        return false;
+    auto record = std::make_unique<PlayerCovenantRecord>();
+    if (!own->readRecord(data, *record))
+        return false;
+    keptCovenant = std::move(record);
+    return true;
 }
 
 bool GameClientLink::readPlayerState(PackedData& data)
@@ -99,12 +125,17 @@ bool GameClientLink::readPlayerState(PackedData& data)
 void GameClientLink::discard()
 {
     game.discardSnapshot();
+    keptCovenant.reset();
     keptPlayerState.reset();
 }
 
 void GameClientLink::applySnapshot(const Array<int>& deletedEntities)
 {
     game.applySnapshot(deletedEntities);
+    std::unique_ptr<PlayerCovenantRecord> covenantRecord = std::move(keptCovenant);
+    if (covenantRecord)
+        if (PlayerCovenantClient* own = getPlayerCovenant())
+            own->applyRecord(*covenantRecord);
     std::unique_ptr<PlayerStateRecord> record = std::move(keptPlayerState);
     if (record)
         if (PlayerClient* own = getPlayer())

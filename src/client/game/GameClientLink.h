@@ -4,9 +4,10 @@
 // connection has accepted the whole message; the entity queries answer from
 // its table. The link also makes the local player (a PlayerClient, owned by
 // the client object) and keeps that player's state record of a snapshot
-// aside until the snapshot is applied. What the link does for the player's
-// covenant (its snapshot record and its files), the effects and the sounds
-// is still the stand-in's (ClientGameLink) until those issues.
+// aside until the snapshot is applied, and the player's covenant (a
+// PlayerCovenantClient) with its own record of a snapshot the same way. What
+// the link does for the effects and the sounds is still the stand-in's
+// (ClientGameLink) until those issues.
 #include <memory>
 
 #include "client/Client.h"
@@ -14,6 +15,8 @@
 
 class GameClient;
 class PlayerClient;
+class PlayerCovenantClient;
+struct PlayerCovenantRecord;
 struct PlayerStateRecord;
 
 class GameClientLink : public ClientGameLink {
@@ -29,15 +32,19 @@ class GameClientLink : public ClientGameLink {
     void updatePlayer(float stepSeconds) override;
     // A new PlayerClient; the link follows the last one it made.
     std::unique_ptr<ClientPlayer> makePlayer() override;
-    // Stand-in until the player's covenant mirror: a covenant that knows
-    // nothing.
+    // A new PlayerCovenantClient; the link follows the last one it made.
     std::unique_ptr<ClientPlayerCovenant> makePlayerCovenant() override;
     // The last player made, while the client object keeps it; else null.
     PlayerClient* getPlayer() const;
+    // The same for the player's covenant.
+    PlayerCovenantClient* getPlayerCovenant() const;
 
     // ---- Snapshot records ----
     bool readGameState(PackedData& data) override;
     bool readEntity(PackedData& data, int index, int kind) override;
+    // The server sends its record while the player has a covenant.
+    bool hasCovenant() override;
+    bool readCovenant(PackedData& data) override;
     // Read whole and kept; without a player it is read and dropped.
     bool readPlayerState(PackedData& data) override;
     void discard() override;
@@ -48,6 +55,8 @@ class GameClientLink : public ClientGameLink {
     GameClient& game;
     SafePtr<EntityClient> player;
     std::unique_ptr<PlayerStateRecord> keptPlayerState;
+    SafePtr<PlayerCovenantClient> covenant;
+    std::unique_ptr<PlayerCovenantRecord> keptCovenant;
     // Reads the records that arrive while there is no player.
     std::unique_ptr<PlayerClient> dropReader;
 };

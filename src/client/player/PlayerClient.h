@@ -199,6 +199,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- ClientPlayer ----
     EntityClient* getEntity() override { return this; }
+    // Least form: the position and the previous one; stopping a move order
+    // comes with the ship's movement.
+    void warpTo(const Position& position) override;
     int getPartyMember(int n) override;
     int getTargetIndex(bool allowHover) override;
     bool isCharacterDead() override { return EntityBase::isDead(); }

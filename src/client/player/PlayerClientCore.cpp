@@ -520,6 +520,12 @@ bool PlayerClient::isTargetAttackable() const
     return cursorKindOf(entity) == cursorAttack;
 }
 
+void PlayerClient::warpTo(const Position& position)
+{
+    setPosition(position);
+    setPreviousPosition(position);
+}
+
 EntityClient* PlayerClient::getPickingExclusion()
 {
     const EntityClient* selected = getTarget(false);

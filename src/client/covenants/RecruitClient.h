@@ -1,0 +1,32 @@
+#pragma once
+// RecruitClient: a crew member of the player's covenant as the client knows
+// it, filled from the covenant's own record in every snapshot. Least form:
+// the record and the recruit's entity; the display text follows with the
+// covenant screens.
+#include "shared/covenants/RecruitBase.h"
+
+class RecruitClient : public RecruitBase {
+  public:
+    RecruitClient();
+    ~RecruitClient() override = default;
+
+    // The snapshot form of the server's recruit. The record is outside
+    // input: false, with the stream marked failed and the recruit
+    // unchanged, when it is short, names an entity outside the server's
+    // table or carries a list longer than the data.
+    bool readPackedData(PackedData& data);
+    // Takes the record's values of another recruit (its inventory too);
+    // what only the client keeps stays.
+    void takeRecord(RecruitClient& other);
+
+    // The recruit's entity in the client game; -1 when it has none.
+    int entityIndex = -1;
+    // Marked by the covenant's snapshot reader; recruits still marked after
+    // a snapshot are gone.
+    bool stale = false;
+    String text;
+    int textLevel = -1;
+
+  protected:
+    InventoryBase* makeInventory() const override;
+};
