@@ -1072,6 +1072,8 @@ ArchetypeNpcPotentialRecruitClassPlayerName
 {
     Base                            ArchetypeNpcQuestBase
     ArchetypeName                   ArchetypeNpcPotentialRecruitClassPlayerNameName
+    // Someone to hire, not to shoot: players cannot attack them.
+    CanPlayerAttack                 0
 }
 
 // A fighter pilot looking for a berth, waiting at the recruiter's.
@@ -1079,6 +1081,8 @@ ArchetypeNpcPotentialRecruitClassFighterPilotName
 {
     Base                            ArchetypeNpcQuestBase
     ArchetypeName                   ArchetypeNpcPotentialRecruitClassFighterPilotNameName
+    // Someone to hire, not to shoot: players cannot attack them.
+    CanPlayerAttack                 0
 }
 
 // A engineer looking for a berth, waiting at the recruiter's.
@@ -1086,6 +1090,8 @@ ArchetypeNpcPotentialRecruitClassEngineerName
 {
     Base                            ArchetypeNpcQuestBase
     ArchetypeName                   ArchetypeNpcPotentialRecruitClassEngineerNameName
+    // Someone to hire, not to shoot: players cannot attack them.
+    CanPlayerAttack                 0
 }
 
 // A envoy looking for a berth, waiting at the recruiter's.
@@ -1093,6 +1099,8 @@ ArchetypeNpcPotentialRecruitClassEnvoyName
 {
     Base                            ArchetypeNpcQuestBase
     ArchetypeName                   ArchetypeNpcPotentialRecruitClassEnvoyNameName
+    // Someone to hire, not to shoot: players cannot attack them.
+    CanPlayerAttack                 0
 }
 
 // The rift a town attack pours out of: it stands where it opened and takes

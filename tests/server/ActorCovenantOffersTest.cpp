@@ -401,12 +401,13 @@ TEST_F(IntrigueActionTest, ARumourWhoseThirdCovenantIsTheTargetDoesNothing)
     // other is the only covenant nobody plays besides itself.
     addPlanet(other);
     actor->setStat(CovenantStatMoney, 1000);
+    const float relation = other->getRelation(actor->covenantIndex);
     for (int draw = 0; draw < 5; ++draw) {
         actor->startNegativeRumor(other);
         actor->startPositiveRumor(other);
     }
     EXPECT_EQ(actor->getStat(CovenantStatMoney), 1000);
-    EXPECT_TRUE(other->diplomacyNotes.empty());
+    EXPECT_EQ(other->getRelation(actor->covenantIndex), relation) << "nobody caught a rumour";
 
     // With a third covenant that knows the target, a draw of it spreads the
     // rumour there, and the world charges for it.

@@ -37,6 +37,34 @@ Time timeOf(int hours, int minutes, float seconds)
 // covenant (no traits, recruits, offers, cells, planets or technologies)
 // with a value in every gated field. The counts may be set to anything to
 // make a damaged record; a count claims more than is written after it.
+// An older file's record of the covenant's quest when it had none: the
+// quest record by id, without the completed flag those files lack.
+void writeOlderEmptyQuest(PackedData& d)
+{
+    d.writeInt(-1, 32); // level
+    d.writeUnsigned(0, 32);
+    d.writeInt(0, 32);
+    d.writeInt(-1, 32); // definition
+    Time().writePacked(d);
+    d.writeInt(-1, 32); // index
+    d.writeBool(false);
+    d.writeInt(0, 32);
+    d.writeBool(false);
+    for (int slot = 0; slot < 3; ++slot) {
+        d.writeUnsigned(0, 32);
+        d.writeBool(false);
+    }
+    for (int i = 0; i < 6; ++i) // levels, covenants, target, items
+        d.writeInt(-1, 32);
+    d.writeObjectStart(0);
+    d.writeObjectEnd();
+    d.writeBool(false);
+    d.writeInt(-1, 32);
+    d.writeInt(-1, 32);
+    d.writeUnsigned(0, 32);
+    d.writeInt(-1, 32);
+}
+
 struct HandRecord {
     int version = GameRules::saveVersion;
     int definition = 0;
@@ -96,9 +124,13 @@ struct HandRecord {
                 d.writeFloat(0.5f);
             d.writeInt(0, 32);
         }
-        Quest quest;
-        quest.reset();
-        quest.writeSaveState(d);
+        if (version > 126) {
+            Quest quest;
+            quest.reset();
+            quest.QuestBase::writePackedData(d, true);
+        } else {
+            writeOlderEmptyQuest(d);
+        }
         ActorCovenant().inventory->writeData(d, true);
         d.writeBitArray(BitArray{true});
         if (version <= 117)
@@ -233,9 +265,11 @@ class ActorCovenantSaveTest : public testing::Test {
         trade.timer.start(30.0f);
         trade.timer.update(10.0f);
         c.relationRecords[other] = {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6};
-        c.quest->valid = true;
-        c.quest->levelIndex = 1;
-        c.quest->progress = 3;
+        // The covenant's quest copies a world quest of the shipped pack.
+        Quest worldQuest;
+        worldQuest.QuestBase::setUp(4, 77u, gDatabase->findEntry("QuestPlanetKnowledge"), timeOf(0, 1, 0.0f), 3);
+        worldQuest.questIndex = 6;
+        c.setQuest(worldQuest);
         c.inventory->setInventorySize(InventoryGroupIndexHouse, 8);
         c.levelsAnnounced = {true, false, true};
         c.damageTakenOther = 9.5f;
@@ -361,8 +395,13 @@ TEST_F(ActorCovenantSaveTest, EveryFieldComesBack)
     EXPECT_EQ(record.sharedAdventureXp, 6);
 
     EXPECT_TRUE(c.quest->valid);
-    EXPECT_EQ(c.quest->levelIndex, 1);
+    EXPECT_TRUE(c.quest->isCopy);
+    EXPECT_EQ(c.quest->definitionEntry, gDatabase->findEntry("QuestPlanetKnowledge"));
+    EXPECT_EQ(c.quest->questLevel, 4);
+    EXPECT_EQ(c.quest->seed, 77u);
+    EXPECT_EQ(c.quest->questIndex, 6);
     EXPECT_EQ(c.quest->progress, 3);
+    EXPECT_EQ(c.quest->levelIndex, source->quest->levelIndex) << "rolled again from the seed";
     EXPECT_EQ(c.inventory->getInventorySize(InventoryGroupIndexHouse), 8);
     EXPECT_EQ(c.levelsAnnounced, source->levelsAnnounced);
     EXPECT_FLOAT_EQ(c.damageTakenOther, 9.5f);

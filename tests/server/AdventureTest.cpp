@@ -15,6 +15,8 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/PlayerCovenant.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "shared/World.h"
@@ -423,6 +425,54 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
             EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->covenantIndex));
         }
     }
+}
+
+// The players' crew and covenant objects come along into the new world: each
+// recruit stands there again as it was, nobody is lost.
+TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
+{
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 3));
+    TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
+    ASSERT_NE(host, nullptr);
+    auto* ours = new PlayerCovenant;
+    game().addCovenant(ours);
+    host->setCovenantIndex(ours->covenantIndex);
+    MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(moth, nullptr);
+    auto* hand = new Actor;
+    hand->setMonsterType(moth, 4, false);
+    hand->setPosition(Position(0, Vector2(240.0f, 200.0f)));
+    ASSERT_NE(game().addEntity(hand), -1);
+    ours->addRecruit(hand);
+    ASSERT_EQ(ours->getNumRecruits(), 1);
+    hand->setStat(StatLevel, 9);
+    // The covenant's objects in the world: anything of it but creatures and
+    // players.
+    auto countObjects = [this](const Covenant* covenant) {
+        int count = 0;
+        for (int slot = 0; slot < MaxGameEntities; ++slot) {
+            const Entity* entity = game().getEntity(slot);
+            if (entity && !dynamic_cast<const Sentient*>(entity) && entity->getCovenant() == covenant)
+                ++count;
+        }
+        return count;
+    };
+    EXPECT_EQ(countObjects(ours), 0);
+
+    game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
+    ASSERT_EQ(host->getCovenant(), ours);
+    ASSERT_EQ(ours->getNumRecruits(), 1) << "the crew is kept";
+    Actor* again = nullptr;
+    for (const auto& recruit : ours->recruits)
+        if (recruit)
+            again = recruit->getActor();
+    ASSERT_NE(again, nullptr) << "the recruit stands in the new world";
+    EXPECT_EQ(game().getEntity(again->getEntityNumber()), again);
+    EXPECT_EQ(again->getCovenant(), ours);
+    EXPECT_TRUE(again->isRecruit);
+    EXPECT_EQ(again->getStat(StatLevel), 9) << "as it was when the old world ended";
+    EXPECT_GT(countObjects(ours), 0) << "its town objects stand in the new world";
 }
 
 TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)

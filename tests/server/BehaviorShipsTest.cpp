@@ -15,6 +15,7 @@
 #include "server/creatures/BehaviorTransfer.h"
 #include "server/game/Covenant.h"
 
+#include "../support/NotingCovenant.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
@@ -22,7 +23,7 @@ namespace {
 
 // Hands out the queued goals in order (none once they run out) and
 // answers the guard strength it is given.
-class TestCovenant : public Covenant {
+class TestCovenant : public NotingCovenant {
   public:
     Position next()
     {
@@ -100,7 +101,7 @@ class BehaviorShipsTest : public testing::Test {
             leader->addFollower(guard, -1);
         }
     }
-    static bool noted(const Covenant& covenant, const String& prefix)
+    static bool noted(const NotingCovenant& covenant, const String& prefix)
     {
         for (const String& note : covenant.diplomacyNotes)
             if (note.compare(0, prefix.size(), prefix) == 0)

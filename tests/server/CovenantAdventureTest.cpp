@@ -12,11 +12,14 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
 #include "server/entities/Chest.h"
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "shared/items/InventoryBase.h"
 #include "shared/World.h"
 
+#include "../support/ScopedValue.h"
 #include "RelationTestWorld.h"
 
 namespace {
@@ -395,6 +398,43 @@ TEST_F(CovenantAdventureTest, ASimulatedChestRollsOnlyWithSomeoneToOpenIt)
     const int rolled = actor->openSimulatedChest(chest.get(), nullptr, 0);
     EXPECT_GE(rolled, chest->getMinItems()) << "the leader opens it";
     EXPECT_LE(rolled, chest->getMaxItems());
+}
+
+// A computer-run covenant that destroys another opens the fallen one's reward
+// chest at once: what its leader rolls ends in its stores or, sold, in its
+// purse.
+TEST_F(CovenantAdventureTest, ADestroyerOpensTheRewardChestAtOnce)
+{
+    SpawnSystem spawns; // uninstalled by TearDown
+    setSpawnSystem(&spawns);
+    spawns.loadSettings();
+    ASSERT_TRUE(spawns.isLoaded());
+    ASSERT_NO_FATAL_FAILURE(hireCrew(actor, 1));
+    auto* home = new Actor;
+    home->setStat(StatLevel, 20);
+    home->setPosition(Position(1, Vector2(500.0f, 500.0f)));
+    ASSERT_NE(game().addEntity(home), -1);
+    home->setCovenantIndex(other->covenantIndex);
+    other->homePlanet = home;
+    other->setStat(CovenantStatMoney, 0);
+    // What it cannot store it sells.
+    ScopedValue<float> sells(def.sellPercent, 1.0f);
+    // Every item the covenant and its leader hold, their money, and what
+    // the covenant knows (a technology item is learnt).
+    auto holdings = [this] {
+        long long total = actor->getStat(CovenantStatMoney) + static_cast<long long>(actor->technologies.size());
+        const Entity* leader = actor->getLeader();
+        for (const InventoryBase* held : {static_cast<const InventoryBase*>(actor->inventory),
+                                          static_cast<const InventoryBase*>(leader ? leader->getInventory() : nullptr)})
+            for (int group = 0; held && group < held->getNumInventories(); ++group)
+                total += held->countItems(group);
+        if (leader)
+            total += leader->getStat(StatMoney);
+        return total;
+    };
+    const long long before = holdings();
+    game().onCovenantDestroyed(other, actor, Position(1, Vector2(500.0f, 500.0f)));
+    EXPECT_GT(holdings(), before);
 }
 
 TEST_F(CovenantAdventureTest, RecruitingNeverSucceedsButPointsTheQuestAtItsGiver)

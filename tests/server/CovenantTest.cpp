@@ -17,13 +17,14 @@
 #include "server/game/Covenant.h"
 #include "shared/items/ItemBase.h"
 
+#include "../support/NotingCovenant.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
 namespace {
 
 // A covenant whose leader and destroyer a test chooses.
-class TestCovenant : public Covenant {
+class TestCovenant : public NotingCovenant {
   public:
     Entity* getLeader() const override { return leader; }
     Covenant* getDestroyingCovenant() const override { return destroyer; }

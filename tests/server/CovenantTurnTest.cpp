@@ -193,6 +193,16 @@ TEST_F(CovenantTurnTest, TheLifestoneTakesItsStrengthFromTheStrongestCrewMember)
               static_cast<int>(strong->getStat(StatDefense) * 0.75f));
     EXPECT_EQ(own->getLifestoneStatBonus(stone, StatResistanceFire),
               std::max(weak->getStat(StatResistanceFire), strong->getStat(StatResistanceFire)));
+
+    // What an attacker meets is the stone's own statistics: the covenant's
+    // defences, and nothing for any other of its objects.
+    EXPECT_EQ(stone->getStat(StatArmor), strong->getStat(StatArmor));
+    EXPECT_GT(stone->getStat(StatArmor), 0);
+    EXPECT_EQ(stone->getStat(StatDefense), own->getLifestoneStatBonus(stone, StatDefense));
+    EXPECT_EQ(stone->getStat(StatResistanceFire), own->getLifestoneStatBonus(stone, StatResistanceFire));
+    Entity crate;
+    crate.setCovenantIndex(own->covenantIndex);
+    EXPECT_EQ(crate.getStat(StatArmor), 0);
 }
 
 TEST_F(CovenantTurnTest, RelicsMultiplyTheCovenantMultipliers)

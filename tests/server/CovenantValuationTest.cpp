@@ -14,6 +14,7 @@
 #include "rules/GameRules.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
+#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 
@@ -435,6 +436,54 @@ TEST_F(PlanetValueTest, APlanetWithoutPeopleIsWorthNothing)
     planet->setPopulation(10.0f, true);
     EXPECT_GT(covenant->getPlanetValue(planet, false, nullptr, false), 0.0f);
     EXPECT_EQ(covenant->getPlanetValue(nullptr, true, nullptr, false), 0.0f);
+}
+
+// Knowledge of a planet is worth what the planet is worth to the buyer,
+// whether the offer names the world's quest or a player's copy of it.
+TEST_F(PlanetValueTest, PlanetKnowledgeIsWorthThePlanetItNames)
+{
+    Covenant* covenant = makeCovenant();
+    Actor* planet = makePlanet("TestPlanetBetter");
+    planet->setPopulation(10.0f, true);
+    const float worth = covenant->getPlanetValue(planet, true, covenant->getHomePlanet(), true);
+    ASSERT_GT(worth, 0.0f);
+
+    struct Case {
+        const char* name;
+        int type;
+        bool namesPlanet;
+        bool copy;
+        bool worthSomething;
+    } cases[] = {
+        {"the world's quest", QuestTypePlanetKnowledge, true, false, true},
+        {"a player's copy", QuestTypePlanetKnowledge, true, true, true},
+        {"no planet named", QuestTypePlanetKnowledge, false, false, false},
+        {"another kind of quest", QuestTypeTechnologyKnowledge, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* quest = new Quest;
+        quest->type = c.type;
+        quest->index = static_cast<int>(game().quests.size());
+        game().quests.push_back(quest);
+        if (c.namesPlanet)
+            quest->npc2 = planet;
+        std::unique_ptr<Quest> copy;
+        if (c.copy) {
+            copy = std::make_unique<Quest>();
+            copy->questIndex = quest->questIndex;
+            copy->isCopy = true;
+            EXPECT_EQ(copy->getTargetPlanet(), planet);
+        }
+        // Offered by the other side: knowledge the covenant would gain.
+        const TradeItem knowledge{1, TradePlanetKnowledge, quest->index};
+        const float value = covenant->getTradeItemValue(knowledge, nullptr, 0, 0);
+        if (c.worthSomething) {
+            EXPECT_GT(value, 0.0f);
+        } else {
+            EXPECT_EQ(value, 0.0f);
+        }
+    }
 }
 
 } // namespace

@@ -13,11 +13,12 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 
+#include "../support/NotingCovenant.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 
 // A covenant that also notes the world's covenant-wide notices.
-class NoticeCovenant : public Covenant {
+class NoticeCovenant : public NotingCovenant {
   public:
     void onTreatyBroken(Covenant* breaker, Covenant* victim, int treaty, Entity* trader) override
     {
@@ -87,6 +88,12 @@ class NoticeQuest : public Quest {
     {
         diplomacyNotes.push_back(formatString("covenantChanged %d", indexOf(covenant)));
     }
+    void onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b) override
+    {
+        diplomacyNotes.push_back(
+            formatString("trade %d %d %d", indexOf(a), indexOf(b), static_cast<int>(items.size())));
+    }
+    Array<String> diplomacyNotes;
 };
 
 class DiplomacyTest : public testing::Test {
@@ -162,5 +169,5 @@ class DiplomacyTest : public testing::Test {
     ServerTestWorld world;
     NoticeCovenant* players = nullptr;
     TestPlayer* player = nullptr;
-    Quest* quest = nullptr; // owned by the Game
+    NoticeQuest* quest = nullptr; // owned by the Game
 };

@@ -151,4 +151,18 @@ TEST_F(KillQuestTest, ACovenantsShipCountsForNoKillQuest)
     EXPECT_EQ(quest->progress, 0);
 }
 
+// The world's record keeps the toughest monster the players brought down.
+TEST_F(KillQuestTest, ARealKillEntersTheWorldsRecord)
+{
+    moth = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(moth, nullptr);
+    player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 5);
+    ASSERT_NE(player, nullptr);
+    world.game().toughestKillValue = -1;
+    world.game().toughestKillName.clear();
+    killMoth(1);
+    EXPECT_GE(world.game().toughestKillValue, 0);
+    EXPECT_EQ(world.game().toughestKillName, moth->name);
+}
+
 }  // namespace kill_quest_test

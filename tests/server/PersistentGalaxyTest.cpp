@@ -776,7 +776,7 @@ TEST_F(PersistentGalaxyTest, RememberedRelationsStayInBounds)
     } steps[] = {{8.0f, 4.0f},       {100.0f, 10.0f},         {-6.0f, 7.0f},
                  {-1000.0f, -10.0f}, {std::nanf(""), -10.0f}, {3.0f, -8.5f}};
     for (const Step& s : steps) {
-        game().getCovenant(0)->changeRelationWithCause(1, s.change, s.change > 0.0f, nullptr, 0);
+        game().getCovenant(0)->changeRelation(game().getCovenant(1), s.change);
         const PersistentCovenant* record = galaxy->getCovenantRecord(definitionIndex("RaceMeravin"), false);
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(static_cast<int>(record->relations.size()), gGameRules->getNumCovenantDefinitions());
@@ -845,8 +845,8 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
         "GameSystemFlatGalaxy overrides GameSystem\n{\n    PersistentMinEffect 1\n    PersistentMaxEffect 1\n"
         "    PersistentCovenantMinWinPoints 0\n}\n");
     galaxy->reset();
-    winner->changeRelationWithCause(loser->covenantIndex, -100.0f, false, nullptr, 0);
-    loser->changeRelationWithCause(winner->covenantIndex, -100.0f, false, nullptr, 0);
+    winner->changeRelation(loser, -100.0f);
+    loser->changeRelation(winner, -100.0f);
     Covenant* first = winner;
     Covenant* second = winner;
     galaxy->pickPairByHighMemory(game().covenants, first, second);

@@ -305,4 +305,33 @@ TEST_F(PlanetKnowledgeTest, ASplitCovenantStartsWithItsParentsKnowledge)
     EXPECT_EQ(actor->planetKnowledge.size(), 1u);
 }
 
+// The world's split hands a computer-run newcomer its parent's knowledge and
+// contacts: it knows the parent's map and planets, and meets whom the parent
+// had met, with relations started afresh.
+TEST_F(PlanetKnowledgeTest, TheWorldsSplitPassesTheParentsKnowledgeAndContacts)
+{
+    useLevelGrid();
+    other->onPositionVisited(at(100.0f, 100.0f));
+    other->planetKnowledge.push_back(std::make_unique<PlanetKnowledge>());
+    other->planetKnowledge.back()->position = at(60.0f, 60.0f);
+    other->colonyShipGuardPower = 2.0f;
+    ActorCovenant* newcomer = addActor();
+    ActorCovenant* stranger = addActor();
+    for (Covenant* c : {static_cast<Covenant*>(newcomer), static_cast<Covenant*>(stranger)}) {
+        for (int i = 0; i < game().getNumCovenants(); ++i)
+            if (i != c->covenantIndex)
+                setBothWays(c, game().getCovenant(i), CovenantTreatyUnknown);
+    }
+    ASSERT_EQ(other->getTreaty(stranger->covenantIndex), CovenantTreatyUnknown);
+    ASSERT_NE(other->getTreaty(actor->covenantIndex), CovenantTreatyUnknown);
+
+    Game::copyKnowledge(*newcomer, *other);
+    game().inheritContacts(*newcomer, *other);
+    EXPECT_EQ(newcomer->exploredCells, other->exploredCells);
+    ASSERT_EQ(newcomer->planetKnowledge.size(), 1u);
+    EXPECT_FLOAT_EQ(newcomer->colonyShipGuardPower, 2.0f);
+    EXPECT_EQ(newcomer->getTreaty(actor->covenantIndex), CovenantTreatyPeace) << "the parent's contact";
+    EXPECT_EQ(newcomer->getTreaty(stranger->covenantIndex), CovenantTreatyUnknown) << "nobody the parent met";
+}
+
 } // namespace

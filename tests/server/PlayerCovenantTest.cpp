@@ -313,7 +313,7 @@ TEST_F(PlayerCovenantTest, OnlyAFreeWillingCreatureIsARecruitCandidate)
         Actor* creature = addCreature(own->position);
         creature->archetype = &archetype;
         creature->npc = true;
-        creature->recruit = c.recruitable;
+        creature->recruitable = c.recruitable;
         if (c.dead)
             creature->setHealth(0);
         if (c.ownCovenant)

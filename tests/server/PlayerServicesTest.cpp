@@ -189,6 +189,7 @@ TEST_F(PlayerServicesTest, CompletingFromTheClientNeedsAHeldQuestThatAllowsIt)
 TEST_F(PlayerServicesTest, ARecruitQuestNeedsTheRecruitAtHand)
 {
     CountingQuest* quest = addQuest(near, QuestTypeRecruit);
+    near->recruitable = true;
     ASSERT_TRUE(player->addQuest(quest->index));
     player->solveQuest(quest->index);
     EXPECT_FALSE(solved(quest->index)) << "by number there is no one to recruit";
@@ -254,6 +255,8 @@ TEST_F(PlayerServicesTest, RecruitTakesACreatureInReachWithinTheLimits)
         const char* refusal; // "" for none
         bool recruited;
         bool follows;
+        bool recruitable = true;
+        bool ownedElsewhere = false;
     };
     const Case cases[] = {
         {"into the party", [] {}, true, true, "", true, true},
@@ -270,6 +273,8 @@ TEST_F(PlayerServicesTest, RecruitTakesACreatureInReachWithinTheLimits)
                  own->addRecruit(addNpc(here));
          },
          true, false, "$$AlreadyHaveMaxCovenantRecruits$$", false, false},
+        {"one that may not be hired", [] {}, true, true, "", false, false, false},
+        {"another covenant's", [] {}, true, true, "", false, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,6 +285,9 @@ TEST_F(PlayerServicesTest, RecruitTakesACreatureInReachWithinTheLimits)
         own->requests.clear();
         c.arrange();
         TestNpc* candidate = addNpc(c.inReach ? Position(1, Vector2(101.0f, 101.0f)) : far->getPosition());
+        candidate->recruitable = c.recruitable;
+        if (c.ownedElsewhere)
+            candidate->setCovenantIndex(other->covenantIndex);
         player->recruit(candidate, c.joinParty);
         EXPECT_EQ(isRecruit(candidate), c.recruited);
         EXPECT_EQ(candidate->getLeader() == player, c.follows);

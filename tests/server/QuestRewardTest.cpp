@@ -228,7 +228,7 @@ TEST_F(QuestRewardTest, CovenantsReactToTheSolutionByTheirFeelingForTheGiver)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Covenant* other = addCovenant();
+        auto* other = addCovenant();
         other->definition = &talkative;
         other->setRelation(giverCovenant->covenantIndex, c.relation);
         if (c.met)
@@ -271,7 +271,7 @@ TEST_F(QuestRewardTest, AZeroChangeMakesNoStatement)
     giver->setCovenantIndex(giverCovenant->covenantIndex);
     CovenantDefinition grumpy;
     grumpy.complainStatementChance = 1.0f;
-    Covenant* other = addCovenant();
+    auto* other = addCovenant();
     other->definition = &grumpy;
     other->setRelation(giverCovenant->covenantIndex, 10.0f);
     other->setTreaty(giverCovenant->covenantIndex, CovenantTreatyNone);

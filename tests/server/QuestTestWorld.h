@@ -15,6 +15,7 @@
 #include "server/game/Quest.h"
 #include "shared/World.h"
 
+#include "../support/NotingCovenant.h"
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
 
@@ -95,9 +96,9 @@ class QuestTestWorld : public testing::Test {
             planet->setCovenantIndex(covenant->covenantIndex);
         return planet;
     }
-    Covenant* addCovenant()
+    NotingCovenant* addCovenant()
     {
-        auto* covenant = new Covenant;
+        auto* covenant = new NotingCovenant;
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();
         return covenant;

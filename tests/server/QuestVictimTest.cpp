@@ -9,6 +9,9 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
 
 #include "../support/ScopedValue.h"
@@ -171,6 +174,50 @@ TEST_F(QuestVictimTest, ARecruitQuestMakesItsRecruitOnlyWithAPlayer)
     const MonsterArchetype* archetype = recruit->getMonsterType()->archetype;
     ASSERT_NE(archetype, nullptr);
     EXPECT_EQ(String(archetype->getDatabaseEntry()->getName()), String("ArchetypeNpcPotentialRecruit") + title);
+}
+
+// The recruit a quest puts in town is the one creature a player may hire;
+// once hired it is crew, shown as such, and no longer a candidate.
+TEST_F(QuestVictimTest, AQuestsRecruitCanBeHiredAndThenIsCrew)
+{
+    quest = setUp("QuestVictimRecruit");
+    TestPlayer* player = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
+    ASSERT_NE(player, nullptr);
+    auto* own = new Covenant;
+    own->playerControlled = true;
+    world.game().addCovenant(own);
+    player->setCovenant(own);
+    quest->recruitLevel = 3;
+    quest->spawnRecruit();
+    auto* recruit = dynamic_cast<Actor*>(quest->npc1.get());
+    ASSERT_NE(recruit, nullptr);
+    ASSERT_NE(recruit->getEntityNumber(), -1);
+    TestNpc* bystander = world.addTownNpc(1, NpcTypeNormal, recruit->getPosition());
+    for (Entity* near : {static_cast<Entity*>(recruit), static_cast<Entity*>(bystander)}) {
+        near->setPosition(player->getPosition());
+        near->setPreviousPosition(player->getPosition());
+    }
+
+    EXPECT_TRUE(recruit->recruitable);
+    EXPECT_FALSE(recruit->isRecruit);
+    player->setTarget(recruit->getEntityNumber());
+    EXPECT_TRUE(PlayerCovenant::isRecruitCandidate(*player, recruit));
+    player->setTarget(bystander->getEntityNumber());
+    EXPECT_FALSE(PlayerCovenant::isRecruitCandidate(*player, bystander)) << "a town NPC is no candidate";
+
+    player->recruit(bystander, false);
+    EXPECT_EQ(own->findRecruitPlace(bystander), -1) << "the client cannot hire whom it likes";
+    player->recruit(recruit, false);
+    EXPECT_NE(own->findRecruitPlace(recruit), -1);
+    EXPECT_TRUE(recruit->isRecruit);
+    EXPECT_FALSE(recruit->recruitable);
+    EXPECT_EQ(recruit->getCovenant(), own);
+    player->setTarget(recruit->getEntityNumber());
+    EXPECT_FALSE(PlayerCovenant::isRecruitCandidate(*player, recruit)) << "crew is hired already";
+
+    // Dismissed, the creature stays in the world but is crew no more.
+    own->dismissRecruit(own->findRecruitPlace(recruit), player);
+    EXPECT_FALSE(recruit->isRecruit);
 }
 
 TEST_F(QuestVictimTest, ARelatedTypeFallsBackOnlyWhenAsked)

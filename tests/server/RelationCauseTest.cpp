@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
 #include "server/skills/SkillSeams.h"
 
 #include "RelationTestWorld.h"
@@ -456,4 +459,47 @@ TEST_F(TradeAnswerTest, ARefusedDemandCostsRelation)
     ASSERT_EQ(players->reasons.size(), 1u);
     EXPECT_EQ(players->reasons[0], "$$RelationChangeRefusedDemand$$");
     EXPECT_EQ(player->getStat(StatMoney), 1000);
+}
+
+// A quest creature another covenant's hero kills near the home of a
+// computer-run covenant earns that hero's covenant its thanks; one killed
+// far away, or by the covenant's own, earns nothing.
+TEST_F(RelationTest, AQuestCreatureKilledNearHomeEarnsTheKillersCovenantThanks)
+{
+    pin(def.relationChangeMinKilledThreateningQuestMonster, def.relationChangeMaxKilledThreateningQuestMonster, 4.0f);
+    const float reach = gGameRules->maxDistanceThreateningMonster;
+    ASSERT_GT(reach, 0.0f);
+    actor->position = Position(1, Vector2(100.0f, 100.0f));
+    MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(moth, nullptr);
+    struct Case {
+        const char* name;
+        float distance;
+        bool byOwn;
+        bool thanked;
+    } cases[] = {
+        {"near home", reach * 0.5f, false, true},
+        {"far from home", reach * 2.0f, false, false},
+        {"by its own", reach * 0.5f, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* creature = new Actor;
+        creature->setMonsterType(moth, 1, false);
+        creature->setPosition(actor->position + Vector2(c.distance, 0.0f));
+        ASSERT_NE(game().addEntity(creature), -1);
+        creature->setQuestMonster(true);
+        if (c.byOwn)
+            player->setCovenantIndex(actor->covenantIndex);
+        actor->setRelation(players->covenantIndex, 50.0f);
+        players->reasons.clear();
+        game().onActorLost(creature, player);
+        player->setCovenantIndex(players->covenantIndex);
+        const float expected = 4.0f * creature->getXpValueMult();
+        EXPECT_FLOAT_EQ(actor->getRelation(players->covenantIndex), c.thanked ? 50.0f + expected : 50.0f);
+        EXPECT_EQ(players->reasons.size(), c.thanked ? 1u : 0u);
+        if (c.thanked && !players->reasons.empty()) {
+            EXPECT_EQ(players->reasons[0], String("$$RelationChangeNearbyQuestEntity$$"));
+        }
+    }
 }

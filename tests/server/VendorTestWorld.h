@@ -16,6 +16,7 @@
 #include "server/game/Vendor.h"
 #include "server/items/Item.h"
 
+#include "../support/NotingCovenant.h"
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
@@ -124,9 +125,9 @@ class VendorTest : public ::testing::Test {
         return made;
     }
     // A computer-run covenant of the race.
-    Covenant* addCovenant(const char* race = "RaceMeravin")
+    NotingCovenant* addCovenant(const char* race = "RaceMeravin")
     {
-        auto* covenant = new Covenant;
+        auto* covenant = new NotingCovenant;
         covenant->setDefinition(race);
         game().addCovenant(covenant);
         game().numCovenants = game().getNumCovenants();

@@ -27,7 +27,7 @@ class VendorTradeTest : public VendorTest {
         gGameRules->vendorsUseRealMoney = true;
     }
     // A vendor of a computer-run covenant that really holds money.
-    Vendor* covenantVendor(Covenant*& covenant)
+    Vendor* covenantVendor(NotingCovenant*& covenant)
     {
         covenant = addCovenant();
         covenant->setStat(CovenantStatMoney, 100000);
@@ -125,7 +125,7 @@ TEST_F(VendorTradeTest, TooLittleMoneyBuysNothing)
 
 TEST_F(VendorTradeTest, ThreeSalesMoveNewestToOlderToMarketMoney)
 {
-    Covenant* covenant = nullptr;
+    NotingCovenant* covenant = nullptr;
     Vendor* trader = covenantVendor(covenant);
     const int startMoney = money();
     int paid = 0;
@@ -153,7 +153,7 @@ TEST_F(VendorTradeTest, ThreeSalesMoveNewestToOlderToMarketMoney)
 
 TEST_F(VendorTradeTest, ASaleIntoTheMarketSlotPaysNothingAndCountsAsADonation)
 {
-    Covenant* covenant = nullptr;
+    NotingCovenant* covenant = nullptr;
     Vendor* trader = covenantVendor(covenant);
     Item* item = make("TestVendorPlain");
     const int price = item->getSellPrice();
@@ -168,7 +168,7 @@ TEST_F(VendorTradeTest, ASaleIntoTheMarketSlotPaysNothingAndCountsAsADonation)
 
 TEST_F(VendorTradeTest, BuyingBackCostsTheSellPercentAndTheCovenantTakesItBadly)
 {
-    Covenant* covenant = nullptr;
+    NotingCovenant* covenant = nullptr;
     Vendor* trader = covenantVendor(covenant);
     Item* item = make("TestVendorPlain");
     const int sellPrice = item->getSellPrice();
@@ -316,7 +316,7 @@ TEST_F(VendorTradeTest, StockMovesFollowTheSlotKinds)
 
 TEST_F(VendorTradeTest, MarketMoneyDrainsToTheCovenantInRoundedUpQuarters)
 {
-    Covenant* covenant = nullptr;
+    NotingCovenant* covenant = nullptr;
     Vendor* trader = covenantVendor(covenant);
     ScopedValue<float> percent(gGameRules->vendorMarketSellPercent, 0.25f);
     trader->setMarketMoney(10);

@@ -246,7 +246,6 @@ TEST_F(WinRewardsTest, ACovenantDestroyedByAComputerRunOneLootsTheChestInstead)
     fallen->setStat(CovenantStatMoney, 40);
     game().onCovenantDestroyed(fallen, winner, Position(1, Vector2(500, 500)));
     EXPECT_EQ(countChests(nullptr, false), 0) << "the chest never enters the world";
-    EXPECT_TRUE(winner->has("lootChest"));
     EXPECT_TRUE(winner->has(formatString("covenantDestroyed %d", fallen->covenantIndex)));
     EXPECT_TRUE(winner->has(formatString("defeated %d", fallen->covenantIndex))) << "the destroyer is told";
     EXPECT_EQ(winner->getStat(CovenantStatMoney), 40) << "its crystals";

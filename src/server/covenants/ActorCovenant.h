@@ -138,6 +138,7 @@ class ActorCovenant : public Covenant {
     // record: a count beyond what the data can hold, a covenant count
     // outside 0..32, a value out of its range.
     bool readSave(int version, PackedData& data);
+    bool readOwnQuest(PackedData& data, int version);
     void writeSaveState(PackedData& data) const override { writeSave(data); }
     bool readSaveState(PackedData& data, int version) override { return readSave(version, data); }
     // The lifestone entity ("ObjectLifestone") at the home position with
@@ -289,7 +290,7 @@ class ActorCovenant : public Covenant {
     void endOutstandingOffer(Covenant* other, bool ignored);
     // A quest was solved for covenant: jealousy or gladness by relation.
     void reactToQuestSolved(Entity* entity, Covenant* covenant);
-    void onQuestEntityKilled(Entity* killed, Entity* killer);
+    void onQuestEntityKilled(Entity* killed, Entity* killer) override;
     // The shared raid with the partner of that index is judged by the
     // damage both did; nothing for any other index.
     void finishSharedRaid(int index);

@@ -293,9 +293,8 @@ void ActorCovenant::removeEntity(Actor* actor)
 
 void ActorCovenant::killCovenantMembers()
 {
-    for (const std::unique_ptr<Recruit>& recruit : recruits)
-        if (Actor* creature = creatureOf(recruit))
-            creature->setHealth(0);
+    for (int i = 0; i < static_cast<int>(recruits.size()); ++i)
+        killRecruitEntity(i);
     for (int i = 0; i < GuardCount; ++i)
         killGuard(i);
 }

@@ -12,6 +12,7 @@
 #include "core/PackedData.h"
 #include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
+#include "rules/QuestDefinition.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
@@ -142,7 +143,7 @@ void ActorCovenant::writeSave(PackedData& data) const
     for (int i = 0; i < covenantCount; ++i)
         writeCovenantBlock(data, i);
 
-    quest->writeSaveState(data);
+    quest->QuestBase::writePackedData(data, true);
     inventory->writeData(data, true);
     data.writeBitArray(levelsAnnounced);
     data.writeFloat(damageTakenOther);
@@ -220,6 +221,21 @@ bool ActorCovenant::refuseSave(PackedData& data, const char* what)
     return false;
 }
 
+// The covenant's own quest is a copy of a world quest in the shared quest
+// record: by name from the extended form on, by id in older files.
+bool ActorCovenant::readOwnQuest(PackedData& data, int version)
+{
+    quest = std::make_unique<Quest>();
+    quest->reset();
+    quest->QuestBase::readPackedData(data, true, version > extendedQuestVersion, version);
+    if (data.hasFailed())
+        return false;
+    quest->isCopy = true;
+    quest->definitionEntry = quest->definition ? quest->definition->getDatabaseEntry() : nullptr;
+    quest->valid = quest->isValid();
+    return true;
+}
+
 bool ActorCovenant::readSave(int version, PackedData& data)
 {
     readPosition(data, position);
@@ -270,7 +286,7 @@ bool ActorCovenant::readSave(int version, PackedData& data)
         if (!readCovenantBlock(data, i))
             return false;
 
-    if (!quest->readSaveState(data, version))
+    if (!readOwnQuest(data, version))
         return refuseSave(data, "its quest is damaged");
     auto* own = dynamic_cast<Inventory*>(inventory);
     if (!own || !own->readData(data, true, true, version))

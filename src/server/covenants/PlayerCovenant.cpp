@@ -85,7 +85,7 @@ void PlayerCovenant::clear()
     raidTargetIndex = -1;
     destroyed = false;
     clearRelations();
-    alarmTime = Time();
+    clearAlarm();
 }
 
 // ---- Town objects and places ----
@@ -300,7 +300,7 @@ void PlayerCovenant::updateRaidApproach()
 bool PlayerCovenant::isRecruitCandidate(const Player& hero, const Entity* target)
 {
     const auto* creature = dynamic_cast<const Actor*>(target);
-    if (!creature || creature->getCovenant() || creature->isDead() || !creature->recruit || hero.isEnemy(creature))
+    if (!creature || creature->getCovenant() || creature->isDead() || !creature->recruitable || hero.isEnemy(creature))
         return false;
     const MonsterArchetype* archetype = creature->archetype;
     if (!archetype || archetype->canBeRescued || archetype->canReceiveDelivery || archetype->canBeEscorted)

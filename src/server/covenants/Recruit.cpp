@@ -207,6 +207,8 @@ void Recruit::setActor(Actor* creature, bool skipSetUp)
     if (!creature || skipSetUp)
         return;
     creature->setCovenantIndex(covenantIndex);
+    creature->isRecruit = true;
+    creature->recruitable = false;
     // The enhancement is named by the class title; a creature made without
     // class has none to look for.
     if (const CharacterClass* characterClass = creature->getCharacterClass()) {

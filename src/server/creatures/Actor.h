@@ -675,7 +675,11 @@ class Actor : public Sentient {
     bool npc = false;
     bool active = false;
     Timer activityTimer;
-    bool recruit = false;
+    // Hired crew of a covenant (set when its recruit record takes it over).
+    bool isRecruit = false;
+    // May be talked into joining a player's covenant (a recruit quest's
+    // candidate); hired crew no longer is.
+    bool recruitable = false;
     int rarity = MonsterRarityNormal;
     SafePtr<Entity> killer;
     Timer sensesTimer;

@@ -567,6 +567,9 @@ void Actor::processDeath()
         announceDeathHook(this, by);
     }
     onActorKilledHook(this, by);
+    // The record of the world: its toughest kill and the townsfolk lost.
+    if (gGame)
+        gGame->recordActorDeath(this);
     if (monsterType && !monsterType->triggerOnDeath.empty() && gGame)
         gGame->fireTrigger(this, this, monsterType->triggerOnDeath);
     deathProcessed = true;

@@ -411,7 +411,7 @@ void Actor::writeUpdateData(PackedData& data, Entity* receiver)
 {
     Sentient::writeUpdateData(data, receiver);
     data.writeInt(static_cast<int>(std::ceil(getMoveSpeed())), 32, true);
-    data.writeBool(recruit, false);
+    data.writeBool(isRecruit, false);
     data.writeInt(rarity, 32, false);
     Array<int> offered;
     if (gGame && ((archetype && archetype->givesQuests) || questMonster))

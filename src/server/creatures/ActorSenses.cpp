@@ -674,7 +674,7 @@ void Actor::setRarity(int value)
 
 bool Actor::canUseItemType(int itemType) const
 {
-    if (recruit || isNpc())
+    if (isRecruit || isNpc())
         return true;
     switch (itemType) {
     case 4:

@@ -20,6 +20,7 @@
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
+#include "server/game/Covenant.h"
 #include "server/game/Player.h"
 
 ClassInfo* Entity::classInfo = nullptr;
@@ -263,7 +264,13 @@ void Entity::think(float dt)
         hazard->update();
 }
 
-int Entity::getStat(CharacterStat) const { return 0; }
+// A plain entity has no statistics of its own; a covenant's lifestone
+// takes its defences from the covenant.
+int Entity::getStat(CharacterStat stat) const
+{
+    const Covenant* covenant = getCovenant();
+    return covenant ? covenant->getLifestoneStatBonus(this, stat) : 0;
+}
 
 // ---- New virtual operations ----
 

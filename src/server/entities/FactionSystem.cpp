@@ -416,12 +416,10 @@ int FactionSystem::getRelationLevel(const Entity* entity, const Entity* other) c
     const int covenantA = entity->getCovenantIndex();
     const int covenantB = other->getCovenantIndex();
     if (covenantA != -1 && covenantB != -1) {
-        if (covenantA == covenantB)
-            return Love;
-        Covenant* own = gGame ? gGame->getCovenant(covenantA) : nullptr;
-        Covenant* theirs = gGame ? gGame->getCovenant(covenantB) : nullptr;
-        const int treaty = own && theirs ? own->getTreaty(theirs) : CovenantTreatyNone;
-        return treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid ? Hate : Neutral;
+        // The covenants decide: the entity's covenant's stance toward the other.
+        if (const Covenant* own = gGame ? gGame->getCovenant(covenantA) : nullptr)
+            return own->getStanceToward(other);
+        return covenantA == covenantB ? Love : Neutral;
     }
     const int theirFaction = getCountedFaction(other);
     if (covenantA != -1 && theirFaction != -1 &&

@@ -47,11 +47,7 @@ void Covenant::changeRelation(CovenantBase* other, float amount)
         rememberInGalaxy(covenantIndex, other->covenantIndex, amount);
 }
 
-void Covenant::changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source, int cause)
-{
-    relationChanges.push_back({towardIndex, amount, positive, source, cause});
-    rememberInGalaxy(covenantIndex, towardIndex, amount);
-}
+void Covenant::changeRelationWithCause(int, float, bool, Entity*, int) {}
 
 float Covenant::getRelationForPeace(const Covenant*) const
 {
@@ -157,7 +153,6 @@ Entity* Covenant::getRandomPlanet(const Entity* exclude) const
     return candidates[randomInt(static_cast<int>(candidates.size()), 0)];
 }
 
-void Covenant::onActorKilled(Entity*, Entity*) {}
 
 void Covenant::onDiscovered(Covenant*) {}
 void Covenant::onQuestAdded(Quest*) {}
@@ -422,81 +417,34 @@ const int tradeGoodsGroup = 2;
 
 } // namespace
 
-void Covenant::onTreatyChanged(int covenantIndex, CovenantTreaty)
-{
-    diplomacyNotes.push_back(formatString("treatyChanged %d", covenantIndex));
-}
+void Covenant::onTreatyChanged(int, CovenantTreaty) {}
 
-void Covenant::onWarDeclared(Covenant* by, bool aggressor)
-{
-    diplomacyNotes.push_back(formatString("warDeclared %d %d", by ? by->covenantIndex : -1, aggressor ? 1 : 0));
-}
+void Covenant::onWarDeclared(Covenant*, bool) {}
 
-void Covenant::onRaidStarted(int raiderIndex)
-{
-    diplomacyNotes.push_back(formatString("raidStarted %d", raiderIndex));
-}
+void Covenant::onRaidStarted(int) {}
 
-void Covenant::onCovenantDestroyed(Covenant* destroyed)
-{
-    diplomacyNotes.push_back(formatString("covenantDestroyed %d", destroyed ? destroyed->covenantIndex : -1));
-}
+void Covenant::onCovenantDestroyed(Covenant*) {}
 
-void Covenant::lootChest(Entity*)
-{
-    diplomacyNotes.push_back("lootChest");
-}
+void Covenant::onTradeCompleted(const TradeOffer&, int, Covenant*, Entity*) {}
 
-void Covenant::onTradeCompleted(const TradeOffer&, int side, Covenant* other, Entity*)
-{
-    diplomacyNotes.push_back(formatString("tradeCompleted %d %d", side, other ? other->covenantIndex : -1));
-}
+void Covenant::onRumorCaught(Covenant*, bool) {}
 
-void Covenant::onRumorCaught(Covenant* culprit, bool positive)
-{
-    diplomacyNotes.push_back(formatString("rumorCaught %d %d", culprit ? culprit->covenantIndex : -1, positive ? 1 : 0));
-}
+void Covenant::onPropagandaCaught(Covenant*) {}
 
-void Covenant::onPropagandaCaught(Covenant* culprit)
-{
-    diplomacyNotes.push_back(formatString("propagandaCaught %d", culprit ? culprit->covenantIndex : -1));
-}
+void Covenant::onEspionageCaught(Covenant*) {}
 
-void Covenant::onEspionageCaught(Covenant* culprit)
-{
-    diplomacyNotes.push_back(formatString("espionageCaught %d", culprit ? culprit->covenantIndex : -1));
-}
+void Covenant::onSabotageCaught(Covenant*) {}
 
-void Covenant::onSabotageCaught(Covenant* culprit)
-{
-    diplomacyNotes.push_back(formatString("sabotageCaught %d", culprit ? culprit->covenantIndex : -1));
-}
+void Covenant::makeTradeOffer(Covenant*, Entity*, const TradeOffer&) {}
 
-void Covenant::makeTradeOffer(Covenant* to, Entity*, const TradeOffer& offer)
-{
-    diplomacyNotes.push_back(formatString("tradeOffer %d %d", to ? to->covenantIndex : -1, offer.extra));
-}
+void Covenant::addThirdPartyTreaty(Covenant*, Covenant*, int, int, int) {}
 
-void Covenant::addThirdPartyTreaty(Covenant* a, Covenant* b, int treaty, int known, int paid)
-{
-    diplomacyNotes.push_back(formatString("thirdPartyTreaty %d %d %d %d %d", a ? a->covenantIndex : -1,
-                                          b ? b->covenantIndex : -1, treaty, known, paid));
-}
+void Covenant::onHelpRequested(Covenant*, Covenant*) {}
 
-void Covenant::onHelpRequested(Covenant* other, Covenant* target)
-{
-    diplomacyNotes.push_back(
-        formatString("raidTogether %d %d", other ? other->covenantIndex : -1, target ? target->covenantIndex : -1));
-}
-
-void Covenant::startAdventureTogether(Covenant* other)
-{
-    diplomacyNotes.push_back(formatString("adventureTogether %d", other ? other->covenantIndex : -1));
-}
+void Covenant::startAdventureTogether(Covenant*) {}
 
 void Covenant::takeOverDefinition(int definitionIndex)
 {
-    diplomacyNotes.push_back(formatString("takeOverDefinition %d", definitionIndex));
     if (CovenantDefinition* rebels = gGameRules ? gGameRules->getCovenantDefinition(definitionIndex) : nullptr)
         definition = rebels;
 }
@@ -668,11 +616,7 @@ void Covenant::checkForDestruction(Entity* killer)
 
 // ---- What its vendors ask of it ----
 
-void Covenant::onItemTraded(int amount, bool donation, Entity* customer)
-{
-    diplomacyNotes.push_back(
-        formatString("itemTraded %d %d %d", amount, donation ? 1 : 0, customer ? customer->getEntityNumber() : -1));
-}
+void Covenant::onItemTraded(int, bool, Entity*) {}
 
 DatabaseEntry* Covenant::getRandomVendorItemSkew() const
 {
@@ -683,15 +627,6 @@ DatabaseEntry* Covenant::getRandomVendorItemSkew() const
 }
 
 // ---- What its ships ask of it ----
-
-namespace {
-
-String positionNote(const char* what, const Position& position)
-{
-    return formatString("%s %d %g %g", what, position.level, position.x, position.y);
-}
-
-} // namespace
 
 Position Covenant::getExplorationGoal(Entity*, const Position&)
 {
@@ -748,20 +683,11 @@ float Covenant::getPlanetDefenseNeeded(const Entity*) const
     return 0.0f;
 }
 
-void Covenant::onPositionVisited(const Position& position)
-{
-    diplomacyNotes.push_back(positionNote("positionVisited", position));
-}
+void Covenant::onPositionVisited(const Position&) {}
 
-void Covenant::forgetPlanetKnowledge(const Position& position)
-{
-    diplomacyNotes.push_back(positionNote("forgetPlanet", position));
-}
+void Covenant::forgetPlanetKnowledge(const Position&) {}
 
-void Covenant::onPlanetConquered(Entity*, Entity* planet)
-{
-    diplomacyNotes.push_back(formatString("planetConquered %d", planet ? planet->getEntityNumber() : -1));
-}
+void Covenant::onPlanetConquered(Entity*, Entity*) {}
 
 void Covenant::changeRelationSigned(int covenantIndex, float amount, int cause)
 {
@@ -769,13 +695,6 @@ void Covenant::changeRelationSigned(int covenantIndex, float amount, int cause)
         changeRelationWithCause(covenantIndex, amount, amount > 0.0f, nullptr, cause);
 }
 
-void Covenant::onTripCompleted(int role)
-{
-    diplomacyNotes.push_back(formatString("tripCompleted %d", role));
-}
+void Covenant::onTripCompleted(int) {}
 
-void Covenant::sayStatement(Covenant* to, const String& textKey, const String& arguments)
-{
-    diplomacyNotes.push_back(
-        formatString("statement %d %s %s", to ? to->covenantIndex : -1, textKey.c_str(), arguments.c_str()));
-}
+void Covenant::sayStatement(Covenant*, const String&, const String&) {}

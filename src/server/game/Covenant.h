@@ -8,12 +8,10 @@
 // covenant.
 //
 // Its virtual operations are the customisation point of the computer-run
-// and the player's covenants: the answers here are the neutral ones. Where
-// an operation still notes its call (diplomacyNotes, requests) or keeps a
-// least form, it is a seam that the computer-run covenant's issue
-// (ActorCovenant) or the player's covenant's issue (PlayerCovenant) fills;
-// a covenant that players control stands for the PlayerCovenant until
-// then, any other for the ActorCovenant.
+// (ActorCovenant) and the player's (PlayerCovenant) covenants: the answers
+// here are the neutral ones, and a notice it has no use for does nothing.
+// Where an operation still notes its call (requests) it is a seam that the
+// player's covenant fills.
 #include <functional>
 #include <memory>
 
@@ -38,15 +36,6 @@ class ItemBase;
 class PackedData;
 class PlanetType;
 class Quest;
-
-// One change of relation, as the relation-cause seam records it.
-struct RelationChange {
-    int toward = -1;
-    float amount = 0.0f;
-    bool improving = false;
-    Entity* source = nullptr;
-    int cause = 0;
-};
 
 // The last offer a covenant made to another covenant, kept until it is
 // answered, replaced or given up; an empty item list means none.
@@ -109,8 +98,8 @@ class Covenant : public CovenantBase {
     // Computer-run covenants judge technology, keep quest copies and answer
     // relation changes; the players' covenant does not.
     bool isComputerRun() const { return !playerControlled; }
-    // Seam until the computer-run covenant's relation causes: notes the
-    // change in relationChanges and in the persistent galaxy's record.
+    // Only a computer-run covenant moves its relations by cause; nothing
+    // here.
     virtual void changeRelationWithCause(int towardIndex, float amount, bool positive, Entity* source, int cause);
     // Ends the covenant once: with credit the world announces it and pays
     // the destroying covenant; powers, influence, money, treaties, routes
@@ -127,8 +116,8 @@ class Covenant : public CovenantBase {
     virtual void applyTraitEffects(Entity*) {}
     virtual bool canUseLevel(int) const { return true; }
     virtual void onLevelDiscovered(int, Entity*) {}
-    // The world's kill news, to every covenant for any victim (the lost
-    // actor's own notice is onActorKilled). Here: a guard of this covenant
+    // The world's kill news, to every covenant for any victim (a lost quest
+    // creature's own notice is onQuestEntityKilled). Here: a guard of this covenant
     // died, so the house counts one guard less.
     virtual void onMemberKilled(Entity* victim, Entity* killer);
     virtual float getRelationForPeace(const Covenant* other) const;
@@ -246,8 +235,9 @@ class Covenant : public CovenantBase {
     // Its turn of the world update; the crystal upkeep of a tax period.
     virtual void think(float seconds);
     virtual void payCrystalUpkeep();
-    // A creature or planet was killed; the computer-run covenant reacts.
-    virtual void onActorKilled(Entity* victim, Entity* killer);
+    // A quest creature or planet was killed; the computer-run covenant
+    // reacts, nothing here.
+    virtual void onQuestEntityKilled(Entity* /*killed*/, Entity* /*killer*/) {}
 
     // ---- Reactions to the world's covenant-wide notices ----
     // A pact between breaker and victim gave way; treaty and trader are the
@@ -328,10 +318,8 @@ class Covenant : public CovenantBase {
     virtual bool readSaveState(PackedData& data, int version);
 
     // ---- Diplomacy: what treaties, deals and covert operations ask ----
-    // Seams until the computer-run covenant, named as its operations. The
-    // reactions note their call in diplomacyNotes ("warDeclared 2 1") and
-    // change nothing; the money, item, influence, planet and technology
-    // operations do the least said here.
+    // The reactions do nothing here; the money, item, influence, planet and
+    // technology operations do the least said here.
     void onTreatyChanged(int covenantIndex, CovenantTreaty treaty) override;
     // by declared war on this covenant's side (aggressor: this covenant is by).
     virtual void onWarDeclared(Covenant* by, bool aggressor);
@@ -368,20 +356,17 @@ class Covenant : public CovenantBase {
     bool knowsTechnology(const DatabaseEntry* technology) const;
     // Drawn on stream 0 among those it knows; null when it knows none.
     virtual DatabaseEntry* getRandomTechnology() const;
-    // ---- Seams of the world story until the computer-run covenant (ActorCovenant): the
-    // notices note their call in diplomacyNotes ("lootChest") ----
+    // ---- The world story ----
     // It destroyed another covenant.
     virtual void onCovenantDestroyed(Covenant* destroyed);
-    // Takes a chest's contents (a computer-run destroyer's loot).
-    virtual void lootChest(Entity* chest);
     // A random item type special to the covenant, for the military win's
     // reward; null until covenants have them.
     virtual DatabaseEntry* getRandomComponentType() const { return nullptr; }
 
-    // ---- What its vendors ask of it (seams until the computer-run covenant (ActorCovenant)) ----
+    // ---- What its vendors ask of it ----
     // A customer traded with one of its vendors: amount is what changed
     // hands (negative for a buyback), donation marks an item given to the
-    // market. Noted in diplomacyNotes ("itemTraded 70 0 5").
+    // market. Nothing here.
     virtual void onItemTraded(int amount, bool donation, Entity* customer);
     // A research technology its vendors favour; none until research exists.
     virtual DatabaseEntry* getRandomResearchTech() const { return nullptr; }
@@ -456,7 +441,7 @@ class Covenant : public CovenantBase {
     // the safe place; the answer is a free spot near that start.
     Position getRespawnPlace(Entity* entity) const;
 
-    // ---- What its planets ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
+    // ---- What its planets ask of it ----
     // What its definition gives a planet of the type: population per size
     // and food per population on top of the type's own.
     float getPlanetBonusMaxPopulationMult(const PlanetType* type) const;
@@ -473,10 +458,9 @@ class Covenant : public CovenantBase {
     // A covenant left without planets is destroyed, the killer credited.
     void checkForDestruction(Entity* killer);
 
-    // ---- What its ships ask of it (hooks until the computer-run covenant (ActorCovenant)) ----
+    // ---- What its ships ask of it ----
     // Goals answer a position, level -1 for none (here always none); ship
-    // and home may be null. The notices note their call in diplomacyNotes
-    // ("positionVisited 1 20 30"). A test installs its own covenant.
+    // and home may be null. The notices do nothing here.
     virtual Position getExplorationGoal(Entity* ship, const Position& from);
     virtual Position getColonizeGoal(Entity* ship, const Position& from);
     virtual Position getAttackGoal(Entity* ship, const Position& from);
@@ -631,7 +615,6 @@ class Covenant : public CovenantBase {
 
     Array<SafePtr<Entity>> knownPlanets;
     Array<DatabaseEntry*> technologies;
-    Array<String> diplomacyNotes;
 
     struct ReceivedOffer {
         int from = -1;
@@ -670,7 +653,6 @@ class Covenant : public CovenantBase {
     // Every actor of it; a cleared entry is a free place.
     Array<SafePtr<Actor>> members;
 
-    Array<RelationChange> relationChanges;
     CovenantInfluence influence;
     SafePtr<Entity> beacon;
     // The stored copy of a quest: its index in the world, -1 for none.

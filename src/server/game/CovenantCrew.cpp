@@ -101,7 +101,9 @@ void Covenant::dismissRecruit(int place, Entity* hero)
         return;
     if (auto* leader = dynamic_cast<Sentient*>(hero))
         leader->removeFollower(creature);
-    // The creature stays in the world; only its place goes.
+    // The creature stays in the world, no longer crew; only its place goes.
+    if (auto* actor = dynamic_cast<Actor*>(creature))
+        actor->isRecruit = false;
     recruit->actor = nullptr;
     removeRecruit(place);
 }

@@ -13,6 +13,7 @@
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/PlayerCovenant.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -252,7 +253,12 @@ void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficul
             for (Covenant*& held : covenants)
                 if (held == covenant)
                     held = nullptr;
-            covenant->recruits.clear();
+            // The players' crew goes along: the records take what the
+            // creatures are now, as the old world goes with them.
+            if (auto* own = dynamic_cast<PlayerCovenant*>(covenant))
+                own->refreshRecruits();
+            else
+                covenant->recruits.clear();
             keptCovenant = covenant;
         }
         unlinkEntity(*player);
@@ -266,6 +272,9 @@ void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficul
     if (keptCovenant) {
         addCovenant(keptCovenant);
         numCovenants = getNumCovenants();
+        // Its town objects and crew are made again in the new world.
+        if (auto* own = dynamic_cast<PlayerCovenant*>(keptCovenant))
+            own->moveToNewWorld();
         giveFirstRelations(*keptCovenant, true);
     }
 

@@ -19,6 +19,7 @@
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
 #include "rules/StatNames.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -306,6 +307,12 @@ Covenant* Game::awakenDormantCovenant(const CovenantDefinition* definition, bool
 
 void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
 {
+    // A computer-run newcomer starts its relations afresh and meets whom
+    // its parent knew.
+    if (auto* computer = dynamic_cast<ActorCovenant*>(&newcomer)) {
+        computer->splitFromParent(const_cast<Covenant*>(&parent));
+        return;
+    }
     giveFirstRelations(newcomer, true);
     for (Covenant* other : covenants) {
         if (!other || other == &newcomer || other == &parent || other->destroyed)
@@ -317,6 +324,11 @@ void Game::inheritContacts(Covenant& newcomer, const Covenant& parent)
 
 void Game::copyKnowledge(Covenant& to, const Covenant& from)
 {
+    // Between computer-run covenants the map, planet knowledge, guard
+    // powers and technologies go along.
+    auto* computer = dynamic_cast<ActorCovenant*>(&to);
+    if (const auto* parent = dynamic_cast<const ActorCovenant*>(&from); computer && parent)
+        computer->copyKnowledgeFrom(parent);
     for (const SafePtr<Entity>& planet : from.knownPlanets)
         if (planet.get() && !to.knowsPlanet(planet.get()))
             to.knownPlanets.push_back(planet);

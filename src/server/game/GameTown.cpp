@@ -217,7 +217,7 @@ void Game::onActorLost(Actor* actor, Entity* killer)
             quest->onActorKilled(actor, killer);
     for (Covenant* covenant : covenants)
         if (covenant && covenant->isComputerRun())
-            covenant->onActorKilled(actor, killer);
+            covenant->onQuestEntityKilled(actor, killer);
     Covenant* covenant = actor->getCovenant();
     if (actor->isNpc() && !covenant && gGameRules) {
         applyTownReaction(actor, gGameRules->npcKilledHappinessChangeFamily,

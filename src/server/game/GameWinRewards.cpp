@@ -12,6 +12,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
@@ -338,7 +339,9 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
             triggerNpcChat(
                 NpcTypeNone, "CovenantDestroyedCovenant",
                 LocalizationSystem::makeArgs("%s %s", destroyerName.c_str(), destroyedName.c_str()));
-            destroyer->lootChest(chest);
+            // A computer-run destroyer opens it at once; nobody else would.
+            if (auto* actorCovenant = dynamic_cast<ActorCovenant*>(destroyer))
+                actorCovenant->openSimulatedChest(chest, nullptr, 0);
             delete chest;
         }
     }

@@ -126,8 +126,11 @@ bool Player::moveItem(int fromGroup, int fromSlot, int toGroup, int toSlot)
         notify(this, bookName + " $$AddedToBookshelf$$");
     // A merged stack may have left its source: the quests hear of what is
     // at the destination now.
-    if (gGame)
+    if (gGame) {
         gGame->onItemMoved(inventory->getItem(toGroup, toSlot), this);
+        // Whatever was handed to the Warmaster goes to the town.
+        gGame->collectWarmasterDonation();
+    }
     return true;
 }
 

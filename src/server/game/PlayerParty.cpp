@@ -24,9 +24,9 @@ int partyLimit()
 
 void Player::recruit(Actor* actor, bool joinParty)
 {
-    // The client names the creature: only one in reach can be talked into
-    // joining.
-    if (!actor || actor->isDead() || !isTargetInReach(actor))
+    // The client names the creature: only one in reach that may be hired and
+    // serves no covenant can be talked into joining.
+    if (!actor || actor->isDead() || !isTargetInReach(actor) || !actor->recruitable || actor->getCovenant())
         return;
     Covenant* own = getCovenant();
     if (!own)

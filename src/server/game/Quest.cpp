@@ -171,87 +171,10 @@ bool Quest::takeQuestItem(Player*, const DatabaseEntry* item, int count)
 
 // ---- Diplomacy notices ----
 
-namespace {
-
-int indexOf(const Covenant* covenant)
-{
-    return covenant ? covenant->covenantIndex : -1;
-}
-
-} // namespace
-
-void Quest::onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b)
-{
-    diplomacyNotes.push_back(
-        formatString("trade %d %d %d", indexOf(a), indexOf(b), static_cast<int>(items.size())));
-}
+void Quest::onTrade(const Array<TradeItem>&, Covenant*, Covenant*) {}
 
 bool Quest::concernsEntity(const Entity*, int, float) const
 {
     return false;
 }
 
-// ---- A covenant copy's record (stand-in until the covenant save takes
-// the shared record) ----
-
-void Quest::writeSaveState(PackedData& data) const
-{
-    data.writeString(definitionEntry ? definitionEntry->getName() : String());
-    data.writeInt(levelIndex, 32);
-    data.writeInt(type, 32);
-    data.writeInt(level, 32);
-    data.writeUnsigned(seed, 32);
-    data.writeInt(progress, 32);
-    data.writeBool(valid);
-    data.writeBool(completed);
-    data.writeBool(failed);
-    data.writeBool(itemQuest);
-    data.writeString(titleText);
-    Game::writeEntityRef(data, giver);
-    Game::writeEntityRef(data, subject);
-}
-
-bool Quest::readSaveState(PackedData& data, int)
-{
-    const String definitionName = data.readString();
-    const int savedLevelIndex = data.readInt(32);
-    const int savedType = data.readInt(32);
-    const int savedLevel = data.readInt(32);
-    const unsigned savedSeed = data.readUnsigned(32);
-    const int savedProgress = data.readInt(32);
-    const bool savedValid = data.readBool();
-    const bool savedComplete = data.readBool();
-    const bool savedFailed = data.readBool();
-    const bool savedItemQuest = data.readBool();
-    const String savedTitle = data.readString();
-    if (data.hasFailed())
-        return false;
-    // The level and type index the world's lists.
-    const int levels = gEntityWorld ? gEntityWorld->getNumLevels() : 0;
-    if (savedLevelIndex < -1 || savedLevelIndex >= levels || savedType < 0 || savedType >= QuestTypeCount) {
-        data.markFailed();
-        return false;
-    }
-    if (!gGame) {
-        data.markFailed();
-        return false;
-    }
-    definitionEntry = definitionName.empty() || !gDatabase ? nullptr : gDatabase->findEntry(definitionName);
-    levelIndex = savedLevelIndex;
-    type = savedType;
-    level = savedLevel;
-    seed = savedSeed;
-    progress = savedProgress;
-    valid = savedValid;
-    completed = savedComplete;
-    failed = savedFailed;
-    itemQuest = savedItemQuest;
-    titleText = savedTitle;
-    // Read into the members themselves: during a world load the reference
-    // is filled in later at this address.
-    if (!gGame->readEntityRef(data, giver) || !gGame->readEntityRef(data, subject)) {
-        data.markFailed();
-        return false;
-    }
-    return true;
-}

@@ -308,8 +308,9 @@ class Quest : public QuestBase {
     bool runInstantEvent(Quest* parent, Entity* giverEntity);
 
     // ---- Older look-ups of the world ----
-    // The planet of the quest (none here).
-    Entity* getTargetPlanet() const { return nullptr; }
+    // The planet of the quest (its npc2), a copy's taken from the world's
+    // quest it was made from.
+    Entity* getTargetPlanet() const { return getNpc2(); }
     // Whether a covenant may offer the quest: any open, valid one here.
     bool canBeOfferedBy(const Covenant* covenant) const;
     bool isInLevel(int level) const { return level >= 0 && level == levelIndex; }
@@ -359,14 +360,6 @@ class Quest : public QuestBase {
     Entity* getChainGiver() const { return giver.get(); }
     // Keeps the old names in step after a set-up.
     void takeSetUp(DatabaseEntry* entry, int requestedLevel, Quest* parent);
-    // A computer-run covenant's copy in its save (stand-in until the
-    // covenant save takes the shared record): definition by entry name,
-    // level index, type, level, seed, progress, the state flags, title and
-    // the giver and subject as entity references. False (stream marked
-    // failed) for a record cut short, a level off the world or a type
-    // outside the quest types.
-    virtual void writeSaveState(PackedData& data) const;
-    virtual bool readSaveState(PackedData& data, int version);
 
     // ---- Notices from the world ----
     virtual void onGateActivated(Entity* gate, Player* player);
@@ -398,8 +391,7 @@ class Quest : public QuestBase {
     virtual void onActorAttacked(Entity* actor, Entity* attacker);
     virtual void onQuestEntityEvent(Entity* entity, int value);
     virtual void onCovenantsMet(Covenant* discoverer);
-    // ---- Diplomacy notices (onTrade is a stand-in that notes its call in
-    // diplomacyNotes, "trade 1 2 3"; the others are the reactions below) ----
+    // ---- Diplomacy notices (no quest kind reacts to a trade) ----
     virtual void onTreatyChanged(Covenant* a, Covenant* b, int treaty);
     virtual void onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b);
     virtual void onTechnologyLearned(Covenant* covenant, DatabaseEntry* technology);
@@ -408,7 +400,6 @@ class Quest : public QuestBase {
     // Whether the quest already concerns the entity (flag and range as its
     // kind reads them); false here.
     virtual bool concernsEntity(const Entity* entity, int flag, float range) const;
-    Array<String> diplomacyNotes;
     virtual void onActorKilled(Entity* actor, Entity* killer);
     // Loot seams, in their least form: a kill of type counts while the
     // quest is open, of a monster-kill kind and aimed at that type; the

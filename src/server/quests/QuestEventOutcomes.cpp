@@ -71,7 +71,7 @@ int findPackageSlot(const Player& player, const DatabaseEntry* package)
 int lastShipMineralCost(const Covenant* covenant)
 {
     const auto* computer = dynamic_cast<const ActorCovenant*>(covenant);
-    return computer ? computer->colonyShipCost : 0;
+    return computer ? computer->getShipCost(CovenantShipRoleColonyShip, false) : 0;
 }
 
 } // namespace

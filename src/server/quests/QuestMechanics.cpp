@@ -88,6 +88,7 @@ bool Quest::placeRecruit()
     recruit->faceTowards(spot, false);
     recruit->setNameSeed(nameSeeds[0]);
     recruit->setQuestMonster(true);
+    recruit->recruitable = true;
     if (DatabaseEntry* enhancement = gDatabase ? gDatabase->findEntry("EnhancementRecruitBasic") : nullptr)
         recruit->addStatusEffect(enhancement, recruit, 1, 0);
     // A recruit the world already holds only moves.
