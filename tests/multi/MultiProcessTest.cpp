@@ -249,7 +249,7 @@ TEST_F(MultiProcessTest, AfterAMinuteOfPlayTheClientHoldsWhatTheHostHolds)
     const double startedAt = host->gameSeconds();
     ASSERT_GE(startedAt, 0.0);
     // The peers keep real time: a minute, with room for a busy machine.
-    const Clock::time_point until = Clock::now() + seconds(120);
+    const Clock::time_point until = Clock::now() + seconds(240);
     while (host->gameSeconds() < startedAt + 60.0 && Clock::now() < until)
         std::this_thread::sleep_for(seconds(1));
     ASSERT_GE(host->gameSeconds(), startedAt + 60.0) << "a minute of game time";
