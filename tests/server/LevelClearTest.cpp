@@ -1,13 +1,16 @@
-// When a shipped level counts as cleared of monsters: once every cell that
-// spawns has spawned and no monster is left. Cells that never spawn (empty
-// corners, blocks cut off from the rest, slots beyond the area's width) do
-// not hold it back.
+// When a level counts as cleared of monsters: once every cell that spawns
+// has spawned and no monster is left. Cells that never spawn (empty slots,
+// blocks cut off from the rest, slots beyond the area's width) do not hold
+// it back.
 #include <gtest/gtest.h>
 
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "shared/Area.h"
+#include "shared/Level.h"
 #include "shared/World.h"
 
+#include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
 
 namespace {
@@ -34,19 +37,19 @@ class LevelClearTest : public testing::Test {
 TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
 {
     Game& game = world.game();
-    // A laid-out level with cells of both kinds.
-    int level = -1;
-    for (int i = 1; i < gWorld->getNumLevels() && level == -1; ++i) {
-        spawnworld::prepareLevel(*gWorld->getLevel(i));
-        if (!gWorld->isLevelLoaded(i))
-            continue;
-        int spawning = 0;
-        for (int cell = 0; cell < gGameRules->blocksPerLevel; ++cell)
-            spawning += isSpawningCell(i, cell) ? 1 : 0;
-        if (spawning > 0 && spawning < gGameRules->blocksPerLevel)
-            level = i;
-    }
-    ASSERT_NE(level, -1) << "no shipped level with cells that never spawn";
+    // A level of an area two blocks wide: the slots beyond stay empty.
+    const int level = 1;
+    Level* laidOut = gWorld->getLevel(level);
+    ASSERT_NE(laidOut, nullptr);
+    ASSERT_NE(laidOut->area, nullptr);
+    ScopedValue<int> narrow(laidOut->area->maxBlockWidth, 2);
+    spawnworld::prepareLevel(*laidOut);
+    ASSERT_TRUE(gWorld->isLevelLoaded(level));
+    int spawning = 0;
+    for (int cell = 0; cell < gGameRules->blocksPerLevel; ++cell)
+        spawning += isSpawningCell(level, cell) ? 1 : 0;
+    ASSERT_GT(spawning, 0);
+    ASSERT_LT(spawning, gGameRules->blocksPerLevel);
     for (int i = 0; i < MaxGameEntities; ++i)
         if (auto* actor = dynamic_cast<Actor*>(game.getEntity(i)); actor && actor->getPosition().level == level)
             game.removeEntity(actor, true);

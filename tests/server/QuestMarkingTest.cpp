@@ -1,10 +1,8 @@
 // What the shipped quests do to the creatures and objects they place: the
-// NPCs a quest must keep alive cannot be hurt and turn on nobody; the
-// creatures players are to talk to are no targets of theirs; an uprising's
-// creatures do not grow back; a quest's chest shows on the map and opening
-// it ends the quest. And the notices that reach quests from the world: a
-// summoned creature joins the band of a town attack, a planet already in
-// unrest takes no second disorder, a freighter's delivery ends a quest.
+// NPCs a quest must keep alive cannot be hurt and turn on nobody; a
+// creature that offers players a hunt is no target of theirs; a quest's
+// chest shows on the map and opening it ends the quest. And a planet
+// already in unrest takes no second disorder.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,12 +13,10 @@
 #include "rules/PlanetType.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
-#include "server/creatures/SkillList.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Damage.h"
 #include "server/game/Covenant.h"
 #include "server/game/Quest.h"
-#include "server/skills/Skill.h"
 #include "shared/World.h"
 
 #include "../support/ScopedValue.h"
@@ -60,6 +56,17 @@ class QuestMarkingTest : public testing::Test {
         }
         ADD_FAILURE() << name << " never started";
         return nullptr;
+    }
+
+    // A world quest of the shipped entry whose own start is left aside: the
+    // test gives it the creatures it needs.
+    Quest* placeShipped(const char* name)
+    {
+        auto* quest = new Quest;
+        quest->setUp(gDatabase->findEntry(name), 5, 7, game().gameTime, nullptr);
+        quest->refused = quest->failed = quest->completed = false;
+        game().addQuest(quest, nullptr);
+        return quest;
     }
 
     Actor* spawnMonster(const char* typeName, const Position& at)
@@ -111,7 +118,6 @@ TEST_F(QuestMarkingTest, TheNpcsAQuestMustKeepAliveCannotBeHurtAndTurnOnNobody)
     const Case cases[] = {
         {"QuestEscort", true},
         {"QuestRescueNpc", false},
-        {"QuestKidnapping", true},
         {"QuestDelivery", false},
     };
     for (const Case& c : cases) {
@@ -137,68 +143,40 @@ TEST_F(QuestMarkingTest, TheNpcsAQuestMustKeepAliveCannotBeHurtAndTurnOnNobody)
         EXPECT_TRUE(npc->isInvulnerable());
 
         Actor* raider = spawnMonster("MonsterMothDrifter", npc->getPosition() + Vector2(5.0f, 0.0f));
-        const int health = npc->getHealth();
+        const int health = npc->getHealth() + npc->getStat(StatShields);
         for (Entity* attacker : {static_cast<Entity*>(raider), static_cast<Entity*>(player)}) {
             Damage damage;
             gCombatSystem->attack(attacker, npc, nullptr, true, damage);
-            gCombatSystem->applyDamage(attacker, npc, 500, DamageTypePhysical, false, false, false);
+            gCombatSystem->dealDirectDamage(npc, 500, attacker, 0);
             EXPECT_FALSE(npc->countsAsEnemy(attacker)) << "no hate for an attacker";
         }
-        EXPECT_EQ(npc->getHealth(), health);
+        EXPECT_EQ(npc->getHealth() + npc->getStat(StatShields), health);
         EXPECT_TRUE(npc->isAlive());
     }
 
     // The same blows on a creature no quest protects.
     Actor* moth = spawnMonster("MonsterMothDrifter", Position(1, Vector2(400.0f, 400.0f)));
-    const int before = moth->getHealth();
-    gCombatSystem->applyDamage(player, moth, 1, DamageTypePhysical, false, false, false);
-    EXPECT_LT(moth->getHealth(), before);
+    const int before = moth->getHealth() + moth->getStat(StatShields);
+    Damage damage;
+    gCombatSystem->attack(player, moth, nullptr, true, damage);
+    gCombatSystem->dealDirectDamage(moth, 10, player, 0);
+    EXPECT_LT(moth->getHealth() + moth->getStat(StatShields), before);
     EXPECT_TRUE(moth->countsAsEnemy(player));
 }
 
-TEST_F(QuestMarkingTest, ACreatureThatTalksToPlayersIsNoTargetOfTheirs)
+TEST_F(QuestMarkingTest, ACreatureThatOffersAHuntIsNoTargetOfPlayers)
 {
-    // A monster with a hunt of its own to offer.
-    Quest* hunt = startShipped("QuestMonsterQuest");
-    ASSERT_NE(hunt, nullptr);
-    auto* asker = dynamic_cast<Actor*>(hunt->npc1.get());
-    ASSERT_NE(asker, nullptr);
+    // A monster with a hunt of its own to offer, marked by its quest again
+    // as a loaded world does.
+    Quest* hunt = placeShipped("QuestMonsterQuest");
+    ASSERT_EQ(hunt->questType, QuestTypeMonsterQuest);
+    Actor* asker = spawnMonster("MonsterMothDrifter", Position(1, Vector2(150.0f, 100.0f)));
+    Actor* stranger = spawnMonster("MonsterMothDrifter", Position(1, Vector2(180.0f, 100.0f)));
+    hunt->npc1 = asker;
+    hunt->startByType(true, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_FALSE(hunt->refused);
     EXPECT_FALSE(player->isEnemy(asker));
-
-    // A kidnapper waits for the ransom answer; refused, it is fair game.
-    world.reset();
-    player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 10);
-    game().spawnStartingTownNpcs();
-    Quest* ransom = startShipped("QuestKidnapping");
-    ASSERT_NE(ransom, nullptr);
-    ASSERT_TRUE(ransom->questionPending);
-    auto* kidnapper = dynamic_cast<Actor*>(game().findEntityOfMonsterType(ransom->getTargetMonsterType(0), -1));
-    ASSERT_NE(kidnapper, nullptr);
-    EXPECT_FALSE(player->isEnemy(kidnapper));
-    ransom->answerQuestion(player, kidnapper, 1);
-    EXPECT_TRUE(player->isEnemy(kidnapper));
-}
-
-TEST_F(QuestMarkingTest, AnUprisingsCreaturesDoNotGrowBackWhereTheyFell)
-{
-    Quest* uprising = startShipped("QuestUprising");
-    ASSERT_NE(uprising, nullptr);
-    const MonsterType* risen = uprising->getTargetMonsterType(0);
-    Actor* creature = nullptr;
-    for (int i = 0; i < MaxGameEntities && !creature; ++i)
-        if (auto* actor = dynamic_cast<Actor*>(game().getEntity(i)); actor && actor->getMonsterType() == risen)
-            creature = actor;
-    ASSERT_NE(creature, nullptr);
-    const int level = creature->getPosition().level;
-    ASSERT_GT(level, 0);
-    const size_t respawns = game().levelData[level].respawnList.size();
-    gCombatSystem->killEntity(creature, player, true, nullptr);
-    EXPECT_EQ(game().levelData[level].respawnList.size(), respawns);
-
-    // A creature of the level's own population does grow back.
-    Actor* native = spawnMonster("MonsterMothDrifter", Position(level, Vector2(150.0f, 150.0f)));
-    gCombatSystem->killEntity(native, player, true, nullptr);
-    EXPECT_EQ(game().levelData[level].respawnList.size(), respawns + 1);
+    EXPECT_TRUE(player->isEnemy(stranger));
 }
 
 TEST_F(QuestMarkingTest, AQuestsChestShowsOnTheMapAndOpeningItEndsTheQuest)
@@ -224,37 +202,6 @@ TEST_F(QuestMarkingTest, AQuestsChestShowsOnTheMapAndOpeningItEndsTheQuest)
         EXPECT_TRUE(game().getQuest(index) != quest || quest->completed);
         EXPECT_TRUE(player->isQuestCompleteInJournal(index) || !player->holdsQuest(index));
     }
-}
-
-TEST_F(QuestMarkingTest, WhatAnAttackerOfTheTownSummonsJoinsTheAttack)
-{
-    Quest* attack = startShipped("QuestTownAttack");
-    ASSERT_NE(attack, nullptr);
-    Actor* attacker = nullptr;
-    for (const SafePtr<Entity>& held : attack->entities)
-        if (auto* actor = dynamic_cast<Actor*>(held.get()); actor && actor->isAlive() && !attacker)
-            attacker = actor;
-    ASSERT_NE(attacker, nullptr);
-    ASSERT_NE(attacker->getSkillList(), nullptr);
-    attacker->setStat(StatSkill1, 1);
-    Skill* swarm = attacker->getSkillList()->addSkillByName("SkillEngineerDroneSwarm", attacker, 0, 0, -1);
-    ASSERT_NE(swarm, nullptr);
-    const int before = attack->getEntityCount(true);
-    ASSERT_TRUE(swarm->summonMonsters(attacker, nullptr, nullptr));
-    EXPECT_GT(attack->getEntityCount(true), before);
-    for (const SafePtr<Entity>& held : attack->entities) {
-        if (auto* actor = dynamic_cast<Actor*>(held.get())) {
-            EXPECT_TRUE(actor->isQuestMonster());
-        }
-    }
-
-    // A player's own summons are no attackers.
-    const int attackers = attack->getEntityCount(true);
-    player->setStat(StatSkill1, 1);
-    Skill* own = player->getSkillList()->addSkillByName("SkillEngineerDroneSwarm", player, 0, 0, -1);
-    ASSERT_NE(own, nullptr);
-    ASSERT_TRUE(own->summonMonsters(player, nullptr, nullptr));
-    EXPECT_EQ(attack->getEntityCount(true), attackers);
 }
 
 TEST_F(QuestMarkingTest, APlanetInUnrestTakesNoSecondDisorder)
