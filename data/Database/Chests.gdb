@@ -195,6 +195,29 @@ ChestRewardMedium
     AtLeastOneOrAboveRarity     Uncommon
 }
 
+// A treasure map's cache (the areas name it) and the proof of a crime: the
+// quest is done by opening them, so neither is locked, trapped or a way to
+// a secret level.
+TreasureChest
+{
+    Base                        ChestBasic
+    MinItems                    2
+    MaxItems                    4
+    IncreasedMagicChance        50
+    TrapChance                  0
+    BasicKeyChance              0
+    SecretLevelChance           0
+}
+
+ChestEvidence
+{
+    Base                        ChestBasic
+    MaxItems                    1
+    TrapChance                  0
+    BasicKeyChance              0
+    SecretLevelChance           0
+}
+
 // A level's bonus chest, better the deeper the level.
 BonusChestNormal
 {

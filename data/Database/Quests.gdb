@@ -518,6 +518,8 @@ QuestKidnapping
     CostMaxMultiplier               10
     XpMinRewardPerMonster           60
     XpMaxRewardPerMonster           90
+    // The kidnapper asks for the ransom and holds still until answered.
+    GoalMonsterQuestion             1
     QuestionFormat                  QuestKidnappingQuestion
     AnswerFormat                    QuestKidnappingAnswerPay
     AnswerFormat                    QuestKidnappingAnswerRefuse
@@ -621,6 +623,8 @@ QuestEvidence
     NeedRandomNpcGender             1
     XpMinRewardPerMonster           40
     XpMaxRewardPerMonster           60
+    // The chest that holds the proof.
+    DefaultItem                     ChestEvidence
     // One open case of evidence at a time for each informant.
     DuplicateQuest                  QuestEvidence
     DuplicateQuest                  QuestEvidenceTheft

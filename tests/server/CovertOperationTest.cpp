@@ -386,6 +386,11 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
     target->addMember(neighbour);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.quest);
+        // The disaster an earlier case left on the planet goes first: a
+        // planet already in trouble takes no second disorder.
+        for (size_t i = 0; i < game().quests.size(); ++i)
+            if (game().quests[i] && game().quests[i] != quest)
+                game().deleteQuestAt(static_cast<int>(i));
         auto* wanted = new Quest;
         wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().gameTime, nullptr);
         ASSERT_TRUE(wanted->valid);

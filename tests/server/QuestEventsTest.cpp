@@ -455,6 +455,10 @@ TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
     for (const Case& c : cases) {
         restart();
         TestPlayer* player = addPlayer();
+        // The players' own covenant, which never takes a quest over.
+        Covenant* players = addCovenant(1.0f);
+        players->playerControlled = true;
+        player->setCovenantIndex(players->covenantIndex);
         Covenant* covenant = addCovenant(1.0f);
         Entity* planet = addPlanet(addCovenant(1.0f));
         Quest* quest =
@@ -468,6 +472,12 @@ TEST_F(QuestEventsTest, AFreighterSolvesANeededItemQuestNoPlayerTookUp)
         const Quest* copy = player->findQuestCopy(index);
         const bool solved = game().getQuest(index) != quest || (copy && copy->failed);
         EXPECT_EQ(solved, c.solved) << c.definition << " held " << c.held << " chance " << c.chance;
+        if (solved && copy) {
+            EXPECT_EQ(copy->failReason, QuestFailSolvedByCovenant) << "the journal names the rival";
+        }
+        if (solved) {
+            EXPECT_EQ(game().getQuest(index) == quest, c.held) << "a held quest stays listed";
+        }
     }
 }
 

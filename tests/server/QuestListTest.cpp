@@ -175,10 +175,11 @@ class RecordingQuest : public Quest {
             solveFacts->held = solveFacts->watched && solveFacts->watched->holdsQuest(index);
         }
     }
-    void onSolvedByCovenant(Covenant* covenant) override
+    bool onSolvedByCovenant(Covenant* covenant) override
     {
         note("solvedByCovenant");
         solvingCovenant = covenant;
+        return Quest::onSolvedByCovenant(covenant);
     }
     void complete() override
     {
@@ -773,30 +774,26 @@ TEST_F(QuestListTest, SolvingRecordsThenRewardsThenClearsTheCopiesAndDeletes)
         EXPECT_EQ(player->getGameStat(CharacterFunStatQuestsSolved), 1) << "every player counts it";
 }
 
-TEST_F(QuestListTest, ASolutionByAComputerCovenantKeepsAHeldQuest)
+// Whether the covenant takes the quest over is the quest's to say (a quest
+// without a definition never lets it); the world only hands it on.
+TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
 {
     Player* holder = addPlayer();
     Covenant solver;
-    bool heldDestroyed = false, freeDestroyed = false;
+    bool heldDestroyed = false;
     RecordingQuest* held = placeQuest(0, nullptr, &heldDestroyed);
-    placeQuest(1, nullptr, &freeDestroyed);
     ASSERT_TRUE(holder->addQuest(0));
 
     game().solveQuestByCovenant(&solver, 0);
-    EXPECT_EQ(game().getQuest(0), held) << "a journal holds it";
+    EXPECT_EQ(game().getQuest(0), held);
     EXPECT_FALSE(heldDestroyed);
     EXPECT_EQ(held->solvingCovenant, &solver);
-    EXPECT_TRUE(holder->findQuestCopy(0)->failed);
-    EXPECT_EQ(game().questsFailed, 1);
+    EXPECT_FALSE(holder->findQuestCopy(0)->failed);
+    EXPECT_EQ(game().questsFailed, 0);
+    EXPECT_EQ(takeLog(), (Notes{"0 solvedByCovenant"}));
 
-    game().solveQuestByCovenant(&solver, 1);
-    EXPECT_EQ(game().getQuest(1), nullptr);
-    EXPECT_TRUE(freeDestroyed);
-    EXPECT_EQ(game().questsFailed, 2);
-    EXPECT_EQ(takeLog(), (Notes{"0 solvedByCovenant", "1 solvedByCovenant"}));
-
-    game().solveQuestByCovenant(&solver, 1); // now empty
-    EXPECT_EQ(game().questsFailed, 2);
+    game().solveQuestByCovenant(&solver, 1); // an empty entry
+    EXPECT_EQ(game().questsFailed, 0);
 }
 
 // ---- Pruning ----

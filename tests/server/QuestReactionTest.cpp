@@ -9,6 +9,7 @@
 #include <string>
 
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Inventory.h"
 #include "server/items/Item.h"
 
 #include "QuestTestWorld.h"
@@ -80,6 +81,12 @@ ReactDebt
 {
     Type                     Quest
     QuestType                Debt
+}
+ReactFoodDebt
+{
+    Type                     Quest
+    QuestType                Debt
+    SolveConditionFood       1
 }
 ReactTraps
 {
@@ -534,6 +541,40 @@ TEST_F(QuestReactionTest, ACompletedDebtDoesNotCompleteAgain)
     quest->progress = 0;
     game().onNpcDonation(debtor, player);
     EXPECT_EQ(quest->progress, 0) << "not completed a second time";
+}
+
+// A debtor who owes its food is settled when a player feeds it: the food
+// given from the player's bags, not any other item, and only to the debtor.
+TEST_F(QuestReactionTest, FeedingAHungryDebtorSettlesTheDebt)
+{
+    struct Case {
+        const char* item;
+        bool toDebtor;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"Food1", true, true},
+        {"ComponentHeavy5", true, false},
+        {"Food1", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        clearQuests();
+        Actor* debtor = addNpc();
+        Actor* neighbour = addNpc();
+        for (Actor* npc : {debtor, neighbour})
+            npc->setPosition(player->getPosition() + Vector2(1.0f, 0.0f));
+        Quest* quest = place("ReactFoodDebt");
+        quest->npc1 = debtor;
+        auto* item = new Item;
+        item->setDatabaseEntry(entry(c.item));
+        // In the first powerup slot, where a usable item lies at hand.
+        const int slot = gGameRules->inventoryPowerupsStart;
+        player->getInventory()->setItem(InventoryGroupIndexMain, slot, item);
+        ASSERT_EQ(player->getInventory()->getItem(InventoryGroupIndexMain, slot), item);
+        player->forceUse(c.toDebtor ? debtor : neighbour, InventoryGroupIndexMain, slot);
+        EXPECT_EQ(quest->completed, c.settled);
+    }
 }
 
 TEST_F(QuestReactionTest, OnlyItsOwnTrapsAdvanceATrapsQuest)

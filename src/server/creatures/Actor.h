@@ -472,6 +472,12 @@ class Actor : public Sentient {
     // A quest monster is never hidden nor a gargoyle; one that can move and
     // collides with nothing wanders.
     void setQuestMonster(bool value);
+    // A creature a quest must keep alive (a captive, an escorted or awaited
+    // NPC) cannot be hurt; with ignoringAttackers it also never turns on
+    // whoever attacks it. Off again, the archetype decides as before.
+    void setInvulnerable(bool value, bool ignoringAttackers);
+    bool isInvulnerable() const { return invulnerable; }
+    bool ignoresAttackers() const { return invulnerable && attackersIgnored; }
     // Cloaking by distance: an archetype with "InvisibleDistance" fades out
     // unless an enemy on its hate list is near or it is a quest monster.
     void updateVisibility();
@@ -694,6 +700,8 @@ class Actor : public Sentient {
     mutable String generatedName; // made on first display
     bool questMonster = false;
     bool questPeaceful = false;
+    bool invulnerable = false;
+    bool attackersIgnored = false;
     bool sleepAllowed = true;
     bool spawnedNaturally = true;
     bool alwaysWander = false;

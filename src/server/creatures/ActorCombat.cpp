@@ -309,7 +309,8 @@ void Actor::handleBeingAttacked(Entity* attacker)
         return;
     // The sentient tells the group head and each follower.
     Sentient::handleBeingAttacked(attacker);
-    addEnemy(attacker);
+    if (!ignoresAttackers())
+        addEnemy(attacker);
     // Its cry brings the others near that would fight the attacker.
     if (gGame && archetype && archetype->painNoiseRange > 0.0f)
         gGame->sendHeardSoundEvent(this, attacker, archetype->painNoiseRange);
@@ -322,7 +323,7 @@ void Actor::afterDamageTaken(int amount, Entity* attacker, bool damageOverTime, 
     active = true;
     if (gGameRules && gGameRules->usingStatusEffectRecentlyHurt)
         addStatusEffectByName("StatusEffectRecentlyHurt", attacker, 1, false);
-    if (attacker && attacker != this && attacker->isSentient())
+    if (attacker && attacker != this && attacker->isSentient() && !ignoresAttackers())
         addHate(attacker, static_cast<float>(amount), 1);
 
     // A hit by its own hand (its explosion) must not hide who hurt it

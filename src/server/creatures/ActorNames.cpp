@@ -123,6 +123,13 @@ void Actor::setQuestMonster(bool value)
         alwaysWander = true;
 }
 
+void Actor::setInvulnerable(bool value, bool ignoringAttackers)
+{
+    invulnerable = value;
+    attackersIgnored = value && ignoringAttackers;
+    setFlag(EntityFlagNoDamage, value || (archetype && !archetype->canBeHurt));
+}
+
 // ---- Cloaking ----
 
 void Actor::updateVisibility()

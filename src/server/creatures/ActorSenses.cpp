@@ -359,7 +359,8 @@ void Actor::onSuccessfulKillEvent(Event* event)
 
 void Actor::groupMemberAttacked(Entity* attacker, Sentient* member)
 {
-    if (!attacker || attacker == this || (cantSee() && deaf))
+    // A protected quest NPC takes up no fight, not even its own.
+    if (!attacker || attacker == this || (cantSee() && deaf) || ignoresAttackers())
         return;
     if (member && member->isPlanet() && getCovenant() && member->getCovenant() == getCovenant())
         makeTopEnemy(attacker, hateFromCall);

@@ -482,7 +482,8 @@ void Chest::openContents(Entity* opener)
     closed = false;
     setSolid(false);
     pendingOpener = nullptr;
-    if (notifyGameWhenOpened && gGame) {
+    // A quest's own chest is how its quest is done: the quests always hear.
+    if ((notifyGameWhenOpened || questChest) && gGame) {
         const int level = position.level;
         if (bonusChest) {
             if (level >= 0 && level < static_cast<int>(gGame->bonusChestOpened.size()))

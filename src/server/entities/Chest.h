@@ -97,6 +97,11 @@ class Chest : public Entity {
     bool isUsable() const { return usable; }
     bool isSecretLevelChest() const { return secretLevelChest; }
     bool isBonusChest() const { return bonusChest; }
+    // A quest's own chest (a treasure map's cache, the evidence): opening it
+    // is what those quests wait for, so the quests hear of it, and it is
+    // never locked for them.
+    bool isQuestChest() const { return questChest; }
+    void setQuestChest(bool value) { questChest = value; }
     float getItemChance() const { return itemChance; }
     int getMinItems() const { return minItems; }
     int getMaxItems() const { return maxItems; }
@@ -180,6 +185,7 @@ class Chest : public Entity {
     int atLeastOneOrAboveRarity = 0;
     float chestItemBreakChance = 0.0f;
     bool questLocked = false;
+    bool questChest = false;
     String openText;
     DatabaseEntry* trapEntry = nullptr;
     int xpReward = 0;

@@ -300,6 +300,10 @@ class Entity : public EntityBase {
     void setRestored(bool value) { restored = value; }
     bool isDontSave() const { return dontSave; }
     void setDontSave(bool value) { dontSave = value; }
+    // Spawned on top of the level's own population (a quest's creatures):
+    // it does not grow back where it fell.
+    bool isExtraSpawn() const { return extraSpawn; }
+    void setExtraSpawn(bool value) { extraSpawn = value; }
     int getCollisionMask() const { return collisionMask; }
     bool isSpawnMarker() const { return spawnMarker; }
     void setSpawnMarker(bool value) { spawnMarker = value; }
@@ -340,6 +344,7 @@ class Entity : public EntityBase {
     Array<Hazard*> hazards;
     bool restored = false;
     bool dontSave = false;
+    bool extraSpawn = false;
     int collisionMask = CollisionMaskNormal;
     bool spawnMarker = false;
     bool combatEffect = false;

@@ -871,6 +871,14 @@ class Game : public GameBase, public EntityWorld {
     void onGroundTrapTriggered(Entity* entity);
     void onActorAttacked(Entity* actor, Entity* attacker);
     void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
+    // The owner summoned the monster: a quest that counts the owner's band
+    // takes it in too.
+    void notifyMonsterSummoned(Entity* owner, Entity* monster);
+    // A player used the item on the NPC (fed it, gave it to it).
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    // The first valid quest the quest item (lying as ground) belongs to;
+    // it reacts once the item is picked up (a status effect on the taker).
+    Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const;
     void answerQuestQuestion(Player* player, int answer);
     void onCovenantsMet(Covenant* a, Covenant* b);
     // Queries and counts.

@@ -23,6 +23,10 @@ const int rumorCategory = 3;
 const int covertSuccess = -1;
 // Relation change cause of a rumour.
 const int rumorCause = 7;
+// The escalation group of quests that propaganda stirs, and how far it
+// brings their next event forward.
+const int unrestQuestGroup = 1;
+const float unrestEscalationSeconds = 1000.0f;
 
 bool isPlanning(int planning)
 {
@@ -262,6 +266,8 @@ void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location
             return tellPayerPrivately(*this, payer, notCaught);
         // A player's own propaganda may be what a quest asked of it.
         onPropagandaDone(TimedActionPropaganda, payer, location);
+        // Unrest brings the next event of the planet's unrest quests due now.
+        escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
     }
     announceAndReact(
         *this, propagandaKind, outcome, *spreader, *target,

@@ -106,14 +106,26 @@ bool Game::isLevelClearOfMonsters(int level) const
     for (Quest* quest : quests)
         if (quest && quest->isInLevel(level))
             return false;
-    // Until the level's cell tests reach the server, every cell counts as one
-    // that spawns: a level is clear only when all of them were spawned.
+    // A cell that has not spawned yet holds the level only when it would
+    // spawn: inside the level's layout, holding a block, reached from the
+    // rest. Empty corners and cut-off blocks never spawn.
+    // Of a level not laid out every cell still counts.
+    const bool laidOut = gWorld && gWorld->isLevelLoaded(level);
     const GameLevelData& data = levelData[level];
     if (!data.blockSetsReady)
         return false;
-    for (bool spawned : data.spawnedBlocks)
-        if (!spawned)
+    for (int cell = 0; cell < static_cast<int>(data.spawnedBlocks.size()); ++cell) {
+        if (data.spawnedBlocks[cell])
+            continue;
+        if (!laidOut)
             return false;
+        int column = 0;
+        int row = 0;
+        World::splitBlockIndex(cell, column, row);
+        if (gWorld->isBlockSlotUsable(level, column, row) && !gWorld->isBlockSlotEmpty(level, column, row) &&
+            gWorld->isBlockSlotConnected(level, column, row))
+            return false;
+    }
     // Only monsters hold a level: not the players on it, nor what they summoned.
     for (const GameEntityData& slot : entities) {
         const auto* actor = dynamic_cast<const Actor*>(slot.entity);

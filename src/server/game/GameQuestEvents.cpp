@@ -393,7 +393,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     const bool oneSystem = oneSystemWorld;
     const Position home = dead->homeSet ? dead->getHomePosition() : where;
     const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelData.size());
-    if (dead->isQuestMonster() || !dead->canRespawn() || !dead->spawnedNaturally || !onLevel ||
+    if (dead->isQuestMonster() || dead->isExtraSpawn() || !dead->canRespawn() || !dead->spawnedNaturally || !onLevel ||
         (home.level == 0 && !oneSystem))
         return;
     const float time = oneSystem  ? rules.monsterRespawnTimeFakeGame

@@ -208,9 +208,9 @@ void Game::solveQuestByCovenant(Covenant* covenant, int index)
     Quest* quest = getQuest(index);
     if (!quest)
         return;
+    // The quest ends itself when the covenant may take it over; a
+    // leadership quest or the players' own side leaves it open.
     quest->onSolvedByCovenant(covenant);
-    failQuestForPlayers(index);
-    deleteQuestIfUnused(index);
 }
 
 void Game::onSentientResurrected(Entity* sentient)

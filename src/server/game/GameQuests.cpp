@@ -12,6 +12,7 @@
 #include "server/game/Quest.h"
 #include "server/game/Vendor.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -225,6 +226,25 @@ void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
         if (&q != skip)
             q.onQuestEntityEvent(entity, value);
     });
+}
+
+void Game::notifyMonsterSummoned(Entity* owner, Entity* monster)
+{
+    if (owner && monster)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onFollowerSpawned(monster, owner); });
+}
+
+void Game::onItemUsedOnNpc(const ItemBase* item, Entity* npc)
+{
+    if (item && npc)
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onItemUsedOnNpc(item, npc); });
+}
+
+Quest* Game::findQuestOfItem(const ItemBase* item, const Entity* ground) const
+{
+    const DatabaseEntry* entry = item ? item->getDatabaseEntry() : nullptr;
+    return entry ? firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.isQuestItem(entry, ground); })
+                 : nullptr;
 }
 
 void Game::answerQuestQuestion(Player* player, int answer)

@@ -291,6 +291,10 @@ void Player::forceUse(Entity* target, int group, int slot)
     const int value = item->getValue(false);
     const int stack = item->stackCount;
     playSound(item->useSoundName, 0.0f, 0);
+    // Told before the use, which may use the item up: a hungry debtor fed
+    // settles its quest.
+    if (gGame)
+        gGame->onItemUsedOnNpc(item, receiver);
     inventory->useItem(group, slot, receiver, this, nullptr);
     const ItemBase* left = inventory->getItem(group, slot);
     const bool consumed = left != item || item->stackCount < stack;

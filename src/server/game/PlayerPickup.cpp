@@ -161,6 +161,9 @@ void Player::pickUpGroundEntity(int entityNumber)
         }
         inventoryChanged();
     } else {
+        // Asked before the take: the last item a quest needs ends its need.
+        Quest* owner = gGame->findQuestOfItem(item, ground);
+        const int ownerIndex = owner ? owner->index : -1;
         if (!questTakesItem(*this, *item)) {
             ground->playFall();
             refuse(this, "$$AlreadyHaveAllWeNeed$$");
@@ -168,6 +171,8 @@ void Player::pickUpGroundEntity(int entityNumber)
         }
         delete ground->takeItem();
         item = nullptr;
+        if (owner && gGame->getQuest(ownerIndex) == owner)
+            owner->onItemPickedUp(this);
     }
 
     if (item && item->fadeOnPickup)

@@ -114,7 +114,10 @@ bool Quest::isFixedNpcAlive() const { return true; }
 bool Quest::mayBeRemoved() const { return true; }
 void Quest::advanceProgress(int steps) { progress += steps; }
 void Quest::applyNpcEffect(Player*, Entity*) {}
-void Quest::onSolvedByCovenant(Covenant*) {}
+bool Quest::onSolvedByCovenant(Covenant* covenant)
+{
+    return onCovenantSolved(covenant);
+}
 bool Quest::acceptsColonization(Player*, Entity*) { return false; }
 
 // ---- A player's quest slot ----
@@ -171,10 +174,13 @@ bool Quest::takeQuestItem(Player*, const DatabaseEntry* item, int count)
 
 // ---- Diplomacy notices ----
 
+// No kind of quest waits for a trade between covenants.
 void Quest::onTrade(const Array<TradeItem>&, Covenant*, Covenant*) {}
 
-bool Quest::concernsEntity(const Entity*, int, float) const
+bool Quest::concernsEntity(const Entity* entity, int, float) const
 {
-    return false;
+    // A planet in unrest or disaster is the giver of that quest. A quest
+    // that asks for propaganda must not stop the operation it asks for.
+    return entity && !isCopy && isOpen() && entity == npc1.get() && questType != QuestTypePropaganda;
 }
 

@@ -391,14 +391,16 @@ class Quest : public QuestBase {
     virtual void onActorAttacked(Entity* actor, Entity* attacker);
     virtual void onQuestEntityEvent(Entity* entity, int value);
     virtual void onCovenantsMet(Covenant* discoverer);
-    // ---- Diplomacy notices (no quest kind reacts to a trade) ----
+    // ---- Diplomacy notices (the reactions below; no quest waits for a
+    // trade) ----
     virtual void onTreatyChanged(Covenant* a, Covenant* b, int treaty);
     virtual void onTrade(const Array<TradeItem>& items, Covenant* a, Covenant* b);
     virtual void onTechnologyLearned(Covenant* covenant, DatabaseEntry* technology);
     virtual void onTechnologyDiscovered(Entity* sentient, DatabaseEntry* technology);
     virtual void onCovenantChanged(Covenant* covenant);
-    // Whether the quest already concerns the entity (flag and range as its
-    // kind reads them); false here.
+    // An open world quest given by the entity already concerns it (a
+    // planet in unrest takes no second disorder); flag and range are the
+    // caller's and change nothing.
     virtual bool concernsEntity(const Entity* entity, int flag, float range) const;
     virtual void onActorKilled(Entity* actor, Entity* killer);
     // Loot seams, in their least form: a kill of type counts while the
@@ -410,7 +412,9 @@ class Quest : public QuestBase {
     virtual void advanceProgress(int steps);
     // What talking to the NPC does to the player.
     virtual void applyNpcEffect(Player* player, Entity* npc);
-    virtual void onSolvedByCovenant(Covenant* covenant);
+    // The covenant brought what the quest asked for; true when it took the
+    // quest over (the quest then ended for the players).
+    virtual bool onSolvedByCovenant(Covenant* covenant);
     virtual void onSentientResurrected(Entity* sentient);
     // ---- The frame step (QuestUpdate.cpp) ----
     // The world's frame: update with no player.

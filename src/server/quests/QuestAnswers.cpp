@@ -128,7 +128,9 @@ void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
                 }
             }
             if (answer == 1) {
+                // It no longer waits for the answer: players may fight it.
                 kidnapper->setQuestMonster(false);
+                kidnapper->questPeaceful = false;
                 Damage damage;
                 kidnapper->getAttackDamage(nullptr, npc1.get(), damage);
                 int minimum = 0;

@@ -7,6 +7,7 @@
 // Everything a new quest's start changes in the world goes through the
 // start ledger, so that a quest refused later in its set-up leaves the
 // world as it found it.
+#include <algorithm>
 #include <cmath>
 
 #include "assets/Database.h"
@@ -52,15 +53,25 @@ const unsigned int flagRescuable = 1u << 9;
 const int messageForeignNews = 3;
 const int npcDiedRenegade = QuestFailNpcRenegade;
 
-// Stand-ins until the creature and entity flags these markings name exist
-// (quest marker, invulnerable, ignores attackers, friendly to players,
-// extra spawn, quest chest): they set nothing yet.
-void markQuestTarget(Entity*) {}
-void protectNpc(Actor*) {}
-void makeInvulnerable(Actor*) {}
-void befriendPlayers(Actor*) {}
-void markExtraSpawn(Entity*) {}
-void markQuestChest(Entity*) {}
+// The quest's markings. The marker shows the entity on the players' maps;
+// an extra spawn does not grow back where it fell.
+void markQuestTarget(Entity* entity)
+{
+    if (entity)
+        entity->setQuestObject(true);
+}
+
+void markExtraSpawn(Entity* entity)
+{
+    if (entity)
+        entity->setExtraSpawn(true);
+}
+
+void markQuestChest(Entity* entity)
+{
+    if (auto* box = dynamic_cast<Chest*>(entity))
+        box->setQuestChest(true);
+}
 
 bool chanceHits(float chance)
 {
@@ -166,11 +177,16 @@ class Starter {
             return found;
         return spawnInLevel(type, cell, -1, rarityNormal, rarityBoss);
     }
-    void rollHealth(Actor* npc)
+    // A definition without a health range leaves the NPC as it is; a roll
+    // never leaves it dead before the quest starts.
+    int rolledHealth(const Actor* npc) const
     {
+        if (!(d.maxHealth > 0.0f))
+            return npc->getHealth();
         const float fraction = randomRange(d.minHealth, d.maxHealth, playStream);
-        npc->setHealth(static_cast<int>(std::ceil(static_cast<float>(npc->getMaxHealth()) * fraction)));
+        return std::max(1, static_cast<int>(std::ceil(static_cast<float>(npc->getMaxHealth()) * fraction)));
     }
+    void rollHealth(Actor* npc) { npc->setHealth(rolledHealth(npc)); }
     void takeNameSeed(Entity* entity, int slot)
     {
         if (const Actor* actor = asActor(entity))
@@ -213,6 +229,33 @@ class Starter {
     {
         actor->teleportNear(target);
         actor->setHomePosition(actor->getPosition());
+    }
+    // The quest keeps the NPC alive; a refused start gives back what it had.
+    void protectNpc(Actor* actor)
+    {
+        if (!actor)
+            return;
+        const bool was = actor->isInvulnerable();
+        const bool ignored = actor->ignoresAttackers();
+        actor->setInvulnerable(true, true);
+        SafePtr<Actor> kept(actor);
+        q.noteUndo([kept, was, ignored] {
+            if (Actor* back = kept.get())
+                back->setInvulnerable(was, ignored);
+        });
+    }
+    // Players count the actor as a friend, not as a target.
+    void befriendPlayers(Actor* actor)
+    {
+        if (!actor)
+            return;
+        const bool was = actor->questPeaceful;
+        actor->questPeaceful = true;
+        SafePtr<Actor> kept(actor);
+        q.noteUndo([kept, was] {
+            if (Actor* back = kept.get())
+                back->questPeaceful = was;
+        });
     }
     static void makeRoamer(Actor* actor)
     {
@@ -513,8 +556,7 @@ bool Starter::startArrival(int minRarity, int maxRarity)
     Actor* target = asActor(q.npc2.get());
     if (!target)
         return refuse();
-    if (q.questType == QuestTypeMonsterScout)
-        makeInvulnerable(target);
+    // The scout is not made unhurtable: its quest is won by killing it.
     makeRoamer(target);
     return true;
 }
@@ -695,8 +737,7 @@ bool Starter::startKidnapping()
     npc->setQuestMonster(true);
     protectNpc(npc);
     npc->clearEnemies();
-    const float fraction = randomRange(d.minHealth, d.maxHealth, playStream);
-    const int health = static_cast<int>(std::ceil(static_cast<float>(npc->getMaxHealth()) * fraction));
+    const int health = rolledHealth(npc);
     if (health < npc->getHealth())
         npc->setHealth(health);
     MonsterType* type = q.getTargetMonsterType(0);

@@ -253,9 +253,12 @@ void Skill::setupSummonedMonster(Actor* monster, Entity* user)
             monster->setDirection(velocity.getAngle(), false);
         monster->velocity = speed;
     }
-    if (leader)
+    if (leader) {
         if (const SkillList* list = leader->getSkillList())
             list->enhanceSummonedMonster(leader, monster, this);
+        if (gGame)
+            gGame->notifyMonsterSummoned(leader, monster);
+    }
     monster->removeStatusEffectByName("EnhancementNewUndead", true);
     monster->setHealth(monster->getMaxHealth());
     monster->clearAttackers();
