@@ -18,8 +18,7 @@
 //     skills subsystem); status effects, covenants and sentients are
 //     declared only, so their calls do nothing;
 //   - loadModel requests the resource directly (the connection later
-//     records the name per handle and tells the clients);
-//   - createDeadBody makes nothing until the chests make dead-body chests.
+//     records the name per handle and tells the clients).
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "shared/entities/EntityBase.h"
