@@ -251,8 +251,8 @@ class Sentient : public Entity {
     // null entry. With spawn it is a random one at level (0: its own level),
     // tried lower while there is no room.
     void receiveItem(DatabaseEntry* entry, bool spawn, int level, bool replace) override;
-    // Each powerup of that item type below the owner's level is made anew
-    // from its own definition at the owner's level, its stack kept.
+    // Each powerup of that item type becomes the best of its family for the
+    // owner's level when that one is of a higher level, its stack kept.
     void upgradeItemType(int itemType);
     // Each equipped item's boarding of target with that tag ends.
     void endBoarding(Entity* target, int tag);
