@@ -4360,3 +4360,17 @@ StarterLeatherFeet1
     ModifiersAllowed 1
     CanSpawnOnVendor 1
 }
+
+// The plain item every item record on the wire is compared with. It has no
+// SpawnChance and is never stocked, so nothing makes one in play; it comes
+// last so that every other entry keeps its number.
+BaseItem
+{
+    Type                  Item
+    Name                  "Item"
+    ItemType              Other
+    MaxStack              1
+    Speed                 0
+    ModifiersAllowed      0
+    CanSpawnOnVendor      0
+}

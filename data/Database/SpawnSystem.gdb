@@ -106,7 +106,7 @@ SpawnSystem
     MaxModifierLevelSpread             12
     MaxNormalItemLevel                 100
     ExtraSetItemChance                 0.15
-    MinSpawnDistFromGates              300
+    MinSpawnDistFromGates              32
     MinSpawnDistFromPlanets            200
     SecretMinLevel                     5
     TechnologyMinLevelBonus            0

@@ -167,6 +167,11 @@ DatabaseEntry* someEntry(int position)
 TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
 {
     Game& s = server();
+    // The covenant records are deltas against the baselines of the join.
+    PackedData joined;
+    s.writeBaselines(joined);
+    joined.resetPosition();
+    ASSERT_TRUE(game->readBaselines(joined));
     auto* first = new Covenant;
     first->setDefinitionIndex(0);
     first->name = "First";

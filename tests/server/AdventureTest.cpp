@@ -475,6 +475,33 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
     EXPECT_GT(countObjects(ours), 0) << "its town objects stand in the new world";
 }
 
+TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
+{
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 3));
+    const Position at(0, Vector2(200.0f, 200.0f));
+    TestPlayer* host = world.addPlayer(at);
+    ASSERT_NE(host, nullptr);
+    const uint32_t seed = gWorld->getSeed();
+    const int entities = game().countEntities();
+    const int levels = gWorld->getNumLevels();
+    world.log().clear();
+
+    EXPECT_FALSE(game().restartKeepingPlayers(1, 1, 0, 3, 1, "GameSystem"));
+    EXPECT_EQ(world.log().countContaining("names no world"), 1);
+    EXPECT_TRUE(game().worldReady);
+    EXPECT_EQ(gWorld->getSeed(), seed);
+    EXPECT_EQ(gWorld->getNumLevels(), levels);
+    EXPECT_EQ(game().countEntities(), entities);
+    EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
+    EXPECT_EQ(host->getPosition().getDistanceTo(at), 0.0f);
+
+    // An unknown name plays the default world, as a fresh start does.
+    EXPECT_TRUE(game().restartKeepingPlayers(1, 1, 0, 3, 1, "NoSuchWorld"));
+    EXPECT_TRUE(game().worldReady);
+    EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
+}
+
 TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
 {
     set("WorldTime", "1");

@@ -13,6 +13,7 @@
 #include "server/entities/Chest.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
+#include "server/entities/Trigger.h"
 #include "server/game/Quest.h"
 #include "shared/items/ItemBase.h"
 
@@ -87,6 +88,12 @@ TestChestTriggered
 {
     Base                    TestChest
     BasicKeyChance          0.5
+}
+
+TestTriggerUnlock
+{
+    Type                    Object
+    UnlockName              UnlockTestHull
 }
 
 TestCrateTriggered
@@ -614,6 +621,41 @@ TEST_F(ChestTest, TheCreatorsNameAndPlaceTheirChests)
     EXPECT_NE(linesOf(player)[0].find("AnnouncePersonalGift"), String::npos);
     EXPECT_EQ(linesOf(player)[0].rfind("msg 8 ", 0), 0u);
     EXPECT_EQ(Chest::createPersonalGift(player, npc, spot, true, true), nullptr) << "a player gives none";
+}
+
+TEST_F(ChestTest, ATownsmansBodyLeftInTheWorldBecomesASearchableChestWhereItFell)
+{
+    const Position spot = place + Vector2(12.0f, 0.0f);
+    TestNpc* npc = world.addTownNpc(-1, static_cast<NpcType>(0), spot);
+    npc->setModel("Sphere/sphere.mdl");
+    const char* bodyEntry = npc->isMale() ? "ChestDeadBodyUniqueMale" : "ChestDeadBodyUniqueFemale";
+    game().leaveDeadBody(npc);
+    const std::vector<Entity*> bodies = entitiesOf(bodyEntry);
+    ASSERT_EQ(bodies.size(), 1u);
+    EXPECT_EQ(bodies[0]->getPosition().level, spot.level);
+    EXPECT_LT(bodies[0]->getPosition().getDistanceTo(spot), 64.0f);
+    EXPECT_TRUE(npc->isBeingRemoved());
+
+    // A player's ship leaves nothing behind.
+    EXPECT_EQ(player->createDeadBody(spot), nullptr);
+    EXPECT_EQ(entitiesOf(bodyEntry).size(), 1u);
+}
+
+TEST_F(ChestTest, ATriggerWithAnUnlockGrantsItOnlyToThePlayerWhoSetsItOff)
+{
+    auto makeTrigger = [&]() {
+        auto* trigger = new Trigger;
+        trigger->setDatabaseEntry(entry("TestTriggerUnlock"));
+        trigger->setPosition(place);
+        EXPECT_NE(game().addEntity(trigger), -1);
+        return trigger;
+    };
+    TestNpc* npc = world.addTownNpc(-1, static_cast<NpcType>(0), place + Vector2(6.0f, 0.0f));
+    makeTrigger()->fire(npc);
+    EXPECT_TRUE(game().unlocks.empty()) << "a creature keeps no unlocks";
+    makeTrigger()->fire(player);
+    ASSERT_EQ(game().unlocks.size(), 1u);
+    EXPECT_EQ(game().unlocks[0], "UnlockTestHull");
 }
 
 TEST_F(ChestTest, ARaisedStatueStandsInTown)

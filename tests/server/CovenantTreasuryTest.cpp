@@ -228,6 +228,59 @@ TEST_F(CovenantTreasuryTest, LootIsSoldInPlaceWhileAPlayerDealsElseStoredAndTake
     covenant->takeLoot(nullptr);
 }
 
+TEST_F(CovenantTreasuryTest, OnASharedAdventureHalfTheLootStaysInTheWorldAndTheComputerCovenantTakesItsShare)
+{
+    ActorCovenant* partnersOwn = addCovenant();
+    TestPlayer* player = world.addPlayer(home);
+    ASSERT_NE(player, nullptr);
+    player->setCovenant(partnersOwn);
+    Actor* member = addCreature(10);
+    member->setCovenantIndex(covenant->covenantIndex);
+    ASSERT_EQ(member->getCovenant(), covenant);
+
+    // Alone: the player's kills leave all, the member's none.
+    EXPECT_EQ(player->getSpawnLootInWorldChance(), 1.0f);
+    EXPECT_EQ(member->getSpawnLootInWorldChance(), 0.0f);
+    partnersOwn->adventurePartnerIndex = covenant->covenantIndex;
+    covenant->adventurePartnerIndex = partnersOwn->covenantIndex;
+    EXPECT_EQ(player->getSpawnLootInWorldChance(), 0.5f);
+    EXPECT_EQ(member->getSpawnLootInWorldChance(), 0.5f);
+
+    // What a kill left aboard goes to the computer-run covenant, whoever of
+    // the two made it.
+    const struct {
+        const char* killer;
+        Entity* by;
+    } cases[] = {{"the player", player}, {"the member", member}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.killer);
+        Actor* victim = addCreature(10);
+        InventoryBase* loot = victim->getInventory();
+        ASSERT_NE(loot, nullptr);
+        loot->setInventorySize(InventoryGroupIndexLoot, 2);
+        ItemBase* dagger = itemOf("WeaponDagger12");
+        ASSERT_NE(dagger, nullptr);
+        loot->setItem(InventoryGroupIndexLoot, 1, dagger, false, false);
+        c.by->reportToCovenant(victim);
+        EXPECT_EQ(loot->getItem(InventoryGroupIndexLoot, 1), nullptr);
+        bool stored = false;
+        for (int slot = 0; slot < own().getInventorySize(InventoryGroupIndexStash); ++slot)
+            stored = stored || own().getItem(InventoryGroupIndexStash, slot) == dagger;
+        EXPECT_TRUE(stored);
+    }
+
+    // Without the adventure the player's kill keeps its loot where it is.
+    partnersOwn->adventurePartnerIndex = -1;
+    Actor* victim = addCreature(10);
+    InventoryBase* loot = victim->getInventory();
+    loot->setInventorySize(InventoryGroupIndexLoot, 1);
+    ItemBase* axe = itemOf("WeaponAxe1");
+    ASSERT_NE(axe, nullptr);
+    loot->setItem(InventoryGroupIndexLoot, 0, axe, false, false);
+    player->reportToCovenant(victim);
+    EXPECT_EQ(loot->getItem(InventoryGroupIndexLoot, 0), axe);
+}
+
 TEST_F(CovenantTreasuryTest, ACapturedShipIsRecycledIntoMineralsAndMoneyAndFadesOut)
 {
     auto* planet = new Actor;

@@ -320,10 +320,11 @@ class Hearer : public Entity {
     {
         if (!info && gClassRegistry) {
             Entity::registerClass();
+            // The creatures own the event type the world sends.
+            Actor::registerClass();
             info = registerClassInfo("Hearer", "Entity");
             clearWithRegistry(&info);
-            info->addEventHandler(gEventSystem->registerEvent("HeardSound"),
-                                  EventHandler<Listener>(&Hearer::onHeard));
+            info->addEventHandler(gEventSystem->findEvent("HeardSound"), EventHandler<Listener>(&Hearer::onHeard));
         }
         return info;
     }

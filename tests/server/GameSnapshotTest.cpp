@@ -2,11 +2,13 @@
 // order a client reads it) and the baselines that snapshots are deltas of.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "assets/Database.h"
+#include "core/Color.h"
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
 #include "rules/GameRules.h"
@@ -327,6 +329,44 @@ TEST_F(GameSnapshotTest, EveryClientGetsTheSameBaselines)
     game().writeBaselines(late);
     EXPECT_EQ(late.getBitCount(), first.getBitCount());
     EXPECT_EQ(static_cast<Array<char>&>(late), static_cast<Array<char>&>(first));
+}
+
+TEST_F(GameSnapshotTest, EveryKindOfRecordHasItsDefaultObjectsBaseline)
+{
+    for (int type : {0, 1, 2, 4, 10, 14})
+        EXPECT_NE(game().getBaseline(type), nullptr) << type;
+
+    // A default creature, seen as the snapshots see it, sends no field.
+    const struct {
+        const char* kind;
+        int type;
+        std::function<void(PackedData&)> write;
+    } cases[] = {
+        {"actor", 4,
+         [](PackedData& data) {
+             Actor actor;
+             actor.setLight(Color(0.0f, 0.0f, 0.0f), 0.0f);
+             actor.writeSnapshot(data, true, nullptr);
+             actor.writeUpdateData(data, nullptr);
+         }},
+        {"player entity", 10,
+         [](PackedData& data) {
+             Player player;
+             player.writeSnapshot(data, true, nullptr);
+             player.writeUpdateData(data, nullptr);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        PackedDataObject* baseline = game().getBaseline(c.type);
+        ASSERT_NE(baseline, nullptr);
+        PackedData data;
+        data.bitMode = true;
+        data.beginDeltaWrite(baseline, true);
+        c.write(data);
+        EXPECT_FALSE(data.hasObjectChanged());
+        data.endDeltaWrite(false);
+    }
 }
 
 TEST_F(GameSnapshotTest, TheClientInputBaselineIsEmptySoEveryFieldIsSent)

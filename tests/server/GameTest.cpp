@@ -78,7 +78,7 @@ TEST_F(GameTest, ConstructionGivesAnEmptyWorldInstalledForTheEntities)
     EXPECT_EQ(game().covenantDifficulty, 1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
     EXPECT_EQ(game().getNumLevels(), gWorld->getNumLevels());
-    for (int type : {-1, 0, NetworkObjectTypeCount})
+    for (int type : {-1, NetworkObjectTypeCount})
         EXPECT_EQ(game().getBaseline(type), nullptr) << type;
     EXPECT_EQ(game().getCovenantName(0), "");
 }

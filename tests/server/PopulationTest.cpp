@@ -353,6 +353,38 @@ TEST_F(PopulationTest, TheSafeZoneKeepsOutRandomContents)
     EXPECT_GT(game().countEntities() - before, tileObjects);
 }
 
+TEST_F(PopulationTest, ContentKeepsClearOfAGateYetALevelWithAGateStillFills)
+{
+    const int level = spawnworld::layOutLevelOf("AreaDerelictStation");
+    ASSERT_GE(level, 0);
+    ScopedValue<float> zone(gGameRules->safeZoneDistance, 0.0f);
+    const Position centre(level, Vector2(128.0f, 128.0f));
+    auto* gate = new Gate;
+    gate->setPosition(centre);
+    ASSERT_NE(game().addEntity(gate), -1);
+    const float clearance = spawns.minSpawnDistFromGates;
+    ASSERT_GT(clearance, 0.0f);
+    {
+        ScopedValue<float> planets(spawns.minSpawnDistFromPlanets, 0.0f);
+        EXPECT_FALSE(spawns.canSpawnAt(centre + Vector2(clearance * 0.5f, 0.0f)));
+        EXPECT_TRUE(spawns.canSpawnAt(centre + Vector2(clearance + 16.0f, 0.0f)));
+    }
+
+    // With the shipped distances the level still fills, around the gate.
+    clearLevel(level);
+    gate = new Gate;
+    gate->setPosition(centre);
+    ASSERT_NE(game().addEntity(gate), -1);
+    populateLevel(level, false);
+    EXPECT_GT(countRandomContents(level), 0);
+    for (int slot = 0; slot < MaxGameEntities; ++slot) {
+        auto* chest = dynamic_cast<Chest*>(game().getEntity(slot));
+        if (chest && chest->getPosition().level == level) {
+            EXPECT_GE(chest->getPosition().getDistanceTo(centre), clearance);
+        }
+    }
+}
+
 TEST_F(PopulationTest, ABlockWaitsForPlayersAndItsLayout)
 {
     const int level = spawnworld::layOutLevelOf("AreaDerelictStation");

@@ -179,6 +179,28 @@ TEST_F(SkillBoardingTest, ATakenShipSendsEveryPartyHomeUnharmedButALostOneCostsC
     EXPECT_LT(firstCrew->durability, firstDurability);
 }
 
+TEST_F(SkillBoardingTest, TheEgoCrewThatTakesAShipGainsFromTheKill)
+{
+    ScopedValue<float> chance(gGameRules->boardingAttackChance, 1.0f);
+    ScopedValue<float> attack(gGameRules->boardingBoarderAttackPerLevel, 1000.0f);
+    ScopedValue<float> sureEgo(gGameRules->minEgoLevelChance, 1.0f);
+    TestPlayer* player = nullptr;
+    Item* crew = nullptr;
+    Skill* skill = addBoarder(player, crew, 100.0f);
+    ASSERT_NE(skill, nullptr);
+    player->setStat(StatLevel, 20);
+    crew->ego = true;
+    crew->crewHappiness = gGameRules->crewHappinessStart;
+    const int egoBefore = crew->egoLevel;
+    TestShip* ship = addShip(1);
+    skill->startBoarding(ship, player, crew);
+    setRandomSeed(0, 9);
+    for (int i = 0; i < 50 && ship->isAlive(); ++i)
+        skill->updateBoarding(crew);
+    ASSERT_TRUE(ship->isDead());
+    EXPECT_GT(crew->egoLevel, egoBefore);
+}
+
 TEST_F(SkillBoardingTest, EveryShippedRaceCrewBoardsAnOpenShip)
 {
     for (int race = 0; race <= 6; ++race) {

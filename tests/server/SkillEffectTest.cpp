@@ -214,6 +214,22 @@ TEST_F(SkillEffectTest, AWeakHitStrengthStopsTheStepsAfterTheEffect)
     EXPECT_EQ(player->getStat(StatPower), 50) << "no power after it";
 }
 
+TEST_F(SkillEffectTest, ALoudHitIsHeardByHostileCreaturesWithinItsRangeOfTheTarget)
+{
+    TestPlayer* player = addPlayer(Position(1, Vector2(100.0f, 100.0f)));
+    player->setFactionByName("FactionPlayers");
+    SteeredActor* target = addActor(Position(1, Vector2(150.0f, 100.0f)));
+    SteeredActor* near = addActor(Position(1, Vector2(150.0f, 150.0f)));
+    SteeredActor* far = addActor(Position(1, Vector2(150.0f, 220.0f)));
+    for (SteeredActor* listener : {near, far})
+        listener->setFactionByName("FactionPirates");
+    Skill* skill = give(player, "SkillUseTestLoudBlow");
+    ASSERT_NE(skill, nullptr);
+    EXPECT_TRUE(skill->tryToUse(player, target, 2, true, nullptr));
+    EXPECT_TRUE(near->countsAsEnemy(player));
+    EXPECT_FALSE(far->countsAsEnemy(player)) << "out of earshot of the target";
+}
+
 TEST_F(SkillEffectTest, AnAlertToAllGivesEveryActorInRangeHateOne)
 {
     TestPlayer* player = addPlayer(Position(1, Vector2(240.0f, 20.0f)));

@@ -3,7 +3,9 @@
 // users, the stand-still effect and the upkeep of passive skills.
 #include "core/Containers.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Inventory.h"
 #include "server/game/Player.h"
+#include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 
 #include "../support/ScopedValue.h"
@@ -175,6 +177,48 @@ TEST_F(SkillUseTest, ARaisedLevelAddsOnlyThePositiveStatChangesWithoutACap)
     skill->levelRaised(2);
     EXPECT_EQ(player->getStat(StatStrength), 12);
     EXPECT_EQ(player->getStat(StatDexterity), 10);
+}
+
+TEST_F(SkillUseTest, ARaisedLevelBringsThePowerupsOfItsItemTypeUpToTheOwner)
+{
+    // The family's bands come from the spawn system's tables.
+    struct ScopedSpawns {
+        ScopedSpawns()
+        {
+            setSpawnSystem(&spawns);
+            spawns.loadSettings();
+        }
+        ~ScopedSpawns() { setSpawnSystem(nullptr); }
+        SpawnSystem spawns;
+    } installed;
+    ASSERT_TRUE(installed.spawns.isLoaded());
+    TestPlayer* player = addPlayer();
+    player->setStat(StatLevel, 20);
+    Skill* skill = give(player, "SkillUseTestPotionLore");
+    ASSERT_NE(skill, nullptr);
+    const int first = gGameRules->inventoryPowerupsStart;
+    ASSERT_GT(gGameRules->inventoryNumPowerups, 1);
+    Item* gel = playertests::makeItem("PotionHealth1", 3);
+    Item* dagger = playertests::makeItem("WeaponDagger12");
+    ASSERT_TRUE(gel && dagger);
+    ASSERT_LT(gel->level, 20);
+    const int gelGain = gel->healthGainMax;
+    const int daggerLevel = dagger->level;
+    player->getInventory()->setItem(InventoryGroupIndexMain, first, gel);
+    player->getInventory()->setItem(InventoryGroupIndexMain, first + 1, dagger);
+
+    skill->levelRaised(1);
+    EXPECT_EQ(player->getItem(InventoryGroupIndexMain, first), gel) << "the first level upgrades nothing";
+
+    skill->levelRaised(2);
+    const ItemBase* upgraded = player->getItem(InventoryGroupIndexMain, first);
+    ASSERT_NE(upgraded, nullptr);
+    EXPECT_EQ(upgraded->getDatabaseEntry(), gDatabase->findEntry("PotionHealth20"));
+    EXPECT_EQ(upgraded->level, 20);
+    EXPECT_EQ(upgraded->stackCount, 3);
+    EXPECT_GT(upgraded->healthGainMax, gelGain);
+    EXPECT_EQ(player->getItem(InventoryGroupIndexMain, first + 1), dagger) << "another type stays";
+    EXPECT_EQ(dagger->level, daggerLevel);
 }
 
 TEST_F(SkillUseTest, WithAutoAttackTheChecksReadTheUsersEnemy)

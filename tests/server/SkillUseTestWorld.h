@@ -232,6 +232,13 @@ SkillUseTestWeakBlow
     PowerAdded      7
     TargetEffect    SkillUseTestSpark
 }
+SkillUseTestLoudBlow
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    NeedsEnemy      1
+    NoiseRange      60
+}
 SkillUseTestAlarm
 {
     Type            Skill
@@ -267,6 +274,12 @@ SkillUseTestSureMend
     Heal            5
     UseHitStrengthForBasicSuccess 1
     HitStrength     10
+}
+SkillUseTestPotionLore
+{
+    Type            Skill
+    Base            SkillUseTestBase
+    UpgradeItemType Potion
 }
 SkillUseTestTraining
 {

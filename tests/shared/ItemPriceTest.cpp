@@ -43,6 +43,48 @@ PriceGuardToken
     BaseValue            50
     MaxStack             1
 }
+PriceCharm
+{
+    Type                 Item
+    Name                 Charm
+    ItemType             Other
+    BaseValue            100
+    MaxStack             1
+}
+PriceCharmZap
+{
+    Base                 PriceCharm
+    OnUseSkill           PriceSkillZap
+}
+PriceCharmAura
+{
+    Base                 PriceCharm
+    PassiveSkill         PriceSkillZap
+}
+PriceCharmMend
+{
+    Base                 PriceCharm
+    StatusEffect         PriceEffectMend
+}
+PriceCharmLost
+{
+    Base                 PriceCharm
+    OnUseSkill           PriceSkillNowhere
+}
+PriceSkillZap
+{
+    Type                 Skill
+    ReuseTime            2
+    MinDamage            10
+    MaxDamage            30
+}
+PriceEffectMend
+{
+    Type                 StatusEffect
+    HealthChange         5
+    TickTime             1
+    TotalTime            4
+}
 PriceWordBright
 {
     Type                 MagicModifier
@@ -132,6 +174,33 @@ TEST_F(ItemPriceTest, TradeFlagsDecideWhetherAnItemIsWorthAnything)
         helm.noSell = c.noSell;
         helm.noDrop = c.noDrop;
         EXPECT_EQ(helm.getValue(false) > 0, c.worth);
+    }
+}
+
+TEST_F(ItemPriceTest, TheSkillsAndTheUseEffectAnItemCarriesAddTheirWorth)
+{
+    // The skill deals 20 a use every 2 s; the effect heals 5 on each of
+    // four ticks.
+    const float zap = gGameRules->getItemStatValue(ItemStatDps, 10.0f);
+    const float mend = gGameRules->getItemStatValue(ItemStatHealthChangeOverTime, 5.0f) * 4.0f;
+    ASSERT_GT(zap, 0.0f);
+    ASSERT_GT(mend, 0.0f);
+    const struct {
+        const char* definition;
+        float carried;
+    } cases[] = {
+        {"PriceCharm", 0.0f},
+        {"PriceCharmZap", zap},
+        {"PriceCharmAura", zap},
+        {"PriceCharmMend", mend},
+        {"PriceCharmLost", 0.0f}, // a skill that does not exist is worth nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.definition);
+        const ItemBase charm = item(c.definition);
+        const float x = 100.0f + c.carried;
+        const double priced = static_cast<double>(x) * gGameRules->getPriceIncreaseMult(x);
+        EXPECT_EQ(charm.getValue(false), static_cast<int>(std::floor(priced)));
     }
 }
 

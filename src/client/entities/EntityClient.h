@@ -443,11 +443,12 @@ class EntityClient : public EntityBase {
     void setupCreature(DatabaseEntry* entry);
     void setupObject(DatabaseEntry* entry);
     void setupCommon(DatabaseEntry* entry);
-    bool readCreaturePart(PackedData& data);
-    bool readActorPart(PackedData& data);
     void readQuestItemEntry(int id);
 
   protected:
+    // The creature's and the actor's own fields, in the server's order.
+    bool readCreaturePart(PackedData& data);
+    bool readActorPart(PackedData& data);
     // A snapshot's model name, taken only when it names a model file here.
     void takeModel(const String& name);
 };

@@ -54,6 +54,8 @@ const EntryLessKind entryLessKinds[] = {
     {11, {F::Bool, F::Float, F::Float, F::Int32, F::Float}},
 };
 
+const int actorType = 4;
+
 // A default entity of one network type, read only to keep its record.
 class BaselineEntity : public EntityClient {
   public:
@@ -63,6 +65,10 @@ class BaselineEntity : public EntityClient {
     {
         if (getDatabaseEntry())
             return EntityClient::readKindState(data);
+        // An actor without a monster type still writes its creature's and
+        // its own fields.
+        if (networkType == actorType)
+            return readCreaturePart(data) && readActorPart(data);
         for (const EntryLessKind& kind : entryLessKinds) {
             if (kind.networkType != networkType)
                 continue;

@@ -267,10 +267,13 @@ class Actor : public Sentient {
     void getAttackSound(AttackSoundType type, String& out) const override;
     void getCombatEffect(AttackSoundType type, String& out) const override;
     DatabaseEntry* getMusicDatabaseEntry() const override;
-    // A computer-run covenant's member drops no loot in the world until the
-    // covenants adventure together (a hook); any other actor away from
-    // every player and not player-controlled drops none.
+    // A computer-run covenant's member leaves half of a kill's loot in the
+    // world while its covenant adventures with another, else none (its
+    // covenant takes it); any other actor away from every player and not
+    // player-controlled drops none.
     float getSpawnLootInWorldChance() const override;
+    // A computer-run covenant takes the loot its member's kill left aboard.
+    void reportToCovenant(Entity* killed) override;
     // A planet of a covenant stands at its covenant's level.
     int getLevel() const override;
     bool canGainExperience() const { return isNpc(); }

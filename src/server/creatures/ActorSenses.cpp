@@ -18,6 +18,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/entities/FactionSystem.h"
@@ -831,12 +832,18 @@ float Actor::getSpawnLootInWorldChance() const
 {
     if (const Covenant* covenant = getCovenant())
         if (covenant->isComputerRun())
-            return 0.0f;
+            return covenant->adventurePartnerIndex != -1 ? 0.5f : 0.0f;
     if (!gGame)
         return 1.0f;
     if (!gGame->isPlayerControlled(this) && gGame->getDistanceToNearestPlayer(getPosition()) > farFromPlayers)
         return 0.0f;
     return 1.0f;
+}
+
+void Actor::reportToCovenant(Entity* killed)
+{
+    if (auto* covenant = dynamic_cast<ActorCovenant*>(getCovenant()))
+        covenant->takeLoot(killed);
 }
 
 int Actor::getLevel() const

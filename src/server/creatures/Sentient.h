@@ -210,6 +210,8 @@ class Sentient : public Entity {
     virtual float getKillUpgradeChance() const { return 0.0f; }
     virtual bool isImmuneTo(const DatabaseEntry*) const { return false; }
     virtual bool isQuestMonster() const { return false; }
+    // A named unlock earned in play; only a player keeps it.
+    virtual void grantUnlock(const String&) {}
     virtual bool inEscapePod() const { return false; }
     // A crew member (the crew item) left unhappy.
     virtual void escapePodStolen(ItemBase*) {}
@@ -249,6 +251,9 @@ class Sentient : public Entity {
     // null entry. With spawn it is a random one at level (0: its own level),
     // tried lower while there is no room.
     void receiveItem(DatabaseEntry* entry, bool spawn, int level, bool replace) override;
+    // Each powerup of that item type becomes the best of its family for the
+    // owner's level when that one is of a higher level, its stack kept.
+    void upgradeItemType(int itemType);
     // Each equipped item's boarding of target with that tag ends.
     void endBoarding(Entity* target, int tag);
 

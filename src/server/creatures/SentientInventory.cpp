@@ -25,6 +25,7 @@
 namespace {
 
 const int equipmentGroup = InventoryGroupIndexEquipment;
+const int mainGroup = InventoryGroupIndexMain;
 
 int clampToInt(int64_t value)
 {
@@ -97,6 +98,34 @@ bool Sentient::canUseEquipSlot(int group, int slot, const ItemBase* item) const
     if (hull && !hull->hasEquipLocation(group, slot))
         return false;
     return !characterClass || characterClass->canUseEquipSlot(group, slot, item);
+}
+
+void Sentient::upgradeItemType(int itemType)
+{
+    Inventory* own = getInventory();
+    if (!own || !gGameRules || !gSpawnSystem || itemType == ItemTypeOther)
+        return;
+    const int level = getStat(StatLevel);
+    const int first = gGameRules->inventoryPowerupsStart;
+    const int last = std::min(first + gGameRules->inventoryNumPowerups, own->getInventorySize(mainGroup));
+    for (int slot = std::max(first, 0); slot < last; ++slot) {
+        const ItemBase* old = own->getItem(mainGroup, slot);
+        const DatabaseEntry* definition = old ? old->getDatabaseEntry() : nullptr;
+        const DatabaseEntry* family = definition ? definition->getBase() : nullptr;
+        if (!family || !family->isBaseOnly() || old->itemType != itemType || old->level >= level)
+            continue;
+        ItemBase* better = gSpawnSystem->createItemFromSpawnList(level, family, ItemRarityNormal);
+        if (better && better->level <= old->level) {
+            delete better;
+            better = nullptr;
+        }
+        if (!better)
+            continue;
+        better->identified = true;
+        better->setStackCount(std::min(old->stackCount, std::max(better->maxStack, 1)));
+        own->deleteItem(mainGroup, slot);
+        own->setItem(mainGroup, slot, better);
+    }
 }
 
 void Sentient::receiveItem(DatabaseEntry* entry, bool spawn, int level, bool replace)

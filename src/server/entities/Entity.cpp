@@ -17,6 +17,7 @@
 #include "core/PackedDataHelpers.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/entities/Chest.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
@@ -212,7 +213,11 @@ Entity::~Entity()
     creator = nullptr;
 }
 
-Entity* Entity::createDeadBody(const Position&) { return nullptr; }
+// Only a non-player character leaves a body chest; the chest decides.
+Entity* Entity::createDeadBody(const Position& position)
+{
+    return Chest::createDeadBodyChest(this, position, true);
+}
 
 ClassInfo* Entity::registerClass()
 {

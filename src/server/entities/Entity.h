@@ -11,15 +11,11 @@
 // world's timed list (EntityScripted.cpp); model attachments and the owned
 // hazards are in EntityAttachments.cpp and Hazard.h.
 //
-// Stand-ins until their subsystems exist (each is replaced by the issue that
-// builds it):
-//   - the world is reached through the EntityWorld seam (EntityWorld.h);
-//   - the use skill keeps its definition only (skill objects come with the
-//     skills subsystem); status effects, covenants and sentients are
-//     declared only, so their calls do nothing;
-//   - loadModel requests the resource directly (the connection later
-//     records the name per handle and tells the clients);
-//   - createDeadBody makes nothing until the chests make dead-body chests.
+// The world is reached through the EntityWorld interface (EntityWorld.h),
+// which the server world installs; a model goes through it so that the
+// connection can name it to the clients. The use skill is kept as its
+// definition. Status effects, covenants and sentients answer for the kinds
+// that have them; here their calls do nothing.
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "shared/entities/EntityBase.h"

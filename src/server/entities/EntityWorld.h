@@ -3,10 +3,10 @@
 // timed-event list, lines and sounds for players near it, the open-position
 // search, the line test, death effects, covenants and the stop-using sweep.
 //
-// Stand-in seam: the server world object implements it when it lands and
-// installs itself with setEntityWorld; until then tests install a double.
-// Without a world every entity operation that needs one does nothing (or
-// answers "no"), so entities can be built and tested on their own.
+// The server world object implements it and installs itself with
+// setEntityWorld; tests of entities on their own install a double. Without
+// a world every entity operation that needs one does nothing (or answers
+// "no"), so entities can be built and tested on their own.
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/String.h"

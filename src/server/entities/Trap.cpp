@@ -9,6 +9,7 @@
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
+#include "server/creatures/Sentient.h"
 #include "server/entities/Damage.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
@@ -64,7 +65,7 @@ TrapSkillKeys readSkillKeys(const SkillDefinition* skill)
 
 } // namespace
 
-// ---- The stand-in services ----
+// ---- The built-in services ----
 
 void TrapServices::summon(const SkillDefinition&, int, Entity*, Entity*) {}
 void TrapServices::windBlast(const SkillDefinition&, int, const Position&) {}
@@ -86,12 +87,16 @@ bool TrapServices::isQuestMonster(const Entity&)
 {
     return false;
 }
-void TrapServices::grantUnlock(Entity&, const String&) {}
+void TrapServices::grantUnlock(Entity& entity, const String& name)
+{
+    if (auto* sentient = dynamic_cast<Sentient*>(&entity))
+        sentient->grantUnlock(name);
+}
 
 TrapServices& getTrapServices()
 {
-    static TrapServices standIn;
-    return installedServices ? *installedServices : standIn;
+    static TrapServices builtIn;
+    return installedServices ? *installedServices : builtIn;
 }
 
 void setTrapServices(TrapServices* services)

@@ -35,13 +35,13 @@ struct TrapSkillKeys {
     float maxRange = 0.0f;
 };
 
-// What traps and triggers ask of the skills and creatures subsystems.
-// Stand-in seam until those issues: the built-in answer fires the skill's
-// projectile from the owner at the victim (the projectile's own definition
-// gives its damage) and does nothing for the rest: summons, wind blasts,
-// shut doors, other skills, cancelled timed actions and unlocks; no
-// creature is a quest monster. The skills and creatures issues install the
-// real one with setTrapServices.
+// What traps and triggers ask of the skills and creatures. The world
+// installs the skills' services (installServerSkills); without them (a
+// test that runs no skills) the built-in answer fires the skill's projectile
+// from the owner at the victim (the projectile's own definition gives its
+// damage), grants unlocks, and does nothing for the rest: summons, wind
+// blasts, shut doors, other skills and cancelled timed actions; no creature
+// is a quest monster.
 class TrapServices {
   public:
     virtual ~TrapServices() = default;
@@ -57,9 +57,9 @@ class TrapServices {
     virtual void grantUnlock(Entity& sentient, const String& name);
 };
 
-// The installed services, else the built-in stand-in.
+// The installed services, else the built-in ones.
 TrapServices& getTrapServices();
-// Not owned; null restores the stand-in.
+// Not owned; null restores the built-in ones.
 void setTrapServices(TrapServices* services);
 
 class Trap : public Listener {

@@ -1319,8 +1319,10 @@ class Game : public GameBase, public EntityWorld {
                              int startingPlanets);
     void chooseWinBonusCovenants();
     // A kept player the table refuses is logged and left out; the server
-    // keeps running.
-    void restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+    // keeps running. A name that lays out no world is refused with a line
+    // before anything changes: false, and the running world goes on.
+    static bool namesLayableWorld(const String& worldEntryName);
+    bool restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                                int numberOfCovenants, int monsterStartingLevel, const String& worldEntryName);
     // The world settings of the new-world screen, read from the user
     // variables. Each draw is on stream 0.

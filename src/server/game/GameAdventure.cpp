@@ -239,9 +239,33 @@ bool Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel,
     return true;
 }
 
-void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
+// What the world's own creation lays out: the named entry, or the default
+// world for a name the database lacks, and at least one of its sections.
+bool Game::namesLayableWorld(const String& worldEntryName)
+{
+    if (!gDatabase)
+        return false;
+    DatabaseEntry* entry = gDatabase->findEntry(worldEntryName);
+    if (!entry)
+        entry = gDatabase->findEntry("World");
+    if (!entry)
+        return false;
+    Array<String> sections;
+    entry->getStringList("Section", sections);
+    for (const String& section : sections)
+        if (gDatabase->findEntry(section))
+            return true;
+    return false;
+}
+
+bool Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                                  int numberOfCovenants, int monsterStartingLevel, const String& worldEntryName)
 {
+    if (!namesLayableWorld(worldEntryName)) {
+        logWarning(formatString("newWorld: \"%s\" names no world to lay out; the running world goes on\n",
+                                worldEntryName.c_str()));
+        return false;
+    }
     Array<Player*> kept;
     Covenant* keptCovenant = nullptr;
     for (Player*& slot : players) {
@@ -266,8 +290,8 @@ void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficul
     }
 
     reset();
-    startAdventure(false, covenantStartingLevel, covenantDifficultyLevel, worldDifficulty, numberOfCovenants,
-                   worldEntryName, String(), monsterStartingLevel, false);
+    const bool started = startAdventure(false, covenantStartingLevel, covenantDifficultyLevel, worldDifficulty,
+                                        numberOfCovenants, worldEntryName, String(), monsterStartingLevel, false);
 
     if (keptCovenant) {
         addCovenant(keptCovenant);
@@ -292,4 +316,5 @@ void Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficul
             gWorld->setEntityLevel(player->getEntityNumber(), startLevelIndex, true, true);
         onPlayerJoined(player);
     }
+    return started;
 }

@@ -3,12 +3,19 @@
 // against them, and every joining client receives the same ones, so they
 // are built once per world object and never change.
 //
-// Each type's owner registers the recorder that makes and writes its
-// default object (an entity kind, items, quests, covenants, the
-// connection). The world state (type 3) and the plain entity (type 6) are
+// Entity kinds and the connection register the recorder that makes and
+// writes their default object. The player (types 0 and 10), the item, the
+// quest, the world state, the actor, the plain entity and the covenant are
 // recorded here; the client input (type 15) has no record, and a type
-// nobody records yet goes to clients as an empty record.
+// nobody records goes to clients as an empty record. Making the default
+// objects leaves every random stream as it was.
+#include "assets/Database.h"
+#include "core/Color.h"
 #include "core/PackedDataObject.h"
+#include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Door.h"
 #include "server/entities/Entity.h"
@@ -16,12 +23,39 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
 #include "server/game/Game.h"
+#include "server/game/Player.h"
+#include "server/game/Quest.h"
+#include "server/items/Item.h"
 
 namespace {
 
+const int PlayerStateType = 0;
+const int ItemRecordType = 1;
+const int QuestType = 2;
 const int WorldStateType = 3;
+const int ActorType = 4;
 const int PlainEntityType = 6;
+const int PlayerEntityType = 10;
+const int CovenantType = 14;
 const int ClientInputType = 15;
+
+// The entity writer for snapshots, then the kind's own fields.
+void recordEntity(Entity& entity, PackedData& data)
+{
+    entity.writeSnapshot(data, true, nullptr);
+    entity.writeUpdateData(data, nullptr);
+}
+
+// The monster type every actor record is compared with; a pack without it
+// leaves the default actor without a type.
+void recordDefaultActor(PackedData& data)
+{
+    Actor actor;
+    if (MonsterType* type = gGameRules ? gGameRules->findMonsterType("MonsterTalon1_1") : nullptr)
+        actor.setMonsterType(type, 0, false);
+    actor.setLight(Color(0.0f, 0.0f, 0.0f), 0.0f);
+    recordEntity(actor, data);
+}
 
 Game::BaselineRecorder& registeredRecorder(int type)
 {
@@ -33,15 +67,48 @@ Game::BaselineRecorder recorderFor(int type)
 {
     if (const Game::BaselineRecorder& registered = registeredRecorder(type))
         return registered;
-    if (type == WorldStateType)
+    switch (type) {
+    case PlayerStateType:
+        return [](Game&, PackedData& data) {
+            Player player;
+            player.writeState(data);
+        };
+    case ItemRecordType:
+        return [](Game&, PackedData& data) {
+            Item item;
+            item.setDatabaseEntry(gDatabase ? gDatabase->findEntry("BaseItem") : nullptr);
+            item.validate();
+            item.writeRecord(data, false);
+        };
+    case QuestType:
+        return [](Game& game, PackedData& data) {
+            Quest quest;
+            quest.setUp(gDatabase ? gDatabase->findEntry("BaseQuest") : nullptr, 0, 0, game.getGameTime(), nullptr);
+            quest.QuestBase::writePackedData(data, false);
+        };
+    case WorldStateType:
         return [](Game& game, PackedData& data) { game.writeWorldState(nullptr, data); };
-    if (type == PlainEntityType)
+    case ActorType:
+        return [](Game&, PackedData& data) { recordDefaultActor(data); };
+    case PlainEntityType:
         return [](Game&, PackedData& data) {
             Entity entity;
-            entity.writeSnapshot(data, true, nullptr);
-            entity.writeUpdateData(data, nullptr);
+            recordEntity(entity, data);
         };
-    return nullptr;
+    case PlayerEntityType:
+        return [](Game&, PackedData& data) {
+            Player player;
+            recordEntity(player, data);
+        };
+    case CovenantType:
+        return [](Game&, PackedData& data) {
+            ActorCovenant covenant;
+            Game::setCovenantDefinition(covenant, gGameRules ? gGameRules->getCovenantDefinition(0) : nullptr);
+            covenant.writeState(data);
+        };
+    default:
+        return nullptr;
+    }
 }
 
 // A record's first bit says whether anything in it is marked.
@@ -80,6 +147,9 @@ void Game::createBaselines()
     Gate::registerBaseline();
     ItemGround::registerBaseline();
     Torch::registerBaseline();
+    uint32_t streams[RandomGenerator::kNumStreams] = {};
+    for (int stream = 0; gRandomGenerator && stream < RandomGenerator::kNumStreams; ++stream)
+        streams[stream] = gRandomGenerator->getSeed(stream);
     for (int type = 0; type < NetworkObjectTypeCount; ++type) {
         PackedData& baseline = baselines[type];
         baseline.clear();
@@ -102,6 +172,8 @@ void Game::createBaselines()
         if (!recorder || !holdsValues(baseline))
             PackedDataObject::releaseToPool(baseline.takeObject());
     }
+    for (int stream = 0; gRandomGenerator && stream < RandomGenerator::kNumStreams; ++stream)
+        gRandomGenerator->setSeed(stream, streams[stream]);
 }
 
 void Game::writeBaselines(PackedData& data) const

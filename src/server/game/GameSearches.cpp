@@ -7,6 +7,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/entities/Chest.h"
+#include "server/entities/Gate.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Torch.h"
 #include "server/game/Game.h"
@@ -25,13 +26,12 @@ Vector2 pointOf(const Position& position)
     return Vector2(position.x, position.y);
 }
 
-// Gates are never matched yet: the spawn rules' distance from gates (300 in
-// the shipped pack, more than a 256-unit level) would stop every spawn, so
-// matching them waits for that rule's retuning.
 enum class EntityKind { Gate, Projectile, Chest, Torch };
 bool isOfKind(const Entity* entity, EntityKind kind)
 {
     switch (kind) {
+    case EntityKind::Gate:
+        return dynamic_cast<const Gate*>(entity) != nullptr;
     case EntityKind::Chest:
         return dynamic_cast<const Chest*>(entity) != nullptr;
     case EntityKind::Projectile:

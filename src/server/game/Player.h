@@ -188,6 +188,12 @@ class Player : public Sentient {
     Entity* getCurrentTarget() const override { return currentTarget.get(); }
     bool isAttacking() const override { return interactionMode == InteractionAttacking; }
     float getSpawnLootInWorldChance() const override;
+    // The kill's loot goes to the computer-run covenant this player's
+    // covenant adventures with.
+    void reportToCovenant(Entity* killed) override;
+    void claimLoot(Entity* killed);
+    // The world keeps it; every player is told of it when the world is won.
+    void grantUnlock(const String& name) override;
     float getBaseSize() const override;
     void relationChanged(Covenant* other, float amount);
     // The carried crew hear of it.

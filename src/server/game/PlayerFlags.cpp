@@ -5,6 +5,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
@@ -58,11 +59,31 @@ void Player::relationChanged(Covenant* other, float amount)
                 item->changeCrewRaceRelation(other->getDefinitionEntry(), this, amount);
 }
 
-// Shared adventures of covenants come with the covenants issue; until then
-// a player's kills always leave their loot in the world.
+// On an adventure with another covenant half of a kill's loot is shared.
 float Player::getSpawnLootInWorldChance() const
 {
-    return 1.0f;
+    const Covenant* own = getCovenant();
+    return own && own->adventurePartnerIndex != -1 ? 0.5f : 1.0f;
+}
+
+void Player::reportToCovenant(Entity* killed)
+{
+    claimLoot(killed);
+}
+
+void Player::claimLoot(Entity* killed)
+{
+    const Covenant* own = getCovenant();
+    if (!killed || !own || own->adventurePartnerIndex == -1 || !gGame)
+        return;
+    if (auto* partner = dynamic_cast<ActorCovenant*>(gGame->getCovenant(own->adventurePartnerIndex)))
+        partner->takeLoot(killed);
+}
+
+void Player::grantUnlock(const String& name)
+{
+    if (gGame && !name.empty())
+        gGame->addUnlock(name);
 }
 
 // ---- Looks and size ----

@@ -362,8 +362,9 @@ class Server : public ServerConnection {
     // The server the console commands act on: the one that registered them
     // last.
     static Server* commandTarget;
-    // Stand-in for the game object's own pause condition, which no game
-    // object has yet: never paused by the game.
+    // The game object's own pause condition. The server world defines none
+    // (only the pause settings and the client's pausing state pause), so
+    // the game never pauses itself.
     bool isPausedByGame() const { return false; }
     void sendRefusal(const NetAddress& to, int result);
     void sendDisconnect(ClientData& client);

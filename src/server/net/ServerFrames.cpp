@@ -458,8 +458,11 @@ void Server::newWorld(int startingLevel, int difficulty, int worldDifficulty, in
 {
     if (!gGame)
         return;
-    gGame->restartKeepingPlayers(startingLevel, difficulty, worldDifficulty, numCovenants, monsterStartLevel,
-                                 worldName);
+    // A refused name leaves the clients in the world they play.
+    if (!gGame->restartKeepingPlayers(startingLevel, difficulty, worldDifficulty, numCovenants, monsterStartLevel,
+                                      worldName) &&
+        gGame->worldReady)
+        return;
     PackedData message;
     writeNewWorld(message, currentWorldSettings(true));
     for (ClientData* client : clients) {

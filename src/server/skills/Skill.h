@@ -202,7 +202,7 @@ class Skill : public SkillBase {
     Position findTeleportDestination(Entity* moved, Entity* user, bool& refused) const;
     bool countsOnlyThisLevel(const Actor& monster) const;
     Actor* createSummon(const Position& at, int monsterLevel) const;
-    void takeShip(Sentient* ship, Sentient* owner);
+    void takeShip(Sentient* ship, Sentient* owner, Item* boardingItem);
     // A refusal text of type 2 to the user when it is a player.
     static void sendKeyToPlayer(Entity* user, const char* key);
 

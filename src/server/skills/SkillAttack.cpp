@@ -283,7 +283,9 @@ void Skill::attackAfterHitStrength(Sentient* user, Entity* target, int dealt, bo
         user->setPowerRising(true);
         user->setStat(StatPowerRising, 1);
     }
-    // The noise of a hit waits for the world to carry noises.
+    // The hit is heard: what lives around the target learns who struck.
+    if (definition->noiseRange > 0.0f && gGame)
+        gGame->sendHeardSoundEvent(target, user, definition->noiseRange);
     const int steal = definition->getSteal(level);
     if (steal > 0 && user && sentient && user->stealGold(sentient, randomVarianceInt(steal, 0.1f)))
         anyEffect = true;

@@ -140,7 +140,7 @@ void Skill::updateBoarding(Item* boardingItem)
         if (dealt > 0)
             ship->takeDamage(dealt, owner, false, false, false, false, false, false, true, true);
         if (ship->isDead()) {
-            takeShip(ship, owner);
+            takeShip(ship, owner, boardingItem);
             return;
         }
     }
@@ -163,12 +163,14 @@ void Skill::updateBoarding(Item* boardingItem)
         endBoarding(owner, true);
 }
 
-void Skill::takeShip(Sentient* ship, Sentient* owner)
+void Skill::takeShip(Sentient* ship, Sentient* owner, Item* boardingItem)
 {
     auto* actor = dynamic_cast<Actor*>(ship);
     if (actor && gGameRules)
         for (int i = 0; i < gGameRules->boardingExtraLoot; ++i)
             actor->dropLoot(false, true, gGameRules->boardingExtraLootItemsChance);
+    // The crew that took it learn from the fight.
+    boardingItem->checkEgoLevelUp(owner, ship);
     if (actor && gCombatSystem)
         gCombatSystem->notifyKill(actor, owner, true, definition);
     owner->playSound("Sounds/Ship/boardingSuccess.ogg", boardingSoundRange, 0);

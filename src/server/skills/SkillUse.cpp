@@ -489,8 +489,9 @@ void Skill::levelRaised(int newLevel)
 {
     if (!ownerSentient || !definition)
         return;
-    // The powerup upgrade by item type waits for the creature layer to
-    // offer one; the list item is a random one of the list's entry.
+    if (newLevel > 1 && definition->upgradeItemType != ItemTypeOther)
+        ownerSentient->upgradeItemType(definition->upgradeItemType);
+    // The list item is a random one of the list's entry.
     if (newLevel > 1 && definition->addItemInList)
         ownerSentient->receiveItem(definition->addItemInList, true, 0, false);
     if (!definition->applyStatsOnIncrease)

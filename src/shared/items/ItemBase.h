@@ -309,6 +309,8 @@ class ItemBase : public SafeClass {
     // counts up to a billion.
     int getValue(bool withStack = true) const;
     void computeValue() const;
+    // The worth of the named skill made for this item; 0 without one.
+    float carriedSkillValue(const String& name, bool knowsItem) const;
     int getGuardLevel() const;
     void computeGuardValue() const;
     void computeGuardTax() const;

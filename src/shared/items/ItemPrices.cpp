@@ -12,6 +12,7 @@
 #include "rules/MonsterType.h"
 #include "shared/entities/EntityBase.h"
 #include "shared/items/ItemBase.h"
+#include "shared/skills/SkillBase.h"
 
 namespace {
 
@@ -128,6 +129,21 @@ int ItemBase::getValue(bool withStack) const
     return ceilCapped(x * getPriceMult());
 }
 
+// A skill the item names is worth what the skill made for it is worth: at
+// the item's own level, the on-use one knowing its item, as the server's
+// item builds them. Client and server price alike without the objects.
+float ItemBase::carriedSkillValue(const String& name, bool knowsItem) const
+{
+    SkillDefinition* definition = name.empty() || !gGameRules ? nullptr : gGameRules->findSkillDefinition(name);
+    if (!definition)
+        return 0.0f;
+    SkillBase skill;
+    skill.setDefinition(definition);
+    skill.setFixedLevel(getEffectiveLevel());
+    skill.setItem(knowsItem ? const_cast<ItemBase*>(this) : nullptr);
+    return skill.getValue();
+}
+
 void ItemBase::computeValue() const
 {
     cachedValue = 0;
@@ -180,8 +196,10 @@ void ItemBase::computeValue() const
         total += isv(price.attribute, (covenantMultipliers[price.stat] - 1.0f) * 100.0f);
     total += isv(ItemStatLifeStealPerKill, rewards[ItemRewardLifeStealPerKill]);
     total += isv(ItemStatArmorPlatingRepairPerKill, rewards[ItemRewardArmorPlatingRepairPerKill]);
-    // The use effect's and the skills' own worth come with the skills
-    // subsystem; until then they add nothing.
+    if (useEffect)
+        total += useEffect->getValue();
+    total += carriedSkillValue(onUseSkillName, true);
+    total += carriedSkillValue(passiveSkillName, false);
     if (itemType == ItemTypeBag)
         total += isv(ItemStatBagSlot, size);
 
