@@ -32,10 +32,12 @@ BaseWorld
     GoodTimeScoreMult               1.5
 }
 
-// The world a new game generates.
+// The world a new game generates; the adventure the start command offers.
 World
 {
     Base                            BaseWorld
+    Type                            Adventure
+    OfficialAdventure               1
     Name                            "$$WorldDefaultName$$"
     Section                         SectionHome
     Section                         SectionFrontier

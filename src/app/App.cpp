@@ -7,4 +7,5 @@ void bindEngine(const Backends& backends, const FolderSet& folders)
     bindRulesSteps();
     bindWorldSteps();
     bindNetSteps();
+    bindShellSteps();
 }

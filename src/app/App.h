@@ -16,3 +16,4 @@ void bindAssetSteps(const Backends& backends);
 void bindRulesSteps();
 void bindWorldSteps();
 void bindNetSteps();
+void bindShellSteps();

@@ -87,8 +87,6 @@ void bindCoreSteps(const Backends& backends, const FolderSet& folders)
         Listener::registerClass();
         runClassInfoPasses();
     });
-    bindEngineStep(P::DataInit, "shellCommands", [] { registerShellCommands(); });
-    bindEngineStep(P::DataInit, "openingScreen", [] { startOpeningScreen(); });
     // From here on the log leaves flushing to the C library.
     bindEngineStep(P::DataInit, "startupComplete", [] { gDebugSystem->setStartupFinished(true); });
 

@@ -27,8 +27,8 @@ class ServerShell : public ShellServer {
         if (gServer)
             gServer->startGame(settings.covenantStartingLevel, settings.covenantDifficulty,
                                settings.worldDifficulty, settings.numCovenants, settings.monsterStartingLevel,
-                               settings.worldName, settings.playerName, 0, settings.multiplayer,
-                               settings.openingScreen);
+                               settings.worldName, settings.playerName, settings.loadSaved,
+                               settings.multiplayer, settings.openingScreen);
     }
     bool isMultiplayer() override { return gServer && gServer->isMultiplayer(); }
     bool isGameRunning() override { return gServer && gServer->isGameRunning(); }

@@ -238,6 +238,8 @@ class Client : public BaselineStore, public ServerCommandSink {
 
     // ---- Snapshot intake (ClientSnapshot.cpp) ----
     void onServerData(PackedData& message, const NetAddress& sender);
+    // One log line, the first time the own ship's mirror stands in a game.
+    void announceOwnShip();
     void onOutOfGameServerData(PackedData& message, const NetAddress& sender);
     // Runs the server's lines above the acknowledged server frame; deferred
     // ones wait for runDeferredCommands.
@@ -424,6 +426,8 @@ class Client : public BaselineStore, public ServerCommandSink {
     bool multiplayer = false;
     bool active = false;
     bool gameStarted = false;
+    // The own ship's mirror has been announced in the log this game.
+    bool ownShipAnnounced = false;
     NetSocket socket;
     NetAddress serverAddress;
     NetAddress broadcastAddress;

@@ -123,6 +123,7 @@ void Client::startGame(bool multiplayerClient, bool joinRemote, bool openingScre
         joinLocalServer();
     serverTimeout = joiningSilenceSeconds;
     active = true;
+    ownShipAnnounced = false;
     hooks->setOpeningScreen(openingScreen);
 }
 

@@ -1,12 +1,12 @@
 #include "client/ClientShell.h"
 
+#include "assets/LocalizationSystem.h"
 #include "client/Client.h"
+#include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
 #include "net/NetworkSystem.h"
-#include "rules/CharacterClass.h"
-#include "rules/GameRules.h"
 
 namespace {
 
@@ -15,11 +15,14 @@ String stringVar(const String& name)
     return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
 }
 
-bool refuseSettings(const char* key)
+String translatedLastError()
 {
-    if (gUserVarSystem)
-        gUserVarSystem->setVar("LastError", key);
-    return false;
+    const String key = stringVar("LastError");
+    if (!gLocalizationSystem)
+        return key;
+    String text;
+    text.setFromUCString(gLocalizationSystem->translateText(key));
+    return text;
 }
 
 } // namespace
@@ -60,14 +63,11 @@ bool ClientShell::hasSavedPlayer()
 
 bool ClientShell::validateNewCharacterSettings()
 {
-    const CharacterClass* chosen =
-        gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
-    if (!chosen)
-        return refuseSettings("$$ErrorInvalidClass$$");
-    for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)
-        if (!gGameRules->findSkillTree(stringVar(formatString("HybridTree%d", tree))))
-            return refuseSettings("$$ErrorInvalidHybrid$$");
-    return true;
+    if (GameClient::verifyClass())
+        return true;
+    // Until the new-character screen shows "LastError", the log does.
+    logPrint("The new character is refused: " + translatedLastError() + "\n");
+    return false;
 }
 
 bool ClientShell::isJoinedToRemote()

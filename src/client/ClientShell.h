@@ -27,8 +27,8 @@ class ClientShell : public ShellClient {
     bool isMultiplayerClient() override;
     // The player was read from its character file.
     bool hasSavedPlayer() override;
-    // "PlayerClass" names a class and "HybridTree1".. up to the class's
-    // chosen trees each name a skill tree; otherwise "LastError" says which.
+    // The client game's verifyClass; a refusal is also logged with the
+    // text of "LastError", until the new-character screen shows it.
     bool validateNewCharacterSettings() override;
     String getCurrentUserName() override { return String(); }
     int getCurrentUserDifficulty() override { return 0; }

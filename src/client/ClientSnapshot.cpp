@@ -6,6 +6,8 @@
 
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
+#include "client/ClientPlayer.h"
+#include "client/entities/EntityClient.h"
 #include "core/FileSystem.h"
 #include "core/LogSystem.h"
 #include "net/NetworkSystem.h"
@@ -48,11 +50,25 @@ void Client::onServerData(PackedData& message, const NetAddress& sender)
     readServerCommands(snapshot.commands);
     setPlayerSlots(snapshot.playerList);
     gameLink->applySnapshot(snapshot.deletedEntities);
+    announceOwnShip();
     playSounds(snapshot.sounds);
     runDeferredCommands();
     acknowledgedServerFrame = lastServerFrame;
     if (gameLink->hasCovenant())
         gameLink->afterSnapshot();
+}
+
+void Client::announceOwnShip()
+{
+    if (ownShipAnnounced || !player)
+        return;
+    const EntityClient* own = player->getEntity();
+    if (!own || own->getEntityNumber() < 0)
+        return;
+    ownShipAnnounced = true;
+    const Position& at = own->getPosition();
+    logPrint(formatString("Client: the own ship is entity %d, at level %d, position (%.1f, %.1f)\n",
+                          own->getEntityNumber(), at.level, at.x, at.y));
 }
 
 void Client::onOutOfGameServerData(PackedData& message, const NetAddress& sender)

@@ -15,6 +15,7 @@
 namespace {
 
 const char* const historyFileName = "console.his";
+const char* const startLinesFileName = "console.run";
 const char* const enableConsoleVar = "ui_enableConsole";
 
 // The console area: the top half of the 640x480 interface screen.
@@ -361,6 +362,32 @@ void DebugSystem::loadHistory()
         }
         line += '\n';
         addHistory(line);
+    }
+}
+
+void DebugSystem::runStartLines()
+{
+    // The user's own folder, like "user.cfg"; only a player who can open
+    // the console may script it.
+    if (!gUserVarSystem || gUserVarSystem->getIntVar(enableConsoleVar) == 0)
+        return;
+    String text;
+    if (!gFileSystem || !gFileSystem->fileExists(startLinesFileName, DirWritableUser) ||
+        !gFileSystem->readWholeFile(startLinesFileName, text, DirWritableUser))
+        return;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == String::npos)
+            end = text.size();
+        String line = singleLine(text.substr(start, end - start));
+        start = end + 1;
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t'))
+            line.pop_back();
+        if (line.empty() || line.compare(0, 2, "//") == 0)
+            continue;
+        printDeveloper(line + "\n");
+        runConsoleLine(line);
     }
 }
 

@@ -144,6 +144,9 @@ class DebugSystem {
     void recallHistory(int n);
     void loadHistory();
     void saveHistory();
+    // With the console enabled, the lines of "console.run" in the user
+    // folder, each run as if typed; comments ("//") and empty lines skipped.
+    void runStartLines();
 
     const String& getInput() const { return input; }
     const String& getCompletion() const { return completion; }

@@ -118,12 +118,23 @@ bool startBoth(bool loaded, bool multi, bool announce)
             return true;
 
         if (!client.isJoinedToRemote()) {
-            if (!isAdventureName(settings.worldName))
+            if (!isAdventureName(settings.worldName)) {
+                logPrint(formatString("start: \"%s\" is no adventure; nothing starts\n",
+                                      settings.worldName.c_str()));
                 return true;
+            }
             settings.playerName = client.getCurrentUserName();
             server.startNewGame(settings);
             started = true;
         }
+    }
+
+    // A saved world that cannot be read, or a world that cannot be made,
+    // leaves no game to join: the client would wait for it forever.
+    if (started && !server.isGameRunning()) {
+        logPrint("start: the game could not start; nothing to join\n");
+        client.clearResumeGame();
+        return true;
     }
 
     bool remote = client.isJoinedToRemote();

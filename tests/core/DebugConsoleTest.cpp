@@ -644,6 +644,46 @@ TEST_F(DebugConsoleTest, LinesThatSetASecretNeverReachTheHistoryOrItsFile)
     startDebugSystem();
 }
 
+// ---- console.run ----
+
+TEST_F(DebugConsoleTest, StartLinesRunAsTypedOnlyWhileTheConsoleIsEnabled)
+{
+    registerCommand("echo");
+    struct Case {
+        const char* what;
+        const char* enabled;
+        const char* file; // null: none
+        std::vector<String> echoed;
+        const char* value; // of testVar afterwards
+    };
+    const Case cases[] = {
+        {"every kind of line", "1", "echo one\r\n\n   \n// echo note\ntestVar 7  \necho \"two words\"", {"one", "two words"},
+         "7"},
+        {"console off", "0", "echo one\ntestVar 7\n", {}, "5"},
+        {"no file", "1", nullptr, {}, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove((folder + "/console.run").c_str());
+        if (c.file)
+            std::ofstream((folder + "/console.run").c_str(), std::ios::binary) << c.file;
+        gUserVarSystem->setVar("ui_enableConsole", c.enabled);
+        gUserVarSystem->setVar("testVar", "5");
+        ran.clear();
+        gDebugSystem->runStartLines();
+        std::vector<String> echoed;
+        for (const auto& command : ran) {
+            ASSERT_EQ(command.first, "echo");
+            ASSERT_EQ(command.second.size(), 1u);
+            echoed.push_back(command.second[0]);
+        }
+        EXPECT_EQ(echoed, c.echoed);
+        EXPECT_EQ(gUserVarSystem->getStringVar("testVar"), c.value);
+        // Lines the player did not type are not offered again.
+        EXPECT_TRUE(history().empty());
+    }
+}
+
 TEST_F(DebugConsoleTest, ADebugSystemThatNeverStartedTheConsoleLeavesTheFileAlone)
 {
     writeHistoryFile("kept\n");

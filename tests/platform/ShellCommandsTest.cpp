@@ -29,6 +29,7 @@ class FakeGame : public ShellClient, public ShellServer, public ShellInterface, 
     bool settingsValid = true;
     bool serverMultiplayer = false;
     bool gameRunning = false;
+    bool startOk = true; // the server's game starts
     bool usesSaveGames = true;
     bool useUserDifficulty = false;
     int userDifficulty = 7;
@@ -82,6 +83,7 @@ class FakeGame : public ShellClient, public ShellServer, public ShellInterface, 
         calls.push_back("startNewGame");
         games.push_back(settings);
         serverMultiplayer = settings.multiplayer;
+        gameRunning = startOk;
     }
     bool isMultiplayer() override { return serverMultiplayer; }
     bool isGameRunning() override { return gameRunning; }
@@ -347,17 +349,26 @@ TEST_F(ShellCommandsTest, NewWorldTakesTheMenuSettings)
 
 TEST_F(ShellCommandsTest, StartRefusals)
 {
+    const char* const noGame = "start: the game could not start; nothing to join\n";
     struct Case {
         const char* name;
+        const char* line;
         bool loadOk;
         bool settingsValid;
         const char* worldName;
+        bool serverStarts;
+        size_t serverGames; // asked of the server
         bool invalidMessage;
+        bool resumeCleared;
+        const char* logged; // a line the shell logs itself, or null
     };
     const Case cases[] = {
-        {"character fails to load", false, true, "Valley", true},
-        {"bad new-character settings", true, false, "Valley", false},
-        {"world is no adventure", true, true, "Nowhere", false},
+        {"character fails to load", "start both 0 0", false, true, "Valley", true, 0, true, true, nullptr},
+        {"bad new-character settings", "start both 0 0", true, false, "Valley", true, 0, false, false, nullptr},
+        {"world is no adventure", "start both 0 0", true, true, "Nowhere", true, 0, false, false,
+         "start: \"Nowhere\" is no adventure; nothing starts\n"},
+        {"new world cannot be made", "start both 0 0", true, true, "Valley", false, 1, false, true, noGame},
+        {"saved world cannot be read", "start both 1 0", true, true, "Valley", false, 1, false, true, noGame},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -365,14 +376,19 @@ TEST_F(ShellCommandsTest, StartRefusals)
         game = fresh;
         game.loadOk = c.loadOk;
         game.settingsValid = c.settingsValid;
+        game.startOk = c.serverStarts;
         installFake();
         set("WorldName", c.worldName);
-        run("start both 0 0");
-        EXPECT_TRUE(game.games.empty());
-        EXPECT_FALSE(game.called("startConnection 0 0 0"));
+        LogCapture log;
+        run(c.line);
+        EXPECT_EQ(log.texts(LogPlain), c.logged ? std::vector<String>{c.logged} : std::vector<String>{});
+        EXPECT_EQ(game.games.size(), c.serverGames);
+        for (const String& call : game.calls)
+            EXPECT_NE(call.rfind("startConnection", 0), 0u) << call;
         EXPECT_FALSE(game.called("updateResumeGameInfo"));
+        EXPECT_FALSE(game.called("refreshHosting"));
         EXPECT_EQ(game.called("showInvalidActionMessage \"\""), c.invalidMessage);
-        EXPECT_EQ(game.called("clearResumeGame"), c.invalidMessage);
+        EXPECT_EQ(game.called("clearResumeGame"), c.resumeCleared);
     }
 }
 

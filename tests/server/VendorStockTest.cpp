@@ -259,6 +259,42 @@ TEST_F(VendorTest, ExtraDataRoundTripsAndOldStreamsKeepTheMarketMoney)
     }
 }
 
+TEST_F(VendorTest, AVendorsSavedStateReadsBackWithItsStockAndLeavesTheStreamAligned)
+{
+    vendor->npc = true;
+    vendor->setVendorLevel(9);
+    vendor->setMarketMoney(55);
+    vendor->setStockSlot(4, make("TestVendorStack", 6));
+    PackedData data;
+    vendor->writeState(data);
+    // What a world file writes after the vendor.
+    data.writeInt(0x5eed, 32);
+
+    Vendor* copy = addVendor(Position(1, Vector2(140.0f, 100.0f)));
+    copy->npc = true;
+    data.resetPosition();
+    ASSERT_TRUE(copy->readState(data, GameRules::saveVersion));
+    EXPECT_EQ(data.readInt(32), 0x5eed);
+    EXPECT_EQ(copy->getVendorLevel(), 9);
+    EXPECT_EQ(copy->getMarketMoney(), 55);
+    ASSERT_NE(copy->getStockItem(4), nullptr);
+    EXPECT_EQ(copy->getStockItem(4)->getDatabaseEntry(), entry("TestVendorStack"));
+    EXPECT_EQ(copy->getStockItem(4)->stackCount, 6);
+
+    // A vendor part that is refused refuses the whole state.
+    Vendor* bad = addVendor(Position(1, Vector2(160.0f, 100.0f)));
+    bad->npc = true;
+    bad->setMarketMoney(-1);
+    PackedData refused;
+    bad->writeState(refused);
+    Vendor* reader = addVendor(Position(1, Vector2(180.0f, 100.0f)));
+    reader->npc = true;
+    reader->setMarketMoney(8);
+    refused.resetPosition();
+    EXPECT_FALSE(reader->readState(refused, GameRules::saveVersion));
+    EXPECT_EQ(reader->getMarketMoney(), 8);
+}
+
 TEST_F(VendorTest, ExtraDataWithALevelBelowMinusOneOrNegativeMarketMoneyIsRefused)
 {
     struct Case {

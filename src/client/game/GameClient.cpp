@@ -2,7 +2,10 @@
 
 #include "client/covenants/CovenantClient.h"
 #include "client/quests/QuestClient.h"
+#include "assets/Database.h"
 #include "core/PackedDataObject.h"
+#include "core/UserVarSystem.h"
+#include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 
 GameClient* gGameClient = nullptr;
@@ -187,4 +190,42 @@ void GameClient::markSightGridsDirty(EntityClient&)
 {
     if (!readingAside)
         sightGridsDirty = true;
+}
+
+// ---- The shell's questions ----
+
+void GameClient::listAdventureNames(Array<String>& out, bool official, bool unofficial, bool checkUnlocks)
+{
+    out.clear();
+    if (!gDatabase)
+        return;
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeAdventure); entry;
+         entry = gDatabase->getNextEntryOfType(entry)) {
+        const bool isOfficial = entry->getBool("OfficialAdventure");
+        if (!(official && isOfficial) && !(unofficial && !isOfficial))
+            continue;
+        // No user profile is ever current, so nothing is unlocked.
+        if (checkUnlocks && entry->getBool("Unlocks"))
+            continue;
+        out.push_back(entry->getName());
+    }
+}
+
+bool GameClient::verifyClass()
+{
+    auto refuse = [](const char* key) {
+        if (gUserVarSystem)
+            gUserVarSystem->setVar("LastError", key);
+        return false;
+    };
+    auto stringVar = [](const String& name) {
+        return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
+    };
+    const CharacterClass* chosen = gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
+    if (!chosen)
+        return refuse("$$ErrorInvalidClass$$");
+    for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)
+        if (!gGameRules->findSkillTree(stringVar(formatString("HybridTree%d", tree))))
+            return refuse("$$ErrorInvalidHybrid$$");
+    return true;
 }

@@ -133,6 +133,20 @@ class GameClient final : public GameBase, public EntityClientHost {
     QuestClient* getQuest(int index);
     int getQuestCount() const { return static_cast<int>(quests.size()); }
 
+    // ---- The shell's questions (new games) ----
+    // Names of the Adventure entries in database order: those whose
+    // "OfficialAdventure" is set with official, the others with unofficial;
+    // with checkUnlocks an entry that "Unlocks" needs a profile that has it
+    // unlocked, and none is ever current.
+    static void listAdventureNames(Array<String>& out, bool official, bool unofficial, bool checkUnlocks);
+    // "PlayerClass" names a class and "HybridTree1" up to the class's chosen
+    // trees each name a skill tree; otherwise "LastError" gets the key that
+    // says which.
+    static bool verifyClass();
+    // The best "Level" among the saved characters' all-time records. 0
+    // until those records are kept.
+    static int findBestSavedPlayerLevel() { return 0; }
+
     // ---- Queries ----
     const Time& getGameTime() const { return gameTime; }
     float getSnapshotInterval() override { return snapshotInterval; }

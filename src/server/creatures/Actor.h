@@ -432,6 +432,10 @@ class Actor : public Sentient {
     // The town-NPC block of the save state.
     virtual void writeExtraData(PackedData& data);
     virtual bool readExtraData(PackedData& data);
+    // Inside readState, where a kind's writeExtraData put more after the
+    // actor's block: reads that part aside (false refuses the record); the
+    // kind takes it in once the whole state is read. Nothing here.
+    virtual bool readKindExtraData(PackedData& data, int version) { return (void)data, (void)version, true; }
     virtual bool isInFightNear() const { return false; }
     virtual bool isVendor() const { return false; }
     virtual int hasItemForSale() const { return 0; }

@@ -267,6 +267,8 @@ bool Actor::readState(PackedData& data, int version)
         if (!data.hasFailed() && !items.readData(data))
             data.markFailed();
         saved.donationChance = data.readFloat();
+        if (!data.hasFailed() && !readKindExtraData(data, version))
+            data.markFailed();
     }
     if (!data.hasFailed() && !readSavedEffectList(data, saved.effectNames, saved.effectLevels))
         data.markFailed();

@@ -199,9 +199,32 @@ void Vendor::writeExtraData(PackedData& data)
 bool Vendor::readState(PackedData& data, int version)
 {
     readingVersion = version;
+    savedPart.reset();
     const bool read = Actor::readState(data, version);
     readingVersion = 0;
+    // The actor's block placed the stock's first copy; the vendor's own
+    // copy and values follow it.
+    if (read && savedPart) {
+        vendorLevel = savedPart->level;
+        inventory->swapContents(savedPart->stock);
+        if (inventory->getInventorySize(StockGroup) != StockSlotCount)
+            inventory->setInventorySize(StockGroup, StockSlotCount);
+        marketMoney = savedPart->money;
+        restockTimer.start();
+    }
+    savedPart.reset();
     return read;
+}
+
+bool Vendor::readKindExtraData(PackedData& data, int version)
+{
+    savedPart = std::make_unique<SavedVendorPart>(this);
+    if (readVendorPart(data, version, savedPart->stock, savedPart->level, savedPart->money))
+        return true;
+    logWarning(formatString("Vendor %d: refused saved data (level %d, market money %d)\n", getEntityNumber(),
+                            savedPart->level, savedPart->money));
+    savedPart.reset();
+    return false;
 }
 
 bool Vendor::readExtraData(PackedData& data)

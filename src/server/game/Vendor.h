@@ -12,9 +12,12 @@
 // Money: with the rules' VendorsUseRealMoney on, a vendor really holds and
 // pays money (its covenant's when it has one, else its own); otherwise it
 // has unlimited money and payments to it vanish.
+#include <memory>
+
 #include "core/Containers.h"
 #include "core/Timer.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
 
 class Covenant;
 class DatabaseEntry;
@@ -71,6 +74,7 @@ class Vendor : public Actor {
     // The same for a stream of that save version.
     bool readExtraData(PackedData& data, int version);
     bool readState(PackedData& data, int version) override;
+    bool readKindExtraData(PackedData& data, int version) override;
 
     // ---- Set-up (Vendor.cpp) ----
     void load(DatabaseEntry* entry);
@@ -196,4 +200,13 @@ class Vendor : public Actor {
     int marketMoney = 0;
     // The save version while a saved state is read.
     int readingVersion = 0;
+    // The vendor's part of a saved state being read, taken in once the
+    // whole state is read.
+    struct SavedVendorPart {
+        explicit SavedVendorPart(Vendor* owner) : stock(owner) {}
+        Inventory stock;
+        int level = -1;
+        int money = 0;
+    };
+    std::unique_ptr<SavedVendorPart> savedPart;
 };

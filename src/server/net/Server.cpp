@@ -233,11 +233,9 @@ void Server::registerCommands()
 }
 
 void Server::startGame(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
-                       int monsterStartLevel, const String& worldName, const String& persistentWorldName,
-                       int setting, bool multiplayerGame, bool fakeGame)
+                       int monsterStartLevel, const String& worldName, const String& saveName, bool loadSaved,
+                       bool multiplayerGame, bool fakeGame)
 {
-    (void)persistentWorldName;
-    (void)setting;
     if (!networkingStarted || multiplayer != multiplayerGame)
         startNetworking(multiplayerGame);
     createGame();
@@ -245,10 +243,15 @@ void Server::startGame(int startingLevel, int difficulty, int worldDifficulty, i
         return;
     gGame->setConnection(this);
     gGame->fakeGame = fakeGame;
-    if (!gGame->startAdventure(false, startingLevel, difficulty, worldDifficulty, numCovenants, worldName,
-                               String(), monsterStartLevel, false))
+    if (!gGame->startAdventure(loadSaved, startingLevel, difficulty, worldDifficulty, numCovenants, worldName,
+                               saveName, monsterStartLevel, false))
         return;
     gameRunning = true;
+    const uint32_t seed = gWorld ? gWorld->getSeed() : 0;
+    if (loadSaved)
+        logPrint(formatString("Server: the saved world of %s goes on (seed %u)\n", saveName.c_str(), seed));
+    else if (!fakeGame)
+        logPrint(formatString("Server: a new adventure in %s (seed %u)\n", worldName.c_str(), seed));
 }
 
 bool Server::startNetworking(bool multiplayerMode)
@@ -320,8 +323,12 @@ void Server::shutdownGame()
 
 void Server::saveWorld(const String& playerName)
 {
-    if (gGame)
-        gGame->saveWorld(playerName);
+    if (!gGame || !gGame->saveWorld(playerName))
+        return;
+    const Player* host = gGame->getHostPlayer();
+    const Position at = host ? host->getPosition() : Position();
+    logPrint(formatString("Server: the world of %s saved, the host at level %d, position (%.1f, %.1f)\n",
+                          playerName.c_str(), at.level, at.x, at.y));
 }
 
 // ---- Queries ----

@@ -209,9 +209,13 @@ class Server : public ServerConnection {
     void registerCommands();
 
     // ---- Start and stop ----
+    // With loadSaved the world saved under saveName (the host's character
+    // name) goes on and the other settings are unused; otherwise a new
+    // adventure in the world entry worldName starts. The game runs only
+    // when the world stands.
     void startGame(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
-                   int monsterStartLevel, const String& worldName, const String& persistentWorldName,
-                   int setting, bool multiplayer, bool fakeGame);
+                   int monsterStartLevel, const String& worldName, const String& saveName, bool loadSaved,
+                   bool multiplayer, bool fakeGame);
     // False when the socket could not be opened.
     bool startNetworking(bool multiplayer);
     void stopNetworking();

@@ -264,6 +264,9 @@ void Server::answerConnect(ClientData& client, PackedData& message)
         covenant->recalculateCrewStats(nullptr);
     }
     client.sounds.clear();
+    const Position at = player->getPosition();
+    logPrint(formatString("Server: %s is in the game at level %d, position (%.1f, %.1f)\n", client.name.c_str(),
+                          at.level, at.x, at.y));
     sendConnectResponse(client, false);
 }
 
