@@ -21,6 +21,9 @@
 #include "../support/SpawnWorld.h"
 #include "PlayerTestHelpers.h"
 
+// Its own namespace: this file shares a compile unit with other tests.
+namespace player_item_commands_test {
+
 namespace {
 
 const char* const entries = R"(
@@ -589,3 +592,5 @@ TEST_F(PlayerItemCommandsTest, ClearingKeysLeavesEverythingElse)
     EXPECT_EQ(at(InventoryGroupIndexMain, keySlot), nullptr);
     EXPECT_EQ(at(InventoryGroupIndexMain, 4), cargo);
 }
+
+}  // namespace player_item_commands_test
