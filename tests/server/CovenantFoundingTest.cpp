@@ -4,6 +4,7 @@
 // error on the way.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -16,6 +17,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/Inventory.h"
 #include "shared/World.h"
 #include "shared/items/InventoryBase.h"
@@ -218,6 +220,79 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
     raider->countRaidParty(alive, dead);
     EXPECT_EQ(alive + dead, 0);
     EXPECT_FALSE(raider->isRaidingMember(hero));
+}
+
+// The creatures of a founded raid know their part in it: the party raids,
+// the crew left at home does not, the raided covenant's crew defends, and
+// the raid teleport stops once the party's dead outnumber its living.
+TEST_F(CovenantFoundingTest, CreaturesOfARaidKnowWhoRaidsAndWhoIsRaided)
+{
+    world.reset();
+    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
+    setRandomSeed(0, 2026);
+    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 2, "World", String(), 1, false));
+    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
+    auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
+    ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
+    game().setTreaty(raider->covenantIndex, target->covenantIndex, CovenantTreatyWar, true, nullptr);
+    raider->startRaid(target->covenantIndex);
+    ASSERT_TRUE(raider->isRaiding());
+
+    std::vector<Actor*> party;
+    std::vector<Actor*> leftHome;
+    for (const auto& recruit : raider->recruits)
+        if (recruit && recruit->getActor())
+            (recruit->inParty ? party : leftHome).push_back(recruit->getActor());
+    std::vector<Actor*> defenders;
+    for (const auto& recruit : target->recruits)
+        if (recruit && recruit->getActor() && !recruit->inParty)
+            defenders.push_back(recruit->getActor());
+    ASSERT_GE(party.size(), 2u);
+    ASSERT_FALSE(leftHome.empty()) << "half the crew stays home";
+    ASSERT_FALSE(defenders.empty());
+
+    for (Actor* member : party) {
+        EXPECT_TRUE(member->isCovenantRaiding());
+        EXPECT_FALSE(member->isCovenantBeingRaided());
+    }
+    for (Actor* member : leftHome) {
+        EXPECT_FALSE(member->isCovenantRaiding()) << "not in the party";
+        EXPECT_FALSE(member->isCovenantBeingRaided()) << "its own covenant is not raided";
+    }
+    for (Actor* member : defenders) {
+        EXPECT_TRUE(member->isCovenantBeingRaided());
+        EXPECT_FALSE(member->isCovenantRaiding());
+    }
+
+    // The hero goes last; each raider that falls moves one from the living
+    // to the dead, and the teleport holds while the dead are no more.
+    Actor* hero = dynamic_cast<Actor*>(raider->getLeader());
+    ASSERT_NE(hero, nullptr);
+    std::stable_partition(party.begin(), party.end(), [hero](const Actor* member) { return member != hero; });
+    BehaviorTeleportRaid teleport;
+    teleport.setOwner(hero);
+    hero->clearEnemies();
+    const int size = static_cast<int>(party.size());
+    int alive = 0;
+    int dead = 0;
+    gRaidQueries.countRaiders(*raider, alive, dead);
+    EXPECT_EQ(alive, size);
+    EXPECT_EQ(dead, 0);
+    EXPECT_TRUE(teleport.shouldRun());
+    for (int fallen = 1; fallen <= size; ++fallen) {
+        party[static_cast<size_t>(fallen - 1)]->setHealth(0);
+        gRaidQueries.countRaiders(*raider, alive, dead);
+        EXPECT_EQ(alive, size - fallen);
+        EXPECT_EQ(dead, fallen);
+        EXPECT_EQ(teleport.shouldRun(), dead <= alive) << fallen << " of " << size << " fallen";
+    }
+    EXPECT_FALSE(teleport.shouldRun());
+
+    raider->endRaid();
+    EXPECT_FALSE(hero->isCovenantRaiding());
+    for (Actor* member : defenders)
+        EXPECT_FALSE(member->isCovenantBeingRaided()) << "the raid is over";
 }
 
 // A fallen crew member is kept by its covenant and raised at home once its

@@ -26,7 +26,7 @@ namespace player_item_commands_test {
 
 namespace {
 
-const char* const entries = R"(
+const char* const itemCommandEntries = R"(
 TestItemsBook
 {
     Type             Item
@@ -85,9 +85,9 @@ TestItemsSealed
 }
 )";
 
-String pack()
+String itemCommandPack()
 {
-    return packWithDatabaseFile("playeritems", "PlayerItemsTest.gdb", "Item", entries);
+    return packWithDatabaseFile("playeritems", "PlayerItemsTest.gdb", "Item", itemCommandEntries);
 }
 
 DatabaseEntry* entry(const char* name)
@@ -123,7 +123,7 @@ class PlayerItemCommandsTest : public ::testing::Test {
     void SetUp() override
     {
         spawns = std::make_unique<SpawnSystem>();
-        ASSERT_TRUE(spawnworld::make(world, pack(), spawns.operator*()));
+        ASSERT_TRUE(spawnworld::make(world, itemCommandPack(), spawns.operator*()));
         setRandomSeed(0, 77);
         player = addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);

@@ -225,7 +225,7 @@ TEST_F(SentientSkillsTest, RaidQuestionsGoToTheCovenant)
     own->raidTargetIndex = target->covenantIndex;
     raider->setCovenantIndex(own->covenantIndex);
     other->setCovenantIndex(own->covenantIndex);
-    EXPECT_FALSE(raider->isCovenantRaiding()) << "the stand-in covenant keeps no raiders";
+    EXPECT_FALSE(raider->isCovenantRaiding()) << "a plain covenant keeps no raiders";
 
     ScopedValue<const Entity*> chosen(raid::raider, raider);
     ScopedValue<RaidQueries> queries(

@@ -39,31 +39,29 @@ bool arrivalOf(const Covenant& covenant, Position& out)
     return true;
 }
 
-bool raidsByTreaty(const Covenant& covenant)
+bool raiding(const Covenant& covenant)
 {
-    if (covenant.raidTargetIndex == -1 || !gGame)
-        return false;
-    Covenant* target = gGame->getCovenant(covenant.raidTargetIndex);
-    return target && covenant.getTreaty(target) == CovenantTreatyRaid;
+    return covenant.isRaiding();
 }
 
-// Until covenants keep raiders, nobody is one.
-bool noRaider(const Covenant&, const Entity&)
+bool raider(const Covenant& covenant, const Entity& entity)
 {
-    return false;
+    return covenant.isRaidingMember(&entity);
 }
-bool raidAlwaysStarted(const Covenant&)
+
+bool raidStarted(const Covenant& covenant)
 {
-    return true;
+    return covenant.hasRaidStarted();
 }
-void noRaiders(const Covenant&, int& alive, int& dead)
+
+void raidParty(const Covenant& covenant, int& alive, int& dead)
 {
-    alive = dead = 0;
+    covenant.countRaidParty(alive, dead);
 }
 
 } // namespace
 
-RaidQueries gRaidQueries = {raidsByTreaty, noRaider, raidAlwaysStarted, noRaiders, homeOf, arrivalOf};
+RaidQueries gRaidQueries = {raiding, raider, raidStarted, raidParty, homeOf, arrivalOf};
 
 Covenant* getRaidedCovenant(const Entity& entity)
 {

@@ -10,8 +10,8 @@ class Covenant;
 class Entity;
 class Sentient;
 
-// The covenant raid questions the raid behaviours ask; hooks (no raid)
-// until covenants raid. A test or the covenant issue installs its own.
+// The covenant raid questions the raid behaviours ask, answered by the
+// covenant's own raid state; a test may install its own answers.
 struct RaidQueries {
     bool (*isRaiding)(const Covenant& covenant) = nullptr;
     bool (*isRaider)(const Covenant& covenant, const Entity& entity) = nullptr;

@@ -254,8 +254,7 @@ bool Sentient::isHostileTo(const Entity* other) const
            isEnemy(other);
 }
 
-// The raid questions go to the covenant through the raid hooks, which answer
-// "no raid" until covenants keep raids.
+// The raid questions go to the covenant through the raid hooks.
 bool Sentient::isCovenantRaiding() const
 {
     const Covenant* covenant = getCovenant();
@@ -263,10 +262,11 @@ bool Sentient::isCovenantRaiding() const
            gRaidQueries.isRaider(*covenant, *this);
 }
 
-// Covenants do not yet keep who is raided; nobody is.
+// A member left at home while its covenant is raided defends it.
 bool Sentient::isCovenantBeingRaided() const
 {
-    return false;
+    const Covenant* covenant = getCovenant();
+    return covenant && covenant->isDefendingMember(this);
 }
 
 bool Sentient::isNearRaidTarget() const
