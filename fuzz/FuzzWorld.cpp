@@ -101,7 +101,8 @@ ClientData* FuzzWorld::peerRecord()
 void FuzzWorld::fromPeer(const PackedData& plain, const NetAddress& from)
 {
     ClientData* record = server().findClientByAddress(from);
-    PackedData message = arriving(plain, from, record ? record->clientId : 0);
+    // An empty datagram has no id to keep readable.
+    PackedData message = plain.empty() ? plain : arriving(plain, from, record ? record->clientId : 0);
     server().handleMessage(from, message);
 }
 
@@ -174,7 +175,7 @@ bool FuzzWorld::clientInGame()
 
 void FuzzWorld::toClient(const PackedData& plain)
 {
-    PackedData message = arriving(plain, serverAddress, clientId);
+    PackedData message = plain.empty() ? plain : arriving(plain, serverAddress, clientId);
     client().handleMessage(serverAddress, message);
 }
 
