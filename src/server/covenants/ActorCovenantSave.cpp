@@ -138,7 +138,10 @@ void ActorCovenant::writeSave(PackedData& data) const
     data.writeInt(difficultyLevel, intBits);
     data.writeFloat(difficultyModifier);
 
-    const int covenantCount = std::min(gGame ? gGame->getNumCovenants() : getNumRelations(), MaxCovenants);
+    // A copy: std::min binds a reference, and the constant has no definition
+    // out of its class to bind to.
+    const int covenantCount =
+        std::min(gGame ? gGame->getNumCovenants() : getNumRelations(), static_cast<int>(MaxCovenants));
     data.writeInt(covenantCount, intBits);
     for (int i = 0; i < covenantCount; ++i)
         writeCovenantBlock(data, i);
