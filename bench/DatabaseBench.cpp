@@ -53,8 +53,8 @@ const GeneratedPack& pack()
         const size_t perFile = 1024 * 1024;
         int serial = 0;
         for (int f = 0; f < fileCount; ++f) {
-            String text;
-            text.reserve(perFile + 4096);
+            // Written in place: GCC's bounds check misreads a move of the finished text.
+            String& text = out.files.emplace_back();
             text += formatString("// Generated definitions, file %d\n\n", f);
             const char* type = types[f % 5];
             while (text.size() < perFile) {
@@ -95,7 +95,6 @@ const GeneratedPack& pack()
                 out.names.push_back(name);
             }
             out.bytes += text.size();
-            out.files.push_back(std::move(text));
         }
         return out;
     }();
