@@ -23,7 +23,7 @@
 
 namespace {
 
-const char* const entries = R"(
+const char* const itemCommandEntries = R"(
 TestItemsBook
 {
     Type             Item
@@ -82,9 +82,9 @@ TestItemsSealed
 }
 )";
 
-String pack()
+String itemCommandPack()
 {
-    return packWithDatabaseFile("playeritems", "PlayerItemsTest.gdb", "Item", entries);
+    return packWithDatabaseFile("playeritems", "PlayerItemsTest.gdb", "Item", itemCommandEntries);
 }
 
 DatabaseEntry* entry(const char* name)
@@ -120,7 +120,7 @@ class PlayerItemCommandsTest : public ::testing::Test {
     void SetUp() override
     {
         spawns = std::make_unique<SpawnSystem>();
-        ASSERT_TRUE(spawnworld::make(world, pack(), spawns.operator*()));
+        ASSERT_TRUE(spawnworld::make(world, itemCommandPack(), spawns.operator*()));
         setRandomSeed(0, 77);
         player = addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
