@@ -18,6 +18,7 @@
 #include "client/quests/QuestClient.h"
 #include "core/PackedDataObject.h"
 #include "server/entities/Entity.h"
+#include "server/entities/Gate.h"
 #include "server/game/Quest.h"
 #include "shared/quests/QuestRecord.h"
 
@@ -406,6 +407,36 @@ void GameClientTest::removalsAndUpdates()
     ASSERT_NE(game->getEntity(11), nullptr);
     EXPECT_EQ(game->getEntity(11)->getHealth(), 0);
     EXPECT_EQ(w.world.log().countContaining("Dropped ServerData"), 0);
+}
+
+TEST_F(GameClientTest, AnEntityWithoutAnEntryIsReadByItsNetworkKind)
+{
+    // The server writes a gate's destination whether or not the gate has a
+    // definition; a mirror that cannot tell the kind from an entry must
+    // still read it, or the records after it are read out of step.
+    connect();
+    Gate there;
+    there.setPosition(Position(2, Vector2(300.0f, 310.0f)));
+    Gate gate;
+    gate.setPosition(Position(1, Vector2(120.0f, 130.0f)));
+    gate.setMaxHealth(100);
+    gate.setHealth(70);
+    gate.setTarget(&there);
+    ASSERT_EQ(gate.getDatabaseEntry(), nullptr);
+    serverEnd.writer.entities[30] = &gate;
+    entity(31, Position(1, Vector2(50.0f, 60.0f)), 40);
+    send({{30, NetworkObjectTypeGate}, {31, 6}});
+    // Once in full, once as a delta against what the first one kept.
+    there.setPosition(Position(3, Vector2(20.0f, 25.0f)));
+    entity(31, Position(1, Vector2(55.0f, 60.0f)), 35);
+    send({{30, NetworkObjectTypeGate}, {31, 6}});
+
+    EXPECT_EQ(w.world.log().countContaining("Dropped ServerData"), 0);
+    ASSERT_NE(game->getEntity(30), nullptr);
+    EXPECT_EQ(game->getEntity(30)->getHealth(), 70);
+    ASSERT_NE(game->getEntity(31), nullptr);
+    EXPECT_EQ(game->getEntity(31)->getHealth(), 35);
+    EXPECT_FLOAT_EQ(game->getEntity(31)->moveTarget.x, 55.0f);
 }
 
 TEST_F(GameClientTest, ASnapshotTheConnectionRefusesChangesNothing)

@@ -3,6 +3,7 @@
 // can and cannot make the server do.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -121,6 +122,54 @@ TEST_F(ServerFrameTest, AFrameMovesThePlayerAndRunsEachLineOnce)
     t.sendFrame(peer, 3, input, {{"testCountLine", 1}});
     EXPECT_EQ(countedLines(), 2);
     EXPECT_EQ(t.record(peer)->acknowledgedServerFrame, 3);
+}
+
+TEST_F(ServerFrameTest, TheJoinTellsTheClientWhereItsShipStandsAndWaitsForItsWord)
+{
+    // A client that has not yet heard where its ship stands reports the
+    // level's corner; the ship stays where the server put it.
+    gGame->registerCommands();
+    const NetAddress address = peerA;
+    t.w.fromPeer(address, joinMessage("Ann"));
+    ClientData* client = t.w.server->findClientByAddress(address);
+    ASSERT_NE(client, nullptr);
+    TestPeer peer;
+    peer.address = address;
+    peer.id = client->clientId;
+    t.w.fromPeer(address, controlMessage(MessageReadyToConnect, peer.id), peer.id);
+    RecordingClientHooks records;
+    records.joinName = "Ann";
+    PackedData connect;
+    writeConnect(connect, records);
+    t.w.fromPeer(address, connect, peer.id);
+    t.w.fromPeer(address, controlMessage(MessageReadyToPlay, peer.id), peer.id);
+    Player* player = t.player(peer);
+    ASSERT_NE(player, nullptr);
+    const Position placed = player->getPosition();
+    ASSERT_TRUE(placed.x != 0.0f || placed.y != 0.0f);
+
+    const String line = formatString("warp %d %.1f %.1f", placed.level, placed.x, placed.y);
+    const bool told = std::any_of(client->commands.begin(), client->commands.end(),
+                                  [&](const SavedCommand& command) { return command.command == line; });
+    EXPECT_TRUE(told) << line.c_str();
+
+    ClientInput corner;
+    corner.position = Position(placed.level, Vector2(0.0f, 0.0f));
+    corner.previousPosition = corner.position;
+    t.sendFrame(peer, -1, corner);
+    EXPECT_FLOAT_EQ(player->getPosition().x, placed.x);
+    EXPECT_FLOAT_EQ(player->getPosition().y, placed.y);
+
+    // The client's confirmation comes with the place it was told.
+    ClientInput there;
+    there.position = placed;
+    there.previousPosition = placed;
+    t.sendFrame(peer, -1, there,
+                {{formatString("warpConfirm %d %.1f %.1f", placed.level, placed.x, placed.y), peer.nextFrame}});
+    EXPECT_FALSE(player->isWarpPending());
+    there.position.x += 10.0f;
+    t.sendFrame(peer, -1, there);
+    EXPECT_FLOAT_EQ(player->getPosition().x, placed.x + 10.0f);
 }
 
 TEST_F(ServerFrameTest, AnAcknowledgementDropsWhatTheClientHas)

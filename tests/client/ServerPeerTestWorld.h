@@ -77,6 +77,8 @@ class ServerPeerTestWorld {
         w.fromPeer(address, controlMessage(MessageReadyToPlay, peer.id), peer.id);
         ASSERT_EQ(client->state, ClientData::InGame) << name;
         ASSERT_NE(client->player, nullptr) << name;
+        // As a client does once it ran the join's "warp" line.
+        client->player->confirmWarp(client->player->getPosition());
         w.captured().sent.clear();
     }
 

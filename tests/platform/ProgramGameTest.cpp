@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -170,16 +171,16 @@ TEST(ProgramGame, StartsSavesOnQuitAndResumesTheSavedWorld)
     EXPECT_GT(programFileSize(user + "/chars/Nova.wld"), 0);
     for (const std::string& name : folderEntries(user + "/chars"))
         EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
-    // The client's own ship comes with its player state. While the client
-    // cannot read the covenant record the shipped rules send with it
-    // ("Player state refused"), it holds no ship and saves no character;
-    // once it reads it, the ship's mirror stands on the client and the
-    // character is saved beside the world.
-    const bool playerStateRead = first.log.find("Player state refused") == std::string::npos;
-    if (playerStateRead) {
-        EXPECT_NE(first.log.find("Client: the own ship is entity"), std::string::npos) << first.log;
-        EXPECT_GT(programFileSize(user + "/chars/Nova.chr"), 0);
-    }
+    // The client's own ship comes with its player state; the character is
+    // saved beside the world.
+    EXPECT_EQ(first.log.find("Player state refused"), std::string::npos) << first.log;
+    EXPECT_NE(first.log.find("Client: the own ship is entity"), std::string::npos) << first.log;
+    EXPECT_GT(programFileSize(user + "/chars/Nova.chr"), 0);
+    // The ship stays where the server put it: the client was told its place
+    // at the join and the save holds that place, not the level's corner.
+    const std::string joined = restOfLine(first.log, "Server: Nova is in the game at ");
+    EXPECT_EQ(saved, joined) << first.log;
+    EXPECT_EQ(saved.find("position (0.0, 0.0)"), std::string::npos) << first.log;
 
     // The same character again: its saved world goes on, and the ship's
     // mirror stands on the client.
@@ -192,15 +193,21 @@ TEST(ProgramGame, StartsSavesOnQuitAndResumesTheSavedWorld)
     EXPECT_EQ(WEXITSTATUS(second.status), 0) << second.output;
     EXPECT_EQ(second.log.find("Server: a new adventure"), std::string::npos) << second.log;
     EXPECT_EQ(restOfLine(second.log, "Server: the saved world of Nova goes on "), seed) << second.log;
-    // The ship comes back on the level it was saved on. Its place is not
-    // compared yet: the join does not tell the client where the server put
-    // the ship, so the client reports the level's origin as its place, and
-    // that is what the save holds.
+    // The ship comes back where it was saved: on its spot, or when an
+    // object of the loaded world stands there, on the nearest open one
+    // (the level's corner or the start would be far off). Every snapshot
+    // of the loaded world is read.
+    int savedLevel = -1, resumedLevel = -2;
+    float savedX = 0, savedY = 0, resumedX = -1000, resumedY = -1000;
     const std::string resumed = restOfLine(second.log, "Server: Nova is in the game at ");
-    EXPECT_EQ(resumed.substr(0, resumed.find(',')), saved.substr(0, saved.find(','))) << second.log;
-    if (playerStateRead) {
-        EXPECT_NE(second.log.find("Client: the own ship is entity"), std::string::npos) << second.log;
-    }
+    ASSERT_EQ(std::sscanf(saved.c_str(), "level %d, position (%f, %f)", &savedLevel, &savedX, &savedY), 3) << saved;
+    EXPECT_EQ(std::sscanf(resumed.c_str(), "level %d, position (%f, %f)", &resumedLevel, &resumedX, &resumedY), 3)
+        << second.log;
+    EXPECT_EQ(resumedLevel, savedLevel) << second.log;
+    EXPECT_LE(std::fabs(resumedX - savedX), 16.0f) << second.log;
+    EXPECT_LE(std::fabs(resumedY - savedY), 16.0f) << second.log;
+    EXPECT_NE(second.log.find("Client: the own ship is entity"), std::string::npos) << second.log;
+    EXPECT_EQ(second.log.find("Dropped"), std::string::npos) << second.log;
 
     EXPECT_EQ(std::system(("rm -rf '" + root + "'").c_str()), 0);
 }

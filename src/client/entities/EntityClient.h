@@ -168,6 +168,9 @@ class EntityClient : public EntityBase {
     virtual bool reservedQuery() { return false; }
     // The kind part of a snapshot record; false refuses the record.
     virtual bool readKindState(PackedData& data);
+    // The kind part as the server wrote it for an object of the network
+    // type: by the entry when the mirror has one, else by the type.
+    bool readKindRecord(PackedData& data, int networkType);
     virtual void setCharacterClass(int index);
     const LinkedList<StatusEffectClient*>& getStatusEffects() const { return statusEffects; }
     float getRoll() const { return 0.0f; }

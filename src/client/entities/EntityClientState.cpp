@@ -5,6 +5,7 @@
 // A record is read whole before anything changes: a bad index or a count
 // that does not fit refuses it and leaves the entity as it was.
 #include <cmath>
+#include <initializer_list>
 
 #include "assets/Database.h"
 #include "client/entities/EntityClient.h"
@@ -107,6 +108,63 @@ bool readCommon(PackedData& data, CommonRecord& r)
 DatabaseEntry* entryOf(int id)
 {
     return id != -1 && gDatabase ? gDatabase->getEntry(id) : nullptr;
+}
+
+// The values an entity kind's own part holds when its object has no
+// database entry, in the server writers' order. Without an entry the
+// mirror cannot tell its kind from the record itself: the network type
+// names it. Entry-less objects are the server's default objects and those
+// it makes without a definition (a gate whose entry is missing).
+enum class EntryLessField { Bool, Int13, Int32, Float, Text, Place };
+
+struct EntryLessKind {
+    int networkType;
+    std::initializer_list<EntryLessField> fields;
+};
+
+const EntryLessKind entryLessKinds[] = {
+    // Chest: open-able, name, then the lock as the viewer sees it.
+    {5,
+     {EntryLessField::Bool, EntryLessField::Text, EntryLessField::Bool, EntryLessField::Float,
+      EntryLessField::Float, EntryLessField::Int32, EntryLessField::Float}},
+    // Gate: its destination.
+    {7, {EntryLessField::Place}},
+    // Ground item without an item: the identified flag alone.
+    {8, {EntryLessField::Bool}},
+    // Projectile: beam, source and tag, target and tag, aim point, height.
+    {9,
+     {EntryLessField::Bool, EntryLessField::Int13, EntryLessField::Int32, EntryLessField::Int13,
+      EntryLessField::Int32, EntryLessField::Place, EntryLessField::Float}},
+    // Door: the lock as the viewer sees it.
+    {11,
+     {EntryLessField::Bool, EntryLessField::Float, EntryLessField::Float, EntryLessField::Int32,
+      EntryLessField::Float}},
+};
+
+const int entryLessActorType = 4;
+
+void readEntryLessField(PackedData& data, EntryLessField field)
+{
+    switch (field) {
+    case EntryLessField::Bool:
+        data.readBool();
+        break;
+    case EntryLessField::Int13:
+        data.readInt(13);
+        break;
+    case EntryLessField::Int32:
+        data.readInt(32);
+        break;
+    case EntryLessField::Float:
+        data.readFloat();
+        break;
+    case EntryLessField::Text:
+        data.readString();
+        break;
+    case EntryLessField::Place:
+        readPosition(data);
+        break;
+    }
 }
 
 } // namespace
@@ -420,6 +478,23 @@ bool EntityClient::readKindState(PackedData& data)
         getEntityClientHost().onGateDestination(*this, destination);
     }
     return true;
+}
+
+bool EntityClient::readKindRecord(PackedData& data, int networkType)
+{
+    if (getDatabaseEntry())
+        return readKindState(data);
+    // An actor without a monster type still writes its creature's and its
+    // own fields; the other kinds are read past, to keep the stream in step.
+    if (networkType == entryLessActorType)
+        return readCreaturePart(data) && readActorPart(data);
+    for (const EntryLessKind& kind : entryLessKinds) {
+        if (kind.networkType != networkType)
+            continue;
+        for (EntryLessField field : kind.fields)
+            readEntryLessField(data, field);
+    }
+    return !data.hasFailed();
 }
 
 // ---- Combat texts and the timer ----

@@ -3,7 +3,6 @@
 // and kept as the baseline every later delta of that type is read against.
 // A type the server records no object for arrives as an empty record and
 // keeps an empty baseline; the client input (type 15) has no record.
-#include <initializer_list>
 #include <memory>
 
 #include "client/covenants/CovenantClient.h"
@@ -28,83 +27,6 @@ bool holdsValues(const PackedData& data)
     PackedData peek(data);
     return peek.readBool() && !peek.hasFailed();
 }
-
-// The values an entity kind's own part holds when its object has no
-// database entry, in the server writers' order. The server's default
-// objects may lack their entries, and without one the mirror cannot tell
-// its kind from the record itself: the network type names it.
-enum class KindField { Bool, Int13, Int32, Float, Text, Place };
-
-struct EntryLessKind {
-    int networkType;
-    std::initializer_list<KindField> fields;
-};
-
-using F = KindField;
-const EntryLessKind entryLessKinds[] = {
-    // Chest: open-able, name, then the lock as the viewer sees it.
-    {5, {F::Bool, F::Text, F::Bool, F::Float, F::Float, F::Int32, F::Float}},
-    // Gate: its destination.
-    {7, {F::Place}},
-    // Ground item without an item: the identified flag alone.
-    {8, {F::Bool}},
-    // Projectile: beam, source and tag, target and tag, aim point, height.
-    {9, {F::Bool, F::Int13, F::Int32, F::Int13, F::Int32, F::Place, F::Float}},
-    // Door: the lock as the viewer sees it.
-    {11, {F::Bool, F::Float, F::Float, F::Int32, F::Float}},
-};
-
-const int actorType = 4;
-
-// A default entity of one network type, read only to keep its record.
-class BaselineEntity : public EntityClient {
-  public:
-    explicit BaselineEntity(int networkType) : networkType(networkType) {}
-
-    bool readKindState(PackedData& data) override
-    {
-        if (getDatabaseEntry())
-            return EntityClient::readKindState(data);
-        // An actor without a monster type still writes its creature's and
-        // its own fields.
-        if (networkType == actorType)
-            return readCreaturePart(data) && readActorPart(data);
-        for (const EntryLessKind& kind : entryLessKinds) {
-            if (kind.networkType != networkType)
-                continue;
-            for (KindField field : kind.fields)
-                readField(data, field);
-        }
-        return !data.hasFailed();
-    }
-
-  private:
-    static void readField(PackedData& data, KindField field)
-    {
-        switch (field) {
-        case KindField::Bool:
-            data.readBool();
-            break;
-        case KindField::Int13:
-            data.readInt(13);
-            break;
-        case KindField::Int32:
-            data.readInt(32);
-            break;
-        case KindField::Float:
-            data.readFloat();
-            break;
-        case KindField::Text:
-            data.readString();
-            break;
-        case KindField::Place:
-            readPosition(data);
-            break;
-        }
-    }
-
-    int networkType;
-};
 
 } // namespace
 
@@ -171,9 +93,9 @@ bool GameClient::readBaselineRecord(PackedData& data, int type)
     }
     default: {
         // Entity kinds: the common state, then the kind's own.
-        BaselineEntity entity(type);
+        EntityClient entity;
         readingAside = true;
-        const bool good = entity.readState(data) && entity.readKindState(data);
+        const bool good = entity.readState(data) && entity.readKindRecord(data, type);
         readingAside = false;
         return good;
     }

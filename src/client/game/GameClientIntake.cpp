@@ -343,7 +343,7 @@ bool GameClient::keepEntityRecord(PackedData& data, int number, int type)
     {
         EntityClient check;
         readingAside = true;
-        good = check.readState(data) && check.readKindState(data) && !data.hasFailed();
+        good = check.readState(data) && check.readKindRecord(data, type) && !data.hasFailed();
         readingAside = false;
     }
     if (!good)
@@ -396,12 +396,11 @@ void GameClient::readEntityRemovals(const Array<int>& numbers)
 
 bool GameClient::readEntityUpdate(PackedData& data, int number, int type)
 {
-    (void)type;
     if (number < 0 || number >= entityTableSize) {
         // Read through, so the stream stays in step, and dropped.
         EntityClient dropped;
         readingAside = true;
-        const bool good = dropped.readState(data) && dropped.readKindState(data);
+        const bool good = dropped.readState(data) && dropped.readKindRecord(data, type);
         readingAside = false;
         return good;
     }
@@ -410,7 +409,7 @@ bool GameClient::readEntityUpdate(PackedData& data, int number, int type)
         slot = new EntityClient;
     slot->setEntityNumber(number);
     // A new mirror is announced to the local player once it exists.
-    return slot->readState(data) && slot->readKindState(data);
+    return slot->readState(data) && slot->readKindRecord(data, type);
 }
 
 void GameClient::runFirstSnapshotSetUp()

@@ -241,7 +241,9 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     const Position start = gGame->getStartPosition();
     if (gWorld)
         gWorld->setEntityLevel(player->getEntityNumber(), start.level, true, true);
-    player->setPosition(start);
+    // Through the warp, so the client is told where its ship stands and the
+    // server ignores the place it reports until it confirms.
+    player->warp(start, true);
 
     // A new covenant builds its town even when shared; it then reads no record.
     ConnectRecords records(*covenantMaker, newCovenant ? covenant : nullptr, *player);
