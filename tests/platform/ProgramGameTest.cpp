@@ -81,6 +81,8 @@ ProgramRun runProgramUntil(const std::string& user, const std::string& until)
         envp.push_back(&variable[0]);
     envp.push_back(nullptr);
 
+    // The last run's log would answer the wait before this run has written its own.
+    std::remove((user + "/log.txt").c_str());
     const std::string outputPath = user + "/../output.txt";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
