@@ -5,6 +5,8 @@
 #include <memory>
 
 #include "FuzzTarget.h"
+#include "client/entities/EntityClient.h"
+#include "client/player/PlayerClient.h"
 #include "support/ServerTestWorld.h"
 
 class FuzzFiles {
@@ -27,3 +29,15 @@ class FuzzFiles {
 
     ServerTestWorld world;
 };
+
+// A client player with its ship, as the client holds one; made once.
+inline PlayerClient& fuzzClientPlayer()
+{
+    struct WithShip {
+        WithShip() { player.worldEntity = &ship; }
+        EntityClient ship;
+        PlayerClient player;
+    };
+    static WithShip made;
+    return made.player;
+}

@@ -3,26 +3,12 @@
 #include "FuzzFiles.h"
 #include "FuzzTarget.h"
 
-#include "client/entities/EntityClient.h"
 #include "client/player/PlayerClient.h"
 #include "rules/StatNames.h"
 
 namespace {
 
 const char* const characterName = "Fuzzed";
-
-// A player with its ship, as the client holds one.
-struct FuzzPlayer {
-    FuzzPlayer() { player.worldEntity = &ship; }
-    EntityClient ship;
-    PlayerClient player;
-};
-
-FuzzPlayer& fuzzPlayer()
-{
-    static FuzzPlayer made;
-    return made;
-}
 
 } // namespace
 
@@ -31,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FuzzFiles* files = FuzzFiles::get();
     if (!files || !files->putFile(PlayerClient::getCharacterFilePath(characterName), data, size))
         return 0;
-    fuzzPlayer().player.loadCharacter(characterName, nullptr, false);
+    fuzzClientPlayer().loadCharacter(characterName, nullptr, false);
     files->settle();
     return 0;
 }
@@ -41,7 +27,7 @@ void writeFuzzSeeds(FuzzSeeds& out)
     FuzzFiles* files = FuzzFiles::get();
     if (!files)
         return;
-    PlayerClient& player = fuzzPlayer().player;
+    PlayerClient& player = fuzzClientPlayer();
     player.setEntityName(characterName);
     player.saveCharacter(nullptr);
     addFuzzSeed(out, "character-new", files->readFile(PlayerClient::getCharacterFilePath(characterName)));

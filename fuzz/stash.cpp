@@ -3,7 +3,6 @@
 #include "FuzzFiles.h"
 #include "FuzzTarget.h"
 
-#include "client/entities/EntityClient.h"
 #include "client/player/PlayerClient.h"
 #include "rules/GameRules.h"
 #include "support/ScopedValue.h"
@@ -11,18 +10,6 @@
 namespace {
 
 const char* const stashPath = "Chars/global.sav";
-
-struct FuzzStashPlayer {
-    FuzzStashPlayer() { player.worldEntity = &ship; }
-    EntityClient ship;
-    PlayerClient player;
-};
-
-FuzzStashPlayer& fuzzStashPlayer()
-{
-    static FuzzStashPlayer made;
-    return made;
-}
 
 } // namespace
 
@@ -33,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     // The stash is read only where the rules use one.
     ScopedValue<bool> used(gGameRules->useSharedStash, true);
-    PlayerClient& player = fuzzStashPlayer().player;
+    PlayerClient& player = fuzzClientPlayer();
     player.sharedStashLoaded = false;
     player.sharedStashBlocked = false;
     player.loadSharedStash();
@@ -47,7 +34,7 @@ void writeFuzzSeeds(FuzzSeeds& out)
     if (!files)
         return;
     ScopedValue<bool> used(gGameRules->useSharedStash, true);
-    PlayerClient& player = fuzzStashPlayer().player;
+    PlayerClient& player = fuzzClientPlayer();
     player.sharedStashLoaded = true;
     player.saveSharedStash();
     addFuzzSeed(out, "stash-empty", files->readFile(stashPath));
