@@ -242,6 +242,32 @@ class QuestBase {
     // The definition's count range (QuestGoals.cpp).
     void getCountRange(int& min, int& max) const;
 
+  public:
+    // The goal builders a quest kind row points at (QuestGoals.cpp); each
+    // runs inside buildGoals' roll.
+    void goalsCounted();
+    void goalsWarAgainstBarbarians();
+    void goalsUniqueTarget();
+    void goalsSingleDeed();
+    void goalsOnePerGoal();
+    void goalsSingleDeedWithCost();
+    void goalsTrigger();
+    void goalsSiege();
+    void goalsClearLevel();
+    void goalsMonsterQuest();
+    void goalsDroppedItems();
+    void goalsFoundItems();
+    void goalsOneFind();
+    void goalsCovenantDeed();
+    void goalsNone();
+    // The progress lines a row points at (QuestProgressText.cpp).
+    String progressDroppedItems(bool full, int remaining, const MonsterType* target);
+    String progressFoundItems(bool full, int remaining, const MonsterType* target);
+    String progressOpenGoals(bool full, int remaining, const MonsterType* target);
+    String progressClearLevel(bool full, int remaining, const MonsterType* target);
+    String progressInfestation(bool full, int remaining, const MonsterType* target);
+    String progressKills(bool full, int remaining, const MonsterType* target);
+
   private:
     // Goal building (QuestGoals.cpp).
     void addRewards(int count, int rarity);

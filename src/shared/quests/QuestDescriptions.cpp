@@ -10,6 +10,7 @@
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
 #include "shared/quests/QuestBase.h"
+#include "shared/quests/QuestKind.h"
 #include "shared/quests/QuestTextHelpers.h"
 
 using namespace questtext;
@@ -96,292 +97,13 @@ String pronounToken(bool male, const char* use, int which)
 // The story token of a held or offered quest.
 String storyToken(QuestBase& q, const String& key)
 {
-    Values v(q);
-    const int n = q.required;
-    switch (q.questType) {
-    case QuestTypeMonsterQuestItem:
-        return L::makeKey(key, "%d %s %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
-                          v.name(0).c_str(), v.rewardItem().c_str(), v.parent().c_str());
-    case QuestTypeDeadlyPoison:
-    case QuestTypePetrify:
-    case QuestTypeIllness:
-        return L::makeKey(key, "%s %d %s %s %s", v.name(0).c_str(), n, v.targetPlain().c_str(),
-                          v.questItem(n).c_str(), v.parent().c_str());
-    case QuestTypeKidnapping:
-        if (q.failed)
-            return L::makeKey("QuestTextKidnappingFailed");
-        return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.name(0).c_str(), pronounToken(v.male(), "Kidnapping", 0).c_str(),
-                          v.parent().c_str());
-    case QuestTypeSiege:
-        return L::makeKey(key, "%d %s", n, v.parent().c_str());
-    case QuestTypePlague:
-        return L::makeKey(key, "%d %s %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
-                          v.name(0).c_str(), v.plainSourceLevel().c_str(), v.parent().c_str());
-    case QuestTypeLevelQuestItem:
-        return L::makeKey(key, "%d %s %s %s %s %s", n, v.itemName().c_str(), v.name(0).c_str(),
-                          v.rewardItem().c_str(), v.level().c_str(), v.parent().c_str());
-    case QuestTypePoisonedSupply:
-        return L::makeKey(key, "%s %d %s %s", v.textListEntry().c_str(), n, v.itemName().c_str(),
-                          v.parent().c_str());
-    case QuestTypeKillMonsterGroup:
-        return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(), v.parent().c_str()) +
-               v.goalKillLines();
-    case QuestTypeMeeting:
-        return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.targetName(true, true, 1, false, 1).c_str(), v.level().c_str(),
-                          v.parent().c_str()) +
-               v.goalKillLines();
-    case QuestTypeRescueNpc:
-        return L::makeKey(key, "%s %s", v.name(1).c_str(), v.parent().c_str());
-    case QuestTypeEscort:
-        return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(), v.level().c_str(), v.secondLevel().c_str(),
-                          v.parent().c_str());
-    case QuestTypeTrigger:
-        return L::makeKey(key, "%s %s %s %s", v.triggerName().c_str(), v.level().c_str(), v.parent().c_str(),
-                          v.name(0).c_str());
-    case QuestTypeDelivery:
-    case QuestTypeSabotage:
-    case QuestTypePropaganda:
-        return L::makeKey(key, "%s %s %s %s %s %s %s", v.name(1).c_str(), v.rewardItem().c_str(),
-                          v.name(0).c_str(), v.parent().c_str(), v.level().c_str(), v.sourceLevel().c_str(),
-                          v.covenant(1).c_str());
-    case QuestTypeClearLevel:
-        return L::makeKey(key, "%s %d %s", v.plainLevel().c_str(), n, v.parent().c_str());
-    case QuestTypeScoutLocation:
-        return L::makeKey(key, "%s %s", v.plainLevel().c_str(), v.parent().c_str());
-    case QuestTypeUniqueMonsterSpotted:
-        return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.plainLevel().c_str(), v.targetName(true, false, 0, false, 1).c_str(),
-                          v.parent().c_str());
-    case QuestTypeIncomingObject:
-    case QuestTypeTreasureMap:
-        return L::makeKey(key, "%s %s %s", v.name(0).c_str(), v.plainLevel().c_str(), v.parent().c_str());
-    case QuestTypeAssassin:
-        return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.plainSourceLevel().c_str(), v.parent().c_str());
-    case QuestTypeMonsterScout:
-        return L::makeKey(key, "%s %s %s", v.targetPlain().c_str(), v.plainSourceLevel().c_str(),
-                          v.parent().c_str());
-    case QuestTypeMonsterHunter:
-        return L::makeKey(key, "%s %s %s %s", v.targetPlain().c_str(), v.plainLevel().c_str(),
-                          v.parent().c_str(), v.covenant(0).c_str());
-    case QuestTypeRenegade:
-        return L::makeKey(key, "%s %s %s %s", v.name(1).c_str(),
-                          pronounToken(v.male(), "Renegade", 1).c_str(),
-                          pronounToken(v.male(), "Renegade", 2).c_str(), v.parent().c_str());
-    case QuestTypeRenegadeAttack:
-        return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(),
-                          pronounToken(v.male(), "RenegadeAttack", 1).c_str(),
-                          pronounToken(v.male(), "RenegadeAttack", 2).c_str(), v.parent().c_str());
-    case QuestTypeGhostRevenge:
-        return L::makeKey(key, "%s %s %s %s %s", v.name(0).c_str(),
-                          v.targetName(true, false, 0, false, 1).c_str(), v.articleOfBase().c_str(),
-                          v.base().c_str(), v.parent().c_str());
-    case QuestTypeRevenge:
-        return L::makeKey(key, "%s %s %s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                          v.textListEntry().c_str(), v.articleOfBase().c_str(), v.base().c_str(),
-                          v.parent().c_str());
-    case QuestTypeThief:
-    case QuestTypeLocateAnyRace:
-    case QuestTypeLocateAnySystem:
-        return L::makeKey(key, "%s", v.parent().c_str());
-    case QuestTypeWarAgainstBarbarians:
-        return L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, true, 2).c_str(), v.name(0).c_str(),
-                          v.parent().c_str());
-    case QuestTypeMonsterQuest: {
-        const int count = v.firstGoalRequired();
-        return L::makeKey(key, "%s %d %s %s", v.targetName(true, false, 0, true, count).c_str(), count,
-                          v.parent().c_str(), v.level().c_str());
-    }
-    case QuestTypeKillMonsters:
-        return L::makeKey(key, "%s %d %s", v.targetName(true, false, 0, true, 2).c_str(), n,
-                          v.parent().c_str());
-    case QuestTypeBoss:
-        return L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                          v.plainLevel().c_str(), v.parent().c_str());
-    case QuestTypeDebt:
-        return L::makeKey(key, "%s %s %s", v.name(0).c_str(), v.pronoun().c_str(), v.parent().c_str());
-    case QuestTypeEvidence:
-        return L::makeKey(key, "%s %s", v.name(0).c_str(), v.parent().c_str());
-    case QuestTypeTownAttack: {
-        const int waves = q.definition->numWaves;
-        return L::makeKey(key, "%s %s %s %d", v.targetName(true, false, 0, false, 1).c_str(),
-                          v.plainSourceLevel().c_str(), v.parent().c_str(), waves);
-    }
-    case QuestTypeInfestation:
-        return L::makeKey(key, "%d %s", n, v.parent().c_str());
-    case QuestTypeNeededItem:
-        return L::makeKey(key, "%s %s %s %s %s %d %s", v.name(0).c_str(), v.sourceLevel().c_str(),
-                          v.defaultItem().c_str(), v.name(1).c_str(), v.level().c_str(), q.questLevel,
-                          v.parent().c_str());
-    case QuestTypePlanetKnowledge:
-        return L::makeKey(key, "%s %s", v.name(1).c_str(), v.plainLevel().c_str());
-    case QuestTypeTechnologyKnowledge:
-        return L::makeKey(key, "%s %s", q.getItemDisplayName().c_str(), v.covenant(1).c_str());
-    case QuestTypeColonize:
-        return L::makeKey(key, "%s %s %s %s", v.name(1).c_str(), v.plainLevel().c_str(), v.name(0).c_str(),
-                          v.plainSourceLevel().c_str());
-    case QuestTypeKillCovenantMember:
-        return L::makeKey(key, "%s %d", v.covenant(1).c_str(), n);
-    case QuestTypeDestroyPlanet:
-        return L::makeKey(key, "%s %s %s", v.name(1).c_str(), v.plainLevel().c_str(), v.covenant(1).c_str());
-    case QuestTypeGuardPlanet:
-        return L::makeKey(key, "%s %s", v.name(0).c_str(), v.plainLevel().c_str());
-    case QuestTypeDestroyCovenant:
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-    case QuestTypeMostPowerfulCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-        return L::makeKey(key, "%s", v.covenant(1).c_str());
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar: {
-        const String giver = v.covenant(0);
-        return L::makeKey(key, "%s %s", giver.c_str(), v.covenant(1).c_str());
-    }
-    case QuestTypePreventWinType:
-    case QuestTypeActivateAllGates:
-        return withOneEmptyValue(key);
-    case QuestTypeUprising: {
-        const String token = L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, true, 2).c_str(),
-                                        v.plainLevel().c_str(), v.parent().c_str());
-        return token + " " + v.killSentence();
-    }
-    default:
-        return v.killSentence();
-    }
+    return questKind(q.questType).storyToken(q, key);
 }
 
 // The story token of a solved quest.
 String thanksToken(QuestBase& q, const String& key)
 {
-    Values v(q);
-    const int n = q.required;
-    switch (q.questType) {
-    case QuestTypeMonsterQuestItem:
-        return L::makeKey(key, "%d %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
-                          v.name(0).c_str(), v.rewardItem().c_str());
-    case QuestTypeDeadlyPoison:
-    case QuestTypePetrify:
-    case QuestTypeIllness:
-        return L::makeKey(key, "%s %d %s %s", v.name(0).c_str(), n, v.targetPlain().c_str(),
-                          v.questItem(n).c_str());
-    case QuestTypeKidnapping:
-        if (q.failed)
-            return L::makeKey("QuestTextKidnappingFailed");
-        return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(), v.name(0).c_str(),
-                          pronounToken(v.male(), "Kidnapping", 0).c_str());
-    case QuestTypeSiege:
-    case QuestTypeInfestation:
-        return L::makeKey(key, "%d", n);
-    case QuestTypePlague:
-        return L::makeKey(key, "%d %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
-                          v.name(0).c_str(), v.plainSourceLevel().c_str());
-    case QuestTypeLevelQuestItem:
-        return L::makeKey(key, "%d %s %s %s %s", n, v.itemName().c_str(), v.name(0).c_str(),
-                          v.rewardItem().c_str(), v.level().c_str());
-    case QuestTypePoisonedSupply:
-        return L::makeKey(key, "%s %d %s", v.textListEntry().c_str(), n, v.itemName().c_str());
-    case QuestTypeKillMonsterGroup:
-        return L::makeKey(key, "%s", v.targetName(true, false, 0, false, 1).c_str()) + v.goalKillLines();
-    case QuestTypeMeeting:
-        return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.targetName(true, true, 1, false, 1).c_str(), v.level().c_str()) +
-               v.goalKillLines();
-    case QuestTypeRescueNpc:
-    case QuestTypeDestroyPlanet:
-        return L::makeKey(key, "%s", v.name(1).c_str());
-    case QuestTypeEscort:
-        return L::makeKey(key, "%s %s %s", v.name(0).c_str(), v.level().c_str(), v.secondLevel().c_str());
-    case QuestTypeTrigger:
-        return L::makeKey(key, "%s %s", v.triggerName().c_str(), v.level().c_str());
-    case QuestTypeDelivery:
-    case QuestTypeSabotage:
-    case QuestTypePropaganda:
-        return L::makeKey(key, "%s %s", v.name(1).c_str(), v.rewardItem().c_str());
-    case QuestTypeClearLevel:
-        return L::makeKey(key, "%s %d", v.plainLevel().c_str(), n);
-    case QuestTypeScoutLocation:
-        return L::makeKey(key, "%s", v.plainLevel().c_str());
-    case QuestTypeUniqueMonsterSpotted:
-        return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.plainLevel().c_str(), v.targetName(true, false, 0, false, 1).c_str());
-    case QuestTypeIncomingObject:
-    case QuestTypeTreasureMap:
-        return L::makeKey(key, "%s %s", v.name(0).c_str(), v.plainLevel().c_str());
-    case QuestTypeAssassin:
-        return L::makeKey(key, "%s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                          v.plainSourceLevel().c_str());
-    case QuestTypeMonsterScout:
-        return L::makeKey(key, "%s %s", v.targetPlain().c_str(), v.plainSourceLevel().c_str());
-    case QuestTypeMonsterHunter:
-        return L::makeKey(key, "%s %s", v.targetPlain().c_str(), v.plainLevel().c_str());
-    case QuestTypeRenegade:
-        return L::makeKey(key, "%s %s %s", v.name(1).c_str(), pronounToken(v.male(), "Renegade", 1).c_str(),
-                          pronounToken(v.male(), "Renegade", 2).c_str());
-    case QuestTypeRenegadeAttack:
-        return L::makeKey(key, "%s %s %s", v.name(0).c_str(),
-                          pronounToken(v.male(), "RenegadeAttack", 1).c_str(),
-                          pronounToken(v.male(), "RenegadeAttack", 2).c_str());
-    case QuestTypeGhostRevenge:
-        return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(),
-                          v.targetName(true, false, 0, false, 1).c_str(), v.articleOfBase().c_str(),
-                          v.base().c_str());
-    case QuestTypeRevenge:
-        return L::makeKey(key, "%s %s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                          v.textListEntry().c_str(), v.articleOfBase().c_str(), v.base().c_str());
-    case QuestTypeThief:
-        return L::makeKey(key);
-    case QuestTypeWarAgainstBarbarians:
-        return L::makeKey(key, "%s %s", v.targetName(true, false, 0, true, 2).c_str(), v.name(0).c_str());
-    case QuestTypeMonsterQuest: {
-        const int count = v.firstGoalRequired();
-        return L::makeKey(key, "%s %d", v.targetName(true, false, 0, true, count).c_str(), count);
-    }
-    case QuestTypeKillMonsters:
-        return L::makeKey(key, "%s %d", v.targetName(true, false, 0, true, 2).c_str(), n);
-    case QuestTypeBoss:
-        return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                          v.plainLevel().c_str());
-    case QuestTypeDebt:
-        return L::makeKey(key, "%s %s", v.name(0).c_str(), v.pronoun().c_str());
-    case QuestTypeEvidence:
-    case QuestTypeGuardPlanet:
-        return L::makeKey(key, "%s", v.name(0).c_str());
-    case QuestTypeTownAttack:
-        return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                          v.plainSourceLevel().c_str());
-    case QuestTypeLocateAnyRace:
-    case QuestTypeLocateAnySystem:
-    case QuestTypePreventWinType:
-    case QuestTypeActivateAllGates:
-        return withOneEmptyValue(key);
-    case QuestTypeNeededItem:
-        return L::makeKey(key, "%s %s %s %s %s", v.name(0).c_str(), v.sourceLevel().c_str(),
-                          v.defaultItem().c_str(), v.name(1).c_str(), v.level().c_str());
-    case QuestTypePlanetKnowledge:
-    case QuestTypeColonize:
-        return L::makeKey(key, "%s %s", v.name(1).c_str(), v.plainLevel().c_str());
-    case QuestTypeTechnologyKnowledge:
-        return L::makeKey(key, "%s", q.getItemDisplayName().c_str());
-    case QuestTypeKillCovenantMember:
-    case QuestTypeDestroyCovenant:
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-    case QuestTypeMostPowerfulCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-        return L::makeKey(key, "%s", v.covenant(1).c_str());
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar: {
-        const String giver = v.covenant(0);
-        return L::makeKey(key, "%s %s", giver.c_str(), v.covenant(1).c_str());
-    }
-    default:
-        return L::makeKey(key, "%s %s %d", v.targetName(true, false, 0, true, 2).c_str(),
-                          v.plainLevel().c_str(), n);
-    }
+    return questKind(q.questType).thanksToken(q, key);
 }
 
 // Class and skill tree names are text keys (entry names are built from them
@@ -417,17 +139,7 @@ String recruitToken(QuestBase& q, const String& key, bool withParent)
 
 const char* locationLabel(QuestType type)
 {
-    switch (type) {
-    case QuestTypeKillMonsters:
-    case QuestTypeNeededItem:
-        return "$$PossibleLocation$$: ";
-    case QuestTypeBoss:
-    case QuestTypeClearLevel:
-    case QuestTypeScoutLocation:
-        return "$$Location$$: ";
-    default:
-        return "$$KnownLocation$$: ";
-    }
+    return questKind(type).locationLabel;
 }
 
 String returnLine(QuestBase& q)
@@ -531,3 +243,595 @@ String QuestBase::getSolvedText(int playerLevel)
     appendRewardText(playerLevel, text);
     return text;
 }
+
+namespace questtelling {
+
+String storyMonsterQuestItem(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
+                      v.name(0).c_str(), v.rewardItem().c_str(), v.parent().c_str());
+}
+
+String storyAfflicted(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d %s %s %s", v.name(0).c_str(), n, v.targetPlain().c_str(),
+                      v.questItem(n).c_str(), v.parent().c_str());
+}
+
+String storyKidnapping(QuestBase& q, const String& key)
+{
+    Values v(q);
+    if (q.failed)
+        return L::makeKey("QuestTextKidnappingFailed");
+    return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.name(0).c_str(), pronounToken(v.male(), "Kidnapping", 0).c_str(),
+                      v.parent().c_str());
+}
+
+String storySiege(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s", n, v.parent().c_str());
+}
+
+String storyPlague(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
+                      v.name(0).c_str(), v.plainSourceLevel().c_str(), v.parent().c_str());
+}
+
+String storyLevelQuestItem(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s %s %s %s %s", n, v.itemName().c_str(), v.name(0).c_str(),
+                      v.rewardItem().c_str(), v.level().c_str(), v.parent().c_str());
+}
+
+String storyPoisonedSupply(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d %s %s", v.textListEntry().c_str(), n, v.itemName().c_str(),
+                      v.parent().c_str());
+}
+
+String storyKillMonsterGroup(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(), v.parent().c_str()) +
+           v.goalKillLines();
+}
+
+String storyMeeting(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.targetName(true, true, 1, false, 1).c_str(), v.level().c_str(),
+                      v.parent().c_str()) +
+           v.goalKillLines();
+}
+
+String storyRescueNpc(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(1).c_str(), v.parent().c_str());
+}
+
+String storyEscort(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(), v.level().c_str(), v.secondLevel().c_str(),
+                      v.parent().c_str());
+}
+
+String storyTrigger(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.triggerName().c_str(), v.level().c_str(), v.parent().c_str(),
+                      v.name(0).c_str());
+}
+
+String storyErrand(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s %s %s %s", v.name(1).c_str(), v.rewardItem().c_str(),
+                      v.name(0).c_str(), v.parent().c_str(), v.level().c_str(), v.sourceLevel().c_str(),
+                      v.covenant(1).c_str());
+}
+
+String storyClearLevel(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d %s", v.plainLevel().c_str(), n, v.parent().c_str());
+}
+
+String storyScoutLocation(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.plainLevel().c_str(), v.parent().c_str());
+}
+
+String storyUniqueMonsterSpotted(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.plainLevel().c_str(), v.targetName(true, false, 0, false, 1).c_str(),
+                      v.parent().c_str());
+}
+
+String storyNamedPlace(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.name(0).c_str(), v.plainLevel().c_str(), v.parent().c_str());
+}
+
+String storyAssassin(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.plainSourceLevel().c_str(), v.parent().c_str());
+}
+
+String storyMonsterScout(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.targetPlain().c_str(), v.plainSourceLevel().c_str(),
+                      v.parent().c_str());
+}
+
+String storyMonsterHunter(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.targetPlain().c_str(), v.plainLevel().c_str(),
+                      v.parent().c_str(), v.covenant(0).c_str());
+}
+
+String storyRenegade(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.name(1).c_str(),
+                      pronounToken(v.male(), "Renegade", 1).c_str(),
+                      pronounToken(v.male(), "Renegade", 2).c_str(), v.parent().c_str());
+}
+
+String storyRenegadeAttack(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(),
+                      pronounToken(v.male(), "RenegadeAttack", 1).c_str(),
+                      pronounToken(v.male(), "RenegadeAttack", 2).c_str(), v.parent().c_str());
+}
+
+String storyGhostRevenge(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s %s", v.name(0).c_str(),
+                      v.targetName(true, false, 0, false, 1).c_str(), v.articleOfBase().c_str(),
+                      v.base().c_str(), v.parent().c_str());
+}
+
+String storyRevenge(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
+                      v.textListEntry().c_str(), v.articleOfBase().c_str(), v.base().c_str(),
+                      v.parent().c_str());
+}
+
+String storyParentOnly(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.parent().c_str());
+}
+
+String storyWarAgainstBarbarians(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, true, 2).c_str(), v.name(0).c_str(),
+                      v.parent().c_str());
+}
+
+String storyMonsterQuest(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int count = v.firstGoalRequired();
+    return L::makeKey(key, "%s %d %s %s", v.targetName(true, false, 0, true, count).c_str(), count,
+                      v.parent().c_str(), v.level().c_str());
+}
+
+String storyKillMonsters(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d %s", v.targetName(true, false, 0, true, 2).c_str(), n,
+                      v.parent().c_str());
+}
+
+String storyBoss(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
+                      v.plainLevel().c_str(), v.parent().c_str());
+}
+
+String storyDebt(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.name(0).c_str(), v.pronoun().c_str(), v.parent().c_str());
+}
+
+String storyEvidence(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(0).c_str(), v.parent().c_str());
+}
+
+String storyTownAttack(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int waves = q.definition->numWaves;
+    return L::makeKey(key, "%s %s %s %d", v.targetName(true, false, 0, false, 1).c_str(),
+                      v.plainSourceLevel().c_str(), v.parent().c_str(), waves);
+}
+
+String storyInfestation(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s", n, v.parent().c_str());
+}
+
+String storyNeededItem(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s %s %d %s", v.name(0).c_str(), v.sourceLevel().c_str(),
+                      v.defaultItem().c_str(), v.name(1).c_str(), v.level().c_str(), q.questLevel,
+                      v.parent().c_str());
+}
+
+String storyPlanetKnowledge(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(1).c_str(), v.plainLevel().c_str());
+}
+
+String storyTechnologyKnowledge(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", q.getItemDisplayName().c_str(), v.covenant(1).c_str());
+}
+
+String storyColonize(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.name(1).c_str(), v.plainLevel().c_str(), v.name(0).c_str(),
+                      v.plainSourceLevel().c_str());
+}
+
+String storyKillCovenantMember(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d", v.covenant(1).c_str(), n);
+}
+
+String storyDestroyPlanet(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.name(1).c_str(), v.plainLevel().c_str(), v.covenant(1).c_str());
+}
+
+String storyGuardPlanet(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(0).c_str(), v.plainLevel().c_str());
+}
+
+String storyOtherCovenant(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.covenant(1).c_str());
+}
+
+String storyTwoCovenants(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const String giver = v.covenant(0);
+    return L::makeKey(key, "%s %s", giver.c_str(), v.covenant(1).c_str());
+}
+
+String storyOneEmptyValue(QuestBase&, const String& key)
+{
+    return withOneEmptyValue(key);
+}
+
+String storyUprising(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const String token = L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, true, 2).c_str(),
+                                    v.plainLevel().c_str(), v.parent().c_str());
+    return token + " " + v.killSentence();
+}
+
+String storyKillSentence(QuestBase& q, const String&)
+{
+    Values v(q);
+    return v.killSentence();
+}
+
+} // namespace questtelling
+
+namespace questtelling {
+
+String thanksMonsterQuestItem(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
+                      v.name(0).c_str(), v.rewardItem().c_str());
+}
+
+String thanksAfflicted(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d %s %s", v.name(0).c_str(), n, v.targetPlain().c_str(),
+                      v.questItem(n).c_str());
+}
+
+String thanksKidnapping(QuestBase& q, const String& key)
+{
+    Values v(q);
+    if (q.failed)
+        return L::makeKey("QuestTextKidnappingFailed");
+    return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(), v.name(0).c_str(),
+                      pronounToken(v.male(), "Kidnapping", 0).c_str());
+}
+
+String thanksCount(QuestBase& q, const String& key)
+{
+    const int n = q.required;
+    return L::makeKey(key, "%d", n);
+}
+
+String thanksPlague(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s %s %s %s", n, v.targetPlain().c_str(), v.questItem(n).c_str(),
+                      v.name(0).c_str(), v.plainSourceLevel().c_str());
+}
+
+String thanksLevelQuestItem(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%d %s %s %s %s", n, v.itemName().c_str(), v.name(0).c_str(),
+                      v.rewardItem().c_str(), v.level().c_str());
+}
+
+String thanksPoisonedSupply(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d %s", v.textListEntry().c_str(), n, v.itemName().c_str());
+}
+
+String thanksKillMonsterGroup(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.targetName(true, false, 0, false, 1).c_str()) + v.goalKillLines();
+}
+
+String thanksMeeting(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.targetName(true, true, 1, false, 1).c_str(), v.level().c_str()) +
+           v.goalKillLines();
+}
+
+String thanksSecondName(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.name(1).c_str());
+}
+
+String thanksEscort(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.name(0).c_str(), v.level().c_str(), v.secondLevel().c_str());
+}
+
+String thanksTrigger(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.triggerName().c_str(), v.level().c_str());
+}
+
+String thanksErrand(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(1).c_str(), v.rewardItem().c_str());
+}
+
+String thanksClearLevel(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d", v.plainLevel().c_str(), n);
+}
+
+String thanksScoutLocation(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.plainLevel().c_str());
+}
+
+String thanksUniqueMonsterSpotted(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.plainLevel().c_str(), v.targetName(true, false, 0, false, 1).c_str());
+}
+
+String thanksNamedPlace(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(0).c_str(), v.plainLevel().c_str());
+}
+
+String thanksAssassin(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetName(true, true, 0, false, 1).c_str(),
+                      v.plainSourceLevel().c_str());
+}
+
+String thanksMonsterScout(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetPlain().c_str(), v.plainSourceLevel().c_str());
+}
+
+String thanksMonsterHunter(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetPlain().c_str(), v.plainLevel().c_str());
+}
+
+String thanksRenegade(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.name(1).c_str(), pronounToken(v.male(), "Renegade", 1).c_str(),
+                      pronounToken(v.male(), "Renegade", 2).c_str());
+}
+
+String thanksRenegadeAttack(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s", v.name(0).c_str(),
+                      pronounToken(v.male(), "RenegadeAttack", 1).c_str(),
+                      pronounToken(v.male(), "RenegadeAttack", 2).c_str());
+}
+
+String thanksGhostRevenge(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(),
+                      v.targetName(true, false, 0, false, 1).c_str(), v.articleOfBase().c_str(),
+                      v.base().c_str());
+}
+
+String thanksRevenge(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
+                      v.textListEntry().c_str(), v.articleOfBase().c_str(), v.base().c_str());
+}
+
+String thanksThief(QuestBase&, const String& key)
+{
+    return L::makeKey(key);
+}
+
+String thanksWarAgainstBarbarians(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetName(true, false, 0, true, 2).c_str(), v.name(0).c_str());
+}
+
+String thanksMonsterQuest(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int count = v.firstGoalRequired();
+    return L::makeKey(key, "%s %d", v.targetName(true, false, 0, true, count).c_str(), count);
+}
+
+String thanksKillMonsters(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %d", v.targetName(true, false, 0, true, 2).c_str(), n);
+}
+
+String thanksBoss(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(),
+                      v.plainLevel().c_str());
+}
+
+String thanksDebt(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(0).c_str(), v.pronoun().c_str());
+}
+
+String thanksFirstName(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.name(0).c_str());
+}
+
+String thanksTownAttack(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(),
+                      v.plainSourceLevel().c_str());
+}
+
+String thanksOneEmptyValue(QuestBase&, const String& key)
+{
+    return withOneEmptyValue(key);
+}
+
+String thanksNeededItem(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s %s %s %s", v.name(0).c_str(), v.sourceLevel().c_str(),
+                      v.defaultItem().c_str(), v.name(1).c_str(), v.level().c_str());
+}
+
+String thanksPlaceByName(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s %s", v.name(1).c_str(), v.plainLevel().c_str());
+}
+
+String thanksTechnologyKnowledge(QuestBase& q, const String& key)
+{
+    return L::makeKey(key, "%s", q.getItemDisplayName().c_str());
+}
+
+String thanksOtherCovenant(QuestBase& q, const String& key)
+{
+    Values v(q);
+    return L::makeKey(key, "%s", v.covenant(1).c_str());
+}
+
+String thanksTwoCovenants(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const String giver = v.covenant(0);
+    return L::makeKey(key, "%s %s", giver.c_str(), v.covenant(1).c_str());
+}
+
+String thanksKillsInPlace(QuestBase& q, const String& key)
+{
+    Values v(q);
+    const int n = q.required;
+    return L::makeKey(key, "%s %s %d", v.targetName(true, false, 0, true, 2).c_str(),
+                      v.plainLevel().c_str(), n);
+}
+
+} // namespace questtelling

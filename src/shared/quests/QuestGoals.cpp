@@ -13,6 +13,7 @@
 #include "shared/World.h"
 #include "shared/game/GameBase.h"
 #include "shared/quests/QuestBase.h"
+#include "shared/quests/QuestKind.h"
 
 namespace {
 
@@ -223,140 +224,7 @@ void QuestBase::buildGoals(bool)
 
 void QuestBase::buildGoalsOfType()
 {
-    QuestRoll& roll = *gRoll;
-    int min = 0;
-    int max = 0;
-    switch (questType) {
-    case QuestTypeKillMonsters:
-    case QuestTypeRecruit:
-    case QuestTypeUprising:
-    case QuestTypeInfestation:
-    case QuestTypeKillCovenantMember:
-        getCountRange(min, max);
-        required = roll.intRangeDraw(min, max);
-        // An absent (zero) multiplier leaves the count alone: a dungeon
-        // quest must never need nothing.
-        if (definition->dungeonCountMult > 0.0f && definition->dungeonCountMult != 1.0f) {
-            if (gWorld && gWorld->isGenerated()) {
-                if (gWorld->isDungeonLevel(getLevelIndex(false)))
-                    required = static_cast<int>(std::ceil(required * definition->dungeonCountMult));
-            } else {
-                // The dungeon is unknown until a world exists: roll again then.
-                needsRebuild = true;
-            }
-        }
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeWarAgainstBarbarians:
-        // The rewards are those of a single kill, whatever count follows.
-        required = 1;
-        rollRewards(MonsterRarityNormal);
-        spawnRange(*definition, targetMonsterType, min, max);
-        required = roll.intRangeDraw(min, max);
-        break;
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeIncomingObject:
-    case QuestTypeAssassin:
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-    case QuestTypeDestroyPlanet:
-    case QuestTypeGuardPlanet:
-        required = 1;
-        rollRewards(MonsterRarityUnique);
-        break;
-    case QuestTypeScoutLocation:
-    case QuestTypeRenegade:
-    case QuestTypeRenegadeAttack:
-    case QuestTypeThief:
-    case QuestTypeMonsterScout:
-    case QuestTypeMonsterHunter:
-        required = 1;
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeKillMonsterGroup:
-    case QuestTypeMeeting:
-        for (QuestGoal& goal : goals)
-            goal.required = 1;
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeRescueNpc:
-    case QuestTypeDelivery:
-    case QuestTypeSabotage:
-    case QuestTypePropaganda:
-    case QuestTypeEscort:
-    case QuestTypeKidnapping:
-    case QuestTypeNeededItem:
-        required = 1;
-        rollRewards(MonsterRarityNormal);
-        rollCost();
-        break;
-    case QuestTypeTrigger:
-        required = definition->count + (definition->triggerSpawnedStartTime > 0.0f ? 1 : 0);
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeSiege:
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeClearLevel:
-        required = roll.intRangeDraw(definition->minCount, definition->maxCount);
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeMonsterQuest:
-        // The server makes both goals; with fewer there is nothing to count.
-        if (goals.size() >= 2) {
-            spawnRange(*definition, goals[0].monsterType, min, max);
-            goals[0].required = roll.intRangeDraw(min, max);
-            goals[1].required = 0;
-        }
-        rollRewards(MonsterRarityNormal);
-        break;
-    case QuestTypeMonsterQuestItem:
-    case QuestTypeDeadlyPoison:
-    case QuestTypePlague:
-    case QuestTypePetrify:
-    case QuestTypeIllness:
-        if (definition->count > 0)
-            min = max = definition->count;
-        else
-            spawnRange(*definition, targetMonsterType, min, max);
-        required = roll.intRangeDraw(min, max);
-        rollDirectRewards();
-        break;
-    case QuestTypeLevelQuestItem:
-    case QuestTypePoisonedSupply:
-        if (definition->count > 0) {
-            min = max = definition->count;
-        } else {
-            min = definition->minCount;
-            max = definition->maxCount;
-        }
-        required = roll.intRangeDraw(min, max);
-        rollDirectRewards();
-        break;
-    case QuestTypeTreasureMap:
-    case QuestTypeEvidence:
-    case QuestTypeTownAttack:
-        addRewards(1, MonsterRarityNormal);
-        break;
-    case QuestTypePlanetKnowledge:
-    case QuestTypeTechnologyKnowledge:
-    case QuestTypeColonize:
-    case QuestTypeDestroyCovenant:
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar:
-    case QuestTypePreventWinType:
-    case QuestTypeMostPowerfulCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-    case QuestTypeActivateAllGates:
-        required = 1;
-        addRewards(1, MonsterRarityNormal);
-        break;
-    default:
-        break;
-    }
+    (this->*questKind(questType).buildGoals)();
 }
 
 void QuestBase::rollEndTime()
@@ -375,4 +243,140 @@ void QuestBase::rollEndTime()
             seconds *= size->questTimeMult;
     }
     endTime = startTime + seconds;
+}
+
+// ---- buildGoals by quest type ----
+
+void QuestBase::goalsCounted()
+{
+    QuestRoll& roll = *gRoll;
+    int min = 0;
+    int max = 0;
+    getCountRange(min, max);
+    required = roll.intRangeDraw(min, max);
+    // An absent (zero) multiplier leaves the count alone: a dungeon
+    // quest must never need nothing.
+    if (definition->dungeonCountMult > 0.0f && definition->dungeonCountMult != 1.0f) {
+        if (gWorld && gWorld->isGenerated()) {
+            if (gWorld->isDungeonLevel(getLevelIndex(false)))
+                required = static_cast<int>(std::ceil(required * definition->dungeonCountMult));
+        } else {
+            // The dungeon is unknown until a world exists: roll again then.
+            needsRebuild = true;
+        }
+    }
+    rollRewards(MonsterRarityNormal);
+}
+
+// The rewards are those of a single kill, whatever count follows.
+void QuestBase::goalsWarAgainstBarbarians()
+{
+    QuestRoll& roll = *gRoll;
+    int min = 0;
+    int max = 0;
+    required = 1;
+    rollRewards(MonsterRarityNormal);
+    spawnRange(*definition, targetMonsterType, min, max);
+    required = roll.intRangeDraw(min, max);
+}
+
+void QuestBase::goalsUniqueTarget()
+{
+    required = 1;
+    rollRewards(MonsterRarityUnique);
+}
+
+void QuestBase::goalsSingleDeed()
+{
+    required = 1;
+    rollRewards(MonsterRarityNormal);
+}
+
+void QuestBase::goalsOnePerGoal()
+{
+    for (QuestGoal& goal : goals)
+        goal.required = 1;
+    rollRewards(MonsterRarityNormal);
+}
+
+void QuestBase::goalsSingleDeedWithCost()
+{
+    required = 1;
+    rollRewards(MonsterRarityNormal);
+    rollCost();
+}
+
+void QuestBase::goalsTrigger()
+{
+    required = definition->count + (definition->triggerSpawnedStartTime > 0.0f ? 1 : 0);
+    rollRewards(MonsterRarityNormal);
+}
+
+void QuestBase::goalsSiege()
+{
+    rollRewards(MonsterRarityNormal);
+}
+
+void QuestBase::goalsClearLevel()
+{
+    QuestRoll& roll = *gRoll;
+    required = roll.intRangeDraw(definition->minCount, definition->maxCount);
+    rollRewards(MonsterRarityNormal);
+}
+
+// The server makes both goals; with fewer there is nothing to count.
+void QuestBase::goalsMonsterQuest()
+{
+    QuestRoll& roll = *gRoll;
+    int min = 0;
+    int max = 0;
+    if (goals.size() >= 2) {
+        spawnRange(*definition, goals[0].monsterType, min, max);
+        goals[0].required = roll.intRangeDraw(min, max);
+        goals[1].required = 0;
+    }
+    rollRewards(MonsterRarityNormal);
+}
+
+void QuestBase::goalsDroppedItems()
+{
+    QuestRoll& roll = *gRoll;
+    int min = 0;
+    int max = 0;
+    if (definition->count > 0)
+        min = max = definition->count;
+    else
+        spawnRange(*definition, targetMonsterType, min, max);
+    required = roll.intRangeDraw(min, max);
+    rollDirectRewards();
+}
+
+void QuestBase::goalsFoundItems()
+{
+    QuestRoll& roll = *gRoll;
+    int min = 0;
+    int max = 0;
+    if (definition->count > 0) {
+        min = max = definition->count;
+    } else {
+        min = definition->minCount;
+        max = definition->maxCount;
+    }
+    required = roll.intRangeDraw(min, max);
+    rollDirectRewards();
+}
+
+void QuestBase::goalsOneFind()
+{
+    addRewards(1, MonsterRarityNormal);
+}
+
+void QuestBase::goalsCovenantDeed()
+{
+    required = 1;
+    addRewards(1, MonsterRarityNormal);
+}
+
+void QuestBase::goalsNone()
+{
 }

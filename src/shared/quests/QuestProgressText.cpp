@@ -10,6 +10,7 @@
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
 #include "shared/quests/QuestBase.h"
+#include "shared/quests/QuestKind.h"
 #include "shared/quests/QuestTextHelpers.h"
 
 using namespace questtext;
@@ -37,47 +38,13 @@ const int failReasonCount = static_cast<int>(sizeof(failReasonKeys) / sizeof(fai
 
 bool showsNoProgress(QuestType type)
 {
-    switch (type) {
-    case QuestTypeScoutLocation:
-    case QuestTypeRenegade:
-    case QuestTypeEscort:
-    case QuestTypeTreasureMap:
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-    case QuestTypeBoss:
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeKidnapping:
-    case QuestTypeRenegadeAttack:
-    case QuestTypeAssassin:
-    case QuestTypeMonsterScout:
-    case QuestTypeWarAgainstBarbarians:
-    case QuestTypeTrigger:
-    case QuestTypeMonsterHunter:
-    case QuestTypeLocateAnyRace:
-    case QuestTypeLocateAnySystem:
-    case QuestTypeIncomingObject:
-        return true;
-    default:
-        return false;
-    }
+    return questKind(type).showsNoProgress;
 }
 
 // Kinds whose kills are counted elsewhere, never by a kill of their target.
 bool neverCountsKills(QuestType type)
 {
-    switch (type) {
-    case QuestTypeBoss:
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeIncomingObject:
-    case QuestTypeAssassin:
-    case QuestTypeMonsterScout:
-    case QuestTypeMonsterHunter:
-    case QuestTypeTownAttack:
-    case QuestTypeRescueNpc:
-        return true;
-    default:
-        return false;
-    }
+    return questKind(type).neverCountsKills;
 }
 
 } // namespace
@@ -97,52 +64,7 @@ String QuestBase::getProgressText(bool full)
     if (failed && !full)
         return obsolete ? L::makeKey("QuestProgressObsolete") : getFailureText();
 
-    switch (questType) {
-    case QuestTypeMonsterQuestItem:
-    case QuestTypeDeadlyPoison:
-    case QuestTypePetrify:
-    case QuestTypePlague:
-    case QuestTypeIllness:
-        if (!full)
-            return L::makeKey("QuestProgressMonsterItemPartial", "%d", remaining);
-        return L::makeKey("QuestProgressMonsterItemFull", "%d %s %s%s", remaining, nameOf(target).c_str(),
-                          questItemNameOf(target).c_str(), plural(remaining).c_str());
-    case QuestTypeLevelQuestItem:
-    case QuestTypePoisonedSupply:
-        if (!full)
-            return L::makeKey("QuestProgressLevelItemPartial", "%d", remaining);
-        return L::makeKey("QuestProgressLevelItemFull", "%d %s", remaining, getItemName(remaining).c_str());
-    case QuestTypeKillMonsterGroup:
-    case QuestTypeMeeting: {
-        const int open = static_cast<int>(std::count_if(
-            goals.begin(), goals.end(), [](const QuestGoal& goal) { return goal.count < goal.required; }));
-        return L::makeKey(full ? "QuestProgressMonsterGroupFull" : "QuestProgressMonsterGroupPartial",
-                          "%d %s", open, plural(open).c_str());
-    }
-    case QuestTypeClearLevel:
-        return L::makeKey("QuestProgressClearLevel", "%d %s", remaining, plural(remaining).c_str());
-    case QuestTypeInfestation:
-        return L::makeKey("QuestProgressInfestation", "%d %s", remaining, plural(remaining).c_str());
-    default:
-        break;
-    }
-    if (showsNoProgress(questType))
-        return String();
-    if (definition->needsMonsterType) {
-        if (!full)
-            return L::makeKey("QuestProgressKillMonsterPartial", "%d", remaining);
-        const String name = getTargetName(true, false, 0, true, remaining);
-        return L::makeKey("QuestProgressKillMonsterFull", "%d %s", remaining, name.c_str());
-    }
-    if (questType == QuestTypeKillCovenantMember) {
-        if (!full)
-            return L::makeKey("QuestProgressKillCovenantMemberPartial", "%d %s", remaining,
-                              plural(remaining).c_str());
-        const String covenant = getCovenantName(1);
-        return L::makeKey("QuestProgressKillCovenantMemberFull", "%d %s %s", remaining, covenant.c_str(),
-                          plural(remaining).c_str());
-    }
-    return String();
+    return (this->*questKind(questType).progressText)(full, remaining, target);
 }
 
 String QuestBase::getFailureText() const
@@ -188,21 +110,9 @@ bool QuestBase::countKill(MonsterType* type, const Position& position)
             return false;
         if (neverCountsKills(questType))
             return false;
-        switch (questType) {
-        // An infestation is culled where it breeds; caught critters count
-        // too (the server's own notice).
-        case QuestTypeInfestation:
-        case QuestTypeUprising:
-        case QuestTypeWarAgainstBarbarians:
-            counts = position.level != -1 && position.level == getLevelIndex(false);
-            break;
-        case QuestTypeKillMonsters:
-        case QuestTypeRecruit:
-            counts = true;
-            break;
-        default:
-            break;
-        }
+        const QuestKillCount rule = questKind(questType).killCount;
+        counts = rule == QuestKillsAnywhere ||
+                 (rule == QuestKillsInQuestLevel && position.level != -1 && position.level == getLevelIndex(false));
         if (!counts)
             return false;
     }
@@ -225,3 +135,61 @@ float QuestBase::getSpawnChanceMult(int level, const MonsterType* type)
     // ever spawning there.
     return definition->monsterRarityMultiplier > 0.0f ? definition->monsterRarityMultiplier : 1.0f;
 }
+
+// ---- progressText by quest type ----
+
+String QuestBase::progressDroppedItems(bool full, int remaining, const MonsterType* target)
+{
+    if (!full)
+        return L::makeKey("QuestProgressMonsterItemPartial", "%d", remaining);
+    return L::makeKey("QuestProgressMonsterItemFull", "%d %s %s%s", remaining, nameOf(target).c_str(),
+                      questItemNameOf(target).c_str(), plural(remaining).c_str());
+}
+
+String QuestBase::progressFoundItems(bool full, int remaining, const MonsterType*)
+{
+    if (!full)
+        return L::makeKey("QuestProgressLevelItemPartial", "%d", remaining);
+    return L::makeKey("QuestProgressLevelItemFull", "%d %s", remaining, getItemName(remaining).c_str());
+}
+
+String QuestBase::progressOpenGoals(bool full, int, const MonsterType*)
+{
+    const int open = static_cast<int>(std::count_if(
+        goals.begin(), goals.end(), [](const QuestGoal& goal) { return goal.count < goal.required; }));
+    return L::makeKey(full ? "QuestProgressMonsterGroupFull" : "QuestProgressMonsterGroupPartial",
+                      "%d %s", open, plural(open).c_str());
+}
+
+String QuestBase::progressClearLevel(bool, int remaining, const MonsterType*)
+{
+    return L::makeKey("QuestProgressClearLevel", "%d %s", remaining, plural(remaining).c_str());
+}
+
+String QuestBase::progressInfestation(bool, int remaining, const MonsterType*)
+{
+    return L::makeKey("QuestProgressInfestation", "%d %s", remaining, plural(remaining).c_str());
+}
+
+// Kill counts, and the rest that shows a count.
+String QuestBase::progressKills(bool full, int remaining, const MonsterType*)
+{
+    if (showsNoProgress(questType))
+        return String();
+    if (definition->needsMonsterType) {
+        if (!full)
+            return L::makeKey("QuestProgressKillMonsterPartial", "%d", remaining);
+        const String name = getTargetName(true, false, 0, true, remaining);
+        return L::makeKey("QuestProgressKillMonsterFull", "%d %s", remaining, name.c_str());
+    }
+    if (questType == QuestTypeKillCovenantMember) {
+        if (!full)
+            return L::makeKey("QuestProgressKillCovenantMemberPartial", "%d %s", remaining,
+                              plural(remaining).c_str());
+        const String covenant = getCovenantName(1);
+        return L::makeKey("QuestProgressKillCovenantMemberFull", "%d %s %s", remaining, covenant.c_str(),
+                          plural(remaining).c_str());
+    }
+    return String();
+}
+

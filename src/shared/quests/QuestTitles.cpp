@@ -8,6 +8,7 @@
 #include "rules/QuestDefinition.h"
 #include "shared/World.h"
 #include "shared/quests/QuestBase.h"
+#include "shared/quests/QuestKind.h"
 #include "shared/quests/QuestTextHelpers.h"
 
 using namespace questtext;
@@ -31,110 +32,7 @@ String levelNameOf(int level)
 // The title key with the values its quest type shows.
 static String titleToken(QuestBase& q, const String& key, bool simple)
 {
-    const MonsterType* target = q.getTargetMonsterType(0);
-    switch (q.questType) {
-    case QuestTypeMonsterQuestItem: {
-        const String itemName = questItemNameOf(target) + plural(q.required);
-        return L::makeKey(key, "%d %s %s %s", q.required, nameOf(target).c_str(), itemName.c_str(),
-                          q.getNameText(0).c_str());
-    }
-    case QuestTypeDeadlyPoison: {
-        const String name = simple ? q.getNpcName(q.subjectIndex) : q.getNameText(0);
-        return L::makeKey(key, "%s", name.c_str());
-    }
-    case QuestTypePetrify:
-    case QuestTypeIllness:
-    case QuestTypePlague:
-    case QuestTypeGhostRevenge:
-    case QuestTypeEscort:
-    case QuestTypeDebt:
-    case QuestTypeEvidence:
-    case QuestTypeNeededItem:
-    case QuestTypeIncomingObject:
-    case QuestTypeGuardPlanet:
-    case QuestTypeKidnapping:
-        return L::makeKey(key, "%s", q.getNameText(0).c_str());
-    case QuestTypeRescueNpc:
-    case QuestTypeRenegade:
-    case QuestTypeRenegadeAttack:
-    case QuestTypePlanetKnowledge:
-    case QuestTypeColonize:
-    case QuestTypeDestroyPlanet:
-        return L::makeKey(key, "%s", q.getNameText(1).c_str());
-    case QuestTypeLevelQuestItem:
-        return L::makeKey(key, "%d %s %s", q.required, q.getItemName(q.required).c_str(),
-                          q.getNameText(0).c_str());
-    case QuestTypePoisonedSupply:
-        return L::makeKey(key, "%s", textListElement(q.definition, q.subjectIndex).c_str());
-    case QuestTypeRevenge:
-        return L::makeKey(key, "%s %s", q.getNameText(0).c_str(),
-                          textListElement(q.definition, q.subjectIndex).c_str());
-    case QuestTypeKillMonsterGroup:
-    case QuestTypeBoss:
-    case QuestTypeTownAttack:
-        return L::makeKey(key, "%s", q.getTargetName(true, false, 0, false, 1).c_str());
-    case QuestTypeMeeting: {
-        const String first = q.getTargetName(true, false, 0, false, 1);
-        const String second = q.getTargetName(true, false, 1, false, 1);
-        return L::makeKey(key, "%s %s", first.c_str(), second.c_str());
-    }
-    case QuestTypeUprising:
-    case QuestTypeWarAgainstBarbarians:
-        return L::makeKey(key, "%s", q.getTargetName(true, false, 0, true, 2).c_str());
-    case QuestTypeClearLevel:
-        return L::makeKey(key, "%d %s", q.required, levelNameOf(q.getLevelIndex(false)).c_str());
-    case QuestTypeScoutLocation:
-        return L::makeKey(key, "%s", levelNameOf(q.getLevelIndex(false)).c_str());
-    case QuestTypeDelivery:
-    case QuestTypeSabotage:
-    case QuestTypePropaganda: {
-        const String covenant = q.getCovenantName(1);
-        return L::makeKey(key, "%s %s %s", q.getNameText(1).c_str(), q.getNameText(0).c_str(),
-                          covenant.c_str());
-    }
-    case QuestTypeTrigger: {
-        const DatabaseEntry* object = q.definition->triggerObject;
-        const String objectName = object ? object->getString("Name") : String();
-        return L::makeKey(key, "%s %s", q.getNameText(0).c_str(), objectName.c_str());
-    }
-    case QuestTypeMonsterScout:
-    case QuestTypeMonsterHunter:
-        return L::makeKey(key, "%s", nameOf(target).c_str());
-    case QuestTypeTechnologyKnowledge:
-        return L::makeKey(key, "%s", q.getItemDisplayName().c_str());
-    case QuestTypeKillCovenantMember:
-    case QuestTypeDestroyCovenant:
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-    case QuestTypeMostPowerfulCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-        return L::makeKey(key, "%s", q.getCovenantName(1).c_str());
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar: {
-        const String giver = q.getCovenantName(0);
-        const String other = q.getCovenantName(1);
-        return L::makeKey(key, "%s %s", giver.c_str(), other.c_str());
-    }
-    case QuestTypeSiege:
-    case QuestTypeTreasureMap:
-    case QuestTypeThief:
-    case QuestTypeInfestation:
-    case QuestTypeLocateAnyRace:
-    case QuestTypeLocateAnySystem:
-        return L::makeKey(key);
-    case QuestTypePreventWinType:
-    case QuestTypeActivateAllGates:
-        return withOneEmptyValue(key);
-    default: {
-        int count = q.required;
-        if (q.questType == QuestTypeMonsterQuest)
-            count = q.goals.empty() ? 0 : q.goals[0].required;
-        if (isRare(target))
-            return L::makeKey(key, "%s", q.getTargetName(true, false, 0, false, 1).c_str());
-        return L::makeKey(key, "%d %s", count, q.getTargetName(true, false, 0, true, count).c_str());
-    }
-    }
+    return questKind(q.questType).titleToken(q, key, simple);
 }
 
 String QuestBase::getTitleText(bool simple, const Position& viewer, bool emptySlotText, bool showLevelIndex)
@@ -181,3 +79,133 @@ String QuestBase::getTitleText(bool simple, const Position& viewer, bool emptySl
     }
     return text;
 }
+
+namespace questtitle {
+
+String titleMonsterQuestItem(QuestBase& q, const String& key, bool)
+{
+    const MonsterType* target = q.getTargetMonsterType(0);
+    const String itemName = questItemNameOf(target) + plural(q.required);
+    return L::makeKey(key, "%d %s %s %s", q.required, nameOf(target).c_str(), itemName.c_str(),
+                      q.getNameText(0).c_str());
+}
+
+String titleDeadlyPoison(QuestBase& q, const String& key, bool simple)
+{
+    const String name = simple ? q.getNpcName(q.subjectIndex) : q.getNameText(0);
+    return L::makeKey(key, "%s", name.c_str());
+}
+
+String titleFirstName(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", q.getNameText(0).c_str());
+}
+
+String titleSecondName(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", q.getNameText(1).c_str());
+}
+
+String titleLevelQuestItem(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%d %s %s", q.required, q.getItemName(q.required).c_str(),
+                      q.getNameText(0).c_str());
+}
+
+String titlePoisonedSupply(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", textListElement(q.definition, q.subjectIndex).c_str());
+}
+
+String titleRevenge(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s %s", q.getNameText(0).c_str(),
+                      textListElement(q.definition, q.subjectIndex).c_str());
+}
+
+String titleTarget(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", q.getTargetName(true, false, 0, false, 1).c_str());
+}
+
+String titleMeeting(QuestBase& q, const String& key, bool)
+{
+    const String first = q.getTargetName(true, false, 0, false, 1);
+    const String second = q.getTargetName(true, false, 1, false, 1);
+    return L::makeKey(key, "%s %s", first.c_str(), second.c_str());
+}
+
+String titleTargetPlural(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", q.getTargetName(true, false, 0, true, 2).c_str());
+}
+
+String titleClearLevel(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%d %s", q.required, levelNameOf(q.getLevelIndex(false)).c_str());
+}
+
+String titleScoutLocation(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", levelNameOf(q.getLevelIndex(false)).c_str());
+}
+
+String titleErrand(QuestBase& q, const String& key, bool)
+{
+    const String covenant = q.getCovenantName(1);
+    return L::makeKey(key, "%s %s %s", q.getNameText(1).c_str(), q.getNameText(0).c_str(),
+                      covenant.c_str());
+}
+
+String titleTrigger(QuestBase& q, const String& key, bool)
+{
+    const DatabaseEntry* object = q.definition->triggerObject;
+    const String objectName = object ? object->getString("Name") : String();
+    return L::makeKey(key, "%s %s", q.getNameText(0).c_str(), objectName.c_str());
+}
+
+String titleTargetKind(QuestBase& q, const String& key, bool)
+{
+    const MonsterType* target = q.getTargetMonsterType(0);
+    return L::makeKey(key, "%s", nameOf(target).c_str());
+}
+
+String titleTechnologyKnowledge(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", q.getItemDisplayName().c_str());
+}
+
+String titleOtherCovenant(QuestBase& q, const String& key, bool)
+{
+    return L::makeKey(key, "%s", q.getCovenantName(1).c_str());
+}
+
+String titleTwoCovenants(QuestBase& q, const String& key, bool)
+{
+    const String giver = q.getCovenantName(0);
+    const String other = q.getCovenantName(1);
+    return L::makeKey(key, "%s %s", giver.c_str(), other.c_str());
+}
+
+String titleKeyOnly(QuestBase&, const String& key, bool)
+{
+    return L::makeKey(key);
+}
+
+String titleOneEmptyValue(QuestBase&, const String& key, bool)
+{
+    return withOneEmptyValue(key);
+}
+
+String titleCountedTarget(QuestBase& q, const String& key, bool)
+{
+    const MonsterType* target = q.getTargetMonsterType(0);
+    int count = q.required;
+    if (q.questType == QuestTypeMonsterQuest)
+        count = q.goals.empty() ? 0 : q.goals[0].required;
+    if (isRare(target))
+        return L::makeKey(key, "%s", q.getTargetName(true, false, 0, false, 1).c_str());
+    return L::makeKey(key, "%d %s", count, q.getTargetName(true, false, 0, true, count).c_str());
+}
+
+} // namespace questtitle
