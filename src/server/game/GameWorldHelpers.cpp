@@ -18,6 +18,7 @@
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+#include "server/quests/QuestServerKind.h"
 
 namespace {
 
@@ -156,20 +157,9 @@ void Game::addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItem
 void Game::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
 {
     out.clear();
-    int filter = 0;
-    switch (kind) {
-    case QuestTypeAssassin:
-        filter = GameRules::MonsterTypeUnique;
-        break;
-    case QuestTypeMonsterQuestItem:
-        filter = GameRules::MonsterTypeLegend;
-        break;
-    case QuestTypeLevelQuestItem:
-        filter = GameRules::MonsterTypeUniqueOrLegend | GameRules::MonsterTypeBoss;
-        break;
-    default:
+    const int filter = questServerKind(kind).targetKindFilter;
+    if (!filter)
         return;
-    }
     if (!gGameRules)
         return;
     Array<MonsterType*> found;

@@ -707,6 +707,45 @@ class Quest : public QuestBase {
     // clears it.
     bool discoveredLate = false;
 
+    // ---- What the quest kind rows point at (kinds/ in src/server/quests) ----
+    // BEGIN KIND HANDLERS
+    // The kill reaction: a death the world quest hears of.
+    void killedBoss(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                    const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedMarkedTarget(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                            const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedGoalTarget(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                          const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedErrandNpc(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                         const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedRenegade(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                        const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedRevengeTarget(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                             const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedTownAttack(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                          const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedThief(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                     const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedSiege(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                     const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedMonsterScout(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                            const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedMonsterHunter(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                             const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedKillCovenantMember(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                                  const Actor* deadActor, const MonsterType* deadType,
+                                  const String& targetText);
+    void killedDestroyPlanet(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                             const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    void killedProtectedNpc(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
+                            const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    // An object of the world used by a player.
+    void usedTreasureMap(Entity* user, Entity* entity);
+    void usedEvidence(Entity* user, Entity* entity);
+    void usedTrigger(Entity* user, Entity* entity);
+    void usedNothing(Entity* user, Entity* entity);
+    // END KIND HANDLERS
+
   private:
     // The steps of a new quest's set-up; false once it is refused.
     bool setUpNew(Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name);

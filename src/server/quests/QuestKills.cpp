@@ -12,6 +12,7 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "shared/World.h"
+#include "server/quests/QuestServerKind.h"
 
 namespace {
 
@@ -84,19 +85,7 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     const Entity* deadEntity = dead;
     const bool isNpc1 = deadEntity == q.npc1.get();
     bool applies = q.isRescueTarget(dead) || q.isDeliveryTarget(dead) || q.isEscortedBy(dead);
-    switch (q.questType) {
-    case QuestTypeRecruit:
-    case QuestTypeMonsterQuest:
-    case QuestTypeDeadlyPoison:
-    case QuestTypePetrify:
-    case QuestTypeKidnapping:
-    case QuestTypeWanderingVendor:
-    case QuestTypeIllness:
-        applies = applies || isNpc1;
-        break;
-    default:
-        break;
-    }
+    applies = applies || (questServerKind(q.questType).failsWhenNpc1Dies && isNpc1);
     if (!applies)
         return;
 
@@ -123,39 +112,8 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     q.fail(false);
     q.failReason = isNpc1 ? QuestFailNpcDied : QuestFailRescuedNpcDied;
 
-    switch (q.questType) {
-    case QuestTypeRecruit:
-        announce(L::makeKey("QuestKilledRecruit", "%s", npc1Name.c_str()), about);
-        break;
-    case QuestTypeRescueNpc:
-        announce(L::makeKey("QuestKilledRescueNpc", "%s", name1.c_str()), about);
-        npcReaction("RescueNpcDied", L::makeArgs("%s", name1.c_str()), about);
-        break;
-    case QuestTypeEscort:
-        announce(L::makeKey("QuestKilledEscort", "%s", name0.c_str()), about);
-        npcReaction("EscortNpcDied",
-                    L::makeArgs("%s %s", name0.c_str(), q.getLevelText(false, true, false).c_str()), nullptr);
-        break;
-    case QuestTypeDeadlyPoison:
-        announce(L::makeKey("QuestKilledDeadlyPoison", "%s", name0.c_str()), about);
-        break;
-    case QuestTypePetrify:
-        announce(L::makeKey("QuestKilledPetrify", "%s", name0.c_str()), about);
-        break;
-    case QuestTypeKidnapping:
-        announce(L::makeKey("QuestKilledKidnapping", "%s", npc1WithCovenant.c_str()), about);
-        gGame->announceDeath(dead, killer, false);
-        if (q.hasDefinitionFlag("GoalMonsterQuestion"))
-            if (Entity* kidnapper = gGame->findEntityOfMonsterType(q.getTargetMonsterType(0), -1))
-                kidnapper->fadeRemove(kidnapperFadeSeconds);
-        break;
-    case QuestTypeIllness:
-        if (q.definition && !q.definition->eventText.empty())
-            announce(L::makeKey(q.definition->eventText, "%s", name0.c_str()), about);
-        break;
-    default:
-        break;
-    }
+    questServerKind(q.questType).protectedNpcDied(q, dead, killer, about, npc1Name, npc1WithCovenant, name0,
+                                                  name1);
     const int at = q.index;
     gGame->failQuestForPlayers(at);
     gGame->deleteQuestIfUnused(at);
@@ -191,176 +149,232 @@ void Quest::onEntityKilled(Sentient* dead, Entity* killer)
     const MonsterType* deadType = deadActor ? deadActor->getMonsterType() : nullptr;
     const String targetText = getTargetName(true, false, 0, false, 1);
 
-    switch (questType) {
-    case QuestTypeBoss:
-        if (!isNpc2 || onKilledByActor(killer))
-            return;
-        completeByWorld();
-        announce(L::makeKey("QuestKilledMonster", "%s", targetText.c_str()), about);
-        npcReaction("BossKilled", L::makeArgs("%s", targetText.c_str()), about);
-        return;
+    (this->*questServerKind(questType).entityKilled)(dead, killer, about, isNpc1, isNpc2, deadActor, deadType,
+                                                      targetText);
+}
 
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeIncomingObject:
-    case QuestTypeAssassin: {
-        if (!isNpc2 || onKilledByActor(killer))
-            return;
-        if (questType == QuestTypeUniqueMonsterSpotted && deadActor && deadActor->rarity > uniqueRarityFloor)
-            npcReaction("UniqueMonster", L::makeArgs("%s", targetText.c_str()), about);
-        if (questType == QuestTypeAssassin)
-            npcReaction(
-                "AssassinKilled",
-                L::makeArgs("%s %s", targetText.c_str(), gWorld ? gWorld->getLevelName(0).c_str() : ""),
-                about);
-        const String killedText = definition ? definition->killedText : String();
-        if (!killedText.empty())
-            announce(L::makeKey(killedText, "%s %s", targetText.c_str(), getNameText(0).c_str()), about);
-        else if (definition && definition->object)
-            announce(L::makeKey("QuestDestroyedObject", "%s", targetText.c_str()), about);
-        else
-            announce(L::makeKey("QuestKilledMonster", "%s", targetText.c_str()), about);
-        npc2 = nullptr;
+namespace questdeaths {
+
+void diedRecruit(Quest&, Sentient*, Entity*, Covenant* about, const String& npc1Name, const String&, const String&, const String&)
+{
+    announce(L::makeKey("QuestKilledRecruit", "%s", npc1Name.c_str()), about);
+}
+
+void diedRescueNpc(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String&, const String& name1)
+{
+    announce(L::makeKey("QuestKilledRescueNpc", "%s", name1.c_str()), about);
+    npcReaction("RescueNpcDied", L::makeArgs("%s", name1.c_str()), about);
+}
+
+void diedEscort(Quest& q, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+{
+    announce(L::makeKey("QuestKilledEscort", "%s", name0.c_str()), about);
+    npcReaction("EscortNpcDied",
+                L::makeArgs("%s %s", name0.c_str(), q.getLevelText(false, true, false).c_str()), nullptr);
+}
+
+void diedDeadlyPoison(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+{
+    announce(L::makeKey("QuestKilledDeadlyPoison", "%s", name0.c_str()), about);
+}
+
+void diedPetrify(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+{
+    announce(L::makeKey("QuestKilledPetrify", "%s", name0.c_str()), about);
+}
+
+void diedKidnapping(Quest& q, Sentient* dead, Entity* killer, Covenant* about, const String&, const String& npc1WithCovenant, const String&, const String&)
+{
+    announce(L::makeKey("QuestKilledKidnapping", "%s", npc1WithCovenant.c_str()), about);
+    gGame->announceDeath(dead, killer, false);
+    if (q.hasDefinitionFlag("GoalMonsterQuestion"))
+        if (Entity* kidnapper = gGame->findEntityOfMonsterType(q.getTargetMonsterType(0), -1))
+            kidnapper->fadeRemove(kidnapperFadeSeconds);
+}
+
+void diedIllness(Quest& q, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+{
+    if (q.definition && !q.definition->eventText.empty())
+        announce(L::makeKey(q.definition->eventText, "%s", name0.c_str()), about);
+}
+
+void diedUntold(Quest&, Sentient*, Entity*, Covenant*, const String&, const String&, const String&, const String&)
+{
+}
+
+} // namespace questdeaths
+
+// ---- entityKilled by quest type ----
+
+void Quest::killedBoss(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String& targetText)
+{
+    if (!isNpc2 || onKilledByActor(killer))
+        return;
+    completeByWorld();
+    announce(L::makeKey("QuestKilledMonster", "%s", targetText.c_str()), about);
+    npcReaction("BossKilled", L::makeArgs("%s", targetText.c_str()), about);
+}
+
+void Quest::killedMarkedTarget(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor* deadActor, const MonsterType*, const String& targetText)
+{
+    if (!isNpc2 || onKilledByActor(killer))
+        return;
+    if (questType == QuestTypeUniqueMonsterSpotted && deadActor && deadActor->rarity > uniqueRarityFloor)
+        npcReaction("UniqueMonster", L::makeArgs("%s", targetText.c_str()), about);
+    if (questType == QuestTypeAssassin)
+        npcReaction(
+            "AssassinKilled",
+            L::makeArgs("%s %s", targetText.c_str(), gWorld ? gWorld->getLevelName(0).c_str() : ""),
+            about);
+    const String killedText = definition ? definition->killedText : String();
+    if (!killedText.empty())
+        announce(L::makeKey(killedText, "%s %s", targetText.c_str(), getNameText(0).c_str()), about);
+    else if (definition && definition->object)
+        announce(L::makeKey("QuestDestroyedObject", "%s", targetText.c_str()), about);
+    else
+        announce(L::makeKey("QuestKilledMonster", "%s", targetText.c_str()), about);
+    npc2 = nullptr;
+    completeByWorld();
+}
+
+void Quest::killedGoalTarget(Sentient*, Entity*, Covenant* about, bool, bool, const Actor*, const MonsterType* deadType, const String&)
+{
+    bool changed = false;
+    for (int i = 0; i < static_cast<int>(goals.size()); ++i) {
+        if (!deadType || getTargetMonsterType(i) != deadType || goals[i].count != 0)
+            continue;
+        ++goals[i].count;
+        changed = true;
+        updateCompleted();
+        gGame->updateQuestForPlayers(index);
+        announce(L::makeKey("QuestKilledMonster", "%s", getTargetName(true, false, i, false, 1).c_str()),
+                 about);
+        if (questType == QuestTypeMeeting)
+            onMeetingDone();
+    }
+    if (changed && completed)
         completeByWorld();
+}
+
+void Quest::killedErrandNpc(Sentient*, Entity*, Covenant*, bool isNpc1, bool isNpc2, const Actor*, const MonsterType*, const String&)
+{
+    if (isNpc1 || isNpc2)
+        failByWorld(isNpc1 ? QuestFailNpcDied : QuestFailRescuedNpcDied);
+}
+
+void Quest::killedRenegade(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String&)
+{
+    if (!isNpc2 || onKilledByActor(killer))
+        return;
+    const String name = getNameText(1);
+    const String typeName = definitionEntry ? definitionEntry->getString("NpcTypeName") : String();
+    announce(L::makeKey("QuestKilledRenegade", "%s %s", name.c_str(), typeName.c_str()), about);
+    npcReaction("RenegadeKilled", L::makeArgs("%s %s", name.c_str(), typeName.c_str()), about);
+    completeByWorld();
+}
+
+void Quest::killedRevengeTarget(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool, const Actor*, const MonsterType* deadType, const String&)
+{
+    if (deadType && deadType == getTargetMonsterType(0)) {
+        if (!onKilledByActor(killer))
+            completeByWorld();
+    } else if (isNpc1) {
+        announce(L::makeKey("QuestKilledRevenge", "%s", gGame->getEntityDisplayName(dead, true).c_str()),
+                 about);
+        failByWorld(QuestFailNpcDied);
+    }
+}
+
+void Quest::killedTownAttack(Sentient* dead, Entity* killer, Covenant* about, bool, bool, const Actor*, const MonsterType*, const String&)
+{
+    townAttackerKilled(*this, dead, killer, about);
+}
+
+void Quest::killedThief(Sentient*, Entity* killer, Covenant* about, bool isNpc1, bool, const Actor*, const MonsterType*, const String&)
+{
+    if (!isNpc1 || onKilledByActor(killer))
+        return;
+    announce(L::makeKey("QuestKilledThief"), about);
+    npcReaction("ThiefKilled", String(), nullptr);
+    completeByWorld();
+}
+
+void Quest::killedSiege(Sentient* dead, Entity*, Covenant*, bool, bool, const Actor*, const MonsterType*, const String&)
+{
+    if (removeEntity(dead)) {
+        addProgress(1);
+        gGame->updateQuestForPlayers(index);
+    }
+}
+
+void Quest::killedMonsterScout(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String& targetText)
+{
+    if (!isNpc2 || onKilledByActor(killer))
+        return;
+    npcReaction("ScoutKilled", L::makeArgs("%s", goalMonsterName(*this).c_str()), about);
+    announce(L::makeKey("QuestKilledMonsterScout", "%s", targetText.c_str()), about);
+    npc2 = nullptr;
+    completeByWorld();
+}
+
+void Quest::killedMonsterHunter(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String& targetText)
+{
+    if (!isNpc2 || onKilledByActor(killer))
+        return;
+    const String killedText = definition ? definition->killedText : String();
+    if (!killedText.empty()) {
+        announce(L::makeKey(killedText, "%s %s", targetText.c_str(), getCovenantName(0).c_str()), about);
+    } else if (definition && definition->uniqueChance > 0.0f) {
+        announce(L::makeKey("QuestKilledMonsterSlayer", "%s", targetText.c_str()), about);
+    } else {
+        npcReaction("HunterKilled", L::makeArgs("%s", goalMonsterName(*this).c_str()), about);
+        announce(L::makeKey("QuestKilledMonsterHunter", "%s", targetText.c_str()), about);
+    }
+    if (definition && definition->autoSolveQuest)
+        if (Player* hunter = gGame->getControllingPlayer(killer))
+            giveRewards(hunter);
+    npc2 = nullptr;
+    completeByWorld();
+}
+
+void Quest::killedKillCovenantMember(Sentient* dead, Entity*, Covenant*, bool isNpc1, bool isNpc2, const Actor*, const MonsterType*, const String&)
+{
+    if (isNpc1) {
+        failByWorld(QuestFailNpcDied);
+    } else if (isNpc2) {
+        Covenant* covenant = dead->getCovenant();
+        Entity* next = covenant ? covenant->getRandomPlanet(dead) : nullptr;
+        if (!next) {
+            failByWorld(QuestFailRescuedNpcDied);
+            return;
+        }
+        npc2 = next;
+        syncNpc2Name(next);
+        updatePlayerCopies(1);
+    }
+}
+
+void Quest::killedDestroyPlanet(Sentient* dead, Entity* killer, Covenant*, bool isNpc1, bool isNpc2, const Actor*, const MonsterType*, const String&)
+{
+    if (isNpc1) {
+        failByWorld(QuestFailNpcDied);
         return;
     }
-
-    case QuestTypeKillMonsterGroup:
-    case QuestTypeMeeting: {
-        bool changed = false;
-        for (int i = 0; i < static_cast<int>(goals.size()); ++i) {
-            if (!deadType || getTargetMonsterType(i) != deadType || goals[i].count != 0)
-                continue;
-            ++goals[i].count;
-            changed = true;
-            updateCompleted();
-            gGame->updateQuestForPlayers(index);
-            announce(L::makeKey("QuestKilledMonster", "%s", getTargetName(true, false, i, false, 1).c_str()),
-                     about);
-            if (questType == QuestTypeMeeting)
-                onMeetingDone();
-        }
-        if (changed && completed)
+    if (!hasDefinitionFlag("Starbase")) {
+        if (isNpc2 && !onKilledByActor(killer))
             completeByWorld();
         return;
     }
-
-    case QuestTypeDelivery:
-    case QuestTypeSabotage:
-    case QuestTypePropaganda:
-        if (isNpc1 || isNpc2)
-            failByWorld(isNpc1 ? QuestFailNpcDied : QuestFailRescuedNpcDied);
-        return;
-
-    case QuestTypeRenegade:
-    case QuestTypeRenegadeAttack: {
-        if (!isNpc2 || onKilledByActor(killer))
-            return;
-        const String name = getNameText(1);
-        const String typeName = definitionEntry ? definitionEntry->getString("NpcTypeName") : String();
-        announce(L::makeKey("QuestKilledRenegade", "%s %s", name.c_str(), typeName.c_str()), about);
-        npcReaction("RenegadeKilled", L::makeArgs("%s %s", name.c_str(), typeName.c_str()), about);
-        completeByWorld();
-        return;
+    const Entity* leader = dead->getLeader();
+    if (dead->isStarbase() && leader && leader == npc2.get()) {
+        if (!onKilledByActor(killer))
+            completeByWorld();
+    } else if (isNpc2) {
+        failByWorld(QuestFailNpcDied);
     }
+}
 
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-        if (deadType && deadType == getTargetMonsterType(0)) {
-            if (!onKilledByActor(killer))
-                completeByWorld();
-        } else if (isNpc1) {
-            announce(L::makeKey("QuestKilledRevenge", "%s", gGame->getEntityDisplayName(dead, true).c_str()),
-                     about);
-            failByWorld(QuestFailNpcDied);
-        }
-        return;
-
-    case QuestTypeTownAttack:
-        townAttackerKilled(*this, dead, killer, about);
-        return;
-
-    case QuestTypeThief:
-        if (!isNpc1 || onKilledByActor(killer))
-            return;
-        announce(L::makeKey("QuestKilledThief"), about);
-        npcReaction("ThiefKilled", String(), nullptr);
-        completeByWorld();
-        return;
-
-    case QuestTypeSiege:
-        if (removeEntity(dead)) {
-            addProgress(1);
-            gGame->updateQuestForPlayers(index);
-        }
-        return;
-
-    case QuestTypeMonsterScout:
-        if (!isNpc2 || onKilledByActor(killer))
-            return;
-        npcReaction("ScoutKilled", L::makeArgs("%s", goalMonsterName(*this).c_str()), about);
-        announce(L::makeKey("QuestKilledMonsterScout", "%s", targetText.c_str()), about);
-        npc2 = nullptr;
-        completeByWorld();
-        return;
-
-    case QuestTypeMonsterHunter: {
-        if (!isNpc2 || onKilledByActor(killer))
-            return;
-        const String killedText = definition ? definition->killedText : String();
-        if (!killedText.empty()) {
-            announce(L::makeKey(killedText, "%s %s", targetText.c_str(), getCovenantName(0).c_str()), about);
-        } else if (definition && definition->uniqueChance > 0.0f) {
-            announce(L::makeKey("QuestKilledMonsterSlayer", "%s", targetText.c_str()), about);
-        } else {
-            npcReaction("HunterKilled", L::makeArgs("%s", goalMonsterName(*this).c_str()), about);
-            announce(L::makeKey("QuestKilledMonsterHunter", "%s", targetText.c_str()), about);
-        }
-        if (definition && definition->autoSolveQuest)
-            if (Player* hunter = gGame->getControllingPlayer(killer))
-                giveRewards(hunter);
-        npc2 = nullptr;
-        completeByWorld();
-        return;
-    }
-
-    case QuestTypeKillCovenantMember:
-        if (isNpc1) {
-            failByWorld(QuestFailNpcDied);
-        } else if (isNpc2) {
-            Covenant* covenant = dead->getCovenant();
-            Entity* next = covenant ? covenant->getRandomPlanet(dead) : nullptr;
-            if (!next) {
-                failByWorld(QuestFailRescuedNpcDied);
-                return;
-            }
-            npc2 = next;
-            syncNpc2Name(next);
-            updatePlayerCopies(1);
-        }
-        return;
-
-    case QuestTypeDestroyPlanet: {
-        if (isNpc1) {
-            failByWorld(QuestFailNpcDied);
-            return;
-        }
-        if (!hasDefinitionFlag("Starbase")) {
-            if (isNpc2 && !onKilledByActor(killer))
-                completeByWorld();
-            return;
-        }
-        const Entity* leader = dead->getLeader();
-        if (dead->isStarbase() && leader && leader == npc2.get()) {
-            if (!onKilledByActor(killer))
-                completeByWorld();
-        } else if (isNpc2) {
-            failByWorld(QuestFailNpcDied);
-        }
-        return;
-    }
-
-    default:
-        questNpcDied(*this, dead, killer, about);
-        return;
-    }
+void Quest::killedProtectedNpc(Sentient* dead, Entity* killer, Covenant* about, bool, bool, const Actor*, const MonsterType*, const String&)
+{
+    questNpcDied(*this, dead, killer, about);
 }

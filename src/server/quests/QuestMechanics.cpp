@@ -26,6 +26,7 @@
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/quests/QuestTextHelpers.h"
+#include "server/quests/QuestServerKind.h"
 
 namespace {
 
@@ -469,25 +470,7 @@ void Quest::onObjectUsed(Entity* user, Entity* entity)
 {
     if (isCopy || !isOpen() || !entity || !gGame)
         return;
-    switch (questType) {
-    case QuestTypeTreasureMap:
-        if (entity != chest.get())
-            return;
-        if (definition && definition->returnForReward)
-            gGame->completeQuestForPlayers(index);
-        else
-            gGame->solveQuest(user, index);
-        return;
-    case QuestTypeEvidence:
-        if (entity == chest.get())
-            gGame->completeQuestForPlayers(index);
-        return;
-    case QuestTypeTrigger:
-        onTriggerTouched(user, entity);
-        return;
-    default:
-        return;
-    }
+    (this->*questServerKind(questType).objectUsed)(user, entity);
 }
 
 // ---- Pending items and guards ----
@@ -768,4 +751,31 @@ Position Quest::getRandomArrivalPosition()
     const Vector2 direction = randomUnitVector2(0);
     return Position(sourceLevelIndex,
                     Vector2(grid + direction.x * 0.95f * grid, grid + direction.y * 0.95f * grid));
+}
+
+// ---- objectUsed by quest type ----
+
+void Quest::usedTreasureMap(Entity* user, Entity* entity)
+{
+    if (entity != chest.get())
+        return;
+    if (definition && definition->returnForReward)
+        gGame->completeQuestForPlayers(index);
+    else
+        gGame->solveQuest(user, index);
+}
+
+void Quest::usedEvidence(Entity*, Entity* entity)
+{
+    if (entity == chest.get())
+        gGame->completeQuestForPlayers(index);
+}
+
+void Quest::usedTrigger(Entity* user, Entity* entity)
+{
+    onTriggerTouched(user, entity);
+}
+
+void Quest::usedNothing(Entity*, Entity*)
+{
 }

@@ -23,7 +23,8 @@ struct QuestKind {
     // Kills of the target are counted elsewhere, never by the kill itself.
     bool neverCountsKills = false;
     // The progress line, from what is left to do.
-    String (QuestBase::*progressText)(bool full, int remaining, const MonsterType* target) = &QuestBase::progressKills;
+    String (QuestBase::*progressText)(bool full, int remaining,
+                                      const MonsterType* target) = &QuestBase::progressKills;
     // Where a kill of the target counts, for quests without goals.
     QuestKillCount killCount = QuestKillsNever;
 };
