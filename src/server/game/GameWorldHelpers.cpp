@@ -15,10 +15,10 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
-#include "server/quests/QuestServerKind.h"
 
 namespace {
 

@@ -744,6 +744,96 @@ class Quest : public QuestBase {
     void usedEvidence(Entity* user, Entity* entity);
     void usedTrigger(Entity* user, Entity* entity);
     void usedNothing(Entity* user, Entity* entity);
+    // A covenant destroyed while the world quest is open.
+    void covenantGoneWanted(int destroyed);
+    void covenantGoneProtected(int destroyed);
+    void covenantGoneParty(int destroyed);
+    void covenantGoneIgnored(int destroyed);
+    // Whether the quest is after monsters of this type.
+    bool huntsTarget(const MonsterType* monsterType) const;
+    bool huntsGoal(const MonsterType* monsterType) const;
+    bool huntsNothing(const MonsterType* monsterType) const;
+    // Whether another open quest of the same definition is the same quest again.
+    bool duplicateLevel(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                        bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                        const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                        const Covenant* otherTarget) const;
+    bool duplicateTarget(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                         bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                         const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                         const Covenant* otherTarget) const;
+    bool duplicateErrand(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                         bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                         const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                         const Covenant* otherTarget) const;
+    bool duplicateSubject(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                          bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                          const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                          const Covenant* otherTarget) const;
+    bool duplicatePlague(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                         bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                         const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                         const Covenant* otherTarget) const;
+    bool duplicateWanderingVendor(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                                  bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                                  const Covenant* ownGiver, const Covenant* otherGiver,
+                                  const Covenant* ownTarget, const Covenant* otherTarget) const;
+    bool duplicateTrigger(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                          bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                          const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                          const Covenant* otherTarget) const;
+    bool duplicateGiverDefinition(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                                  bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                                  const Covenant* ownGiver, const Covenant* otherGiver,
+                                  const Covenant* ownTarget, const Covenant* otherTarget) const;
+    bool duplicateDebt(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                       bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                       const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                       const Covenant* otherTarget) const;
+    bool duplicateTechnologyKnowledge(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                                      bool sameGiverCovenant, bool sameGiver, bool sameDefinition,
+                                      bool sameNpc2, const Covenant* ownGiver, const Covenant* otherGiver,
+                                      const Covenant* ownTarget, const Covenant* otherTarget) const;
+    bool duplicatePlanet(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                         bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                         const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                         const Covenant* otherTarget) const;
+    bool duplicateGuardPlanet(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                              bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                              const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget,
+                              const Covenant* otherTarget) const;
+    bool duplicateKillCovenantMember(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                                     bool sameGiverCovenant, bool sameGiver, bool sameDefinition,
+                                     bool sameNpc2, const Covenant* ownGiver, const Covenant* otherGiver,
+                                     const Covenant* ownTarget, const Covenant* otherTarget) const;
+    bool duplicateTargetCovenant(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                                 bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                                 const Covenant* ownGiver, const Covenant* otherGiver,
+                                 const Covenant* ownTarget, const Covenant* otherTarget) const;
+    bool duplicateCovenantPair(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                               bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                               const Covenant* ownGiver, const Covenant* otherGiver,
+                               const Covenant* ownTarget, const Covenant* otherTarget) const;
+    bool duplicateCovenantRule(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                               bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                               const Covenant* ownGiver, const Covenant* otherGiver,
+                               const Covenant* ownTarget, const Covenant* otherTarget) const;
+    // What a failed world quest takes back from the world.
+    void failedRemoveNpcs(const QuestDefinition& d);
+    void failedRemoveItems(const QuestDefinition& d);
+    void failedTrigger(const QuestDefinition& d);
+    void failedEvidence(const QuestDefinition& d);
+    void failedNeededItem(const QuestDefinition& d);
+    void failedKeepAll(const QuestDefinition& d);
+    // What solving the world quest does to the world, after the news line.
+    void solvedRecruit(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedRevenge(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedPoisonedSupply(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedCured(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedIllness(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedPlague(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedLevelQuestItem(Player* player, const QuestDefinition& d, Entity* giverNow);
+    void solvedNothingMore(Player* player, const QuestDefinition& d, Entity* giverNow);
     // END KIND HANDLERS
 
   private:

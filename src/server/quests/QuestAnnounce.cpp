@@ -14,27 +14,28 @@
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Quest.h"
-
-namespace {
-
-const int centreScreenNumber = 7;
-const int soundVolume = 100;
+#include "server/quests/QuestServerKind.h"
 
 // The announcement's argument pieces in order; the format is "%s" per piece
 // (a number goes as its decimal text, which reads the same).
-struct AnnounceArguments {
+struct QuestAnnounceArguments {
     Array<String> pieces;
-    AnnounceArguments& operator<<(const String& piece)
+    QuestAnnounceArguments& operator<<(const String& piece)
     {
         pieces.push_back(piece);
         return *this;
     }
-    AnnounceArguments& operator<<(int number)
+    QuestAnnounceArguments& operator<<(int number)
     {
         pieces.push_back(formatString("%d", number));
         return *this;
     }
 };
+
+namespace {
+
+const int centreScreenNumber = 7;
+const int soundVolume = 100;
 
 String makeToken(const String& key, const Array<String>& p)
 {
@@ -103,7 +104,7 @@ class QuestAnnouncePieces {
         const int at = quest.subjectIndex;
         return at >= 0 && at < static_cast<int>(list.size()) ? list[at] : String();
     }
-    void recruit(AnnounceArguments& out)
+    void recruit(QuestAnnounceArguments& out)
     {
         auto* actor = dynamic_cast<Actor*>(quest.npc1.get());
         const CharacterClass* characterClass = actor ? actor->getCharacterClass() : nullptr;
@@ -113,148 +114,13 @@ class QuestAnnouncePieces {
     }
 
     // The arguments of the quest's type, in the order its line reads them.
-    AnnounceArguments byType()
+    QuestAnnounceArguments byType()
     {
-        AnnounceArguments a;
-        switch (quest.questType) {
-        case QuestTypeRecruit:
-            recruit(a);
-            break;
-        case QuestTypeUniqueMonsterSpotted:
-            a << targetWithRarity() << level(1) << subject() << fallenHero();
-            break;
-        case QuestTypeIncomingObject:
-            a << npc(0) << level(1) << subject();
-            break;
-        case QuestTypeAssassin:
-            a << targetWithRarity() << subject() << level(3);
-            break;
-        case QuestTypeMonsterScout:
-            a << monsterType() << subject() << level(3);
-            break;
-        case QuestTypeMonsterHunter:
-            a << monsterType() << level(1) << subject() << covenant(0);
-            break;
-        case QuestTypeRenegade:
-            a << npc(1) << subject() << npc(0) << covenant(0) << level(1);
-            break;
-        case QuestTypeRenegadeAttack:
-            a << npc(0);
-            break;
-        case QuestTypeKillMonsterGroup:
-            a << targetWithRarity() << level(1);
-            break;
-        case QuestTypeMeeting:
-            a << target() << targetOfGoal1() << level(1);
-            break;
-        case QuestTypeDelivery:
-        case QuestTypeSabotage:
-        case QuestTypePropaganda:
-            a << npc(1) << npc(0) << covenant(0) << covenant(1);
-            break;
-        case QuestTypeEscort:
-            a << npc(0) << level(1) << level(2);
-            break;
-        case QuestTypeRescueNpc:
-            a << npc(1) << level(1) << covenant(0);
-            break;
-        case QuestTypeWar:
-            a << faction(0) << faction(1) << subject();
-            break;
-        case QuestTypeTreasureMap:
-            a << level(1) << npc(0);
-            break;
-        case QuestTypePoisonedSupply:
-            a << poisonedSupply() << subject();
-            break;
-        case QuestTypeDeadlyPoison:
-        case QuestTypePetrify:
-        case QuestTypeIllness:
-            a << npc(0) << subject();
-            break;
-        case QuestTypeMonsterQuestItem:
-            a << monsterType() << questItemName() << npc(0) << level(1) << covenant(0);
-            break;
-        case QuestTypeLevelQuestItem:
-            a << itemPlural() << level(1) << npc(0) << covenant(0);
-            break;
-        case QuestTypeTraps:
-            a << subject() << level(1);
-            break;
-        case QuestTypeKidnapping:
-            a << targetWithRarity() << npc1Display() << subject();
-            break;
-        case QuestTypeSiege:
-            a << quest.required;
-            break;
-        case QuestTypeUprising:
-            a << countedTarget() << level(1) << subject() << covenant(0);
-            break;
-        case QuestTypeWarAgainstBarbarians:
-            a << countedTarget() << subject() << npc(0);
-            break;
-        case QuestTypePlague:
-            a << subject() << npc(0) << level(3);
-            break;
-        case QuestTypeThief:
-            a << subject();
-            break;
-        case QuestTypeWanderingVendor:
-        case QuestTypeSpawnSomething:
-        case QuestTypeDebt:
-        case QuestTypeEvidence:
-            a << npc1Display();
-            break;
-        case QuestTypeBoss:
-            a << target() << level(1) << subject();
-            break;
-        case QuestTypeTownAttack:
-            a << target() << subject() << level(3);
-            break;
-        case QuestTypeClearLevel:
-            a << level(1) << covenant(0);
-            break;
-        case QuestTypeNeededItem:
-            a << npc(0) << subject() << covenant(0);
-            break;
-        case QuestTypePlanetKnowledge:
-        case QuestTypeColonize:
-            a << covenant(0) << npc(1) << level(1);
-            break;
-        case QuestTypeTechnologyKnowledge:
-            a << covenant(0) << technology() << covenant(1);
-            break;
-        case QuestTypeKillCovenantMember:
-        case QuestTypeStartWar:
-        case QuestTypeStartAlliance:
-        case QuestTypeStopWar:
-            a << covenant(0) << covenant(1);
-            break;
-        case QuestTypeDestroyPlanet:
-            a << covenant(0) << npc(1);
-            break;
-        case QuestTypeGuardPlanet:
-        case QuestTypeTrigger:
-            a << npc(0) << level(1);
-            break;
-        case QuestTypeDestroyCovenant:
-        case QuestTypeProtectCovenant:
-        case QuestTypeAllyCovenant:
-        case QuestTypeMostPowerfulCovenant:
-        case QuestTypeNotMostPowerfulCovenant:
-            a << covenant(1);
-            break;
-        case QuestTypePreventWinType:
-        case QuestTypeActivateAllGates:
-            break;
-        default:
-            a << subject() << npc(0);
-            break;
-        }
+        QuestAnnounceArguments a;
+        questServerKind(quest.questType).announcePieces(*this, a);
         return a;
     }
 
-  private:
     Quest& quest;
 };
 
@@ -299,3 +165,201 @@ void Quest::announceStart(Quest* parentQuest, bool force)
         !d.announceSound.empty())
         gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 }
+
+namespace questannounce {
+
+void piecesRecruit(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    p.recruit(a);
+}
+
+void piecesUniqueMonsterSpotted(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.targetWithRarity() << p.level(1) << p.subject() << p.fallenHero();
+}
+
+void piecesIncomingObject(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(0) << p.level(1) << p.subject();
+}
+
+void piecesAssassin(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.targetWithRarity() << p.subject() << p.level(3);
+}
+
+void piecesMonsterScout(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.monsterType() << p.subject() << p.level(3);
+}
+
+void piecesMonsterHunter(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.monsterType() << p.level(1) << p.subject() << p.covenant(0);
+}
+
+void piecesRenegade(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(1) << p.subject() << p.npc(0) << p.covenant(0) << p.level(1);
+}
+
+void piecesRenegadeAttack(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(0);
+}
+
+void piecesKillMonsterGroup(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.targetWithRarity() << p.level(1);
+}
+
+void piecesMeeting(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.target() << p.targetOfGoal1() << p.level(1);
+}
+
+void piecesErrand(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(1) << p.npc(0) << p.covenant(0) << p.covenant(1);
+}
+
+void piecesEscort(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(0) << p.level(1) << p.level(2);
+}
+
+void piecesRescueNpc(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(1) << p.level(1) << p.covenant(0);
+}
+
+void piecesWar(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.faction(0) << p.faction(1) << p.subject();
+}
+
+void piecesTreasureMap(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.level(1) << p.npc(0);
+}
+
+void piecesPoisonedSupply(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.poisonedSupply() << p.subject();
+}
+
+void piecesAfflicted(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(0) << p.subject();
+}
+
+void piecesMonsterQuestItem(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.monsterType() << p.questItemName() << p.npc(0) << p.level(1) << p.covenant(0);
+}
+
+void piecesLevelQuestItem(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.itemPlural() << p.level(1) << p.npc(0) << p.covenant(0);
+}
+
+void piecesTraps(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.subject() << p.level(1);
+}
+
+void piecesKidnapping(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.targetWithRarity() << p.npc1Display() << p.subject();
+}
+
+void piecesSiege(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.quest.required;
+}
+
+void piecesUprising(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.countedTarget() << p.level(1) << p.subject() << p.covenant(0);
+}
+
+void piecesWarAgainstBarbarians(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.countedTarget() << p.subject() << p.npc(0);
+}
+
+void piecesPlague(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.subject() << p.npc(0) << p.level(3);
+}
+
+void piecesThief(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.subject();
+}
+
+void piecesNpc1(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc1Display();
+}
+
+void piecesBoss(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.target() << p.level(1) << p.subject();
+}
+
+void piecesTownAttack(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.target() << p.subject() << p.level(3);
+}
+
+void piecesClearLevel(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.level(1) << p.covenant(0);
+}
+
+void piecesNeededItem(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(0) << p.subject() << p.covenant(0);
+}
+
+void piecesPlanet(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.covenant(0) << p.npc(1) << p.level(1);
+}
+
+void piecesTechnologyKnowledge(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.covenant(0) << p.technology() << p.covenant(1);
+}
+
+void piecesTwoCovenants(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.covenant(0) << p.covenant(1);
+}
+
+void piecesDestroyPlanet(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.covenant(0) << p.npc(1);
+}
+
+void piecesNameAndLevel(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.npc(0) << p.level(1);
+}
+
+void piecesOtherCovenant(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.covenant(1);
+}
+
+void piecesNone(QuestAnnouncePieces&, QuestAnnounceArguments&)
+{
+}
+
+void piecesSubjectAndGiver(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
+{
+    a << p.subject() << p.npc(0);
+}
+
+} // namespace questannounce

@@ -17,6 +17,7 @@
 #include "server/game/Game.h"
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -502,26 +503,7 @@ void gangUpOnLeader(EventContext& c)
 
 bool Quest::isInstantEventType(QuestType type)
 {
-    switch (type) {
-    case QuestTypeCovenantStatChange:
-    case QuestTypeCovenantRelationChange:
-    case QuestTypePlanetStatChange:
-    case QuestTypePopulationChange:
-    case QuestTypeTechnologyBreakthrough:
-    case QuestTypeInfluenceGain:
-    case QuestTypeInfluenceLoss:
-    case QuestTypeTechStolenSold:
-    case QuestTypeNewNpc:
-    case QuestTypeGuardBreaksFree:
-    case QuestTypePlanetEnhancementChange:
-    case QuestTypePlanetTypeChange:
-    case QuestTypeReinforcements:
-    case QuestTypeDefection:
-    case QuestTypeGangUpOnLeader:
-        return true;
-    default:
-        return false;
-    }
+    return questServerKind(type).isInstantEvent;
 }
 
 bool Quest::runInstantEvent(Quest* parent, Entity* giverEntity)
@@ -529,40 +511,96 @@ bool Quest::runInstantEvent(Quest* parent, Entity* giverEntity)
     if (!gGame || !definition || !isInstantEventType(questType))
         return false;
     EventContext c{*this, *gGame, *definition, parent, giverEntity, getAnnounceKey(parent)};
-    switch (questType) {
-    case QuestTypeCovenantStatChange:
-        return covenantStatChange(c);
-    case QuestTypePlanetStatChange:
-        return planetStatChange(c);
-    case QuestTypeCovenantRelationChange:
-        return covenantRelationChange(c);
-    case QuestTypePopulationChange:
-        return populationChange(c);
-    case QuestTypeTechnologyBreakthrough:
-        return technologyBreakthrough(c);
-    case QuestTypeInfluenceGain:
-    case QuestTypeInfluenceLoss:
-        return influenceChange(c, questType == QuestTypeInfluenceGain) == EventEnd::StartEffects;
-    case QuestTypeTechStolenSold:
-        return techStolenSold(c);
-    case QuestTypeNewNpc:
-        newNpc(c);
-        return true;
-    case QuestTypeGuardBreaksFree:
-        return guardBreaksFree(c) == EventEnd::StartEffects;
-    case QuestTypePlanetEnhancementChange:
-        return planetEnhancementChange(c) == EventEnd::StartEffects;
-    case QuestTypePlanetTypeChange:
-        planetTypeChange(c);
-        return false;
-    case QuestTypeReinforcements:
-    case QuestTypeDefection:
-        addShips(c, questType == QuestTypeDefection);
-        return false;
-    case QuestTypeGangUpOnLeader:
-        gangUpOnLeader(c);
-        return false;
-    default:
-        return false;
-    }
+    return questServerKind(questType).runInstantEvent(*this, parent, giverEntity);
 }
+
+namespace questevents {
+
+bool instantCovenantStatChange(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return covenantStatChange(c);
+}
+
+bool instantPlanetStatChange(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return planetStatChange(c);
+}
+
+bool instantCovenantRelationChange(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return covenantRelationChange(c);
+}
+
+bool instantPopulationChange(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return populationChange(c);
+}
+
+bool instantTechnologyBreakthrough(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return technologyBreakthrough(c);
+}
+
+bool instantInfluence(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return influenceChange(c, q.questType == QuestTypeInfluenceGain) == EventEnd::StartEffects;
+}
+
+bool instantTechStolenSold(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return techStolenSold(c);
+}
+
+bool instantNewNpc(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    newNpc(c);
+    return true;
+}
+
+bool instantGuardBreaksFree(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return guardBreaksFree(c) == EventEnd::StartEffects;
+}
+
+bool instantPlanetEnhancementChange(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    return planetEnhancementChange(c) == EventEnd::StartEffects;
+}
+
+bool instantPlanetTypeChange(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    planetTypeChange(c);
+    return false;
+}
+
+bool instantShips(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    addShips(c, q.questType == QuestTypeDefection);
+    return false;
+}
+
+bool instantGangUpOnLeader(Quest& q, Quest* parent, Entity* giverEntity)
+{
+    EventContext c{q, *gGame, *q.definition, parent, giverEntity, q.getAnnounceKey(parent)};
+    gangUpOnLeader(c);
+    return false;
+}
+
+bool instantNothing(Quest&, Quest*, Entity*)
+{
+    return false;
+}
+
+} // namespace questevents

@@ -11,8 +11,8 @@
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
-#include "shared/World.h"
 #include "server/quests/QuestServerKind.h"
+#include "shared/World.h"
 
 namespace {
 

@@ -23,10 +23,10 @@
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/Vendor.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/quests/QuestTextHelpers.h"
-#include "server/quests/QuestServerKind.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
 #include "server/creatures/Inventory.h"
+#include "server/quests/QuestServerKind.h"
 #include "server/quests/QuestWorldSteps.h"
 #include "shared/World.h"
 #include "shared/quests/QuestTextHelpers.h"
@@ -61,30 +62,7 @@ String covenantKillLine(Quest& q, const Covenant& covenant)
     using L = LocalizationSystem;
     const String name = gGame->getCovenantName(covenant.covenantIndex);
     const MonsterType* target = q.getTargetMonsterType(0);
-    switch (q.questType) {
-    case QuestTypeRenegade:
-    case QuestTypeRenegadeAttack:
-        return L::makeKey("QuestCovKillRenegade", "%s %s %s", name.c_str(), q.getNpcName(1).c_str(),
-                          q.definition->npcTypeName.c_str());
-    case QuestTypeThief:
-        return L::makeKey("QuestCovKillThief", "%s", name.c_str());
-    case QuestTypeMonsterScout:
-        return L::makeKey("QuestCovKillMonsterScout", "%s %s", name.c_str(), questtext::nameOf(target).c_str());
-    case QuestTypeMonsterHunter: {
-        const String key =
-            q.definition->killedText.empty() ? String("QuestCovKillMonsterHunter") : q.definition->killedText + "Cov";
-        return L::makeKey(key, "%s %s %s", name.c_str(), questtext::nameOf(target).c_str(),
-                          gGame->getCovenantName(q.giverCovenant).c_str());
-    }
-    case QuestTypeNeededItem: {
-        const DatabaseEntry* item = q.definition->defaultItem;
-        return L::makeKey("QuestCovLocatedNeededItem", "%s %s", q.getNpcName(0).c_str(),
-                          item ? item->getString("Name").c_str() : "");
-    }
-    default:
-        return L::makeKey("QuestCovKillMonster", "%s %s", name.c_str(),
-                          q.getTargetName(false, false, 0, false, 1).c_str());
-    }
+    return questServerKind(q.questType).rivalSolvedLine(q, covenant);
 }
 
 } // namespace
@@ -221,3 +199,57 @@ bool Quest::onVendorGotItem(Entity* vendor, int group, int slot)
     stock->deleteItem(vendorStockGroup, slot);
     return onKilledByActor(vendor);
 }
+
+namespace questrivals {
+
+String rivalLineRenegade(Quest& q, const Covenant& covenant)
+{
+    using L = LocalizationSystem;
+    const String name = gGame->getCovenantName(covenant.covenantIndex);
+    return L::makeKey("QuestCovKillRenegade", "%s %s %s", name.c_str(), q.getNpcName(1).c_str(),
+                      q.definition->npcTypeName.c_str());
+}
+
+String rivalLineThief(Quest&, const Covenant& covenant)
+{
+    using L = LocalizationSystem;
+    const String name = gGame->getCovenantName(covenant.covenantIndex);
+    return L::makeKey("QuestCovKillThief", "%s", name.c_str());
+}
+
+String rivalLineMonsterScout(Quest& q, const Covenant& covenant)
+{
+    using L = LocalizationSystem;
+    const String name = gGame->getCovenantName(covenant.covenantIndex);
+    const MonsterType* target = q.getTargetMonsterType(0);
+    return L::makeKey("QuestCovKillMonsterScout", "%s %s", name.c_str(), questtext::nameOf(target).c_str());
+}
+
+String rivalLineMonsterHunter(Quest& q, const Covenant& covenant)
+{
+    using L = LocalizationSystem;
+    const String name = gGame->getCovenantName(covenant.covenantIndex);
+    const MonsterType* target = q.getTargetMonsterType(0);
+    const String key =
+        q.definition->killedText.empty() ? String("QuestCovKillMonsterHunter") : q.definition->killedText + "Cov";
+    return L::makeKey(key, "%s %s %s", name.c_str(), questtext::nameOf(target).c_str(),
+                      gGame->getCovenantName(q.giverCovenant).c_str());
+}
+
+String rivalLineNeededItem(Quest& q, const Covenant&)
+{
+    using L = LocalizationSystem;
+    const DatabaseEntry* item = q.definition->defaultItem;
+    return L::makeKey("QuestCovLocatedNeededItem", "%s %s", q.getNpcName(0).c_str(),
+                      item ? item->getString("Name").c_str() : "");
+}
+
+String rivalLineKill(Quest& q, const Covenant& covenant)
+{
+    using L = LocalizationSystem;
+    const String name = gGame->getCovenantName(covenant.covenantIndex);
+    return L::makeKey("QuestCovKillMonster", "%s %s", name.c_str(),
+                      q.getTargetName(false, false, 0, false, 1).c_str());
+}
+
+} // namespace questrivals

@@ -13,6 +13,7 @@
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Quest.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
 namespace {
@@ -181,23 +182,7 @@ bool Quest::hasMonsterType(const MonsterType* monsterType) const
 {
     if (!monsterType)
         return false;
-    switch (questType) {
-    case QuestTypeBoss:
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeAssassin:
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-    case QuestTypeKidnapping:
-        return getTargetMonsterType(0) == monsterType;
-    case QuestTypeKillMonsterGroup:
-    case QuestTypeMeeting:
-        for (int i = 0; i < static_cast<int>(goals.size()); ++i)
-            if (getTargetMonsterType(i) == monsterType)
-                return true;
-        return false;
-    default:
-        return false;
-    }
+    return (this->*questServerKind(questType).hasMonsterType)(monsterType);
 }
 
 bool Quest::canReturnTo(const Entity* sentient, const Player* player) const
@@ -443,66 +428,9 @@ bool Quest::isDuplicate(const Quest* other, const Array<DatabaseEntry*>& duplica
     const bool sameNpc2 = npc2.get() == other->npc2.get();
     const Covenant* ownTarget = getNpcCovenant(1);
     const Covenant* otherTarget = other->getNpcCovenant(1);
-    switch (questType) {
-    case QuestTypeBoss:
-    case QuestTypeLevelQuestItem:
-    case QuestTypeTraps:
-    case QuestTypeClearLevel:
-    case QuestTypeScoutLocation:
-        return mainLevelOf(this) == mainLevelOf(other);
-    case QuestTypeMonsterQuestItem:
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-    case QuestTypeWarAgainstBarbarians:
-        return getTargetMonsterType(0) == other->getTargetMonsterType(0);
-    case QuestTypeDelivery:
-    case QuestTypeSabotage:
-    case QuestTypePropaganda:
-        return sameGiver && sameNpc2;
-    case QuestTypePoisonedSupply:
-    case QuestTypeDeadlyPoison:
-    case QuestTypePetrify:
-    case QuestTypeKidnapping:
-        return subjectIndex == other->subjectIndex;
-    case QuestTypePlague:
-        if (d.useNpcAsVictim && !(sameGiver && sameDefinition))
-            return false;
-        return !d.noDuplicatesOfSameCovenant;
-    case QuestTypeWanderingVendor: {
-        const auto* a = dynamic_cast<const Actor*>(giverEntity);
-        const auto* b = dynamic_cast<const Actor*>(other->npc1.get());
-        return a && b && a->getMonsterType() == b->getMonsterType();
-    }
-    case QuestTypeTrigger:
-        if (d.triggerName != other->definition->triggerName)
-            return false;
-        return !d.noDuplicatesOfSameCovenant;
-    case QuestTypeShell:
-    case QuestTypeNeededItem:
-        return sameGiver && sameDefinition;
-    case QuestTypeDebt:
-        return sameGiver;
-    case QuestTypeTechnologyKnowledge:
-        return sameGiverCovenant && itemEntry == other->itemEntry;
-    case QuestTypeColonize:
-    case QuestTypeDestroyPlanet:
-        return sameGiverCovenant && sameNpc2;
-    case QuestTypeGuardPlanet:
-        return sameGiverCovenant && sameGiver;
-    case QuestTypeKillCovenantMember:
-        return targetCovenant == other->targetCovenant;
-    case QuestTypeDestroyCovenant:
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-        return ownTarget == otherTarget;
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar:
-        return (sameGiverCovenant && ownTarget == otherTarget) ||
-               (ownGiver == otherTarget && ownTarget == otherGiver);
-    default:
-        return !d.noDuplicatesOfSameCovenant;
-    }
+    return (this->*questServerKind(questType).isDuplicate)(other, d, giverEntity, sameGiverCovenant, sameGiver,
+                                                          sameDefinition, sameNpc2, ownGiver, otherGiver, ownTarget,
+                                                          otherTarget);
 }
 
 // ---- Unique monsters ----
@@ -522,4 +450,113 @@ Quest* Quest::findMostDangerousUniqueMonster()
             found = quest;
     }
     return found;
+}
+
+// ---- hasMonsterType by quest type ----
+
+bool Quest::huntsTarget(const MonsterType* monsterType) const
+{
+    return getTargetMonsterType(0) == monsterType;
+}
+
+bool Quest::huntsGoal(const MonsterType* monsterType) const
+{
+    for (int i = 0; i < static_cast<int>(goals.size()); ++i)
+        if (getTargetMonsterType(i) == monsterType)
+            return true;
+    return false;
+}
+
+bool Quest::huntsNothing(const MonsterType*) const
+{
+    return false;
+}
+
+// ---- isDuplicate by quest type ----
+
+bool Quest::duplicateLevel(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return mainLevelOf(this) == mainLevelOf(other);
+}
+
+bool Quest::duplicateTarget(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return getTargetMonsterType(0) == other->getTargetMonsterType(0);
+}
+
+bool Quest::duplicateErrand(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool, bool sameNpc2, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return sameGiver && sameNpc2;
+}
+
+bool Quest::duplicateSubject(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return subjectIndex == other->subjectIndex;
+}
+
+bool Quest::duplicatePlague(const Quest*, const QuestDefinition& d, const Entity*, bool, bool sameGiver, bool sameDefinition, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    if (d.useNpcAsVictim && !(sameGiver && sameDefinition))
+        return false;
+    return !d.noDuplicatesOfSameCovenant;
+}
+
+bool Quest::duplicateWanderingVendor(const Quest* other, const QuestDefinition&, const Entity* giverEntity, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    const auto* a = dynamic_cast<const Actor*>(giverEntity);
+    const auto* b = dynamic_cast<const Actor*>(other->npc1.get());
+    return a && b && a->getMonsterType() == b->getMonsterType();
+}
+
+bool Quest::duplicateTrigger(const Quest* other, const QuestDefinition& d, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    if (d.triggerName != other->definition->triggerName)
+        return false;
+    return !d.noDuplicatesOfSameCovenant;
+}
+
+bool Quest::duplicateGiverDefinition(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool sameDefinition, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return sameGiver && sameDefinition;
+}
+
+bool Quest::duplicateDebt(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return sameGiver;
+}
+
+bool Quest::duplicateTechnologyKnowledge(const Quest* other, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return sameGiverCovenant && itemEntry == other->itemEntry;
+}
+
+bool Quest::duplicatePlanet(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool, bool, bool sameNpc2, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return sameGiverCovenant && sameNpc2;
+}
+
+bool Quest::duplicateGuardPlanet(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool sameGiver, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return sameGiverCovenant && sameGiver;
+}
+
+bool Quest::duplicateKillCovenantMember(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return targetCovenant == other->targetCovenant;
+}
+
+bool Quest::duplicateTargetCovenant(const Quest*, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant* ownTarget, const Covenant* otherTarget) const
+{
+    return ownTarget == otherTarget;
+}
+
+bool Quest::duplicateCovenantPair(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool, bool, bool, const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget, const Covenant* otherTarget) const
+{
+    return (sameGiverCovenant && ownTarget == otherTarget) ||
+           (ownGiver == otherTarget && ownTarget == otherGiver);
+}
+
+bool Quest::duplicateCovenantRule(const Quest*, const QuestDefinition& d, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+{
+    return !d.noDuplicatesOfSameCovenant;
 }

@@ -22,6 +22,7 @@
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
 namespace {
@@ -161,31 +162,7 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
                                        Game::MessageCovenantNews, getNpcCovenant(0), 0);
     }
 
-    switch (questType) {
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeIncomingObject:
-    case QuestTypeRescueNpc:
-        removeNpcs(false);
-        break;
-    case QuestTypeLevelQuestItem:
-    case QuestTypePoisonedSupply:
-        removeEntities();
-        break;
-    case QuestTypeTrigger:
-        spawnFailureObjects(*this);
-        break;
-    case QuestTypeEvidence:
-        if (Entity* box = chest.get()) {
-            box->fadeRemove(chestFadeSeconds);
-            chest = nullptr;
-        }
-        break;
-    case QuestTypeNeededItem:
-        removeEffectFrom(npc1.get(), d.statusEffect);
-        break;
-    default:
-        break;
-    }
+    (this->*questServerKind(questType).failedCleanUp)(d);
 
     if (d.leadership)
         gGame->loseGame(leadershipLossEnding);
@@ -252,57 +229,7 @@ void Quest::solve(Player* player)
                                 Game::MessageForeignNews, true, 0, -1, -1);
     }
 
-    switch (questType) {
-    case QuestTypeRecruit:
-        if (player) {
-            const int playerCovenant = player->getCovenantIndex();
-            const String covenantName =
-                playerCovenant >= 0 ? gGame->getCovenantName(playerCovenant) : String();
-            const String recruitName = gGame->getEntityDisplayName(giverNow);
-            gGame->sendMessageToPlayer(player,
-                                       LocalizationSystem::makeKey("QuestSolvedRecruit", "%s %s",
-                                                                   covenantName.c_str(), recruitName.c_str()),
-                                       Game::MessageForeignNews, true, 0, -1, -1);
-        }
-        gGame->clearCovenantQuestCopies();
-        break;
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-        if (giverNow)
-            removeNpcs(false);
-        break;
-    case QuestTypePoisonedSupply:
-        setSupplyMult(supplyMult, 1.0f);
-        removeEntities();
-        break;
-    case QuestTypeDeadlyPoison:
-    case QuestTypePetrify:
-        if (giverNow) {
-            removeEffectFrom(giverNow, d.statusEffect);
-            const String& name = getNameText(0);
-            const String arguments =
-                questType == QuestTypeDeadlyPoison
-                    ? LocalizationSystem::makeArgs("%s", name.c_str())
-                    : LocalizationSystem::makeArgs("%s %s", name.c_str(),
-                                                   (gWorld ? gWorld->getLevelName(0) : String()).c_str());
-            gGame->triggerNpcChat(giverNow->getNpcType(),
-                                  questType == QuestTypeDeadlyPoison ? "CuredMePoison" : "CuredMePetrify",
-                                  arguments);
-        }
-        break;
-    case QuestTypeIllness:
-        removeEffectFrom(giverNow, d.statusEffect);
-        break;
-    case QuestTypePlague:
-        for (const QuestVictim& victim : victims)
-            removeEffectFrom(victim.victim.get(), d.statusEffect);
-        break;
-    case QuestTypeLevelQuestItem:
-        removeEntities();
-        break;
-    default:
-        break;
-    }
+    (this->*questServerKind(questType).solvedEffects)(player, d, giverNow);
 
     solved = true;
 
@@ -431,4 +358,103 @@ bool Quest::startOnGiverCovenantPlanets(const String& entryName)
         }
     }
     return started;
+}
+
+// ---- failedCleanUp by quest type ----
+
+void Quest::failedRemoveNpcs(const QuestDefinition&)
+{
+    removeNpcs(false);
+}
+
+void Quest::failedRemoveItems(const QuestDefinition&)
+{
+    removeEntities();
+}
+
+void Quest::failedTrigger(const QuestDefinition&)
+{
+    spawnFailureObjects(*this);
+}
+
+void Quest::failedEvidence(const QuestDefinition&)
+{
+    if (Entity* box = chest.get()) {
+        box->fadeRemove(chestFadeSeconds);
+        chest = nullptr;
+    }
+}
+
+void Quest::failedNeededItem(const QuestDefinition& d)
+{
+    removeEffectFrom(npc1.get(), d.statusEffect);
+}
+
+void Quest::failedKeepAll(const QuestDefinition&)
+{
+}
+
+// ---- solvedEffects by quest type ----
+
+void Quest::solvedRecruit(Player* player, const QuestDefinition&, Entity* giverNow)
+{
+    if (player) {
+        const int playerCovenant = player->getCovenantIndex();
+        const String covenantName =
+            playerCovenant >= 0 ? gGame->getCovenantName(playerCovenant) : String();
+        const String recruitName = gGame->getEntityDisplayName(giverNow);
+        gGame->sendMessageToPlayer(player,
+                                   LocalizationSystem::makeKey("QuestSolvedRecruit", "%s %s",
+                                                               covenantName.c_str(), recruitName.c_str()),
+                                   Game::MessageForeignNews, true, 0, -1, -1);
+    }
+    gGame->clearCovenantQuestCopies();
+}
+
+void Quest::solvedRevenge(Player*, const QuestDefinition&, Entity* giverNow)
+{
+    if (giverNow)
+        removeNpcs(false);
+}
+
+void Quest::solvedPoisonedSupply(Player*, const QuestDefinition&, Entity*)
+{
+    setSupplyMult(supplyMult, 1.0f);
+    removeEntities();
+}
+
+void Quest::solvedCured(Player*, const QuestDefinition& d, Entity* giverNow)
+{
+    if (giverNow) {
+        removeEffectFrom(giverNow, d.statusEffect);
+        const String& name = getNameText(0);
+        const String arguments =
+            questType == QuestTypeDeadlyPoison
+                ? LocalizationSystem::makeArgs("%s", name.c_str())
+                : LocalizationSystem::makeArgs("%s %s", name.c_str(),
+                                               (gWorld ? gWorld->getLevelName(0) : String()).c_str());
+        gGame->triggerNpcChat(giverNow->getNpcType(),
+                              questType == QuestTypeDeadlyPoison ? "CuredMePoison" : "CuredMePetrify",
+                              arguments);
+    }
+}
+
+void Quest::solvedIllness(Player*, const QuestDefinition& d, Entity* giverNow)
+{
+    removeEffectFrom(giverNow, d.statusEffect);
+}
+
+void Quest::solvedPlague(Player*, const QuestDefinition& d, Entity*)
+{
+    for (const QuestVictim& victim : victims)
+        removeEffectFrom(victim.victim.get(), d.statusEffect);
+}
+
+void Quest::solvedLevelQuestItem(Player*, const QuestDefinition&, Entity*)
+{
+    removeEntities();
+}
+
+void Quest::solvedNothingMore(Player*, const QuestDefinition&, Entity*)
+{
 }

@@ -11,6 +11,7 @@
 #include "server/game/Covenant.h"
 #include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/QuestServerKind.h"
 #include "server/quests/QuestWorldSteps.h"
 #include "shared/World.h"
 #include "shared/quests/QuestTextHelpers.h"
@@ -174,39 +175,8 @@ bool endOfPass(Quest& q)
         }
         if (!near) {
             const String giverName = gGame->getEntityDisplayName(q.npc1.get());
-            switch (q.questType) {
-            case QuestTypeWar: {
-                const MonsterType* first = q.getTargetMonsterType(0);
-                const MonsterType* second = q.getTargetMonsterType(1);
-                if (factionsAtWar(first, second) && gGame->endFactionFeud(first, second))
-                    gGame->broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
-                                                       factionNameOf(second).c_str()),
-                                            Game::MessageForeignNews, true, 0, -1, -1);
-                break;
-            }
-            case QuestTypeTownAttack:
-                if (Entity* leader = q.npc2.get())
-                    gGame->removeEntity(leader, true);
-                q.npc2 = nullptr;
-                q.removeEntities();
-                break;
-            case QuestTypeWanderingVendor:
-                if (d.inTown && gGameRules) {
-                    const int threshold = gGameRules->localHeroMinHappiness;
-                    if (q.npc1 && q.npc1->getStat(StatHappiness) >= threshold &&
-                        randomIntRange(gGameRules->happinessStartMin, gGameRules->happinessStartMax, playStream) <
-                            threshold) {
-                        announce(q, L::makeKey("QuestAnnounceWanderingVendorStayedInTown", "%s", giverName.c_str()));
-                        return false;
-                    }
-                    announce(q, L::makeKey("QuestAnnounceWanderingVendorInTownLeft", "%s", giverName.c_str()));
-                }
-                break;
-            default:
-                if (!d.endText.empty())
-                    announce(q, L::makeKey(d.endText, "%s", giverName.c_str()));
-                break;
-            }
+            if (!questServerKind(q.questType).endByChance(q, d, giverName))
+                return false;
             endQuest(q, false);
             return true;
         }
@@ -581,3 +551,49 @@ void Quest::addGroupMember()
     announce(*this, L::makeKey("QuestEventGroupAddedTo", "%s %s", getTargetName(false, false, 0, false, 1).c_str(),
                                getTargetName(false, false, static_cast<int>(goals.size()) - 1, false, 1).c_str()));
 }
+
+namespace questevents {
+
+bool endWar(Quest& q, const QuestDefinition&, const String&)
+{
+    const MonsterType* first = q.getTargetMonsterType(0);
+    const MonsterType* second = q.getTargetMonsterType(1);
+    if (factionsAtWar(first, second) && gGame->endFactionFeud(first, second))
+        gGame->broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
+                                           factionNameOf(second).c_str()),
+                                Game::MessageForeignNews, true, 0, -1, -1);
+    return true;
+}
+
+bool endTownAttack(Quest& q, const QuestDefinition&, const String&)
+{
+    if (Entity* leader = q.npc2.get())
+        gGame->removeEntity(leader, true);
+    q.npc2 = nullptr;
+    q.removeEntities();
+    return true;
+}
+
+bool endWanderingVendor(Quest& q, const QuestDefinition& d, const String& giverName)
+{
+    if (d.inTown && gGameRules) {
+        const int threshold = gGameRules->localHeroMinHappiness;
+        if (q.npc1 && q.npc1->getStat(StatHappiness) >= threshold &&
+            randomIntRange(gGameRules->happinessStartMin, gGameRules->happinessStartMax, playStream) <
+                threshold) {
+            announce(q, L::makeKey("QuestAnnounceWanderingVendorStayedInTown", "%s", giverName.c_str()));
+            return false;
+        }
+        announce(q, L::makeKey("QuestAnnounceWanderingVendorInTownLeft", "%s", giverName.c_str()));
+    }
+    return true;
+}
+
+bool endTold(Quest& q, const QuestDefinition& d, const String& giverName)
+{
+    if (!d.endText.empty())
+        announce(q, L::makeKey(d.endText, "%s", giverName.c_str()));
+    return true;
+}
+
+} // namespace questevents

@@ -12,6 +12,7 @@
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
 #include "server/items/Item.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
 namespace {
@@ -98,27 +99,7 @@ void Quest::onCovenantDestroyed(Covenant* covenant)
     if (!covenant || isCopy || !isOpen())
         return;
     const int destroyed = covenant->covenantIndex;
-    switch (questType) {
-    case QuestTypeDestroyCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-        if (destroyed == targetCovenant)
-            completeByWorld();
-        break;
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-    case QuestTypeMostPowerfulCovenant:
-        if (destroyed == targetCovenant)
-            failByWorld(QuestFailNpcDied);
-        break;
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar:
-        if (destroyed == giverCovenant || destroyed == targetCovenant)
-            failByWorld(QuestFailNpcDied);
-        break;
-    default:
-        break;
-    }
+    (this->*questServerKind(questType).covenantDestroyed)(destroyed);
 }
 
 void Quest::onTreatyChanged(Covenant* a, Covenant* b, int treaty)
@@ -596,4 +577,28 @@ void Quest::onDeclined()
     }
     if (failed)
         gGame->deleteQuestIfUnused(at);
+}
+
+// ---- covenantDestroyed by quest type ----
+
+void Quest::covenantGoneWanted(int destroyed)
+{
+    if (destroyed == targetCovenant)
+        completeByWorld();
+}
+
+void Quest::covenantGoneProtected(int destroyed)
+{
+    if (destroyed == targetCovenant)
+        failByWorld(QuestFailNpcDied);
+}
+
+void Quest::covenantGoneParty(int destroyed)
+{
+    if (destroyed == giverCovenant || destroyed == targetCovenant)
+        failByWorld(QuestFailNpcDied);
+}
+
+void Quest::covenantGoneIgnored(int)
+{
 }

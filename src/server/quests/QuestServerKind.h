@@ -22,6 +22,38 @@ struct QuestServerKind {
     void (Quest::*objectUsed)(Entity* user, Entity* entity) = &Quest::usedNothing;
     // The monster type filter of the kinds that pick a named target; 0 for none.
     int targetKindFilter = 0;
+    // Happens at once when started and is only told.
+    bool isInstantEvent = false;
+    // The instant event itself; true when its start effects follow.
+    bool (*runInstantEvent)(Quest& q, Quest* parent, Entity* giverEntity) = questevents::instantNothing;
+    // The news line when a rival covenant solves the quest.
+    String (*rivalSolvedLine)(Quest& q, const Covenant& covenant) = questrivals::rivalLineKill;
+    // A covenant destroyed while the world quest is open.
+    void (Quest::*covenantDestroyed)(int destroyed) = &Quest::covenantGoneIgnored;
+    // Whether the quest is after monsters of this type.
+    bool (Quest::*hasMonsterType)(const MonsterType* monsterType) const = &Quest::huntsNothing;
+    // Whether another open quest of the same definition is the same quest again.
+    bool (Quest::*isDuplicate)(const Quest* other, const QuestDefinition& d, const Entity* giverEntity,
+                               bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
+                               const Covenant* ownGiver, const Covenant* otherGiver,
+                               const Covenant* ownTarget,
+                               const Covenant* otherTarget) const = &Quest::duplicateCovenantRule;
+    // What a failed world quest takes back from the world.
+    void (Quest::*failedCleanUp)(const QuestDefinition& d) = &Quest::failedKeepAll;
+    // What solving the world quest does to the world, after the news line.
+    void (Quest::*solvedEffects)(Player* player, const QuestDefinition& d,
+                                 Entity* giverNow) = &Quest::solvedNothingMore;
+    // The announcement pieces, in the order the start line reads them.
+    void (*announcePieces)(QuestAnnouncePieces& p,
+                           QuestAnnounceArguments& a) = questannounce::piecesSubjectAndGiver;
+    // The start handler: places and spawns what the quest needs; false ends the start there.
+    bool (*start)(QuestStarter& s) = queststart::startMarkChest;
+    // The subject chooser: picks targets, NPCs and places; false refuses the quest.
+    bool (*chooseSubjects)(QuestSubjectChooser& c) = questsubjects::chooseNothing;
+    // The frame step of the type; false when the update stops there (the quest may be gone).
+    bool (*updateKind)(Quest& q, float dt, Player* player) = questupdate::updateNothing;
+    // An end drawn by EndChance, told before the quest ends; false keeps the quest after all.
+    bool (*endByChance)(Quest& q, const QuestDefinition& d, const String& giverName) = questevents::endTold;
 };
 
 using QuestServerKindRows = QuestKindTable<QuestServerKind>;

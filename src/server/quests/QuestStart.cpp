@@ -30,6 +30,7 @@
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/Vendor.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -122,9 +123,12 @@ void queueDelete(Entity* entity, float delay)
         entity->queueEvent(gEventSystem->createEvent(type), delay);
 }
 
-class Starter {
+} // namespace
+
+// One start in progress; the kind rows' start handlers call its steps.
+class QuestStarter {
   public:
-    Starter(Quest& quest, bool restart, Quest* parent, Entity* giverEntity, Entity* other)
+    QuestStarter(Quest& quest, bool restart, Quest* parent, Entity* giverEntity, Entity* other)
         : q(quest), d(*quest.definition), restart(restart), parent(parent), giverEntity(giverEntity), other(other)
     {
     }
@@ -135,7 +139,6 @@ class Starter {
     // The top of the definition's count range (Uprising).
     int countHigh = 0;
 
-  private:
     bool refuse()
     {
         q.refused = true;
@@ -304,130 +307,14 @@ class Starter {
     Entity* other;
 };
 
-bool Starter::runKind()
+bool QuestStarter::runKind()
 {
-    switch (q.questType) {
-    case QuestTypeBoss:
-        return startBoss();
-    case QuestTypeUniqueMonsterSpotted:
-        return startUniqueMonster();
-    case QuestTypeIncomingObject:
-        return startIncomingObject();
-    case QuestTypeAssassin:
-        return startArrival(rarityNormal, rarityBoss);
-    case QuestTypeMonsterScout:
-        return startArrival(rarityRare, MonsterRarityUnique - 1);
-    case QuestTypeMonsterHunter:
-        return startMonsterHunter();
-    case QuestTypeLevelQuestItem:
-        if (!restart || (!q.itemsPending && open() && q.required > q.entityCount + q.progress))
-            q.itemsPending = true;
-        return true;
-    case QuestTypeTraps:
-        return startTraps();
-    case QuestTypeRecruit:
-        if (restart)
-            return true;
-        q.spawnRecruit();
-        if (!q.npc1.get())
-            return refuse();
-        if (gGame)
-            gGame->copyQuestToCovenants(q);
-        return true;
-    case QuestTypeKillMonsterGroup:
-    case QuestTypeMeeting:
-        return startGroup();
-    case QuestTypeRescueNpc:
-        return startRescue();
-    case QuestTypeKidnapping:
-        return startKidnapping();
-    case QuestTypeEscort:
-        return startEscort();
-    case QuestTypeDelivery:
-        return startDelivery();
-    case QuestTypeSabotage:
-    case QuestTypePropaganda:
-        return startSabotage();
-    case QuestTypeUprising:
-        return startUprising();
-    case QuestTypeRenegade:
-        return startRenegade();
-    case QuestTypeRenegadeAttack:
-        return startRenegadeAttack();
-    case QuestTypeGhostRevenge:
-        return startRevenge(true);
-    case QuestTypeRevenge:
-        return startRevenge(false);
-    case QuestTypeDeadlyPoison:
-        return startVictimNpc(true, true);
-    case QuestTypePetrify:
-    case QuestTypeIllness:
-        return startVictimNpc(false, false);
-    case QuestTypeThief:
-        return startThief();
-    case QuestTypeTownAttack:
-        return startTownAttack();
-    case QuestTypeSiege:
-        return startSiege();
-    case QuestTypeWanderingVendor:
-        return startWanderingVendor();
-    case QuestTypeAmbush:
-        return startAmbush();
-    case QuestTypeTrigger:
-        return startTrigger();
-    case QuestTypeTreasureMap: {
-        if (restart)
-            break;
-        if (gWorld && q.questLevel > gWorld->getMaxMonsterLevel())
-            q.questLevel = gWorld->getMaxMonsterLevel();
-        DatabaseEntry* entry = d.defaultItem;
-        if (!entry && gDatabase && gWorld)
-            entry = gDatabase->findEntry(gWorld->getTreasureMapChestName(questLevelIndex()));
-        return startChest(entry, randomLevelPosition(questLevelIndex()));
-    }
-    case QuestTypeEvidence: {
-        if (restart)
-            break;
-        const Actor* target = asActor(q.npc2.get());
-        if (!target)
-            return refuse();
-        Position around = target->getHomePosition();
-        around += Vector2(besideOffset, 0.0f);
-        return startChest(d.defaultItem, around);
-    }
-    case QuestTypeMonsterQuest:
-        return startMonsterQuest();
-    case QuestTypePoisonedSupply:
-        if (restart) {
-            q.setSupplyMult(1.0f, q.supplyMult);
-        } else {
-            q.itemsPending = true;
-            q.setSupplyMult(1.0f, d.startMult);
-            q.noteUndo([&quest = q] { quest.setSupplyMult(quest.supplyMult, 1.0f); });
-        }
-        return true;
-    case QuestTypeNeededItem:
-        return startNeededItem();
-    case QuestTypeDestroyPlanet:
-        return startDestroyPlanet();
-    case QuestTypeUseSkill:
-        return startUseSkill();
-    case QuestTypeSpawnSomething:
-        return startSpawnSomething();
-    default:
-        break;
-    }
-    // Both restart columns of TreasureMap and Evidence: mark the chest.
-    if (Entity* chest = q.chest.get()) {
-        markQuestTarget(chest);
-        markQuestChest(chest);
-    }
-    return true;
+    return questServerKind(q.questType).start(*this);
 }
 
 // ---- Monsters the quest hunts ----
 
-bool Starter::startBoss()
+bool QuestStarter::startBoss()
 {
     if (!restart && !q.completed) {
         if (parent && parent->questType == QuestTypeUniqueMonsterSpotted)
@@ -459,7 +346,7 @@ bool Starter::startBoss()
     return true;
 }
 
-bool Starter::startUniqueMonster()
+bool QuestStarter::startUniqueMonster()
 {
     if (d.entitiesAlreadySpawned)
         return true;
@@ -501,7 +388,7 @@ bool Starter::startUniqueMonster()
     return true;
 }
 
-bool Starter::placeFallenHeroChest()
+bool QuestStarter::placeFallenHeroChest()
 {
     PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr;
     Entity* target = q.npc2.get();
@@ -522,7 +409,7 @@ bool Starter::placeFallenHeroChest()
     return true;
 }
 
-bool Starter::startIncomingObject()
+bool QuestStarter::startIncomingObject()
 {
     if (q.completed)
         return true;
@@ -549,7 +436,7 @@ bool Starter::startIncomingObject()
 }
 
 // Assassin and MonsterScout: the target arrives from the edge.
-bool Starter::startArrival(int minRarity, int maxRarity)
+bool QuestStarter::startArrival(int minRarity, int maxRarity)
 {
     if (!q.completed && (!restart || (!q.npc2.get() && !q.failed)))
         q.npc2 = spawnAt(q.getRandomArrivalPosition(), q.getTargetMonsterType(0), -1, minRarity, maxRarity);
@@ -561,7 +448,7 @@ bool Starter::startArrival(int minRarity, int maxRarity)
     return true;
 }
 
-bool Starter::startMonsterHunter()
+bool QuestStarter::startMonsterHunter()
 {
     if (!q.completed && (!restart || (!q.npc2.get() && !q.failed))) {
         Position from;
@@ -585,7 +472,7 @@ bool Starter::startMonsterHunter()
     return true;
 }
 
-bool Starter::startTraps()
+bool QuestStarter::startTraps()
 {
     if (!restart) {
         const int missing = q.required - q.progress;
@@ -606,7 +493,7 @@ bool Starter::startTraps()
 
 // KillMonsterGroup and Meeting: one creature per goal still open, all in one
 // cell, the first leading the others.
-bool Starter::startGroup()
+bool QuestStarter::startGroup()
 {
     const int goalCount = static_cast<int>(q.goals.size());
     if (restart) {
@@ -669,7 +556,7 @@ bool Starter::startGroup()
 
 // ---- People the quest is about ----
 
-bool Starter::startRescue()
+bool QuestStarter::startRescue()
 {
     if (q.completed)
         return true;
@@ -711,7 +598,7 @@ bool Starter::startRescue()
     return true;
 }
 
-bool Starter::startKidnapping()
+bool QuestStarter::startKidnapping()
 {
     if (q.completed)
         return true;
@@ -750,7 +637,7 @@ bool Starter::startKidnapping()
     return true;
 }
 
-bool Starter::startEscort()
+bool QuestStarter::startEscort()
 {
     if (q.completed)
         return true;
@@ -772,7 +659,7 @@ bool Starter::startEscort()
 
 // A planet for Delivery, Sabotage and Propaganda: the parent's covenant, a
 // cross-race pick or the giver's own covenant.
-Entity* Starter::pickTargetPlanet(Covenant* own, bool mustHaveMet, bool& refusedPick)
+Entity* QuestStarter::pickTargetPlanet(Covenant* own, bool mustHaveMet, bool& refusedPick)
 {
     refusedPick = false;
     if (d.useDestCovenantFromPreviousQuest && parent) {
@@ -794,7 +681,7 @@ Entity* Starter::pickTargetPlanet(Covenant* own, bool mustHaveMet, bool& refused
     return own->getRandomPlanet(q.npc1.get());
 }
 
-bool Starter::startDelivery()
+bool QuestStarter::startDelivery()
 {
     if (q.completed)
         return true;
@@ -829,7 +716,7 @@ bool Starter::startDelivery()
     return true;
 }
 
-bool Starter::startSabotage()
+bool QuestStarter::startSabotage()
 {
     if (restart || q.completed || q.failed)
         return true;
@@ -848,7 +735,7 @@ bool Starter::startSabotage()
     return true;
 }
 
-bool Starter::startUprising()
+bool QuestStarter::startUprising()
 {
     if (restart || q.completed || d.entitiesAlreadySpawned)
         return true;
@@ -864,7 +751,7 @@ bool Starter::startUprising()
     return true;
 }
 
-bool Starter::startRenegade()
+bool QuestStarter::startRenegade()
 {
     if (q.completed || q.failed)
         return true;
@@ -904,7 +791,7 @@ bool Starter::startRenegade()
     return true;
 }
 
-bool Starter::startRenegadeAttack()
+bool QuestStarter::startRenegadeAttack()
 {
     if (q.completed)
         return true;
@@ -925,7 +812,7 @@ bool Starter::startRenegadeAttack()
     return true;
 }
 
-bool Starter::startRevenge(bool ghost)
+bool QuestStarter::startRevenge(bool ghost)
 {
     if (!restart && (ghost || !q.npc1.get())) {
         int cell = -1;
@@ -955,7 +842,7 @@ bool Starter::startRevenge(bool ghost)
 }
 
 // DeadlyPoison, Petrify and Illness: the town NPC of the quest suffers.
-bool Starter::startVictimNpc(bool fails, bool happiness)
+bool QuestStarter::startVictimNpc(bool fails, bool happiness)
 {
     Actor* npc = gGame ? gGame->getTownNpc(q.subjectIndex) : nullptr;
     if (!npc) {
@@ -973,7 +860,7 @@ bool Starter::startVictimNpc(bool fails, bool happiness)
     return true;
 }
 
-bool Starter::startThief()
+bool QuestStarter::startThief()
 {
     if (q.completed)
         return true;
@@ -996,7 +883,7 @@ bool Starter::startThief()
     return true;
 }
 
-bool Starter::startTownAttack()
+bool QuestStarter::startTownAttack()
 {
     const bool gate = q.savedHealthFraction > 0.0f && !d.noPortal;
     if (!restart) {
@@ -1019,7 +906,7 @@ bool Starter::startTownAttack()
     return true;
 }
 
-bool Starter::startSiege()
+bool QuestStarter::startSiege()
 {
     if (!restart) {
         MonsterType* siegeType = findMonsterType(d.monsterType);
@@ -1039,7 +926,7 @@ bool Starter::startSiege()
     return true;
 }
 
-bool Starter::startWanderingVendor()
+bool QuestStarter::startWanderingVendor()
 {
     if (!restart) {
         const int slots = gGame ? gGame->getNumTownNpcSlots() : 0;
@@ -1067,7 +954,7 @@ bool Starter::startWanderingVendor()
     return true;
 }
 
-bool Starter::startAmbush()
+bool QuestStarter::startAmbush()
 {
     Entity* near = parent ? parent->getNpc2() : nullptr;
     if (!near)
@@ -1088,7 +975,7 @@ bool Starter::startAmbush()
     return true;
 }
 
-bool Starter::startTrigger()
+bool QuestStarter::startTrigger()
 {
     Entity* giver = q.npc1.get();
     if (giver && !q.syncSeedToLevel(giver->getPosition().level))
@@ -1141,7 +1028,7 @@ bool Starter::startTrigger()
 // TreasureMap and Evidence: a quest chest near a point of the quest level.
 // A chest the world will not take refuses the quest, but the start effects
 // still follow.
-bool Starter::startChest(DatabaseEntry* entry, const Position& around)
+bool QuestStarter::startChest(DatabaseEntry* entry, const Position& around)
 {
     if (!entry || !gSpawnSystem || !gGame)
         return refuse();
@@ -1168,7 +1055,7 @@ bool Starter::startChest(DatabaseEntry* entry, const Position& around)
     return true;
 }
 
-bool Starter::startMonsterQuest()
+bool QuestStarter::startMonsterQuest()
 {
     if (!restart) {
         if (parent && parent->questType == QuestTypeMonsterQuest)
@@ -1188,7 +1075,7 @@ bool Starter::startMonsterQuest()
     return true;
 }
 
-bool Starter::startNeededItem()
+bool QuestStarter::startNeededItem()
 {
     Actor* giver = asActor(q.npc1.get());
     DatabaseEntry* item = d.defaultItem;
@@ -1260,7 +1147,7 @@ bool Starter::startNeededItem()
     return true;
 }
 
-bool Starter::startDestroyPlanet()
+bool QuestStarter::startDestroyPlanet()
 {
     if (!restart && d.starbase) {
         const Actor* target = asActor(q.npc2.get());
@@ -1276,7 +1163,7 @@ bool Starter::startDestroyPlanet()
     return true;
 }
 
-bool Starter::startUseSkill()
+bool QuestStarter::startUseSkill()
 {
     Array<Player*> players;
     if (gGame)
@@ -1305,7 +1192,7 @@ bool Starter::startUseSkill()
     return true;
 }
 
-bool Starter::startSpawnSomething()
+bool QuestStarter::startSpawnSomething()
 {
     if (d.personalChest && d.inTown) {
         Actor* npc = asActor(giverEntity);
@@ -1328,7 +1215,7 @@ bool Starter::startSpawnSomething()
     return true;
 }
 
-void Starter::applyStartEffects()
+void QuestStarter::applyStartEffects()
 {
     if (d.monsterSpawnChanceMult > 0.0f && gWorld) {
         MonsterType* type = q.getTargetMonsterType(0);
@@ -1379,19 +1266,18 @@ void Starter::applyStartEffects()
     }
 }
 
-} // namespace
 
 void Quest::startByType(bool restart, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry*)
 {
     if (!definition || isCopy)
         return;
     if (isInstantEventType(questType)) {
-        Starter starter(*this, restart, parent, giverEntity, other);
+        QuestStarter starter(*this, restart, parent, giverEntity, other);
         if (runInstantEvent(parent, giverEntity))
             starter.applyStartEffects();
         return;
     }
-    Starter starter(*this, restart, parent, giverEntity, other);
+    QuestStarter starter(*this, restart, parent, giverEntity, other);
     int countLow = 0;
     getCountRange(countLow, starter.countHigh);
     const bool effectsFollow = starter.runKind();
@@ -1463,3 +1349,227 @@ int Quest::pickLevelOfMonsterLevel(int monsterLevel)
     const Level* level = gWorld->pickLevelForMonsterLevel(monsterLevel, randomFloat(1.0f, playStream), false, -1, 0);
     return level ? level->index : -1;
 }
+
+namespace queststart {
+
+bool startBoss(QuestStarter& s)
+{
+    return s.startBoss();
+}
+
+bool startUniqueMonsterSpotted(QuestStarter& s)
+{
+    return s.startUniqueMonster();
+}
+
+bool startIncomingObject(QuestStarter& s)
+{
+    return s.startIncomingObject();
+}
+
+bool startAssassin(QuestStarter& s)
+{
+    return s.startArrival(rarityNormal, rarityBoss);
+}
+
+bool startMonsterScout(QuestStarter& s)
+{
+    return s.startArrival(rarityRare, MonsterRarityUnique - 1);
+}
+
+bool startMonsterHunter(QuestStarter& s)
+{
+    return s.startMonsterHunter();
+}
+
+bool startLevelQuestItem(QuestStarter& s)
+{
+    if (!s.restart || (!s.q.itemsPending && s.open() && s.q.required > s.q.entityCount + s.q.progress))
+        s.q.itemsPending = true;
+    return true;
+}
+
+bool startTraps(QuestStarter& s)
+{
+    return s.startTraps();
+}
+
+bool startRecruit(QuestStarter& s)
+{
+    if (s.restart)
+        return true;
+    s.q.spawnRecruit();
+    if (!s.q.npc1.get())
+        return s.refuse();
+    if (gGame)
+        gGame->copyQuestToCovenants(s.q);
+    return true;
+}
+
+bool startGroup(QuestStarter& s)
+{
+    return s.startGroup();
+}
+
+bool startRescueNpc(QuestStarter& s)
+{
+    return s.startRescue();
+}
+
+bool startKidnapping(QuestStarter& s)
+{
+    return s.startKidnapping();
+}
+
+bool startEscort(QuestStarter& s)
+{
+    return s.startEscort();
+}
+
+bool startDelivery(QuestStarter& s)
+{
+    return s.startDelivery();
+}
+
+bool startSabotage(QuestStarter& s)
+{
+    return s.startSabotage();
+}
+
+bool startUprising(QuestStarter& s)
+{
+    return s.startUprising();
+}
+
+bool startRenegade(QuestStarter& s)
+{
+    return s.startRenegade();
+}
+
+bool startRenegadeAttack(QuestStarter& s)
+{
+    return s.startRenegadeAttack();
+}
+
+bool startGhostRevenge(QuestStarter& s)
+{
+    return s.startRevenge(true);
+}
+
+bool startRevenge(QuestStarter& s)
+{
+    return s.startRevenge(false);
+}
+
+bool startDeadlyPoison(QuestStarter& s)
+{
+    return s.startVictimNpc(true, true);
+}
+
+bool startAfflicted(QuestStarter& s)
+{
+    return s.startVictimNpc(false, false);
+}
+
+bool startThief(QuestStarter& s)
+{
+    return s.startThief();
+}
+
+bool startTownAttack(QuestStarter& s)
+{
+    return s.startTownAttack();
+}
+
+bool startSiege(QuestStarter& s)
+{
+    return s.startSiege();
+}
+
+bool startWanderingVendor(QuestStarter& s)
+{
+    return s.startWanderingVendor();
+}
+
+bool startAmbush(QuestStarter& s)
+{
+    return s.startAmbush();
+}
+
+bool startTrigger(QuestStarter& s)
+{
+    return s.startTrigger();
+}
+
+bool startTreasureMap(QuestStarter& s)
+{
+    if (s.restart)
+        return startMarkChest(s);
+    if (gWorld && s.q.questLevel > gWorld->getMaxMonsterLevel())
+        s.q.questLevel = gWorld->getMaxMonsterLevel();
+    DatabaseEntry* entry = s.d.defaultItem;
+    if (!entry && gDatabase && gWorld)
+        entry = gDatabase->findEntry(gWorld->getTreasureMapChestName(s.questLevelIndex()));
+    return s.startChest(entry, randomLevelPosition(s.questLevelIndex()));
+}
+
+bool startEvidence(QuestStarter& s)
+{
+    if (s.restart)
+        return startMarkChest(s);
+    const Actor* target = asActor(s.q.npc2.get());
+    if (!target)
+        return s.refuse();
+    Position around = target->getHomePosition();
+    around += Vector2(besideOffset, 0.0f);
+    return s.startChest(s.d.defaultItem, around);
+}
+
+bool startMonsterQuest(QuestStarter& s)
+{
+    return s.startMonsterQuest();
+}
+
+bool startPoisonedSupply(QuestStarter& s)
+{
+    if (s.restart) {
+        s.q.setSupplyMult(1.0f, s.q.supplyMult);
+    } else {
+        s.q.itemsPending = true;
+        s.q.setSupplyMult(1.0f, s.d.startMult);
+        s.q.noteUndo([&quest = s.q] { quest.setSupplyMult(quest.supplyMult, 1.0f); });
+    }
+    return true;
+}
+
+bool startNeededItem(QuestStarter& s)
+{
+    return s.startNeededItem();
+}
+
+bool startDestroyPlanet(QuestStarter& s)
+{
+    return s.startDestroyPlanet();
+}
+
+bool startUseSkill(QuestStarter& s)
+{
+    return s.startUseSkill();
+}
+
+bool startSpawnSomething(QuestStarter& s)
+{
+    return s.startSpawnSomething();
+}
+
+// Both restart columns of TreasureMap and Evidence: mark the chest.
+bool startMarkChest(QuestStarter& s)
+{
+    if (Entity* chest = s.q.chest.get()) {
+        markQuestTarget(chest);
+        markQuestChest(chest);
+    }
+    return true;
+}
+
+} // namespace queststart

@@ -22,6 +22,7 @@
 #include "server/game/PersistentGalaxy.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -191,12 +192,10 @@ void Quest::undoSubjectChoice()
 
 // ---- The kinds ----
 
-namespace {
-
 // The steps of the choice; each answers false when the quest is refused.
-class SubjectChooser {
+class QuestSubjectChooser {
   public:
-    SubjectChooser(Quest& quest, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name)
+    QuestSubjectChooser(Quest& quest, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name)
         : q(quest), game(*gGame), d(*quest.definition), parent(parent), giverEntity(giverEntity),
           other(other), name(name)
     {
@@ -204,7 +203,6 @@ class SubjectChooser {
 
     bool choose();
 
-  private:
     void setTarget(MonsterType* type) { q.setTargetMonsterType(type); }
     MonsterType* parentGoal(int index) const
     {
@@ -249,7 +247,6 @@ class SubjectChooser {
     bool killCovenantMember();
     bool destroyPlanet();
     bool guardPlanet();
-    bool covenantKinds();
     bool activateAllGates();
 
     Quest& q;
@@ -261,7 +258,7 @@ class SubjectChooser {
     DatabaseEntry* name;
 };
 
-MonsterType* SubjectChooser::archetypeType() const
+MonsterType* QuestSubjectChooser::archetypeType() const
 {
     if (d.defaultMonsterArchetype.empty() || !gGameRules)
         return nullptr;
@@ -269,13 +266,13 @@ MonsterType* SubjectChooser::archetypeType() const
     return archetype ? archetype->getRandomMonsterTypeForLevel(q.questLevel) : nullptr;
 }
 
-void SubjectChooser::takePlanetNameSeed(int slot, Entity* planet)
+void QuestSubjectChooser::takePlanetNameSeed(int slot, Entity* planet)
 {
     if (const Actor* actor = asActor(planet))
         q.setNameSeed(actor->getNameSeed(), slot);
 }
 
-bool SubjectChooser::killMonsters()
+bool QuestSubjectChooser::killMonsters()
 {
     MonsterType* type = parentGoal(0);
     if (!type)
@@ -284,7 +281,7 @@ bool SubjectChooser::killMonsters()
     return archetypeHas(type, &MonsterArchetype::canBeQuestGoal);
 }
 
-bool SubjectChooser::rescueNpc()
+bool QuestSubjectChooser::rescueNpc()
 {
     Covenant* giverCovenant = covenantOf(giverEntity);
     if (!giverEntity || !q.npc1.get() || !giverCovenant || giverCovenant == covenantOf(q.npc1.get()))
@@ -300,7 +297,7 @@ bool SubjectChooser::rescueNpc()
     return reachable(giverEntity);
 }
 
-bool SubjectChooser::uprising()
+bool QuestSubjectChooser::uprising()
 {
     Actor* giverActor = asActor(giverEntity);
     MonsterType* type = nullptr;
@@ -322,7 +319,7 @@ bool SubjectChooser::uprising()
     return archetypeHas(type, &MonsterArchetype::canHaveUprising);
 }
 
-bool SubjectChooser::uniqueMonster()
+bool QuestSubjectChooser::uniqueMonster()
 {
     MonsterType* type = nullptr;
     bool mustBeFree = false;
@@ -373,14 +370,14 @@ bool SubjectChooser::uniqueMonster()
     return true;
 }
 
-bool SubjectChooser::incomingObject()
+bool QuestSubjectChooser::incomingObject()
 {
     MonsterType* type = gGameRules ? gGameRules->findMonsterType(d.defaultMonster) : nullptr;
     setTarget(type);
     return type && (!q.npc1.get() || reachable(q.npc1.get()));
 }
 
-bool SubjectChooser::scoutOrHunter()
+bool QuestSubjectChooser::scoutOrHunter()
 {
     MonsterType* type = q.pickDefaultMonsterType();
     setTarget(type);
@@ -399,7 +396,7 @@ bool SubjectChooser::scoutOrHunter()
     return true;
 }
 
-bool SubjectChooser::revenge()
+bool QuestSubjectChooser::revenge()
 {
     const int rarity = q.rollSpecialRarity();
     MonsterType* type = nullptr;
@@ -436,7 +433,7 @@ bool SubjectChooser::revenge()
     return isSpecial(type) && archetypeHas(type, &MonsterArchetype::canMove);
 }
 
-bool SubjectChooser::killMonsterGroup()
+bool QuestSubjectChooser::killMonsterGroup()
 {
     MonsterType* parentType = parentGoal(0);
     if (parentType)
@@ -477,7 +474,7 @@ bool SubjectChooser::killMonsterGroup()
     return true;
 }
 
-bool SubjectChooser::meeting()
+bool QuestSubjectChooser::meeting()
 {
     const int count =
         randomIntRange(std::min(d.minCount, d.maxCount), std::max(d.minCount, d.maxCount), playStream);
@@ -500,14 +497,14 @@ bool SubjectChooser::meeting()
            gFactionSystem->getLevelForReputation(gFactionSystem->getReputation(a, b)) > 0;
 }
 
-bool SubjectChooser::monsterQuestItem()
+bool QuestSubjectChooser::monsterQuestItem()
 {
     MonsterType* type = q.pickDefaultMonsterType();
     setTarget(type);
     return type && type->hasQuestItemName();
 }
 
-bool SubjectChooser::levelQuestItem()
+bool QuestSubjectChooser::levelQuestItem()
 {
     q.itemEntry = d.defaultItem;
     if (!q.itemEntry && gWorld)
@@ -515,7 +512,7 @@ bool SubjectChooser::levelQuestItem()
     return q.itemEntry != nullptr;
 }
 
-bool SubjectChooser::deadlyPoison()
+bool QuestSubjectChooser::deadlyPoison()
 {
     MonsterType* type = q.pickOrdinaryMonsterType();
     setTarget(type);
@@ -528,14 +525,14 @@ bool SubjectChooser::deadlyPoison()
     return true;
 }
 
-bool SubjectChooser::petrify()
+bool QuestSubjectChooser::petrify()
 {
     MonsterType* type = q.pickOrdinaryMonsterType();
     setTarget(type);
     return q.pickTownNpcGiver() && type && type->hasQuestItemName();
 }
 
-bool SubjectChooser::illness()
+bool QuestSubjectChooser::illness()
 {
     MonsterType* type = q.pickOrdinaryMonsterType();
     setTarget(type);
@@ -545,7 +542,7 @@ bool SubjectChooser::illness()
     return true;
 }
 
-bool SubjectChooser::plague()
+bool QuestSubjectChooser::plague()
 {
     MonsterType* type = q.pickOrdinaryMonsterType();
     setTarget(type);
@@ -572,7 +569,7 @@ bool SubjectChooser::plague()
     return true;
 }
 
-bool SubjectChooser::war()
+bool QuestSubjectChooser::war()
 {
     MonsterType* sides[2] = {nullptr, nullptr};
     bool open[2] = {false, false};
@@ -646,7 +643,7 @@ bool SubjectChooser::war()
     return true;
 }
 
-void SubjectChooser::truce()
+void QuestSubjectChooser::truce()
 {
     MonsterType* first = parentGoal(0);
     MonsterType* second = parentGoal(1);
@@ -657,7 +654,7 @@ void SubjectChooser::truce()
                               Game::MessageForeignNews, true, 0, -1, -1);
 }
 
-bool SubjectChooser::monsterQuest()
+bool QuestSubjectChooser::monsterQuest()
 {
     MonsterType* first = nullptr;
     MonsterType* second = nullptr;
@@ -688,7 +685,7 @@ bool SubjectChooser::monsterQuest()
     return first && !isSpecial(first) && archetypeHas(second, &MonsterArchetype::canBeQuestGoal);
 }
 
-bool SubjectChooser::townAttack()
+bool QuestSubjectChooser::townAttack()
 {
     MonsterType* type = archetypeType();
     if (!type && !d.defaultMonster.empty() && gGameRules)
@@ -712,7 +709,7 @@ bool SubjectChooser::townAttack()
     return true;
 }
 
-bool SubjectChooser::kidnapping()
+bool QuestSubjectChooser::kidnapping()
 {
     Actor* npc = game.getTownNpc(q.subjectIndex);
     q.npc1 = npc;
@@ -732,7 +729,7 @@ bool SubjectChooser::kidnapping()
     return true;
 }
 
-bool SubjectChooser::renegadeAttack()
+bool QuestSubjectChooser::renegadeAttack()
 {
     if (!parent)
         return false;
@@ -741,7 +738,7 @@ bool SubjectChooser::renegadeAttack()
     return true;
 }
 
-bool SubjectChooser::siege()
+bool QuestSubjectChooser::siege()
 {
     if (!gGameRules || !gGameRules->findMonsterType(d.monsterType))
         return false;
@@ -752,7 +749,7 @@ bool SubjectChooser::siege()
     return archetypeHas(type, &MonsterArchetype::canBeSpawned);
 }
 
-bool SubjectChooser::ambush()
+bool QuestSubjectChooser::ambush()
 {
     Entity* parentGiver = parent ? parent->getGiver() : nullptr;
     if (!parentGiver)
@@ -764,7 +761,7 @@ bool SubjectChooser::ambush()
     return archetypeHas(type, &MonsterArchetype::canBeSpawned);
 }
 
-void SubjectChooser::shell()
+void QuestSubjectChooser::shell()
 {
     if (!parent)
         return;
@@ -778,7 +775,7 @@ void SubjectChooser::shell()
     }
 }
 
-bool SubjectChooser::debt()
+bool QuestSubjectChooser::debt()
 {
     Entity* debtor = asActor(giverEntity);
     if (parent)
@@ -794,7 +791,7 @@ bool SubjectChooser::debt()
     return true;
 }
 
-bool SubjectChooser::evidence()
+bool QuestSubjectChooser::evidence()
 {
     if (d.needVictim) {
         Actor* witness = asActor(giverEntity);
@@ -808,7 +805,7 @@ bool SubjectChooser::evidence()
     return suspect && suspect != q.npc1.get() && game.isFreeForQuest(suspect);
 }
 
-bool SubjectChooser::planetKnowledge()
+bool QuestSubjectChooser::planetKnowledge()
 {
     q.npc1 = asActor(giverEntity);
     q.npc2 = asActor(other);
@@ -828,7 +825,7 @@ bool SubjectChooser::planetKnowledge()
     return !q.refused;
 }
 
-bool SubjectChooser::technologyKnowledge()
+bool QuestSubjectChooser::technologyKnowledge()
 {
     Actor* giverPlanet = asPlanet(giverEntity);
     q.npc1 = giverPlanet;
@@ -861,7 +858,7 @@ bool SubjectChooser::technologyKnowledge()
     return true;
 }
 
-bool SubjectChooser::colonize()
+bool QuestSubjectChooser::colonize()
 {
     q.npc2 = game.getRandomPlanetOnLevel(q.getLevelIndex(false));
     Actor* giverPlanet = asPlanet(q.npc1.get());
@@ -878,7 +875,7 @@ bool SubjectChooser::colonize()
     return true;
 }
 
-bool SubjectChooser::locateAnyRace()
+bool QuestSubjectChooser::locateAnyRace()
 {
     const Covenant* players = playersCovenant();
     if (!players)
@@ -891,7 +888,7 @@ bool SubjectChooser::locateAnyRace()
     return true;
 }
 
-bool SubjectChooser::killCovenantMember()
+bool QuestSubjectChooser::killCovenantMember()
 {
     Entity* target = other;
     if (!target) {
@@ -907,7 +904,7 @@ bool SubjectChooser::killCovenantMember()
     return true;
 }
 
-bool SubjectChooser::destroyPlanet()
+bool QuestSubjectChooser::destroyPlanet()
 {
     Entity* target = other;
     if (!target && d.useDestCovenantFromPreviousQuest && parent) {
@@ -929,94 +926,13 @@ bool SubjectChooser::destroyPlanet()
     return true;
 }
 
-bool SubjectChooser::guardPlanet()
+bool QuestSubjectChooser::guardPlanet()
 {
     Actor* planet = asPlanet(q.npc1.get());
     return planet && planet->getCovenant() && !planet->getFirstStarbase() && reachable(planet);
 }
 
-bool SubjectChooser::covenantKinds()
-{
-    Covenant* strongest = game.getStrongestCovenant(false);
-    switch (q.questType) {
-    case QuestTypeDestroyCovenant: {
-        if (game.countSurvivingCovenants(false) < 2)
-            return false;
-        Covenant* target = game.pickPersistentRival();
-        if (!isSurviving(target))
-            return false;
-        q.targetCovenant = target->covenantIndex;
-        return true;
-    }
-    case QuestTypeProtectCovenant: {
-        Covenant* target = game.pickPersistentCovenant();
-        if (!isSurviving(target) || !(target->isAtWar() || target->getNumPlanets() <= 1))
-            return false;
-        q.targetCovenant = target->covenantIndex;
-        return true;
-    }
-    case QuestTypeAllyCovenant: {
-        Covenant* target = game.pickPersistentCovenant();
-        const Covenant* players = playersCovenant();
-        if (!isSurviving(target) || !target->allowsTreaty(CovenantTreatyAlliance) ||
-            (players && players->isAllied(target->covenantIndex)))
-            return false;
-        q.targetCovenant = target->covenantIndex;
-        return true;
-    }
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance: {
-        Covenant* a = nullptr;
-        Covenant* b = nullptr;
-        const bool war = q.questType == QuestTypeStartWar;
-        if (war)
-            game.pickPersistentPair(a, b);
-        else
-            game.pickPersistentAllyPair(a, b);
-        if (!a || !b)
-            return false;
-        if (war ? a->isEnemy(b->covenantIndex, true) : a->getTreaty(b) == CovenantTreatyAlliance)
-            return false;
-        q.giverCovenant = a->covenantIndex;
-        q.targetCovenant = b->covenantIndex;
-        return true;
-    }
-    case QuestTypeStopWar: {
-        Covenant* a = game.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
-                                             false, false, false);
-        if (!a)
-            return false;
-        Array<Covenant*> enemies;
-        for (int i = 0; i < game.getNumCovenants(); ++i)
-            if (Covenant* covenant = game.getCovenant(i); isSurviving(covenant) && a->isEnemy(i, true))
-                enemies.push_back(covenant);
-        if (enemies.empty())
-            return false;
-        Covenant* b = enemies[randomInt(static_cast<int>(enemies.size()), playStream)];
-        q.giverCovenant = a->covenantIndex;
-        q.targetCovenant = b->covenantIndex;
-        return true;
-    }
-    case QuestTypeMostPowerfulCovenant: {
-        Covenant* target = game.pickPersistentCovenant();
-        if (!target || target == strongest)
-            return false;
-        q.targetCovenant = target->covenantIndex;
-        return true;
-    }
-    case QuestTypeNotMostPowerfulCovenant: {
-        Covenant* target = game.pickPersistentRival();
-        if (!target || target != strongest)
-            return false;
-        q.targetCovenant = target->covenantIndex;
-        return true;
-    }
-    default:
-        return true;
-    }
-}
-
-bool SubjectChooser::activateAllGates()
+bool QuestSubjectChooser::activateAllGates()
 {
     const Player* player = game.getPlayer(0);
     if (!player || !gWorld)
@@ -1033,113 +949,17 @@ bool SubjectChooser::activateAllGates()
     return 2 * known < gates;
 }
 
-bool SubjectChooser::choose()
+bool QuestSubjectChooser::choose()
 {
-    switch (q.questType) {
-    case QuestTypeKillMonsters:
-    case QuestTypeRecruit:
-        return killMonsters();
-    case QuestTypeRescueNpc:
-        return rescueNpc();
-    case QuestTypeUprising:
-    case QuestTypeWarAgainstBarbarians:
-        return uprising();
-    case QuestTypeUniqueMonsterSpotted:
-    case QuestTypeAssassin:
-        return uniqueMonster();
-    case QuestTypeIncomingObject:
-        return incomingObject();
-    case QuestTypeMonsterScout:
-    case QuestTypeMonsterHunter:
-        return scoutOrHunter();
-    case QuestTypeGhostRevenge:
-    case QuestTypeRevenge:
-        return revenge();
-    case QuestTypeKillMonsterGroup:
-        return killMonsterGroup();
-    case QuestTypeMeeting:
-        return meeting();
-    case QuestTypeMonsterQuestItem:
-        return monsterQuestItem();
-    case QuestTypeLevelQuestItem:
-    case QuestTypePoisonedSupply:
-        return levelQuestItem();
-    case QuestTypeDeadlyPoison:
-        return deadlyPoison();
-    case QuestTypePetrify:
-        return petrify();
-    case QuestTypeIllness:
-        return illness();
-    case QuestTypePlague:
-        return plague();
-    case QuestTypeWar:
-        return war();
-    case QuestTypeTruce:
-        truce();
-        return true;
-    case QuestTypeMonsterQuest:
-        return monsterQuest();
-    case QuestTypeTownAttack:
-        return townAttack();
-    case QuestTypeEscort:
-        return q.getLevelIndex(false) != q.getSecondLevelIndex(false);
-    case QuestTypeThief:
-        for (int slot = 0; slot < game.getNumTownNpcSlots(); ++slot)
-            if (q.isUsableVendor(slot))
-                return true;
-        return false;
-    case QuestTypeKidnapping:
-        return kidnapping();
-    case QuestTypeRenegadeAttack:
-        return renegadeAttack();
-    case QuestTypeSiege:
-        return siege();
-    case QuestTypeAmbush:
-        return ambush();
-    case QuestTypeShell:
-        shell();
-        return true;
-    case QuestTypeDebt:
-        return debt();
-    case QuestTypeEvidence:
-        return evidence();
-    case QuestTypePlanetKnowledge:
-        return planetKnowledge();
-    case QuestTypeTechnologyKnowledge:
-        return technologyKnowledge();
-    case QuestTypeColonize:
-        return colonize();
-    case QuestTypeLocateAnyRace:
-        return locateAnyRace();
-    case QuestTypeKillCovenantMember:
-        return killCovenantMember();
-    case QuestTypeDestroyPlanet:
-        return destroyPlanet();
-    case QuestTypeGuardPlanet:
-        return guardPlanet();
-    case QuestTypeDestroyCovenant:
-    case QuestTypeProtectCovenant:
-    case QuestTypeAllyCovenant:
-    case QuestTypeStartWar:
-    case QuestTypeStartAlliance:
-    case QuestTypeStopWar:
-    case QuestTypeMostPowerfulCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-        return covenantKinds();
-    case QuestTypeActivateAllGates:
-        return activateAllGates();
-    default:
-        return true;
-    }
+    return questServerKind(q.questType).chooseSubjects(*this);
 }
 
-} // namespace
 
 void Quest::chooseSubjects(bool, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name)
 {
     if (!gGame || !definition || isCopy)
         return;
-    SubjectChooser chooser(*this, parent, giverEntity, other, name);
+    QuestSubjectChooser chooser(*this, parent, giverEntity, other, name);
     if (!chooser.choose()) {
         refused = true;
         return;
@@ -1156,3 +976,284 @@ void Quest::chooseSubjects(bool, Quest* parent, Entity* giverEntity, Entity* oth
     if (definition->goalMonsterQuestion || definition->questGiverQuestion)
         questionPending = true;
 }
+
+namespace questsubjects {
+
+bool chooseDestroyCovenant(QuestSubjectChooser& c)
+{
+    if (c.game.countSurvivingCovenants(false) < 2)
+        return false;
+    Covenant* target = c.game.pickPersistentRival();
+    if (!isSurviving(target))
+        return false;
+    c.q.targetCovenant = target->covenantIndex;
+    return true;
+}
+
+bool chooseProtectCovenant(QuestSubjectChooser& c)
+{
+    Covenant* target = c.game.pickPersistentCovenant();
+    if (!isSurviving(target) || !(target->isAtWar() || target->getNumPlanets() <= 1))
+        return false;
+    c.q.targetCovenant = target->covenantIndex;
+    return true;
+}
+
+bool chooseAllyCovenant(QuestSubjectChooser& c)
+{
+    Covenant* target = c.game.pickPersistentCovenant();
+    const Covenant* players = playersCovenant();
+    if (!isSurviving(target) || !target->allowsTreaty(CovenantTreatyAlliance) ||
+        (players && players->isAllied(target->covenantIndex)))
+        return false;
+    c.q.targetCovenant = target->covenantIndex;
+    return true;
+}
+
+bool chooseCovenantPair(QuestSubjectChooser& c)
+{
+    Covenant* a = nullptr;
+    Covenant* b = nullptr;
+    const bool war = c.q.questType == QuestTypeStartWar;
+    if (war)
+        c.game.pickPersistentPair(a, b);
+    else
+        c.game.pickPersistentAllyPair(a, b);
+    if (!a || !b)
+        return false;
+    if (war ? a->isEnemy(b->covenantIndex, true) : a->getTreaty(b) == CovenantTreatyAlliance)
+        return false;
+    c.q.giverCovenant = a->covenantIndex;
+    c.q.targetCovenant = b->covenantIndex;
+    return true;
+}
+
+bool chooseStopWar(QuestSubjectChooser& c)
+{
+    Covenant* a = c.game.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
+                                         false, false, false);
+    if (!a)
+        return false;
+    Array<Covenant*> enemies;
+    for (int i = 0; i < c.game.getNumCovenants(); ++i)
+        if (Covenant* covenant = c.game.getCovenant(i); isSurviving(covenant) && a->isEnemy(i, true))
+            enemies.push_back(covenant);
+    if (enemies.empty())
+        return false;
+    Covenant* b = enemies[randomInt(static_cast<int>(enemies.size()), playStream)];
+    c.q.giverCovenant = a->covenantIndex;
+    c.q.targetCovenant = b->covenantIndex;
+    return true;
+}
+
+bool chooseMostPowerfulCovenant(QuestSubjectChooser& c)
+{
+    Covenant* strongest = c.game.getStrongestCovenant(false);
+    Covenant* target = c.game.pickPersistentCovenant();
+    if (!target || target == strongest)
+        return false;
+    c.q.targetCovenant = target->covenantIndex;
+    return true;
+}
+
+bool chooseNotMostPowerfulCovenant(QuestSubjectChooser& c)
+{
+    Covenant* strongest = c.game.getStrongestCovenant(false);
+    Covenant* target = c.game.pickPersistentRival();
+    if (!target || target != strongest)
+        return false;
+    c.q.targetCovenant = target->covenantIndex;
+    return true;
+}
+
+bool chooseKillTarget(QuestSubjectChooser& c)
+{
+    return c.killMonsters();
+}
+
+bool chooseRescueNpc(QuestSubjectChooser& c)
+{
+    return c.rescueNpc();
+}
+
+bool chooseUprising(QuestSubjectChooser& c)
+{
+    return c.uprising();
+}
+
+bool chooseUniqueMonster(QuestSubjectChooser& c)
+{
+    return c.uniqueMonster();
+}
+
+bool chooseIncomingObject(QuestSubjectChooser& c)
+{
+    return c.incomingObject();
+}
+
+bool chooseScoutOrHunter(QuestSubjectChooser& c)
+{
+    return c.scoutOrHunter();
+}
+
+bool chooseRevenge(QuestSubjectChooser& c)
+{
+    return c.revenge();
+}
+
+bool chooseKillMonsterGroup(QuestSubjectChooser& c)
+{
+    return c.killMonsterGroup();
+}
+
+bool chooseMeeting(QuestSubjectChooser& c)
+{
+    return c.meeting();
+}
+
+bool chooseMonsterQuestItem(QuestSubjectChooser& c)
+{
+    return c.monsterQuestItem();
+}
+
+bool chooseLevelQuestItem(QuestSubjectChooser& c)
+{
+    return c.levelQuestItem();
+}
+
+bool chooseDeadlyPoison(QuestSubjectChooser& c)
+{
+    return c.deadlyPoison();
+}
+
+bool choosePetrify(QuestSubjectChooser& c)
+{
+    return c.petrify();
+}
+
+bool chooseIllness(QuestSubjectChooser& c)
+{
+    return c.illness();
+}
+
+bool choosePlague(QuestSubjectChooser& c)
+{
+    return c.plague();
+}
+
+bool chooseWar(QuestSubjectChooser& c)
+{
+    return c.war();
+}
+
+bool chooseTruce(QuestSubjectChooser& c)
+{
+    c.truce();
+    return true;
+}
+
+bool chooseMonsterQuest(QuestSubjectChooser& c)
+{
+    return c.monsterQuest();
+}
+
+bool chooseTownAttack(QuestSubjectChooser& c)
+{
+    return c.townAttack();
+}
+
+bool chooseEscort(QuestSubjectChooser& c)
+{
+    return c.q.getLevelIndex(false) != c.q.getSecondLevelIndex(false);
+}
+
+bool chooseThief(QuestSubjectChooser& c)
+{
+    for (int slot = 0; slot < c.game.getNumTownNpcSlots(); ++slot)
+        if (c.q.isUsableVendor(slot))
+            return true;
+    return false;
+}
+
+bool chooseKidnapping(QuestSubjectChooser& c)
+{
+    return c.kidnapping();
+}
+
+bool chooseRenegadeAttack(QuestSubjectChooser& c)
+{
+    return c.renegadeAttack();
+}
+
+bool chooseSiege(QuestSubjectChooser& c)
+{
+    return c.siege();
+}
+
+bool chooseAmbush(QuestSubjectChooser& c)
+{
+    return c.ambush();
+}
+
+bool chooseShell(QuestSubjectChooser& c)
+{
+    c.shell();
+    return true;
+}
+
+bool chooseDebt(QuestSubjectChooser& c)
+{
+    return c.debt();
+}
+
+bool chooseEvidence(QuestSubjectChooser& c)
+{
+    return c.evidence();
+}
+
+bool choosePlanetKnowledge(QuestSubjectChooser& c)
+{
+    return c.planetKnowledge();
+}
+
+bool chooseTechnologyKnowledge(QuestSubjectChooser& c)
+{
+    return c.technologyKnowledge();
+}
+
+bool chooseColonize(QuestSubjectChooser& c)
+{
+    return c.colonize();
+}
+
+bool chooseLocateAnyRace(QuestSubjectChooser& c)
+{
+    return c.locateAnyRace();
+}
+
+bool chooseKillCovenantMember(QuestSubjectChooser& c)
+{
+    return c.killCovenantMember();
+}
+
+bool chooseDestroyPlanet(QuestSubjectChooser& c)
+{
+    return c.destroyPlanet();
+}
+
+bool chooseGuardPlanet(QuestSubjectChooser& c)
+{
+    return c.guardPlanet();
+}
+
+bool chooseActivateAllGates(QuestSubjectChooser& c)
+{
+    return c.activateAllGates();
+}
+
+bool chooseNothing(QuestSubjectChooser&)
+{
+    return true;
+}
+
+} // namespace questsubjects

@@ -10,6 +10,7 @@
 #include "server/entities/Gate.h"
 #include "server/game/Covenant.h"
 #include "server/game/Player.h"
+#include "server/quests/QuestServerKind.h"
 #include "server/quests/QuestWorldSteps.h"
 #include "shared/World.h"
 #include "shared/quests/QuestTextHelpers.h"
@@ -244,104 +245,7 @@ void runClosingChecks(Quest& q)
 // False when the update stops here (the quest may be gone).
 bool updateKind(Quest& q, float dt, Player* player)
 {
-    const bool world = !q.isCopy;
-    switch (q.questType) {
-    case QuestTypeIncomingObject:
-        moveIncomingObject(q);
-        return true;
-    case QuestTypeAssassin:
-    case QuestTypeRenegadeAttack:
-    case QuestTypeMonsterScout:
-        if (Entity* threat = q.npc2.get())
-            gGame->noteTownFocus(threat->getPosition());
-        return true;
-    case QuestTypeScoutLocation:
-        if (player && player->getPosition().level == q.getLevelIndex(false)) {
-            completeQuest(q);
-            return false;
-        }
-        return true;
-    case QuestTypeWar:
-        if (!factionsAtWar(q.getTargetMonsterType(0), q.getTargetMonsterType(1))) {
-            endQuest(q, false);
-            return false;
-        }
-        return true;
-    case QuestTypeEscort:
-        if (q.npc1 && q.npc1->getPosition().level == q.getSecondLevelIndex(false)) {
-            const int at = q.index;
-            completeQuest(q);
-            if (!stillListed(&q, at))
-                return false;
-            q.removeNpcs(false);
-        }
-        return true;
-    case QuestTypeTownAttack:
-        return updateTownAttack(q, dt);
-    case QuestTypeMonsterHunter:
-        if (world && q.definition->followPlayer)
-            followPlayersThroughGate(q);
-        return true;
-    case QuestTypeMeeting:
-        if (world && q.attackedByPlayer) {
-            const float distance = q.definition->playerNearDistance;
-            const bool holds = (q.npc3 && hasLivingPlayerNear(q.npc3.get(), distance)) ||
-                               (q.npc2 && hasLivingPlayerNear(q.npc2.get(), distance));
-            if (!holds) {
-                q.onGroupBroken();
-                return false;
-            }
-        }
-        return true;
-    case QuestTypeTrigger:
-        if (world && q.definition->triggerSpawnedStartTime > 0.0f && q.progress == q.required - 1 &&
-            q.getEntityCount(true) == 0) {
-            if (Entity* trigger = q.triggerObject.get())
-                gGame->removeEntity(trigger, true);
-            q.triggerObject = nullptr;
-            q.addProgress(1);
-            gGame->updateQuestForPlayers(q.index);
-            completeQuest(q);
-            return false;
-        }
-        return true;
-    case QuestTypeDebt:
-        if (q.npc1 && q.npc1->getStat(StatMoney) >= 0) {
-            endQuest(q, true);
-            return false;
-        }
-        return true;
-    case QuestTypeLocateAnySystem:
-        if (player && player->getPosition().level != gGame->getStartPosition().level) {
-            completeQuest(q);
-            return false;
-        }
-        return true;
-    case QuestTypePlanetKnowledge:
-        return world ? checkPlanetKnowledge(q) : true;
-    case QuestTypeKillCovenantMember:
-        if (world && !q.completed && !q.areNpcsEnemies()) {
-            endQuest(q, true);
-            return false;
-        }
-        return true;
-    case QuestTypeGuardPlanet:
-        return world ? checkGuardedPlanet(q) : true;
-    case QuestTypeMostPowerfulCovenant:
-    case QuestTypeNotMostPowerfulCovenant:
-        if (world && !q.completed) {
-            const Covenant* strongest = gGame->getStrongestCovenant(false);
-            const bool isTarget = strongest && strongest->covenantIndex == q.targetCovenant;
-            const bool reached = q.questType == QuestTypeMostPowerfulCovenant ? isTarget : strongest && !isTarget;
-            if (reached) {
-                completeQuest(q);
-                return false;
-            }
-        }
-        return true;
-    default:
-        return true;
-    }
+    return questServerKind(q.questType).updateKind(q, dt, player);
 }
 
 } // namespace
@@ -402,3 +306,154 @@ void Quest::update(float dt, Player* player)
         return;
     runClosingChecks(*this);
 }
+
+namespace questupdate {
+
+bool updateIncomingObject(Quest& q, float, Player*)
+{
+    moveIncomingObject(q);
+    return true;
+}
+
+bool updateThreatFocus(Quest& q, float, Player*)
+{
+    if (Entity* threat = q.npc2.get())
+        gGame->noteTownFocus(threat->getPosition());
+    return true;
+}
+
+bool updateScoutLocation(Quest& q, float, Player* player)
+{
+    if (player && player->getPosition().level == q.getLevelIndex(false)) {
+        completeQuest(q);
+        return false;
+    }
+    return true;
+}
+
+bool updateWar(Quest& q, float, Player*)
+{
+    if (!factionsAtWar(q.getTargetMonsterType(0), q.getTargetMonsterType(1))) {
+        endQuest(q, false);
+        return false;
+    }
+    return true;
+}
+
+bool updateEscort(Quest& q, float, Player*)
+{
+    if (q.npc1 && q.npc1->getPosition().level == q.getSecondLevelIndex(false)) {
+        const int at = q.index;
+        completeQuest(q);
+        if (!stillListed(&q, at))
+            return false;
+        q.removeNpcs(false);
+    }
+    return true;
+}
+
+bool updateTownAttack(Quest& q, float dt, Player*)
+{
+    return updateTownAttack(q, dt);
+}
+
+bool updateMonsterHunter(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    if (world && q.definition->followPlayer)
+        followPlayersThroughGate(q);
+    return true;
+}
+
+bool updateMeeting(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    if (world && q.attackedByPlayer) {
+        const float distance = q.definition->playerNearDistance;
+        const bool holds = (q.npc3 && hasLivingPlayerNear(q.npc3.get(), distance)) ||
+                           (q.npc2 && hasLivingPlayerNear(q.npc2.get(), distance));
+        if (!holds) {
+            q.onGroupBroken();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool updateTrigger(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    if (world && q.definition->triggerSpawnedStartTime > 0.0f && q.progress == q.required - 1 &&
+        q.getEntityCount(true) == 0) {
+        if (Entity* trigger = q.triggerObject.get())
+            gGame->removeEntity(trigger, true);
+        q.triggerObject = nullptr;
+        q.addProgress(1);
+        gGame->updateQuestForPlayers(q.index);
+        completeQuest(q);
+        return false;
+    }
+    return true;
+}
+
+bool updateDebt(Quest& q, float, Player*)
+{
+    if (q.npc1 && q.npc1->getStat(StatMoney) >= 0) {
+        endQuest(q, true);
+        return false;
+    }
+    return true;
+}
+
+bool updateLocateAnySystem(Quest& q, float, Player* player)
+{
+    if (player && player->getPosition().level != gGame->getStartPosition().level) {
+        completeQuest(q);
+        return false;
+    }
+    return true;
+}
+
+bool updatePlanetKnowledge(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    return world ? checkPlanetKnowledge(q) : true;
+}
+
+bool updateKillCovenantMember(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    if (world && !q.completed && !q.areNpcsEnemies()) {
+        endQuest(q, true);
+        return false;
+    }
+    return true;
+}
+
+bool updateGuardPlanet(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    return world ? checkGuardedPlanet(q) : true;
+}
+
+bool updateStrongest(Quest& q, float, Player*)
+{
+    const bool world = !q.isCopy;
+    if (world && !q.completed) {
+        const Covenant* strongest = gGame->getStrongestCovenant(false);
+        const bool isTarget = strongest && strongest->covenantIndex == q.targetCovenant;
+        const bool reached = q.questType == QuestTypeMostPowerfulCovenant ? isTarget : strongest && !isTarget;
+        if (reached) {
+            completeQuest(q);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool updateNothing(Quest&, float, Player*)
+{
+    return true;
+}
+
+} // namespace questupdate

@@ -5,76 +5,134 @@
 void addCovenantQuestRules(QuestServerKindRows& table)
 {
     {
-        table.add(QuestTypeLocateAnyRace);
+        QuestServerKind& k = table.add(QuestTypeLocateAnyRace);
+        k.chooseSubjects = questsubjects::chooseLocateAnyRace;
     }
 
     {
-        table.add(QuestTypeLocateAnySystem);
+        QuestServerKind& k = table.add(QuestTypeLocateAnySystem);
+        k.updateKind = questupdate::updateLocateAnySystem;
     }
 
     {
-        table.add(QuestTypePlanetKnowledge);
+        QuestServerKind& k = table.add(QuestTypePlanetKnowledge);
+        k.announcePieces = questannounce::piecesPlanet;
+        k.chooseSubjects = questsubjects::choosePlanetKnowledge;
+        k.updateKind = questupdate::updatePlanetKnowledge;
     }
 
     {
-        table.add(QuestTypeTechnologyKnowledge);
+        QuestServerKind& k = table.add(QuestTypeTechnologyKnowledge);
+        k.isDuplicate = &Quest::duplicateTechnologyKnowledge;
+        k.announcePieces = questannounce::piecesTechnologyKnowledge;
+        k.chooseSubjects = questsubjects::chooseTechnologyKnowledge;
     }
 
     {
-        table.add(QuestTypeColonize);
+        QuestServerKind& k = table.add(QuestTypeColonize);
+        k.isDuplicate = &Quest::duplicatePlanet;
+        k.announcePieces = questannounce::piecesPlanet;
+        k.chooseSubjects = questsubjects::chooseColonize;
     }
 
     {
         QuestServerKind& k = table.add(QuestTypeKillCovenantMember);
         k.entityKilled = &Quest::killedKillCovenantMember;
+        k.isDuplicate = &Quest::duplicateKillCovenantMember;
+        k.announcePieces = questannounce::piecesTwoCovenants;
+        k.chooseSubjects = questsubjects::chooseKillCovenantMember;
+        k.updateKind = questupdate::updateKillCovenantMember;
     }
 
     {
         QuestServerKind& k = table.add(QuestTypeDestroyPlanet);
         k.entityKilled = &Quest::killedDestroyPlanet;
+        k.isDuplicate = &Quest::duplicatePlanet;
+        k.announcePieces = questannounce::piecesDestroyPlanet;
+        k.start = queststart::startDestroyPlanet;
+        k.chooseSubjects = questsubjects::chooseDestroyPlanet;
     }
 
     {
-        table.add(QuestTypeGuardPlanet);
+        QuestServerKind& k = table.add(QuestTypeGuardPlanet);
+        k.isDuplicate = &Quest::duplicateGuardPlanet;
+        k.announcePieces = questannounce::piecesNameAndLevel;
+        k.chooseSubjects = questsubjects::chooseGuardPlanet;
+        k.updateKind = questupdate::updateGuardPlanet;
     }
 
     {
-        table.add(QuestTypeDestroyCovenant);
+        QuestServerKind& k = table.add(QuestTypeDestroyCovenant);
+        k.covenantDestroyed = &Quest::covenantGoneWanted;
+        k.isDuplicate = &Quest::duplicateTargetCovenant;
+        k.announcePieces = questannounce::piecesOtherCovenant;
+        k.chooseSubjects = questsubjects::chooseDestroyCovenant;
     }
 
     {
-        table.add(QuestTypeProtectCovenant);
+        QuestServerKind& k = table.add(QuestTypeProtectCovenant);
+        k.covenantDestroyed = &Quest::covenantGoneProtected;
+        k.isDuplicate = &Quest::duplicateTargetCovenant;
+        k.announcePieces = questannounce::piecesOtherCovenant;
+        k.chooseSubjects = questsubjects::chooseProtectCovenant;
     }
 
     {
-        table.add(QuestTypeAllyCovenant);
+        QuestServerKind& k = table.add(QuestTypeAllyCovenant);
+        k.covenantDestroyed = &Quest::covenantGoneProtected;
+        k.isDuplicate = &Quest::duplicateTargetCovenant;
+        k.announcePieces = questannounce::piecesOtherCovenant;
+        k.chooseSubjects = questsubjects::chooseAllyCovenant;
     }
 
     {
-        table.add(QuestTypeStartWar);
+        QuestServerKind& k = table.add(QuestTypeStartWar);
+        k.covenantDestroyed = &Quest::covenantGoneParty;
+        k.isDuplicate = &Quest::duplicateCovenantPair;
+        k.announcePieces = questannounce::piecesTwoCovenants;
+        k.chooseSubjects = questsubjects::chooseCovenantPair;
     }
 
     {
-        table.add(QuestTypeStartAlliance);
+        QuestServerKind& k = table.add(QuestTypeStartAlliance);
+        k.covenantDestroyed = &Quest::covenantGoneParty;
+        k.isDuplicate = &Quest::duplicateCovenantPair;
+        k.announcePieces = questannounce::piecesTwoCovenants;
+        k.chooseSubjects = questsubjects::chooseCovenantPair;
     }
 
     {
-        table.add(QuestTypeStopWar);
+        QuestServerKind& k = table.add(QuestTypeStopWar);
+        k.covenantDestroyed = &Quest::covenantGoneParty;
+        k.isDuplicate = &Quest::duplicateCovenantPair;
+        k.announcePieces = questannounce::piecesTwoCovenants;
+        k.chooseSubjects = questsubjects::chooseStopWar;
     }
 
     {
-        table.add(QuestTypePreventWinType);
+        QuestServerKind& k = table.add(QuestTypePreventWinType);
+        k.announcePieces = questannounce::piecesNone;
     }
 
     {
-        table.add(QuestTypeMostPowerfulCovenant);
+        QuestServerKind& k = table.add(QuestTypeMostPowerfulCovenant);
+        k.covenantDestroyed = &Quest::covenantGoneProtected;
+        k.announcePieces = questannounce::piecesOtherCovenant;
+        k.chooseSubjects = questsubjects::chooseMostPowerfulCovenant;
+        k.updateKind = questupdate::updateStrongest;
     }
 
     {
-        table.add(QuestTypeNotMostPowerfulCovenant);
+        QuestServerKind& k = table.add(QuestTypeNotMostPowerfulCovenant);
+        k.covenantDestroyed = &Quest::covenantGoneWanted;
+        k.announcePieces = questannounce::piecesOtherCovenant;
+        k.chooseSubjects = questsubjects::chooseNotMostPowerfulCovenant;
+        k.updateKind = questupdate::updateStrongest;
     }
 
     {
-        table.add(QuestTypeActivateAllGates);
+        QuestServerKind& k = table.add(QuestTypeActivateAllGates);
+        k.announcePieces = questannounce::piecesNone;
+        k.chooseSubjects = questsubjects::chooseActivateAllGates;
     }
 }

@@ -5,62 +5,93 @@
 void addEventQuestRules(QuestServerKindRows& table)
 {
     {
-        table.add(QuestTypeCovenantStatChange);
+        QuestServerKind& k = table.add(QuestTypeCovenantStatChange);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantCovenantStatChange;
     }
 
     {
-        table.add(QuestTypeCovenantRelationChange);
+        QuestServerKind& k = table.add(QuestTypeCovenantRelationChange);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantCovenantRelationChange;
     }
 
     {
-        table.add(QuestTypePlanetStatChange);
+        QuestServerKind& k = table.add(QuestTypePlanetStatChange);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantPlanetStatChange;
     }
 
     {
-        table.add(QuestTypePopulationChange);
+        QuestServerKind& k = table.add(QuestTypePopulationChange);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantPopulationChange;
     }
 
     {
-        table.add(QuestTypeTechnologyBreakthrough);
+        QuestServerKind& k = table.add(QuestTypeTechnologyBreakthrough);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantTechnologyBreakthrough;
     }
 
     {
-        table.add(QuestTypeInfluenceGain);
+        QuestServerKind& k = table.add(QuestTypeInfluenceGain);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantInfluence;
     }
 
     {
-        table.add(QuestTypeInfluenceLoss);
+        QuestServerKind& k = table.add(QuestTypeInfluenceLoss);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantInfluence;
     }
 
     {
-        table.add(QuestTypeTechStolenSold);
+        QuestServerKind& k = table.add(QuestTypeTechStolenSold);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantTechStolenSold;
     }
 
     {
-        table.add(QuestTypeWar);
+        QuestServerKind& k = table.add(QuestTypeWar);
+        k.announcePieces = questannounce::piecesWar;
+        k.chooseSubjects = questsubjects::chooseWar;
+        k.updateKind = questupdate::updateWar;
+        k.endByChance = questevents::endWar;
     }
 
     {
-        table.add(QuestTypeTruce);
+        QuestServerKind& k = table.add(QuestTypeTruce);
+        k.chooseSubjects = questsubjects::chooseTruce;
     }
 
     {
-        table.add(QuestTypePlanetEnhancementChange);
+        QuestServerKind& k = table.add(QuestTypePlanetEnhancementChange);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantPlanetEnhancementChange;
     }
 
     {
-        table.add(QuestTypePlanetTypeChange);
+        QuestServerKind& k = table.add(QuestTypePlanetTypeChange);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantPlanetTypeChange;
     }
 
     {
-        table.add(QuestTypeReinforcements);
+        QuestServerKind& k = table.add(QuestTypeReinforcements);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantShips;
     }
 
     {
-        table.add(QuestTypeDefection);
+        QuestServerKind& k = table.add(QuestTypeDefection);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantShips;
     }
 
     {
-        table.add(QuestTypeGangUpOnLeader);
+        QuestServerKind& k = table.add(QuestTypeGangUpOnLeader);
+        k.isInstantEvent = true;
+        k.runInstantEvent = questevents::instantGangUpOnLeader;
     }
 }
