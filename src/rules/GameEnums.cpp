@@ -1,6 +1,8 @@
 #include "rules/GameEnums.h"
 
 #include <cstddef>
+#include <utility>
+#include <vector>
 
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
@@ -263,10 +265,40 @@ const char* const leadershipInvolvementNames[] = {
 
 } // namespace
 
+namespace {
+
+// Quest types added by their own kind rows, by value.
+std::vector<std::pair<int, String>>& addedQuestTypeNames()
+{
+    static std::vector<std::pair<int, String>> names;
+    return names;
+}
+
+void applyAddedQuestTypeNames()
+{
+    for (const auto& [type, name] : addedQuestTypeNames()) {
+        if (type >= gQuestTypeNames.getCount())
+            gQuestTypeNames.setup("QuestType", type + 1, QuestTypeNone);
+        gQuestTypeNames.set(static_cast<QuestType>(type), name);
+    }
+}
+
+} // namespace
+
+void addQuestTypeName(QuestType type, const String& name)
+{
+    if (type < QuestTypeCount || name.empty())
+        return;
+    addedQuestTypeNames().emplace_back(static_cast<int>(type), name);
+    if (gQuestTypeNames.getCount() > 0)
+        applyAddedQuestTypeNames();
+}
+
 void fillGameEnumNames()
 {
     fillTable(gItemTimerNames, "ItemTimer", itemTimerNames, 0);
     fillTable(gQuestTypeNames, "QuestType", questTypeNames, 0);
+    applyAddedQuestTypeNames();
     fillTable(gCovenantTreatyNames, "CovenantTreaty", covenantTreatyNames, 0);
     fillTable(gTradeRouteNames, "TradeRoute", tradeRouteNames, 0);
     fillTable(gCovenantResponseNames, "CovenantResponse", covenantResponseNames, 0);

@@ -952,6 +952,11 @@ int getEquipedLocationSlotType(int location);
 // Fills the EnumNames tables; runs once, from the game rules' constructor.
 void fillGameEnumNames();
 
+// Names a quest type added beyond the built-in ones (a quest kind row of
+// its own), so a definition can name it; kept when the tables are filled
+// again. A built-in type keeps its name.
+void addQuestTypeName(QuestType type, const String& name);
+
 // The shared lookup of the static tables: the first name equal to name
 // ignoring case (an empty name matches the first empty entry), otherwise
 // defaultValue, reported unless silent.

@@ -510,7 +510,6 @@ bool Quest::runInstantEvent(Quest* parent, Entity* giverEntity)
 {
     if (!gGame || !definition || !isInstantEventType(questType))
         return false;
-    EventContext c{*this, *gGame, *definition, parent, giverEntity, getAnnounceKey(parent)};
     return questServerKind(questType).runInstantEvent(*this, parent, giverEntity);
 }
 

@@ -59,9 +59,6 @@ bool isPlayersSide(const Covenant* covenant)
 
 String covenantKillLine(Quest& q, const Covenant& covenant)
 {
-    using L = LocalizationSystem;
-    const String name = gGame->getCovenantName(covenant.covenantIndex);
-    const MonsterType* target = q.getTargetMonsterType(0);
     return questServerKind(q.questType).rivalSolvedLine(q, covenant);
 }
 

@@ -26,7 +26,8 @@ const QuestKind& questKind(QuestType type)
     return table().find(type);
 }
 
-QuestKind& addQuestKind(QuestType type)
+QuestKind& addQuestKind(QuestType type, const String& name)
 {
+    addQuestTypeName(type, name);
     return table().add(type);
 }

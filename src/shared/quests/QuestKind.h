@@ -35,7 +35,8 @@ using QuestKindRows = QuestKindTable<QuestKind>;
 const QuestKind& questKind(QuestType type);
 // A new row for type with the defaults, replacing one there; the table is
 // filled first, so a row added later stands.
-QuestKind& addQuestKind(QuestType type);
+// A type beyond the built-in ones takes its name for the definitions here.
+QuestKind& addQuestKind(QuestType type, const String& name = String());
 
 // The families' rows.
 void addHuntQuestKinds(QuestKindRows& table);
