@@ -353,9 +353,7 @@ void piecesOtherCovenant(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
     a << p.covenant(1);
 }
 
-void piecesNone(QuestAnnouncePieces&, QuestAnnounceArguments&)
-{
-}
+void piecesNone(QuestAnnouncePieces&, QuestAnnounceArguments&) {}
 
 void piecesSubjectAndGiver(QuestAnnouncePieces& p, QuestAnnounceArguments& a)
 {

@@ -155,35 +155,41 @@ void Quest::onEntityKilled(Sentient* dead, Entity* killer)
 
 namespace questdeaths {
 
-void diedRecruit(Quest&, Sentient*, Entity*, Covenant* about, const String& npc1Name, const String&, const String&, const String&)
+void diedRecruit(Quest&, Sentient*, Entity*, Covenant* about, const String& npc1Name, const String&,
+                 const String&, const String&)
 {
     announce(L::makeKey("QuestKilledRecruit", "%s", npc1Name.c_str()), about);
 }
 
-void diedRescueNpc(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String&, const String& name1)
+void diedRescueNpc(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String&,
+                   const String& name1)
 {
     announce(L::makeKey("QuestKilledRescueNpc", "%s", name1.c_str()), about);
     npcReaction("RescueNpcDied", L::makeArgs("%s", name1.c_str()), about);
 }
 
-void diedEscort(Quest& q, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+void diedEscort(Quest& q, Sentient*, Entity*, Covenant* about, const String&, const String&,
+                const String& name0, const String&)
 {
     announce(L::makeKey("QuestKilledEscort", "%s", name0.c_str()), about);
     npcReaction("EscortNpcDied",
                 L::makeArgs("%s %s", name0.c_str(), q.getLevelText(false, true, false).c_str()), nullptr);
 }
 
-void diedDeadlyPoison(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+void diedDeadlyPoison(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&,
+                      const String& name0, const String&)
 {
     announce(L::makeKey("QuestKilledDeadlyPoison", "%s", name0.c_str()), about);
 }
 
-void diedPetrify(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+void diedPetrify(Quest&, Sentient*, Entity*, Covenant* about, const String&, const String&,
+                 const String& name0, const String&)
 {
     announce(L::makeKey("QuestKilledPetrify", "%s", name0.c_str()), about);
 }
 
-void diedKidnapping(Quest& q, Sentient* dead, Entity* killer, Covenant* about, const String&, const String& npc1WithCovenant, const String&, const String&)
+void diedKidnapping(Quest& q, Sentient* dead, Entity* killer, Covenant* about, const String&,
+                    const String& npc1WithCovenant, const String&, const String&)
 {
     announce(L::makeKey("QuestKilledKidnapping", "%s", npc1WithCovenant.c_str()), about);
     gGame->announceDeath(dead, killer, false);
@@ -192,13 +198,15 @@ void diedKidnapping(Quest& q, Sentient* dead, Entity* killer, Covenant* about, c
             kidnapper->fadeRemove(kidnapperFadeSeconds);
 }
 
-void diedIllness(Quest& q, Sentient*, Entity*, Covenant* about, const String&, const String&, const String& name0, const String&)
+void diedIllness(Quest& q, Sentient*, Entity*, Covenant* about, const String&, const String&,
+                 const String& name0, const String&)
 {
     if (q.definition && !q.definition->eventText.empty())
         announce(L::makeKey(q.definition->eventText, "%s", name0.c_str()), about);
 }
 
-void diedUntold(Quest&, Sentient*, Entity*, Covenant*, const String&, const String&, const String&, const String&)
+void diedUntold(Quest&, Sentient*, Entity*, Covenant*, const String&, const String&, const String&,
+                const String&)
 {
 }
 
@@ -206,7 +214,8 @@ void diedUntold(Quest&, Sentient*, Entity*, Covenant*, const String&, const Stri
 
 // ---- entityKilled by quest type ----
 
-void Quest::killedBoss(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String& targetText)
+void Quest::killedBoss(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*,
+                       const MonsterType*, const String& targetText)
 {
     if (!isNpc2 || onKilledByActor(killer))
         return;
@@ -215,17 +224,17 @@ void Quest::killedBoss(Sentient*, Entity* killer, Covenant* about, bool, bool is
     npcReaction("BossKilled", L::makeArgs("%s", targetText.c_str()), about);
 }
 
-void Quest::killedMarkedTarget(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor* deadActor, const MonsterType*, const String& targetText)
+void Quest::killedMarkedTarget(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2,
+                               const Actor* deadActor, const MonsterType*, const String& targetText)
 {
     if (!isNpc2 || onKilledByActor(killer))
         return;
     if (questType == QuestTypeUniqueMonsterSpotted && deadActor && deadActor->rarity > uniqueRarityFloor)
         npcReaction("UniqueMonster", L::makeArgs("%s", targetText.c_str()), about);
     if (questType == QuestTypeAssassin)
-        npcReaction(
-            "AssassinKilled",
-            L::makeArgs("%s %s", targetText.c_str(), gWorld ? gWorld->getLevelName(0).c_str() : ""),
-            about);
+        npcReaction("AssassinKilled",
+                    L::makeArgs("%s %s", targetText.c_str(), gWorld ? gWorld->getLevelName(0).c_str() : ""),
+                    about);
     const String killedText = definition ? definition->killedText : String();
     if (!killedText.empty())
         announce(L::makeKey(killedText, "%s %s", targetText.c_str(), getNameText(0).c_str()), about);
@@ -237,7 +246,8 @@ void Quest::killedMarkedTarget(Sentient*, Entity* killer, Covenant* about, bool,
     completeByWorld();
 }
 
-void Quest::killedGoalTarget(Sentient*, Entity*, Covenant* about, bool, bool, const Actor*, const MonsterType* deadType, const String&)
+void Quest::killedGoalTarget(Sentient*, Entity*, Covenant* about, bool, bool, const Actor*,
+                             const MonsterType* deadType, const String&)
 {
     bool changed = false;
     for (int i = 0; i < static_cast<int>(goals.size()); ++i) {
@@ -256,13 +266,15 @@ void Quest::killedGoalTarget(Sentient*, Entity*, Covenant* about, bool, bool, co
         completeByWorld();
 }
 
-void Quest::killedErrandNpc(Sentient*, Entity*, Covenant*, bool isNpc1, bool isNpc2, const Actor*, const MonsterType*, const String&)
+void Quest::killedErrandNpc(Sentient*, Entity*, Covenant*, bool isNpc1, bool isNpc2, const Actor*,
+                            const MonsterType*, const String&)
 {
     if (isNpc1 || isNpc2)
         failByWorld(isNpc1 ? QuestFailNpcDied : QuestFailRescuedNpcDied);
 }
 
-void Quest::killedRenegade(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String&)
+void Quest::killedRenegade(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*,
+                           const MonsterType*, const String&)
 {
     if (!isNpc2 || onKilledByActor(killer))
         return;
@@ -273,7 +285,8 @@ void Quest::killedRenegade(Sentient*, Entity* killer, Covenant* about, bool, boo
     completeByWorld();
 }
 
-void Quest::killedRevengeTarget(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool, const Actor*, const MonsterType* deadType, const String&)
+void Quest::killedRevengeTarget(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool,
+                                const Actor*, const MonsterType* deadType, const String&)
 {
     if (deadType && deadType == getTargetMonsterType(0)) {
         if (!onKilledByActor(killer))
@@ -285,12 +298,14 @@ void Quest::killedRevengeTarget(Sentient* dead, Entity* killer, Covenant* about,
     }
 }
 
-void Quest::killedTownAttack(Sentient* dead, Entity* killer, Covenant* about, bool, bool, const Actor*, const MonsterType*, const String&)
+void Quest::killedTownAttack(Sentient* dead, Entity* killer, Covenant* about, bool, bool, const Actor*,
+                             const MonsterType*, const String&)
 {
     townAttackerKilled(*this, dead, killer, about);
 }
 
-void Quest::killedThief(Sentient*, Entity* killer, Covenant* about, bool isNpc1, bool, const Actor*, const MonsterType*, const String&)
+void Quest::killedThief(Sentient*, Entity* killer, Covenant* about, bool isNpc1, bool, const Actor*,
+                        const MonsterType*, const String&)
 {
     if (!isNpc1 || onKilledByActor(killer))
         return;
@@ -299,7 +314,8 @@ void Quest::killedThief(Sentient*, Entity* killer, Covenant* about, bool isNpc1,
     completeByWorld();
 }
 
-void Quest::killedSiege(Sentient* dead, Entity*, Covenant*, bool, bool, const Actor*, const MonsterType*, const String&)
+void Quest::killedSiege(Sentient* dead, Entity*, Covenant*, bool, bool, const Actor*, const MonsterType*,
+                        const String&)
 {
     if (removeEntity(dead)) {
         addProgress(1);
@@ -307,7 +323,8 @@ void Quest::killedSiege(Sentient* dead, Entity*, Covenant*, bool, bool, const Ac
     }
 }
 
-void Quest::killedMonsterScout(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String& targetText)
+void Quest::killedMonsterScout(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*,
+                               const MonsterType*, const String& targetText)
 {
     if (!isNpc2 || onKilledByActor(killer))
         return;
@@ -317,7 +334,8 @@ void Quest::killedMonsterScout(Sentient*, Entity* killer, Covenant* about, bool,
     completeByWorld();
 }
 
-void Quest::killedMonsterHunter(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*, const MonsterType*, const String& targetText)
+void Quest::killedMonsterHunter(Sentient*, Entity* killer, Covenant* about, bool, bool isNpc2, const Actor*,
+                                const MonsterType*, const String& targetText)
 {
     if (!isNpc2 || onKilledByActor(killer))
         return;
@@ -337,7 +355,8 @@ void Quest::killedMonsterHunter(Sentient*, Entity* killer, Covenant* about, bool
     completeByWorld();
 }
 
-void Quest::killedKillCovenantMember(Sentient* dead, Entity*, Covenant*, bool isNpc1, bool isNpc2, const Actor*, const MonsterType*, const String&)
+void Quest::killedKillCovenantMember(Sentient* dead, Entity*, Covenant*, bool isNpc1, bool isNpc2,
+                                     const Actor*, const MonsterType*, const String&)
 {
     if (isNpc1) {
         failByWorld(QuestFailNpcDied);
@@ -354,7 +373,8 @@ void Quest::killedKillCovenantMember(Sentient* dead, Entity*, Covenant*, bool is
     }
 }
 
-void Quest::killedDestroyPlanet(Sentient* dead, Entity* killer, Covenant*, bool isNpc1, bool isNpc2, const Actor*, const MonsterType*, const String&)
+void Quest::killedDestroyPlanet(Sentient* dead, Entity* killer, Covenant*, bool isNpc1, bool isNpc2,
+                                const Actor*, const MonsterType*, const String&)
 {
     if (isNpc1) {
         failByWorld(QuestFailNpcDied);
@@ -374,7 +394,8 @@ void Quest::killedDestroyPlanet(Sentient* dead, Entity* killer, Covenant*, bool 
     }
 }
 
-void Quest::killedProtectedNpc(Sentient* dead, Entity* killer, Covenant* about, bool, bool, const Actor*, const MonsterType*, const String&)
+void Quest::killedProtectedNpc(Sentient* dead, Entity* killer, Covenant* about, bool, bool, const Actor*,
+                               const MonsterType*, const String&)
 {
     questNpcDied(*this, dead, killer, about);
 }

@@ -776,6 +776,4 @@ void Quest::usedTrigger(Entity* user, Entity* entity)
     onTriggerTouched(user, entity);
 }
 
-void Quest::usedNothing(Entity*, Entity*)
-{
-}
+void Quest::usedNothing(Entity*, Entity*) {}

@@ -227,8 +227,8 @@ String rivalLineMonsterHunter(Quest& q, const Covenant& covenant)
     using L = LocalizationSystem;
     const String name = gGame->getCovenantName(covenant.covenantIndex);
     const MonsterType* target = q.getTargetMonsterType(0);
-    const String key =
-        q.definition->killedText.empty() ? String("QuestCovKillMonsterHunter") : q.definition->killedText + "Cov";
+    const String key = q.definition->killedText.empty() ? String("QuestCovKillMonsterHunter")
+                                                        : q.definition->killedText + "Cov";
     return L::makeKey(key, "%s %s %s", name.c_str(), questtext::nameOf(target).c_str(),
                       gGame->getCovenantName(q.giverCovenant).c_str());
 }

@@ -474,89 +474,116 @@ bool Quest::huntsNothing(const MonsterType*) const
 
 // ---- isDuplicate by quest type ----
 
-bool Quest::duplicateLevel(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateLevel(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool,
+                           const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
 {
     return mainLevelOf(this) == mainLevelOf(other);
 }
 
-bool Quest::duplicateTarget(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateTarget(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool,
+                            const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
 {
     return getTargetMonsterType(0) == other->getTargetMonsterType(0);
 }
 
-bool Quest::duplicateErrand(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool, bool sameNpc2, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateErrand(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool,
+                            bool sameNpc2, const Covenant*, const Covenant*, const Covenant*,
+                            const Covenant*) const
 {
     return sameGiver && sameNpc2;
 }
 
-bool Quest::duplicateSubject(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateSubject(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool,
+                             bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
 {
     return subjectIndex == other->subjectIndex;
 }
 
-bool Quest::duplicatePlague(const Quest*, const QuestDefinition& d, const Entity*, bool, bool sameGiver, bool sameDefinition, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicatePlague(const Quest*, const QuestDefinition& d, const Entity*, bool, bool sameGiver,
+                            bool sameDefinition, bool, const Covenant*, const Covenant*, const Covenant*,
+                            const Covenant*) const
 {
     if (d.useNpcAsVictim && !(sameGiver && sameDefinition))
         return false;
     return !d.noDuplicatesOfSameCovenant;
 }
 
-bool Quest::duplicateWanderingVendor(const Quest* other, const QuestDefinition&, const Entity* giverEntity, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateWanderingVendor(const Quest* other, const QuestDefinition&, const Entity* giverEntity,
+                                     bool, bool, bool, bool, const Covenant*, const Covenant*,
+                                     const Covenant*, const Covenant*) const
 {
     const auto* a = dynamic_cast<const Actor*>(giverEntity);
     const auto* b = dynamic_cast<const Actor*>(other->npc1.get());
     return a && b && a->getMonsterType() == b->getMonsterType();
 }
 
-bool Quest::duplicateTrigger(const Quest* other, const QuestDefinition& d, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateTrigger(const Quest* other, const QuestDefinition& d, const Entity*, bool, bool, bool,
+                             bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
 {
     if (d.triggerName != other->definition->triggerName)
         return false;
     return !d.noDuplicatesOfSameCovenant;
 }
 
-bool Quest::duplicateGiverDefinition(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool sameDefinition, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateGiverDefinition(const Quest*, const QuestDefinition&, const Entity*, bool,
+                                     bool sameGiver, bool sameDefinition, bool, const Covenant*,
+                                     const Covenant*, const Covenant*, const Covenant*) const
 {
     return sameGiver && sameDefinition;
 }
 
-bool Quest::duplicateDebt(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateDebt(const Quest*, const QuestDefinition&, const Entity*, bool, bool sameGiver, bool,
+                          bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
 {
     return sameGiver;
 }
 
-bool Quest::duplicateTechnologyKnowledge(const Quest* other, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateTechnologyKnowledge(const Quest* other, const QuestDefinition&, const Entity*,
+                                         bool sameGiverCovenant, bool, bool, bool, const Covenant*,
+                                         const Covenant*, const Covenant*, const Covenant*) const
 {
     return sameGiverCovenant && itemEntry == other->itemEntry;
 }
 
-bool Quest::duplicatePlanet(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool, bool, bool sameNpc2, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicatePlanet(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool,
+                            bool, bool sameNpc2, const Covenant*, const Covenant*, const Covenant*,
+                            const Covenant*) const
 {
     return sameGiverCovenant && sameNpc2;
 }
 
-bool Quest::duplicateGuardPlanet(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool sameGiver, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateGuardPlanet(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant,
+                                 bool sameGiver, bool, bool, const Covenant*, const Covenant*,
+                                 const Covenant*, const Covenant*) const
 {
     return sameGiverCovenant && sameGiver;
 }
 
-bool Quest::duplicateKillCovenantMember(const Quest* other, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateKillCovenantMember(const Quest* other, const QuestDefinition&, const Entity*, bool, bool,
+                                        bool, bool, const Covenant*, const Covenant*, const Covenant*,
+                                        const Covenant*) const
 {
     return targetCovenant == other->targetCovenant;
 }
 
-bool Quest::duplicateTargetCovenant(const Quest*, const QuestDefinition&, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant* ownTarget, const Covenant* otherTarget) const
+bool Quest::duplicateTargetCovenant(const Quest*, const QuestDefinition&, const Entity*, bool, bool, bool,
+                                    bool, const Covenant*, const Covenant*, const Covenant* ownTarget,
+                                    const Covenant* otherTarget) const
 {
     return ownTarget == otherTarget;
 }
 
-bool Quest::duplicateCovenantPair(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant, bool, bool, bool, const Covenant* ownGiver, const Covenant* otherGiver, const Covenant* ownTarget, const Covenant* otherTarget) const
+bool Quest::duplicateCovenantPair(const Quest*, const QuestDefinition&, const Entity*, bool sameGiverCovenant,
+                                  bool, bool, bool, const Covenant* ownGiver, const Covenant* otherGiver,
+                                  const Covenant* ownTarget, const Covenant* otherTarget) const
 {
     return (sameGiverCovenant && ownTarget == otherTarget) ||
            (ownGiver == otherTarget && ownTarget == otherGiver);
 }
 
-bool Quest::duplicateCovenantRule(const Quest*, const QuestDefinition& d, const Entity*, bool, bool, bool, bool, const Covenant*, const Covenant*, const Covenant*, const Covenant*) const
+bool Quest::duplicateCovenantRule(const Quest*, const QuestDefinition& d, const Entity*, bool, bool, bool,
+                                  bool, const Covenant*, const Covenant*, const Covenant*,
+                                  const Covenant*) const
 {
     return !d.noDuplicatesOfSameCovenant;
 }

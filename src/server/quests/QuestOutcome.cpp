@@ -390,9 +390,7 @@ void Quest::failedNeededItem(const QuestDefinition& d)
     removeEffectFrom(npc1.get(), d.statusEffect);
 }
 
-void Quest::failedKeepAll(const QuestDefinition&)
-{
-}
+void Quest::failedKeepAll(const QuestDefinition&) {}
 
 // ---- solvedEffects by quest type ----
 
@@ -400,8 +398,7 @@ void Quest::solvedRecruit(Player* player, const QuestDefinition&, Entity* giverN
 {
     if (player) {
         const int playerCovenant = player->getCovenantIndex();
-        const String covenantName =
-            playerCovenant >= 0 ? gGame->getCovenantName(playerCovenant) : String();
+        const String covenantName = playerCovenant >= 0 ? gGame->getCovenantName(playerCovenant) : String();
         const String recruitName = gGame->getEntityDisplayName(giverNow);
         gGame->sendMessageToPlayer(player,
                                    LocalizationSystem::makeKey("QuestSolvedRecruit", "%s %s",
@@ -455,6 +452,4 @@ void Quest::solvedLevelQuestItem(Player*, const QuestDefinition&, Entity*)
     removeEntities();
 }
 
-void Quest::solvedNothingMore(Player*, const QuestDefinition&, Entity*)
-{
-}
+void Quest::solvedNothingMore(Player*, const QuestDefinition&, Entity*) {}

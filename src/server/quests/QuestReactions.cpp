@@ -599,6 +599,4 @@ void Quest::covenantGoneParty(int destroyed)
         failByWorld(QuestFailNpcDied);
 }
 
-void Quest::covenantGoneIgnored(int)
-{
-}
+void Quest::covenantGoneIgnored(int) {}

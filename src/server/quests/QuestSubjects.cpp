@@ -1031,7 +1031,7 @@ bool chooseCovenantPair(QuestSubjectChooser& c)
 bool chooseStopWar(QuestSubjectChooser& c)
 {
     Covenant* a = c.game.getRandomCovenant(false, nullptr, false, false, false, false, Position(), false,
-                                         false, false, false);
+                                           false, false, false);
     if (!a)
         return false;
     Array<Covenant*> enemies;

@@ -267,9 +267,8 @@ String storyKidnapping(QuestBase& q, const String& key)
     Values v(q);
     if (q.failed)
         return L::makeKey("QuestTextKidnappingFailed");
-    return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                      v.name(0).c_str(), pronounToken(v.male(), "Kidnapping", 0).c_str(),
-                      v.parent().c_str());
+    return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(), v.name(0).c_str(),
+                      pronounToken(v.male(), "Kidnapping", 0).c_str(), v.parent().c_str());
 }
 
 String storySiege(QuestBase& q, const String& key)
@@ -314,8 +313,7 @@ String storyMeeting(QuestBase& q, const String& key)
 {
     Values v(q);
     return L::makeKey(key, "%s %s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                      v.targetName(true, true, 1, false, 1).c_str(), v.level().c_str(),
-                      v.parent().c_str()) +
+                      v.targetName(true, true, 1, false, 1).c_str(), v.level().c_str(), v.parent().c_str()) +
            v.goalKillLines();
 }
 
@@ -391,15 +389,14 @@ String storyMonsterScout(QuestBase& q, const String& key)
 String storyMonsterHunter(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s %s %s", v.targetPlain().c_str(), v.plainLevel().c_str(),
-                      v.parent().c_str(), v.covenant(0).c_str());
+    return L::makeKey(key, "%s %s %s %s", v.targetPlain().c_str(), v.plainLevel().c_str(), v.parent().c_str(),
+                      v.covenant(0).c_str());
 }
 
 String storyRenegade(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s %s %s", v.name(1).c_str(),
-                      pronounToken(v.male(), "Renegade", 1).c_str(),
+    return L::makeKey(key, "%s %s %s %s", v.name(1).c_str(), pronounToken(v.male(), "Renegade", 1).c_str(),
                       pronounToken(v.male(), "Renegade", 2).c_str(), v.parent().c_str());
 }
 
@@ -452,15 +449,14 @@ String storyKillMonsters(QuestBase& q, const String& key)
 {
     Values v(q);
     const int n = q.required;
-    return L::makeKey(key, "%s %d %s", v.targetName(true, false, 0, true, 2).c_str(), n,
-                      v.parent().c_str());
+    return L::makeKey(key, "%s %d %s", v.targetName(true, false, 0, true, 2).c_str(), n, v.parent().c_str());
 }
 
 String storyBoss(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                      v.plainLevel().c_str(), v.parent().c_str());
+    return L::makeKey(key, "%s %s %s", v.targetName(true, false, 0, false, 1).c_str(), v.plainLevel().c_str(),
+                      v.parent().c_str());
 }
 
 String storyDebt(QuestBase& q, const String& key)
@@ -680,8 +676,8 @@ String thanksScoutLocation(QuestBase& q, const String& key)
 String thanksUniqueMonsterSpotted(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(),
-                      v.plainLevel().c_str(), v.targetName(true, false, 0, false, 1).c_str());
+    return L::makeKey(key, "%s %s %s", v.targetName(true, true, 0, false, 1).c_str(), v.plainLevel().c_str(),
+                      v.targetName(true, false, 0, false, 1).c_str());
 }
 
 String thanksNamedPlace(QuestBase& q, const String& key)
@@ -719,17 +715,15 @@ String thanksRenegade(QuestBase& q, const String& key)
 String thanksRenegadeAttack(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s %s", v.name(0).c_str(),
-                      pronounToken(v.male(), "RenegadeAttack", 1).c_str(),
+    return L::makeKey(key, "%s %s %s", v.name(0).c_str(), pronounToken(v.male(), "RenegadeAttack", 1).c_str(),
                       pronounToken(v.male(), "RenegadeAttack", 2).c_str());
 }
 
 String thanksGhostRevenge(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(),
-                      v.targetName(true, false, 0, false, 1).c_str(), v.articleOfBase().c_str(),
-                      v.base().c_str());
+    return L::makeKey(key, "%s %s %s %s", v.name(0).c_str(), v.targetName(true, false, 0, false, 1).c_str(),
+                      v.articleOfBase().c_str(), v.base().c_str());
 }
 
 String thanksRevenge(QuestBase& q, const String& key)
@@ -767,8 +761,7 @@ String thanksKillMonsters(QuestBase& q, const String& key)
 String thanksBoss(QuestBase& q, const String& key)
 {
     Values v(q);
-    return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(),
-                      v.plainLevel().c_str());
+    return L::makeKey(key, "%s %s", v.targetName(true, false, 0, false, 1).c_str(), v.plainLevel().c_str());
 }
 
 String thanksDebt(QuestBase& q, const String& key)
@@ -830,8 +823,8 @@ String thanksKillsInPlace(QuestBase& q, const String& key)
 {
     Values v(q);
     const int n = q.required;
-    return L::makeKey(key, "%s %s %d", v.targetName(true, false, 0, true, 2).c_str(),
-                      v.plainLevel().c_str(), n);
+    return L::makeKey(key, "%s %s %d", v.targetName(true, false, 0, true, 2).c_str(), v.plainLevel().c_str(),
+                      n);
 }
 
 } // namespace questtelling

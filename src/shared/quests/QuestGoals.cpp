@@ -377,6 +377,4 @@ void QuestBase::goalsCovenantDeed()
     addRewards(1, MonsterRarityNormal);
 }
 
-void QuestBase::goalsNone()
-{
-}
+void QuestBase::goalsNone() {}

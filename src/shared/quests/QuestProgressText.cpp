@@ -157,8 +157,8 @@ String QuestBase::progressOpenGoals(bool full, int, const MonsterType*)
 {
     const int open = static_cast<int>(std::count_if(
         goals.begin(), goals.end(), [](const QuestGoal& goal) { return goal.count < goal.required; }));
-    return L::makeKey(full ? "QuestProgressMonsterGroupFull" : "QuestProgressMonsterGroupPartial",
-                      "%d %s", open, plural(open).c_str());
+    return L::makeKey(full ? "QuestProgressMonsterGroupFull" : "QuestProgressMonsterGroupPartial", "%d %s",
+                      open, plural(open).c_str());
 }
 
 String QuestBase::progressClearLevel(bool, int remaining, const MonsterType*)
@@ -192,4 +192,3 @@ String QuestBase::progressKills(bool full, int remaining, const MonsterType*)
     }
     return String();
 }
-

@@ -153,8 +153,7 @@ String titleScoutLocation(QuestBase& q, const String& key, bool)
 String titleErrand(QuestBase& q, const String& key, bool)
 {
     const String covenant = q.getCovenantName(1);
-    return L::makeKey(key, "%s %s %s", q.getNameText(1).c_str(), q.getNameText(0).c_str(),
-                      covenant.c_str());
+    return L::makeKey(key, "%s %s %s", q.getNameText(1).c_str(), q.getNameText(0).c_str(), covenant.c_str());
 }
 
 String titleTrigger(QuestBase& q, const String& key, bool)
