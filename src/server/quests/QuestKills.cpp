@@ -112,8 +112,8 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     q.fail(false);
     q.failReason = isNpc1 ? QuestFailNpcDied : QuestFailRescuedNpcDied;
 
-    questServerKind(q.questType).protectedNpcDied(q, dead, killer, about, npc1Name, npc1WithCovenant, name0,
-                                                  name1);
+    questServerKind(q.questType)
+        .protectedNpcDied(q, dead, killer, about, npc1Name, npc1WithCovenant, name0, name1);
     const int at = q.index;
     gGame->failQuestForPlayers(at);
     gGame->deleteQuestIfUnused(at);
@@ -150,7 +150,7 @@ void Quest::onEntityKilled(Sentient* dead, Entity* killer)
     const String targetText = getTargetName(true, false, 0, false, 1);
 
     (this->*questServerKind(questType).entityKilled)(dead, killer, about, isNpc1, isNpc2, deadActor, deadType,
-                                                      targetText);
+                                                     targetText);
 }
 
 namespace questdeaths {

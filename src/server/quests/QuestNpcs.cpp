@@ -428,9 +428,9 @@ bool Quest::isDuplicate(const Quest* other, const Array<DatabaseEntry*>& duplica
     const bool sameNpc2 = npc2.get() == other->npc2.get();
     const Covenant* ownTarget = getNpcCovenant(1);
     const Covenant* otherTarget = other->getNpcCovenant(1);
-    return (this->*questServerKind(questType).isDuplicate)(other, d, giverEntity, sameGiverCovenant, sameGiver,
-                                                          sameDefinition, sameNpc2, ownGiver, otherGiver, ownTarget,
-                                                          otherTarget);
+    return (this->*questServerKind(questType).isDuplicate)(other, d, giverEntity, sameGiverCovenant,
+                                                           sameGiver, sameDefinition, sameNpc2, ownGiver,
+                                                           otherGiver, ownTarget, otherTarget);
 }
 
 // ---- Unique monsters ----

@@ -129,7 +129,8 @@ void queueDelete(Entity* entity, float delay)
 class QuestStarter {
   public:
     QuestStarter(Quest& quest, bool restart, Quest* parent, Entity* giverEntity, Entity* other)
-        : q(quest), d(*quest.definition), restart(restart), parent(parent), giverEntity(giverEntity), other(other)
+        : q(quest), d(*quest.definition), restart(restart), parent(parent), giverEntity(giverEntity),
+          other(other)
     {
     }
 
@@ -1265,7 +1266,6 @@ void QuestStarter::applyStartEffects()
         }
     }
 }
-
 
 void Quest::startByType(bool restart, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry*)
 {

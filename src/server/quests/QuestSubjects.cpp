@@ -954,7 +954,6 @@ bool QuestSubjectChooser::choose()
     return questServerKind(q.questType).chooseSubjects(*this);
 }
 
-
 void Quest::chooseSubjects(bool, Quest* parent, Entity* giverEntity, Entity* other, DatabaseEntry* name)
 {
     if (!gGame || !definition || isCopy)

@@ -111,8 +111,8 @@ bool QuestBase::countKill(MonsterType* type, const Position& position)
         if (neverCountsKills(questType))
             return false;
         const QuestKillCount rule = questKind(questType).killCount;
-        counts = rule == QuestKillsAnywhere ||
-                 (rule == QuestKillsInQuestLevel && position.level != -1 && position.level == getLevelIndex(false));
+        counts = rule == QuestKillsAnywhere || (rule == QuestKillsInQuestLevel && position.level != -1 &&
+                                                position.level == getLevelIndex(false));
         if (!counts)
             return false;
     }
