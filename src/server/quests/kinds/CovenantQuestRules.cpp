@@ -1,5 +1,4 @@
 // Quest kinds, covenant goals: planets, technologies, rivals, alliances and wins.
-#include "rules/GameRules.h"
 #include "server/quests/QuestServerKind.h"
 
 void addCovenantQuestRules(QuestServerKindRows& table)

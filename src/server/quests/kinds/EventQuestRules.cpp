@@ -1,5 +1,4 @@
 // Quest kinds, world events that happen at once and are only told.
-#include "rules/GameRules.h"
 #include "server/quests/QuestServerKind.h"
 
 void addEventQuestRules(QuestServerKindRows& table)

@@ -1,5 +1,4 @@
 // Quest kinds, people: rescues, escorts, recruits, renegades, revenge and the afflicted.
-#include "rules/GameRules.h"
 #include "server/quests/QuestServerKind.h"
 
 void addPeopleQuestRules(QuestServerKindRows& table)

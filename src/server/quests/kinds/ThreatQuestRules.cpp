@@ -1,5 +1,4 @@
 // Quest kinds, threats to a town: attacks, sieges, uprisings, thieves.
-#include "rules/GameRules.h"
 #include "server/quests/QuestServerKind.h"
 
 void addThreatQuestRules(QuestServerKindRows& table)
