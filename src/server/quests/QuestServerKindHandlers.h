@@ -198,7 +198,7 @@ bool updateThreatFocus(Quest& q, float dt, Player* player);
 bool updateScoutLocation(Quest& q, float dt, Player* player);
 bool updateWar(Quest& q, float dt, Player* player);
 bool updateEscort(Quest& q, float dt, Player* player);
-bool updateTownAttack(Quest& q, float dt, Player* player);
+bool updateAttackWaves(Quest& q, float dt, Player* player);
 bool updateMonsterHunter(Quest& q, float dt, Player* player);
 bool updateMeeting(Quest& q, float dt, Player* player);
 bool updateTrigger(Quest& q, float dt, Player* player);

@@ -352,7 +352,7 @@ bool updateEscort(Quest& q, float, Player*)
     return true;
 }
 
-bool updateTownAttack(Quest& q, float dt, Player*)
+bool updateAttackWaves(Quest& q, float dt, Player*)
 {
     return updateTownAttack(q, dt);
 }

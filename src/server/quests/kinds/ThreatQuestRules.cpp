@@ -9,7 +9,7 @@ void addThreatQuestRules(QuestServerKindRows& table)
         k.announcePieces = questannounce::piecesTownAttack;
         k.start = queststart::startTownAttack;
         k.chooseSubjects = questsubjects::chooseTownAttack;
-        k.updateKind = questupdate::updateTownAttack;
+        k.updateKind = questupdate::updateAttackWaves;
         k.endByChance = questevents::endTownAttack;
     }
 
