@@ -132,8 +132,9 @@ TextureCtx::~TextureCtx() = default;
 
 void TextureCtx::discard()
 {
-    std::vector<unsigned char>().swap(fileBytes);
-    std::vector<unsigned char>().swap(decoded);
+    // Buffers keep their room: one object decodes many files in turn.
+    fileBytes.clear();
+    decoded.clear();
     height = width = components = levelCount = 0;
     fourCC = 0;
     variant = VariantDxt5;
@@ -236,7 +237,7 @@ bool TextureCtx::encode(const unsigned char* chain, int imageWidth, int imageHei
     for (int level = 0; level < count; ++level) {
         if (level == tailLevel)
             tailOffset = offset;
-        encodeLevel(chain + offset, w, h, out);
+        encodeLevel(chain + offset, w, h, imageComponents, variant, out);
         offset += size_t(w) * size_t(h) * size_t(imageComponents);
         w = std::max(w / 2, 1);
         h = std::max(h / 2, 1);
@@ -257,10 +258,10 @@ bool TextureCtx::save(const unsigned char* chain, int imageWidth, int imageHeigh
     return gFileSystem && gFileSystem->saveFileSafely(path, directoryKind, bytes);
 }
 
-void TextureCtx::encodeLevel(const unsigned char* pixels, int w, int h, std::vector<unsigned char>& out) const
+void TextureCtx::encodeLevel(const unsigned char* pixels, int w, int h, int pixelComponents, int blockVariant,
+                             std::vector<unsigned char>& out) const
 {
-    // DXT1 is written for chains of 3 components, DXT5 for 4.
-    const int c = variant == VariantDxt1 ? 3 : 4;
+    const int c = pixelComponents == 4 ? 4 : 3;
     std::vector<int> alphas(size_t(w) * size_t(h));
     std::vector<uint16_t> colors(alphas.size());
     for (size_t i = 0; i < alphas.size(); ++i) {
@@ -295,7 +296,7 @@ void TextureCtx::encodeLevel(const unsigned char* pixels, int w, int h, std::vec
                 block.red[k] = block.green[k] = block.blue[k] = 0.0f;
                 block.alpha[k] = 255;
             }
-            if (variant == VariantDxt1)
+            if (blockVariant == VariantDxt1)
                 encodeDxt1Block(block, out);
             else
                 encodeDxt5Block(block, out);

@@ -51,6 +51,12 @@ class TextureCtx : public TextureBase {
     bool encode(const unsigned char* chain, int width, int height, int components, int levelCount,
                 std::vector<unsigned char>& out);
 
+    // Appends the blocks of one level of w x h pixels of 3 or 4 components:
+    // DXT1 blocks for VariantDxt1 (three-colour blocks where a pixel's
+    // alpha is below 128), DXT5 blocks otherwise.
+    void encodeLevel(const unsigned char* pixels, int w, int h, int pixelComponents, int blockVariant,
+                     std::vector<unsigned char>& out) const;
+
     // Reads a file through the file system and decodes every level. False
     // for a missing file, and, with a log line, for a damaged one.
     bool load(const String& path, int directoryKind = DirAsset);
@@ -105,7 +111,6 @@ class TextureCtx : public TextureBase {
     };
 
     void discard();
-    void encodeLevel(const unsigned char* pixels, int w, int h, std::vector<unsigned char>& out) const;
     void encodeDxt1Block(const Block& block, std::vector<unsigned char>& out) const;
     void encodeDxt5Block(const Block& block, std::vector<unsigned char>& out) const;
     void chooseEndpoints(const Block& block, uint16_t& c0, uint16_t& c1) const;
