@@ -212,9 +212,11 @@ TEST(TextureCtxTest, PixelBelowHalfAlphaMakesAThreeColourBlock)
     EXPECT_LE(half(blocks, 0), half(blocks, 2));
     uint32_t indices = word(blocks, 4);
     EXPECT_EQ((indices >> 10) & 3, 3u);
-    for (int p = 0; p < 16; ++p)
-        if (p != 5)
+    for (int p = 0; p < 16; ++p) {
+        if (p != 5) {
             EXPECT_NE((indices >> (2 * p)) & 3, 3u) << p;
+        }
+    }
 }
 
 TEST(TextureCtxTest, OpaqueDxt5BlockHasOneAlpha)

@@ -34,7 +34,7 @@ TEST(TextureGeneratorTest, RegeneratesTheShippedImagesExactly)
         generated.insert(image.name + ".tga");
         const std::string shipped = readBytes(std::string(VOIDWAKE_SOURCE_DATA) + file);
         EXPECT_FALSE(shipped.empty()) << file;
-        EXPECT_EQ(readBytes(root + file), shipped) << file;
+        EXPECT_TRUE(readBytes(root + file) == shipped) << file << " differs from the generator's output";
     }
     EXPECT_TRUE(generated.count("White.tga"));
     EXPECT_TRUE(generated.count("UIBlack.tga"));
