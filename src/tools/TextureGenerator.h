@@ -2,7 +2,7 @@
 // Builds the shipped texture images from formulas: the plain "White" and
 // "UIBlack" the interface draws with, and a few test patterns (a colour
 // gradient, soft rings with alpha, value noise on a non-square image, an
-// alpha checker) that the texture tests load as every file kind. Images are
+// alpha checker) for the texture tests to load and draw. Images are
 // written as uncompressed TGA files into the pack's "Textures" folder; the
 // output depends on nothing but the code (integer formulas and square
 // roots only), so two runs give the same bytes on any machine.
