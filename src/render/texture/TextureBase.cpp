@@ -1,0 +1,3 @@
+#include "render/texture/TextureBase.h"
+
+TextureBase::~TextureBase() = default;

@@ -1,0 +1,41 @@
+#pragma once
+// Builds the shipped texture images from formulas: the plain "White" and
+// "UIBlack" the interface draws with, and a few test patterns (a colour
+// gradient, soft rings with alpha, value noise on a non-square image, an
+// alpha checker) for the texture tests to load and draw. Images are
+// written as uncompressed TGA files into the pack's "Textures" folder; the
+// output depends on nothing but the code (integer formulas and square
+// roots only), so two runs give the same bytes on any machine.
+#include <vector>
+
+#include "core/String.h"
+
+class TextureGenerator {
+  public:
+    // Pixels are RGB or RGBA, bottom row first, as the texture loaders
+    // hand them to the graphics.
+    struct Image {
+        String name; // file name without folder and extension
+        int width = 0;
+        int height = 0;
+        int components = 3;
+        std::vector<unsigned char> pixels;
+    };
+
+    std::vector<Image> generateAll() const;
+
+    // An uncompressed true-colour TGA file of the image: 18-byte header,
+    // then BGR(A) pixels, bottom row first.
+    static std::vector<unsigned char> encodeTga(const Image& image);
+
+    // Writes every image into dataFolder + "/Textures"; false when a file
+    // cannot be written.
+    bool writeAll(const String& dataFolder) const;
+
+  private:
+    static Image solid(const String& name, int side, unsigned char value);
+    static Image gradient();
+    static Image rings();
+    static Image noise();
+    static Image checker();
+};
