@@ -6,6 +6,7 @@
 // trade routes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
