@@ -189,7 +189,7 @@ TEST_F(ItemClientTest, ServiceActionsChargeWhatTheyCostAndRefuseWhatThePlayerCan
     EntityClient vendor;
     vendor.setEntityNumber(40);
     vendor.isVendor = true;
-    vendor.covenantIndex = 0;
+    vendor.setCovenantIndex(0);
     vendor.level = 5;
 
     auto worn = [this](int group, int slot, bool crew) {
@@ -625,8 +625,9 @@ TEST_F(ItemClientTest, InterfaceSoundKindsPlayTheirHandlesAndOthersNothing)
         sounds->plays.clear();
         game->playInterfaceSound(c.kind, c.entity, -1);
         EXPECT_EQ(sounds->playedNames(), c.played);
-        if (!sounds->plays.empty())
+        if (!sounds->plays.empty()) {
             EXPECT_EQ(sounds->plays[0].owner, c.owner);
+        }
     }
     // An interface sound without a key in "GameSystem" has nothing to play.
     EXPECT_TRUE(game->interfaceSounds.getHandle(InterfaceSounds::ItemPickup).isEmpty());
