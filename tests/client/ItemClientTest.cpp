@@ -463,14 +463,14 @@ TEST_F(ItemClientTest, AnItemsSoundsLoadThroughTheHooksAndAnEmptyNameEmptiesTheH
     EXPECT_EQ(sounds->plays[0].owner, playerIndex);
     EXPECT_EQ(sounds->plays[0].level, -1);
 
-    entry->setKey("DropSoundName", "");
-    item->load(entry);
+    // An entry without the keys empties both handles.
+    item->load(gDatabase->findEntry("Crew2"));
     EXPECT_TRUE(item->dropSound.isEmpty());
+    EXPECT_TRUE(item->useSound.isEmpty());
+    EXPECT_FALSE(item->showSkillHint);
     sounds->plays.clear();
     item->playDropSound();
     EXPECT_TRUE(sounds->plays.empty());
-    entry->setKey("UseSoundName", "");
-    entry->setKey("ShowSkillHint", "0");
 }
 
 TEST_F(ItemClientTest, TheSkillsAreMadeAtTheItemsLevelAndOnlyTheOnUseOneKnowsItsItem)
