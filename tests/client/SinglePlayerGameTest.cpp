@@ -37,6 +37,8 @@
 #include "rules/StatNames.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
+#include "rules/CovenantDefinition.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
@@ -355,8 +357,26 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     RecordingSoundHooks sounds;
     ScopedValue<bool> covenants(gGameRules->usingCovenants, false);
     w.startServer(false);
-    gGame->setupCovenants(1, 1, gWorld->getDifficulty(), 4, 1);
-    ASSERT_GE(gGame->getNumCovenants(), 2);
+    // Three covenants that may start, at homes on the start level.
+    const Position start = gGame->getStartPosition();
+    Array<ActorCovenant*> founded;
+    for (int i = 0; i < gGameRules->getNumCovenantDefinitions() && founded.size() < 3; ++i) {
+        CovenantDefinition* definition = gGameRules->getCovenantDefinition(i);
+        if (!definition || !definition->canStart)
+            continue;
+        auto* covenant = new ActorCovenant;
+        gGame->addCovenant(covenant);
+        gGame->numCovenants = gGame->getNumCovenants();
+        Game::setCovenantDefinition(*covenant, definition);
+        const float offset = 120.0f * static_cast<float>(founded.size() + 1);
+        covenant->setupInWorld(1, 1, inLevel(start + Vector2(offset, 80.0f)), false, false);
+        founded.push_back(covenant);
+    }
+    for (ActorCovenant* covenant : founded)
+        covenant->setStartingRelations();
+    ASSERT_EQ(founded.size(), 3u);
+    for (ActorCovenant* covenant : founded)
+        ASSERT_FALSE(covenant->destroyed);
     ASSERT_NO_FATAL_FAILURE(joinGame());
     PlayerClient* own = player();
     ASSERT_NE(own, nullptr);
