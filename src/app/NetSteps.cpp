@@ -7,6 +7,7 @@
 #include "app/AppMasterServerHooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
+#include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "core/DebugSystem.h"
@@ -67,6 +68,9 @@ class ServerShell : public ShellServer {
 ServerShell serverShell;
 
 AppClientHooks appClientHooks;
+// The sound hooks of a client without the sound system: nothing loads or
+// plays.
+ClientSoundHooks appSoundHooks;
 AppMasterServerHooks appMasterServerHooks;
 ClientShell clientShell;
 // The client game object and the connection's way to it, made with the
@@ -127,6 +131,7 @@ void bindNetSteps()
         createClient();
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
+        setClientSoundHooks(&appSoundHooks);
         gameClient = std::make_unique<GameClient>();
         gameClientLink = std::make_unique<GameClientLink>(*gameClient);
         gClient->setGameLink(gameClientLink.get());
@@ -143,6 +148,7 @@ void bindNetSteps()
         appClientHooks.setClient(nullptr);
         gameClientLink.reset();
         gameClient.reset();
+        setClientSoundHooks(nullptr);
     });
 
     bindEngineStep(P::Create, "server", [] {

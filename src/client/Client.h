@@ -29,6 +29,7 @@
 #include "client/ClientCamera.h"
 #include "client/ClientHooks.h"
 #include "client/ClientPlayer.h"
+#include "client/ClientSoundHooks.h"
 #include "core/CommandSystem.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -66,8 +67,8 @@ struct ClientHandleMap {
 //
 // This base is the stand-in a client runs with when no client game is
 // installed (the program installs GameClientLink): it has no player,
-// updates nothing, plays nothing and refuses a snapshot's records, which it
-// cannot read.
+// updates nothing and refuses a snapshot's records, which it cannot read;
+// a snapshot's sounds go to the sound hooks.
 class ClientGameLink : public SnapshotRecordReader {
   public:
     ~ClientGameLink() override = default;
@@ -121,11 +122,12 @@ class ClientGameLink : public SnapshotRecordReader {
     virtual void applySnapshot(const Array<int>& deletedEntities) { (void)deletedEntities; }
     // The covenant's step after a whole snapshot.
     virtual void afterSnapshot() {}
-    // The sound system; sound is the client's own reference.
+    // One sound of a snapshot's list, through the sound hooks; sound is
+    // the client's own reference, volume a percentage of its own.
     virtual void playSound(const ResourceHandle& sound, int ownerIndex, const Position& position,
                            float volume)
     {
-        (void)sound, (void)ownerIndex, (void)position, (void)volume;
+        getClientSoundHooks().playSound(sound, ownerIndex, -1, false, Position3(position), volume, 0.0f);
     }
 };
 

@@ -3,6 +3,7 @@
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
 #include "client/game/GameClient.h"
+#include "client/game/InterfaceSounds.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
@@ -45,7 +46,8 @@ void ClientShell::startConnection(bool networked, bool remote, bool openingScree
 
 void ClientShell::showInvalidActionMessage(const String& text)
 {
-    logDeveloper("Client: invalid action " + text + "\n");
+    if (InterfaceSounds* sounds = findInterfaceSounds())
+        sounds->showInvalidActionMessage(text, false);
 }
 
 String ClientShell::getPlayerName()

@@ -3,9 +3,9 @@
 // a connection, starting the socket, joining the own server, leaving,
 // disconnecting and letting the player go.
 //
-// Stand-in for what needs the user profile and the interface, which do not
-// exist yet: no profile (empty name, difficulty 0) and the invalid-action
-// message is only logged. Their issues replace those parts.
+// The invalid-action message is the client game's. Stand-in for what needs
+// the user profile, which does not exist yet: no profile (empty name,
+// difficulty 0). Its issue replaces that part.
 #include "platform/ShellCommands.h"
 
 class Client;

@@ -1,17 +1,28 @@
 // The client's covenant mirror: a covenant record written by the server's
 // covenant writer reads back into the same values, in full and as a delta;
 // records that break a bound are refused whole; the destroyed sound and the
-// "LowRelation" hint follow the changes between two reads.
+// "LowRelation" hint follow the changes between two reads; the offered
+// items are client items; the covenant's questions about traits, quests and
+// trade routes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "../support/RecordingSoundHooks.h"
+#include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "client/Client.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/items/ItemClient.h"
+#include "client/player/PlayerClient.h"
+#include "client/quests/QuestClient.h"
 #include "core/PackedDataObject.h"
+#include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
+#include "rules/QuestDefinition.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/game/Covenant.h"
 
@@ -208,13 +219,16 @@ TEST_F(CovenantClientTest, ARecordThatBreaksABoundIsRefusedWhole)
     }
 }
 
-TEST_F(CovenantClientTest, TheDestroyedSoundIsAskedOnlyWhenASeenCovenantFalls)
+TEST_F(CovenantClientTest, TheDestroyedSoundPlaysOnlyWhenASeenCovenantFalls)
 {
+    RecordingSoundHooks sounds;
+    const String destroyedSound = "Sounds/raceDestroyed.ogg";
     CovenantClient mirror;
+    EXPECT_EQ(sounds.nameOf(mirror.destroyedSound), destroyedSound);
     covenant->destroyed = true;
     PackedData first = write(false);
     ASSERT_TRUE(read(mirror, first));
-    EXPECT_EQ(mirror.destroyedSoundRequests, 0); // destroyed when first seen
+    EXPECT_EQ(sounds.countPlays(destroyedSound), 0); // destroyed when first seen
 
     CovenantClient seen;
     covenant->destroyed = false;
@@ -225,7 +239,8 @@ TEST_F(CovenantClientTest, TheDestroyedSoundIsAskedOnlyWhenASeenCovenantFalls)
         PackedData fallen = write(false);
         ASSERT_TRUE(read(seen, fallen));
     }
-    EXPECT_EQ(seen.destroyedSoundRequests, 1);
+    EXPECT_EQ(sounds.countPlays(destroyedSound), 1);
+    EXPECT_EQ(sounds.plays.back().level, -1);
     EXPECT_TRUE(seen.destroyed);
 }
 
@@ -273,17 +288,162 @@ TEST_F(CovenantClientTest, AFallToLowRelationTowardTheLastCovenantShowsTheHint)
     }
 }
 
-TEST_F(CovenantClientTest, AnOfferedItemSlotKeepsItsEntryForAMissingOneOrASlotOutOfRange)
+TEST_F(CovenantClientTest, AnOfferedItemIsAClientItemOfItsEntryAndStaysForAnIdThatNamesNoOtherItem)
 {
     CovenantClient mirror;
-    DatabaseEntry* entry = gDatabase->getEntryAt(3);
-    mirror.setOfferedItem(4, entry);
-    mirror.setOfferedItem(4, nullptr);
-    mirror.setOfferedItem(10, gDatabase->getEntryAt(5));
-    mirror.setOfferedItem(-1, gDatabase->getEntryAt(5));
-    EXPECT_EQ(mirror.getOfferedItemEntry(4), entry);
-    EXPECT_EQ(mirror.getOfferedItemEntry(10), nullptr);
-    EXPECT_EQ(mirror.getOfferedItemEntry(-1), nullptr);
+    DatabaseEntry* crew = gDatabase->findEntry("Crew0");
+    DatabaseEntry* potion = gDatabase->findEntry("PotionHealth1");
+    ASSERT_NE(crew, nullptr);
+    ASSERT_NE(potion, nullptr);
+    DatabaseEntry* notAnItem = gDatabase->findEntry("GameSystem");
+    ASSERT_NE(notAnItem, nullptr);
+
+    mirror.setOfferedItem(4, crew);
+    ItemClient* item = mirror.getOfferedItem(4);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->getDatabaseEntry(), crew);
+    EXPECT_NE(item->getOnUseSkill(), nullptr) << "its skills are made";
+    EXPECT_GT(item->getValue(false), 0);
+
+    const struct {
+        const char* what;
+        int slot;
+        DatabaseEntry* entry;
+    } keeps[] = {
+        {"no entry (id -1)", 4, nullptr},
+        {"the same entry", 4, crew},
+        {"an entry that is no item", 4, notAnItem},
+        {"a slot above 9", 10, potion},
+        {"a slot below 0", -1, potion},
+    };
+    for (const auto& c : keeps) {
+        SCOPED_TRACE(c.what);
+        mirror.setOfferedItem(c.slot, c.entry);
+        EXPECT_EQ(mirror.getOfferedItem(4), item);
+        EXPECT_EQ(item->getDatabaseEntry(), crew);
+    }
+    EXPECT_EQ(mirror.getOfferedItem(10), nullptr);
+    EXPECT_EQ(mirror.getOfferedItem(-1), nullptr);
+
+    mirror.setOfferedItem(4, potion);
+    ASSERT_NE(mirror.getOfferedItem(4), nullptr);
+    EXPECT_EQ(mirror.getOfferedItem(4)->getDatabaseEntry(), potion);
+}
+
+TEST_F(CovenantClientTest, TheTraitsWithTextSkipThoseWithoutATexture)
+{
+    CovenantTrait* plain = gGameRules->getCovenantTrait(0);
+    CovenantTrait* shown = gGameRules->getCovenantTrait(1);
+    ScopedValue<String> noTexture(plain->textureName, String());
+    ScopedValue<String> texture(shown->textureName, String("Traits/shown"));
+    CovenantClient mirror;
+    mirror.traits = {plain, shown};
+    EXPECT_EQ(mirror.getTrait(0, false), plain);
+    EXPECT_EQ(mirror.getTrait(0, true), shown);
+    EXPECT_EQ(mirror.getTrait(1, true), nullptr);
+    EXPECT_EQ(mirror.getTrait(2, false), nullptr);
+    EXPECT_EQ(mirror.getTrait(-1, false), nullptr);
+}
+
+TEST_F(CovenantClientTest, AnOfferedQuestIsForThePlayerOnlyWhileOpenShownAndNotHeld)
+{
+    GameClient game;
+    Client client;
+    ScopedValue<Client*> ownClient(gClient, &client);
+    client.player = std::make_unique<PlayerClient>();
+    auto* player = static_cast<PlayerClient*>(client.player.get());
+    ASSERT_FALSE(gGameRules->questDefinitions.empty());
+    QuestDefinition* definition = gGameRules->questDefinitions[0];
+    ScopedValue<bool> shown(definition->stayHidden, false);
+
+    auto* quest = new QuestClient;
+    quest->definition = definition;
+    quest->questLevel = 1;
+    quest->questIndex = 0;
+    game.quests.push_back(quest);
+    CovenantClient mirror;
+    mirror.offeredQuests = {0};
+
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool forPlayer;
+        bool solved;
+    };
+    const Case cases[] = {
+        {"open", [] {}, true, false},
+        {"held by the player",
+         [&] {
+             player->questSlots[0]->definition = definition;
+             player->questSlots[0]->questLevel = 1;
+             player->questSlots[0]->questIndex = 0;
+         },
+         false, false},
+        {"failed", [&] { quest->failed = true; }, false, false},
+        {"complete", [&] { quest->completed = true; }, false, true},
+        {"hidden", [&] { definition->stayHidden = true; }, false, false},
+        {"not offered", [&] { mirror.offeredQuests.clear(); }, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        EXPECT_EQ(mirror.hasQuestForPlayer(), c.forPlayer);
+        EXPECT_EQ(mirror.hasSolvedQuest(), c.solved);
+        quest->failed = quest->completed = false;
+        definition->stayHidden = false;
+        player->questSlots[0]->questLevel = -1;
+        mirror.offeredQuests = {0};
+    }
+    // A solved quest needs a local player to be seen.
+    quest->completed = true;
+    EXPECT_TRUE(mirror.hasSolvedQuest());
+    client.player.reset();
+    EXPECT_FALSE(mirror.hasSolvedQuest());
+}
+
+TEST_F(CovenantClientTest, ATradeRoutesIncomeIsTheServerCovenantsForTheSameRecordsAndClock)
+{
+    const int otherIndex = other->covenantIndex;
+    covenant->influence.add(AdventureInfluence, 900);
+    other->influence.add(AdventureInfluence, 400);
+    covenant->level = 4;
+    other->level = 6;
+    Time opened;
+    opened.set(1, 2, 0, 0.0f);
+    covenant->setTradeRoute(otherIndex, TradeRouteSmall, opened);
+    Time now;
+    now.set(3, 5, 30, 0.0f);
+    world.game().gameTime = now;
+
+    // The client game holds both mirrors, read from the server's records,
+    // at the server's clock.
+    GameClient game;
+    game.gameTime = now;
+    CovenantClient* mirrors[2] = {game.getCovenant(0, true), game.getCovenant(1, true)};
+    Covenant* servers[2] = {covenant, other};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(mirrors[i]->covenantIndex, servers[i]->covenantIndex);
+        PackedData data;
+        data.bitMode = false;
+        data.beginDeltaWrite(nullptr, false);
+        servers[i]->writeState(data);
+        data.endDeltaWrite(true);
+        data.resetPosition();
+        ASSERT_TRUE(read(*mirrors[i], data));
+    }
+    ASSERT_EQ(mirrors[0]->getTaxes(), covenant->getTaxes());
+    ASSERT_EQ(mirrors[1]->getTaxes(), other->getTaxes());
+    for (int route : {TradeRouteSmall, TradeRouteNone}) {
+        SCOPED_TRACE(route);
+        const int expected = covenant->getTradeRouteIncome(covenant->getTaxes(), otherIndex,
+                                                           static_cast<TradeRoute>(route), opened);
+        EXPECT_EQ(mirrors[0]->getTradeRouteIncome(mirrors[0]->getTaxes(), otherIndex,
+                                                  static_cast<TradeRoute>(route), opened),
+                  expected);
+    }
+    EXPECT_EQ(mirrors[0]->getTradeRouteIncomeWith(otherIndex), covenant->getTradeRouteIncomeWith(otherIndex));
+    // No mirror of the other covenant: nothing.
+    EXPECT_EQ(mirrors[0]->getTradeRouteIncome(100, 7, TradeRouteSmall, opened), 0);
 }
 
 } // namespace

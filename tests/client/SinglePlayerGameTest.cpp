@@ -6,7 +6,9 @@
 // monsters every mirror the server sends holds its entity's state, the
 // player's statistics, inventory and covenant are the server's, no record
 // was refused, a saved character reads back the same, and a resumed one
-// joins again as it was saved.
+// joins again as it was saved. An item the player uses goes to the server
+// as one line and comes back in the snapshots; every covenant mirror holds
+// its server covenant's record.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,21 +18,29 @@
 #include <set>
 #include <vector>
 
+#include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
 #include "ProgramClientWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
+#include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
+#include "client/items/ItemActions.h"
+#include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
 #include "rules/CharacterClass.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
+#include "rules/CovenantDefinition.h"
+#include "server/covenants/ActorCovenant.h"
+#include "server/creatures/Inventory.h"
+#include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/game/PlayerStateStats.h"
@@ -144,6 +154,73 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
             if (game->getEntity(index))
                 numbers.insert(index);
         return numbers;
+    }
+
+    // How the covenant mirror of the server covenant's index differs from
+    // the record that covenant writes now; "" when it holds it.
+    String covenantDifference(Covenant& server)
+    {
+        CovenantClient* mirror = game->getCovenant(server.covenantIndex, false);
+        if (!mirror)
+            return "no mirror";
+        PackedData data;
+        data.bitMode = false;
+        data.beginDeltaWrite(nullptr, false);
+        server.writeState(data);
+        data.endDeltaWrite(true);
+        data.resetPosition();
+        data.beginDeltaRead(nullptr, false);
+        CovenantClientRecord r;
+        const bool read = CovenantClient::readRecord(data, r);
+        data.endDeltaRead();
+        if (!read)
+            return "the server's record does not read";
+        if (mirror->name != r.name || mirror->definitionIndex != r.definitionIndex ||
+            mirror->destroyed != r.destroyed || mirror->destroyedByEntry != gDatabase->getEntry(r.destroyedById))
+            return "name, definition or destruction";
+        for (int k = 0; k < CovenantInfluenceComponentCount; ++k)
+            if (mirror->getInfluenceComponent(static_cast<CovenantInfluenceComponent>(k)) != r.influence[k])
+                return "influence";
+        if (mirror->getStat(CovenantStatGuardCosts) != r.guardCosts || mirror->getStat(CovenantStatPeople) != r.people ||
+            mirror->getStat(CovenantStatItems) != r.items || mirror->getStat(CovenantStatLifeStone) != r.lifeStone ||
+            mirror->getStat(CovenantStatHouse) != r.house || mirror->getStat(CovenantStatMoney) != r.money)
+            return "statistics";
+        if (mirror->getLevel() != r.level || mirror->getHealth() != r.health || mirror->getMaxHealth() != r.maxHealth)
+            return "level or health";
+        for (int i = 0; i < static_cast<int>(r.relations.size()); ++i) {
+            const CovenantClientRecord::Relation& relation = r.relations[static_cast<size_t>(i)];
+            if (mirror->getRelation(i) != std::fmin(100.0f, std::fmax(0.0f, relation.relation)) ||
+                mirror->getTreaty(i) != relation.treaty || mirror->getTradeRoute(i) != relation.tradeRoute ||
+                !(mirror->getTradeRouteTime(i) == relation.tradeRouteTime))
+                return formatString("relation %d", i);
+        }
+        if (mirror->adventureLevelIndex != r.adventureLevelIndex ||
+            mirror->getNumTraits() != static_cast<int>(r.traits.size()) || mirror->money != r.tradeMoney ||
+            mirror->beingRaided != r.beingRaided || mirror->raidTargetIndex != r.raidTargetIndex ||
+            mirror->offeredQuests != r.offeredQuests || mirror->numPlanets != r.numPlanets ||
+            mirror->numOtherMembers != r.numOtherMembers || mirror->otherTreaties.size() != r.otherTreaties.size())
+            return "the covenant's lists and counts";
+        for (int slot = 0; slot < CovenantClient::offeredItemSlots; ++slot) {
+            DatabaseEntry* entry = gDatabase->getEntry(r.offeredItemIds[slot]);
+            if (!entry)
+                continue; // an empty id leaves the slot as it was
+            const ItemBase* item = mirror->getOfferedItem(slot);
+            if (!dynamic_cast<const ItemClient*>(item) || item->getDatabaseEntry() != entry)
+                return formatString("offered item %d", slot);
+        }
+        return String();
+    }
+    // Every server covenant against its mirror; the first difference.
+    String anyCovenantDifference()
+    {
+        if (game->covenantCount != gGame->getNumCovenants())
+            return "covenant count";
+        for (int i = 0; i < gGame->getNumCovenants(); ++i) {
+            const String difference = covenantDifference(*gGame->getCovenant(i));
+            if (!difference.empty())
+                return formatString("covenant %d: ", i) + difference;
+        }
+        return String();
     }
 
     ClientData* record = nullptr;
@@ -271,6 +348,114 @@ TEST_F(SinglePlayerGameTest, WithoutCovenantsTheSnapshotsCarryNoCovenantRecord)
     EXPECT_EQ(own->stats.get(StatLevel), serverPlayer->getStat(StatLevel));
     EXPECT_EQ(own->stats.get(StatMoney), 1234);
     EXPECT_EQ(w.world.log().countContaining("refused"), 0);
+}
+
+// The players' covenants are off, the galaxy's computer-run covenants are
+// founded: only their records travel, each read into its mirror.
+TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
+{
+    RecordingSoundHooks sounds;
+    ScopedValue<bool> covenants(gGameRules->usingCovenants, false);
+    w.startServer(false);
+    // Three covenants that may start, at homes on the start level.
+    const Position start = gGame->getStartPosition();
+    Array<ActorCovenant*> founded;
+    for (int i = 0; i < gGameRules->getNumCovenantDefinitions() && founded.size() < 3; ++i) {
+        CovenantDefinition* definition = gGameRules->getCovenantDefinition(i);
+        if (!definition || !definition->canStart)
+            continue;
+        auto* covenant = new ActorCovenant;
+        gGame->addCovenant(covenant);
+        gGame->numCovenants = gGame->getNumCovenants();
+        Game::setCovenantDefinition(*covenant, definition);
+        const float offset = 120.0f * static_cast<float>(founded.size() + 1);
+        covenant->setupInWorld(1, 1, inLevel(start + Vector2(offset, 80.0f)), false, false);
+        founded.push_back(covenant);
+    }
+    for (ActorCovenant* covenant : founded)
+        covenant->setStartingRelations();
+    ASSERT_EQ(founded.size(), 3u);
+    for (ActorCovenant* covenant : founded)
+        ASSERT_FALSE(covenant->destroyed);
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+
+    // A bag in the first free main slot and three health potions in it; the
+    // ship has taken damage.
+    Inventory* inventory = serverPlayer->getInventory();
+    int bagSlot = 0;
+    while (bagSlot < 4 && inventory->getItem(InventoryGroupIndexMain, bagSlot))
+        ++bagSlot;
+    ASSERT_LT(bagSlot, 4);
+    ItemBase* bag = SpawnSystem::newItem(gDatabase->findEntry("Bag1"));
+    ASSERT_NE(bag, nullptr);
+    ASSERT_EQ(inventory->addItem(bag, InventoryGroupIndexMain, bagSlot, 1, false), 0);
+    const int bagGroup = InventoryBase::getContainedInventory(InventoryGroupIndexMain, bagSlot);
+    ItemBase* potion = SpawnSystem::newItem(gDatabase->findEntry("PotionHealth1"));
+    ASSERT_NE(potion, nullptr);
+    potion->setStackCount(3);
+    ASSERT_EQ(inventory->addItem(potion, bagGroup, 0, 1, false), 0);
+    serverPlayer->setHealth(serverPlayer->getMaxHealth() / 3);
+    for (int frame = 0; frame < framesPerSecond; ++frame)
+        tick(frameSeconds);
+    settle();
+    ItemBase* mirrored = own->getClientInventory()->getItem(bagGroup, 0);
+    ASSERT_NE(dynamic_cast<ItemClient*>(mirrored), nullptr);
+    EXPECT_EQ(mirrored->stackCount, 3);
+    const int healthBefore = serverPlayer->getHealth();
+    EXPECT_EQ(own->getHealth(), healthBefore);
+
+    // The use sends one line; the server's answer comes with the snapshots.
+    const size_t queuedBefore = w.client->commandQueue.size();
+    EXPECT_TRUE(ItemActions::useItem(bagGroup, 0, false));
+    ASSERT_EQ(w.client->commandQueue.size(), queuedBefore + 1);
+    const String line = w.client->commandQueue.back().command;
+    EXPECT_EQ(line.rfind(formatString("useItem %d 0 -1 ", bagGroup), 0), 0u) << line;
+    for (int frame = 0; frame < framesPerSecond; ++frame)
+        tick(frameSeconds);
+    settle();
+    const ItemBase* serverPotion = inventory->getItem(bagGroup, 0);
+    ASSERT_NE(serverPotion, nullptr);
+    EXPECT_EQ(serverPotion->stackCount, 2);
+    ItemBase* clientPotion = own->getClientInventory()->getItem(bagGroup, 0);
+    ASSERT_NE(clientPotion, nullptr);
+    EXPECT_EQ(clientPotion->stackCount, serverPotion->stackCount);
+    EXPECT_GT(serverPlayer->getHealth(), healthBefore);
+    EXPECT_EQ(own->getHealth(), serverPlayer->getHealth());
+
+    // The galaxy runs; whenever the world stands still, every snapshot
+    // leaves each mirror holding its covenant's record.
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        for (int frame = 0; frame < 2 * framesPerSecond; ++frame)
+            tick(frameSeconds);
+        // The last running frame's snapshot is on its way.
+        tick(frameSeconds, false);
+        for (int frame = 0; frame < framesPerSecond / 2; ++frame) {
+            tick(frameSeconds, false);
+            const String difference = anyCovenantDifference();
+            ASSERT_TRUE(difference.empty()) << difference;
+        }
+    }
+
+    // A covenant seen alive falls: its sound plays once, at the player.
+    const String destroyedSound = "Sounds/raceDestroyed.ogg";
+    Covenant* victim = nullptr;
+    for (int i = 0; i < gGame->getNumCovenants() && !victim; ++i)
+        if (gGame->getCovenant(i) && !gGame->getCovenant(i)->destroyed)
+            victim = gGame->getCovenant(i);
+    ASSERT_NE(victim, nullptr);
+    const int playsBefore = sounds.countPlays(destroyedSound);
+    victim->destroy(nullptr, false, false);
+    settle();
+    EXPECT_TRUE(game->getCovenant(victim->covenantIndex, false)->destroyed);
+    EXPECT_EQ(sounds.countPlays(destroyedSound), playsBefore + 1);
+    EXPECT_EQ(sounds.plays.back().owner, own->getEntityNumber());
+    EXPECT_EQ(anyCovenantDifference(), "");
+
+    EXPECT_EQ(w.world.log().countContaining("refused"), 0);
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)

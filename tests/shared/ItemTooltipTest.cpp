@@ -769,8 +769,8 @@ TEST_F(ItemTooltipTest, SetListSkipsUnknownPiecesAndDescribesItsBonuses)
 // asks that they exist and never looks inside.
 class SkilledItem : public ItemBase {
   public:
-    Skill* getOnUseSkill() const override { return hasOnUse ? reinterpret_cast<Skill*>(&marker) : nullptr; }
-    Skill* getPassiveSkill() const override { return hasPassive ? reinterpret_cast<Skill*>(&marker) : nullptr; }
+    SkillBase* getOnUseSkill() const override { return hasOnUse ? reinterpret_cast<SkillBase*>(&marker) : nullptr; }
+    SkillBase* getPassiveSkill() const override { return hasPassive ? reinterpret_cast<SkillBase*>(&marker) : nullptr; }
     bool hasOnUse = true;
     bool hasPassive = true;
     mutable char marker = 0;

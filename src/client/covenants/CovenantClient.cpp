@@ -4,17 +4,29 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/Skin.h"
+#include "client/ClientSoundHooks.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/RecordCounts.h"
+#include "client/items/InventoryClient.h"
+#include "client/items/ItemClient.h"
+#include "client/player/PlayerClient.h"
+#include "client/quests/QuestClient.h"
 #include "core/LogSystem.h"
 #include "core/PackedData.h"
+#include "rules/CovenantDefinition.h"
+#include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
+#include "rules/QuestDefinition.h"
 
 namespace {
 
 // The relation at or below which a fall shows the "LowRelation" hint.
 const float lowRelation = 45.0f;
+const char* const destroyedSoundName = "Sounds/raceDestroyed.ogg";
+// The shader usage kind of a crest.
+const int crestShaderUsage = 5;
 
 bool isTreaty(int value)
 {
@@ -102,6 +114,20 @@ bool readOtherTreaties(PackedData& data, Array<CovenantThirdPartyTreaty>& out)
 
 } // namespace
 
+CovenantClient::CovenantClient()
+{
+    inventory = new InventoryClient();
+    offeredItems = new InventoryClient();
+    offeredItems->setInventorySize(offeredItemGroup, offeredItemSlots);
+    getClientSoundHooks().loadSound(destroyedSoundName, destroyedSound);
+}
+
+CovenantClient::~CovenantClient()
+{
+    delete offeredItems;
+    offeredItems = nullptr;
+}
+
 bool CovenantClient::readPackedData(PackedData& data)
 {
     CovenantClientRecord record;
@@ -160,7 +186,7 @@ void CovenantClient::applyRecord(const CovenantClientRecord& record)
     name = record.name;
     position = record.position;
     if (initialized && !destroyed && record.destroyed)
-        ++destroyedSoundRequests;
+        playDestroyedSound();
     destroyed = record.destroyed;
     destroyedByEntry = gDatabase ? gDatabase->getEntry(record.destroyedById) : nullptr;
     int total = 0;
@@ -212,17 +238,106 @@ void CovenantClient::applyRelations(const Array<CovenantClientRecord::Relation>&
     }
 }
 
-DatabaseEntry* CovenantClient::getOfferedItemEntry(int slot) const
+void CovenantClient::playDestroyedSound() const
 {
-    return slot >= 0 && slot < offeredItemSlots ? offeredItemEntries[slot] : nullptr;
+    const int owner = getEntityClientHost().getPlayerEntityIndex();
+    getClientSoundHooks().playSound(destroyedSound, owner, -1, false, noSoundPosition(), 0.0f, 0.0f);
+}
+
+int CovenantClient::getTradeRouteIncome(int taxes, int covenantIndex, TradeRoute route, const Time& openedAt) const
+{
+    const CovenantClient* other = gGameClient ? gGameClient->getCovenant(covenantIndex, false) : nullptr;
+    if (!other || !gGameRules)
+        return 0;
+    return gGameRules->getTradeRouteValue(std::min(taxes, other->getTaxes()), route,
+                                          gGameClient->getGameTime() - openedAt);
+}
+
+ItemClient* CovenantClient::getOfferedItem(int slot) const
+{
+    if (slot < 0 || slot >= offeredItemSlots)
+        return nullptr;
+    return static_cast<ItemClient*>(offeredItems->getItem(offeredItemGroup, slot));
 }
 
 void CovenantClient::setOfferedItem(int slot, DatabaseEntry* entry)
 {
-    // The item object for the slot is made once the client's items exist.
     if (slot < 0 || slot >= offeredItemSlots || !entry)
         return;
-    offeredItemEntries[slot] = entry;
+    if (!gDatabase || gDatabase->getEntryType(entry) != DbTypeItem) {
+        logDeveloper(formatString("CovenantClient: offered item \"%s\" is no item\n", entry->getName().c_str()));
+        return;
+    }
+    const ItemClient* current = getOfferedItem(slot);
+    if (current && current->getDatabaseEntry() == entry)
+        return;
+    auto* item = new ItemClient();
+    item->setDatabaseEntry(entry);
+    item->applyModifiers();
+    // Validation makes the item's skills.
+    if (!item->validate()) {
+        delete item;
+        return;
+    }
+    item->computeValue();
+    offeredItems->deleteItem(offeredItemGroup, slot);
+    offeredItems->setItem(offeredItemGroup, slot, item, false, true);
+}
+
+const ResourceHandle& CovenantClient::loadSmallCrest()
+{
+    const String name = definition ? definition->smallCrestName : String();
+    if (name != smallCrestName || (smallCrest.isEmpty() && !name.empty())) {
+        smallCrestName = name;
+        loadModelShader(name, smallCrest, crestShaderUsage);
+    }
+    return smallCrest;
+}
+
+CovenantTrait* CovenantClient::getTrait(int n, bool onlyWithText) const
+{
+    if (n < 0)
+        return nullptr;
+    for (CovenantTrait* trait : traits) {
+        if (onlyWithText && trait->textureName.empty())
+            continue;
+        if (n-- == 0)
+            return trait;
+    }
+    return nullptr;
+}
+
+bool CovenantClient::offersQuestToPlayer(bool anyLevel, int level) const
+{
+    if (!gGameClient)
+        return false;
+    const PlayerClient* player = PlayerClient::getLocal();
+    for (int index : offeredQuests) {
+        QuestClient* quest = gGameClient->getQuest(index);
+        if (!quest || !quest->definition || quest->failed || quest->isComplete(false) ||
+            quest->definition->stayHidden)
+            continue;
+        if (player && player->hasQuest(index))
+            continue;
+        if (anyLevel || quest->isInLevel(level))
+            return true;
+    }
+    return false;
+}
+
+bool CovenantClient::hasQuestForPlayer() const
+{
+    return offersQuestToPlayer(true, -1);
+}
+
+bool CovenantClient::hasQuestForPlayerInLevel(int level) const
+{
+    return offersQuestToPlayer(false, level);
+}
+
+bool CovenantClient::hasSolvedQuest() const
+{
+    return PlayerClient::getLocal() && gGameClient && gGameClient->hasCompleteQuestAmong(offeredQuests);
 }
 
 int CovenantClient::getOfferedQuest(int i) const

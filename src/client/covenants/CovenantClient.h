@@ -8,9 +8,10 @@
 // first, with every count and index checked, and only a whole record is
 // stored, so a refused one changes nothing.
 //
-// Stand-ins until their subsystems exist: the destroyed sound (the sound
-// system's client side) and the offered items' ItemClient objects (only
-// their entries are kept).
+// The covenant's inventory and its offered items (group 15, one item per
+// slot) are InventoryClients; the destroyed sound plays through the sound
+// hooks when a covenant seen alive falls.
+#include "assets/Resource.h"
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/String.h"
@@ -19,6 +20,8 @@
 
 class CovenantTrait;
 class DatabaseEntry;
+class InventoryClient;
+class ItemClient;
 class PackedData;
 
 // One covenant record in the order the server's writer sends it.
@@ -67,8 +70,11 @@ class CovenantClient final : public CovenantBase {
     static constexpr int maxOfferedQuests = 4096;
     static constexpr int maxOtherTreaties = MaxCovenants * MaxCovenants;
 
-    CovenantClient() = default;
-    ~CovenantClient() override = default;
+    static constexpr int offeredItemGroup = 15;
+
+    // Both inventories made, the destroyed sound loaded.
+    CovenantClient();
+    ~CovenantClient() override;
 
     // Reads one record and stores it; false (the stream marked failed and
     // the mirror unchanged) for a record that breaks a bound.
@@ -79,12 +85,31 @@ class CovenantClient final : public CovenantBase {
 
     // The server's tally of the covenant's influence.
     int getTotalInfluence() const override { return getStat(CovenantStatAbsoluteInfluence); }
+    // As the server's covenant answers it: the route's value for the smaller
+    // of both covenants' taxes and the client game's time since it opened;
+    // 0 without a mirror of the other covenant.
+    int getTradeRouteIncome(int taxes, int covenantIndex, TradeRoute route, const Time& openedAt) const override;
+    // Mirrors decide nothing between snapshots.
+    void think(float seconds) { (void)seconds; }
 
     // Null outside 0..9 or for an empty slot.
-    DatabaseEntry* getOfferedItemEntry(int slot) const;
-    // Nothing for a slot outside 0..9 or a missing entry (the slot keeps
-    // what it had).
+    ItemClient* getOfferedItem(int slot) const;
+    // A new item of the entry in the slot. Nothing for a slot outside 0..9,
+    // a missing entry or one that is no item (the slot keeps what it had),
+    // nor when the slot already holds an item of the entry.
     void setOfferedItem(int slot, DatabaseEntry* entry);
+    // The definition's "SmallCrestName" shader, loaded when first asked.
+    const ResourceHandle& loadSmallCrest();
+    // The n-th trait (with onlyWithText, counting only traits that have a
+    // texture); null when there is none.
+    CovenantTrait* getTrait(int n, bool onlyWithText) const;
+    // An offered quest the local player could take: in the client game's
+    // list, neither failed nor complete nor "StayHidden", not held by the
+    // player; the second form only in that level.
+    bool hasQuestForPlayer() const;
+    bool hasQuestForPlayerInLevel(int level) const;
+    // With a local player: an offered quest is complete.
+    bool hasSolvedQuest() const;
 
     int getNumOfferedQuests() const { return static_cast<int>(offeredQuests.size()); }
     // -1 out of range.
@@ -105,13 +130,18 @@ class CovenantClient final : public CovenantBase {
     Array<int> offeredQuests;
     int numPlanets = 0;
     int numOtherMembers = 0;
-    // The best technology of each research line, offered in trade.
-    DatabaseEntry* offeredItemEntries[offeredItemSlots] = {};
+    // The best technology of each research line, offered in trade: group
+    // 15, one per slot. Owned.
+    InventoryClient* offeredItems = nullptr;
     Array<CovenantThirdPartyTreaty> otherTreaties;
-    // Times the destroyed sound was asked for (it plays once the sound
-    // system's client side exists).
-    int destroyedSoundRequests = 0;
+    ResourceHandle destroyedSound;
+    ResourceHandle smallCrest;
 
   private:
     void applyRelations(const Array<CovenantClientRecord::Relation>& list);
+    void playDestroyedSound() const;
+    // With anyLevel, level is not asked.
+    bool offersQuestToPlayer(bool anyLevel, int level) const;
+
+    String smallCrestName;
 };

@@ -1,5 +1,6 @@
 #include "client/game/GameClient.h"
 
+#include "client/Client.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/quests/QuestClient.h"
 #include "assets/Database.h"
@@ -7,6 +8,7 @@
 #include "core/UserVarSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "rules/QuestDefinition.h"
 
 GameClient* gGameClient = nullptr;
 
@@ -33,6 +35,7 @@ GameClient::~GameClient()
         setEntityClientHost(nullptr);
     if (gGameClient == this)
         gGameClient = nullptr;
+    interfaceSounds.release();
 }
 
 // ---- GameBase ----
@@ -55,6 +58,11 @@ String GameClient::getCovenantName(int covenantIndex)
 float GameClient::getCovenantCatchUpRatio(int)
 {
     return 1.0f;
+}
+
+void GameClient::loadSettings()
+{
+    interfaceSounds.loadSettings();
 }
 
 // ---- Lifecycle ----
@@ -190,6 +198,31 @@ void GameClient::markSightGridsDirty(EntityClient&)
 {
     if (!readingAside)
         sightGridsDirty = true;
+}
+
+int GameClient::getPlayerEntityIndex()
+{
+    return gClient ? gClient->getPlayerEntityIndex() : -1;
+}
+
+int GameClient::getPlayerCovenantIndex()
+{
+    return gClient ? gClient->getPlayerCovenantIndex() : -1;
+}
+
+bool GameClient::hasCompleteQuestAmong(const Array<int>& questIndices)
+{
+    for (int index : questIndices) {
+        const QuestClient* quest = getQuest(index);
+        if (quest && quest->isValid() && quest->isComplete(false) && !quest->definition->stayHidden)
+            return true;
+    }
+    return false;
+}
+
+InterfaceSounds* findInterfaceSounds()
+{
+    return gGameClient ? &gGameClient->interfaceSounds : nullptr;
 }
 
 // ---- The shell's questions ----

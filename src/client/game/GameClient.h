@@ -12,7 +12,8 @@
 // message is accepted applySnapshot takes them in, in the stream's order:
 // the game state, the removals, the entity updates.
 //
-// Least form: the interface sounds, music, lighting, line of sight, message
+// The interface sounds and the refused-action message are one owned part
+// (InterfaceSounds). Least form: music, lighting, line of sight, message
 // filters, trade offers, unlocks and the weather object come with the
 // client-game issues. Until the weather object exists its three values are
 // kept here. The first-snapshot set-up's help topic, weather emitters, world
@@ -21,6 +22,7 @@
 #include <memory>
 
 #include "client/entities/EntityClient.h"
+#include "client/game/InterfaceSounds.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
@@ -106,8 +108,9 @@ class GameClient final : public GameBase, public EntityClientHost {
     String getCovenantName(int covenantIndex) override;
     // Stand-in until the covenant screens: 1.
     float getCovenantCatchUpRatio(int covenantIndex) override;
-    // Stand-in until the interface sounds and music: nothing to read yet.
-    void loadSettings() override {}
+    // The "GameSystem" entry's interface sounds (music comes with its
+    // issue).
+    void loadSettings() override;
 
     // ---- Lifecycle ----
     void clearGameState();
@@ -154,6 +157,28 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool hasLost() const { return gameStarted && lost && !gameEndHold; }
     bool isLossShown() const { return hasLost() && lostShown; }
     void markSightGridsDirty(EntityClient& entity) override;
+    // The local player's entity and covenant, as the client object knows
+    // them; -1 without.
+    int getPlayerEntityIndex() override;
+    int getPlayerCovenantIndex() override;
+    // A quest of the list whose index is listed is valid, complete and not
+    // "StayHidden".
+    bool hasCompleteQuestAmong(const Array<int>& questIndices);
+
+    // ---- Interface sounds (InterfaceSounds) ----
+    void playInterfaceSound(int kind, int entityNumber, int soundId)
+    {
+        interfaceSounds.playInterfaceSound(kind, entityNumber, soundId);
+    }
+    void playInterfaceSound(int kind, EntityClient& at) override
+    {
+        interfaceSounds.playInterfaceSound(kind, at.getEntityNumber(), -1);
+    }
+    void showInvalidActionMessage(const String& text, bool silent)
+    {
+        interfaceSounds.showInvalidActionMessage(text, silent);
+    }
+    bool isThrusterSound(const ResourceHandle& handle) const { return interfaceSounds.isThrusterSound(handle); }
 
     // ---- Baselines (GameClientBaselines.cpp) ----
     // The join answer's records of the network object types 0 to 16, each
@@ -231,6 +256,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool sightGridsDirty = false;
     bool fakeGame = false;
     String persistentWorldName;
+    InterfaceSounds interfaceSounds;
 
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.

@@ -6,8 +6,8 @@
 // the client object) and keeps that player's state record of a snapshot
 // aside until the snapshot is applied, and the player's covenant (a
 // PlayerCovenantClient) with its own record of a snapshot the same way. What
-// the link does for the effects and the sounds is still the stand-in's
-// (ClientGameLink) until those issues.
+// the link does for the effects is still the stand-in's (ClientGameLink)
+// until that issue; a snapshot's sounds go to the sound hooks.
 #include <memory>
 
 #include "client/Client.h"

@@ -2,6 +2,17 @@
 
 #include "client/game/GameClient.h"
 #include "client/items/ItemClient.h"
+#include "client/player/PlayerClient.h"
+
+void InventoryClient::setOwner(EntityBase* entity)
+{
+    owner = dynamic_cast<PlayerClient*>(entity);
+}
+
+EntityBase* InventoryClient::getOwner() const
+{
+    return owner;
+}
 
 ItemBase* InventoryClient::createItem() const
 {

@@ -1,21 +1,25 @@
 #pragma once
-// InventoryClient: the client's inventory of the local player. Least form:
-// the owner and the client's items; the shared groups are the player's own
-// records (the shared stash is read into them), and the container map is
-// InventoryBase::getContainedInventory. The client items issue completes
-// the class (the item command lines, the tooltips).
+// InventoryClient: the client half of an inventory: the local player's, the
+// player covenant's, the covenant mirrors' and their offered items. Every
+// item it makes is an ItemClient. The owner is the PlayerClient that owns
+// the inventory, or none (a covenant's); the shared groups are the player's
+// own records (the shared stash is read into them).
 #include "shared/items/InventoryBase.h"
+
+class PlayerClient;
 
 class InventoryClient : public InventoryBase {
   public:
-    explicit InventoryClient(EntityBase* owner = nullptr) : owner(owner) {}
+    explicit InventoryClient(PlayerClient* owner = nullptr) : owner(owner) {}
 
-    void setOwner(EntityBase* entity) override { owner = entity; }
-    EntityBase* getOwner() const override { return owner; }
+    // Keeps the entity only when it is a PlayerClient, else none.
+    void setOwner(EntityBase* entity) override;
+    EntityBase* getOwner() const override;
+    PlayerClient* getPlayerOwner() const { return owner; }
     // A new ItemClient.
     ItemBase* createItem() const override;
     GameBase* getGame() const override;
 
   private:
-    EntityBase* owner = nullptr;
+    PlayerClient* owner = nullptr;
 };

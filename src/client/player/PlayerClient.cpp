@@ -5,6 +5,7 @@
 
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
+#include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/quests/QuestClient.h"
@@ -60,11 +61,11 @@ PlayerClient::PlayerClient()
     funStats.setSize(funStatCount);
     // The "SelectedTarget" shader waits for the shader manager; its handle
     // stays empty until then.
-    if (gResourceSystem && gGameRules) {
+    if (gGameRules) {
         for (int i = 0; i < PlayerSoundCount; ++i) {
             const String name = gGameRules->getEntryString(soundKeys[i]);
             if (!name.empty())
-                gResourceSystem->requestResource(name, sounds[i]);
+                getClientSoundHooks().loadSound(name, sounds[i]);
         }
     }
     for (QuestClient*& quest : questSlots)
@@ -93,6 +94,7 @@ PlayerClient::PlayerClient()
 
 PlayerClient::~PlayerClient()
 {
+    tearingDown = true;
     delete inventory;
     inventory = nullptr;
     delete skills;
@@ -397,12 +399,15 @@ void PlayerClient::updateSkills()
 
 void PlayerClient::playSound(int sound, bool atPosition, bool looped, int id)
 {
-    (void)sound, (void)atPosition, (void)looped, (void)id;
+    if (sound < 0 || sound >= PlayerSoundCount)
+        return;
+    const Position3 place = atPosition ? Position3(getPosition()) : noSoundPosition();
+    getClientSoundHooks().playSound(sounds[sound], getEntityNumber(), id, looped, place, 0.0f, 0.0f);
 }
 
 void PlayerClient::stopSound(int id)
 {
-    (void)id;
+    getClientSoundHooks().stopSound(getEntityNumber(), id);
 }
 
 void PlayerClient::showHint(const String& name)

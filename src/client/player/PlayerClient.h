@@ -27,8 +27,9 @@
 //     or answer the neutral value;
 //   - the player covenant's parts go through ClientPlayerCovenant, whose
 //     stand-in knows nothing;
-//   - sounds are looked up by their rules keys but nothing plays them until
-//     the sound system exists (playSound is the hook).
+//   - setTarget stores the target only: the interaction it closes, the
+//     pending skill it clears and the bestiary come with the targeting.
+// Sounds are loaded and played through the client's sound hooks.
 #include "client/ClientPlayer.h"
 #include "client/entities/EntityClient.h"
 #include "client/player/PlayerRecords.h"
@@ -131,6 +132,11 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     PlayerClient();
     ~PlayerClient() override;
+
+    // The client object's player; null without one, and null while that
+    // player is being destroyed, so nothing its teardown deletes (its items)
+    // calls back into it.
+    static PlayerClient* getLocal();
     PlayerClient(const PlayerClient&) = delete;
     PlayerClient& operator=(const PlayerClient&) = delete;
 
@@ -270,6 +276,10 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- Targets ----
     EntityClient* getTarget(bool allowHover) const;
+    // Makes the entity (null: none) the target.
+    void setTarget(EntityClient* entity, bool closeInteraction);
+    // The refused-use message naming the class's power.
+    void showNotEnoughPower();
     bool isTargetAttackable() const;
     EntityClient* getPickingExclusion() override;
     int getServerTargetIndex() const;
@@ -309,7 +319,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- Seams (see the header comment) ----
     // One of the PlayerSound sounds for the player's entity, as sound id
-    // (-1: none); nothing plays until the sound system exists.
+    // (-1: none), at the player's place or without one.
     virtual void playSound(int sound, bool atPosition, bool looped, int id);
     virtual void stopSound(int id);
     virtual void showHint(const String& name);
@@ -460,6 +470,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     bool thrusterOn = false;
     bool componentTimerActive = false;
     Array<Waypoint> waypoints;
+    // Set for the whole of the destructor (getLocal answers null).
+    bool tearingDown = false;
 
   private:
     void writeLoadedCharacter(PackedData& data, int worldSizeId, unsigned seed, unsigned secondSeed);

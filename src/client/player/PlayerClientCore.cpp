@@ -97,7 +97,7 @@ void PlayerClient::confirmSkillUse(int tree, int index, bool used)
 SkillClient* PlayerClient::getItemSkill(int group, int slot) const
 {
     ItemClient* item = static_cast<ItemClient*>(getItem(group, slot));
-    return item ? item->getOnUseSkillClient() : nullptr;
+    return item ? item->getOnUseSkill() : nullptr;
 }
 
 void PlayerClient::confirmItemSkillUse(int group, int slot, bool used)
@@ -512,6 +512,22 @@ EntityClient* PlayerClient::getTarget(bool allowHover) const
     return nullptr;
 }
 
+void PlayerClient::setTarget(EntityClient* entity, bool closeInteraction)
+{
+    (void)closeInteraction;
+    if (entity == target.get())
+        return;
+    target = entity;
+}
+
+void PlayerClient::showNotEnoughPower()
+{
+    const String power = characterClass ? characterClass->powerName : String();
+    const String text = LocalizationSystem::makeKey("NotEnoughPower", "%s", power.c_str());
+    if (InterfaceSounds* sounds = findInterfaceSounds())
+        sounds->showInvalidActionMessage(text, false);
+}
+
 bool PlayerClient::isTargetAttackable() const
 {
     const EntityClient* entity = getTarget(false);
@@ -859,6 +875,12 @@ bool PlayerClient::readUseSlots(int version, PackedData& data)
 }
 
 // ---- Seams ----
+
+PlayerClient* PlayerClient::getLocal()
+{
+    auto* player = gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+    return player && !player->tearingDown ? player : nullptr;
+}
 
 void PlayerClient::sendServerCommand(const String& line)
 {

@@ -13,6 +13,9 @@ class SkillClient : public SkillBase {
     // A use has been sent and the server has not answered yet.
     bool isUsePending() const { return usePending; }
     void setUsePending(bool value) { usePending = value; }
+    // The length the reuse timer was started with; 0 while it is not
+    // running.
+    float getReuseTotalTime() const { return reuseTimer.getTotalTime(); }
     void resetForWorld() override;
 
   private:

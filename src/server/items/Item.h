@@ -15,6 +15,7 @@
 #include "core/SafePtr.h"
 #include "core/Timer.h"
 #include "shared/items/ItemBase.h"
+#include "server/skills/Skill.h"
 
 class Damage;
 class Entity;

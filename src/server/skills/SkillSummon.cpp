@@ -75,7 +75,7 @@ int Skill::getMaxSummons(int level, Sentient* user) const
     int items = 0;
     for (int slot = 0; inventory && slot < equipmentSlots; ++slot) {
         const ItemBase* equipped = inventory->getItem(InventoryGroupIndexEquipment, slot);
-        const Skill* onUse = equipped ? equipped->getOnUseSkill() : nullptr;
+        const SkillBase* onUse = equipped ? equipped->getOnUseSkill() : nullptr;
         const SkillDefinition* other = onUse ? onUse->getDefinition() : nullptr;
         if (!other || other->monsterType != definition->monsterType)
             continue;

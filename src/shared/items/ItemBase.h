@@ -36,7 +36,7 @@ class DatabaseEntry;
 class GameBase;
 class MonsterArchetype;
 class PackedData;
-class Skill;
+class SkillBase;
 class TooltipCovenant;
 class TooltipViewer;
 struct TooltipFlags;
@@ -114,8 +114,8 @@ class ItemBase : public SafeClass {
     virtual void think(float elapsed, EntityBase* holder);
     virtual void updatePeriodic(float, EntityBase*) {}
     virtual float getReuseTimePercent() const { return 0.0f; }
-    virtual Skill* getOnUseSkill() const { return nullptr; }
-    virtual Skill* getPassiveSkill() const { return nullptr; }
+    virtual SkillBase* getOnUseSkill() const { return nullptr; }
+    virtual SkillBase* getPassiveSkill() const { return nullptr; }
     virtual void startInstall(EntityBase* entity);
     virtual void resetItemTimer() { itemTimerClock.stop(); }
     virtual float getSkillDamagePerSecond() const { return 0.0f; }
