@@ -1,5 +1,7 @@
 #include "render/GraphicsRenderer.h"
 
+#include <algorithm>
+
 #include "core/CommandSystem.h"
 #include "core/LogSystem.h"
 #include "render/TextOrientation.h"

@@ -46,7 +46,8 @@ const StandardResources::Handle standardTextureKinds[] = {
 
 const char* StandardResources::getName(Handle handle)
 {
-    return handle >= 0 && handle < Count ? handleNames[handle] : "";
+    const int index = static_cast<int>(handle);
+    return index >= 0 && index < Count ? handleNames[index] : "";
 }
 
 ResourceHandle* StandardResources::getStandardTexture(int kind)

@@ -95,6 +95,13 @@ class VertexBatch {
 
     int getVertexCount() const { return static_cast<int>(batchPositions.size()); }
 
+    // The rotation the batch drawing applies to the next batches.
+    void setModelRotation(const Matrix3x3& rotation)
+    {
+        batchRotation = rotation;
+        useBatchRotation = true;
+    }
+
     Array<int> batchIndices;
     Array<Vector3> batchPositions;
     Array<Vector3> batchNormals;
@@ -104,6 +111,8 @@ class VertexBatch {
     float batchShaderTime = 0.0f;
     // Stages of the shader the batch is drawn with.
     int batchStageCount = 0;
+    Matrix3x3 batchRotation;
+    bool useBatchRotation = false;
     BatchCamera camera;
 
   private:
