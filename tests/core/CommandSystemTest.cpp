@@ -207,10 +207,12 @@ TEST_F(CommandSystemTest, InterfaceLinesRunOnlyFlaggedCommandsAndNeverReadSecret
         log.clear();
         commands.execute(c.line, true, c.origin);
         ASSERT_EQ(runs.size(), c.runs ? 1u : 0u);
-        if (c.runs)
+        if (c.runs) {
             EXPECT_EQ(runs[0], c.args);
-        if (c.logged)
+        }
+        if (c.logged) {
             EXPECT_EQ(log.countContaining(c.logged), 1);
+        }
         // A refused line never shows a secret's value.
         EXPECT_EQ(log.countContaining("hunter2"), 0);
     }

@@ -220,23 +220,28 @@ struct Request {
     float x, y;
 };
 
+Request makeRequest(int setter, int a, int b = 0, int c = 0, float x = 0.0f)
+{
+    return Request{setter, a, b, c, x, 0.0f};
+}
+
 std::vector<Request> fixedRequests()
 {
-    const Request blends[] = {{5, 1, 770, 771}, {5, 1, 770, 771}, {5, 0, 770, 771},
-                              {5, 1, 1, 1},     {5, 1, 1, 1},     {5, 0, 1, 1}};
-    const Request culls[] = {{6, 1, GL_FRONT}, {6, 1, GL_FRONT}, {6, 0, GL_FRONT}, {6, 1, GL_BACK}, {6, 0, GL_BACK}};
-    const Request alphas[] = {{7, 1, GL_GREATER, 0, 0.5f}, {7, 1, GL_GREATER, 0, 0.5f}, {7, 0, GL_GREATER, 0, 0.5f},
-                              {7, 1, GL_GEQUAL, 0, 0.25f}, {7, 0, GL_GEQUAL, 0, 0.25f}};
-    const Request stencils[] = {{8, 1, GL_EQUAL, 1}, {8, 1, GL_EQUAL, 1}, {8, 0, GL_EQUAL, 1},
-                                {8, 1, GL_NOTEQUAL, 2}, {8, 0, GL_NOTEQUAL, 2}};
-    const Request ops[] = {{9, GL_KEEP, GL_KEEP, GL_INCR}, {9, GL_KEEP, GL_KEEP, GL_KEEP}, {9, GL_KEEP, GL_INCR, GL_INCR}};
+    const Request blends[] = {makeRequest(5, 1, 770, 771), makeRequest(5, 1, 770, 771), makeRequest(5, 0, 770, 771),
+                              makeRequest(5, 1, 1, 1),     makeRequest(5, 1, 1, 1),     makeRequest(5, 0, 1, 1)};
+    const Request culls[] = {makeRequest(6, 1, GL_FRONT), makeRequest(6, 1, GL_FRONT), makeRequest(6, 0, GL_FRONT), makeRequest(6, 1, GL_BACK), makeRequest(6, 0, GL_BACK)};
+    const Request alphas[] = {makeRequest(7, 1, GL_GREATER, 0, 0.5f), makeRequest(7, 1, GL_GREATER, 0, 0.5f), makeRequest(7, 0, GL_GREATER, 0, 0.5f),
+                              makeRequest(7, 1, GL_GEQUAL, 0, 0.25f), makeRequest(7, 0, GL_GEQUAL, 0, 0.25f)};
+    const Request stencils[] = {makeRequest(8, 1, GL_EQUAL, 1), makeRequest(8, 1, GL_EQUAL, 1), makeRequest(8, 0, GL_EQUAL, 1),
+                                makeRequest(8, 1, GL_NOTEQUAL, 2), makeRequest(8, 0, GL_NOTEQUAL, 2)};
+    const Request ops[] = {makeRequest(9, GL_KEEP, GL_KEEP, GL_INCR), makeRequest(9, GL_KEEP, GL_KEEP, GL_KEEP), makeRequest(9, GL_KEEP, GL_INCR, GL_INCR)};
     const int depthFuncs[] = {515, 515, 513, 519};
     const float ranges[][2] = {{0, 1}, {0, 1}, {0, 0.5f}, {0.25f, 1}};
     std::vector<Request> requests;
     for (int i = 0; i < 200; ++i) {
         const int round = i / 12;
         const int setter = i % 12;
-        Request r{setter, 0, 0, 0, 0, 0};
+        Request r = makeRequest(setter, 0);
         switch (setter) {
         case 0: r.a = round % 4 < 2; break;
         case 1: r.a = round % 4 == 0 || round % 4 == 3; break;

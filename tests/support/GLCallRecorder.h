@@ -190,8 +190,12 @@ class GLCallRecorder {
     static void stencilFunc(GLenum func, GLint reference, GLuint mask)
     {
         self().change("glStencilFunc", [&] {
+            // GL keeps the mask to the stencil buffer's bits.
+            const int bits = getInt(GL_STENCIL_BITS);
+            const GLuint kept = bits >= 32 ? ~0u : (1u << bits) - 1u;
+            const GLuint held = static_cast<GLuint>(getInt(GL_STENCIL_VALUE_MASK));
             return getInt(GL_STENCIL_FUNC) == static_cast<GLint>(func) && getInt(GL_STENCIL_REF) == reference &&
-                   static_cast<GLuint>(getInt(GL_STENCIL_VALUE_MASK)) == mask;
+                   (held & kept) == (mask & kept);
         });
         if (self().real.stencilFunc)
             self().real.stencilFunc(func, reference, mask);
