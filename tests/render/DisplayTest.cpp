@@ -133,6 +133,12 @@ TEST_F(DisplayRenderTest, BindingOneNameTwiceIssuesOneBind)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, second);
     EXPECT_EQ(recorder.redundantChanges, 0);
+
+    // A freed name that comes back names a new texture: it is bound again.
+    names.freeTextureName(second);
+    EXPECT_EQ(names.allocateTextureName(), second);
+    names.bindTexture(second);
+    EXPECT_EQ(recorder.count("glBindTexture"), 3);
 }
 
 TEST_F(DisplayRenderTest, StateCacheSkipsWhatItHoldsAndGLAgrees)
