@@ -3,6 +3,7 @@
 // to stop, shuts down.
 #include "app/App.h"
 #include "app/Environment.h"
+#include "app/client/ClientSteps.h"
 #include "app/sdl/SdlBackends.h"
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
@@ -12,7 +13,9 @@ int main()
     // From here on a first stop signal ends start-up at its next step or the
     // loop before its next frame; a second one ends the program at once.
     installStopSignals();
-    bindEngine(sdlBackends(displayNamedInEnvironment()), foldersFromEnvironment());
+    const Backends backends = sdlBackends(displayNamedInEnvironment());
+    bindEngine(backends, foldersFromEnvironment());
+    bindClientSteps(backends);
     if (initEngine(nullptr, 0))
         runEventLoop();
     shutdownEngine(true);

@@ -271,6 +271,9 @@ bool CommandSystem::execute(const String& line, bool allowHidden, CommandOrigin 
     if (fromServer && !(info->flags & CommandFromServer))
         return false;
 
+    if (origin == CommandOrigin::Interface && !allowsInterfaceLine(name, *info, received, quoted))
+        return true;
+
     CommandArgs args = received;
     if (!fromServer)
         expandUserVars(args, quoted);
@@ -285,6 +288,26 @@ bool CommandSystem::execute(const String& line, bool allowHidden, CommandOrigin 
         return true;
     }
     info->callback(args);
+    return true;
+}
+
+bool CommandSystem::allowsInterfaceLine(const String& name, const CommandInfo& info, const CommandArgs& args,
+                                        const std::vector<bool>& quoted) const
+{
+    if (!(info.flags & CommandInterface)) {
+        logWarning(formatString("Command %s may not be run from a menu\n", name.c_str()));
+        return false;
+    }
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (quoted[i] || !isUserVarReference(args[i]))
+            continue;
+        const String varName = args[i].substr(2, args[i].size() - 4);
+        if (gUserVarSystem && gUserVarSystem->isSecret(varName)) {
+            logWarning(formatString("A menu line of %s reads the secret variable %s; not run\n", name.c_str(),
+                                    varName.c_str()));
+            return false;
+        }
+    }
     return true;
 }
 

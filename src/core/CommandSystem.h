@@ -35,11 +35,14 @@ enum CommandFlags : unsigned {
     CommandUncheckedArgs = 1, // the handler checks its own arguments
     CommandDeferred = 2,      // the client queues such lines from the server
     CommandFromServer = 4,    // the server may send this line to a client
+    CommandInterface = 8,     // a menu file's line may run this command
 };
 
-// Where a line to run comes from. Local lines are typed, bound to keys or
-// run by menus; Server lines arrive from the server the client is joined to.
-enum class CommandOrigin { Local, Server };
+// Where a line to run comes from. Local lines are typed or bound to keys;
+// Server lines arrive from the server the client is joined to; Interface
+// lines come from menu files, which are mod data: they run only commands
+// registered with CommandInterface, and never read a secret variable.
+enum class CommandOrigin { Local, Server, Interface };
 
 using CommandArgs = std::vector<String>;
 using CommandCallback = std::function<void(const CommandArgs& args)>;
@@ -142,6 +145,9 @@ class CommandSystem {
     static void parseLine(const String& line, String& name, CommandArgs& args, std::vector<bool>& quoted);
     void expandUserVars(CommandArgs& args, const std::vector<bool>& quoted) const;
     bool refuseDuplicate(const String& name) const;
+    // An interface line may run this command with these arguments; logs why not.
+    bool allowsInterfaceLine(const String& name, const CommandInfo& info, const CommandArgs& args,
+                             const std::vector<bool>& quoted) const;
     void forwardToServer(const String& name, const CommandArgs& args) const;
 
     std::map<String, CommandInfo, NonCaseStringCompare> commands;

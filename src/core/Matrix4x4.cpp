@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "core/Matrix3x3.h"
+
 bool Matrix4x4::operator==(const Matrix4x4& o) const
 {
     for (int i = 0; i < 4; ++i)
@@ -92,4 +94,15 @@ Matrix4x4 Matrix4x4::getInverse(float epsilon) const
         Vector4((-r1.x * c3 + r1.y * c1 - r1.z * c0) / det, (r0.x * c3 - r0.y * c1 + r0.z * c0) / det,
                 (-r3.x * s3 + r3.y * s1 - r3.z * s0) / det, (r2.x * s3 - r2.y * s1 + r2.z * s0) / det);
     return inv;
+}
+
+Matrix4x4& Matrix4x4::operator=(const Matrix3x3& rotation)
+{
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            rows[r][c] = rotation.get(c, r);
+        rows[r][3] = 0.0f;
+    }
+    rows[3] = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    return *this;
 }

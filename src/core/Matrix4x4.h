@@ -3,6 +3,8 @@
 
 #include "core/Vector3.h"
 
+class Matrix3x3;
+
 class Vector4 {
   public:
     Vector4() = default;
@@ -24,6 +26,13 @@ class Matrix4x4 {
   public:
     // All zero.
     Matrix4x4() = default;
+    Matrix4x4(const Vector4& row0, const Vector4& row1, const Vector4& row2, const Vector4& row3)
+        : rows{row0, row1, row2, row3}
+    {
+    }
+    // The rotation written transposed into the upper left, the rest of the
+    // last row and column 0 and the corner 1: the form GL loads.
+    Matrix4x4& operator=(const Matrix3x3& rotation);
 
     Vector4& operator[](int i) { return rows[i]; }
     const Vector4& operator[](int i) const { return rows[i]; }

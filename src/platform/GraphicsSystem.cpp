@@ -16,6 +16,28 @@ GraphicsSystem::GraphicsSystem() : contextLock(CriticalSection::create()) {}
 
 GraphicsSystem::~GraphicsSystem() = default;
 
+void GraphicsSystem::setRenderer(GraphicsRendererBase* drawing)
+{
+    if (renderer.get() != drawing)
+        renderer.reset(drawing);
+    if (renderer && hasContext() && ownsContext())
+        renderer->onContextCreated();
+}
+
+bool GraphicsSystem::hasExtension(const String& name) const
+{
+    if (name.empty())
+        return false;
+    const String& list = glExtensions;
+    for (size_t at = list.find(name); at != String::npos; at = list.find(name, at + 1)) {
+        const bool startOk = at == 0 || list[at - 1] == ' ';
+        const bool endOk = at + name.size() == list.size() || list[at + name.size()] == ' ';
+        if (startOk && endOk)
+            return true;
+    }
+    return false;
+}
+
 void GraphicsSystem::registerCommands()
 {
     fullScreenVar.setup("r_fullscreen", "0");
@@ -54,6 +76,8 @@ bool GraphicsSystem::init(int mode)
     saveGamma();
     applyMonitorSync();
     loadCursors();
+    if (renderer)
+        renderer->onContextCreated();
     initialised = true;
     return true;
 }
@@ -62,6 +86,8 @@ void GraphicsSystem::shutdown()
 {
     initialised = false;
     restoreGamma();
+    if (renderer && hasContext())
+        renderer->onContextDestroyed();
     // The lock must not outlive the context it hands out.
     while (ownsContext())
         unlockContext();

@@ -36,6 +36,18 @@ struct AntiAliasingMode {
 // The cursors the interface asks for; 0 and 8 have no cursor of their own.
 enum { CursorKindCount = 14 };
 
+// The drawing half of the graphics system. It lives above this layer (it
+// calls GL), so the window half owns it through this base and tells it when
+// the context comes and goes.
+class GraphicsRendererBase {
+  public:
+    virtual ~GraphicsRendererBase() = default;
+    // The context exists and is current on the calling thread.
+    virtual void onContextCreated() {}
+    // The context is about to be destroyed; no GL call may follow.
+    virtual void onContextDestroyed() {}
+};
+
 class GraphicsSystem {
   public:
     GraphicsSystem();
@@ -68,6 +80,14 @@ class GraphicsSystem {
     bool ownsContext() const;
     void lockContext(bool force);
     void unlockContext();
+
+    // Takes ownership, deleting the renderer held so far.
+    void setRenderer(GraphicsRendererBase* drawing);
+    GraphicsRendererBase* getRenderer() const { return renderer.get(); }
+
+    // The driver offers the extension: a whole word of its extension list,
+    // since one extension's name may begin another's.
+    bool hasExtension(const String& name) const;
 
     bool isInitialised() const { return initialised; }
     bool isFullScreen() const { return fullScreen; }
@@ -141,6 +161,7 @@ class GraphicsSystem {
     ThreadId callingThread() const;
 
     FrameRateCap frameCap;
+    std::unique_ptr<GraphicsRendererBase> renderer;
     std::unique_ptr<CriticalSection> contextLock;
     std::atomic<ThreadId> contextOwner{ThreadId()};
     int contextDepth = 0; // touched only by the lock's holder

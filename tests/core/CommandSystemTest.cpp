@@ -170,6 +170,54 @@ TEST_F(CommandSystemTest, UserVarReferencesExpandOnlyInLocalLines)
     EXPECT_FALSE(commands.execute("##alias##", true));
 }
 
+TEST_F(CommandSystemTest, InterfaceLinesRunOnlyFlaggedCommandsAndNeverReadSecrets)
+{
+    installVars({{"name", "Nova"}, {"password", "hunter2"}});
+    gUserVarSystem->setSecret("password", true);
+    commands.registerCommand(
+        "menuCmd", [this](const CommandArgs& args) { runs.push_back(args); }, "S", "", "", true,
+        CommandInterface);
+    commands.registerCommand(
+        "plainCmd", [this](const CommandArgs& args) { runs.push_back(args); }, "S", "", "", false, 0);
+    commands.registerCommand(
+        "sentCmd", [this](const CommandArgs& args) { runs.push_back(args); }, "S", "", "", false,
+        CommandFromServer);
+    struct Case {
+        const char* line;
+        CommandOrigin origin;
+        bool runs;
+        CommandArgs args;
+        const char* logged; // part of the refusal's log line, or null
+    };
+    const Case cases[] = {
+        {"menuCmd ##name##", CommandOrigin::Interface, true, {"Nova"}, nullptr},
+        {"menuCmd \"##password##\"", CommandOrigin::Interface, true, {"##password##"}, nullptr},
+        {"menuCmd ##password##", CommandOrigin::Interface, false, {}, "secret variable password"},
+        {"plainCmd x", CommandOrigin::Interface, false, {}, "plainCmd may not be run from a menu"},
+        {"sentCmd x", CommandOrigin::Interface, false, {}, "sentCmd may not be run from a menu"},
+        // Typed and server lines are as they were.
+        {"plainCmd ##password##", CommandOrigin::Local, true, {"hunter2"}, nullptr},
+        {"menuCmd ##name##", CommandOrigin::Local, true, {"Nova"}, nullptr},
+        {"sentCmd ##name##", CommandOrigin::Server, true, {"##name##"}, nullptr},
+        {"plainCmd x", CommandOrigin::Server, false, {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        runs.clear();
+        log.clear();
+        commands.execute(c.line, true, c.origin);
+        ASSERT_EQ(runs.size(), c.runs ? 1u : 0u);
+        if (c.runs) {
+            EXPECT_EQ(runs[0], c.args);
+        }
+        if (c.logged) {
+            EXPECT_EQ(log.countContaining(c.logged), 1);
+        }
+        // A refused line never shows a secret's value.
+        EXPECT_EQ(log.countContaining("hunter2"), 0);
+    }
+}
+
 TEST_F(CommandSystemTest, ClientLinesNeverExpandUserVars)
 {
     installVars({{"ServerPassword", "hunter2"}});

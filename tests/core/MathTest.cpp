@@ -430,6 +430,61 @@ TEST(MathMatrix4x4, TransposeAndRowVectorProduct)
     EXPECT_EQ(t, m);
 }
 
+TEST(MathMatrix4x4, BuiltFromRowsAndFromARotation)
+{
+    const Matrix4x4 rows(Vector4(1, 2, 3, 4), Vector4(5, 6, 7, 8), Vector4(9, 10, 11, 12),
+                         Vector4(13, 14, 15, 16));
+    EXPECT_EQ(rows.get(0, 3), 4.0f);
+    EXPECT_EQ(rows.get(2, 1), 10.0f);
+    EXPECT_EQ(rows.get(3, 0), 13.0f);
+
+    const Matrix3x3 rotation(Vector3(1, 2, 3), Vector3(4, 5, 6), Vector3(7, 8, 9));
+    Matrix4x4 m = rows;
+    m = rotation;
+    // Written transposed; the last row and column are those of the identity.
+    const Matrix4x4 expected(Vector4(1, 4, 7, 0), Vector4(2, 5, 8, 0), Vector4(3, 6, 9, 0), Vector4(0, 0, 0, 1));
+    EXPECT_EQ(m, expected);
+}
+
+// ---------------------------------------------------------------- Planes
+
+TEST(MathPlane, BuiltFromPointsAndVectors)
+{
+    Plane plane;
+    plane.buildFromPoints(Vector3(1, 0, 0.1f), Vector3(0, 0, 0.1f), Vector3(0, 1, 0.1f));
+    EXPECT_EQ(plane.normal, Vector3(0, 0, 1));
+    EXPECT_FLOAT_EQ(plane.distance, 0.1f);
+
+    // Parallel vectors give no normal, and so distance 0.
+    plane.buildFromVectors(Vector3(1, 0, 0), Vector3(2, 0, 0), Vector3(5, 5, 5));
+    EXPECT_EQ(plane.normal, Vector3(0, 0, 0));
+    EXPECT_EQ(plane.distance, 0.0f);
+}
+
+TEST(MathPlane, CullBoxOnlyWhenEveryCornerIsOnThePositiveSide)
+{
+    const Plane plane(Vector3(0, 0, 1), 1.0f); // positive above z = 1
+    const struct {
+        Vector3 min;
+        Vector3 max;
+        bool culled;
+    } cases[] = {
+        {Vector3(0, 0, 2), Vector3(1, 1, 3), true},
+        {Vector3(0, 0, 1), Vector3(1, 1, 3), false}, // a face on the plane
+        {Vector3(0, 0, 0), Vector3(1, 1, 3), false}, // straddles
+        {Vector3(-1, -1, -3), Vector3(1, 1, 0), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(plane.cullBox(c.min, c.max), c.culled) << c.min.z << " " << c.max.z;
+
+    // One corner exactly on a tilted plane keeps the box.
+    Plane tilted;
+    tilted.buildFromVectors(Vector3(0, 1, 0), Vector3(-1, 0, 1), Vector3(1, 0, 0)); // x + z = 1
+    EXPECT_GT(tilted.normal.x, 0.0f);
+    EXPECT_FALSE(tilted.cullBox(Vector3(1, 0, 0), Vector3(2, 1, 1)));
+    EXPECT_TRUE(tilted.cullBox(Vector3(1.5f, 0, 0.5f), Vector3(2, 1, 1)));
+}
+
 // ---------------------------------------------------------------- Quaternion
 
 TEST(MathQuaternion, HamiltonProduct)
@@ -502,6 +557,17 @@ TEST(MathQuaternion, Slerp)
 }
 
 // ---------------------------------------------------------------- 2D tests
+
+TEST(Math2D, InitBoundsPutsBothCornersOnThePoint)
+{
+    Bounds2 bounds(-5, -5, 5, 5);
+    bounds.initBounds(Vector2(3, -2));
+    EXPECT_EQ(bounds.minX, 3.0f);
+    EXPECT_EQ(bounds.maxX, 3.0f);
+    EXPECT_EQ(bounds.minY, -2.0f);
+    EXPECT_EQ(bounds.maxY, -2.0f);
+    EXPECT_EQ(Bounds2().maxX, 0.0f);
+}
 
 TEST(Math2D, RectanglesOverlap)
 {

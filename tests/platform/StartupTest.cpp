@@ -74,13 +74,16 @@ struct RunResult {
 };
 
 // Starts the program with a temporary user folder, waits until start-up has
-// finished, stops it with signal and collects what it left.
-RunResult startAndStop(const std::string& user, int signal)
+// finished, stops it with signal and collects what it left. windowless
+// takes the display out of its environment.
+RunResult startAndStop(const std::string& user, int signal, bool windowless = false)
 {
     RunResult result;
     std::vector<std::string> variables;
     for (char** entry = environ; *entry; ++entry) {
         std::string variable = *entry;
+        if (windowless && (variable.rfind("DISPLAY=", 0) == 0 || variable.rfind("WAYLAND_DISPLAY=", 0) == 0))
+            continue;
         if (variable.rfind("VOIDWAKE_", 0) != 0)
             variables.push_back(variable);
     }
@@ -154,4 +157,20 @@ TEST(Startup, ProgramStartsAndStopsCleanlyOnASignal)
         EXPECT_LT(run.log.find("Safe and dependant systems initialized"), run.log.find("Done initializing"));
         removeFolder(root);
     }
+}
+
+TEST(Startup, ProgramStartsAndStopsWindowless)
+{
+    const std::string root = makeTemporaryFolder();
+    ASSERT_FALSE(root.empty());
+    const std::string user = root + "/user";
+    ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
+    std::ofstream(user + "/user.cfg") << "logfile 2\n";
+
+    RunResult run = startAndStop(user, SIGTERM, true);
+    EXPECT_TRUE(run.sawDone) << run.log << run.output;
+    ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+    EXPECT_NE(run.log.find("Done initializing"), std::string::npos) << run.log;
+    removeFolder(root);
 }

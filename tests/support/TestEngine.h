@@ -67,6 +67,7 @@ enum class TestSystem : unsigned {
     World = 1u << 16,
     Game = 1u << 17, // the server world from the creation routine, on the generated world's pack
     Network = 1u << 18, // the transport, loopback only (NetTestSystems.h)
+    Display = 1u << 19, // an SDL window with its GL context and the renderer (DisplayTestSystems.h)
 };
 
 constexpr TestSystem operator|(TestSystem a, TestSystem b)
@@ -135,15 +136,15 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
     static const std::vector<const char*> orders[] = {
         {"platform", "fileSystem", "debugSystem", "localization", "classRegistry", "eventSystem",
          "commandSystem", "userVarSystem", "timerSystem", "nameGenerator", "randomGenerator",
-         "resourceManager", "modelRegistry", "database", "networkSystem"},
+         "resourceManager", "graphicsSystem", "modelRegistry", "database", "networkSystem"},
         {"fileSystem", "localization", "eventPool", "nameGenerator", "platform", "resourceManager",
-         "modelExtensions", "networkSystem"},
-        {"database", "gameRules", "world", "areaLoader", "game"},
+         "graphicsCommands", "modelExtensions", "networkSystem"},
+        {"database", "gameRules", "graphicsSystem", "world", "areaLoader", "game"},
         // The server world lives on the world; then the world's levels hold
         // resources, so it goes next; then the loader
         // and its resources, before the systems they use.
         {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
-         "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
+         "graphicsSystem", "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
          "eventSystem", "classRegistry", "localization", "debugSystem", "fileSystem", "platform"},
     };
     return orders[static_cast<int>(phase)];
@@ -315,6 +316,8 @@ class TestEngine {
             return "ServerTestWorld.h";
         if (any(missing & TestSystem::Network))
             return "NetTestSystems.h";
+        if (any(missing & TestSystem::Display))
+            return "DisplayTestSystems.h";
         if (any(missing & (TestSystem::World | TestSystem::AreaFiles)))
             return "WorldTestSystems.h";
         if (any(missing & TestSystem::Rules))

@@ -32,19 +32,6 @@ const int systemCursorOfKind[CursorKindCount] = {
     SDL_SYSTEM_CURSOR_HAND,      // repair
 };
 
-bool hasExtension(const String& extensions, const char* name)
-{
-    // Whole words only: one extension's name may begin another's.
-    const size_t length = std::strlen(name);
-    for (size_t at = extensions.find(name); at != String::npos; at = extensions.find(name, at + 1)) {
-        const bool startOk = at == 0 || extensions[at - 1] == ' ';
-        const bool endOk = at + length == extensions.size() || extensions[at + length] == ' ';
-        if (startOk && endOk)
-            return true;
-    }
-    return false;
-}
-
 void logSdlFailure(const char* what)
 {
     logError(formatString("%s failed: %s\n", what, SDL_GetError()));
@@ -178,11 +165,11 @@ void SdlGraphicsSystem::createContext()
     // The lock taken above stays with this thread.
     const GLubyte* extensions = glGetString(GL_EXTENSIONS);
     glExtensions = extensions ? reinterpret_cast<const char*>(extensions) : "";
-    if (hasExtension(glExtensions, "GL_EXT_compiled_vertex_array")) {
+    if (hasExtension("GL_EXT_compiled_vertex_array")) {
         glLockArrays = reinterpret_cast<void (*)(int, int)>(SDL_GL_GetProcAddress("glLockArraysEXT"));
         glUnlockArrays = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glUnlockArraysEXT"));
     }
-    if (hasExtension(glExtensions, "GL_ARB_texture_compression"))
+    if (hasExtension("GL_ARB_texture_compression"))
         glCompressedTexImage2D =
             reinterpret_cast<decltype(glCompressedTexImage2D)>(SDL_GL_GetProcAddress("glCompressedTexImage2DARB"));
 }

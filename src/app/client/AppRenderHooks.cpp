@@ -1,0 +1,5 @@
+#include "app/client/AppRenderHooks.h"
+
+#include "client/Client.h"
+
+bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }

@@ -1,0 +1,28 @@
+#include "app/client/ClientSteps.h"
+
+#include "app/client/AppRenderHooks.h"
+#include "platform/Engine.h"
+#include "platform/GraphicsSystem.h"
+#include "render/GraphicsRenderer.h"
+
+namespace {
+
+AppRenderHooks renderHooks;
+
+} // namespace
+
+void bindClientSteps(const Backends& backends)
+{
+    using P = EnginePhase;
+    // The renderer is made with the window half and goes with it.
+    bindEngineStep(P::Create, "graphicsSystem", [backends] {
+        setGraphicsSystem(backends.graphics());
+        auto* renderer = new GraphicsRenderer(*gGraphicsSystem);
+        renderer->setHooks(&renderHooks);
+        gGraphicsSystem->setRenderer(renderer);
+    });
+    bindEngineStep(P::SafeInit, "graphicsCommands", [] {
+        gGraphicsSystem->registerCommands();
+        graphicsRenderer()->registerCommands();
+    });
+}

@@ -1,0 +1,36 @@
+#include "render/GLApi.h"
+
+void GLApi::load()
+{
+    enable = glEnable;
+    disable = glDisable;
+    cullFace = glCullFace;
+    depthMask = glDepthMask;
+    depthRange = glDepthRange;
+    depthFunc = glDepthFunc;
+    colorMask = glColorMask;
+    blendFunc = glBlendFunc;
+    alphaFunc = glAlphaFunc;
+    stencilFunc = glStencilFunc;
+    stencilOp = glStencilOp;
+    texEnvi = glTexEnvi;
+    texParameteri = glTexParameteri;
+    enableClientState = glEnableClientState;
+    disableClientState = glDisableClientState;
+    bindTexture = glBindTexture;
+    viewport = glViewport;
+    matrixMode = glMatrixMode;
+    loadMatrixf = glLoadMatrixf;
+    loadIdentity = glLoadIdentity;
+    ortho = glOrtho;
+    clear = glClear;
+    clearColor = glClearColor;
+    vertexPointer = glVertexPointer;
+    texCoordPointer = glTexCoordPointer;
+    colorPointer = glColorPointer;
+    drawElements = glDrawElements;
+    getError = glGetError;
+    live = true;
+}
+
+void GLApi::unload() { *this = GLApi(); }

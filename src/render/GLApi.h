@@ -1,0 +1,52 @@
+#pragma once
+// Every GL entry point the renderer calls, in one table. The table is filled
+// when the context is made and emptied before it goes; while it is empty
+// (no display: the program runs windowless) the renderer issues no call.
+// Tests swap entries to watch or count the calls (tests/support/GLCallRecorder.h).
+#include <GL/gl.h>
+
+struct GLApi {
+    // True while a context exists and the entries are filled.
+    bool live = false;
+
+    // ---- State ----
+    void (*enable)(GLenum cap) = nullptr;
+    void (*disable)(GLenum cap) = nullptr;
+    void (*cullFace)(GLenum face) = nullptr;
+    void (*depthMask)(GLboolean flag) = nullptr;
+    void (*depthRange)(GLclampd nearValue, GLclampd farValue) = nullptr;
+    void (*depthFunc)(GLenum func) = nullptr;
+    void (*colorMask)(GLboolean r, GLboolean g, GLboolean b, GLboolean a) = nullptr;
+    void (*blendFunc)(GLenum source, GLenum destination) = nullptr;
+    void (*alphaFunc)(GLenum func, GLclampf reference) = nullptr;
+    void (*stencilFunc)(GLenum func, GLint reference, GLuint mask) = nullptr;
+    void (*stencilOp)(GLenum fail, GLenum depthFail, GLenum depthPass) = nullptr;
+    void (*texEnvi)(GLenum target, GLenum name, GLint value) = nullptr;
+    void (*texParameteri)(GLenum target, GLenum name, GLint value) = nullptr;
+    void (*enableClientState)(GLenum array) = nullptr;
+    void (*disableClientState)(GLenum array) = nullptr;
+    void (*bindTexture)(GLenum target, GLuint texture) = nullptr;
+
+    // ---- Matrices, viewport, clearing ----
+    void (*viewport)(GLint x, GLint y, GLsizei width, GLsizei height) = nullptr;
+    void (*matrixMode)(GLenum mode) = nullptr;
+    void (*loadMatrixf)(const GLfloat* m) = nullptr;
+    void (*loadIdentity)() = nullptr;
+    void (*ortho)(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble nearValue,
+                  GLdouble farValue) = nullptr;
+    void (*clear)(GLbitfield mask) = nullptr;
+    void (*clearColor)(GLclampf r, GLclampf g, GLclampf b, GLclampf a) = nullptr;
+
+    // ---- Drawing ----
+    void (*vertexPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* data) = nullptr;
+    void (*texCoordPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* data) = nullptr;
+    void (*colorPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* data) = nullptr;
+    void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) = nullptr;
+
+    GLenum (*getError)() = nullptr;
+
+    // The GL library's own entry points; call with the context current.
+    void load();
+    // Every entry null: no call until the next load.
+    void unload();
+};

@@ -1,0 +1,95 @@
+#include "render/GraphicsRenderer.h"
+
+#include <algorithm>
+
+#include "core/CommandSystem.h"
+#include "core/LogSystem.h"
+#include "render/TextOrientation.h"
+
+EnumNames<TextOrientation>& getTextOrientationNames()
+{
+    static EnumNames<TextOrientation> names;
+    return names;
+}
+
+GraphicsRenderer* graphicsRenderer()
+{
+    return gGraphicsSystem ? static_cast<GraphicsRenderer*>(gGraphicsSystem->getRenderer()) : nullptr;
+}
+
+GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
+    : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
+      space(gl, cache, window, settings), batch(space)
+{
+    EnumNames<TextOrientation>& names = getTextOrientationNames();
+    names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
+    names.set(TextBottomLeft, "BottomLeft");
+    names.set(TextCenter, "Center");
+    names.set(TextCenterLeft, "CenterLeft");
+    names.set(TextCenterRight, "CenterRight");
+    names.set(TextCenterX, "CenterX");
+}
+
+GraphicsRenderer::~GraphicsRenderer() = default;
+
+void GraphicsRenderer::onContextCreated()
+{
+    gl.load();
+    cache.setCombine(window.hasExtension("GL_ARB_texture_env_combine"));
+    cache.force();
+    textures.forgetBoundTexture();
+    space.setViewport(0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height), true);
+}
+
+void GraphicsRenderer::onContextDestroyed()
+{
+    gl.unload();
+    textures.forgetBoundTexture();
+}
+
+void GraphicsRenderer::registerCommands()
+{
+    settings.registerUserVars();
+    if (!gCommandSystem)
+        return;
+    gCommandSystem->registerCommand(
+        "setHighestAntiAliasingMode", [this](const CommandArgs&) { setHighestAntiAliasingMode(); }, "", "",
+        "Sets the highest anti-aliasing mode available", false, 0);
+    gCommandSystem->registerCommand(
+        "setHighestResolution", [this](const CommandArgs&) { setHighestResolution(); }, "", "",
+        "Sets the highest resolution available", false, 0);
+}
+
+void GraphicsRenderer::setHighestResolution()
+{
+    int bestWidth = 0;
+    int bestHeight = 0;
+    for (const DisplayModeInfo& mode : window.displayModes) {
+        if (mode.width > bestWidth) {
+            bestWidth = mode.width;
+            bestHeight = mode.height;
+        } else if (mode.width == bestWidth && mode.height > bestHeight) {
+            bestHeight = mode.height;
+        }
+    }
+    window.widthVar.setInt(bestWidth);
+    window.heightVar.setInt(bestHeight);
+}
+
+void GraphicsRenderer::setHighestAntiAliasingMode()
+{
+    int best = 0;
+    for (const AntiAliasingMode& mode : window.antiAliasingModes)
+        best = std::max(best, mode.samples);
+    window.antiAliasingSamples.setInt(best);
+}
+
+void GraphicsRenderer::buildShadowProjection(const Vector3& light, const Plane& receiver, Matrix4x4& out)
+{
+    const Vector4 l(light.x, light.y, -light.z, 1.0f);
+    const Vector4 p(receiver.normal.x, receiver.normal.y, -receiver.normal.z, receiver.distance);
+    const float d = p.x * l.x + p.y * l.y + p.z * l.z + p.w * l.w;
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            out.set(i, j, (i == j ? d : 0.0f) - p[i] * l[j]);
+}

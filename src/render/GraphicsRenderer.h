@@ -1,0 +1,79 @@
+#pragma once
+// The drawing half of the graphics system: everything the client draws goes
+// through it. The window half (platform/GraphicsSystem.h) owns it and tells
+// it when the GL context comes and goes; render code reaches it through
+// graphicsRenderer().
+//
+// It is a façade over parts, each with one job and its own header; a caller
+// that needs one part includes that part's header:
+//   GLStateCache       the fixed-function state, without redundant calls
+//   TextureNames       GL texture names and the bound texture
+//   InterfaceSpace     the 640x480 interface space, viewport and 2D state
+//   StandardResources  the standard fonts, textures and shaders
+//   VertexBatch        the vertex batch and its geometry builders
+//   RenderSettings     user variables, frame clocks, cursor, screenshot key
+// Every GL call goes through the GLApi table, empty without a context.
+#include <memory>
+
+#include "core/Matrix4x4.h"
+#include "core/Plane.h"
+#include "platform/GraphicsSystem.h"
+#include "render/GLApi.h"
+#include "render/GLStateCache.h"
+#include "render/InterfaceSpace.h"
+#include "render/RenderHooks.h"
+#include "render/RenderSettings.h"
+#include "render/StandardResources.h"
+#include "render/TextureNames.h"
+#include "render/VertexBatch.h"
+
+class GraphicsRenderer : public GraphicsRendererBase {
+  public:
+    explicit GraphicsRenderer(GraphicsSystem& window);
+    ~GraphicsRenderer() override;
+
+    void onContextCreated() override;
+    void onContextDestroyed() override;
+
+    // The user variables and the commands whose handlers live here.
+    void registerCommands();
+
+    GraphicsSystem& getWindow() { return window; }
+    GLApi& getGLApi() { return gl; }
+    GLStateCache& stateCache() { return cache; }
+    TextureNames& textureNames() { return textures; }
+    InterfaceSpace& interfaceSpace() { return space; }
+    StandardResources& standardResources() { return resources; }
+    VertexBatch& vertexBatch() { return batch; }
+    RenderSettings& renderSettings() { return settings; }
+
+    // Not owned; null puts the neutral hooks back.
+    void setHooks(RenderHooks* installed) { settings.setHooks(installed); }
+
+    // The frame's time step: the clocks advance.
+    void update(float dt) { settings.update(dt); }
+
+    // r_width and r_height become the largest display mode: the widest, and
+    // of those the tallest.
+    void setHighestResolution();
+    // r_antiAliasingSamples becomes the largest sample count offered (0 for none).
+    void setHighestAntiAliasingMode();
+
+    // The planar projection that flattens geometry onto the receiver plane
+    // away from the light, for flat shadows.
+    static void buildShadowProjection(const Vector3& light, const Plane& receiver, Matrix4x4& out);
+
+  private:
+    GraphicsSystem& window;
+    GLApi gl;
+    RenderHooks neutralHooks;
+    RenderSettings settings;
+    GLStateCache cache;
+    TextureNames textures;
+    InterfaceSpace space;
+    StandardResources resources;
+    VertexBatch batch;
+};
+
+// The renderer of the current graphics system; null without one.
+GraphicsRenderer* graphicsRenderer();

@@ -1,0 +1,32 @@
+#pragma once
+// GL texture names and the bound texture. Names come from our own counter
+// and free list rather than the driver, so choosing one takes no GL call:
+// they start at 1024, and freed names are reused first, the most recently
+// freed first. The bound name is remembered so that binding it again costs
+// nothing.
+#include "core/Containers.h"
+
+struct GLApi;
+class GLStateCache;
+
+class TextureNames {
+  public:
+    TextureNames(const GLApi& gl, GLStateCache& cache);
+
+    int allocateTextureName();
+    // A deleted texture's name goes back for reuse.
+    void freeTextureName(int name);
+    // Binds a 2D texture unless it is the one bound last. Wrap and filter
+    // are the texture's own state, so the state cache forgets them.
+    void bindTexture(int name);
+    int getBoundTexture() const { return boundTexture; }
+    // A new context holds no texture bound.
+    void forgetBoundTexture() { boundTexture = -1; }
+
+  private:
+    const GLApi& gl;
+    GLStateCache& cache;
+    int nextTextureName = 1024;
+    Array<int> freedTextureNames; // the most recently freed last
+    int boundTexture = -1;
+};
