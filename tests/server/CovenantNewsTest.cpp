@@ -11,6 +11,7 @@
 #include "server/entities/ItemGround.h"
 #include "shared/items/ItemBase.h"
 
+#include "../support/SpawnWorld.h"
 #include "DiplomacyTestWorld.h"
 #include "HiddenQuestEntries.h"
 
@@ -173,6 +174,8 @@ TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
     partner->getInventory()->setInventorySize(0, 1);
     partner->getInventory()->setItem(0, 0, item);
     player->getInventory()->setItem(2, 0, new ItemBase); // the player's only slot is taken
+    // The receiver's level is laid out, as a player's level is.
+    spawnworld::prepareLevel(*gWorld->getLevel(player->getPosition().level));
     Array<TradeItem> items(1);
     items[0] = {1, TradeInventoryItem, 0};
     ASSERT_TRUE(game().executePlayerTrade(items, player, partner));

@@ -13,6 +13,7 @@
 #include "server/entities/ItemGround.h"
 #include "server/game/SpawnSystem.h"
 
+#include "../support/SpawnWorld.h"
 #include "PlanetTestPack.h"
 
 namespace {
@@ -158,6 +159,7 @@ TEST_F(PlanetDiscoveryTest, AFindLeavesItsChestsLootBesideThePlanet)
     game().giveChestNear = shippedFind;
     // Two to three items, every one rolled.
     setFinds({{"ChestPlanetRelic", "", "FindA", 1.0f}});
+    spawnworld::prepareLevel(*gWorld->getLevel(planet->getPosition().level));
     const int before = groundItemsNearPlanet();
     planet->use(player);
     EXPECT_FALSE(planet->isFlagSet(11));
