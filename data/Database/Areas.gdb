@@ -17,9 +17,9 @@ AreaBase
     ColorIntensityVariation         0.1
     ColorTransitionTime             30
     WeatherIntensityMult            1
-    EntranceGateName                JumpGate
-    DownGateName                    GateDown
-    UpGateName                      GateUp
+    EntranceGateName                ObjectLaneGateEntrance
+    DownGateName                    ObjectLaneGateDown
+    UpGateName                      ObjectLaneGateUp
     TreasureMapChestName            TreasureChest
     MonsterChanceNormal             1
     MonsterNightChanceNormal        1

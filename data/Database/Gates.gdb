@@ -68,6 +68,23 @@ ObjectWormhole
     SoundName                   Sounds/wormhole.ogg
 }
 
+// The two ends of a star lane, named by the Areas: into another kind of
+// level, on down within one, and back up. Placement gives them their type.
+ObjectLaneGateEntrance
+{
+    Base                        ObjectGate
+}
+
+ObjectLaneGateDown
+{
+    Base                        ObjectGate
+}
+
+ObjectLaneGateUp
+{
+    Base                        ObjectGate
+}
+
 // A teleporter pair: the start carries a player to the end of its name.
 ObjectTeleporterStart
 {

@@ -49,6 +49,9 @@ EventSystem::~EventSystem()
 
 Event* EventSystem::registerEvent(const String& name)
 {
+    for (Event* known : types)
+        if (known->name.compareNoCase(name) == 0)
+            return known;
     Event* type = new Event();
     type->id = static_cast<int>(types.size());
     type->name = name;

@@ -65,9 +65,9 @@ class EventSystem {
     EventSystem(const EventSystem&) = delete;
     EventSystem& operator=(const EventSystem&) = delete;
 
-    // A new type record with the next id. Names are not checked for
-    // duplicates: a second registration makes a second type that lookups
-    // by name never find.
+    // A new type record with the next id. A name already registered (case
+    // ignored) answers its type, so a handler bound to what a second
+    // registration returned still hears the events made by that name.
     Event* registerEvent(const String& name);
     // The first type of that name ignoring case; null and an error line when
     // none.

@@ -252,9 +252,7 @@ TEST_F(EventSystemTest, ListenerWithoutClassInfoIgnoresEvents)
 TEST_F(EventSystemTest, FindEventIgnoresCaseAndReportsUnknownNames)
 {
     Event* attacked = gEventSystem->registerEvent("Attacked");
-    Event* again = gEventSystem->registerEvent("ATTACKED"); // a second type, never found by name
     EXPECT_EQ(attacked->getId(), 0);
-    EXPECT_EQ(again->getId(), 1);
     EXPECT_TRUE(attacked->isTypeRecord());
 
     LogCapture log;
@@ -270,6 +268,27 @@ TEST_F(EventSystemTest, FindEventIgnoresCaseAndReportsUnknownNames)
     EXPECT_TRUE(event->isInUse());
     EXPECT_FALSE(Event::isType(event, attacked));
     gEventSystem->releaseEvent(event);
+}
+
+// Two classes may register one name (the entity's "trigger" and the trap's
+// "Trigger"): both get the one type, so a handler bound to what the second
+// registration returned hears the events made by name.
+TEST_F(EventSystemTest, ANameRegisteredAgainAnswersItsFirstType)
+{
+    Event* attacked = gEventSystem->registerEvent("Attacked");
+    Event* healed = gEventSystem->registerEvent("Healed");
+    Event* again = gEventSystem->registerEvent("ATTACKED");
+    EXPECT_EQ(again, attacked);
+    EXPECT_EQ(gEventSystem->getNumEvents(), 2);
+    EXPECT_EQ(gEventSystem->registerEvent("Spread")->getId(), 2);
+
+    ClassInfo* info = registerClassInfo("Creature", "");
+    EXPECT_TRUE(info->addEventHandler(again, &Creature::onAttacked));
+    EXPECT_TRUE(info->addEventHandler(healed, &Creature::onHealed));
+    Creature::classInfo = info;
+    Creature creature;
+    creature.processEvent(eventWithArgument(gEventSystem->findEvent("attacked"), 4), true);
+    EXPECT_EQ(creature.calls, std::vector<std::string>{"Creature attacked 4"});
 }
 
 TEST_F(EventSystemTest, PoolHandsOutClearedEventsInOrder)

@@ -8,8 +8,10 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/entities/ItemGround.h"
 #include "shared/items/ItemBase.h"
 
+#include "../support/SpawnWorld.h"
 #include "DiplomacyTestWorld.h"
 #include "HiddenQuestEntries.h"
 
@@ -171,22 +173,23 @@ TEST_F(CovenantNewsTest, AnItemWithoutRoomLiesOnTheGroundForItsReceiver)
     auto* item = new ItemBase;
     partner->getInventory()->setInventorySize(0, 1);
     partner->getInventory()->setItem(0, 0, item);
-    ItemBase* dropped = nullptr;
-    Entity* reservedFor = nullptr;
-    game().dropItemForReceiver = [&](ItemBase* what, Entity* receiver) {
-        dropped = what;
-        reservedFor = receiver;
-        return true;
-    };
     player->getInventory()->setItem(2, 0, new ItemBase); // the player's only slot is taken
+    // The receiver's level is laid out, as a player's level is.
+    spawnworld::prepareLevel(*gWorld->getLevel(player->getPosition().level));
     Array<TradeItem> items(1);
     items[0] = {1, TradeInventoryItem, 0};
     ASSERT_TRUE(game().executePlayerTrade(items, player, partner));
-    EXPECT_EQ(dropped, item);
-    EXPECT_EQ(reservedFor, player);
+    ItemGround* lying = nullptr;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        if (auto* ground = dynamic_cast<ItemGround*>(game().getEntity(slot)))
+            if (ground->getItem() == item)
+                lying = ground;
+    ASSERT_NE(lying, nullptr);
+    EXPECT_EQ(lying->getSpecificPlayer(), player);
+    EXPECT_EQ(lying->getPosition().level, player->getPosition().level);
+    EXPECT_LT(lying->getPosition().getDistanceTo(player->getPosition()), 50.0f);
     EXPECT_EQ(partner->getInventory()->getItem(0, 0), nullptr);
     EXPECT_TRUE(heard("TradeItemDropped"));
-    delete dropped;
 }
 
 TEST_F(CovenantNewsTest, OnlyARefusedPeaceProposalIsAnnounced)

@@ -3,13 +3,17 @@
 // "DiscoveredPlanet" message.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
 #include "rules/PlanetType.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/ItemGround.h"
+#include "server/game/SpawnSystem.h"
 
+#include "../support/SpawnWorld.h"
 #include "PlanetTestPack.h"
 
 namespace {
@@ -26,6 +30,7 @@ class PlanetDiscoveryTest : public PlanetFixture {
         planet->setFlag(undiscovered, true);
         player = world.addPlayer(planet->getPosition());
         ASSERT_NE(player, nullptr);
+        shippedFind = game().giveChestNear;
         game().giveChestNear = [this](Entity& receiver, DatabaseEntry& chest, const Position&, int) {
             EXPECT_EQ(&receiver, player);
             given.push_back(chest.getName());
@@ -59,8 +64,22 @@ class PlanetDiscoveryTest : public PlanetFixture {
         }
     }
 
+    // Ground items on the planet's level within reach of it.
+    int groundItemsNearPlanet() const
+    {
+        int count = 0;
+        for (int slot = 0; slot < MaxGameEntities; ++slot) {
+            const auto* ground = dynamic_cast<const ItemGround*>(gGame->getEntity(slot));
+            if (ground && ground->getPosition().level == planet->getPosition().level &&
+                ground->getPosition().getDistanceTo(planet->getPosition()) < 100.0f)
+                ++count;
+        }
+        return count;
+    }
+
     Actor* planet = nullptr;
     std::vector<String> given;
+    std::function<void(Entity&, DatabaseEntry&, const Position&, int)> shippedFind;
 };
 
 TEST_F(PlanetDiscoveryTest, NoFindSaysDiscoveredPlanetWithNameAndSize)
@@ -119,6 +138,33 @@ TEST_F(PlanetDiscoveryTest, FindsAreTriedInOrderAndOnlyAnUncertainOneEndsTheSear
         EXPECT_EQ(linesWith("FindB"), c.chests.size() > 1 ? 1 : 0);
         EXPECT_EQ(linesWith("DiscoveredPlanet"), c.discoveredMessage ? 1 : 0);
     }
+}
+
+// The find is the chest's loot, made by the spawn system beside the planet.
+TEST_F(PlanetDiscoveryTest, AFindLeavesItsChestsLootBesideThePlanet)
+{
+    SpawnSystem spawns;
+    setSpawnSystem(&spawns);
+    // The world's ground items go before the spawn system they may reach.
+    struct Uninstall {
+        ServerTestWorld& world;
+        ~Uninstall()
+        {
+            world.reset();
+            setSpawnSystem(nullptr);
+        }
+    } uninstall{world};
+    spawns.loadSettings();
+    ASSERT_TRUE(spawns.isLoaded());
+    game().giveChestNear = shippedFind;
+    // Two to three items, every one rolled.
+    setFinds({{"ChestPlanetRelic", "", "FindA", 1.0f}});
+    spawnworld::prepareLevel(*gWorld->getLevel(planet->getPosition().level));
+    const int before = groundItemsNearPlanet();
+    planet->use(player);
+    EXPECT_FALSE(planet->isFlagSet(11));
+    EXPECT_EQ(linesWith("FindA"), 1);
+    EXPECT_GE(groundItemsNearPlanet() - before, 2);
 }
 
 TEST_F(PlanetDiscoveryTest, ADiscoveredPlanetIsNeitherScannedNorFoundAgain)

@@ -6,8 +6,11 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "core/PackedData.h"
+#include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Actor.h"
 #include "server/entities/TrapGround.h"
 #include "shared/items/ItemBase.h"
 #include "server/game/SpawnSystem.h"
@@ -269,6 +272,41 @@ TEST_F(QuestStartTest, AnUprisingAtTheGateSpawnsTheTopOfItsCount)
         const int spawned = actorsOfType(types[0]) - before;
         EXPECT_GT(spawned, 0);
         EXPECT_LE(spawned, c.most) << c.count;
+    }
+}
+
+// An uprising's creatures come on top of the level's own: none grows back
+// where it fell, and a world saved and loaded again keeps it that way.
+TEST_F(QuestStartTest, AnUprisingsCreaturesDoNotGrowBackEvenAfterALoad)
+{
+    Quest& q = quest("QuestStartUprising");
+    setGoals(q, {types[0]});
+    std::vector<bool> there(MaxGameEntities);
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        there[slot] = gGame->getEntity(slot) != nullptr;
+    q.startByType(false, nullptr, nullptr, nullptr, nullptr);
+    std::vector<Actor*> risen;
+    for (int slot = 0; slot < MaxGameEntities; ++slot)
+        if (auto* actor = dynamic_cast<Actor*>(gGame->getEntity(slot)))
+            if (!there[slot] && actor->getMonsterType() == types[0])
+                risen.push_back(actor);
+    ASSERT_FALSE(risen.empty());
+    for (Actor* creature : risen) {
+        // Made again from its saved record, as a world load makes it.
+        PackedData saved;
+        creature->writeState(saved);
+        saved.resetPosition();
+        auto* loaded = dynamic_cast<Actor*>(gSpawnSystem->restoreObject(
+            creature->getDatabaseEntry()->getName(), creature->getPosition(), creature->getDirection()));
+        ASSERT_NE(loaded, nullptr);
+        ASSERT_TRUE(loaded->readState(saved, GameRules::saveVersion));
+        for (Actor* fallen : {creature, loaded}) {
+            const int level = fallen->getHomePosition().level;
+            ASSERT_GT(level, 0);
+            game().levelData[level].respawnList.clear();
+            game().onActorKilled(fallen, nullptr);
+            EXPECT_TRUE(game().levelData[level].respawnList.empty()) << (fallen == loaded ? "loaded" : "first");
+        }
     }
 }
 

@@ -99,12 +99,11 @@ void readNoDamage(Entity& e, const DatabaseEntry* entry, const char* key)
 
 } // namespace
 
-// Friend-free access to the protected fields the table fills.
-struct EntityReader : Entity {
+// The rows that fill protected fields; a friend of Entity.
+struct EntityReader {
     static void model(Entity& e, const DatabaseEntry* entry, const char*)
     {
-        EntityReader& r = static_cast<EntityReader&>(e);
-        if (r.modelPreset || !entry)
+        if (e.modelPreset || !entry)
             return;
         Array<String> names;
         entry->getStringList("RandomModelName", names);
@@ -115,12 +114,12 @@ struct EntityReader : Entity {
     }
     static void useStatus(Entity& e, const DatabaseEntry* entry, const char* key)
     {
-        static_cast<EntityReader&>(e).useStatusEffect = entry ? readEntryLink(entry, key) : nullptr;
+        e.useStatusEffect = entry ? readEntryLink(entry, key) : nullptr;
     }
     static void useSkillRow(Entity& e, const DatabaseEntry* entry, const char* key)
     {
         String value = entry ? entry->getString(key) : String();
-        static_cast<EntityReader&>(e).useSkill =
+        e.useSkill =
             value.empty() || !gGameRules ? nullptr : gGameRules->findSkillDefinition(value);
     }
     static void mask(Entity& e, const DatabaseEntry* entry, const char* key)
@@ -130,17 +129,16 @@ struct EntityReader : Entity {
             return;
         int found = 0;
         if (findCollisionMask(value, found))
-            static_cast<EntityReader&>(e).collisionMask = found;
+            e.collisionMask = found;
         else
             logDeveloper(formatString("Unknown collision mask %s", value.c_str()));
     }
     static void hold(Entity& e, const DatabaseEntry* entry, const char*)
     {
-        EntityReader& r = static_cast<EntityReader&>(e);
         if (entry && entry->getBool("HoldPosition"))
-            r.movable = false;
+            e.movable = false;
         if (entry && entry->getBool("DontSave"))
-            r.dontSave = true;
+            e.dontSave = true;
     }
     static void hazardsRow(Entity& e, const DatabaseEntry* entry, const char*)
     {
@@ -166,15 +164,15 @@ void EntityReader::read(Entity& e, DatabaseEntry* entry)
     field::custom<Entity>("InitDirection", &readDirection),
     field::custom<Entity>("Scale", &readScale),
     field::custom<Entity>("UseStatusEffect", &EntityReader::useStatus),
-    field::text<Entity>("UseSoundName", &EntityReader::useSoundName),
+    field::text<Entity>("UseSoundName", &Entity::useSoundName),
     field::custom<Entity>("UseSkill", &EntityReader::useSkillRow),
-    field::flag<Entity>("DisappearAfterUse", &EntityReader::disappearAfterUse),
-    field::flag<Entity>("DisappearOnDeath", &EntityReader::disappearOnDeath),
+    field::flag<Entity>("DisappearAfterUse", &Entity::disappearAfterUse),
+    field::flag<Entity>("DisappearOnDeath", &Entity::disappearOnDeath),
     field::custom<Entity>("Radius", &readRadius),
     field::custom<Entity>("Solid", &readSolid),
     field::custom<Entity>("CollisionMask", &EntityReader::mask),
     field::custom<Entity>("LightColor", &readLight),
-    field::flag<Entity>("BlocksSight", &EntityReader::blocksSightKey),
+    field::flag<Entity>("BlocksSight", &Entity::blocksSightKey),
     field::custom<Entity>("Hidden", &readFlags),
     field::custom<Entity>("HoldPosition", &EntityReader::hold),
     field::custom<Entity>("Hazard", &EntityReader::hazardsRow),

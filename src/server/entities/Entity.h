@@ -317,6 +317,9 @@ class Entity : public EntityBase {
     static ClassInfo* classInfo;
 
   protected:
+    // The database reader fills the protected fields below.
+    friend struct EntityReader;
+
     // ---- Event handlers (EntityScripted.cpp) ----
     void onDeleteEvent(Event* event);
     void onFadeRemoveEvent(Event* event);

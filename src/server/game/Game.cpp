@@ -11,11 +11,13 @@
 #include "server/creatures/BehaviorStack.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
+#include "server/entities/ItemGround.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Trap.h"
 #include "server/entities/TrapGround.h"
 #include "server/game/Covenant.h"
 #include "server/game/GameEventRegistry.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/StatSystem.h"
 #include "server/game/Player.h"
 #include "server/game/Quest.h"
@@ -46,6 +48,21 @@ Game::Game()
         for (int i = 0; i < static_cast<int>(quests.size()); ++i)
             if (Quest* quest = getQuest(i))
                 quest->onTriggerEvent(activator, source);
+    };
+    // A traded item the receiver has no room for lies at its feet, kept for it.
+    dropItemForReceiver = [](ItemBase* item, Entity* receiver) {
+        if (!item || !receiver)
+            return false;
+        ItemGround* ground = ItemGround::dropItem(receiver->getPosition(), item, false, false, false, false);
+        if (!ground)
+            return false;
+        ground->setSpecificPlayer(receiver);
+        return true;
+    };
+    // A discovery's find: the chest's loot, made for the finder, by the place.
+    giveChestNear = [](Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) {
+        if (gSpawnSystem)
+            gSpawnSystem->dropChestLoot(&receiver, near, &chest, monsterLevel);
     };
     tellQuestsOfChestOpened = [this](Entity* opener, Entity* chest) {
         for (int i = 0; i < static_cast<int>(quests.size()); ++i)

@@ -1273,9 +1273,9 @@ class Game : public GameBase, public EntityWorld {
     int playSoundToAllPlayers(const String& sound, float range, int value);
     void playNonAggressionSound(Covenant* a, Covenant* b);
     bool hasDeathEffect(const Entity* entity) const;
-    // Seam until the items subsystem: a traded item the receiver has no
-    // room for is dropped near it and reserved for it (false: not dropped,
-    // the giver keeps it).
+    // A traded item the receiver has no room for is dropped near it and
+    // reserved for it (false: not dropped, the giver keeps it); the tests
+    // may watch it.
     std::function<bool(ItemBase* item, Entity* receiver)> dropItemForReceiver;
     // A technology item of the entry on the ground at a position (level 1);
     // false when none was made or dropped.
@@ -1382,9 +1382,9 @@ class Game : public GameBase, public EntityWorld {
     // The planet takes its starting people (home or not) and joins the
     // covenant's planets; a home planet becomes the covenant's home.
     void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);
-    // Seam until the spawn system gives chests: a discovery's find, the chest
-    // entry given to receiver near a place at a monster level; nothing while
-    // unset.
+    // A discovery's find: the loot of the chest entry, made for receiver
+    // near a place at a monster level by the spawn system; the tests may
+    // watch it.
     std::function<void(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)>
         giveChestNear;
     Array<unsigned> levelCovenantMasks; // per level; bit i = covenant i (0 to 30)

@@ -64,8 +64,13 @@ void markQuestTarget(Entity* entity)
 
 void markExtraSpawn(Entity* entity)
 {
-    if (entity)
-        entity->setExtraSpawn(true);
+    if (!entity)
+        return;
+    entity->setExtraSpawn(true);
+    // The world save keeps no such flag; a creature not spawned naturally
+    // stays one that does not grow back once the world is loaded again.
+    if (auto* actor = dynamic_cast<Actor*>(entity))
+        actor->spawnedNaturally = false;
 }
 
 void markQuestChest(Entity* entity)

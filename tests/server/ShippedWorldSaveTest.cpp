@@ -1,0 +1,116 @@
+// The shipped adventure saved and loaded again, as the running program does
+// it: the host's levels laid out and filled, the world saved, the Game reset
+// and the saved world started again. Every saved entity comes back in its
+// slot with its entry and kind, and no entity of either world lacks its
+// definition.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "assets/Database.h"
+#include "core/ClassInfo.h"
+#include "core/RandomGenerator.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/World.h"
+
+#include "../support/SpawnWorld.h"
+
+namespace shippedworldsave {
+
+const char* const character = "Voyager";
+
+// What a slot of the entity table held.
+struct Held {
+    std::string entry;
+    std::string kind;
+    Position position;
+    bool saved = false;
+};
+
+std::map<int, Held> entityTable()
+{
+    std::map<int, Held> table;
+    for (int slot = 0; slot < MaxGameEntities; ++slot) {
+        Entity* entity = gGame->getEntity(slot);
+        if (!entity)
+            continue;
+        Held held;
+        held.entry = entity->getDatabaseEntry() ? entity->getDatabaseEntry()->getName().c_str() : "";
+        const ClassInfo* info = entity->getClassInfo();
+        held.kind = info ? info->getName().c_str() : "";
+        held.position = entity->getPosition();
+        held.saved = entity->shouldSave() && entity->isInWorld();
+        table[slot] = held;
+    }
+    return table;
+}
+
+class ShippedWorldSaveTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_TRUE(spawnworld::make(world, shippedPack(), spawns)); }
+    void TearDown() override { spawnworld::unmake(world); }
+
+    Game& game() { return world.game(); }
+
+    // The host joins at the start and the world runs a few steps, so its
+    // levels are laid out and filled as a player finds them.
+    TestPlayer* join()
+    {
+        TestPlayer* host = world.addPlayer(game().getStartPosition());
+        if (!host)
+            return nullptr;
+        gWorld->setEntityLevel(host->getEntityNumber(), host->getPosition().level, true, true);
+        for (int step = 0; step < 20; ++step) {
+            gWorld->prepareAllLevels();
+            game().update(0.05f);
+        }
+        return host;
+    }
+
+    SpawnSystem spawns;
+    ServerTestWorld world;
+};
+
+TEST_F(ShippedWorldSaveTest, ASavedAndLoadedAdventureKeepsEveryEntityWithItsEntryAndKind)
+{
+    world.reset();
+    setRandomSeed(0, 77);
+    ASSERT_TRUE(game().startAdventure(false, 1, 1, 0, 0, "World", String(), 1, false));
+    TestPlayer* host = join();
+    ASSERT_NE(host, nullptr);
+    const std::map<int, Held> before = entityTable();
+    ASSERT_TRUE(game().saveWorld(character));
+
+    world.reset();
+    ASSERT_TRUE(game().startAdventure(true, 1, 1, 0, 0, "World", character, 1, false));
+    host = join();
+    ASSERT_NE(host, nullptr);
+    const std::map<int, Held> after = entityTable();
+
+    int saved = 0;
+    for (const auto& [slot, held] : before) {
+        if (!held.saved)
+            continue;
+        SCOPED_TRACE(testing::Message() << "slot " << slot << " " << held.entry << " " << held.kind);
+        ++saved;
+        auto found = after.find(slot);
+        ASSERT_NE(found, after.end());
+        EXPECT_EQ(found->second.entry, held.entry);
+        EXPECT_EQ(found->second.kind, held.kind);
+    }
+    EXPECT_GT(saved, 0);
+    // Every entity of either world has its definition: the gates of the
+    // star lanes too, made anew on every load.
+    int gates = 0;
+    for (const std::map<int, Held>* table : {&before, &after})
+        for (const auto& [slot, held] : *table) {
+            EXPECT_FALSE(held.entry.empty()) << held.kind << " in slot " << slot << " at level "
+                                             << held.position.level << " (" << held.position.x << ", "
+                                             << held.position.y << ")";
+            gates += held.kind == "Gate" ? 1 : 0;
+        }
+    EXPECT_GT(gates, 0);
+}
+
+} // namespace shippedworldsave
