@@ -19,7 +19,7 @@ namespace {
 class FakeGame : public ShellClient, public ShellServer, public ShellInterface, public ShellGameData {
   public:
     std::vector<String> calls;
-    std::vector<NewGameSettings> games;
+    std::vector<AdventureSettings> games;
 
     bool openingScreen = false;
     bool loadOk = true;
@@ -78,7 +78,7 @@ class FakeGame : public ShellClient, public ShellServer, public ShellInterface, 
     }
 
     // ShellServer
-    void startNewGame(const NewGameSettings& settings) override
+    void startNewGame(const AdventureSettings& settings) override
     {
         calls.push_back("startNewGame");
         games.push_back(settings);
@@ -264,7 +264,7 @@ TEST_F(ShellCommandsTest, ResumeGameContinuesTheSavedWorld)
     set("resumeGameChar", "hero");
     run("resumeGame");
     ASSERT_EQ(game.games.size(), 1u);
-    const NewGameSettings& g = game.games[0];
+    const AdventureSettings& g = game.games[0];
     EXPECT_TRUE(g.loadSaved);
     EXPECT_EQ(g.playerName, "hero");
     EXPECT_EQ(g.covenantStartingLevel + g.covenantDifficulty + g.worldDifficulty + g.numCovenants +
@@ -324,7 +324,7 @@ TEST_F(ShellCommandsTest, NewWorldTakesTheMenuSettings)
     set("InternetUIPath", "1");
     run("start both 0 1");
     ASSERT_EQ(game.games.size(), 1u);
-    const NewGameSettings& g = game.games[0];
+    const AdventureSettings& g = game.games[0];
     EXPECT_FALSE(g.loadSaved);
     EXPECT_EQ(g.covenantStartingLevel, 12);
     EXPECT_EQ(g.covenantDifficulty, 3);
@@ -458,7 +458,7 @@ TEST_F(ShellCommandsTest, OpeningScreenStartsWithoutSavedCharacters)
     run("startFakeGame");
     EXPECT_EQ(get("PlayerName"), "");
     ASSERT_EQ(game.games.size(), 1u);
-    const NewGameSettings& g = game.games[0];
+    const AdventureSettings& g = game.games[0];
     EXPECT_EQ(g.worldName, "WorldOpeningScreen");
     EXPECT_TRUE(g.openingScreen);
     EXPECT_FALSE(g.multiplayer);
@@ -478,7 +478,7 @@ TEST_F(ShellCommandsTest, OpeningScreenLevelIsCappedAndMatchesDifficulty)
     for (int i = 0; i < 200; ++i)
         startOpeningScreen();
     ASSERT_EQ(game.games.size(), 200u);
-    for (const NewGameSettings& g : game.games) {
+    for (const AdventureSettings& g : game.games) {
         int level = g.monsterStartingLevel;
         ASSERT_GE(level, 1);
         ASSERT_LE(level, 100);
