@@ -717,7 +717,7 @@ TEST_F(PlayerClientTest, AFreshPlayerStartsEmpty)
     EXPECT_TRUE(player->isHardcore());
     EXPECT_TRUE(player->isChallengeCharacter());
     EXPECT_TRUE(player->isSavingAllowed());
-    player->playerFlags[PlayerClient::PlayerFlagNoSaving] = true;
+    player->playerFlags[PlayerFlagInEscapePod] = true;
     EXPECT_FALSE(player->isSavingAllowed());
 }
 

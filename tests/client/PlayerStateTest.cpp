@@ -232,12 +232,12 @@ TEST_F(PlayerStateTest, EachChangeOfTheNoSavingFlagSavesExceptForAPlayerThatNeve
         SCOPED_TRACE(neverSaves ? "the baseline player" : "the local player");
         NotingPlayer client;
         client.savingDisabled = neverSaves;
-        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = false;
+        server->playerFlags[PlayerFlagInEscapePod] = false;
         ASSERT_TRUE(send(client, false));
-        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = true;
+        server->playerFlags[PlayerFlagInEscapePod] = true;
         ASSERT_TRUE(send(client, false));
         ASSERT_TRUE(send(client, false));
-        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = false;
+        server->playerFlags[PlayerFlagInEscapePod] = false;
         ASSERT_TRUE(send(client, false));
         EXPECT_EQ(client.saves, neverSaves ? 0 : 2);
     }
