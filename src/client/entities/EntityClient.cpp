@@ -198,12 +198,7 @@ ClassInfo* EntityClient::classInfo = nullptr;
 
 ClassInfo* EntityClient::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Listener::registerClass();
-        classInfo = registerClassInfo("EntityClient", "Listener");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerClassRecord<EntityClient, Listener>("EntityClient");
 }
 
 // Events find their handler through "EntityClient"; none before it is

@@ -7,6 +7,7 @@
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
 #include "rules/GameRules.h"
+#include "server/entities/EntityClass.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
@@ -34,22 +35,12 @@ bool isSavedType(GateType type)
 
 ClassInfo* Gate::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Gate", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Gate, Entity>("Gate", NetworkObjectTypeGate);
 }
 
 ClassInfo* Gate::getClassInfo() const
 {
     return classInfo ? classInfo : Entity::getClassInfo();
-}
-
-void Gate::registerBaseline()
-{
-    Game::registerDefaultBaseline<Gate>(NetworkObjectTypeGate);
 }
 
 int Gate::gateTypeOf(const Entity& entity)

@@ -58,8 +58,6 @@ class Gate : public Entity {
     // The gate type of an entity, -1 for one that is no gate (the world's
     // main-gate search asks it).
     static int gateTypeOf(const Entity& entity);
-    // Gives the world's baseline builder the default gate's record.
-    static void registerBaseline();
     static ClassInfo* registerClass();
     static ClassInfo* classInfo;
 
