@@ -23,8 +23,8 @@
 #include "core/Vector2.h"
 #include "platform/AdventureSettings.h"
 #include "shared/GalaxyShape.h"
-#include "shared/LevelRouteCache.h"
 #include "shared/Level.h"
+#include "shared/LevelRouteCache.h"
 #include "shared/Section.h"
 
 class Area;

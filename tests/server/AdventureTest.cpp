@@ -53,7 +53,8 @@ class AdventureTest : public ::testing::Test {
 
     // A new adventure with the menus' choices, level 1 covenants of
     // difficulty 1 on the easiest tier.
-    static AdventureSettings settingsFor(const String& worldName, int numberOfCovenants = 0, bool oneSystem = false)
+    static AdventureSettings settingsFor(const String& worldName, int numberOfCovenants = 0,
+                                         bool oneSystem = false)
     {
         AdventureSettings settings;
         settings.readMenuChoices();

@@ -16,9 +16,9 @@
 
 #include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
-#include "../support/WorldTestSystems.h"
 #include "../support/TestPaths.h"
 #include "../support/WorldSettings.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 

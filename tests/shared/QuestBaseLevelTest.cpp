@@ -7,8 +7,8 @@
 #include "shared/Level.h"
 #include "shared/World.h"
 
-#include "../support/WorldTestSystems.h"
 #include "../support/WorldSettings.h"
+#include "../support/WorldTestSystems.h"
 #include "QuestTestQuests.h"
 
 namespace {

@@ -43,7 +43,8 @@ class ServerTestQuest final : public QuestBase {
 
     GameBase* game;
     std::vector<String> town{"Ava", "Bram", "Cole", "Dara", "Eli"};
-    std::vector<int> townTypes{NpcTypeWarmaster, NpcTypeApothecary, NpcTypeSteward, NpcTypeRecruit, NpcTypeOneShot};
+    std::vector<int> townTypes{NpcTypeWarmaster, NpcTypeApothecary, NpcTypeSteward, NpcTypeRecruit,
+                               NpcTypeOneShot};
 };
 
 // The client's side: the NPC count came with the world state; it notes the

@@ -10,8 +10,8 @@
 #include "shared/World.h"
 
 #include "../support/LogCapture.h"
-#include "../support/WorldTestSystems.h"
 #include "../support/WorldSettings.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 

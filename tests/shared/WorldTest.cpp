@@ -24,8 +24,8 @@
 #include "shared/World.h"
 
 #include "../support/LogCapture.h"
-#include "../support/WorldTestSystems.h"
 #include "../support/WorldSettings.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 
@@ -144,8 +144,7 @@ TEST(WorldFatalTest, NoWorldEntryEndsWithInvalidWorld)
     TestEngine engine;
     ASSERT_TRUE(engine.start(worldServices, fixturePack("levels"))); // a pack without worlds
     World world;
-    EXPECT_EXIT(world.create(worldsettings::of("Anything")), ::testing::ExitedWithCode(1),
-                "Invalid World!");
+    EXPECT_EXIT(world.create(worldsettings::of("Anything")), ::testing::ExitedWithCode(1), "Invalid World!");
 }
 
 TEST_F(WorldTest, PresetSelection)
@@ -367,8 +366,8 @@ TEST_F(WorldTest, ManySeedsGenerateWithoutAnErrorLine)
     for (const Case& c : cases) {
         for (uint32_t seed = 1; seed <= 40; ++seed) {
             LogCapture log;
-            ASSERT_TRUE(gWorld->create(worldsettings::of(c.world, seed * 7919u, c.size, static_cast<int>(seed % 8),
-                                                         static_cast<int>(seed % 90))));
+            ASSERT_TRUE(gWorld->create(worldsettings::of(
+                c.world, seed * 7919u, c.size, static_cast<int>(seed % 8), static_cast<int>(seed % 90))));
             gWorld->setSecretSeed(seed);
             EXPECT_GT(gWorld->getNumLevels(), 0);
             EXPECT_EQ(gWorld->getLevel(0)->getAreaName(), "$$AreaTown$$");

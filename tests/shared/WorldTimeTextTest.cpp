@@ -6,8 +6,8 @@
 #include "core/Time.h"
 #include "shared/World.h"
 
-#include "../support/WorldTestSystems.h"
 #include "../support/WorldSettings.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 

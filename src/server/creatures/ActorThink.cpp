@@ -42,7 +42,8 @@ ClassInfo* Actor::classInfo = nullptr;
 
 ClassInfo* Actor::registerClass()
 {
-    return registerEntityClass<Actor, Sentient>("Actor", &Actor::registerEventTypes, &Actor::addEventHandlers);
+    return registerEntityClass<Actor, Sentient>("Actor", &Actor::registerEventTypes,
+                                                &Actor::addEventHandlers);
 }
 
 ClassInfo* Actor::getClassInfo() const

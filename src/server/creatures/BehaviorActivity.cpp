@@ -130,8 +130,8 @@ bool BehaviorActivity::isAttended() const
 
 void BehaviorActivity::restartActivityTimer()
 {
-    const float time =
-        gGame ? gGame->getModifiedValue(ModifiedNumberActivityTime, -1, settings.activityTime) : settings.activityTime;
+    const float time = gGame ? gGame->getModifiedValue(ModifiedNumberActivityTime, -1, settings.activityTime)
+                             : settings.activityTime;
     activityTimer.setMinMaxTime(time, 1.1f * time);
     activityTimer.start();
 }

@@ -40,7 +40,8 @@ namespace {
 const EntryField<BehaviorAdventure::Settings> adventureDataFields[] = {
     field::real("StepDistance", &BehaviorAdventure::Settings::stepDistance),
     field::real("MaxRandomOffset", &BehaviorAdventure::Settings::maxRandomOffset),
-    field::integer("MaxFailuresToChangeFinalGoal", &BehaviorAdventure::Settings::maxFailuresToChangeFinalGoal),
+    field::integer("MaxFailuresToChangeFinalGoal",
+                   &BehaviorAdventure::Settings::maxFailuresToChangeFinalGoal),
 };
 
 } // namespace

@@ -197,7 +197,8 @@ void BehaviorEatCorpse::eat(Actor& self, Actor& body)
                 effect->getBool("CanEat"))
                 self.addStatusEffect(effect, &self, 1, 0);
     }
-    self.heal(static_cast<int>(static_cast<float>(self.getMaxHealth()) * settings.healthRegen), nullptr, false);
+    self.heal(static_cast<int>(static_cast<float>(self.getMaxHealth()) * settings.healthRegen), nullptr,
+              false);
     done = true;
     eatState = EatDone;
 }
@@ -326,8 +327,9 @@ Actor* BehaviorRaiseDead::findCorpse() const
         auto* body = dynamic_cast<Actor*>(candidate);
         if (!body)
             continue;
-        const bool wanted = settings.raiseAnyFriendly ? gGame->getFactionRelationLevel(owner, body) >= 2
-                                             : settings.raiseEntity && body->getDatabaseEntry() == settings.raiseEntity;
+        const bool wanted = settings.raiseAnyFriendly
+                                ? gGame->getFactionRelationLevel(owner, body) >= 2
+                                : settings.raiseEntity && body->getDatabaseEntry() == settings.raiseEntity;
         if (wanted && body->canBeRaised() && owner->hasLineOfSight(body))
             return body;
     }

@@ -208,8 +208,8 @@ void BehaviorIdle::patrol()
     if (settings.dontMove || self->guard || self->questPeaceful || isWorkerRole(self->covenantRole))
         return;
     Entity* enemy = self->getEnemy();
-    const bool halted =
-        settings.dontRunWhenTargeted ? enemy && enemy->getEnemy() == self : settings.dontRunWhenHaveEnemy && enemy;
+    const bool halted = settings.dontRunWhenTargeted ? enemy && enemy->getEnemy() == self
+                                                     : settings.dontRunWhenHaveEnemy && enemy;
     if (halted) {
         if (moving) {
             self->moveTo(self->getPreviousPosition());
@@ -293,8 +293,8 @@ void BehaviorIdle::tryIdleSound()
     soundTimer.start();
     const float chance = getSoundChance();
     answerPending = false;
-    if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)) || !self->isPlayerWithin(settings.maxSoundDistance) ||
-        self->isBeingRemoved())
+    if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)) ||
+        !self->isPlayerWithin(settings.maxSoundDistance) || self->isBeingRemoved())
         return;
     if (!settings.idleSound.empty())
         self->playSound(settings.idleSound, settings.maxSoundDistance, 0);

@@ -401,8 +401,8 @@ void BehaviorRanged::think(float)
     Damage damage;
     damage.addDamage(settings.projDamage, settings.projDamage, DamageTypePhysical);
     Damage none;
-    owner->fireProjectile(settings.projName, damage, false, false, owner, aim, aim->getPosition(), nullptr, 1, 0.0f,
-                          none, nullptr, nullptr, 0.0f, true, false, nullptr, 1.0f);
+    owner->fireProjectile(settings.projName, damage, false, false, owner, aim, aim->getPosition(), nullptr, 1,
+                          0.0f, none, nullptr, nullptr, 0.0f, true, false, nullptr, 1.0f);
     owner->playAnimation(settings.projAnim, 9, AnimationEndStop, false, false);
     fireTimer.start(settings.projAttackSpeed);
     owner->faceEntity(aim, false);
@@ -571,10 +571,12 @@ bool BehaviorRetreat::shouldRun()
         return true;
     if (retreatTimer.isActive() && !retreatTimer.isDone())
         return false;
-    if (distanceBetween(actor, target) < settings.minRange || hitPending || (settings.whenHidden && actor->isHiddenFlagSet()))
+    if (distanceBetween(actor, target) < settings.minRange || hitPending ||
+        (settings.whenHidden && actor->isHiddenFlagSet()))
         return true;
     return settings.lowHealth > 0.0f && actor->getMaxHealth() > 0 &&
-           settings.lowHealth > static_cast<float>(actor->getHealth()) / static_cast<float>(actor->getMaxHealth());
+           settings.lowHealth >
+               static_cast<float>(actor->getHealth()) / static_cast<float>(actor->getMaxHealth());
 }
 
 bool BehaviorRetreat::shouldContinue()
@@ -629,7 +631,8 @@ void BehaviorRetreat::processSimpleEvent(SimpleEvent event, Entity*)
 
 void BehaviorRetreat::processMessage(Event* event)
 {
-    if (settings.onHit && event && gEventSystem && Event::isType(event, gEventSystem->findEvent("SuccessfulHit")))
+    if (settings.onHit && event && gEventSystem &&
+        Event::isType(event, gEventSystem->findEvent("SuccessfulHit")))
         hitPending = true;
 }
 

@@ -146,7 +146,8 @@ void BehaviorReturnHome::processSimpleEvent(SimpleEvent event, Entity*)
             issueMove(*actor);
     } else if (event == SimpleEventPathFindingSuccess) {
         failures = 0;
-        if (actor->getPosition().level == 0 && actor->getPosition().getDistanceTo(home) >= settings.endDistance)
+        if (actor->getPosition().level == 0 &&
+            actor->getPosition().getDistanceTo(home) >= settings.endDistance)
             moveOrderPending = true;
         else
             done = true;

@@ -158,7 +158,8 @@ Entity* BehaviorUseObject::findObject() const
     if (!actor || !gGame)
         return nullptr;
     if (settings.sourceType == DamageTypeCount) {
-        if (!settings.pickupGold && !settings.turnTorchesOff && !settings.useTriggers && !settings.useObjectEntry && !settings.startFire)
+        if (!settings.pickupGold && !settings.turnTorchesOff && !settings.useTriggers &&
+            !settings.useObjectEntry && !settings.startFire)
             return nullptr;
     } else if (!actor->canAddStatusEffectByName(settings.sourceUseEffect, actor)) {
         return nullptr;

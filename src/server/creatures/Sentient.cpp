@@ -100,7 +100,8 @@ ClassInfo* Sentient::classInfo = nullptr;
 
 ClassInfo* Sentient::registerClass()
 {
-    return registerEntityClass<Sentient, Entity>("Sentient", &Sentient::registerEventTypes, &Sentient::addEventHandlers);
+    return registerEntityClass<Sentient, Entity>("Sentient", &Sentient::registerEventTypes,
+                                                 &Sentient::addEventHandlers);
 }
 
 ClassInfo* Sentient::getClassInfo() const

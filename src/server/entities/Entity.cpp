@@ -222,7 +222,8 @@ Entity* Entity::createDeadBody(const Position& position)
 
 ClassInfo* Entity::registerClass()
 {
-    return registerEntityClass<Entity, Listener>("Entity", &Entity::registerEventTypes, &Entity::addEventHandlers);
+    return registerEntityClass<Entity, Listener>("Entity", &Entity::registerEventTypes,
+                                                 &Entity::addEventHandlers);
 }
 
 ClassInfo* Entity::getClassInfo() const { return classInfo ? classInfo : Listener::getClassInfo(); }

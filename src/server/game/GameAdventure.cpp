@@ -125,12 +125,13 @@ bool Game::startAdventure(const AdventureSettings& settings)
 {
     // A running world is never replaced behind its players' backs.
     if (!settings.loadSaved && worldReady) {
-        logError(formatString("An adventure is already running; \"%s\" does not start\n", settings.worldName.c_str()));
+        logError(formatString("An adventure is already running; \"%s\" does not start\n",
+                              settings.worldName.c_str()));
         return false;
     }
     if (settings.restartTimers)
-        for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                             &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+        for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer,
+                             &newEventTimer, &oldQuestTimer, &purgeTimer, &winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);
@@ -171,7 +172,8 @@ bool Game::generateWorld(const AdventureSettings& settings)
     if (worldReady || !gWorld || !gGameRules)
         return false;
     const GameRules& rules = *gGameRules;
-    int offset = settings.monsterStartingLevel > 0 ? std::min(settings.monsterStartingLevel, rules.maxLevel) : 1;
+    int offset =
+        settings.monsterStartingLevel > 0 ? std::min(settings.monsterStartingLevel, rules.maxLevel) : 1;
     const int tier = std::clamp(settings.worldDifficulty, 0, static_cast<int>(WorldDifficultyLevelCount) - 1);
     offset = std::max(offset - rules.difficultyMonsterLevelStart[tier], 0);
 

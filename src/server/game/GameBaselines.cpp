@@ -144,7 +144,8 @@ void Game::registerBaselineRecorder(int networkObjectType, BaselineRecorder reco
 void registerEntityBaseline(int networkObjectType, EntityBaselineWriter writer)
 {
     if (writer)
-        Game::registerBaselineRecorder(networkObjectType, [writer](Game&, PackedData& data) { writer(data); });
+        Game::registerBaselineRecorder(networkObjectType,
+                                       [writer](Game&, PackedData& data) { writer(data); });
 }
 
 void Game::createBaselines()

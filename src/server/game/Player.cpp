@@ -41,7 +41,8 @@ ClassInfo* Player::classInfo = nullptr;
 
 ClassInfo* Player::registerClass()
 {
-    return registerEntityClass<Player, Sentient>("Player", &Player::registerEventTypes, &Player::addEventHandlers);
+    return registerEntityClass<Player, Sentient>("Player", &Player::registerEventTypes,
+                                                 &Player::addEventHandlers);
 }
 
 ClassInfo* Player::getClassInfo() const

@@ -29,8 +29,8 @@
 #include "core/Timer.h"
 #include "server/creatures/Sentient.h"
 #include "shared/GateInfoList.h"
-#include "shared/entities/PlayerFlag.h"
 #include "shared/covenants/TradeOffer.h"
+#include "shared/entities/PlayerFlag.h"
 
 class Actor;
 class Covenant;

@@ -247,7 +247,8 @@ void Server::startGame(const AdventureSettings& settings)
     gameRunning = true;
     const uint32_t seed = gWorld ? gWorld->getSeed() : 0;
     if (settings.loadSaved)
-        logPrint(formatString("Server: the saved world of %s goes on (seed %u)\n", settings.playerName.c_str(), seed));
+        logPrint(formatString("Server: the saved world of %s goes on (seed %u)\n",
+                              settings.playerName.c_str(), seed));
     else if (!settings.openingScreen)
         logPrint(formatString("Server: a new adventure in %s (seed %u)\n", settings.worldName.c_str(), seed));
 }
