@@ -177,7 +177,8 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
         return;
     ItemBase* chosen = nullptr;
     if (!settings.potentialItems.empty()) {
-        const String& name = settings.potentialItems[randomInt(static_cast<int>(settings.potentialItems.size()), 0)];
+        const String& name =
+            settings.potentialItems[randomInt(static_cast<int>(settings.potentialItems.size()), 0)];
         if (DatabaseEntry* definition = gDatabase ? gDatabase->findEntry(name) : nullptr)
             chosen = gSpawnSystem->createRandomItem(
                 definitionRequest(vendorLevel, definition, ItemRarityLegendary, true));
@@ -208,7 +209,8 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
     if (gGame)
         gGame->offerVendorItemToQuests(this, StockGroup, slot);
     Item* placed = getStockItem(slot);
-    if (placed && !settings.gambler && getPosition().level == 0 && placed->rarity > ItemRarityVeryRare && gGame)
+    if (placed && !settings.gambler && getPosition().level == 0 && placed->rarity > ItemRarityVeryRare &&
+        gGame)
         gGame->triggerNpcChat(NpcTypeNone, "GoodItemForSale",
                               formatString("%s %s", placed->getDisplayName(true, false).c_str(),
                                            gGame->getEntityDisplayName(this).c_str()));
@@ -267,11 +269,14 @@ bool Vendor::acceptsCandidate(const ItemBase& item, Sentient* player) const
 {
     const bool weapon = item.isWeapon();
     const bool armor = item.isArmor() || item.isShield();
-    bool allowed = (settings.allowWeapons && weapon) || (settings.allowArmor && armor) || (settings.allowCrew && item.crew) ||
+    bool allowed = (settings.allowWeapons && weapon) || (settings.allowArmor && armor) ||
+                   (settings.allowCrew && item.crew) ||
                    (settings.allowMisc && !weapon && !armor && !item.crew);
-    if (settings.allowedItemTypes.find(item.itemType) != -1 || settings.allowedItemRequirements.find(item.requirement) != -1)
+    if (settings.allowedItemTypes.find(item.itemType) != -1 ||
+        settings.allowedItemRequirements.find(item.requirement) != -1)
         allowed = true;
-    if (settings.allowedItemTypes.find(ItemTypePotion) != -1 && item.itemType == ItemTypeOther && item.canBeFilled)
+    if (settings.allowedItemTypes.find(ItemTypePotion) != -1 && item.itemType == ItemTypeOther &&
+        item.canBeFilled)
         allowed = true;
     // Skewed away from what the customer could use himself.
     if (player && settings.classSkewChance > 0.0f && item.meetsRequirements(player, true) &&
