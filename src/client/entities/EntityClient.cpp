@@ -268,7 +268,7 @@ bool EntityClient::isServerAnimationPlaying() const
 bool EntityClient::canAnimate() const
 {
     for (const StatusEffectClient* effect : statusEffects)
-        if (effect->freezeAnim)
+        if (effect->settings.freezeAnim)
             return false;
     return !isServerAnimationPlaying();
 }
