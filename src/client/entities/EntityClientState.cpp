@@ -313,7 +313,8 @@ void EntityClient::onStatusEffectRemoved(StatusEffectClient& effect)
                 if (other != &effect && other->seen && effect.isSameKind(other))
                     return;
     }
-    if (effect.totalTime >= 60.0f || effect.settings.playLostEffectSound || effect.settings.alwaysPlayLostEffectSound)
+    if (effect.totalTime >= 60.0f || effect.settings.playLostEffectSound ||
+        effect.settings.alwaysPlayLostEffectSound)
         host.playInterfaceSound(lostEffectSound, *this);
 }
 
