@@ -157,8 +157,8 @@ TEST_F(PlayerStateTest, ARecordOfTheServerPlayerReadsBackIntoTheSameValues)
         EXPECT_EQ(client.tradeId, 5);
         EXPECT_EQ(client.petMode, 2);
         EXPECT_EQ(client.boundGateLevel, 3);
-        EXPECT_TRUE(client.hasPlayerFlag(PlayerClient::PlayerFlagHardcore));
-        EXPECT_EQ(client.playerFlags.size(), static_cast<size_t>(PlayerClient::PlayerFlagCount));
+        EXPECT_TRUE(client.hasPlayerFlag(PlayerFlagHardcore));
+        EXPECT_EQ(client.playerFlags.size(), static_cast<size_t>(PlayerFlagCount));
         ASSERT_EQ(client.levelsVisited.size(), s.visitedLevels.size());
         EXPECT_TRUE(client.levelsVisited[1]);
         ASSERT_GT(client.knownGates->getCount(), 0);
