@@ -312,6 +312,36 @@ TEST_F(ShellCommandsTest, NewWorldNameFromNameAndShape)
     }
 }
 
+// The new-world screen's choices travel in the start value: the world reads
+// no setting of its own.
+TEST_F(ShellCommandsTest, NewWorldCarriesTheWorldScreenChoices)
+{
+    installFake();
+    set("WorldName", "Valley");
+    set("WorldSize", "4");
+    set("WorldPace", "3");
+    set("WorldNpcPace", "2");
+    set("WorldTime", "1");
+    set("WorldDangerousMonsters", "1");
+    set("ZarvoInvolvement", "Heavy");
+    set("PersistentWorldName", "Shared");
+    set("WorldModifier_Stormy", "1");
+    set("WorldModifier_Calm", "0");
+    run("start both 0 0");
+    ASSERT_EQ(game.games.size(), 1u);
+    const AdventureSettings& g = game.games[0];
+    EXPECT_EQ(g.worldSize, 4);
+    EXPECT_EQ(g.worldPace, 3);
+    EXPECT_EQ(g.npcPace, 2);
+    EXPECT_EQ(g.worldTime, 1);
+    EXPECT_TRUE(g.dangerousMonsters);
+    EXPECT_EQ(g.involvement, "Heavy");
+    EXPECT_EQ(g.persistentWorldName, "Shared");
+    EXPECT_EQ(g.extraModifiers, Array<String>{"Stormy"});
+    EXPECT_FALSE(g.seed.has_value());
+    EXPECT_FALSE(g.worldSeeds.has_value());
+}
+
 TEST_F(ShellCommandsTest, NewWorldTakesTheMenuSettings)
 {
     installFake();

@@ -589,4 +589,25 @@ TEST_F(AdventureTest, TheSameSettingsAndSeedGiveTheSameGalaxy)
     EXPECT_NE(galaxyDigest(game()), first);
 }
 
+// A start that brings its own seed seeds every stream from it: what ran
+// before does not change the galaxy.
+TEST_F(AdventureTest, AStartSeedGivesTheSameGalaxyWhateverRanBefore)
+{
+    AdventureSettings settings = settingsFor("World", 4);
+    settings.worldTime = 2;
+    settings.seed = 2024u;
+    std::string first;
+    for (uint32_t before : {1u, 99u}) {
+        world.reset();
+        for (int stream = 0; stream < RandomGenerator::kNumStreams; ++stream)
+            setRandomSeed(stream, before * (stream + 1));
+        ASSERT_TRUE(game().startAdventure(settings));
+        if (first.empty())
+            first = galaxyDigest(game());
+        else
+            EXPECT_EQ(galaxyDigest(game()), first);
+    }
+    EXPECT_GT(std::count(first.begin(), first.end(), '|'), 50);
+}
+
 } // namespace

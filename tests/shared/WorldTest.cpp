@@ -115,6 +115,23 @@ TEST_F(WorldTest, FixedSeedGivesTheSameWorldOnEveryNewGame)
     EXPECT_EQ(digest(first), 10023562972197188485ull) << first;
 }
 
+// A rebuilt world (a save, the client's copy) keeps the seeds it brings,
+// 0 as well as any other, whatever was drawn before.
+TEST_F(WorldTest, ARebuiltWorldKeepsTheSeedsItBringsZeroIncluded)
+{
+    AdventureSettings saved = worldsettings::of("GalaxyWorld");
+    saved.worldSeeds = WorldSeeds{0u, 5u};
+    ASSERT_TRUE(gWorld->create(saved));
+    EXPECT_EQ(gWorld->getSeed(), 0u);
+    EXPECT_EQ(gWorld->getInstanceNumber(), 5u);
+    const String first = describe(*gWorld);
+
+    randomNext(0);
+    ASSERT_TRUE(gWorld->create(saved));
+    EXPECT_EQ(gWorld->getSeed(), 0u);
+    EXPECT_EQ(describe(*gWorld), first);
+}
+
 TEST_F(WorldTest, EnsureCreatedKeepsAnUnchangedWorld)
 {
     newGame("GalaxyWorld");
