@@ -447,7 +447,7 @@ TEST_F(PlayerClientTest, ActionTypeAutoAttacksTheHoveredEntity)
         const char* uiAutoAttack;
         int expected;
     } cases[] = {
-        {0, 5, false, "1", PlayerClient::actionAutoAttack},
+        {0, 5, false, "1", InteractionAttackingAuto},
         {0, 5, true, "1", 0},
         {0, -1, false, "1", 0},
         {0, 5, false, "0", 0},

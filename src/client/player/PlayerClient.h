@@ -37,6 +37,7 @@
 #include "core/Stats.h"
 #include "core/String.h"
 #include "core/Timer.h"
+#include "shared/entities/InteractionMode.h"
 #include "shared/entities/PlayerFlag.h"
 
 struct GateInfo;
@@ -94,9 +95,6 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     static constexpr int funStatCount = 44;
     // Entity indexes the searches run over (the server's mirrors).
     static constexpr int serverEntityCount = 4000;
-    // Action types the client frame carries.
-    static constexpr int actionAutoAttack = 3;
-    static constexpr int actionPauseTarget = 31;
     // The sound id of the component-installing loop.
     static constexpr int componentSoundId = 24;
 

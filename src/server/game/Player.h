@@ -30,6 +30,7 @@
 #include "server/creatures/Sentient.h"
 #include "shared/GateInfoList.h"
 #include "shared/covenants/TradeOffer.h"
+#include "shared/entities/InteractionMode.h"
 #include "shared/entities/PlayerFlag.h"
 
 class Actor;
@@ -46,25 +47,6 @@ const int PlayerItemTimerCount = ItemTimerCount;
 const int NetworkObjectTypePlayer = 10;
 // The kind of the player's own state record (writeState).
 const int NetworkObjectTypePlayerState = 0;
-
-// What the player does with its target, as its client reports it.
-enum InteractionMode : int {
-    InteractionNone = 0,
-    InteractionAttacking = 2,
-    InteractionAttackingAuto = 3,
-    InteractionStash = 10,
-    InteractionJumpGate = 14,
-    InteractionLooting = 15,
-    InteractionHouse = 17,
-    InteractionUsingHeld = 18,
-    InteractionUsingHeld2 = 19,
-    InteractionUsingOnce = 20,
-    InteractionUsingOnce2 = 21,
-    InteractionVendor = 22,
-    InteractionVendor2 = 25,
-    InteractionVendor3 = 27,
-    InteractionCovenant = 31,
-};
 
 // The combat-music events the player reports for an opponent.
 enum MusicEvent : int {
