@@ -71,10 +71,10 @@ RandomItemRequest randomItemRequest(const Vendor& vendor)
     RandomItemRequest request;
     request.level = vendor.getVendorLevel();
     request.magicFind = vendor.getMagicChance();
-    request.minSpread = vendor.minSpread;
-    request.maxSpread = vendor.maxSpread;
-    request.aboveChance = vendor.aboveLevelChance;
-    request.aboveBonus = vendor.aboveLevelSpread;
+    request.minSpread = vendor.settings.minSpread;
+    request.maxSpread = vendor.settings.maxSpread;
+    request.aboveChance = vendor.settings.aboveLevelChance;
+    request.aboveBonus = vendor.settings.aboveLevelSpread;
     return request;
 }
 
