@@ -504,7 +504,7 @@ TEST_F(BehaviorCorpseTest, ASpawnEntityIsKeptOnlyWhenItIsAnActorEntryAndClonesCo
         auto* copy = dynamic_cast<BehaviorSpawner*>(clone.get());
         ASSERT_NE(copy, nullptr);
         EXPECT_EQ(copy->settings.maxRange, 30.0f);
-        EXPECT_EQ(copy->settings.spawnEntity, prototype.spawnEntity);
+        EXPECT_EQ(copy->settings.spawnEntity, prototype.settings.spawnEntity);
         EXPECT_EQ(copy->spawnTimer.getMinTime(), 2.0f);
         EXPECT_FLOAT_EQ(copy->spawnTimer.getMaxTime(), 2.2f);
     }
