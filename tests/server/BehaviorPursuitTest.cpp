@@ -235,7 +235,8 @@ TEST_F(BehaviorPursuitTest, SettingsReadFromDataAndSurviveCloning)
     retreat.settings.minRange = 5.0f;
     retreat.settings.retreatDistance = 7.0f;
     retreat.settings.lowHealth = 0.25f;
-    retreat.settings.useMorale = retreat.settings.sprint = retreat.settings.onHit = retreat.settings.whenHidden = true;
+    retreat.settings.useMorale = retreat.settings.sprint = retreat.settings.onHit =
+        retreat.settings.whenHidden = true;
     retreat.settings.dontRunWhenTargeted = retreat.settings.dontRunWhenHateEnemy = true;
     std::unique_ptr<BehaviorBase> copy(cloneBehavior(&retreat));
     auto* cloned = dynamic_cast<BehaviorRetreat*>(copy.get());
@@ -243,8 +244,9 @@ TEST_F(BehaviorPursuitTest, SettingsReadFromDataAndSurviveCloning)
     EXPECT_EQ(cloned->settings.minRange, 5.0f);
     EXPECT_EQ(cloned->settings.retreatDistance, 7.0f);
     EXPECT_EQ(cloned->settings.lowHealth, 0.25f);
-    EXPECT_TRUE(cloned->settings.useMorale && cloned->settings.sprint && cloned->settings.onHit && cloned->settings.whenHidden &&
-                cloned->settings.dontRunWhenTargeted && cloned->settings.dontRunWhenHateEnemy);
+    EXPECT_TRUE(cloned->settings.useMorale && cloned->settings.sprint && cloned->settings.onHit &&
+                cloned->settings.whenHidden && cloned->settings.dontRunWhenTargeted &&
+                cloned->settings.dontRunWhenHateEnemy);
 
     BehaviorMelee melee;
     melee.settings.chaseTimeLimit = 3.0f;

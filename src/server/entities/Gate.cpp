@@ -81,7 +81,8 @@ void Gate::processDatabaseEntry(DatabaseEntry* entry)
         return;
     readEntryFields(entry, settings, gateFields);
     const String replacement = entry->getString("ReplaceWhenUsed");
-    settings.replaceWhenUsed = gDatabase && !replacement.empty() ? gDatabase->findEntry(replacement) : nullptr;
+    settings.replaceWhenUsed =
+        gDatabase && !replacement.empty() ? gDatabase->findEntry(replacement) : nullptr;
     if (entry->hasKey("GateType"))
         gateType = gGateTypeNames.nameToNum(entry->getString("GateType"));
 }
@@ -313,7 +314,8 @@ Gate* Gate::findTeleporterEnd(const String& name) const
     float bestDistance = 0.0f;
     for (const GameEntityData& slot : gGame->entities) {
         auto* gate = dynamic_cast<Gate*>(slot.entity);
-        if (!gate || gate->gateType != GateTypeTeleporterEnd || gate->settings.gateName.compareNoCase(name) != 0)
+        if (!gate || gate->gateType != GateTypeTeleporterEnd ||
+            gate->settings.gateName.compareNoCase(name) != 0)
             continue;
         const bool sameLevel = gate->getLevel() == getLevel();
         const float distance = position.getDistanceTo(gate->getPosition());
