@@ -10,7 +10,7 @@
 #include "BenchRun.h"
 
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
+#include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -31,18 +31,25 @@ bool startEngine(ServerTestWorld& world, benchmark::State& state)
         state.SkipWithError("no world");
         return false;
     }
-    gUserVarSystem->setVar("WorldSize", "3");
-    gUserVarSystem->setVar("WorldTime", "2");
-    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
     neverEnd(*gGameRules);
     return true;
 }
 
+// A standard galaxy, partly settled, with five covenants.
 bool startAdventure(ServerTestWorld& world, uint32_t seed)
 {
     world.reset();
     setRandomSeed(0, seed);
-    return world.game().startAdventure(false, 1, 1, 0, 5, "World", String(), 1, false);
+    AdventureSettings settings;
+    settings.worldName = "World";
+    settings.worldSize = 3;
+    settings.worldTime = 2;
+    settings.involvement = "Minimal";
+    settings.numCovenants = 5;
+    settings.covenantStartingLevel = 1;
+    settings.covenantDifficulty = 1;
+    settings.monsterStartingLevel = 1;
+    return world.game().startAdventure(settings);
 }
 
 void BM_StartAdventure(benchmark::State& state)

@@ -16,7 +16,7 @@
 #include <algorithm>
 
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
+#include "platform/AdventureSettings.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
@@ -81,11 +81,16 @@ bool foundGalaxy(ServerTestWorld& world, SpawnSystem& spawns, bool fillTable, be
         return false;
     worldbench::neverEnd(*gGameRules);
     world.reset();
-    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
     setRandomSeed(0, galaxySeed);
     Game& game = world.game();
-    const int asked = std::min(CovenantBase::MaxCovenants, gGameRules->maxAiCovenants);
-    if (!game.startAdventure(false, startingLevel, covenantDifficulty, 0, asked, "World", String(), 1, false)) {
+    AdventureSettings settings;
+    settings.worldName = "World";
+    settings.involvement = "Minimal";
+    settings.numCovenants = std::min(CovenantBase::MaxCovenants, gGameRules->maxAiCovenants);
+    settings.covenantStartingLevel = startingLevel;
+    settings.covenantDifficulty = covenantDifficulty;
+    settings.monsterStartingLevel = 1;
+    if (!game.startAdventure(settings)) {
         spawnworld::unmake(world);
         state.SkipWithError("the galaxy was not founded");
         return false;

@@ -11,6 +11,7 @@
 
 #include "../tests/shared/PathTestWorld.h"
 #include "../tests/support/TestPaths.h"
+#include "../tests/support/WorldSettings.h"
 
 namespace {
 
@@ -97,8 +98,7 @@ void BM_RouteQuery(benchmark::State& state, bool cold)
         return;
     }
     PathFinder::createPathFinder();
-    gWorld->setSeed(1);
-    if (!gWorld->create("World", 0, 0, "Standard", 0)) {
+    if (!gWorld->create(worldsettings::of("World", 1u, "Standard"))) {
         state.SkipWithError("world generation failed");
         PathFinder::destroyPathFinder();
         return;

@@ -13,6 +13,7 @@
 
 #include "../tests/support/PackOverlay.h"
 #include "../tests/support/TestPaths.h"
+#include "../tests/support/WorldSettings.h"
 #include "../tests/support/WorldTestSystems.h"
 
 namespace {
@@ -74,9 +75,7 @@ void generateWorld(benchmark::State& state, const char* worldName, const char* s
     double levels = 0.0;
     for (auto _ : state) {
         seed = seed % seedCount + 1;
-        world.setSeed(seed);
-        world.worldSizeEntryId = -1; // select by name every time
-        if (!world.create(worldName, 0, 0, sizeName, 0)) {
+        if (!world.create(worldsettings::of(worldName, seed, sizeName))) {
             state.SkipWithError("world generation failed");
             break;
         }

@@ -23,13 +23,10 @@ namespace {
 // The shell's server commands reach the one Server.
 class ServerShell : public ShellServer {
   public:
-    void startNewGame(const NewGameSettings& settings) override
+    void startNewGame(const AdventureSettings& settings) override
     {
         if (gServer)
-            gServer->startGame(settings.covenantStartingLevel, settings.covenantDifficulty,
-                               settings.worldDifficulty, settings.numCovenants, settings.monsterStartingLevel,
-                               settings.worldName, settings.playerName, settings.loadSaved,
-                               settings.multiplayer, settings.openingScreen);
+            gServer->startGame(settings);
     }
     bool isMultiplayer() override { return gServer && gServer->isMultiplayer(); }
     bool isGameRunning() override { return gServer && gServer->isGameRunning(); }

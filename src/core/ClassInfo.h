@@ -79,3 +79,26 @@ ClassInfo* findClassInfo(const String& name);
 void clearWithRegistry(ClassInfo** slot);
 // Every pass 1 in registration order, then every pass 2.
 void runClassInfoPasses();
+
+// The registration a listener class T repeats, once per registry: Base's
+// record first, then T's named name under it, kept in T::classInfo and
+// cleared with the registry. A class with events of its own passes its two
+// functions: they become its passes and also run at once, so that an object
+// made after the registry's passes (or where they never run) still hears its
+// events. Null without a registry.
+template <class T, class Base>
+ClassInfo* registerClassRecord(const char* name, void (*eventTypes)() = nullptr, void (*handlers)() = nullptr)
+{
+    if (!T::classInfo && gClassRegistry) {
+        Base::registerClass();
+        T::classInfo = registerClassInfo(name, Base::classInfo ? Base::classInfo->getName() : String(),
+                                         eventTypes ? ClassInfo::Pass(eventTypes) : ClassInfo::Pass(),
+                                         handlers ? ClassInfo::Pass(handlers) : ClassInfo::Pass());
+        clearWithRegistry(&T::classInfo);
+        if (eventTypes)
+            eventTypes();
+        if (handlers)
+            handlers();
+    }
+    return T::classInfo;
+}

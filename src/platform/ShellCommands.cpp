@@ -94,14 +94,15 @@ bool startBoth(bool loaded, bool multi, bool announce)
 
     bool started = false;
     if (loaded) {
-        NewGameSettings settings;
+        AdventureSettings settings;
         settings.loadSaved = true;
         settings.playerName = client.getPlayerName();
         settings.multiplayer = multi;
         server.startNewGame(settings);
         started = true;
     } else {
-        NewGameSettings settings;
+        AdventureSettings settings;
+        settings.readMenuChoices();
         settings.covenantStartingLevel = std::atoi(stringVar("CovenantStartingLevel").c_str());
         settings.covenantDifficulty = data.covenantDifficultyLevelNameToNum(stringVar("CovenantDifficultyLevel"));
         if (data.gameRulesFlag("UseUserDifficulty"))
@@ -216,7 +217,8 @@ void startOpeningScreen()
     int maxLevel = std::min(services.data->bestSavedPlayerLevel(), kMaxOpeningScreenLevel);
     int level = randomIntRange(1, maxLevel, 0);
 
-    NewGameSettings settings;
+    AdventureSettings settings;
+    settings.readMenuChoices();
     settings.covenantStartingLevel = level;
     settings.covenantDifficulty = 1;
     settings.worldDifficulty = level > 75 ? 3 : level > 50 ? 2 : level >= 26 ? 1 : 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "platform/AdventureSettings.h"
 
 // The client connection and the client game, as the shell uses them.
 class ShellClient {
@@ -44,25 +45,11 @@ class ShellClient {
     virtual void clearAutoPause(bool force) = 0;
 };
 
-// What describes a new server game, in the order the server takes it.
-struct NewGameSettings {
-    bool loadSaved = false;
-    int covenantStartingLevel = 0;
-    int covenantDifficulty = 0;
-    int worldDifficulty = 0;
-    int numCovenants = 0;
-    String worldName;
-    String playerName;
-    int monsterStartingLevel = 0;
-    bool multiplayer = false;
-    bool openingScreen = false; // a background game that is never saved
-};
-
 // The game server and the master-server client.
 class ShellServer {
   public:
     virtual ~ShellServer() = default;
-    virtual void startNewGame(const NewGameSettings& settings) = 0;
+    virtual void startNewGame(const AdventureSettings& settings) = 0;
     // Started and in multiplayer mode.
     virtual bool isMultiplayer() = 0;
     virtual bool isGameRunning() = 0;

@@ -170,12 +170,6 @@ void World::reset()
     levelLimitLogged = false;
 }
 
-void World::clearSeeds()
-{
-    seed = 0;
-    instanceNumber = 0;
-}
-
 void World::setWorldName(const String& name)
 {
     worldName = name;
@@ -351,12 +345,13 @@ void World::readSettings()
     firstWinRewardChest = entry->getString("FirstWinRewardChest");
 }
 
-bool World::create(const String& name, int requestedDifficulty, int offset,
-                   const String& worldSizeName, int mask)
+bool World::create(const AdventureSettings& settings)
 {
+    const String& name = settings.worldName;
+    int offset = settings.monsterLevelOffset;
     reset();
     generated = true;
-    mapRequirementMask = mask;
+    mapRequirementMask = settings.mapRequirementMask;
     setWorldName(name);
 
     entry = findEntry(name);
@@ -370,27 +365,23 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
         endWithFatalError("Invalid World!\n");
     }
 
-    // Seeds: a seed set beforehand (a loaded world) is kept.
-    if (entry->hasKey("Seed")) {
-        if (seed == 0) {
-            seed = static_cast<uint32_t>(entry->getInt("Seed", 0));
-            instanceNumber = randomNext(playStream);
-        }
-        randomSeed = false;
+    // Seeds: a rebuilt world (a loaded one, the client's copy) brings its own.
+    randomSeed = !entry->hasKey("Seed");
+    if (settings.worldSeeds) {
+        seed = settings.worldSeeds->seed;
+        instanceNumber = settings.worldSeeds->instanceNumber;
     } else {
-        if (seed == 0) {
-            seed = randomNext(playStream);
-            instanceNumber = randomNext(playStream);
-        }
-        randomSeed = true;
+        seed = randomSeed ? randomNext(playStream) : static_cast<uint32_t>(entry->getInt("Seed", 0));
+        instanceNumber = randomNext(playStream);
     }
     setRandomSeed(worldStream, seed);
 
     readWorldSizes();
+    worldSizeEntryId = settings.worldSizeEntryId;
     if (entry->hasKey("SetWorldSize"))
         selectWorldSize(entry->getString("SetWorldSize"));
     else if (worldSizeEntryId == -1)
-        selectWorldSize(worldSizeName.empty() ? String("Standard") : worldSizeName);
+        selectWorldSize(settings.worldSizeName.empty() ? String("Standard") : settings.worldSizeName);
     else
         selectWorldSizeById(worldSizeEntryId);
     if (!getWorldSize() && !worldSizes.empty()) {
@@ -404,7 +395,7 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
     if (!size)
         logWarning("World: \"" + worldName + "\" has no world size");
 
-    int tier = clampDifficulty(requestedDifficulty);
+    int tier = clampDifficulty(settings.worldDifficulty);
     applyMonsterLevelEntry(tier, offset);
     if (offset < 0)
         offset = 0;
@@ -526,10 +517,14 @@ void World::ensureCreated(int sizeEntryId, uint32_t newSeed, uint32_t newInstanc
     if (generated && worldSizeEntryId == sizeEntryId && seed == newSeed &&
         instanceNumber == newInstance && worldName == name)
         return;
-    worldSizeEntryId = sizeEntryId;
-    seed = newSeed;
-    instanceNumber = newInstance;
-    create(name, newDifficulty, offset, String(), mask);
+    AdventureSettings settings;
+    settings.worldName = name;
+    settings.worldSeeds = WorldSeeds{newSeed, newInstance};
+    settings.worldSizeEntryId = sizeEntryId;
+    settings.worldDifficulty = newDifficulty;
+    settings.monsterLevelOffset = offset;
+    settings.mapRequirementMask = mask;
+    create(settings);
 }
 
 void World::assignMonsterLevels(int base)

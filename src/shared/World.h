@@ -21,9 +21,10 @@
 #include "core/String.h"
 #include "core/Time.h"
 #include "core/Vector2.h"
+#include "platform/AdventureSettings.h"
 #include "shared/GalaxyShape.h"
-#include "shared/LevelRouteCache.h"
 #include "shared/Level.h"
+#include "shared/LevelRouteCache.h"
 #include "shared/Section.h"
 
 class Area;
@@ -105,18 +106,15 @@ class World : public LevelWorldLink, public SectionWorld {
     static void destroyWorld();
 
     // ---- Generation ----
-    // Without the named entry and without "World" the program ends with
-    // "Invalid World!".
-    bool create(const String& worldName, int difficulty, int monsterLevelOffset,
-                const String& worldSizeName, int mapRequirementMask);
+    // From the settings' world name, seeds, size preset, difficulty, monster
+    // level offset and map requirement mask. Without the named entry and
+    // without "World" the program ends with "Invalid World!".
+    bool create(const AdventureSettings& settings);
     void ensureCreated(int worldSizeEntryId, uint32_t seed, uint32_t instanceNumber,
                        const String& worldName, int monsterLevelOffset, int difficulty,
                        int mapRequirementMask);
     void reset();
 
-    void setSeed(uint32_t value) { seed = value; }
-    void setInstanceNumber(uint32_t value) { instanceNumber = value; }
-    void clearSeeds();
     void setSecretSeed(uint32_t value);
     void setWorldName(const String& name);
 

@@ -168,7 +168,7 @@ PackedData writeCharacter(const CharacterSpec& spec)
     data.writeString("NoSuchTree");
     data.writeString("");
     data.writeString("NoSuchHull");
-    data.writeBitArray(BitArray(PlayerClient::PlayerFlagCount, true));
+    data.writeBitArray(BitArray(PlayerFlagCount, true));
 
     InventoryClient().writeData(data, true);
     data.writeInt(spec.itemSet, 32);
@@ -306,7 +306,7 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     p.stats.set(StatHull, 0);
     ASSERT_TRUE(p.setHullByIndex(0));
     p.funStats.set(3, 17);
-    p.playerFlags[PlayerClient::PlayerFlagHardcore] = true;
+    p.playerFlags[PlayerFlagHardcore] = true;
 
     DatabaseEntry* itemEntry = gDatabase->getFirstEntryOfType(DbTypeItem);
     ASSERT_NE(itemEntry, nullptr);
@@ -500,7 +500,7 @@ TEST_F(CharacterFileTest, AHeaderReadStopsAfterThePlayerFlags)
     storeCharacter(spec);
     ASSERT_EQ(player->loadCharacter("Vela", nullptr, false, false), CharacterLoad::Loaded);
     EXPECT_EQ(player->getEntityName(), "Vela");
-    EXPECT_TRUE(player->playerFlags[PlayerClient::PlayerFlagNoLife]);
+    EXPECT_TRUE(player->playerFlags[PlayerFlagNoLife]);
     EXPECT_EQ(player->itemSet, 0);
     EXPECT_FALSE(player->loaded);
 }

@@ -447,7 +447,7 @@ TEST_F(PlayerClientTest, ActionTypeAutoAttacksTheHoveredEntity)
         const char* uiAutoAttack;
         int expected;
     } cases[] = {
-        {0, 5, false, "1", PlayerClient::actionAutoAttack},
+        {0, 5, false, "1", InteractionAttackingAuto},
         {0, 5, true, "1", 0},
         {0, -1, false, "1", 0},
         {0, 5, false, "0", 0},
@@ -701,7 +701,7 @@ TEST_F(PlayerClientTest, AFreshPlayerStartsEmpty)
 {
     EXPECT_EQ(player->stats.getSize(), StatNum);
     EXPECT_EQ(player->funStats.getSize(), PlayerClient::funStatCount);
-    EXPECT_EQ(player->playerFlags.size(), static_cast<size_t>(PlayerClient::PlayerFlagCount));
+    EXPECT_EQ(player->playerFlags.size(), static_cast<size_t>(PlayerFlagCount));
     EXPECT_EQ(player->getNumQuests(), 0);
     EXPECT_EQ(player->getWorldEntity(), nullptr);
     EXPECT_EQ(player->petMode, 1);
@@ -713,11 +713,11 @@ TEST_F(PlayerClientTest, AFreshPlayerStartsEmpty)
     EXPECT_EQ(player->useHints.size(), gGameRules->useHintOffset.size());
     EXPECT_EQ(player->getPosition().level, gGameRules->getStartPosition().level);
 
-    player->playerFlags[PlayerClient::PlayerFlagHardcore] = true;
+    player->playerFlags[PlayerFlagHardcore] = true;
     EXPECT_TRUE(player->isHardcore());
     EXPECT_TRUE(player->isChallengeCharacter());
     EXPECT_TRUE(player->isSavingAllowed());
-    player->playerFlags[PlayerClient::PlayerFlagNoSaving] = true;
+    player->playerFlags[PlayerFlagInEscapePod] = true;
     EXPECT_FALSE(player->isSavingAllowed());
 }
 

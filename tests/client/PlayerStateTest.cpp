@@ -157,8 +157,8 @@ TEST_F(PlayerStateTest, ARecordOfTheServerPlayerReadsBackIntoTheSameValues)
         EXPECT_EQ(client.tradeId, 5);
         EXPECT_EQ(client.petMode, 2);
         EXPECT_EQ(client.boundGateLevel, 3);
-        EXPECT_TRUE(client.hasPlayerFlag(PlayerClient::PlayerFlagHardcore));
-        EXPECT_EQ(client.playerFlags.size(), static_cast<size_t>(PlayerClient::PlayerFlagCount));
+        EXPECT_TRUE(client.hasPlayerFlag(PlayerFlagHardcore));
+        EXPECT_EQ(client.playerFlags.size(), static_cast<size_t>(PlayerFlagCount));
         ASSERT_EQ(client.levelsVisited.size(), s.visitedLevels.size());
         EXPECT_TRUE(client.levelsVisited[1]);
         ASSERT_GT(client.knownGates->getCount(), 0);
@@ -232,12 +232,12 @@ TEST_F(PlayerStateTest, EachChangeOfTheNoSavingFlagSavesExceptForAPlayerThatNeve
         SCOPED_TRACE(neverSaves ? "the baseline player" : "the local player");
         NotingPlayer client;
         client.savingDisabled = neverSaves;
-        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = false;
+        server->playerFlags[PlayerFlagInEscapePod] = false;
         ASSERT_TRUE(send(client, false));
-        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = true;
+        server->playerFlags[PlayerFlagInEscapePod] = true;
         ASSERT_TRUE(send(client, false));
         ASSERT_TRUE(send(client, false));
-        server->playerFlags[PlayerClient::PlayerFlagNoSaving] = false;
+        server->playerFlags[PlayerFlagInEscapePod] = false;
         ASSERT_TRUE(send(client, false));
         EXPECT_EQ(client.saves, neverSaves ? 0 : 2);
     }

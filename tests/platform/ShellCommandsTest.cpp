@@ -19,7 +19,7 @@ namespace {
 class FakeGame : public ShellClient, public ShellServer, public ShellInterface, public ShellGameData {
   public:
     std::vector<String> calls;
-    std::vector<NewGameSettings> games;
+    std::vector<AdventureSettings> games;
 
     bool openingScreen = false;
     bool loadOk = true;
@@ -78,7 +78,7 @@ class FakeGame : public ShellClient, public ShellServer, public ShellInterface, 
     }
 
     // ShellServer
-    void startNewGame(const NewGameSettings& settings) override
+    void startNewGame(const AdventureSettings& settings) override
     {
         calls.push_back("startNewGame");
         games.push_back(settings);
@@ -264,7 +264,7 @@ TEST_F(ShellCommandsTest, ResumeGameContinuesTheSavedWorld)
     set("resumeGameChar", "hero");
     run("resumeGame");
     ASSERT_EQ(game.games.size(), 1u);
-    const NewGameSettings& g = game.games[0];
+    const AdventureSettings& g = game.games[0];
     EXPECT_TRUE(g.loadSaved);
     EXPECT_EQ(g.playerName, "hero");
     EXPECT_EQ(g.covenantStartingLevel + g.covenantDifficulty + g.worldDifficulty + g.numCovenants +
@@ -312,6 +312,36 @@ TEST_F(ShellCommandsTest, NewWorldNameFromNameAndShape)
     }
 }
 
+// The new-world screen's choices travel in the start value: the world reads
+// no setting of its own.
+TEST_F(ShellCommandsTest, NewWorldCarriesTheWorldScreenChoices)
+{
+    installFake();
+    set("WorldName", "Valley");
+    set("WorldSize", "4");
+    set("WorldPace", "3");
+    set("WorldNpcPace", "2");
+    set("WorldTime", "1");
+    set("WorldDangerousMonsters", "1");
+    set("ZarvoInvolvement", "Heavy");
+    set("PersistentWorldName", "Shared");
+    set("WorldModifier_Stormy", "1");
+    set("WorldModifier_Calm", "0");
+    run("start both 0 0");
+    ASSERT_EQ(game.games.size(), 1u);
+    const AdventureSettings& g = game.games[0];
+    EXPECT_EQ(g.worldSize, 4);
+    EXPECT_EQ(g.worldPace, 3);
+    EXPECT_EQ(g.npcPace, 2);
+    EXPECT_EQ(g.worldTime, 1);
+    EXPECT_TRUE(g.dangerousMonsters);
+    EXPECT_EQ(g.involvement, "Heavy");
+    EXPECT_EQ(g.persistentWorldName, "Shared");
+    EXPECT_EQ(g.extraModifiers, Array<String>{"Stormy"});
+    EXPECT_FALSE(g.seed.has_value());
+    EXPECT_FALSE(g.worldSeeds.has_value());
+}
+
 TEST_F(ShellCommandsTest, NewWorldTakesTheMenuSettings)
 {
     installFake();
@@ -324,7 +354,7 @@ TEST_F(ShellCommandsTest, NewWorldTakesTheMenuSettings)
     set("InternetUIPath", "1");
     run("start both 0 1");
     ASSERT_EQ(game.games.size(), 1u);
-    const NewGameSettings& g = game.games[0];
+    const AdventureSettings& g = game.games[0];
     EXPECT_FALSE(g.loadSaved);
     EXPECT_EQ(g.covenantStartingLevel, 12);
     EXPECT_EQ(g.covenantDifficulty, 3);
@@ -458,7 +488,7 @@ TEST_F(ShellCommandsTest, OpeningScreenStartsWithoutSavedCharacters)
     run("startFakeGame");
     EXPECT_EQ(get("PlayerName"), "");
     ASSERT_EQ(game.games.size(), 1u);
-    const NewGameSettings& g = game.games[0];
+    const AdventureSettings& g = game.games[0];
     EXPECT_EQ(g.worldName, "WorldOpeningScreen");
     EXPECT_TRUE(g.openingScreen);
     EXPECT_FALSE(g.multiplayer);
@@ -478,7 +508,7 @@ TEST_F(ShellCommandsTest, OpeningScreenLevelIsCappedAndMatchesDifficulty)
     for (int i = 0; i < 200; ++i)
         startOpeningScreen();
     ASSERT_EQ(game.games.size(), 200u);
-    for (const NewGameSettings& g : game.games) {
+    for (const AdventureSettings& g : game.games) {
         int level = g.monsterStartingLevel;
         ASSERT_GE(level, 1);
         ASSERT_LE(level, 100);

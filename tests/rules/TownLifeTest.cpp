@@ -170,7 +170,7 @@ TEST_F(TownLifeTest, RandomChatTextDrawsEveryLineAndNothingFromAnEmptyGroup)
 TEST_F(TownLifeTest, DynamicChatCountsDownAndMatchesItsListeners)
 {
     DynamicNpcChat fresh;
-    EXPECT_EQ(fresh.npcType, 0);
+    EXPECT_EQ(fresh.npcType, NpcTypeNone);
     EXPECT_EQ(fresh.text, "");
     EXPECT_FLOAT_EQ(fresh.timeLeft, 0.0f);
     EXPECT_FALSE(fresh.subject);

@@ -65,7 +65,7 @@ TEST_F(ActorContentTest, ShippedStacksGiveLifestoneAndPrayerTheirData)
         }
     ASSERT_NE(regen, nullptr);
     ASSERT_NE(pray, nullptr);
-    EXPECT_GT(regen->maxDistance, 96.0f);
+    EXPECT_GT(regen->settings.maxDistance, 96.0f);
     EXPECT_GT(pray->prayTimer.getMinTime(), 0.0f);
 }
 

@@ -9,6 +9,7 @@
 
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
+#include "platform/AdventureSettings.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
@@ -486,7 +487,12 @@ TEST_F(ActorCovenantTest, TheWorldMakesAComputerRunCovenantForEveryCovenantNobod
 {
     world.reset();
     setRandomSeed(0, 77);
-    ASSERT_TRUE(game().startAdventure(false, 1, 2, 0, 0, "World", String(), 1, false));
+    AdventureSettings settings;
+    settings.worldName = "World";
+    settings.covenantStartingLevel = 1;
+    settings.covenantDifficulty = 2;
+    settings.monsterStartingLevel = 1;
+    ASSERT_TRUE(game().startAdventure(settings));
     ASSERT_GT(game().getNumCovenants(), 0);
     for (Covenant* made : game().covenants) {
         if (!made || made->playerControlled)

@@ -421,7 +421,7 @@ TEST_F(ActorSensesTest, ADonationRewardsTheDonorAndTheChanceFalls)
 TEST_F(ActorSensesTest, TheLifestoneIsUsedOnceWithinReachAndAGoneStoneEndsTheBehaviour)
 {
     auto* regen = new BehaviorLifestoneRegen;
-    regen->maxDistance = 300.0f;
+    regen->settings.maxDistance = 300.0f;
     auto* sleep = new BehaviorSleep;
     SensingActor* actor = addActor("TestMonsterHunter", 0.0f);
     actor->behaviors.deleteMembers();

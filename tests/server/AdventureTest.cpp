@@ -12,6 +12,7 @@
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
+#include "platform/AdventureSettings.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
@@ -50,13 +51,36 @@ class AdventureTest : public ::testing::Test {
     Game& game() { return world.game(); }
     void set(const char* name, const String& value) { gUserVarSystem->setVar(name, value); }
 
+    // A new adventure with the menus' choices, level 1 covenants of
+    // difficulty 1 on the easiest tier.
+    static AdventureSettings settingsFor(const String& worldName, int numberOfCovenants = 0,
+                                         bool oneSystem = false)
+    {
+        AdventureSettings settings;
+        settings.readMenuChoices();
+        settings.worldName = worldName;
+        settings.numCovenants = numberOfCovenants;
+        settings.oneSystem = oneSystem;
+        settings.covenantStartingLevel = 1;
+        settings.covenantDifficulty = 1;
+        settings.monsterStartingLevel = 1;
+        return settings;
+    }
+    static AdventureSettings savedWorld(const String& name)
+    {
+        AdventureSettings settings = settingsFor("World");
+        settings.loadSaved = true;
+        settings.playerName = name;
+        return settings;
+    }
+
     // A new adventure on an empty Game from a fixed seed of stream 0.
     bool start(const String& worldName = "World", int numberOfCovenants = 0, bool oneSystem = false,
                uint32_t seed = 77)
     {
         world.reset();
         setRandomSeed(0, seed);
-        return game().startAdventure(false, 1, 1, 0, numberOfCovenants, worldName, String(), 1, oneSystem);
+        return game().startAdventure(settingsFor(worldName, numberOfCovenants, oneSystem));
     }
 
     // Computer-run covenants that are not dormant.
@@ -362,13 +386,13 @@ TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
     world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
     world.connection.clear();
 
-    EXPECT_FALSE(game().startAdventure(true, 1, 1, 0, 0, "World", name, 1, false));
+    EXPECT_FALSE(game().startAdventure(savedWorld(name)));
     EXPECT_FALSE(game().worldReady);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_TRUE(world.connection.toAllClients.empty());
 
     // A missing save is refused the same way.
-    EXPECT_FALSE(game().startAdventure(true, 1, 1, 0, 0, "World", "NobodyEverSavedThis", 1, false));
+    EXPECT_FALSE(game().startAdventure(savedWorld("NobodyEverSavedThis")));
     EXPECT_FALSE(game().worldReady);
 }
 
@@ -379,7 +403,7 @@ TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
     const uint32_t seed = gWorld->getSeed();
     const int entities = game().countEntities();
     world.connection.clear();
-    EXPECT_FALSE(game().startAdventure(false, 1, 1, 0, 0, "NoSuchWorld", String(), 1, false));
+    EXPECT_FALSE(game().startAdventure(settingsFor("NoSuchWorld")));
     EXPECT_TRUE(game().worldReady);
     EXPECT_EQ(gWorld->getSeed(), seed);
     EXPECT_EQ(game().countEntities(), entities);
@@ -387,7 +411,7 @@ TEST_F(AdventureTest, ANewWorldThatIsNotGeneratedDoesNotStart)
 
     // An entry that names no world lays out nothing to play in.
     world.reset();
-    EXPECT_FALSE(game().startAdventure(false, 1, 1, 0, 0, "GameSystem", String(), 1, false));
+    EXPECT_FALSE(game().startAdventure(settingsFor("GameSystem")));
     EXPECT_FALSE(game().worldReady);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_TRUE(world.connection.toAllClients.empty());
@@ -412,7 +436,7 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     host->setCovenantIndex(ours->covenantIndex);
     guest->setCovenantIndex(ours->covenantIndex);
 
-    game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
+    game().restartKeepingPlayers(settingsFor("World", 3));
     EXPECT_TRUE(game().worldReady);
     ASSERT_EQ(game().getNumPlayers(), 2);
     EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
@@ -460,7 +484,7 @@ TEST_F(AdventureTest, ARestartTakesThePlayersCrewIntoTheNewWorld)
     };
     EXPECT_EQ(countObjects(ours), 0);
 
-    game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
+    game().restartKeepingPlayers(settingsFor("World", 3));
     ASSERT_EQ(host->getCovenant(), ours);
     ASSERT_EQ(ours->getNumRecruits(), 1) << "the crew is kept";
     Actor* again = nullptr;
@@ -487,7 +511,7 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
     const int levels = gWorld->getNumLevels();
     world.log().clear();
 
-    EXPECT_FALSE(game().restartKeepingPlayers(1, 1, 0, 3, 1, "GameSystem"));
+    EXPECT_FALSE(game().restartKeepingPlayers(settingsFor("GameSystem", 3)));
     EXPECT_EQ(world.log().countContaining("names no world"), 1);
     EXPECT_TRUE(game().worldReady);
     EXPECT_EQ(gWorld->getSeed(), seed);
@@ -497,7 +521,7 @@ TEST_F(AdventureTest, ANewWorldNamingNoWorldIsRefusedAndTheRunningWorldGoesOn)
     EXPECT_EQ(host->getPosition().getDistanceTo(at), 0.0f);
 
     // An unknown name plays the default world, as a fresh start does.
-    EXPECT_TRUE(game().restartKeepingPlayers(1, 1, 0, 3, 1, "NoSuchWorld"));
+    EXPECT_TRUE(game().restartKeepingPlayers(settingsFor("NoSuchWorld", 3)));
     EXPECT_TRUE(game().worldReady);
     EXPECT_EQ(game().getEntity(host->getEntityNumber()), host);
 }
@@ -520,7 +544,7 @@ TEST_F(AdventureTest, AKeptPlayerTheTableRefusesIsLeftOutAndTheServerRuns)
         }
     };
     world.log().clear();
-    game().restartKeepingPlayers(1, 1, 0, 3, 1, "World");
+    game().restartKeepingPlayers(settingsFor("World", 3));
     EXPECT_EQ(world.log().countContaining("Failed to readd players!"), 1);
     EXPECT_EQ(game().getNumPlayers(), 0);
     EXPECT_TRUE(game().worldReady);
@@ -563,6 +587,27 @@ TEST_F(AdventureTest, TheSameSettingsAndSeedGiveTheSameGalaxy)
     EXPECT_EQ(galaxyDigest(game()), first);
     ASSERT_TRUE(start("World", 4, false, 2025));
     EXPECT_NE(galaxyDigest(game()), first);
+}
+
+// A start that brings its own seed seeds every stream from it: what ran
+// before does not change the galaxy.
+TEST_F(AdventureTest, AStartSeedGivesTheSameGalaxyWhateverRanBefore)
+{
+    AdventureSettings settings = settingsFor("World", 4);
+    settings.worldTime = 2;
+    settings.seed = 2024u;
+    std::string first;
+    for (uint32_t before : {1u, 99u}) {
+        world.reset();
+        for (int stream = 0; stream < RandomGenerator::kNumStreams; ++stream)
+            setRandomSeed(stream, before * (stream + 1));
+        ASSERT_TRUE(game().startAdventure(settings));
+        if (first.empty())
+            first = galaxyDigest(game());
+        else
+            EXPECT_EQ(galaxyDigest(game()), first);
+    }
+    EXPECT_GT(std::count(first.begin(), first.end(), '|'), 50);
 }
 
 } // namespace

@@ -91,8 +91,8 @@ TEST_F(BehaviorActivityTest, OnlyTheFirstThresholdReachedIsRolled)
 {
     TestNpc* npc = addNpc(-1, NpcTypeNormal, home(0));
     BehaviorActivity& activity = behaviorOf(npc);
-    activity.minHappyLevels = {50, 20};
-    activity.happyActivityChances = {0.1f, 0.5f};
+    activity.settings.minHappyLevels = {50, 20};
+    activity.settings.happyActivityChances = {0.1f, 0.5f};
     struct Case {
         int happiness;
         float low, high;

@@ -203,37 +203,37 @@ TEST_F(BehaviorCorpseTest, TheFactoryMakesEachAndItsClonesKeepEverySetting)
     }
     auto eat = cloneFromData<BehaviorEatCorpse>("CorpseTestEatData");
     ASSERT_NE(eat, nullptr);
-    EXPECT_EQ(eat->maxRange, 33.0f);
+    EXPECT_EQ(eat->settings.maxRange, 33.0f);
     EXPECT_FLOAT_EQ(eat->senseTimer.getMinTime(), 9.0f);
     EXPECT_FLOAT_EQ(eat->senseTimer.getMaxTime(), 11.0f);
-    EXPECT_EQ(eat->animName, "eat");
-    EXPECT_EQ(eat->maxCorpsesToEat, 4);
-    EXPECT_EQ(eat->statusEffect, gDatabase->findEntry("CorpseTestFed"));
-    EXPECT_EQ(eat->healthRegen, 0.25f);
-    EXPECT_EQ(eat->showSurface, (Array<int>{2, 5}));
-    EXPECT_TRUE(eat->canMove);
-    EXPECT_EQ(eat->eatEffect, "Effects/eat");
-    EXPECT_EQ(eat->victimEffect, "Effects/victim");
-    EXPECT_EQ(eat->doneSoundName, "Sounds/done.wav");
-    EXPECT_TRUE(eat->foodSpecificBonus);
+    EXPECT_EQ(eat->settings.animName, "eat");
+    EXPECT_EQ(eat->settings.maxCorpsesToEat, 4);
+    EXPECT_EQ(eat->settings.statusEffect, gDatabase->findEntry("CorpseTestFed"));
+    EXPECT_EQ(eat->settings.healthRegen, 0.25f);
+    EXPECT_EQ(eat->settings.showSurface, (Array<int>{2, 5}));
+    EXPECT_TRUE(eat->settings.canMove);
+    EXPECT_EQ(eat->settings.eatEffect, "Effects/eat");
+    EXPECT_EQ(eat->settings.victimEffect, "Effects/victim");
+    EXPECT_EQ(eat->settings.doneSoundName, "Sounds/done.wav");
+    EXPECT_TRUE(eat->settings.foodSpecificBonus);
 
     auto destroy = cloneFromData<BehaviorDestroyCorpse>("CorpseTestDestroyData");
     ASSERT_NE(destroy, nullptr);
-    EXPECT_EQ(destroy->maxRange, 44.0f);
+    EXPECT_EQ(destroy->settings.maxRange, 44.0f);
     EXPECT_FLOAT_EQ(destroy->destroyTimer.getMinTime(), 10.0f);
     EXPECT_FLOAT_EQ(destroy->destroyTimer.getMaxTime(), 11.0f);
 
     auto raise = cloneFromData<BehaviorRaiseDead>("CorpseTestRaiseData");
     ASSERT_NE(raise, nullptr);
-    EXPECT_EQ(raise->maxRange, 55.0f);
-    EXPECT_TRUE(raise->raiseAnyFriendly);
-    EXPECT_EQ(raise->raiseEntity, gDatabase->findEntry("CorpseMonsterFood"));
+    EXPECT_EQ(raise->settings.maxRange, 55.0f);
+    EXPECT_TRUE(raise->settings.raiseAnyFriendly);
+    EXPECT_EQ(raise->settings.raiseEntity, gDatabase->findEntry("CorpseMonsterFood"));
     EXPECT_FLOAT_EQ(raise->raiseTimer.getMinTime(), 10.0f);
     EXPECT_FLOAT_EQ(raise->raiseTimer.getMaxTime(), 11.0f);
-    EXPECT_EQ(raise->animName, "cast");
-    EXPECT_EQ(raise->effectName, "Effects/raise");
-    EXPECT_EQ(raise->effectTime, 3.0f);
-    EXPECT_EQ(raise->statusEffect, "CorpseTestRisen");
+    EXPECT_EQ(raise->settings.animName, "cast");
+    EXPECT_EQ(raise->settings.effectName, "Effects/raise");
+    EXPECT_EQ(raise->settings.effectTime, 3.0f);
+    EXPECT_EQ(raise->settings.statusEffect, "CorpseTestRisen");
 }
 
 // ---- EatCorpse ----
@@ -245,11 +245,11 @@ class EatCorpseTest : public BehaviorCorpseTest {
         BehaviorCorpseTest::SetUp();
         eater = add("CorpseMonsterEater", at(100.0f));
         eat = &own(slot, eater);
-        eat->maxRange = 50.0f;
-        eat->maxCorpsesToEat = 2;
-        eat->healthRegen = 0.5f;
-        eat->statusEffect = gDatabase->findEntry("CorpseTestFed");
-        ASSERT_NE(eat->statusEffect, nullptr);
+        eat->settings.maxRange = 50.0f;
+        eat->settings.maxCorpsesToEat = 2;
+        eat->settings.healthRegen = 0.5f;
+        eat->settings.statusEffect = gDatabase->findEntry("CorpseTestFed");
+        ASSERT_NE(eat->settings.statusEffect, nullptr);
     }
     Actor* eater = nullptr;
     std::unique_ptr<BehaviorEatCorpse> slot;
@@ -261,7 +261,7 @@ TEST_F(EatCorpseTest, WithoutWalkingOrAnimationACorpseIsEatenInTheFirstTick)
     Actor* corpse = addCorpse("CorpseMonsterFood", at(120.0f));
     corpse->addStatusEffectByName("CorpseTestTasty", corpse, 1, false);
     ASSERT_TRUE(corpse->hasStatusEffect("CorpseTestTasty"));
-    eat->foodSpecificBonus = true;
+    eat->settings.foodSpecificBonus = true;
     const int maxHealth = eater->getMaxHealth();
     ASSERT_GT(maxHealth, 4);
     eater->setHealth(maxHealth / 4);
@@ -281,7 +281,7 @@ TEST_F(EatCorpseTest, WithoutWalkingOrAnimationACorpseIsEatenInTheFirstTick)
 
 TEST_F(EatCorpseTest, AfterMaxCorpsesToEatItNeverEatsAgain)
 {
-    eat->maxCorpsesToEat = 1;
+    eat->settings.maxCorpsesToEat = 1;
     addCorpse("CorpseMonsterFood", at(120.0f));
     ASSERT_TRUE(eat->shouldRun());
     eat->activate();
@@ -321,7 +321,7 @@ TEST_F(EatCorpseTest, GargoylesAndInedibleCorpsesAreNeverEatenTheNearestOtherIs)
 
 TEST_F(EatCorpseTest, AWalkerGoesToTheCorpseFirstAndGivesUpWhenThereIsNoWay)
 {
-    eat->canMove = true;
+    eat->settings.canMove = true;
     addCorpse("CorpseMonsterFood", at(120.0f));
     ASSERT_TRUE(eat->shouldRun());
     eat->activate();
@@ -346,7 +346,7 @@ TEST_F(BehaviorCorpseTest, DestroyCorpseFindsNothingWhenTheNearestDeadThingIsNoA
     Actor* smasher = add("CorpseMonsterEater", at(100.0f));
     std::unique_ptr<BehaviorDestroyCorpse> slot;
     BehaviorDestroyCorpse& destroy = own(slot, smasher);
-    destroy.maxRange = 60.0f;
+    destroy.settings.maxRange = 60.0f;
 
     auto* wreck = new Entity;
     wreck->setMaxHealth(10);
@@ -378,8 +378,8 @@ class RaiseDeadTest : public BehaviorCorpseTest {
         ASSERT_TRUE(floor.make());
         necromancer = add("CorpseMonsterEater", floor.centre);
         raise = &own(slot, necromancer);
-        raise->maxRange = 80.0f;
-        raise->statusEffect = "CorpseTestRisen";
+        raise->settings.maxRange = 80.0f;
+        raise->settings.statusEffect = "CorpseTestRisen";
         raise->raiseTimer.start(0.0f);
     }
     OpenFloor floor;
@@ -394,15 +394,15 @@ TEST_F(RaiseDeadTest, WithoutAnyFriendlyOrAKindToRaiseNothingIsRaised)
     EXPECT_EQ(raise->findCorpse(), nullptr);
     EXPECT_FALSE(raise->shouldRun());
 
-    raise->raiseEntity = gGameRules->findMonsterType("CorpseMonsterOtherFood")->getDatabaseEntry();
+    raise->settings.raiseEntity = gGameRules->findMonsterType("CorpseMonsterOtherFood")->getDatabaseEntry();
     EXPECT_EQ(raise->findCorpse(), nullptr);
-    raise->raiseEntity = gGameRules->findMonsterType("CorpseMonsterFood")->getDatabaseEntry();
+    raise->settings.raiseEntity = gGameRules->findMonsterType("CorpseMonsterFood")->getDatabaseEntry();
     EXPECT_NE(raise->findCorpse(), nullptr);
 }
 
 TEST_F(RaiseDeadTest, ItNeverRaisesUniqueLegendOrBossNorACorpseOutOfSight)
 {
-    raise->raiseAnyFriendly = true;
+    raise->settings.raiseAnyFriendly = true;
     Actor* corpse = addCorpse("CorpseMonsterFood", floor.centre + Vector2(20.0f, 0.0f));
     ASSERT_EQ(raise->findCorpse(), corpse);
     for (int rarity : {MonsterRarityUnique, MonsterRarityLegend, MonsterRarityBoss}) {
@@ -422,7 +422,7 @@ TEST_F(RaiseDeadTest, ItNeverRaisesUniqueLegendOrBossNorACorpseOutOfSight)
 
 TEST_F(RaiseDeadTest, ARaisedCorpseLivesAgainWithTheEffect)
 {
-    raise->raiseAnyFriendly = true;
+    raise->settings.raiseAnyFriendly = true;
     Actor* corpse = addCorpse("CorpseMonsterFood", floor.centre + Vector2(20.0f, 0.0f));
     ASSERT_TRUE(raise->shouldRun());
     raise->activate();
@@ -436,7 +436,7 @@ TEST_F(RaiseDeadTest, ARaisedCorpseLivesAgainWithTheEffect)
 
 TEST_F(RaiseDeadTest, ACasterThatMayNotCastRaisesNothing)
 {
-    raise->raiseAnyFriendly = true;
+    raise->settings.raiseAnyFriendly = true;
     addCorpse("CorpseMonsterFood", floor.centre + Vector2(20.0f, 0.0f));
     ASSERT_NE(raise->findCorpse(), nullptr);
     necromancer->addStatusEffectByName("CorpseTestSilence", necromancer, 1, false);
@@ -455,10 +455,10 @@ TEST_F(BehaviorCorpseTest, ASurroundedSpawnerSpawnsNothingAndStillWaits)
     spawner->enemy = foe;
     std::unique_ptr<BehaviorSpawner> slot;
     BehaviorSpawner& spawn = own(slot, spawner);
-    spawn.maxRange = 50.0f;
+    spawn.settings.maxRange = 50.0f;
     spawn.spawnTimer.setMinMaxTime(3.0f, 3.0f);
-    spawn.spawnEntity = gDatabase->findEntry("CorpseTestSpawnling");
-    ASSERT_NE(spawn.spawnEntity, nullptr);
+    spawn.settings.spawnEntity = gDatabase->findEntry("CorpseTestSpawnling");
+    ASSERT_NE(spawn.settings.spawnEntity, nullptr);
 
     const int column = static_cast<int>(floor.centre.x / gGameRules->gridSize);
     const int row = static_cast<int>(floor.centre.y / gGameRules->gridSize);
@@ -499,12 +499,12 @@ TEST_F(BehaviorCorpseTest, ASpawnEntityIsKeptOnlyWhenItIsAnActorEntryAndClonesCo
         SCOPED_TRACE(c.data);
         BehaviorSpawner prototype;
         prototype.processBehaviorData(gDatabase->findEntry(c.data));
-        EXPECT_EQ(prototype.spawnEntity != nullptr, c.kept);
+        EXPECT_EQ(prototype.settings.spawnEntity != nullptr, c.kept);
         std::unique_ptr<BehaviorBase> clone(cloneBehavior(&prototype));
         auto* copy = dynamic_cast<BehaviorSpawner*>(clone.get());
         ASSERT_NE(copy, nullptr);
-        EXPECT_EQ(copy->maxRange, 30.0f);
-        EXPECT_EQ(copy->spawnEntity, prototype.spawnEntity);
+        EXPECT_EQ(copy->settings.maxRange, 30.0f);
+        EXPECT_EQ(copy->settings.spawnEntity, prototype.settings.spawnEntity);
         EXPECT_EQ(copy->spawnTimer.getMinTime(), 2.0f);
         EXPECT_FLOAT_EQ(copy->spawnTimer.getMaxTime(), 2.2f);
     }

@@ -207,20 +207,20 @@ TEST_F(BehaviorLeaderTest, TheFactoryMakesEachAndItsClonesKeepEverySetting)
     }
     auto follow = cloneFromData<BehaviorFollowLeader>("LeadDataFollow");
     ASSERT_NE(follow, nullptr);
-    EXPECT_EQ(follow->maxOptimalRange, 7.0f);
-    EXPECT_EQ(follow->maxRange, 21.0f);
+    EXPECT_EQ(follow->settings.maxOptimalRange, 7.0f);
+    EXPECT_EQ(follow->settings.maxRange, 21.0f);
     auto avoid = cloneFromData<BehaviorAvoidLeader>("LeadDataAvoid");
     ASSERT_NE(avoid, nullptr);
-    EXPECT_EQ(avoid->minRange, 9.0f);
+    EXPECT_EQ(avoid->settings.minRange, 9.0f);
     auto home = cloneFromData<BehaviorReturnHome>("LeadDataHome");
     ASSERT_NE(home, nullptr);
-    EXPECT_EQ(home->startDistance, 30.0f);
-    EXPECT_EQ(home->endDistance, 4.0f);
+    EXPECT_EQ(home->settings.startDistance, 30.0f);
+    EXPECT_EQ(home->settings.endDistance, 4.0f);
     auto roam = cloneFromData<BehaviorAdventure>("LeadDataAdventure");
     ASSERT_NE(roam, nullptr);
-    EXPECT_EQ(roam->stepDistance, 55.0f);
-    EXPECT_EQ(roam->maxRandomOffset, 12.0f);
-    EXPECT_EQ(roam->maxFailuresToChangeFinalGoal, 3);
+    EXPECT_EQ(roam->settings.stepDistance, 55.0f);
+    EXPECT_EQ(roam->settings.maxRandomOffset, 12.0f);
+    EXPECT_EQ(roam->settings.maxFailuresToChangeFinalGoal, 3);
 }
 
 // ---- FollowLeader ----
@@ -233,8 +233,8 @@ TEST_F(BehaviorLeaderTest, AFollowerBeyondMaxRangeFollowsAndStopsInsideMaxOptima
     ASSERT_EQ(follower->getLeader(false), leader);
     std::unique_ptr<BehaviorFollowLeader> slot;
     BehaviorFollowLeader& follow = own(slot, follower);
-    follow.maxRange = 20.0f;
-    follow.maxOptimalRange = 10.0f;
+    follow.settings.maxRange = 20.0f;
+    follow.settings.maxOptimalRange = 10.0f;
 
     EXPECT_FALSE(follow.shouldRun()); // exactly MaxRange away
     follower->setPosition(at(121.0f));
@@ -263,7 +263,7 @@ TEST_F(BehaviorLeaderTest, AFollowerInItsSlotBehindAStillLeaderStaysPut)
     std::unique_ptr<BehaviorFollowLeader> slot;
     BehaviorFollowLeader& follow = own(slot, follower);
     // The range rule would say go: the formation decides.
-    follow.maxRange = 1.0f;
+    follow.settings.maxRange = 1.0f;
 
     follower->setPosition(follower->getFormationPosition());
     EXPECT_FALSE(follow.shouldRun());
@@ -285,7 +285,7 @@ TEST_F(BehaviorLeaderTest, ARaiderDoesNotFollowItsLeaderOffLevelZero)
     follower->setCovenantIndex(covenant->covenantIndex);
     std::unique_ptr<BehaviorFollowLeader> slot;
     BehaviorFollowLeader& follow = own(slot, follower);
-    follow.maxRange = 20.0f;
+    follow.settings.maxRange = 20.0f;
 
     EXPECT_TRUE(follow.shouldRun());
     covenant->raidTargetIndex = 0;
@@ -319,7 +319,7 @@ TEST_F(BehaviorLeaderTest, WithoutPathfindingAFollowerStepsToExactlyOneAndAQuart
     leader->addFollower(follower, -1);
     std::unique_ptr<BehaviorAvoidLeader> slot;
     BehaviorAvoidLeader& avoid = own(slot, follower);
-    avoid.minRange = 8.0f;
+    avoid.settings.minRange = 8.0f;
 
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(avoid.shouldRun());
@@ -343,7 +343,7 @@ TEST_F(BehaviorLeaderTest, APlayerTalkingToItsFollowerKeepsItInPlace)
     ASSERT_EQ(follower->getLeader(false), player);
     std::unique_ptr<BehaviorAvoidLeader> slot;
     BehaviorAvoidLeader& avoid = own(slot, follower);
-    avoid.minRange = 8.0f;
+    avoid.settings.minRange = 8.0f;
     EXPECT_TRUE(avoid.shouldRun());
     player->currentTarget = follower;
     EXPECT_FALSE(avoid.shouldRun());
@@ -361,7 +361,7 @@ TEST_F(BehaviorLeaderTest, WithThreeTilesBlockedItTriesThreeTilesAwayAndEndsWhen
     leader->addFollower(follower, -1);
     std::unique_ptr<BehaviorAvoidLeader> slot;
     BehaviorAvoidLeader& avoid = own(slot, follower);
-    avoid.minRange = 8.0f;
+    avoid.settings.minRange = 8.0f;
 
     // Away from the leader is East; its neighbours NorthEast and SouthEast.
     const Direction away(East);
@@ -385,7 +385,7 @@ TEST_F(BehaviorLeaderTest, WithThreeTilesBlockedItTriesThreeTilesAwayAndEndsWhen
         stranded->blocked.push_back(stranded->getPosition() + d.getGridOffset());
     std::unique_ptr<BehaviorAvoidLeader> strandedSlot;
     BehaviorAvoidLeader& stuck = own(strandedSlot, stranded);
-    stuck.minRange = 8.0f;
+    stuck.settings.minRange = 8.0f;
     ASSERT_TRUE(stuck.shouldRun());
     stuck.activate();
     EXPECT_TRUE(stranded->moves.empty());
@@ -404,8 +404,8 @@ TEST_F(BehaviorLeaderTest, OnLevelZeroTheWayHomeIsWalkedInLegsOfAtMost250)
     walker->setHomePosition(home);
     std::unique_ptr<BehaviorReturnHome> slot;
     BehaviorReturnHome& back = own(slot, walker);
-    back.startDistance = 20.0f;
-    back.endDistance = 5.0f;
+    back.settings.startDistance = 20.0f;
+    back.settings.endDistance = 5.0f;
 
     ASSERT_TRUE(back.shouldRun());
     back.activate();
@@ -430,7 +430,7 @@ TEST_F(BehaviorLeaderTest, OnLevelZeroNineFailuresInARowEndTheReturn)
     walker->setHomePosition(at(40.0f, 40.0f, 0));
     std::unique_ptr<BehaviorReturnHome> slot;
     BehaviorReturnHome& back = own(slot, walker);
-    back.startDistance = 20.0f;
+    back.settings.startDistance = 20.0f;
     back.activate();
     back.think(0.05f);
 
@@ -483,8 +483,8 @@ TEST_F(BehaviorLeaderTest, ElsewhereAFailureTeleportsThoseWhoMustGoHomeAndOthers
         actor->covenantRole = 0;
         std::unique_ptr<BehaviorReturnHome> slot;
         BehaviorReturnHome& back = own(slot, actor);
-        back.startDistance = 10.0f;
-        back.endDistance = 2.0f;
+        back.settings.startDistance = 10.0f;
+        back.settings.endDistance = 2.0f;
         back.activate();
         back.think(0.05f);
         back.processSimpleEvent(SimpleEventPathFindingFailed, nullptr);
@@ -515,7 +515,7 @@ TEST_F(BehaviorLeaderTest, NoReturnNorTeleportWhileAPlayerLooksAtTheActor)
     ASSERT_NE(player, nullptr);
     std::unique_ptr<BehaviorReturnHome> slot;
     BehaviorReturnHome& back = own(slot, guard);
-    back.startDistance = 10.0f;
+    back.settings.startDistance = 10.0f;
 
     EXPECT_TRUE(back.shouldRun());
     player->currentTarget = guard;
@@ -547,8 +547,8 @@ class BehaviorAdventureTest : public BehaviorLeaderTest {
         wanderer = add("LeadMonsterWanderer", at(200.0f, 200.0f));
         ASSERT_TRUE(wanderer->canWander());
         adventure = &own(slot, wanderer);
-        adventure->stepDistance = 50.0f;
-        adventure->maxRandomOffset = 10.0f;
+        adventure->settings.stepDistance = 50.0f;
+        adventure->settings.maxRandomOffset = 10.0f;
     }
     RecordingActor* wanderer = nullptr;
     std::unique_ptr<BehaviorAdventure> slot;
@@ -589,7 +589,7 @@ TEST_F(BehaviorAdventureTest, PathFailuresDropTheStepGoalUntilThereAreTooManyThe
     const Case cases[] = {{0, 1, false}, {2, 2, true}, {2, 3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.maxFailures << " " << c.failures);
-        adventure->maxFailuresToChangeFinalGoal = c.maxFailures;
+        adventure->settings.maxFailuresToChangeFinalGoal = c.maxFailures;
         adventure->failures = 0;
         adventure->hasFinalGoal = true;
         adventure->finalGoal = at(600.0f, 200.0f);
@@ -630,8 +630,8 @@ TEST_F(BehaviorAdventureTest, TheSameSeedGivesTheSameSteps)
         setRandomSeed(0, 99);
         BehaviorAdventure roam;
         roam.setOwner(wanderer);
-        roam.stepDistance = 50.0f;
-        roam.maxRandomOffset = 10.0f;
+        roam.settings.stepDistance = 50.0f;
+        roam.settings.maxRandomOffset = 10.0f;
         roam.hasFinalGoal = true;
         roam.finalGoal = at(600.0f, 200.0f);
         roam.think(0.05f);

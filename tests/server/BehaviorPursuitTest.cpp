@@ -79,7 +79,7 @@ TEST_F(BehaviorPursuitTest, AChaseWithoutALimitNeverGivesUp)
     EXPECT_FALSE(approach.chase.gaveUp);
     EXPECT_TRUE(approach.shouldContinue());
 
-    approach.maxChaseTime = 1.0f;
+    approach.settings.maxChaseTime = 1.0f;
     tick(approach);
     EXPECT_TRUE(approach.chase.gaveUp);
     EXPECT_FALSE(approach.shouldContinue());
@@ -136,7 +136,7 @@ TEST_F(BehaviorPursuitTest, GivingUpForgetsEveryEnemyAndBlindsUntilTheNextSelect
 {
     BehaviorMelee melee;
     own(melee).start();
-    melee.chaseTimeLimit = 1.0f;
+    melee.settings.chaseTimeLimit = 1.0f;
     for (int i = 0; i < 30; ++i) {
         foe->setPosition(foe->getPosition() + Vector2(5.0f, 0.0f));
         tick(melee);
@@ -166,9 +166,9 @@ TEST_F(BehaviorPursuitTest, RangedShootsOnlyWithinItsRange)
         SCOPED_TRACE(c.distance);
         BehaviorRanged ranged;
         own(ranged);
-        ranged.minFireRange = 100.0f;
-        ranged.maxFireRange = 300.0f;
-        ranged.projAttackSpeed = 1.0f;
+        ranged.settings.minFireRange = 100.0f;
+        ranged.settings.maxFireRange = 300.0f;
+        ranged.settings.projAttackSpeed = 1.0f;
         foe->setPosition(owner->getPosition() + Vector2(c.distance, 0.0f));
         EXPECT_EQ(ranged.shouldRun(), c.fires);
         ranged.think(0.05f);
@@ -187,7 +187,7 @@ TEST_F(BehaviorPursuitTest, AJumpIsTriedOnlyWithinItsRangeAndARefusalStillWaits)
         SCOPED_TRACE(c.distance);
         BehaviorJump jump;
         own(jump);
-        jump.attemptChance = 0.0f; // every attempt is refused
+        jump.settings.attemptChance = 0.0f; // every attempt is refused
         foe->setPosition(owner->getPosition() + Vector2(c.distance, 0.0f));
         EXPECT_FALSE(jump.shouldRun());
         EXPECT_EQ(jump.attemptTimer.isActive(), c.attempted);
@@ -214,12 +214,12 @@ TEST_F(BehaviorPursuitTest, MoraleRetreatsEvenDuringTheCoolDown)
     BehaviorRetreat retreat;
     own(retreat);
     retreat.retreatTimer.start(10.0f);
-    retreat.minRange = 1000.0f;
+    retreat.settings.minRange = 1000.0f;
     ScopedValue<float> low(owner->archetype->moraleMin, -100.0f);
     owner->changeMorale(-50.0f);
     ASSERT_LT(owner->getMorale(), 0.0f);
     EXPECT_FALSE(retreat.shouldRun());
-    retreat.useMorale = true;
+    retreat.settings.useMorale = true;
     EXPECT_TRUE(retreat.shouldRun());
 }
 
@@ -228,34 +228,36 @@ TEST_F(BehaviorPursuitTest, SettingsReadFromDataAndSurviveCloning)
     // An entry without the jump keys gives 0, not the built-in ranges.
     BehaviorJump jump;
     jump.processBehaviorData(gDatabase->findEntry("TestIdleDataOwn"));
-    EXPECT_EQ(jump.minRange, 0.0f);
-    EXPECT_EQ(jump.maxRange, 0.0f);
+    EXPECT_EQ(jump.settings.minRange, 0.0f);
+    EXPECT_EQ(jump.settings.maxRange, 0.0f);
 
     BehaviorRetreat retreat;
-    retreat.minRange = 5.0f;
-    retreat.retreatDistance = 7.0f;
-    retreat.lowHealth = 0.25f;
-    retreat.useMorale = retreat.sprint = retreat.onHit = retreat.whenHidden = true;
-    retreat.dontRunWhenTargeted = retreat.dontRunWhenHateEnemy = true;
+    retreat.settings.minRange = 5.0f;
+    retreat.settings.retreatDistance = 7.0f;
+    retreat.settings.lowHealth = 0.25f;
+    retreat.settings.useMorale = retreat.settings.sprint = retreat.settings.onHit =
+        retreat.settings.whenHidden = true;
+    retreat.settings.dontRunWhenTargeted = retreat.settings.dontRunWhenHateEnemy = true;
     std::unique_ptr<BehaviorBase> copy(cloneBehavior(&retreat));
     auto* cloned = dynamic_cast<BehaviorRetreat*>(copy.get());
     ASSERT_NE(cloned, nullptr);
-    EXPECT_EQ(cloned->minRange, 5.0f);
-    EXPECT_EQ(cloned->retreatDistance, 7.0f);
-    EXPECT_EQ(cloned->lowHealth, 0.25f);
-    EXPECT_TRUE(cloned->useMorale && cloned->sprint && cloned->onHit && cloned->whenHidden &&
-                cloned->dontRunWhenTargeted && cloned->dontRunWhenHateEnemy);
+    EXPECT_EQ(cloned->settings.minRange, 5.0f);
+    EXPECT_EQ(cloned->settings.retreatDistance, 7.0f);
+    EXPECT_EQ(cloned->settings.lowHealth, 0.25f);
+    EXPECT_TRUE(cloned->settings.useMorale && cloned->settings.sprint && cloned->settings.onHit &&
+                cloned->settings.whenHidden && cloned->settings.dontRunWhenTargeted &&
+                cloned->settings.dontRunWhenHateEnemy);
 
     BehaviorMelee melee;
-    melee.chaseTimeLimit = 3.0f;
-    melee.chaseGiveUpSound = "GiveUp";
-    melee.sprintChance = 0.5f;
+    melee.settings.chaseTimeLimit = 3.0f;
+    melee.settings.chaseGiveUpSound = "GiveUp";
+    melee.settings.sprintChance = 0.5f;
     std::unique_ptr<BehaviorBase> meleeCopy(cloneBehavior(&melee));
     auto* clonedMelee = dynamic_cast<BehaviorMelee*>(meleeCopy.get());
     ASSERT_NE(clonedMelee, nullptr);
-    EXPECT_EQ(clonedMelee->chaseTimeLimit, 3.0f);
-    EXPECT_EQ(clonedMelee->chaseGiveUpSound, "GiveUp");
-    EXPECT_EQ(clonedMelee->sprintChance, 0.5f);
+    EXPECT_EQ(clonedMelee->settings.chaseTimeLimit, 3.0f);
+    EXPECT_EQ(clonedMelee->settings.chaseGiveUpSound, "GiveUp");
+    EXPECT_EQ(clonedMelee->settings.sprintChance, 0.5f);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ TEST_F(BehaviorShipsTest, AColonyShipWhosePlanetWasTakenReactsThenPicksAgainOrFi
         Actor* ship = addShip(at(100.0f, 100.0f), own, ShipRoleColonyShip);
         BehaviorColonize colonize;
         colonize.setOwner(ship);
-        colonize.successDistance = 20.0f;
+        colonize.settings.successDistance = 20.0f;
         own->diplomacyNotes.clear();
         own->goals = {taken->getPosition()};
         if (another)
@@ -152,7 +152,7 @@ TEST_F(BehaviorShipsTest, AColonisationRemovesTheShipAndHandsItsGuardsToThePlane
     addGuards(ship, 2);
     BehaviorColonize colonize;
     colonize.setOwner(ship);
-    colonize.successDistance = 20.0f;
+    colonize.settings.successDistance = 20.0f;
     own->goals = {planet->getPosition()};
     colonize.activate();
     colonize.think(0.05f);
@@ -265,7 +265,7 @@ TEST_F(BehaviorShipsTest, AFoodFreighterAtAForeignPlanetKeepsItsCargoAndStays)
     Actor* ship = addShip(at(100.0f, 100.0f), own, ShipRoleFoodFreighter);
     BehaviorDeliver deliver;
     deliver.setOwner(ship);
-    deliver.successDistance = 20.0f;
+    deliver.settings.successDistance = 20.0f;
     own->goals = {foreign->getPosition(), home->getPosition()};
     ASSERT_TRUE(deliver.shouldRun());
     deliver.activate();

@@ -49,7 +49,7 @@ TEST_F(BehaviorStrokesTest, SuicideClearsHealthWithNoKillerOnlyWithinItsRange)
     suicide.setOwner(owner);
     foe->setPosition(owner->getPosition() + Vector2(99.0f, 0.0f));
     EXPECT_FALSE(suicide.shouldRun()) << "a range of 0 never runs";
-    suicide.maxSuicideRange = 100.0f;
+    suicide.settings.maxSuicideRange = 100.0f;
     ASSERT_TRUE(suicide.shouldRun());
     suicide.activate();
     EXPECT_EQ(owner->getHealth(), 0);
@@ -61,7 +61,7 @@ TEST_F(BehaviorStrokesTest, ATeleportLandsStraightAwayFromTheEnemyThenWaits)
 {
     BehaviorTeleport teleport;
     teleport.setOwner(owner);
-    teleport.minRange = 150.0f;
+    teleport.settings.minRange = 150.0f;
     teleport.teleportTimer.setMinMaxTime(4.0f, 4.4f);
     ASSERT_TRUE(teleport.shouldRun());
     teleport.activate();
@@ -121,7 +121,7 @@ TEST_F(BehaviorStrokesTest, RaidersGoOnlyWhileTheDeadDoNotOutnumberTheLiving)
         gRaidQueries, RaidQueries{raid::yes, raid::isRaider, raid::yes, raid::count, raid::home, raid::home});
     BehaviorTeleportRaid teleport;
     teleport.setOwner(owner);
-    teleport.maxRange = 500.0f;
+    teleport.settings.maxRange = 500.0f;
     struct Case {
         int alive, dead;
         bool goes;
@@ -155,7 +155,7 @@ TEST_F(BehaviorStrokesTest, AFollowerAtTheRaidSiteWaitsForItsLeaderThere)
     ScopedValue<bool> walks(owner->archetype->canMove, true);
     BehaviorTeleportToLeader teleport;
     teleport.setOwner(owner);
-    teleport.maxRange = 100.0f;
+    teleport.settings.maxRange = 100.0f;
     EXPECT_FALSE(teleport.shouldRun()) << "the leader is away from the raid site";
     leader->setPosition(Position(0, Vector2(600.0f, 100.0f)));
     EXPECT_TRUE(teleport.shouldRun());

@@ -47,7 +47,7 @@ class BehaviorUseObjectTest : public testing::Test {
         user->setPosition(at(100.0f));
         ASSERT_NE(game().addEntity(user), -1);
         behavior.setOwner(user);
-        behavior.maxRange = 500.0f;
+        behavior.settings.maxRange = 500.0f;
     }
 
     Game& game() { return world.game(); }
@@ -111,9 +111,9 @@ TEST_F(BehaviorUseObjectTest, OnlyTheFirstOptionSetDecidesWhatIsAccepted)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        behavior.pickupGold = c.gold;
-        behavior.turnTorchesOff = c.torches;
-        behavior.useTriggers = c.triggers;
+        behavior.settings.pickupGold = c.gold;
+        behavior.settings.turnTorchesOff = c.torches;
+        behavior.settings.useTriggers = c.triggers;
         EXPECT_EQ(behavior.findObject(), c.expected);
     }
 }
@@ -121,15 +121,15 @@ TEST_F(BehaviorUseObjectTest, OnlyTheFirstOptionSetDecidesWhatIsAccepted)
 TEST_F(BehaviorUseObjectTest, AnUnlitTorchOrAFiredTriggerIsNeverChosen)
 {
     Torch* torch = addTorch(150.0f);
-    behavior.turnTorchesOff = true;
+    behavior.settings.turnTorchesOff = true;
     runToTarget();
     behavior.think(0.05f);
     EXPECT_FALSE(torch->isLit());
     EXPECT_FALSE(behavior.shouldContinue()) << "done after one use";
     EXPECT_EQ(behavior.findObject(), nullptr);
 
-    behavior.turnTorchesOff = false;
-    behavior.useTriggers = true;
+    behavior.settings.turnTorchesOff = false;
+    behavior.settings.useTriggers = true;
     Trigger* trigger = addTrigger(200.0f);
     EXPECT_EQ(behavior.findObject(), trigger);
     trigger->fire(user);
@@ -139,7 +139,7 @@ TEST_F(BehaviorUseObjectTest, AnUnlitTorchOrAFiredTriggerIsNeverChosen)
 
 TEST_F(BehaviorUseObjectTest, WithSenseTimeZeroEveryPassSearches)
 {
-    behavior.pickupGold = true;
+    behavior.settings.pickupGold = true;
     EXPECT_FALSE(behavior.shouldRun()) << "nothing there";
     ItemGround* money = addMoney(300.0f, 5);
     EXPECT_TRUE(behavior.shouldRun()) << "found on the very next pass";
@@ -161,7 +161,7 @@ TEST_F(BehaviorUseObjectTest, MoneyIsPickedUpOnlyWithAStack)
         SCOPED_TRACE(testing::Message() << "a stack of " << amount);
         user->setStat(StatMoney, 10);
         ItemGround* money = addMoney(300.0f, amount);
-        behavior.pickupGold = true;
+        behavior.settings.pickupGold = true;
         runToTarget();
         EXPECT_EQ(behavior.target.get(), money) << "walked to";
         behavior.think(0.05f);
@@ -180,8 +180,8 @@ TEST_F(BehaviorUseObjectTest, AHeldUseEndsAndIsStoppedWhenItsEnemyAttacks)
     object->setDatabaseEntry(gDatabase->findEntry("TorchBrazier"));
     object->setPosition(at(200.0f));
     ASSERT_NE(game().addEntity(object), -1);
-    behavior.useObjectEntry = gDatabase->findEntry("TorchBrazier");
-    behavior.holdUse = true;
+    behavior.settings.useObjectEntry = gDatabase->findEntry("TorchBrazier");
+    behavior.settings.holdUse = true;
     runToTarget();
     behavior.think(0.05f);
     behavior.think(0.05f);

@@ -606,7 +606,7 @@ TEST_F(ChestTest, TheCreatorsNameAndPlaceTheirChests)
     EXPECT_EQ(statue->getChestLevel(), 1);
 
     EXPECT_EQ(Chest::createDeadBodyChest(player, spot, false), nullptr) << "only a townsman leaves one";
-    TestNpc* npc = world.addTownNpc(-1, static_cast<NpcType>(0), spot + Vector2(4.0f, 0.0f));
+    TestNpc* npc = world.addTownNpc(-1, NpcTypeNone, spot + Vector2(4.0f, 0.0f));
     npc->setModel("Sphere/sphere.mdl");
     Chest* body = Chest::createDeadBodyChest(npc, spot, true);
     ASSERT_NE(body, nullptr);
@@ -626,7 +626,7 @@ TEST_F(ChestTest, TheCreatorsNameAndPlaceTheirChests)
 TEST_F(ChestTest, ATownsmansBodyLeftInTheWorldBecomesASearchableChestWhereItFell)
 {
     const Position spot = place + Vector2(12.0f, 0.0f);
-    TestNpc* npc = world.addTownNpc(-1, static_cast<NpcType>(0), spot);
+    TestNpc* npc = world.addTownNpc(-1, NpcTypeNone, spot);
     npc->setModel("Sphere/sphere.mdl");
     const char* bodyEntry = npc->isMale() ? "ChestDeadBodyUniqueMale" : "ChestDeadBodyUniqueFemale";
     game().leaveDeadBody(npc);
@@ -650,7 +650,7 @@ TEST_F(ChestTest, ATriggerWithAnUnlockGrantsItOnlyToThePlayerWhoSetsItOff)
         EXPECT_NE(game().addEntity(trigger), -1);
         return trigger;
     };
-    TestNpc* npc = world.addTownNpc(-1, static_cast<NpcType>(0), place + Vector2(6.0f, 0.0f));
+    TestNpc* npc = world.addTownNpc(-1, NpcTypeNone, place + Vector2(6.0f, 0.0f));
     makeTrigger()->fire(npc);
     EXPECT_TRUE(game().unlocks.empty()) << "a creature keeps no unlocks";
     makeTrigger()->fire(player);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
+#include "platform/AdventureSettings.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
@@ -60,6 +60,19 @@ class CovenantFoundingTest : public testing::Test {
         return roles;
     }
 
+    // The shipped galaxy on the easiest tier, its leaders minimally involved.
+    static AdventureSettings galaxy(int startingLevel, int covenants)
+    {
+        AdventureSettings settings;
+        settings.worldName = "World";
+        settings.covenantStartingLevel = startingLevel;
+        settings.covenantDifficulty = 1;
+        settings.numCovenants = covenants;
+        settings.monsterStartingLevel = 1;
+        settings.involvement = "Minimal";
+        return settings;
+    }
+
     ServerTestWorld world;
     SpawnSystem spawns;
 };
@@ -69,13 +82,10 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
     const std::set<const CovenantDefinition*> races = startingRaces();
     ASSERT_GE(races.size(), 3u);
     world.reset();
-    // An unset involvement is logged as unknown by the world set-up itself.
-    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
     const int errorsBefore = world.log().count(LogErrorLevel);
     setRandomSeed(0, 2026);
     const int startingLevel = 20;
-    ASSERT_TRUE(game().startAdventure(false, startingLevel, 1, 0, static_cast<int>(races.size()), "World", String(),
-                                      1, false));
+    ASSERT_TRUE(game().startAdventure(galaxy(startingLevel, static_cast<int>(races.size()))));
     const std::vector<String> errors = world.log().texts(LogErrorLevel);
     EXPECT_EQ(static_cast<int>(errors.size()), errorsBefore)
         << "the founding logs no error; the last: " << (errors.empty() ? "" : errors.back().c_str());
@@ -179,7 +189,6 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
         EXPECT_EQ(line.find("CovenantsLifestoneInDanger"), String::npos) << line.c_str();
         EXPECT_EQ(line.find("CovenantsLifestoneIsThreatened"), String::npos) << line.c_str();
     }
-    gUserVarSystem->setVar("ZarvoInvolvement", "");
 }
 
 // A founded covenant raids with its hero and half its other crew, and the
@@ -187,10 +196,8 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
 TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
 {
     world.reset();
-    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
     setRandomSeed(0, 2026);
-    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 2, "World", String(), 1, false));
-    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    ASSERT_TRUE(game().startAdventure(galaxy(20, 2)));
     auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
@@ -228,10 +235,8 @@ TEST_F(CovenantFoundingTest, AFoundedCovenantRaidsWithAPartyAndTheRaidEnds)
 TEST_F(CovenantFoundingTest, CreaturesOfARaidKnowWhoRaidsAndWhoIsRaided)
 {
     world.reset();
-    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
     setRandomSeed(0, 2026);
-    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 2, "World", String(), 1, false));
-    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    ASSERT_TRUE(game().startAdventure(galaxy(20, 2)));
     auto* raider = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     auto* target = dynamic_cast<ActorCovenant*>(game().getCovenant(1));
     ASSERT_TRUE(raider && target && !raider->destroyed && !target->destroyed);
@@ -301,10 +306,8 @@ TEST_F(CovenantFoundingTest, CreaturesOfARaidKnowWhoRaidsAndWhoIsRaided)
 TEST_F(CovenantFoundingTest, FallenCrewRiseAtHomeAndLostShipsStayLost)
 {
     world.reset();
-    gUserVarSystem->setVar("ZarvoInvolvement", "Minimal");
     setRandomSeed(0, 2026);
-    ASSERT_TRUE(game().startAdventure(false, 20, 1, 0, 1, "World", String(), 1, false));
-    gUserVarSystem->setVar("ZarvoInvolvement", "");
+    ASSERT_TRUE(game().startAdventure(galaxy(20, 1)));
     auto* covenant = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     ASSERT_TRUE(covenant && !covenant->destroyed);
     ASSERT_GE(covenant->getNumRecruits(), 2);

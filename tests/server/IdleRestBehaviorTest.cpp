@@ -87,8 +87,8 @@ class IdleRestTest : public testing::Test {
     static BehaviorIdle* makeIdle(float idleDistance)
     {
         auto* idle = new BehaviorIdle;
-        idle->idleDistance = idleDistance;
-        idle->patrolRange = 40.0f;
+        idle->settings.idleDistance = idleDistance;
+        idle->settings.patrolRange = 40.0f;
         return idle;
     }
     // Gives the actor an archetype of its own for the test's settings.
@@ -130,14 +130,14 @@ TEST_F(IdleRestTest, SleepRunsWithNoPlayerWithinTheIdleDistance)
 TEST_F(IdleRestTest, IdleWithoutDataKeepsItsConstructorDistances)
 {
     BehaviorIdle idle;
-    EXPECT_FLOAT_EQ(idle.idleDistance, 1000.0f);
-    EXPECT_FLOAT_EQ(idle.minSoundDistance, 500.0f);
-    EXPECT_FLOAT_EQ(idle.maxSoundDistance, 1000.0f);
+    EXPECT_FLOAT_EQ(idle.settings.idleDistance, 1000.0f);
+    EXPECT_FLOAT_EQ(idle.settings.minSoundDistance, 500.0f);
+    EXPECT_FLOAT_EQ(idle.settings.maxSoundDistance, 1000.0f);
     DatabaseEntry* empty = gDatabase->findEntry("TestStackEmpty");
     ASSERT_NE(empty, nullptr);
     idle.processBehaviorData(empty);
-    EXPECT_FLOAT_EQ(idle.idleDistance, 0.0f);
-    EXPECT_FLOAT_EQ(idle.maxSoundDistance, 0.0f);
+    EXPECT_FLOAT_EQ(idle.settings.idleDistance, 0.0f);
+    EXPECT_FLOAT_EQ(idle.settings.maxSoundDistance, 0.0f);
 }
 
 TEST_F(IdleRestTest, APatrolWalksToItsPointAndHomeAgain)
@@ -166,7 +166,7 @@ TEST_F(IdleRestTest, DontInterruptPatrolFinishesTheLegFirst)
     for (bool dontInterrupt : {true, false}) {
         auto* fight = new EagerBehavior;
         BehaviorIdle* idle = makeIdle(300.0f);
-        idle->dontInterruptPatrol = dontInterrupt;
+        idle->settings.dontInterruptPatrol = dontInterrupt;
         RecordingActor* actor = addActor(100.0f, {fight, idle});
         if (!world.game().getNearestPlayer(at(100.0f), false)) {
             ASSERT_NE(world.addPlayer(at(200.0f)), nullptr);
@@ -194,7 +194,7 @@ TEST_F(IdleRestTest, DontInterruptPatrolFinishesTheLegFirst)
 TEST_F(IdleRestTest, AGuardNeverPatrolsNorAnswersAndSoundsAtHalfChance)
 {
     BehaviorIdle* idle = makeIdle(300.0f);
-    idle->idleSoundChance = 0.4f;
+    idle->settings.idleSoundChance = 0.4f;
     RecordingActor* actor = addActor(100.0f, {idle});
     ASSERT_NE(world.addPlayer(at(200.0f)), nullptr);
     EXPECT_FLOAT_EQ(idle->getSoundChance(), 0.4f);
@@ -211,7 +211,7 @@ TEST_F(IdleRestTest, AGuardNeverPatrolsNorAnswersAndSoundsAtHalfChance)
 TEST_F(IdleRestTest, RarityScalesTheIdleSoundChance)
 {
     BehaviorIdle* idle = makeIdle(300.0f);
-    idle->idleSoundChance = 0.4f;
+    idle->settings.idleSoundChance = 0.4f;
     RecordingActor* actor = addActor(100.0f, {idle});
     struct Case {
         int rarity;
@@ -233,12 +233,12 @@ TEST_F(IdleRestTest, AnIdleCallOfTheSameGroupIsAnsweredWithTheAnswerChance)
     ASSERT_NE(group, nullptr);
     ASSERT_NE(otherGroup, nullptr);
     BehaviorIdle* caller = makeIdle(300.0f);
-    caller->idleSoundChance = 1.0f;
+    caller->settings.idleSoundChance = 1.0f;
     BehaviorIdle* listener = makeIdle(300.0f);
-    listener->idleSoundChance = 0.1f;
-    listener->idleSoundAnswerChance = 0.7f;
-    listener->dontMove = true;
-    caller->dontMove = true;
+    listener->settings.idleSoundChance = 0.1f;
+    listener->settings.idleSoundAnswerChance = 0.7f;
+    listener->settings.dontMove = true;
+    caller->settings.dontMove = true;
     RecordingActor* first = addActor(100.0f, {caller});
     RecordingActor* second = addActor(150.0f, {listener});
     ownArchetype(first).idleCallGroupName = group;
@@ -264,7 +264,7 @@ TEST_F(IdleRestTest, AnIdleCallOfTheSameGroupIsAnsweredWithTheAnswerChance)
 
     // A guard of the same group ignores the call.
     BehaviorIdle* guardIdle = makeIdle(300.0f);
-    guardIdle->dontMove = true;
+    guardIdle->settings.dontMove = true;
     RecordingActor* guard = addActor(130.0f, {guardIdle});
     ownArchetype(guard).idleCallGroupName = group;
     guard->setGuard(true);
@@ -334,9 +334,9 @@ TEST_F(IdleRestTest, ShippedRoamersIdleWithTheDefaultData)
         EXPECT_EQ(idle != nullptr, c.idles) << c.archetype;
         if (!idle)
             continue;
-        EXPECT_FLOAT_EQ(idle->idleDistance, 100.0f);
-        EXPECT_FLOAT_EQ(idle->patrolRange, 10.0f);
-        EXPECT_TRUE(idle->dontRunWhenHaveEnemy);
+        EXPECT_FLOAT_EQ(idle->settings.idleDistance, 100.0f);
+        EXPECT_FLOAT_EQ(idle->settings.patrolRange, 10.0f);
+        EXPECT_TRUE(idle->settings.dontRunWhenHaveEnemy);
         EXPECT_EQ(found->getPrototypes().back()->getType(), ActorBehaviorSleep);
     }
 }

@@ -63,8 +63,8 @@ TEST_F(VendorTest, TheThreeLayoutsGiveEachSlotItsKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        vendor->guardVendor = c.guard;
-        vendor->gambler = c.gambler;
+        vendor->settings.guardVendor = c.guard;
+        vendor->settings.gambler = c.gambler;
         vendor->setUpSlotTypes();
         for (int slot = 0; slot < Vendor::StockSlotCount; ++slot)
             EXPECT_EQ(vendor->getSlotType(slot), c.expected(slot)) << "slot " << slot;
@@ -87,7 +87,7 @@ TEST_F(VendorTest, AVendorWithoutCovenantStocksWhenFirstOpenedAtThatPlayersLevel
         SCOPED_TRACE(c.name);
         Vendor* fresh = addVendor(Position(1, Vector2(102.0f, 100.0f)));
         fresh->setStat(StatLevel, 12);
-        fresh->useVendorLevel = c.useVendorLevel;
+        fresh->settings.useVendorLevel = c.useVendorLevel;
         for (int i = 0; i < 10; ++i)
             world.tick();
         EXPECT_EQ(fresh->getVendorLevel(), -1) << "it waits for a customer";
@@ -140,7 +140,7 @@ TEST_F(VendorTest, ATargetedVendorKeepsItsStockWhileItsTimerAndMarketPaymentsRun
     Covenant* covenant = addCovenant();
     Vendor* trader = addVendor(Position(1, Vector2(101.0f, 101.0f)), covenant);
     trader->load(entry("TestVendorLimited"));
-    trader->skipEmptySlotChance = 1.0f;
+    trader->settings.skipEmptySlotChance = 1.0f;
     trader->greetCustomer(player);
     player->currentTarget = trader;
     trader->setMarketMoney(10);
@@ -209,7 +209,7 @@ TEST_F(VendorTest, AGamblersStockIsUnidentifiedAnOrdinaryVendorsIdentified)
         SCOPED_TRACE(gambler ? "gambler" : "ordinary");
         Vendor* fresh = addVendor(Position(1, Vector2(102.0f, 101.0f)));
         fresh->load(entry("TestVendorLimited"));
-        fresh->gambler = gambler;
+        fresh->settings.gambler = gambler;
         fresh->setUpSlotTypes();
         fresh->greetCustomer(player);
         int seen = 0;
@@ -402,7 +402,7 @@ TEST_F(VendorTest, TheGoodsAreOneRunOfSpawnableItemEntries)
     }
     // A goods order stocks one of them.
     Vendor* trader = addVendor(Position(1, Vector2(101.0f, 102.0f)), addCovenant());
-    trader->allowMisc = true;
+    trader->settings.allowMisc = true;
     trader->setVendorLevel(5);
     for (int i = 0; i < 20 && !trader->getStockItem(4); ++i)
         trader->stockSlot(4, true, true, true);
@@ -458,8 +458,8 @@ TEST_F(VendorTest, ACompletedTradingPostAmongTheFollowersRaisesMagicFindAndScale
     };
     for (const Case& c : cases) {
         Vendor* seller = addVendor(Position(1, Vector2(300.0f, 300.0f)), covenant);
-        seller->magicChance = 20;
-        seller->skipEmptySlotChance = 0.8f;
+        seller->settings.magicChance = 20;
+        seller->settings.skipEmptySlotChance = 0.8f;
         auto* station = new Actor;
         station->setMonsterType(
             gGameRules->findMonsterType(c.kind == MoneyStation ? "StationMeravinMoney" : "StationMeravinFood"), 1,
@@ -484,5 +484,5 @@ TEST_F(VendorTest, ACompletedTradingPostAmongTheFollowersRaisesMagicFindAndScale
 
     // A vendor of no covenant, or of a base covenant, has none.
     EXPECT_FALSE(vendor->hasTradingPost());
-    EXPECT_EQ(vendor->getMagicChance(), vendor->magicChance);
+    EXPECT_EQ(vendor->getMagicChance(), vendor->settings.magicChance);
 }

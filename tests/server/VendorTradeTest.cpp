@@ -206,7 +206,7 @@ TEST_F(VendorTradeTest, GuardsAndOrdinaryItemsGoOnlyToTheirKindOfVendor)
         SCOPED_TRACE(c.name);
         Covenant* own = c.sellerCovenant ? addCovenant("RacePlayer") : nullptr;
         player->setCovenantIndex(own ? own->covenantIndex : -1);
-        vendor->guardVendor = c.guardVendor;
+        vendor->settings.guardVendor = c.guardVendor;
         vendor->setUpSlotTypes();
         vendor->setStat(StatMoney, 100000);
         Item* item = make(c.guardItem ? "GuardPirateContract" : "TestVendorPlain");
@@ -247,8 +247,8 @@ TEST_F(VendorTradeTest, AVendorWithoutTheMoneyRefusesToBuy)
 
 TEST_F(VendorTradeTest, AWonGambleOnANormalItemGivesABetterItemWithTheFailureSound)
 {
-    vendor->gambler = true;
-    vendor->minGambleSuccessChance = vendor->maxGambleSuccessChance = 1.0f;
+    vendor->settings.gambler = true;
+    vendor->settings.minGambleSuccessChance = vendor->settings.maxGambleSuccessChance = 1.0f;
     Item* stock = make("WeaponSword12");
     ASSERT_EQ(stock->rarity, ItemRarityNormal);
     const int price = stock->getGamblePrice();
@@ -266,8 +266,8 @@ TEST_F(VendorTradeTest, AWonGambleOnANormalItemGivesABetterItemWithTheFailureSou
 
 TEST_F(VendorTradeTest, ALostGambleHandsOverTheStockItemUnidentified)
 {
-    vendor->gambler = true;
-    vendor->minGambleSuccessChance = vendor->maxGambleSuccessChance = 0.0f;
+    vendor->settings.gambler = true;
+    vendor->settings.minGambleSuccessChance = vendor->settings.maxGambleSuccessChance = 0.0f;
     Item* stock = make("WeaponSword12");
     vendor->setStockSlot(6, stock);
     ASSERT_FALSE(stock->identified);

@@ -16,8 +16,9 @@
 
 #include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
-#include "../support/WorldTestSystems.h"
 #include "../support/TestPaths.h"
+#include "../support/WorldSettings.h"
+#include "../support/WorldTestSystems.h"
 
 namespace {
 
@@ -220,8 +221,7 @@ class WorldModifierTest : public ::testing::Test {
 
     void generate(const char* worldName = "World")
     {
-        gWorld->setSeed(7);
-        ASSERT_TRUE(gWorld->create(worldName, 0, 0, "", 0));
+        ASSERT_TRUE(gWorld->create(worldsettings::of(worldName, 7u)));
         ASSERT_GT(gWorld->getNumLevels(), 3);
     }
 

@@ -12,6 +12,7 @@
 #include "shared/World.h"
 
 #include "../support/LogCapture.h"
+#include "../support/WorldSettings.h"
 #include "../support/WorldTestSystems.h"
 
 namespace {
@@ -215,9 +216,7 @@ TEST_F(HostileWorldTest, HostileValuesAreRefusedAndGenerationStaysBounded)
         SCOPED_TRACE(c.world);
         {
             LogCapture log;
-            gWorld->clearSeeds();
-            gWorld->worldSizeEntryId = -1;
-            ASSERT_TRUE(gWorld->create(c.world, 0, 0, "", 0));
+            ASSERT_TRUE(gWorld->create(worldsettings::of(c.world)));
             gWorld->setSecretSeed(11);
             if (c.expected[0] != '\0') {
                 EXPECT_TRUE(logged(log, c.expected)) << "no line names " << c.expected;
@@ -233,9 +232,7 @@ TEST_F(HostileWorldTest, HostileValuesAreRefusedAndGenerationStaysBounded)
 
         // The pack stays usable: an ordinary world generates cleanly next.
         LogCapture log;
-        gWorld->setSeed(3);
-        gWorld->worldSizeEntryId = -1;
-        ASSERT_TRUE(gWorld->create("GalaxyWorld", 0, 0, "", 0));
+        ASSERT_TRUE(gWorld->create(worldsettings::of("GalaxyWorld", 3u)));
         EXPECT_EQ(gWorld->getWorldSizeName(), "Standard");
         EXPECT_GT(gWorld->getNumLevels(), 6);
         EXPECT_TRUE(log.empty()) << log.texts()[0];
@@ -245,8 +242,7 @@ TEST_F(HostileWorldTest, HostileValuesAreRefusedAndGenerationStaysBounded)
 TEST_F(HostileWorldTest, RefusedPresetLeavesTheOthersSelectable)
 {
     LogCapture log;
-    gWorld->setSeed(5);
-    ASSERT_TRUE(gWorld->create("WideWorld", 0, 0, "Tiny", 0));
+    ASSERT_TRUE(gWorld->create(worldsettings::of("WideWorld", 5u, "Tiny")));
     EXPECT_EQ(gWorld->getWorldSizeName(), "Tiny");
     // The refused preset is gone, not selectable under its name.
     gWorld->selectWorldSize("Standard");

@@ -7,6 +7,7 @@
 #include "shared/Level.h"
 #include "shared/World.h"
 
+#include "../support/WorldSettings.h"
 #include "../support/WorldTestSystems.h"
 #include "QuestTestQuests.h"
 
@@ -110,7 +111,7 @@ TEST_F(QuestBaseLevelTest, WithoutAWorldTheDungeonCountWaitsForARebuild)
 
 TEST_F(QuestBaseLevelTest, ADungeonMultipliesTheCountRoundingUp)
 {
-    ASSERT_TRUE(gWorld->create("World", 0, 0, "", 0));
+    ASSERT_TRUE(gWorld->create(worldsettings::of("World")));
     int dungeon = -1;
     int surface = -1;
     for (int i = 0; i < gWorld->getNumLevels(); ++i) {
@@ -148,7 +149,7 @@ TEST_F(QuestBaseLevelTest, ADungeonMultipliesTheCountRoundingUp)
 
 TEST_F(QuestBaseLevelTest, BothSidesPlaceAQuestInTheSameLevel)
 {
-    ASSERT_TRUE(gWorld->create("World", 0, 0, "", 0));
+    ASSERT_TRUE(gWorld->create(worldsettings::of("World")));
     QuestDefinition* definition = gGameRules->findQuestDefinition(quest("QtKillFive"));
     ASSERT_NE(definition, nullptr);
     definition->hasWorldLevel = true;

@@ -374,7 +374,7 @@ TEST_F(QuestBaseTest, SmallQueriesReadTheDefinition)
     EXPECT_EQ(q.getScore(), 10 + 3 * 4);
     EXPECT_TRUE(q.isReturnNpcType(NpcTypeApothecary));
     EXPECT_FALSE(q.isReturnNpcType(NpcTypeWarmaster));
-    EXPECT_FALSE(q.isReturnNpcType(0));
+    EXPECT_FALSE(q.isReturnNpcType(NpcTypeNone));
     EXPECT_TRUE(q.followsPlayer());
     EXPECT_EQ(q.getName(), quest("QtScored"));
     EXPECT_EQ(q.getDefinitionId(), gDatabase->getEntryId(quest("QtScored")));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/RandomGenerator.h"
+#include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "shared/game/GameBase.h"
@@ -38,10 +39,12 @@ class ServerTestQuest final : public QuestBase {
     GameBase* getGame() override { return game; }
     int getNpcCount() override { return static_cast<int>(town.size()); }
     String getNpcName(int i) override { return i >= 0 && i < getNpcCount() ? town[i] : String(); }
-    int getNpcType(int i) override { return i >= 0 && i < getNpcCount() ? i + 1 : 0; }
+    int getNpcType(int i) override { return i >= 0 && i < getNpcCount() ? townTypes[i] : NpcTypeNone; }
 
     GameBase* game;
     std::vector<String> town{"Ava", "Bram", "Cole", "Dara", "Eli"};
+    std::vector<int> townTypes{NpcTypeWarmaster, NpcTypeApothecary, NpcTypeSteward, NpcTypeRecruit,
+                               NpcTypeOneShot};
 };
 
 // The client's side: the NPC count came with the world state; it notes the

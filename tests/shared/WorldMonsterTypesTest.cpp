@@ -10,6 +10,7 @@
 #include "shared/World.h"
 
 #include "../support/LogCapture.h"
+#include "../support/WorldSettings.h"
 #include "../support/WorldTestSystems.h"
 
 namespace {
@@ -29,8 +30,7 @@ TEST_F(WorldMonsterTypesTest, EveryLevelWithMonstersGetsMonsterTypesAtEveryDiffi
     for (int difficulty = 0; difficulty < WorldDifficultyLevelCount; ++difficulty) {
         for (uint32_t seed = 1; seed <= 20; ++seed) {
             LogCapture log;
-            gWorld->setSeed(seed);
-            ASSERT_TRUE(gWorld->create("World", difficulty, 0, "", 0));
+            ASSERT_TRUE(gWorld->create(worldsettings::of("World", seed, String(), difficulty)));
             int withMonsters = 0;
             for (int i = 0; i < gWorld->getNumLevels(); ++i) {
                 const Level* level = gWorld->getLevel(i);
@@ -50,8 +50,7 @@ TEST_F(WorldMonsterTypesTest, EveryLevelWithMonstersGetsMonsterTypesAtEveryDiffi
 
 TEST_F(WorldMonsterTypesTest, StartPositionFollowsTheTownLevel)
 {
-    gWorld->setSeed(7);
-    ASSERT_TRUE(gWorld->create("World", 0, 0, "", 0));
+    ASSERT_TRUE(gWorld->create(worldsettings::of("World", 7u)));
     const Vector2 areaStart = gWorld->getLevel(0)->area->getStartPosition(String());
     ASSERT_FALSE(areaStart.x == 0.0f && areaStart.y == 0.0f) << "the town Area names no start position";
 

@@ -24,6 +24,7 @@
 #include "shared/World.h"
 
 #include "../support/LogCapture.h"
+#include "../support/WorldSettings.h"
 #include "../support/WorldTestSystems.h"
 
 namespace {
@@ -82,8 +83,7 @@ class WorldTest : public ::testing::Test {
     // A new game: fresh seeds from stream 0.
     void newGame(const String& name, int difficulty = 0, int offset = 0, const String& size = String())
     {
-        gWorld->clearSeeds();
-        ASSERT_TRUE(gWorld->create(name, difficulty, offset, size, 0));
+        ASSERT_TRUE(gWorld->create(worldsettings::of(name, std::nullopt, size, difficulty, offset)));
     }
 
     TestEngine engine;
@@ -115,6 +115,23 @@ TEST_F(WorldTest, FixedSeedGivesTheSameWorldOnEveryNewGame)
     EXPECT_EQ(digest(first), 10023562972197188485ull) << first;
 }
 
+// A rebuilt world (a save, the client's copy) keeps the seeds it brings,
+// 0 as well as any other, whatever was drawn before.
+TEST_F(WorldTest, ARebuiltWorldKeepsTheSeedsItBringsZeroIncluded)
+{
+    AdventureSettings saved = worldsettings::of("GalaxyWorld");
+    saved.worldSeeds = WorldSeeds{0u, 5u};
+    ASSERT_TRUE(gWorld->create(saved));
+    EXPECT_EQ(gWorld->getSeed(), 0u);
+    EXPECT_EQ(gWorld->getInstanceNumber(), 5u);
+    const String first = describe(*gWorld);
+
+    randomNext(0);
+    ASSERT_TRUE(gWorld->create(saved));
+    EXPECT_EQ(gWorld->getSeed(), 0u);
+    EXPECT_EQ(describe(*gWorld), first);
+}
+
 TEST_F(WorldTest, EnsureCreatedKeepsAnUnchangedWorld)
 {
     newGame("GalaxyWorld");
@@ -144,8 +161,7 @@ TEST(WorldFatalTest, NoWorldEntryEndsWithInvalidWorld)
     TestEngine engine;
     ASSERT_TRUE(engine.start(worldServices, fixturePack("levels"))); // a pack without worlds
     World world;
-    EXPECT_EXIT(world.create("Anything", 0, 0, "", 0), ::testing::ExitedWithCode(1),
-                "Invalid World!");
+    EXPECT_EXIT(world.create(worldsettings::of("Anything")), ::testing::ExitedWithCode(1), "Invalid World!");
 }
 
 TEST_F(WorldTest, PresetSelection)
@@ -161,24 +177,22 @@ TEST_F(WorldTest, PresetSelection)
         {"LevelledWorld", "Standard", "Tiny"}, // SetWorldSize wins
     };
     for (const Case& c : cases) {
-        gWorld->setSeed(0);
-        gWorld->worldSizeEntryId = -1;
-        ASSERT_TRUE(gWorld->create(c.world, 0, 0, c.requested, 0));
+        ASSERT_TRUE(gWorld->create(worldsettings::of(c.world, std::nullopt, c.requested)));
         EXPECT_EQ(gWorld->getWorldSizeName(), c.selected) << c.world << " " << c.requested;
     }
     // A stored preset id decides when no name is given.
     const int tinyId = gWorld->getWorldSizeEntryId();
-    gWorld->clearSeeds();
-    ASSERT_TRUE(gWorld->create("GridWorld", 0, 0, "Standard", 0));
+    AdventureSettings byId = worldsettings::of("GridWorld", std::nullopt, "Standard");
+    byId.worldSizeEntryId = tinyId;
+    ASSERT_TRUE(gWorld->create(byId));
     EXPECT_EQ(gWorld->getWorldSizeEntryId(), tinyId);
     EXPECT_EQ(gWorld->getWorldSizeName(), "Tiny");
     ASSERT_NE(gWorld->getWorldSize(), nullptr);
     EXPECT_EQ(gWorld->getWorldSize()->questTimeMult, 0.5f);
 
     // A name no preset has falls back to the first preset, with a line.
-    gWorld->worldSizeEntryId = -1;
     LogCapture log;
-    ASSERT_TRUE(gWorld->create("GridWorld", 0, 0, "Huge", 0));
+    ASSERT_TRUE(gWorld->create(worldsettings::of("GridWorld", std::nullopt, "Huge")));
     EXPECT_EQ(gWorld->getWorldSizeName(), "Standard");
     EXPECT_EQ(log.countContaining("unknown world size"), 1);
     EXPECT_EQ(gWorld->getWorldSize()->depthMult, 1.0f); // 0 reads as 1
@@ -226,8 +240,7 @@ TEST_F(WorldTest, GalaxyStartsAtTheEdgeWithTheLowestMonsterLevel)
 TEST_F(WorldTest, GridWorldOpensEachPairOfLinkableAreasOnce)
 {
     for (uint32_t seed : {4242u, 7u, 1234567u}) {
-        gWorld->setSeed(seed);
-        ASSERT_TRUE(gWorld->create("GridWorld", 0, 0, "", 0));
+        ASSERT_TRUE(gWorld->create(worldsettings::of("GridWorld", seed)));
         // Side levels ("AreaNorth" ...) are linked as one Area and sit off
         // the grid: pairs with such a side are not decided by the openings.
         std::map<std::pair<const Area*, const Area*>, int> openings;
@@ -264,8 +277,7 @@ TEST_F(WorldTest, GridWorldOpensEachPairOfLinkableAreasOnce)
 TEST_F(WorldTest, AreasNeedingAMapRequirementAreLeftOut)
 {
     for (uint32_t seed = 1; seed <= 10; ++seed) {
-        gWorld->setSeed(seed);
-        ASSERT_TRUE(gWorld->create("GridWorld", 0, 0, "", 0));
+        ASSERT_TRUE(gWorld->create(worldsettings::of("GridWorld", seed)));
         for (int i = 0; i < gWorld->getNumLevels(); ++i)
             EXPECT_NE(gWorld->getLevel(i)->getAreaName(), "$$AreaVault$$");
     }
@@ -371,10 +383,8 @@ TEST_F(WorldTest, ManySeedsGenerateWithoutAnErrorLine)
     for (const Case& c : cases) {
         for (uint32_t seed = 1; seed <= 40; ++seed) {
             LogCapture log;
-            gWorld->setSeed(seed * 7919u);
-            gWorld->worldSizeEntryId = -1;
-            ASSERT_TRUE(gWorld->create(c.world, static_cast<int>(seed % 8), static_cast<int>(seed % 90),
-                                       c.size, 0));
+            ASSERT_TRUE(gWorld->create(worldsettings::of(
+                c.world, seed * 7919u, c.size, static_cast<int>(seed % 8), static_cast<int>(seed % 90))));
             gWorld->setSecretSeed(seed);
             EXPECT_GT(gWorld->getNumLevels(), 0);
             EXPECT_EQ(gWorld->getLevel(0)->getAreaName(), "$$AreaTown$$");
@@ -396,8 +406,7 @@ TEST(WorldShippedPackTest, NewGamesGenerateCleanlyFromTheShippedData)
         gLevelWorldLink = &world;
         for (uint32_t seed = 1; seed <= 20; ++seed) {
             LogCapture log;
-            world.setSeed(seed);
-            ASSERT_TRUE(world.create("World", 0, 0, "", 0));
+            ASSERT_TRUE(world.create(worldsettings::of("World", seed)));
             world.setSecretSeed(seed);
             EXPECT_EQ(world.getWorldSizeName(), "Standard");
             ASSERT_GT(world.getNumLevels(), 1) << seed;

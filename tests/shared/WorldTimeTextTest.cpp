@@ -6,6 +6,7 @@
 #include "core/Time.h"
 #include "shared/World.h"
 
+#include "../support/WorldSettings.h"
 #include "../support/WorldTestSystems.h"
 
 namespace {
@@ -14,8 +15,7 @@ TEST(WorldTimeTextTest, GoalsAreColouredByWhetherTheTimeIsWithinThem)
 {
     TestEngine engine;
     ASSERT_TRUE(engine.start(TestSystem::World, shippedPack()));
-    gWorld->setSeed(1);
-    ASSERT_TRUE(gWorld->create("World", 0, 0, "", 0));
+    ASSERT_TRUE(gWorld->create(worldsettings::of("World", 1u)));
     // The shipped world's goals: 4 hours great, 8 hours good.
     ASSERT_EQ(gWorld->greatTimeInSeconds, 14400);
     ASSERT_EQ(gWorld->goodTimeInSeconds, 28800);

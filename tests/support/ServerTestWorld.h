@@ -23,6 +23,7 @@
 #include "server/game/ServerConnection.h"
 #include "shared/World.h"
 
+#include "WorldSettings.h"
 #include "WorldTestSystems.h"
 
 inline const bool testEngineServerSystems = [] {
@@ -142,8 +143,7 @@ class ServerTestWorld {
         if (!engine.start(TestSystem::Game, pack))
             return false;
         setRandomSeed(0, seed);
-        gWorld->clearSeeds();
-        if (!gWorld->create(worldName, 0, 0, "", 0)) {
+        if (!gWorld->create(worldsettings::of(worldName))) {
             ADD_FAILURE() << "No world " << worldName << " from " << pack;
             return false;
         }

@@ -198,12 +198,7 @@ ClassInfo* EntityClient::classInfo = nullptr;
 
 ClassInfo* EntityClient::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Listener::registerClass();
-        classInfo = registerClassInfo("EntityClient", "Listener");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerClassRecord<EntityClient, Listener>("EntityClient");
 }
 
 // Events find their handler through "EntityClient"; none before it is
@@ -273,7 +268,7 @@ bool EntityClient::isServerAnimationPlaying() const
 bool EntityClient::canAnimate() const
 {
     for (const StatusEffectClient* effect : statusEffects)
-        if (effect->freezeAnim)
+        if (effect->settings.freezeAnim)
             return false;
     return !isServerAnimationPlaying();
 }

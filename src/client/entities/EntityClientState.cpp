@@ -306,14 +306,15 @@ void EntityClient::onStatusEffectRemoved(StatusEffectClient& effect)
     EntityClientHost& host = getEntityClientHost();
     if (entityNumber == -1 || entityNumber != host.getPlayerEntityIndex())
         return;
-    if (!effect.alwaysPlayLostEffectSound) {
+    if (!effect.settings.alwaysPlayLostEffectSound) {
         const int group = static_cast<int>(effect.getEffectType());
         if (group >= StatusEffectTypeCombine && group <= StatusEffectTypeOnlyOneExact)
             for (const StatusEffectClient* other : statusEffects)
                 if (other != &effect && other->seen && effect.isSameKind(other))
                     return;
     }
-    if (effect.totalTime >= 60.0f || effect.playLostEffectSound || effect.alwaysPlayLostEffectSound)
+    if (effect.totalTime >= 60.0f || effect.settings.playLostEffectSound ||
+        effect.settings.alwaysPlayLostEffectSound)
         host.playInterfaceSound(lostEffectSound, *this);
 }
 

@@ -1,6 +1,7 @@
 #include "client/entities/StatusEffectClient.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/ResourceManager.h"
 
 namespace {
@@ -14,6 +15,16 @@ void requestNamed(const DatabaseEntry& entry, const char* key, ResourceHandle& h
         gResourceSystem->requestResource(name, handle);
 }
 
+const EntryField<StatusEffectClient::Settings> statusEffectFields[] = {
+    field::flag("VictimShaderOnChild", &StatusEffectClient::Settings::victimShaderOnChild),
+    field::flag("VictimShaderOnEquipment", &StatusEffectClient::Settings::victimShaderOnEquipment),
+    field::flag("FreezeAnim", &StatusEffectClient::Settings::freezeAnim),
+    field::flag("PlayLostEffectSound", &StatusEffectClient::Settings::playLostEffectSound),
+    field::flag("AlwaysPlayLostEffectSound", &StatusEffectClient::Settings::alwaysPlayLostEffectSound),
+    field::flag("ShowHunger", &StatusEffectClient::Settings::showHunger),
+    field::flag("HideIcon", &StatusEffectClient::Settings::hideIcon),
+};
+
 } // namespace
 
 void StatusEffectClient::setup(DatabaseEntry* entry, int newLevel, EntityBase* source)
@@ -23,11 +34,5 @@ void StatusEffectClient::setup(DatabaseEntry* entry, int newLevel, EntityBase* s
         return;
     requestNamed(*entry, "VictimShader", victimShader);
     requestNamed(*entry, "VictimShaderPlanet", victimShaderPlanet);
-    victimShaderOnChild = entry->getBool("VictimShaderOnChild");
-    victimShaderOnEquipment = entry->getBool("VictimShaderOnEquipment");
-    freezeAnim = entry->getBool("FreezeAnim");
-    playLostEffectSound = entry->getBool("PlayLostEffectSound");
-    alwaysPlayLostEffectSound = entry->getBool("AlwaysPlayLostEffectSound");
-    showHunger = entry->getBool("ShowHunger");
-    hideIcon = entry->getBool("HideIcon");
+    readEntryFields(entry, settings, statusEffectFields);
 }

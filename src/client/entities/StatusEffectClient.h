@@ -26,14 +26,18 @@ class StatusEffectClient : public StatusEffectBase {
 
     ResourceHandle victimShader;       // "VictimShader"
     ResourceHandle victimShaderPlanet; // "VictimShaderPlanet"
-    bool victimShaderOnChild = false;
-    bool victimShaderOnEquipment = false;
-    bool freezeAnim = false;
-    bool playLostEffectSound = false;
-    bool alwaysPlayLostEffectSound = false;
+    // The flags of the effect's definition.
+    struct Settings {
+        bool victimShaderOnChild = false;
+        bool victimShaderOnEquipment = false;
+        bool freezeAnim = false;
+        bool playLostEffectSound = false;
+        bool alwaysPlayLostEffectSound = false;
+        bool showHunger = false;
+        bool hideIcon = false;
+    };
+    Settings settings;
     float timeLeft = 0.0f;
-    bool showHunger = false;
-    bool hideIcon = false;
     // Set for each effect a snapshot carries; unmarked ones are purged.
     bool seen = false;
 };

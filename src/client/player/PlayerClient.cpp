@@ -347,7 +347,7 @@ bool PlayerClient::hasTeleportStone() const
 }
 bool PlayerClient::isSavingAllowed() const
 {
-    return !hasPlayerFlag(PlayerFlagNoSaving);
+    return !hasPlayerFlag(PlayerFlagInEscapePod);
 }
 
 // Stand-in: the renderer draws nothing yet.

@@ -38,6 +38,8 @@
 #include "core/Stats.h"
 #include "core/String.h"
 #include "core/Timer.h"
+#include "shared/entities/InteractionMode.h"
+#include "shared/entities/PlayerFlag.h"
 
 struct GateInfo;
 class GateInfoList;
@@ -89,44 +91,11 @@ struct PlayerPathSteps {
 
 class PlayerClient : public EntityClient, public ClientPlayer {
   public:
-    // The player flag bits with a meaning on the client (the server's
-    // vector has its own names).
-    enum PlayerFlag : int {
-        PlayerFlagChallengeFirst = 1,
-        PlayerFlagChallengeLast = 18,
-        PlayerFlagStatusFree = 5,
-        PlayerFlagStatusChampion = 6,
-        PlayerFlagStatusElite = 7,
-        PlayerFlagStatusLegend = 8,
-        PlayerFlagHardcore = 65,
-        PlayerFlagLoner = 66,
-        PlayerFlagCursed = 67,
-        PlayerFlagTeleportStone = 68,
-        PlayerFlagEgo = 69,
-        PlayerFlagUnlucky = 70,
-        PlayerFlagPoverty = 71,
-        PlayerFlagHonorableDeath = 72,
-        PlayerFlagFragile = 73,
-        PlayerFlagClumsy = 74,
-        PlayerFlagLost = 75,
-        PlayerFlagSemiHardcore = 76,
-        PlayerFlagPrimaDonna = 77,
-        PlayerFlagOnlyHope = 78,
-        PlayerFlagHunger = 79,
-        PlayerFlagNoSaving = 80,
-        PlayerFlagBareBones = 81,
-        PlayerFlagNoLife = 82,
-        PlayerFlagCount = 83,
-    };
-
-    static constexpr int questSlotCount = 10;
+    static constexpr int questSlotCount = PlayerQuestSlots;
     static constexpr int timerCount = 8;
     static constexpr int funStatCount = 44;
     // Entity indexes the searches run over (the server's mirrors).
     static constexpr int serverEntityCount = 4000;
-    // Action types the client frame carries.
-    static constexpr int actionAutoAttack = 3;
-    static constexpr int actionPauseTarget = 31;
     // The sound id of the component-installing loop.
     static constexpr int componentSoundId = 24;
 

@@ -565,7 +565,7 @@ int PlayerClient::getTargetIndex(bool allowHover)
 
 int PlayerClient::getServerTargetIndex() const
 {
-    if (getActionType() == actionPauseTarget)
+    if (getActionType() == InteractionCovenant)
         return getPauseSelectedIndex();
     const EntityClient* selected = getTarget(false);
     return selected ? selected->getEntityNumber() : -1;
@@ -678,9 +678,9 @@ int PlayerClient::getActionType() const
 {
     if (actionType == 0 && hoverIndex != -1 && !movedThisFrame && gGameRules && gGameRules->autoAttack &&
         userFlag("ui_autoAttack", true))
-        return actionAutoAttack;
+        return InteractionAttackingAuto;
     if (pauseTargeting && gClient && gClient->isGamePaused())
-        return actionPauseTarget;
+        return InteractionCovenant;
     return actionType;
 }
 

@@ -126,7 +126,7 @@ bool PlayerClient::readPlayerStateRecord(PackedData& data, PlayerStateRecord& ou
 
 void PlayerClient::applyPlayerState(PlayerStateRecord& r)
 {
-    const bool noSavingBefore = hasPlayerFlag(PlayerFlagNoSaving);
+    const bool noSavingBefore = hasPlayerFlag(PlayerFlagInEscapePod);
 
     setEntityIndex(r.entityIndex);
     // A model missing here would end the program when drawn: not taken.
@@ -204,9 +204,9 @@ void PlayerClient::applyPlayerState(PlayerStateRecord& r)
     otherFinalizedRevision = r.otherFinalizedRevision;
     levelsVisited = r.levelsVisited;
 
-    const bool tutorialBefore = hasPlayerFlag(0);
+    const bool tutorialBefore = hasPlayerFlag(PlayerFlagTutorialDone);
     playerFlags = r.playerFlags;
-    if (!tutorialBefore && hasPlayerFlag(0))
+    if (!tutorialBefore && hasPlayerFlag(PlayerFlagTutorialDone))
         showHint("TutorialFinishedHints");
 
     takeServerMusic(r.musicEntry, r.musicVolume);
@@ -215,9 +215,9 @@ void PlayerClient::applyPlayerState(PlayerStateRecord& r)
     recordAllTimeStatistics();
     playAnimation(r.animation, r.animationPriority, r.animationMode, false, true);
 
-    // The game is saved at each change of the no-saving flag; a baseline
-    // or preview player never saves.
-    if (hasPlayerFlag(PlayerFlagNoSaving) != noSavingBefore && !savingDisabled)
+    // The game is saved at each change of the escape-pod flag (nothing is
+    // saved while it is set); a baseline or preview player never saves.
+    if (hasPlayerFlag(PlayerFlagInEscapePod) != noSavingBefore && !savingDisabled)
         saveOnNoSavingChange();
 }
 

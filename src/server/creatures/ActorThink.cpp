@@ -10,6 +10,7 @@
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
+#include "server/entities/EntityClass.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -41,15 +42,8 @@ ClassInfo* Actor::classInfo = nullptr;
 
 ClassInfo* Actor::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Sentient::registerClass();
-        classInfo =
-            registerClassInfo("Actor", "Sentient", &Actor::registerEventTypes, &Actor::addEventHandlers);
-        clearWithRegistry(&classInfo);
-        registerEventTypes();
-        addEventHandlers();
-    }
-    return classInfo;
+    return registerEntityClass<Actor, Sentient>("Actor", &Actor::registerEventTypes,
+                                                &Actor::addEventHandlers);
 }
 
 ClassInfo* Actor::getClassInfo() const

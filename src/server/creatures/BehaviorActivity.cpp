@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/Activity.h"
@@ -92,22 +93,28 @@ void BehaviorActivity::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorActivity*>(prototype);
     if (!other)
         return;
-    minHappyLevels = other->minHappyLevels;
-    happyActivityChances = other->happyActivityChances;
-    activityTime = other->activityTime;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorActivity::Settings> activityDataFields[] = {
+    field::list("MinHappyLevel", &BehaviorActivity::Settings::minHappyLevels),
+    field::list("HappyActivityChance", &BehaviorActivity::Settings::happyActivityChances),
+    field::real("ActivityTime", &BehaviorActivity::Settings::activityTime),
+};
+
+} // namespace
 
 void BehaviorActivity::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    entry->getIntList("MinHappyLevel", minHappyLevels);
-    entry->getFloatList("HappyActivityChance", happyActivityChances);
-    if (minHappyLevels.size() != happyActivityChances.size()) {
-        minHappyLevels.clear();
-        happyActivityChances.clear();
+    readEntryFields(entry, settings, activityDataFields);
+    if (settings.minHappyLevels.size() != settings.happyActivityChances.size()) {
+        settings.minHappyLevels.clear();
+        settings.happyActivityChances.clear();
     }
-    activityTime = entry->getFloat("ActivityTime", 0.0f);
 }
 
 Actor* BehaviorActivity::getNpc() const
@@ -123,8 +130,8 @@ bool BehaviorActivity::isAttended() const
 
 void BehaviorActivity::restartActivityTimer()
 {
-    const float time =
-        gGame ? gGame->getModifiedValue(ModifiedNumberActivityTime, -1, activityTime) : activityTime;
+    const float time = gGame ? gGame->getModifiedValue(ModifiedNumberActivityTime, -1, settings.activityTime)
+                             : settings.activityTime;
     activityTimer.setMinMaxTime(time, 1.1f * time);
     activityTimer.start();
 }
@@ -145,11 +152,11 @@ bool BehaviorActivity::shouldRun()
         return false;
     restartActivityTimer();
     const int happiness = npc->getHappiness();
-    for (size_t i = 0; i < minHappyLevels.size(); ++i) {
-        if (happiness < minHappyLevels[i])
+    for (size_t i = 0; i < settings.minHappyLevels.size(); ++i) {
+        if (happiness < settings.minHappyLevels[i])
             continue;
         // Only the first threshold reached is rolled.
-        const float chance = happyActivityChances[i];
+        const float chance = settings.happyActivityChances[i];
         return chance > 0.0f && randomFloat(1.0f, 0) < chance;
     }
     return false;

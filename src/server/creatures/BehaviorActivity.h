@@ -44,9 +44,13 @@ class BehaviorActivity : public BehaviorBase {
     void perform();
 
     // ---- Settings ----
-    Array<int> minHappyLevels;
-    Array<float> happyActivityChances;
-    float activityTime = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        Array<int> minHappyLevels;
+        Array<float> happyActivityChances;
+        float activityTime = 0.0f;
+    };
+    Settings settings;
 
     // ---- Run-time state ----
     const Activity* activity = nullptr;

@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorAdventure.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
 #include "server/creatures/Actor.h"
@@ -31,18 +32,25 @@ void BehaviorAdventure::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorAdventure*>(prototype);
     if (!other)
         return;
-    stepDistance = other->stepDistance;
-    maxRandomOffset = other->maxRandomOffset;
-    maxFailuresToChangeFinalGoal = other->maxFailuresToChangeFinalGoal;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorAdventure::Settings> adventureDataFields[] = {
+    field::real("StepDistance", &BehaviorAdventure::Settings::stepDistance),
+    field::real("MaxRandomOffset", &BehaviorAdventure::Settings::maxRandomOffset),
+    field::integer("MaxFailuresToChangeFinalGoal",
+                   &BehaviorAdventure::Settings::maxFailuresToChangeFinalGoal),
+};
+
+} // namespace
 
 void BehaviorAdventure::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    stepDistance = entry->getFloat("StepDistance", 0.0f);
-    maxRandomOffset = entry->getFloat("MaxRandomOffset", 0.0f);
-    maxFailuresToChangeFinalGoal = entry->getInt("MaxFailuresToChangeFinalGoal", 0);
+    readEntryFields(entry, settings, adventureDataFields);
 }
 
 bool BehaviorAdventure::shouldRun()
@@ -103,12 +111,12 @@ void BehaviorAdventure::chooseStepGoal(const Position& from)
     if (!hasFinalGoal)
         return;
     Vector2 way = finalGoal - from;
-    if (stepDistance > way.length())
+    if (settings.stepDistance > way.length())
         return;
     const float r = randomFloat(1.0f, 0);
     const Vector2 aside = randomUnitVector2(0);
     way.normalize();
-    stepGoal = from + way * stepDistance + aside * (maxRandomOffset * r);
+    stepGoal = from + way * settings.stepDistance + aside * (settings.maxRandomOffset * r);
     stepGoal.snapToGrid();
     hasStepGoal = true;
     moveOrderPending = true;
@@ -117,7 +125,7 @@ void BehaviorAdventure::chooseStepGoal(const Position& from)
 void BehaviorAdventure::processSimpleEvent(SimpleEvent event, Entity*)
 {
     if (event == SimpleEventPathFindingFailed) {
-        if (++failures > maxFailuresToChangeFinalGoal) {
+        if (++failures > settings.maxFailuresToChangeFinalGoal) {
             failures = 0;
             hasFinalGoal = false;
         } else {

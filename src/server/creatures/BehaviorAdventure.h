@@ -24,9 +24,13 @@ class BehaviorAdventure : public BehaviorBase {
     void think(float dt) override;
     void processSimpleEvent(SimpleEvent event, Entity* other) override;
 
-    float stepDistance = 0.0f;
-    float maxRandomOffset = 0.0f;
-    int maxFailuresToChangeFinalGoal = 0;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float stepDistance = 0.0f;
+        float maxRandomOffset = 0.0f;
+        int maxFailuresToChangeFinalGoal = 0;
+    };
+    Settings settings;
 
     bool moveOrderPending = false;
     int failures = 0;

@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorCorpse.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "rules/MonsterArchetype.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
@@ -66,38 +67,36 @@ void BehaviorEatCorpse::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorEatCorpse*>(prototype);
     if (!other)
         return;
-    maxRange = other->maxRange;
+    settings = other->settings;
     senseTimer.copyTimeRange(other->senseTimer);
-    animName = other->animName;
-    maxCorpsesToEat = other->maxCorpsesToEat;
-    statusEffect = other->statusEffect;
-    healthRegen = other->healthRegen;
-    showSurface = other->showSurface;
-    canMove = other->canMove;
-    eatEffect = other->eatEffect;
-    victimEffect = other->victimEffect;
-    doneSoundName = other->doneSoundName;
-    foodSpecificBonus = other->foodSpecificBonus;
 }
+
+namespace {
+
+const EntryField<BehaviorEatCorpse::Settings> eatCorpseDataFields[] = {
+    field::real("MaxRange", &BehaviorEatCorpse::Settings::maxRange),
+    field::text("AnimName", &BehaviorEatCorpse::Settings::animName),
+    field::integer("MaxCorpsesToEat", &BehaviorEatCorpse::Settings::maxCorpsesToEat),
+    field::real("HealthRegen", &BehaviorEatCorpse::Settings::healthRegen),
+    field::list("ShowSurface", &BehaviorEatCorpse::Settings::showSurface),
+    field::flag("CanMove", &BehaviorEatCorpse::Settings::canMove),
+    field::text("EatEffect", &BehaviorEatCorpse::Settings::eatEffect),
+    field::text("VictimEffect", &BehaviorEatCorpse::Settings::victimEffect),
+    field::text("DoneSoundName", &BehaviorEatCorpse::Settings::doneSoundName),
+    field::flag("FoodSpecificBonus", &BehaviorEatCorpse::Settings::foodSpecificBonus),
+};
+
+} // namespace
 
 void BehaviorEatCorpse::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxRange = entry->getFloat("MaxRange", 0.0f);
+    readEntryFields(entry, settings, eatCorpseDataFields);
     const float senseTime = entry->getFloat("SenseTime", 0.0f);
     senseTimer.setMinMaxTime(0.9f * senseTime, 1.1f * senseTime);
-    animName = entry->getString("AnimName");
-    maxCorpsesToEat = entry->getInt("MaxCorpsesToEat", 0);
     const String effectName = entry->getString("StatusEffect");
-    statusEffect = gDatabase && !effectName.empty() ? gDatabase->findEntry(effectName) : nullptr;
-    healthRegen = entry->getFloat("HealthRegen", 0.0f);
-    entry->getIntList("ShowSurface", showSurface);
-    canMove = entry->getBool("CanMove");
-    eatEffect = entry->getString("EatEffect");
-    victimEffect = entry->getString("VictimEffect");
-    doneSoundName = entry->getString("DoneSoundName");
-    foodSpecificBonus = entry->getBool("FoodSpecificBonus");
+    settings.statusEffect = gDatabase && !effectName.empty() ? gDatabase->findEntry(effectName) : nullptr;
 }
 
 Actor* BehaviorEatCorpse::findCorpse() const
@@ -105,7 +104,7 @@ Actor* BehaviorEatCorpse::findCorpse() const
     if (!gGame || !owner)
         return nullptr;
     Array<Entity*> found;
-    gGame->findEntitiesNear(owner, maxRange, corpseSearch, false, found);
+    gGame->findEntitiesNear(owner, settings.maxRange, corpseSearch, false, found);
     Actor* nearest = nullptr;
     float nearestDistance = 0.0f;
     for (Entity* candidate : found) {
@@ -123,7 +122,7 @@ Actor* BehaviorEatCorpse::findCorpse() const
 
 bool BehaviorEatCorpse::shouldRun()
 {
-    if (eatenCount >= maxCorpsesToEat || isUnderAttack(owner))
+    if (eatenCount >= settings.maxCorpsesToEat || isUnderAttack(owner))
         return false;
     return pacedSearch(senseTimer, hasCorpse<BehaviorEatCorpse>, this);
 }
@@ -138,7 +137,7 @@ void BehaviorEatCorpse::start()
 {
     corpse = findCorpse();
     animating = false;
-    eatState = canMove ? EatWalking : animName.empty() ? EatChewing : EatStarting;
+    eatState = settings.canMove ? EatWalking : settings.animName.empty() ? EatChewing : EatStarting;
 }
 
 void BehaviorEatCorpse::think(float)
@@ -152,17 +151,17 @@ void BehaviorEatCorpse::think(float)
         self->moveToEntity(body);
         break;
     case EatStarting:
-        if (canMove) {
+        if (settings.canMove) {
             if (self->getPosition().isWithinSquare(body->getPosition(), underCorpseSize))
                 self->setDirection(body->getDirection(), true);
             else
                 self->faceEntity(body, false);
         }
-        animating = self->playAnimation(animName, eatPriority, AnimationEndStop, false, false);
+        animating = self->playAnimation(settings.animName, eatPriority, AnimationEndStop, false, false);
         eatState = EatChewing;
         break;
     case EatChewing:
-        if (!animName.empty() && animating && !self->isAnimationCompleted())
+        if (!settings.animName.empty() && animating && !self->isAnimationCompleted())
             break;
         eat(*self, *body);
         break;
@@ -174,20 +173,20 @@ void BehaviorEatCorpse::think(float)
 void BehaviorEatCorpse::eat(Actor& self, Actor& body)
 {
     if (gGame) {
-        if (!victimEffect.empty())
-            gGame->spawnEffect(victimEffect, body.getPosition(), effectLifetime);
-        if (!eatEffect.empty())
-            gGame->spawnEffect(eatEffect, self.getPosition(), effectLifetime);
+        if (!settings.victimEffect.empty())
+            gGame->spawnEffect(settings.victimEffect, body.getPosition(), effectLifetime);
+        if (!settings.eatEffect.empty())
+            gGame->spawnEffect(settings.eatEffect, self.getPosition(), effectLifetime);
     }
-    if (!doneSoundName.empty())
-        self.playSound(doneSoundName, soundRange, 0);
+    if (!settings.doneSoundName.empty())
+        self.playSound(settings.doneSoundName, soundRange, 0);
     body.finishCorpse();
-    if (eatenCount < static_cast<int>(showSurface.size()))
-        self.setSurfaceVisible(showSurface[eatenCount], true);
+    if (eatenCount < static_cast<int>(settings.showSurface.size()))
+        self.setSurfaceVisible(settings.showSurface[eatenCount], true);
     ++eatenCount;
-    if (statusEffect)
-        self.addStatusEffect(statusEffect, &self, eatenCount, 0);
-    if (foodSpecificBonus) {
+    if (settings.statusEffect)
+        self.addStatusEffect(settings.statusEffect, &self, eatenCount, 0);
+    if (settings.foodSpecificBonus) {
         if (body.archetype && body.archetype->getDatabaseEntry())
             self.addStatusEffectByName(body.archetype->getDatabaseEntry()->getString("EatenBonus"), &self, 1,
                                        false);
@@ -198,7 +197,8 @@ void BehaviorEatCorpse::eat(Actor& self, Actor& body)
                 effect->getBool("CanEat"))
                 self.addStatusEffect(effect, &self, 1, 0);
     }
-    self.heal(static_cast<int>(static_cast<float>(self.getMaxHealth()) * healthRegen), nullptr, false);
+    self.heal(static_cast<int>(static_cast<float>(self.getMaxHealth()) * settings.healthRegen), nullptr,
+              false);
     done = true;
     eatState = EatDone;
 }
@@ -231,15 +231,23 @@ void BehaviorDestroyCorpse::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorDestroyCorpse*>(prototype);
     if (!other)
         return;
-    maxRange = other->maxRange;
+    settings = other->settings;
     destroyTimer.copyTimeRange(other->destroyTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorDestroyCorpse::Settings> destroyCorpseDataFields[] = {
+    field::real("MaxRange", &BehaviorDestroyCorpse::Settings::maxRange),
+};
+
+} // namespace
 
 void BehaviorDestroyCorpse::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxRange = entry->getFloat("MaxRange", 0.0f);
+    readEntryFields(entry, settings, destroyCorpseDataFields);
     const float destroyTime = entry->getFloat("DestroyTime", 0.0f);
     destroyTimer.setMinMaxTime(destroyTime, 1.1f * destroyTime);
 }
@@ -249,7 +257,7 @@ Actor* BehaviorDestroyCorpse::findCorpse() const
     if (!gGame || !owner)
         return nullptr;
     return dynamic_cast<Actor*>(
-        gGame->findNearestEntity(owner, owner->getPosition(), maxRange, corpseSearch));
+        gGame->findNearestEntity(owner, owner->getPosition(), settings.maxRange, corpseSearch));
 }
 
 bool BehaviorDestroyCorpse::shouldRun()
@@ -281,30 +289,32 @@ void BehaviorRaiseDead::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorRaiseDead*>(prototype);
     if (!other)
         return;
-    maxRange = other->maxRange;
-    raiseAnyFriendly = other->raiseAnyFriendly;
-    raiseEntity = other->raiseEntity;
+    settings = other->settings;
     raiseTimer.copyTimeRange(other->raiseTimer);
-    animName = other->animName;
-    effectName = other->effectName;
-    effectTime = other->effectTime;
-    statusEffect = other->statusEffect;
 }
+
+namespace {
+
+const EntryField<BehaviorRaiseDead::Settings> raiseDeadDataFields[] = {
+    field::real("MaxRange", &BehaviorRaiseDead::Settings::maxRange),
+    field::flag("RaiseAnyFriendly", &BehaviorRaiseDead::Settings::raiseAnyFriendly),
+    field::text("AnimName", &BehaviorRaiseDead::Settings::animName),
+    field::text("EffectName", &BehaviorRaiseDead::Settings::effectName),
+    field::real("EffectTime", &BehaviorRaiseDead::Settings::effectTime),
+    field::text("StatusEffect", &BehaviorRaiseDead::Settings::statusEffect),
+};
+
+} // namespace
 
 void BehaviorRaiseDead::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxRange = entry->getFloat("MaxRange", 0.0f);
-    raiseAnyFriendly = entry->getBool("RaiseAnyFriendly");
+    readEntryFields(entry, settings, raiseDeadDataFields);
     const String kind = entry->getString("RaiseEntity");
-    raiseEntity = gDatabase && !kind.empty() ? gDatabase->findEntry(kind) : nullptr;
+    settings.raiseEntity = gDatabase && !kind.empty() ? gDatabase->findEntry(kind) : nullptr;
     const float raiseTime = entry->getFloat("RaiseTime", 0.0f);
     raiseTimer.setMinMaxTime(raiseTime, 1.1f * raiseTime);
-    animName = entry->getString("AnimName");
-    effectName = entry->getString("EffectName");
-    effectTime = entry->getFloat("EffectTime", 0.0f);
-    statusEffect = entry->getString("StatusEffect");
 }
 
 Actor* BehaviorRaiseDead::findCorpse() const
@@ -312,13 +322,14 @@ Actor* BehaviorRaiseDead::findCorpse() const
     if (!gGame || !owner)
         return nullptr;
     Array<Entity*> found;
-    gGame->getEntitiesInRadius(owner->getPosition(), maxRange, false, found);
+    gGame->getEntitiesInRadius(owner->getPosition(), settings.maxRange, false, found);
     for (Entity* candidate : found) {
         auto* body = dynamic_cast<Actor*>(candidate);
         if (!body)
             continue;
-        const bool wanted = raiseAnyFriendly ? gGame->getFactionRelationLevel(owner, body) >= 2
-                                             : raiseEntity && body->getDatabaseEntry() == raiseEntity;
+        const bool wanted = settings.raiseAnyFriendly
+                                ? gGame->getFactionRelationLevel(owner, body) >= 2
+                                : settings.raiseEntity && body->getDatabaseEntry() == settings.raiseEntity;
         if (wanted && body->canBeRaised() && owner->hasLineOfSight(body))
             return body;
     }
@@ -352,9 +363,9 @@ void BehaviorRaiseDead::start()
         done = true;
         return;
     }
-    animating = owner->playAnimation(animName, castPriority, AnimationEndStop, false, false);
-    if (gGame && !effectName.empty())
-        gGame->spawnEffect(effectName, body->getPosition(), effectTime);
+    animating = owner->playAnimation(settings.animName, castPriority, AnimationEndStop, false, false);
+    if (gGame && !settings.effectName.empty())
+        gGame->spawnEffect(settings.effectName, body->getPosition(), settings.effectTime);
 }
 
 void BehaviorRaiseDead::think(float)
@@ -363,6 +374,6 @@ void BehaviorRaiseDead::think(float)
     if (!owner || !body || (animating && !owner->isAnimationCompleted()))
         return;
     body->raiseFromDead();
-    body->addStatusEffectByName(statusEffect, owner, 1, false);
+    body->addStatusEffectByName(settings.statusEffect, owner, 1, false);
     done = true;
 }

@@ -23,17 +23,21 @@ class BehaviorEatCorpse : public BehaviorBase {
     // The nearest edible corpse without a covenant in range; null for none.
     Actor* findCorpse() const;
 
-    float maxRange = 0.0f;
-    String animName;
-    int maxCorpsesToEat = 0;
-    DatabaseEntry* statusEffect = nullptr;
-    float healthRegen = 0.0f;
-    Array<int> showSurface;
-    bool canMove = false;
-    String eatEffect;
-    String victimEffect;
-    String doneSoundName;
-    bool foodSpecificBonus = false;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxRange = 0.0f;
+        String animName;
+        int maxCorpsesToEat = 0;
+        DatabaseEntry* statusEffect = nullptr;
+        float healthRegen = 0.0f;
+        Array<int> showSurface;
+        bool canMove = false;
+        String eatEffect;
+        String victimEffect;
+        String doneSoundName;
+        bool foodSpecificBonus = false;
+    };
+    Settings settings;
 
     Timer senseTimer;
     SafePtr<Actor> corpse;
@@ -62,7 +66,11 @@ class BehaviorDestroyCorpse : public BehaviorBase {
     // actor; null otherwise.
     Actor* findCorpse() const;
 
-    float maxRange = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxRange = 0.0f;
+    };
+    Settings settings;
     Timer destroyTimer;
 };
 
@@ -80,13 +88,17 @@ class BehaviorRaiseDead : public BehaviorBase {
     // only those of the "RaiseEntity" kind.
     Actor* findCorpse() const;
 
-    float maxRange = 0.0f;
-    bool raiseAnyFriendly = false;
-    DatabaseEntry* raiseEntity = nullptr;
-    String animName;
-    String effectName;
-    float effectTime = 0.0f;
-    String statusEffect;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxRange = 0.0f;
+        bool raiseAnyFriendly = false;
+        DatabaseEntry* raiseEntity = nullptr;
+        String animName;
+        String effectName;
+        float effectTime = 0.0f;
+        String statusEffect;
+    };
+    Settings settings;
 
     Timer raiseTimer;
     SafePtr<Actor> corpse;

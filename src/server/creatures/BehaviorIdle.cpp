@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/EventSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
@@ -73,22 +74,28 @@ void BehaviorIdle::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorIdle*>(prototype);
     if (!other)
         return;
-    idleSoundChance = other->idleSoundChance;
-    idleSoundAnswerChance = other->idleSoundAnswerChance;
-    idleDistance = other->idleDistance;
-    dontRunWhenTargeted = other->dontRunWhenTargeted;
-    dontRunWhenHaveEnemy = other->dontRunWhenHaveEnemy;
-    dontMove = other->dontMove;
-    minSoundDistance = other->minSoundDistance;
-    maxSoundDistance = other->maxSoundDistance;
-    dontInterruptPatrol = other->dontInterruptPatrol;
-    patrolRange = other->patrolRange;
-    idleSoundAnimation = other->idleSoundAnimation;
-    idleSound = other->idleSound;
+    settings = other->settings;
     thinkTimer.copyTimeRange(other->thinkTimer);
     soundTimer.copyTimeRange(other->soundTimer);
     stayStillTimer.copyTimeRange(other->stayStillTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorIdle::Settings> idleDataFields[] = {
+    field::real("IdleSoundChance", &BehaviorIdle::Settings::idleSoundChance),
+    field::real("IdleSoundAnswerChance", &BehaviorIdle::Settings::idleSoundAnswerChance),
+    field::real("IdleDistance", &BehaviorIdle::Settings::idleDistance),
+    field::flag("DontRunWhenTargeted", &BehaviorIdle::Settings::dontRunWhenTargeted),
+    field::flag("DontRunWhenHaveEnemy", &BehaviorIdle::Settings::dontRunWhenHaveEnemy),
+    field::flag("DontMove", &BehaviorIdle::Settings::dontMove),
+    field::real("MinSoundDistance", &BehaviorIdle::Settings::minSoundDistance),
+    field::real("MaxSoundDistance", &BehaviorIdle::Settings::maxSoundDistance),
+    field::flag("DontInterruptPatrol", &BehaviorIdle::Settings::dontInterruptPatrol),
+    field::real("PatrolRange", &BehaviorIdle::Settings::patrolRange),
+};
+
+} // namespace
 
 void BehaviorIdle::processBehaviorData(DatabaseEntry* entry)
 {
@@ -100,30 +107,29 @@ void BehaviorIdle::processBehaviorData(DatabaseEntry* entry)
                              entry->getFloat("MaxIdleSoundTime", 0.0f));
     stayStillTimer.setMinMaxTime(entry->getFloat("MinStayStillTime", 0.0f),
                                  entry->getFloat("MaxStayStillTime", 0.0f));
-    idleSoundChance = entry->getFloat("IdleSoundChance", 0.0f);
-    idleSoundAnswerChance = entry->getFloat("IdleSoundAnswerChance", 0.0f);
-    idleDistance = entry->getFloat("IdleDistance", 0.0f);
-    dontRunWhenTargeted = entry->getBool("DontRunWhenTargeted");
-    dontRunWhenHaveEnemy = entry->getBool("DontRunWhenHaveEnemy");
-    dontMove = entry->getBool("DontMove");
-    minSoundDistance = entry->getFloat("MinSoundDistance", 0.0f);
-    maxSoundDistance = entry->getFloat("MaxSoundDistance", 0.0f);
-    dontInterruptPatrol = entry->getBool("DontInterruptPatrol");
-    patrolRange = entry->getFloat("PatrolRange", 0.0f);
+    readEntryFields(entry, settings, idleDataFields);
 }
+
+namespace {
+
+const EntryField<BehaviorIdle::Settings> idleActorFields[] = {
+    field::text("IdleSoundAnimation", &BehaviorIdle::Settings::idleSoundAnimation),
+    field::text("IdleSound", &BehaviorIdle::Settings::idleSound),
+};
+
+} // namespace
 
 void BehaviorIdle::processActorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    idleSoundAnimation = entry->getString("IdleSoundAnimation");
-    idleSound = entry->getString("IdleSound");
+    readEntryFields(entry, settings, idleActorFields);
 }
 
 bool BehaviorIdle::shouldRun()
 {
     Actor* self = actor();
-    return self && !self->needToSitStillTemporarily() && self->isPlayerWithin(idleDistance) &&
+    return self && !self->needToSitStillTemporarily() && self->isPlayerWithin(settings.idleDistance) &&
            !self->isHiddenFlagSet();
 }
 
@@ -131,14 +137,14 @@ bool BehaviorIdle::shouldContinue()
 {
     Actor* self = actor();
     return self && !self->needToSitStillTemporarily() &&
-           (moving || homeLeg || self->isPlayerWithin(idleDistance));
+           (moving || homeLeg || self->isPlayerWithin(settings.idleDistance));
 }
 
 bool BehaviorIdle::mustContinue()
 {
     Actor* self = actor();
     return self && !self->getLeader(false) && !self->needToSitStillTemporarily() && moving &&
-           dontInterruptPatrol;
+           settings.dontInterruptPatrol;
 }
 
 void BehaviorIdle::start()
@@ -176,13 +182,13 @@ void BehaviorIdle::think(float)
     if (!moving) {
         if (!playingSoundAnimation)
             tryIdleSound();
-        else if (!self->isAnimationPlaying(idleSoundAnimation))
+        else if (!self->isAnimationPlaying(settings.idleSoundAnimation))
             playingSoundAnimation = false;
     }
     if (!gGameRules || !gGameRules->canEverChangeDirectionInstantly)
         return;
     Entity* enemy = self->getEnemy();
-    if (!moving && enemy && !dontMove && !self->guard && !self->gargoyleStatue) {
+    if (!moving && enemy && !settings.dontMove && !self->guard && !self->gargoyleStatue) {
         self->faceEntity(enemy, false);
     } else if (self->questPeaceful && gGame) {
         Player* nearest = gGame->getNearestPlayer(self->getPosition(), false);
@@ -199,11 +205,11 @@ const Position& BehaviorIdle::legTarget() const
 void BehaviorIdle::patrol()
 {
     Actor* self = actor();
-    if (dontMove || self->guard || self->questPeaceful || isWorkerRole(self->covenantRole))
+    if (settings.dontMove || self->guard || self->questPeaceful || isWorkerRole(self->covenantRole))
         return;
     Entity* enemy = self->getEnemy();
-    const bool halted =
-        dontRunWhenTargeted ? enemy && enemy->getEnemy() == self : dontRunWhenHaveEnemy && enemy;
+    const bool halted = settings.dontRunWhenTargeted ? enemy && enemy->getEnemy() == self
+                                                     : settings.dontRunWhenHaveEnemy && enemy;
     if (halted) {
         if (moving) {
             self->moveTo(self->getPreviousPosition());
@@ -246,7 +252,7 @@ void BehaviorIdle::choosePatrolPoint()
         return;
     const float angle = randomFloat(6.2831853f, 0);
     Position point = self->getHomePosition();
-    point += Vector2(std::cos(angle) * patrolRange, std::sin(angle) * patrolRange);
+    point += Vector2(std::cos(angle) * settings.patrolRange, std::sin(angle) * settings.patrolRange);
     point.snapToGrid();
     const bool reachable = !gGameRules || !gGameRules->usePathfinding || !gPathFinder ||
                            gPathFinder->canReach(self, self->getHomePosition(), point, nullptr, 0);
@@ -268,7 +274,7 @@ void BehaviorIdle::processSimpleEvent(SimpleEvent event, Entity*)
 
 float BehaviorIdle::getSoundChance() const
 {
-    float chance = answerPending ? idleSoundAnswerChance : idleSoundChance;
+    float chance = answerPending ? settings.idleSoundAnswerChance : settings.idleSoundChance;
     if (gGame)
         chance = gGame->getModifiedValue(ModifiedNumberMonsterIdleSound, -1, chance);
     if (Actor* self = actor()) {
@@ -287,13 +293,13 @@ void BehaviorIdle::tryIdleSound()
     soundTimer.start();
     const float chance = getSoundChance();
     answerPending = false;
-    if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)) || !self->isPlayerWithin(maxSoundDistance) ||
-        self->isBeingRemoved())
+    if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)) ||
+        !self->isPlayerWithin(settings.maxSoundDistance) || self->isBeingRemoved())
         return;
-    if (!idleSound.empty())
-        self->playSound(idleSound, maxSoundDistance, 0);
-    if (!idleSoundAnimation.empty() &&
-        self->playAnimation(idleSoundAnimation, idleSoundPriority, 0, false, false))
+    if (!settings.idleSound.empty())
+        self->playSound(settings.idleSound, settings.maxSoundDistance, 0);
+    if (!settings.idleSoundAnimation.empty() &&
+        self->playAnimation(settings.idleSoundAnimation, idleSoundPriority, 0, false, false))
         playingSoundAnimation = true;
 
     DatabaseEntry* group = self->getIdleCallGroup();
@@ -304,7 +310,7 @@ void BehaviorIdle::tryIdleSound()
         return;
     call->writeInt(0, 32);
     call->writeInt(group->getId(), 32);
-    gGame->sendEventToEntitiesNear(self, call, idleDistance, idleCallFilter);
+    gGame->sendEventToEntitiesNear(self, call, settings.idleDistance, idleCallFilter);
 }
 
 void BehaviorIdle::processMessage(Event* event)

@@ -38,18 +38,22 @@ class BehaviorIdle : public BehaviorBase {
     bool isAnswerPending() const { return answerPending; }
 
     // ---- Settings ----
-    float idleSoundChance = 0.0f;
-    float idleSoundAnswerChance = 0.0f;
-    float idleDistance = 1000.0f;
-    bool dontRunWhenTargeted = false;
-    bool dontRunWhenHaveEnemy = false;
-    bool dontMove = false;
-    float minSoundDistance = 500.0f;
-    float maxSoundDistance = 1000.0f;
-    bool dontInterruptPatrol = false;
-    float patrolRange = 0.0f;
-    String idleSoundAnimation;
-    String idleSound;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float idleSoundChance = 0.0f;
+        float idleSoundAnswerChance = 0.0f;
+        float idleDistance = 1000.0f;
+        bool dontRunWhenTargeted = false;
+        bool dontRunWhenHaveEnemy = false;
+        bool dontMove = false;
+        float minSoundDistance = 500.0f;
+        float maxSoundDistance = 1000.0f;
+        bool dontInterruptPatrol = false;
+        float patrolRange = 0.0f;
+        String idleSoundAnimation;
+        String idleSound;
+    };
+    Settings settings;
     Timer thinkTimer;
     Timer soundTimer;
     Timer stayStillTimer;

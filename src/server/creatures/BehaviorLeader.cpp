@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorLeader.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/Direction.h"
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
@@ -44,16 +45,23 @@ void BehaviorFollowLeader::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorFollowLeader*>(prototype);
     if (!other)
         return;
-    maxOptimalRange = other->maxOptimalRange;
-    maxRange = other->maxRange;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorFollowLeader::Settings> followLeaderDataFields[] = {
+    field::real("MaxOptimalRange", &BehaviorFollowLeader::Settings::maxOptimalRange),
+    field::real("MaxRange", &BehaviorFollowLeader::Settings::maxRange),
+};
+
+} // namespace
 
 void BehaviorFollowLeader::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxOptimalRange = entry->getFloat("MaxOptimalRange", 0.0f);
-    maxRange = entry->getFloat("MaxRange", 0.0f);
+    readEntryFields(entry, settings, followLeaderDataFields);
 }
 
 bool BehaviorFollowLeader::mayFollow(const Actor& actor, const Sentient& leader) const
@@ -67,7 +75,7 @@ bool BehaviorFollowLeader::wantsToMove(const Actor& actor, const Sentient& leade
     if (actor.hasFormation())
         return actor.isOutOfFormation() || leader.isAnimationPlaying("walk");
     const float distance = actor.getDistanceTo(&leader, false);
-    return starting ? distance > maxRange : !(distance < maxOptimalRange);
+    return starting ? distance > settings.maxRange : !(distance < settings.maxOptimalRange);
 }
 
 bool BehaviorFollowLeader::shouldRun()
@@ -125,14 +133,16 @@ void BehaviorFollowLeader::end()
 
 void BehaviorAvoidLeader::copyFrom(const BehaviorBase* prototype)
 {
-    if (const auto* other = dynamic_cast<const BehaviorAvoidLeader*>(prototype))
-        minRange = other->minRange;
+    const auto* other = dynamic_cast<const BehaviorAvoidLeader*>(prototype);
+    if (!other)
+        return;
+    settings = other->settings;
 }
 
 void BehaviorAvoidLeader::processBehaviorData(DatabaseEntry* entry)
 {
     if (entry)
-        minRange = entry->getFloat("MinRange", 0.0f);
+        settings.minRange = entry->getFloat("MinRange", 0.0f);
 }
 
 bool BehaviorAvoidLeader::shouldRun()
@@ -141,7 +151,7 @@ bool BehaviorAvoidLeader::shouldRun()
     Sentient* leader = leaderOf(actor);
     if (!leader || archetypeForbidsMoving(*actor))
         return false;
-    if (actor->getDistanceTo(leader, false) > minRange || actor->hasFormation())
+    if (actor->getDistanceTo(leader, false) > settings.minRange || actor->hasFormation())
         return false;
     // A player talking to its follower keeps it where it is.
     const auto* player = dynamic_cast<const Player*>(leader);
@@ -161,7 +171,7 @@ bool BehaviorAvoidLeader::findAvoidPoint(Position& out) const
     if (!leader)
         return false;
     if (!gGameRules || !gGameRules->usePathfinding) {
-        out = leader->getPosition() + randomUnitVector2(0) * (avoidDistanceFactor * minRange);
+        out = leader->getPosition() + randomUnitVector2(0) * (avoidDistanceFactor * settings.minRange);
         return true;
     }
     const Position here = actor->getPosition();

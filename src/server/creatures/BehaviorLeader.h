@@ -20,10 +20,14 @@ class BehaviorFollowLeader : public BehaviorBase {
     void end() override;
     void think(float dt) override;
 
-    // Stops once nearer than this to the leader.
-    float maxOptimalRange = 0.0f;
-    // Starts once farther than this.
-    float maxRange = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        // Stops once nearer than this to the leader.
+        float maxOptimalRange = 0.0f;
+        // Starts once farther than this.
+        float maxRange = 0.0f;
+    };
+    Settings settings;
 
   private:
     // A raiding covenant's members stay on level 0 while the leader is away.
@@ -48,6 +52,10 @@ class BehaviorAvoidLeader : public BehaviorBase {
     // Where to step; false when no spot is open.
     bool findAvoidPoint(Position& out) const;
 
-    // Steps away when the leader is at most this far.
-    float minRange = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        // Steps away when the leader is at most this far.
+        float minRange = 0.0f;
+    };
+    Settings settings;
 };

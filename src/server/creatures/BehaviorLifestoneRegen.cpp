@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorLifestoneRegen.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "rules/CharacterClass.h"
 #include "server/creatures/Actor.h"
 
@@ -24,20 +25,22 @@ Entity* BehaviorLifestoneRegen::lifestone() const
 
 void BehaviorLifestoneRegen::copyFrom(const BehaviorBase* prototype)
 {
-    if (const auto* other = dynamic_cast<const BehaviorLifestoneRegen*>(prototype))
-        maxDistance = other->maxDistance;
+    const auto* other = dynamic_cast<const BehaviorLifestoneRegen*>(prototype);
+    if (!other)
+        return;
+    settings = other->settings;
 }
 
 void BehaviorLifestoneRegen::processBehaviorData(DatabaseEntry* entry)
 {
     if (entry)
-        maxDistance = entry->getFloat("MaxDistance", 0.0f);
+        settings.maxDistance = entry->getFloat("MaxDistance", 0.0f);
 }
 
 bool BehaviorLifestoneRegen::shouldRun()
 {
     Entity* stone = lifestone();
-    return stone && owner->getDistanceTo(stone, false) <= maxDistance && shouldContinue();
+    return stone && owner->getDistanceTo(stone, false) <= settings.maxDistance && shouldContinue();
 }
 
 bool BehaviorLifestoneRegen::shouldContinue()

@@ -21,7 +21,11 @@ class BehaviorLifestoneRegen : public BehaviorBase {
     bool isUsingLifestone() const { return usingLifestone; }
 
     // Greatest distance to the lifestone at which it starts.
-    float maxDistance = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxDistance = 0.0f;
+    };
+    Settings settings;
 
   private:
     Actor* actor() const;

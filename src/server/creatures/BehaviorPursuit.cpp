@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/Angles.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
@@ -96,24 +97,27 @@ void BehaviorApproach::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorApproach*>(prototype);
     if (!other)
         return;
-    maxOptimalRange = other->maxOptimalRange;
-    maxRange = other->maxRange;
-    maxChaseTime = other->maxChaseTime;
-    chaseGiveUpSound = other->chaseGiveUpSound;
-    sprint = other->sprint;
-    strafe = other->strafe;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorApproach::Settings> approachDataFields[] = {
+    field::real("MaxOptimalRange", &BehaviorApproach::Settings::maxOptimalRange),
+    field::real("MaxRange", &BehaviorApproach::Settings::maxRange),
+    field::real("MaxChaseTime", &BehaviorApproach::Settings::maxChaseTime),
+    field::text("ChaseGiveUpSound", &BehaviorApproach::Settings::chaseGiveUpSound),
+    field::flag("Sprint", &BehaviorApproach::Settings::sprint),
+    field::flag("Strafe", &BehaviorApproach::Settings::strafe),
+};
+
+} // namespace
 
 void BehaviorApproach::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxOptimalRange = entry->getFloat("MaxOptimalRange", 0.0f);
-    maxRange = entry->getFloat("MaxRange", 0.0f);
-    maxChaseTime = entry->getFloat("MaxChaseTime", 0.0f);
-    chaseGiveUpSound = entry->getString("ChaseGiveUpSound");
-    sprint = entry->getBool("Sprint");
-    strafe = entry->getBool("Strafe");
+    readEntryFields(entry, settings, approachDataFields);
 }
 
 bool BehaviorApproach::shouldRun()
@@ -124,14 +128,14 @@ bool BehaviorApproach::shouldRun()
     const int role = actor->covenantRole;
     if (role == 1 || role == 2 || (role >= 5 && role <= 9))
         return false;
-    return distanceBetween(actor, actor->getEnemy()) > maxRange;
+    return distanceBetween(actor, actor->getEnemy()) > settings.maxRange;
 }
 
 bool BehaviorApproach::shouldContinue()
 {
     if (chase.gaveUp || !owner || !owner->getEnemy())
         return false;
-    return !(distanceBetween(owner, owner->getEnemy()) < maxOptimalRange);
+    return !(distanceBetween(owner, owner->getEnemy()) < settings.maxOptimalRange);
 }
 
 void BehaviorApproach::start()
@@ -144,7 +148,7 @@ void BehaviorApproach::start()
     chase.gaveUp = false;
     chase.chaseTime = 0.0f;
     chase.lastFleeTime = Time();
-    if (sprint && actor)
+    if (settings.sprint && actor)
         actor->setSprinting(true);
 }
 
@@ -156,7 +160,7 @@ void BehaviorApproach::think(float)
     if (!target)
         return;
     chase.step(
-        owner, maxChaseTime,
+        owner, settings.maxChaseTime,
         [this] {
             chase.chasing = true;
             chase.chaseTime = 0.0f;
@@ -173,12 +177,12 @@ void BehaviorApproach::end()
     if (!actor)
         return;
     if (chase.gaveUp) {
-        if (!chaseGiveUpSound.empty())
-            actor->playSound(chaseGiveUpSound, 400.0f, 0);
+        if (!settings.chaseGiveUpSound.empty())
+            actor->playSound(settings.chaseGiveUpSound, 400.0f, 0);
         actor->removeEnemy(chase.enemy.get());
     }
     actor->stopMoving(false);
-    if (sprint)
+    if (settings.sprint)
         actor->setSprinting(false);
 }
 
@@ -193,7 +197,7 @@ Position BehaviorApproach::getApproachPoint()
     if (!target)
         return owner ? owner->getPosition() : Position();
     Position p = target->getPosition();
-    if (strafe) {
+    if (settings.strafe) {
         Vector2 u = target->getPosition() - owner->getPosition();
         u.normalize();
         Vector2 l = u;
@@ -202,8 +206,8 @@ Position BehaviorApproach::getApproachPoint()
         Vector2 r = u;
         r.rotate(-90.0f);
         r.normalize();
-        const Position pl = p + l * (0.5f * maxOptimalRange);
-        const Position pr = p + r * (0.5f * maxOptimalRange);
+        const Position pl = p + l * (0.5f * settings.maxOptimalRange);
+        const Position pr = p + r * (0.5f * settings.maxOptimalRange);
         Vector2 toL = pl - owner->getPosition();
         toL.normalize();
         Vector2 toR = pr - owner->getPosition();
@@ -227,19 +231,25 @@ void BehaviorMelee::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorMelee*>(prototype);
     if (!other)
         return;
-    chaseTimeLimit = other->chaseTimeLimit;
-    chaseGiveUpSound = other->chaseGiveUpSound;
-    sprintChance = other->sprintChance;
+    settings = other->settings;
     attackTimer.copyTimeRange(other->attackTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorMelee::Settings> meleeActorFields[] = {
+    field::real("ChaseTime", &BehaviorMelee::Settings::chaseTimeLimit),
+    field::text("ChaseGiveUpSound", &BehaviorMelee::Settings::chaseGiveUpSound),
+    field::real("SprintChance", &BehaviorMelee::Settings::sprintChance),
+};
+
+} // namespace
 
 void BehaviorMelee::processActorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    chaseTimeLimit = entry->getFloat("ChaseTime", 0.0f);
-    chaseGiveUpSound = entry->getString("ChaseGiveUpSound");
-    sprintChance = entry->getFloat("SprintChance", 0.0f);
+    readEntryFields(entry, settings, meleeActorFields);
 }
 
 bool BehaviorMelee::shouldRun()
@@ -271,7 +281,7 @@ void BehaviorMelee::setChasing(bool value)
         return;
     if (value) {
         chase.chaseTime = 0.0f;
-        actor->setSprinting(sprintChance > 0.0f && sprintChance > randomFloat(1.0f, 0));
+        actor->setSprinting(settings.sprintChance > 0.0f && settings.sprintChance > randomFloat(1.0f, 0));
     } else {
         actor->setSprinting(false);
     }
@@ -291,7 +301,7 @@ void BehaviorMelee::think(float)
     if (!target)
         return;
     chase.step(
-        actor, chaseTimeLimit, [this] { setChasing(true); }, [this] { setChasing(false); });
+        actor, settings.chaseTimeLimit, [this] { setChasing(true); }, [this] { setChasing(false); });
     actor->moveToEntity(target);
     if (!target->isDead() && actor->isInReach(target, nullptr) &&
         (!attackTimer.isActive() || attackTimer.isDone())) {
@@ -311,8 +321,8 @@ void BehaviorMelee::end()
     if (!actor)
         return;
     if (chase.gaveUp) {
-        if (!chaseGiveUpSound.empty())
-            actor->playSound(chaseGiveUpSound, 400.0f, 0);
+        if (!settings.chaseGiveUpSound.empty())
+            actor->playSound(settings.chaseGiveUpSound, 400.0f, 0);
         actor->clearEnemies();
         // Blind until the way home is walked; see Actor::chooseBehavior.
         actor->blind = true;
@@ -345,25 +355,28 @@ void BehaviorRanged::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorRanged*>(prototype);
     if (!other)
         return;
-    minFireRange = other->minFireRange;
-    maxFireRange = other->maxFireRange;
-    projName = other->projName;
-    projAnim = other->projAnim;
-    projDamage = other->projDamage;
-    projAttackSpeed = other->projAttackSpeed;
+    settings = other->settings;
     fireTimer.copyTimeRange(other->fireTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorRanged::Settings> rangedActorFields[] = {
+    field::real("MinFireRange", &BehaviorRanged::Settings::minFireRange),
+    field::real("MaxFireRange", &BehaviorRanged::Settings::maxFireRange),
+    field::text("ProjName", &BehaviorRanged::Settings::projName),
+    field::text("ProjAnim", &BehaviorRanged::Settings::projAnim),
+    field::integer("ProjDamage", &BehaviorRanged::Settings::projDamage),
+    field::real("ProjAttackSpeed", &BehaviorRanged::Settings::projAttackSpeed),
+};
+
+} // namespace
 
 void BehaviorRanged::processActorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    minFireRange = entry->getFloat("MinFireRange", 0.0f);
-    maxFireRange = entry->getFloat("MaxFireRange", 0.0f);
-    projName = entry->getString("ProjName");
-    projAnim = entry->getString("ProjAnim");
-    projDamage = entry->getInt("ProjDamage", 0);
-    projAttackSpeed = entry->getFloat("ProjAttackSpeed", 0.0f);
+    readEntryFields(entry, settings, rangedActorFields);
 }
 
 bool BehaviorRanged::shouldRun()
@@ -371,7 +384,7 @@ bool BehaviorRanged::shouldRun()
     if (!owner || !owner->getEnemy())
         return false;
     const float d = distanceBetween(owner, owner->getEnemy());
-    return minFireRange <= d && d <= maxFireRange;
+    return settings.minFireRange <= d && d <= settings.maxFireRange;
 }
 
 void BehaviorRanged::think(float)
@@ -381,17 +394,17 @@ void BehaviorRanged::think(float)
     target = owner->getEnemy();
     Entity* aim = target.get();
     const float d = distanceBetween(owner, aim);
-    if (!aim || !(minFireRange <= d && d <= maxFireRange))
+    if (!aim || !(settings.minFireRange <= d && d <= settings.maxFireRange))
         return;
     if (fireTimer.isActive() && !fireTimer.isDone())
         return;
     Damage damage;
-    damage.addDamage(projDamage, projDamage, DamageTypePhysical);
+    damage.addDamage(settings.projDamage, settings.projDamage, DamageTypePhysical);
     Damage none;
-    owner->fireProjectile(projName, damage, false, false, owner, aim, aim->getPosition(), nullptr, 1, 0.0f,
-                          none, nullptr, nullptr, 0.0f, true, false, nullptr, 1.0f);
-    owner->playAnimation(projAnim, 9, AnimationEndStop, false, false);
-    fireTimer.start(projAttackSpeed);
+    owner->fireProjectile(settings.projName, damage, false, false, owner, aim, aim->getPosition(), nullptr, 1,
+                          0.0f, none, nullptr, nullptr, 0.0f, true, false, nullptr, 1.0f);
+    owner->playAnimation(settings.projAnim, 9, AnimationEndStop, false, false);
+    fireTimer.start(settings.projAttackSpeed);
     owner->faceEntity(aim, false);
 }
 
@@ -408,21 +421,26 @@ void BehaviorJump::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorJump*>(prototype);
     if (!other)
         return;
-    minRange = other->minRange;
-    maxRange = other->maxRange;
-    attemptTime = other->attemptTime;
-    attemptChance = other->attemptChance;
+    settings = other->settings;
     attemptTimer.copyTimeRange(other->attemptTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorJump::Settings> jumpDataFields[] = {
+    field::real("MinRange", &BehaviorJump::Settings::minRange),
+    field::real("MaxRange", &BehaviorJump::Settings::maxRange),
+    field::real("AttemptTime", &BehaviorJump::Settings::attemptTime),
+    field::real("AttemptChance", &BehaviorJump::Settings::attemptChance),
+};
+
+} // namespace
 
 void BehaviorJump::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    minRange = entry->getFloat("MinRange", 0.0f);
-    maxRange = entry->getFloat("MaxRange", 0.0f);
-    attemptTime = entry->getFloat("AttemptTime", 0.0f);
-    attemptChance = entry->getFloat("AttemptChance", 0.0f);
+    readEntryFields(entry, settings, jumpDataFields);
 }
 
 bool BehaviorJump::shouldRun()
@@ -434,11 +452,11 @@ bool BehaviorJump::shouldRun()
     if (owner->getStat(StatMovement) <= 0)
         return false;
     const float d = distanceBetween(owner, owner->getEnemy());
-    if (d < minRange || d > maxRange)
+    if (d < settings.minRange || d > settings.maxRange)
         return false;
-    attemptTimer.start(attemptTime);
-    return !owner->hasStatusEffectFlag("CantUseSkills") && attemptChance > 0.0f &&
-           attemptChance > randomFloat(1.0f, 0);
+    attemptTimer.start(settings.attemptTime);
+    return !owner->hasStatusEffectFlag("CantUseSkills") && settings.attemptChance > 0.0f &&
+           settings.attemptChance > randomFloat(1.0f, 0);
 }
 
 void BehaviorJump::start()
@@ -510,34 +528,33 @@ void BehaviorRetreat::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorRetreat*>(prototype);
     if (!other)
         return;
-    minRange = other->minRange;
-    retreatTime = other->retreatTime;
-    onHit = other->onHit;
-    whenHidden = other->whenHidden;
-    dontRunWhenTargeted = other->dontRunWhenTargeted;
-    dontRunWhenHateEnemy = other->dontRunWhenHateEnemy;
-    retreatDistance = other->retreatDistance;
-    lowHealth = other->lowHealth;
-    useMorale = other->useMorale;
-    sprint = other->sprint;
+    settings = other->settings;
     retreatTimer.copyTimeRange(other->retreatTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorRetreat::Settings> retreatDataFields[] = {
+    field::real("MinRange", &BehaviorRetreat::Settings::minRange),
+    field::real("RetreatTime", &BehaviorRetreat::Settings::retreatTime),
+    field::flag("OnHit", &BehaviorRetreat::Settings::onHit),
+    field::flag("WhenHidden", &BehaviorRetreat::Settings::whenHidden),
+    field::flag("DontRunWhenTargeted", &BehaviorRetreat::Settings::dontRunWhenTargeted),
+    field::flag("DontRunWhenHateEnemy", &BehaviorRetreat::Settings::dontRunWhenHateEnemy),
+    field::real("RetreatDistance", &BehaviorRetreat::Settings::retreatDistance),
+    field::real("LowHealth", &BehaviorRetreat::Settings::lowHealth),
+    field::flag("UseMorale", &BehaviorRetreat::Settings::useMorale),
+    field::flag("Sprint", &BehaviorRetreat::Settings::sprint),
+};
+
+} // namespace
 
 void BehaviorRetreat::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    minRange = entry->getFloat("MinRange", 0.0f);
-    retreatTime = entry->getFloat("RetreatTime", 0.0f);
-    retreatTimer.setMinMaxTime(retreatTime, 1.1f * retreatTime);
-    onHit = entry->getBool("OnHit");
-    whenHidden = entry->getBool("WhenHidden");
-    dontRunWhenTargeted = entry->getBool("DontRunWhenTargeted");
-    dontRunWhenHateEnemy = entry->getBool("DontRunWhenHateEnemy");
-    retreatDistance = entry->getFloat("RetreatDistance", 0.0f);
-    lowHealth = entry->getFloat("LowHealth", 0.0f);
-    useMorale = entry->getBool("UseMorale");
-    sprint = entry->getBool("Sprint");
+    readEntryFields(entry, settings, retreatDataFields);
+    retreatTimer.setMinMaxTime(settings.retreatTime, 1.1f * settings.retreatTime);
 }
 
 bool BehaviorRetreat::shouldRun()
@@ -546,18 +563,20 @@ bool BehaviorRetreat::shouldRun()
     Entity* target = actor ? actor->getEnemy() : nullptr;
     if (!target)
         return false;
-    if (dontRunWhenTargeted && target->getEnemy() == actor)
+    if (settings.dontRunWhenTargeted && target->getEnemy() == actor)
         return false;
-    if (dontRunWhenHateEnemy && actor->getHate(target) > 0.0f)
+    if (settings.dontRunWhenHateEnemy && actor->getHate(target) > 0.0f)
         return false;
-    if (useMorale && actor->getMorale() < 0.0f)
+    if (settings.useMorale && actor->getMorale() < 0.0f)
         return true;
     if (retreatTimer.isActive() && !retreatTimer.isDone())
         return false;
-    if (distanceBetween(actor, target) < minRange || hitPending || (whenHidden && actor->isHiddenFlagSet()))
+    if (distanceBetween(actor, target) < settings.minRange || hitPending ||
+        (settings.whenHidden && actor->isHiddenFlagSet()))
         return true;
-    return lowHealth > 0.0f && actor->getMaxHealth() > 0 &&
-           lowHealth > static_cast<float>(actor->getHealth()) / static_cast<float>(actor->getMaxHealth());
+    return settings.lowHealth > 0.0f && actor->getMaxHealth() > 0 &&
+           settings.lowHealth >
+               static_cast<float>(actor->getHealth()) / static_cast<float>(actor->getMaxHealth());
 }
 
 bool BehaviorRetreat::shouldContinue()
@@ -565,7 +584,7 @@ bool BehaviorRetreat::shouldContinue()
     Entity* target = owner ? owner->getEnemy() : nullptr;
     if (!target)
         return false;
-    if (dontRunWhenTargeted && target->getEnemy() == owner)
+    if (settings.dontRunWhenTargeted && target->getEnemy() == owner)
         return false;
     return !done;
 }
@@ -576,7 +595,7 @@ void BehaviorRetreat::start()
     if (!actor)
         return;
     actor->moveTo(getRetreatPoint());
-    if (sprint)
+    if (settings.sprint)
         actor->setSprinting(true);
 }
 
@@ -587,7 +606,7 @@ Position BehaviorRetreat::getRetreatPoint() const
         Vector2 u = owner->getPosition() - target->getPosition();
         u.normalize();
         u.rotate(randomRange(-90.0f, 90.0f, 0));
-        p += u * retreatDistance;
+        p += u * settings.retreatDistance;
         if (gGame && gGameRules && gGameRules->gridSize > 0.0f) {
             const int rings = static_cast<int>(std::lround(gGameRules->tileSize / gGameRules->gridSize)) *
                               gGameRules->blockTileWidth;
@@ -599,7 +618,7 @@ Position BehaviorRetreat::getRetreatPoint() const
     } else {
         Vector2 u(1.0f, 0.0f);
         u.rotate(randomRange(0.0f, 360.0f, 0));
-        p += u * retreatDistance;
+        p += u * settings.retreatDistance;
     }
     return p;
 }
@@ -612,7 +631,8 @@ void BehaviorRetreat::processSimpleEvent(SimpleEvent event, Entity*)
 
 void BehaviorRetreat::processMessage(Event* event)
 {
-    if (onHit && event && gEventSystem && Event::isType(event, gEventSystem->findEvent("SuccessfulHit")))
+    if (settings.onHit && event && gEventSystem &&
+        Event::isType(event, gEventSystem->findEvent("SuccessfulHit")))
         hitPending = true;
 }
 
@@ -620,7 +640,7 @@ void BehaviorRetreat::end()
 {
     if (Actor* actor = ownerActor(owner)) {
         actor->stopMoving(false);
-        if (sprint)
+        if (settings.sprint)
             actor->setSprinting(false);
     }
     retreatTimer.start();

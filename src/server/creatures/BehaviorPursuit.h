@@ -46,12 +46,16 @@ class BehaviorApproach : public BehaviorBase {
     void think(float dt) override;
     Position getApproachPoint();
 
-    float maxOptimalRange = 0.0f;
-    float maxRange = 0.0f;
-    float maxChaseTime = 0.0f;
-    String chaseGiveUpSound;
-    bool sprint = false;
-    bool strafe = false;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxOptimalRange = 0.0f;
+        float maxRange = 0.0f;
+        float maxChaseTime = 0.0f;
+        String chaseGiveUpSound;
+        bool sprint = false;
+        bool strafe = false;
+    };
+    Settings settings;
     ChaseTracker chase;
     Vector2 approachOffset;
 };
@@ -71,9 +75,13 @@ class BehaviorMelee : public BehaviorBase {
     void printDebugInfo() const override;
     void setChasing(bool value);
 
-    float chaseTimeLimit = 0.0f;
-    String chaseGiveUpSound;
-    float sprintChance = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float chaseTimeLimit = 0.0f;
+        String chaseGiveUpSound;
+        float sprintChance = 0.0f;
+    };
+    Settings settings;
     ChaseTracker chase;
     Timer attackTimer;
     bool attacking = false;
@@ -90,12 +98,16 @@ class BehaviorRanged : public BehaviorBase {
     bool shouldContinue() override { return shouldRun(); }
     void think(float dt) override;
 
-    float minFireRange = 0.0f;
-    float maxFireRange = 0.0f;
-    String projName;
-    String projAnim;
-    int projDamage = 0;
-    float projAttackSpeed = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float minFireRange = 0.0f;
+        float maxFireRange = 0.0f;
+        String projName;
+        String projAnim;
+        int projDamage = 0;
+        float projAttackSpeed = 0.0f;
+    };
+    Settings settings;
     Timer fireTimer;
     SafePtr<Entity> target;
 };
@@ -113,10 +125,14 @@ class BehaviorJump : public BehaviorBase {
     void end() override;
     void think(float dt) override;
 
-    float minRange = 100.0f;
-    float maxRange = 300.0f;
-    float attemptTime = 5.0f;
-    float attemptChance = 0.5f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float minRange = 100.0f;
+        float maxRange = 300.0f;
+        float attemptTime = 5.0f;
+        float attemptChance = 0.5f;
+    };
+    Settings settings;
     Timer attemptTimer;
     int moveStartTime = 0;
     int moveEndTime = 0;
@@ -141,16 +157,20 @@ class BehaviorRetreat : public BehaviorBase {
     void processMessage(Event* event) override;
     Position getRetreatPoint() const;
 
-    float minRange = 0.0f;
-    float retreatTime = 0.0f;
-    bool onHit = false;
-    bool whenHidden = false;
-    bool dontRunWhenTargeted = false;
-    bool dontRunWhenHateEnemy = false;
-    float retreatDistance = 0.0f;
-    float lowHealth = 0.0f;
-    bool useMorale = false;
-    bool sprint = false;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float minRange = 0.0f;
+        float retreatTime = 0.0f;
+        bool onHit = false;
+        bool whenHidden = false;
+        bool dontRunWhenTargeted = false;
+        bool dontRunWhenHateEnemy = false;
+        float retreatDistance = 0.0f;
+        float lowHealth = 0.0f;
+        bool useMorale = false;
+        bool sprint = false;
+    };
+    Settings settings;
     Timer retreatTimer;
     bool hitPending = false;
 };

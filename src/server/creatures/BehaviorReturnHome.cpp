@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorReturnHome.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "rules/MonsterArchetype.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
@@ -39,16 +40,23 @@ void BehaviorReturnHome::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorReturnHome*>(prototype);
     if (!other)
         return;
-    startDistance = other->startDistance;
-    endDistance = other->endDistance;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorReturnHome::Settings> returnHomeDataFields[] = {
+    field::real("StartDistance", &BehaviorReturnHome::Settings::startDistance),
+    field::real("EndDistance", &BehaviorReturnHome::Settings::endDistance),
+};
+
+} // namespace
 
 void BehaviorReturnHome::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    startDistance = entry->getFloat("StartDistance", 0.0f);
-    endDistance = entry->getFloat("EndDistance", 0.0f);
+    readEntryFields(entry, settings, returnHomeDataFields);
 }
 
 bool BehaviorReturnHome::shouldRun()
@@ -57,7 +65,7 @@ bool BehaviorReturnHome::shouldRun()
     if (!actor || (actor->getLeader(false) && actor->hasFormation()) || !actor->canReturnHome())
         return false;
     const Position& here = actor->getPosition();
-    if (isKnown(home) && here.isWithinSquare(home, startDistance))
+    if (isKnown(home) && here.isWithinSquare(home, settings.startDistance))
         return false;
     if (isKnown(giveUpSpot) && here.isWithinSquare(giveUpSpot, giveUpSpotSize))
         return false;
@@ -67,7 +75,7 @@ bool BehaviorReturnHome::shouldRun()
 bool BehaviorReturnHome::shouldContinue()
 {
     Actor* actor = ownerActor(owner);
-    if (!actor || done || actor->getPosition().isWithinSquare(home, endDistance))
+    if (!actor || done || actor->getPosition().isWithinSquare(home, settings.endDistance))
         return false;
     return actor->getPlayerLookingAtMe() == nullptr;
 }
@@ -138,7 +146,8 @@ void BehaviorReturnHome::processSimpleEvent(SimpleEvent event, Entity*)
             issueMove(*actor);
     } else if (event == SimpleEventPathFindingSuccess) {
         failures = 0;
-        if (actor->getPosition().level == 0 && actor->getPosition().getDistanceTo(home) >= endDistance)
+        if (actor->getPosition().level == 0 &&
+            actor->getPosition().getDistanceTo(home) >= settings.endDistance)
             moveOrderPending = true;
         else
             done = true;

@@ -27,10 +27,14 @@ class BehaviorReturnHome : public BehaviorBase {
     void think(float dt) override;
     void processSimpleEvent(SimpleEvent event, Entity* other) override;
 
-    // Outside this half-size square around home it starts.
-    float startDistance = 0.0f;
-    // Inside this one it has arrived.
-    float endDistance = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        // Outside this half-size square around home it starts.
+        float startDistance = 0.0f;
+        // Inside this one it has arrived.
+        float endDistance = 0.0f;
+    };
+    Settings settings;
 
     Position home;
     Position giveUpSpot;

@@ -68,7 +68,7 @@ void BehaviorShipTravel::testStuck()
 bool BehaviorShipTravel::testArrival()
 {
     Actor* ship = getShip();
-    if (!ship || !travelling || !ship->getPosition().isWithinSquare(destination, successDistance))
+    if (!ship || !travelling || !ship->getPosition().isWithinSquare(destination, settings.successDistance))
         return false;
     ship->stopMoving(false);
     travelling = false;
@@ -112,13 +112,13 @@ void BehaviorShipTravel::copyTravelSettings(const BehaviorBase* prototype)
 {
     const auto* other = dynamic_cast<const BehaviorShipTravel*>(prototype);
     if (other && other->getType() == getType())
-        successDistance = other->successDistance;
+        settings = other->settings;
 }
 
 void BehaviorShipTravel::readSuccessDistance(DatabaseEntry* entry, const char* key)
 {
     if (entry)
-        successDistance = entry->getFloat(key, 0.0f);
+        settings.successDistance = entry->getFloat(key, 0.0f);
 }
 
 void BehaviorShipTravel::travelThink(const std::function<void()>& arrive, const std::function<void()>& pick)

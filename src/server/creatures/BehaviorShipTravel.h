@@ -37,7 +37,11 @@ class BehaviorShipTravel : public BehaviorBase {
     int stuckCount = 0;
     // A move order goes out at the end of this think.
     bool movePending = false;
-    float successDistance = 0.0f;
+    // What the behaviour data sets; a clone of the same type copies it whole.
+    struct Settings {
+        float successDistance = 0.0f;
+    };
+    Settings settings;
 
   protected:
     Actor* getShip() const;

@@ -1,5 +1,6 @@
 #include "server/creatures/BehaviorSpawner.h"
 
+#include "assets/EntryFields.h"
 #include "core/Direction.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
@@ -15,19 +16,26 @@ void BehaviorSpawner::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorSpawner*>(prototype);
     if (!other)
         return;
-    maxRange = other->maxRange;
-    spawnEntity = other->spawnEntity;
+    settings = other->settings;
     spawnTimer.copyTimeRange(other->spawnTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorSpawner::Settings> spawnerDataFields[] = {
+    field::real("MaxRange", &BehaviorSpawner::Settings::maxRange),
+};
+
+} // namespace
 
 void BehaviorSpawner::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxRange = entry->getFloat("MaxRange", 0.0f);
+    readEntryFields(entry, settings, spawnerDataFields);
     const float spawnTime = entry->getFloat("SpawnTime", 0.0f);
     spawnTimer.setMinMaxTime(spawnTime, 1.1f * spawnTime);
-    spawnEntity = findEntryOfType(entry->getString("SpawnEntity"), DbTypeActor);
+    settings.spawnEntity = findEntryOfType(entry->getString("SpawnEntity"), DbTypeActor);
 }
 
 bool BehaviorSpawner::shouldRun()
@@ -35,14 +43,14 @@ bool BehaviorSpawner::shouldRun()
     Entity* foe = owner ? owner->getEnemy() : nullptr;
     if (!foe || (spawnTimer.isActive() && !spawnTimer.isDone()))
         return false;
-    return owner->getDistanceTo(foe, false) < maxRange;
+    return owner->getDistanceTo(foe, false) < settings.maxRange;
 }
 
 void BehaviorSpawner::start()
 {
-    if (spawnEntity && gGame && owner) {
+    if (settings.spawnEntity && gGame && owner) {
         auto* spawned = new Actor;
-        spawned->setDatabaseEntry(spawnEntity);
+        spawned->setDatabaseEntry(settings.spawnEntity);
         bool placed = false;
         for (int d = 0; d < NumSimpleDirections && !placed; ++d) {
             const Position p =

@@ -15,8 +15,12 @@ class BehaviorSpawner : public BehaviorBase {
     void start() override;
     void think(float) override {}
 
-    float maxRange = 0.0f;
-    // Kept only when it is an Actor entry.
-    DatabaseEntry* spawnEntity = nullptr;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxRange = 0.0f;
+        // Kept only when it is an Actor entry.
+        DatabaseEntry* spawnEntity = nullptr;
+    };
+    Settings settings;
     Timer spawnTimer;
 };

@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorStrokes.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/EventSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
@@ -88,19 +89,21 @@ bool isNearRaidTarget(const Entity& entity)
 
 void BehaviorSuicide::copyFrom(const BehaviorBase* prototype)
 {
-    if (const auto* other = dynamic_cast<const BehaviorSuicide*>(prototype))
-        maxSuicideRange = other->maxSuicideRange;
+    const auto* other = dynamic_cast<const BehaviorSuicide*>(prototype);
+    if (!other)
+        return;
+    settings = other->settings;
 }
 
 void BehaviorSuicide::processActorData(DatabaseEntry* entry)
 {
     if (entry)
-        maxSuicideRange = entry->getFloat("MaxSuicideRange", 0.0f);
+        settings.maxSuicideRange = entry->getFloat("MaxSuicideRange", 0.0f);
 }
 
 bool BehaviorSuicide::shouldRun()
 {
-    return owner && owner->getEnemy() && maxSuicideRange > distanceTo(owner, owner->getEnemy());
+    return owner && owner->getEnemy() && settings.maxSuicideRange > distanceTo(owner, owner->getEnemy());
 }
 
 void BehaviorSuicide::start()
@@ -124,18 +127,25 @@ void BehaviorTeleport::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorTeleport*>(prototype);
     if (!other)
         return;
-    minRange = other->minRange;
-    teleportTime = other->teleportTime;
+    settings = other->settings;
     teleportTimer.copyTimeRange(other->teleportTimer);
 }
+
+namespace {
+
+const EntryField<BehaviorTeleport::Settings> teleportActorFields[] = {
+    field::real("MinRange", &BehaviorTeleport::Settings::minRange),
+    field::real("TeleportTime", &BehaviorTeleport::Settings::teleportTime),
+};
+
+} // namespace
 
 void BehaviorTeleport::processActorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    minRange = entry->getFloat("MinRange", 0.0f);
-    teleportTime = entry->getFloat("TeleportTime", 0.0f);
-    teleportTimer.setMinMaxTime(teleportTime, 1.1f * teleportTime);
+    readEntryFields(entry, settings, teleportActorFields);
+    teleportTimer.setMinMaxTime(settings.teleportTime, 1.1f * settings.teleportTime);
 }
 
 bool BehaviorTeleport::shouldRun()
@@ -144,7 +154,7 @@ bool BehaviorTeleport::shouldRun()
         return false;
     if (teleportTimer.isActive() && !teleportTimer.isDone())
         return false;
-    return minRange > distanceTo(owner, owner->getEnemy());
+    return settings.minRange > distanceTo(owner, owner->getEnemy());
 }
 
 void BehaviorTeleport::start()
@@ -167,16 +177,23 @@ void BehaviorTeleportRaid::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorTeleportRaid*>(prototype);
     if (!other)
         return;
-    maxRange = other->maxRange;
-    maxRangeWithEnemy = other->maxRangeWithEnemy;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorTeleportRaid::Settings> teleportRaidDataFields[] = {
+    field::real("MaxRange", &BehaviorTeleportRaid::Settings::maxRange),
+    field::real("MaxRangeWithEnemy", &BehaviorTeleportRaid::Settings::maxRangeWithEnemy),
+};
+
+} // namespace
 
 void BehaviorTeleportRaid::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxRange = entry->getFloat("MaxRange", 0.0f);
-    maxRangeWithEnemy = entry->getFloat("MaxRangeWithEnemy", 0.0f);
+    readEntryFields(entry, settings, teleportRaidDataFields);
 }
 
 bool BehaviorTeleportRaid::shouldRun()
@@ -194,10 +211,10 @@ bool BehaviorTeleportRaid::shouldRun()
     Position home;
     if (!raided || !gRaidQueries.getHomePosition(*raided, home))
         return false;
-    if (maxRange > owner->getPosition().getDistanceTo(home))
+    if (settings.maxRange > owner->getPosition().getDistanceTo(home))
         return false;
     Entity* enemy = owner->getEnemy();
-    return !enemy || !(maxRangeWithEnemy > owner->getPosition().getDistanceTo(enemy->getPosition()));
+    return !enemy || !(settings.maxRangeWithEnemy > owner->getPosition().getDistanceTo(enemy->getPosition()));
 }
 
 void BehaviorTeleportRaid::start()
@@ -218,16 +235,23 @@ void BehaviorTeleportToLeader::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorTeleportToLeader*>(prototype);
     if (!other)
         return;
-    maxOptimalRange = other->maxOptimalRange;
-    maxRange = other->maxRange;
+    settings = other->settings;
 }
+
+namespace {
+
+const EntryField<BehaviorTeleportToLeader::Settings> teleportToLeaderDataFields[] = {
+    field::real("MaxOptimalRange", &BehaviorTeleportToLeader::Settings::maxOptimalRange),
+    field::real("MaxRange", &BehaviorTeleportToLeader::Settings::maxRange),
+};
+
+} // namespace
 
 void BehaviorTeleportToLeader::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    maxOptimalRange = entry->getFloat("MaxOptimalRange", 0.0f);
-    maxRange = entry->getFloat("MaxRange", 0.0f);
+    readEntryFields(entry, settings, teleportToLeaderDataFields);
 }
 
 bool BehaviorTeleportToLeader::shouldRun()
@@ -243,7 +267,7 @@ bool BehaviorTeleportToLeader::shouldRun()
         return false;
     if (isNearRaidTarget(*actor) && !isNearRaidTarget(*leader))
         return false;
-    return distanceTo(actor, leader) > maxRange;
+    return distanceTo(actor, leader) > settings.maxRange;
 }
 
 bool BehaviorTeleportToLeader::findArrivalSpot(Position& out) const
@@ -254,8 +278,8 @@ bool BehaviorTeleportToLeader::findArrivalSpot(Position& out) const
     const Position anchor = leader->getPosition();
     for (int attempt = 0; attempt < 10; ++attempt) {
         Position p = anchor;
-        const float dy = randomRange(-maxOptimalRange, maxOptimalRange, 0);
-        const float dx = randomRange(-maxOptimalRange, maxOptimalRange, 0);
+        const float dy = randomRange(-settings.maxOptimalRange, settings.maxOptimalRange, 0);
+        const float dx = randomRange(-settings.maxOptimalRange, settings.maxOptimalRange, 0);
         p += Vector2(dx, dy);
         p.snapToGrid();
         if (p.level == anchor.level && gGame->isPositionClear(p, owner, 0, false)) {

@@ -40,7 +40,11 @@ class BehaviorSuicide : public BehaviorBase {
     void start() override;
     void think(float) override {}
 
-    float maxSuicideRange = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxSuicideRange = 0.0f;
+    };
+    Settings settings;
 };
 
 class BehaviorTeleport : public BehaviorBase {
@@ -56,8 +60,12 @@ class BehaviorTeleport : public BehaviorBase {
     void end() override { teleportTimer.start(); }
     void think(float) override {}
 
-    float minRange = 0.0f;
-    float teleportTime = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float minRange = 0.0f;
+        float teleportTime = 0.0f;
+    };
+    Settings settings;
     Timer teleportTimer;
 };
 
@@ -71,8 +79,12 @@ class BehaviorTeleportRaid : public BehaviorBase {
     void start() override;
     void think(float) override {}
 
-    float maxRange = 0.0f;
-    float maxRangeWithEnemy = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxRange = 0.0f;
+        float maxRangeWithEnemy = 0.0f;
+    };
+    Settings settings;
 };
 
 class BehaviorTeleportToLeader : public BehaviorBase {
@@ -86,8 +98,12 @@ class BehaviorTeleportToLeader : public BehaviorBase {
     void think(float) override {}
     bool findArrivalSpot(Position& out) const;
 
-    float maxOptimalRange = 0.0f;
-    float maxRange = 0.0f;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        float maxOptimalRange = 0.0f;
+        float maxRange = 0.0f;
+    };
+    Settings settings;
 };
 
 class BehaviorUseSkill : public BehaviorBase {

@@ -1,6 +1,7 @@
 #include "server/creatures/BehaviorUseObject.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "rules/GameEnums.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
@@ -71,47 +72,41 @@ void BehaviorUseObject::copyFrom(const BehaviorBase* prototype)
     const auto* other = dynamic_cast<const BehaviorUseObject*>(prototype);
     if (!other)
         return;
-    animationName = other->animationName;
+    settings = other->settings;
     senseTimer.copyTimeRange(other->senseTimer);
-    maxRange = other->maxRange;
-    objectEffect = other->objectEffect;
-    useEffect = other->useEffect;
-    useSoundName = other->useSoundName;
-    sourceType = other->sourceType;
-    sourceUseEffect = other->sourceUseEffect;
-    pickupGold = other->pickupGold;
-    turnTorchesOff = other->turnTorchesOff;
-    useTriggers = other->useTriggers;
-    useObjectEntry = other->useObjectEntry;
-    startFire = other->startFire;
-    onlyWhenHurt = other->onlyWhenHurt;
-    onlyWhenShieldsHurt = other->onlyWhenShieldsHurt;
-    holdUse = other->holdUse;
 }
+
+namespace {
+
+const EntryField<BehaviorUseObject::Settings> useObjectDataFields[] = {
+    field::text("AnimName", &BehaviorUseObject::Settings::animationName),
+    field::real("MaxRange", &BehaviorUseObject::Settings::maxRange),
+    field::text("ObjectEffect", &BehaviorUseObject::Settings::objectEffect),
+    field::text("UseEffect", &BehaviorUseObject::Settings::useEffect),
+    field::text("UseSoundName", &BehaviorUseObject::Settings::useSoundName),
+    field::text("SourceUseEffect", &BehaviorUseObject::Settings::sourceUseEffect),
+    field::flag("PickupGold", &BehaviorUseObject::Settings::pickupGold),
+    field::flag("TurnTorchesOff", &BehaviorUseObject::Settings::turnTorchesOff),
+    field::flag("UseTriggers", &BehaviorUseObject::Settings::useTriggers),
+    field::flag("StartFire", &BehaviorUseObject::Settings::startFire),
+    field::flag("OnlyWhenHurt", &BehaviorUseObject::Settings::onlyWhenHurt),
+    field::flag("OnlyWhenShieldsHurt", &BehaviorUseObject::Settings::onlyWhenShieldsHurt),
+    field::flag("HoldUse", &BehaviorUseObject::Settings::holdUse),
+};
+
+} // namespace
 
 void BehaviorUseObject::processBehaviorData(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    animationName = entry->getString("AnimName");
+    readEntryFields(entry, settings, useObjectDataFields);
     senseTimer.setTimeRange(entry->getFloat("SenseTime", 0.0f), senseSpread);
-    maxRange = entry->getFloat("MaxRange", 0.0f);
-    objectEffect = entry->getString("ObjectEffect");
-    useEffect = entry->getString("UseEffect");
-    useSoundName = entry->getString("UseSoundName");
     const String source = entry->getString("SourceType");
     const int type = source.empty() ? -1 : damageTypeNameToNum(source);
-    sourceType = type >= 0 && type < DamageTypeCount ? type : DamageTypeCount;
-    sourceUseEffect = entry->getString("SourceUseEffect");
-    pickupGold = entry->getBool("PickupGold");
-    turnTorchesOff = entry->getBool("TurnTorchesOff");
-    useTriggers = entry->getBool("UseTriggers");
+    settings.sourceType = type >= 0 && type < DamageTypeCount ? type : DamageTypeCount;
     const String objectName = entry->getString("UseObject");
-    useObjectEntry = objectName.empty() || !gDatabase ? nullptr : gDatabase->findEntry(objectName);
-    startFire = entry->getBool("StartFire");
-    onlyWhenHurt = entry->getBool("OnlyWhenHurt");
-    onlyWhenShieldsHurt = entry->getBool("OnlyWhenShieldsHurt");
-    holdUse = entry->getBool("HoldUse");
+    settings.useObjectEntry = objectName.empty() || !gDatabase ? nullptr : gDatabase->findEntry(objectName);
 }
 
 bool BehaviorUseObject::usesObject(Entity* object) const
@@ -129,9 +124,9 @@ bool BehaviorUseObject::isHurtEnough() const
     Actor* actor = getActor();
     if (!actor)
         return false;
-    if (onlyWhenHurt && actor->getHealth() >= actor->getMaxHealth())
+    if (settings.onlyWhenHurt && actor->getHealth() >= actor->getMaxHealth())
         return false;
-    return !(onlyWhenShieldsHurt && actor->getStat(StatShields) >= actor->getStat(StatMaxShields));
+    return !(settings.onlyWhenShieldsHurt && actor->getStat(StatShields) >= actor->getStat(StatMaxShields));
 }
 
 bool BehaviorUseObject::isBeingFought() const
@@ -143,18 +138,18 @@ bool BehaviorUseObject::isBeingFought() const
 
 bool BehaviorUseObject::isAccepted(Entity* entity) const
 {
-    if (sourceType != DamageTypeCount)
-        return entity->getHazardStrength(static_cast<DamageType>(sourceType)) > 0;
+    if (settings.sourceType != DamageTypeCount)
+        return entity->getHazardStrength(static_cast<DamageType>(settings.sourceType)) > 0;
     // The first option set decides alone.
-    if (pickupGold)
+    if (settings.pickupGold)
         return isMoney(entity);
-    if (turnTorchesOff)
+    if (settings.turnTorchesOff)
         return isLitTorch(entity);
-    if (useTriggers)
+    if (settings.useTriggers)
         return isUsableTrigger(entity);
-    if (useObjectEntry)
-        return matchesEntry(entity, useObjectEntry);
-    return startFire && isFlammable(entity);
+    if (settings.useObjectEntry)
+        return matchesEntry(entity, settings.useObjectEntry);
+    return settings.startFire && isFlammable(entity);
 }
 
 Entity* BehaviorUseObject::findObject() const
@@ -162,16 +157,17 @@ Entity* BehaviorUseObject::findObject() const
     Actor* actor = getActor();
     if (!actor || !gGame)
         return nullptr;
-    if (sourceType == DamageTypeCount) {
-        if (!pickupGold && !turnTorchesOff && !useTriggers && !useObjectEntry && !startFire)
+    if (settings.sourceType == DamageTypeCount) {
+        if (!settings.pickupGold && !settings.turnTorchesOff && !settings.useTriggers &&
+            !settings.useObjectEntry && !settings.startFire)
             return nullptr;
-    } else if (!actor->canAddStatusEffectByName(sourceUseEffect, actor)) {
+    } else if (!actor->canAddStatusEffectByName(settings.sourceUseEffect, actor)) {
         return nullptr;
     }
     if (!isHurtEnough())
         return nullptr;
     Array<Entity*> near;
-    gGame->findEntitiesNear(actor, maxRange, searchOthers, false, near);
+    gGame->findEntitiesNear(actor, settings.maxRange, searchOthers, false, near);
     Entity* best = nullptr;
     float bestDistance = 0.0f;
     for (Entity* entity : near) {
@@ -238,11 +234,11 @@ void BehaviorUseObject::think(float)
         break;
     case PhaseArrived:
         actor->faceEntity(object, false);
-        actor->playAnimation(animationName, animationPriority, AnimationEndStop, false, false);
+        actor->playAnimation(settings.animationName, animationPriority, AnimationEndStop, false, false);
         phase = PhaseUsing;
         break;
     case PhaseUsing:
-        if (!animationName.empty() && actor->isAnimationPlaying(animationName))
+        if (!settings.animationName.empty() && actor->isAnimationPlaying(settings.animationName))
             return;
         useTarget(*actor, *object);
         break;
@@ -253,29 +249,29 @@ void BehaviorUseObject::think(float)
 
 void BehaviorUseObject::useTarget(Actor& actor, Entity& object)
 {
-    if (gGame && !objectEffect.empty())
-        gGame->spawnEffect(objectEffect, object.getPosition(), effectLifetime);
-    if (gGame && !useEffect.empty())
-        gGame->spawnEffect(useEffect, actor.getPosition(), effectLifetime);
-    if (!sourceUseEffect.empty())
-        actor.addStatusEffectByName(sourceUseEffect, &actor, 1, false);
-    if (!useSoundName.empty())
-        actor.playSound(useSoundName, useSoundRange, 0);
+    if (gGame && !settings.objectEffect.empty())
+        gGame->spawnEffect(settings.objectEffect, object.getPosition(), effectLifetime);
+    if (gGame && !settings.useEffect.empty())
+        gGame->spawnEffect(settings.useEffect, actor.getPosition(), effectLifetime);
+    if (!settings.sourceUseEffect.empty())
+        actor.addStatusEffectByName(settings.sourceUseEffect, &actor, 1, false);
+    if (!settings.useSoundName.empty())
+        actor.playSound(settings.useSoundName, useSoundRange, 0);
     // The use may remove the object from the world: keep it safe.
     SafePtr<Entity> kept(&object);
-    if (pickupGold && isMoney(&object)) {
+    if (settings.pickupGold && isMoney(&object)) {
         const ItemBase* item = static_cast<ItemGround&>(object).getItem();
         if (item->stackCount > 0 && gGame) {
             actor.setStat(StatMoney, actor.getStat(StatMoney) + item->stackCount);
             gGame->removeEntity(&object, false);
         }
     }
-    if (turnTorchesOff && kept && isLitTorch(&object))
+    if (settings.turnTorchesOff && kept && isLitTorch(&object))
         static_cast<Torch&>(object).setLit(false);
-    if (useTriggers && kept && isUsableTrigger(&object))
+    if (settings.useTriggers && kept && isUsableTrigger(&object))
         object.activate(&actor);
-    if (useObjectEntry && kept && matchesEntry(&object, useObjectEntry)) {
-        if (!holdUse) {
+    if (settings.useObjectEntry && kept && matchesEntry(&object, settings.useObjectEntry)) {
+        if (!settings.holdUse) {
             if (auto* trap = dynamic_cast<TrapGround*>(&object))
                 trap->trigger(&actor, String());
             else
@@ -285,9 +281,9 @@ void BehaviorUseObject::useTarget(Actor& actor, Entity& object)
             usingObject = true;
         }
     }
-    if (startFire && kept && gCombatSystem)
+    if (settings.startFire && kept && gCombatSystem)
         gCombatSystem->applyDamage(&actor, &object, object.getHealth(), DamageTypeFire, false, false, false);
-    if (!holdUse) {
+    if (!settings.holdUse) {
         done = true;
         phase = PhaseDone;
     }

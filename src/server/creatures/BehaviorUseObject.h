@@ -32,23 +32,27 @@ class BehaviorUseObject : public BehaviorBase {
     Entity* findObject() const;
 
     // ---- Settings ----
-    String animationName;
+    // What the behaviour data sets; a clone copies it whole.
+    struct Settings {
+        String animationName;
+        float maxRange = 0.0f;
+        String objectEffect;
+        String useEffect;
+        String useSoundName;
+        // DamageTypeCount: no source type.
+        int sourceType = DamageTypeCount;
+        String sourceUseEffect;
+        bool pickupGold = false;
+        bool turnTorchesOff = false;
+        bool useTriggers = false;
+        DatabaseEntry* useObjectEntry = nullptr;
+        bool startFire = false;
+        bool onlyWhenHurt = false;
+        bool onlyWhenShieldsHurt = false;
+        bool holdUse = false;
+    };
+    Settings settings;
     Timer senseTimer;
-    float maxRange = 0.0f;
-    String objectEffect;
-    String useEffect;
-    String useSoundName;
-    // DamageTypeCount: no source type.
-    int sourceType = DamageTypeCount;
-    String sourceUseEffect;
-    bool pickupGold = false;
-    bool turnTorchesOff = false;
-    bool useTriggers = false;
-    DatabaseEntry* useObjectEntry = nullptr;
-    bool startFire = false;
-    bool onlyWhenHurt = false;
-    bool onlyWhenShieldsHurt = false;
-    bool holdUse = false;
 
     // ---- Run-time state ----
     SafePtr<Entity> target;

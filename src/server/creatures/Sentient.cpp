@@ -22,6 +22,7 @@
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Covenant.h"
@@ -99,15 +100,8 @@ ClassInfo* Sentient::classInfo = nullptr;
 
 ClassInfo* Sentient::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Sentient", "Entity", &Sentient::registerEventTypes,
-                                      &Sentient::addEventHandlers);
-        clearWithRegistry(&classInfo);
-        registerEventTypes();
-        addEventHandlers();
-    }
-    return classInfo;
+    return registerEntityClass<Sentient, Entity>("Sentient", &Sentient::registerEventTypes,
+                                                 &Sentient::addEventHandlers);
 }
 
 ClassInfo* Sentient::getClassInfo() const

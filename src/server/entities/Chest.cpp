@@ -21,6 +21,7 @@
 #include "rules/WorldModifier.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
 #include "server/game/Game.h"
@@ -115,22 +116,12 @@ DatabaseEntry* findChestEntry(const String& name)
 
 ClassInfo* Chest::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Chest", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Chest, Entity>("Chest", NetworkObjectTypeChest);
 }
 
 ClassInfo* Chest::getClassInfo() const
 {
     return classInfo ? classInfo : Entity::getClassInfo();
-}
-
-void Chest::registerBaseline()
-{
-    Game::registerDefaultBaseline<Chest>(NetworkObjectTypeChest);
 }
 
 // ---- The definition ----

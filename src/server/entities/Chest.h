@@ -78,8 +78,6 @@ class Chest : public Entity {
     // Opens the chest's contents for the opener (may be null).
     void openContents(Entity* opener);
     void setBonusChest(bool value);
-    // Gives the world's baseline builder the default chest's record.
-    static void registerBaseline();
 
     // The four creators: each places and adds the chest (on a free spot
     // near position when findSpot), null when the entry is missing, the

@@ -9,6 +9,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/Trap.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
@@ -40,22 +41,12 @@ float modifiedValue(ModifiedNumberType kind, int levelIndex, float value)
 
 ClassInfo* Door::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Door", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Door, Entity>("Door", NetworkObjectTypeDoor);
 }
 
 ClassInfo* Door::getClassInfo() const
 {
     return classInfo ? classInfo : Entity::getClassInfo();
-}
-
-void Door::registerBaseline()
-{
-    Game::registerDefaultBaseline<Door>(NetworkObjectTypeDoor);
 }
 
 // ---- The definition ----

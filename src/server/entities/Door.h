@@ -65,8 +65,6 @@ class Door : public Entity {
     void closeIfPlain();
     void lockWithBasicKey();
     void setSpecialRoom(DatabaseEntry* entry);
-    // Gives the world's baseline builder the default door's record.
-    static void registerBaseline();
 
     bool isMainHalf() const { return mainHalf; }
     Door* getPartner() const { return partner.get(); }

@@ -18,6 +18,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/entities/Chest.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
@@ -219,16 +220,8 @@ Entity* Entity::createDeadBody(const Position& position)
 
 ClassInfo* Entity::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Listener::registerClass();
-        classInfo = registerClassInfo("Entity", "Listener", &Entity::registerEventTypes, &Entity::addEventHandlers);
-        clearWithRegistry(&classInfo);
-        // Entities made after the registry's passes have run (or where they
-        // never run) still get their events; the passes then do nothing.
-        registerEventTypes();
-        addEventHandlers();
-    }
-    return classInfo;
+    return registerEntityClass<Entity, Listener>("Entity", &Entity::registerEventTypes,
+                                                 &Entity::addEventHandlers);
 }
 
 ClassInfo* Entity::getClassInfo() const { return classInfo ? classInfo : Listener::getClassInfo(); }

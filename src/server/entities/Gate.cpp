@@ -1,12 +1,14 @@
 #include "server/entities/Gate.h"
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/ClassInfo.h"
 #include "core/EnumNames.h"
 #include "core/LogSystem.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
 #include "rules/GameRules.h"
+#include "server/entities/EntityClass.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
@@ -34,22 +36,12 @@ bool isSavedType(GateType type)
 
 ClassInfo* Gate::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Gate", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Gate, Entity>("Gate", NetworkObjectTypeGate);
 }
 
 ClassInfo* Gate::getClassInfo() const
 {
     return classInfo ? classInfo : Entity::getClassInfo();
-}
-
-void Gate::registerBaseline()
-{
-    Game::registerDefaultBaseline<Gate>(NetworkObjectTypeGate);
 }
 
 int Gate::gateTypeOf(const Entity& entity)
@@ -70,18 +62,27 @@ Gate::~Gate() = default;
 
 // ---- The definition ----
 
+namespace {
+
+const EntryField<Gate::Settings> gateFields[] = {
+    field::text("GateName", &Gate::Settings::gateName),
+    field::text("SoundName", &Gate::Settings::soundName),
+    field::text("EffectName", &Gate::Settings::effectName),
+    field::integer("TeleportLevelOffset", &Gate::Settings::teleportLevelOffset),
+    field::flag("GateToSpecialRoom", &Gate::Settings::gateToSpecialRoom),
+};
+
+} // namespace
+
 void Gate::processDatabaseEntry(DatabaseEntry* entry)
 {
     Entity::processDatabaseEntry(entry);
     if (!entry)
         return;
-    gateName = entry->getString("GateName");
-    soundName = entry->getString("SoundName");
-    effectName = entry->getString("EffectName");
-    teleportLevelOffset = entry->getInt("TeleportLevelOffset", 0);
+    readEntryFields(entry, settings, gateFields);
     const String replacement = entry->getString("ReplaceWhenUsed");
-    replaceWhenUsed = gDatabase && !replacement.empty() ? gDatabase->findEntry(replacement) : nullptr;
-    gateToSpecialRoom = entry->getBool("GateToSpecialRoom");
+    settings.replaceWhenUsed =
+        gDatabase && !replacement.empty() ? gDatabase->findEntry(replacement) : nullptr;
     if (entry->hasKey("GateType"))
         gateType = gGateTypeNames.nameToNum(entry->getString("GateType"));
 }
@@ -169,19 +170,19 @@ void Gate::use(Entity* user)
     case GateTypeSimpleDown: {
         const int below = gWorld ? gWorld->getLevelBelow(player->getPosition().level) : -1;
         if (below >= 0) {
-            travel(*player, Position(below, gWorld->getLevelStartPosition(below, gateName)));
+            travel(*player, Position(below, gWorld->getLevelStartPosition(below, settings.gateName)));
             if (gGame)
                 gGame->onDungeonDepthReached(player);
         }
         break;
     }
     case GateTypeTeleporterStart:
-        if (Gate* end = findTeleporterEnd(gateName))
+        if (Gate* end = findTeleporterEnd(settings.gateName))
             travel(*player, end->getPosition());
         break;
     case GateTypeTeleporterLevelOffset: {
         const int count = gWorld ? gWorld->getNumLevels() : 0;
-        int level = getLevel() + teleportLevelOffset;
+        int level = getLevel() + settings.teleportLevelOffset;
         if (level >= count)
             level = count - 1;
         if (level <= 0)
@@ -234,7 +235,7 @@ void Gate::revealSecret(Player& player)
     const int level = getLevel();
     const int monsterLevel = gWorld && level >= 0 ? gWorld->getLevelMonsterLevel(level) : 1;
     DatabaseEntry* room =
-        gateToSpecialRoom && gSpawnSystem ? gSpawnSystem->getSpecialRoom(monsterLevel) : nullptr;
+        settings.gateToSpecialRoom && gSpawnSystem ? gSpawnSystem->getSpecialRoom(monsterLevel) : nullptr;
     if (gGame)
         gGame->onSecretFound(&player, level, true, false, false, room);
     if (room && gSpawnSystem && gGameRules && getTarget()) {
@@ -248,9 +249,9 @@ void Gate::revealSecret(Player& player)
 
 void Gate::replaceAfterUse()
 {
-    if (!replaceWhenUsed || !gGame || isBeingRemoved())
+    if (!settings.replaceWhenUsed || !gGame || isBeingRemoved())
         return;
-    Entity* made = gGame->spawnObjectByName(replaceWhenUsed->getName(), position, false);
+    Entity* made = gGame->spawnObjectByName(settings.replaceWhenUsed->getName(), position, false);
     if (!made)
         return;
     made->setDirection(getDirection(), false);
@@ -292,15 +293,15 @@ void Gate::teleport(Entity* traveller, const Position& destination)
         }
     }
     traveller->warp(to, false);
-    if (!soundName.empty()) {
+    if (!settings.soundName.empty()) {
         if (gGame)
-            gGame->playSoundAt(soundName, getEntityNumber(), departure, travelSoundRange, 0);
-        traveller->playSound(soundName, travelSoundRange, 0);
+            gGame->playSoundAt(settings.soundName, getEntityNumber(), departure, travelSoundRange, 0);
+        traveller->playSound(settings.soundName, travelSoundRange, 0);
     }
-    if (!effectName.empty()) {
+    if (!settings.effectName.empty()) {
         if (gGame)
-            gGame->spawnEffect(effectName, departure, travelEffectSeconds);
-        traveller->addTemporaryAttachment(effectName, "origin", travelEffectSeconds);
+            gGame->spawnEffect(settings.effectName, departure, travelEffectSeconds);
+        traveller->addTemporaryAttachment(settings.effectName, "origin", travelEffectSeconds);
     }
 }
 
@@ -313,7 +314,8 @@ Gate* Gate::findTeleporterEnd(const String& name) const
     float bestDistance = 0.0f;
     for (const GameEntityData& slot : gGame->entities) {
         auto* gate = dynamic_cast<Gate*>(slot.entity);
-        if (!gate || gate->gateType != GateTypeTeleporterEnd || gate->gateName.compareNoCase(name) != 0)
+        if (!gate || gate->gateType != GateTypeTeleporterEnd ||
+            gate->settings.gateName.compareNoCase(name) != 0)
             continue;
         const bool sameLevel = gate->getLevel() == getLevel();
         const float distance = position.getDistanceTo(gate->getPosition());

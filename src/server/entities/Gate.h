@@ -47,19 +47,27 @@ class Gate : public Entity {
     // gate's level before any other, then the nearest; null when none.
     Gate* findTeleporterEnd(const String& name) const;
 
+    // What the gate's definition sets.
+    struct Settings {
+        String gateName;
+        String soundName;
+        String effectName;
+        int teleportLevelOffset = 0;
+        DatabaseEntry* replaceWhenUsed = nullptr;
+        bool gateToSpecialRoom = false;
+    };
+
     GateType getGateType() const { return gateType; }
     void setGateType(GateType value) { gateType = value; }
-    const String& getGateName() const { return gateName; }
+    const String& getGateName() const { return settings.gateName; }
     bool isUsed() const { return used; }
     void setUsed(bool value) { used = value; }
-    int getTeleportLevelOffset() const { return teleportLevelOffset; }
-    DatabaseEntry* getReplaceWhenUsed() const { return replaceWhenUsed; }
+    int getTeleportLevelOffset() const { return settings.teleportLevelOffset; }
+    DatabaseEntry* getReplaceWhenUsed() const { return settings.replaceWhenUsed; }
 
     // The gate type of an entity, -1 for one that is no gate (the world's
     // main-gate search asks it).
     static int gateTypeOf(const Entity& entity);
-    // Gives the world's baseline builder the default gate's record.
-    static void registerBaseline();
     static ClassInfo* registerClass();
     static ClassInfo* classInfo;
 
@@ -76,13 +84,8 @@ class Gate : public Entity {
     void replaceAfterUse();
 
     GateType gateType = GateTypeWorld;
-    String gateName;
+    Settings settings;
     // An entity pointer, so a world load can fill it once every entity exists.
     SafePtr<Entity> target;
     bool used = false;
-    String soundName;
-    String effectName;
-    int teleportLevelOffset = 0;
-    DatabaseEntry* replaceWhenUsed = nullptr;
-    bool gateToSpecialRoom = false;
 };

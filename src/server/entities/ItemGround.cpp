@@ -10,6 +10,7 @@
 #include "core/PackedDataHelpers.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/entities/EntityClass.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -40,22 +41,12 @@ float groundLifetimeOf(const ItemBase& item)
 
 ClassInfo* ItemGround::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("ItemGround", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<ItemGround, Entity>("ItemGround", NetworkObjectTypeItemGround);
 }
 
 ClassInfo* ItemGround::getClassInfo() const
 {
     return classInfo ? classInfo : Entity::getClassInfo();
-}
-
-void ItemGround::registerBaseline()
-{
-    Game::registerDefaultBaseline<ItemGround>(NetworkObjectTypeItemGround);
 }
 
 ItemGround::ItemGround() : ItemGround(nullptr) {}

@@ -64,8 +64,6 @@ class ItemGround : public Entity {
     float getLifetime() const { return lifetime; }
     void setKeepItem(bool value) { keepItem = value; }
 
-    // Gives the world's baseline builder the default ground item's record.
-    static void registerBaseline();
     static ClassInfo* registerClass();
     static ClassInfo* classInfo;
 

@@ -4,6 +4,7 @@
 #include "core/ClassInfo.h"
 #include "core/LogSystem.h"
 #include "rules/StatNames.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/Torch.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -25,12 +26,7 @@ const int monsterLevelPerWorld = 25;
 
 ClassInfo* Secret::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Secret", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Secret, Entity>("Secret");
 }
 
 ClassInfo* Secret::getClassInfo() const

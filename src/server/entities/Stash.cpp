@@ -2,6 +2,7 @@
 
 #include "assets/Database.h"
 #include "core/ClassInfo.h"
+#include "server/entities/EntityClass.h"
 
 ClassInfo* Stash::classInfo = nullptr;
 
@@ -17,12 +18,7 @@ const int stashOffset = -9;
 
 ClassInfo* Stash::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Stash", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Stash, Entity>("Stash");
 }
 
 ClassInfo* Stash::getClassInfo() const

@@ -8,6 +8,7 @@
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
 #include "server/entities/Chest.h"
+#include "server/entities/EntityClass.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 
@@ -30,22 +31,12 @@ bool isNetworkGame()
 
 ClassInfo* Torch::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Entity::registerClass();
-        classInfo = registerClassInfo("Torch", "Entity");
-        clearWithRegistry(&classInfo);
-    }
-    return classInfo;
+    return registerEntityClass<Torch, Entity>("Torch", NetworkObjectTypeTorch);
 }
 
 ClassInfo* Torch::getClassInfo() const
 {
     return classInfo ? classInfo : Entity::getClassInfo();
-}
-
-void Torch::registerBaseline()
-{
-    Game::registerDefaultBaseline<Torch>(NetworkObjectTypeTorch);
 }
 
 // ---- The definition ----

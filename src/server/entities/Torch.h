@@ -46,8 +46,6 @@ class Torch : public Entity {
     const Vector2& getLightOffset() const { return lightOffset; }
     bool isBreakable() const { return breakable; }
 
-    // Gives the world's baseline builder the default torch's record.
-    static void registerBaseline();
     static ClassInfo* registerClass();
     static ClassInfo* classInfo;
 

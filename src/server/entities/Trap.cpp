@@ -12,6 +12,7 @@
 #include "server/creatures/Sentient.h"
 #include "server/entities/Damage.h"
 #include "server/entities/Entity.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
@@ -108,14 +109,7 @@ void setTrapServices(TrapServices* services)
 
 ClassInfo* Trap::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Listener::registerClass();
-        classInfo = registerClassInfo("Trap", "Listener", &Trap::registerEventTypes, &Trap::addEventHandlers);
-        clearWithRegistry(&classInfo);
-        registerEventTypes();
-        addEventHandlers();
-    }
-    return classInfo;
+    return registerEntityClass<Trap, Listener>("Trap", &Trap::registerEventTypes, &Trap::addEventHandlers);
 }
 
 ClassInfo* Trap::getClassInfo() const

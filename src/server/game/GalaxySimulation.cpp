@@ -7,7 +7,7 @@
 
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
+#include "platform/AdventureSettings.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
@@ -16,8 +16,6 @@
 #include "shared/World.h"
 
 namespace {
-
-const char* const involvementSetting = "ZarvoInvolvement";
 
 // Names of TradeItemKind values 0..15, for the trade lines.
 const char* const tradeItemKindNames[] = {
@@ -219,6 +217,22 @@ class RunSwitches {
 
 } // namespace
 
+AdventureSettings GalaxySimulationSettings::adventureSettings(int startingRaces) const
+{
+    AdventureSettings adventure;
+    // Every stream from the seed and the timers afresh, so that the world
+    // does not depend on what ran before it.
+    adventure.seed = seed;
+    adventure.restartTimers = true;
+    adventure.worldName = worldEntryName;
+    adventure.numCovenants = numberOfCovenants > 0 ? numberOfCovenants : startingRaces;
+    adventure.covenantStartingLevel = covenantStartingLevel;
+    adventure.covenantDifficulty = covenantDifficultyLevel;
+    adventure.monsterStartingLevel = 1;
+    adventure.involvement = "Minimal";
+    return adventure;
+}
+
 bool GalaxySimulation::run()
 {
     history.clear();
@@ -240,27 +254,12 @@ bool GalaxySimulation::run()
     }
 
     game->reset();
-    // The reset keeps the world's periodic timers running; a fresh galaxy
-    // starts them afresh, so that no earlier world shifts their phase.
-    for (Timer* timer :
-         {&game->firstTimer, &game->upkeepTimer, &game->newQuestTimer, &game->newLeadershipQuestTimer,
-          &game->newEventTimer, &game->oldQuestTimer, &game->purgeTimer, &game->winConfirmTimer})
-        timer->stop();
-    // Every stream from the seed, so the world does not depend on what ran
-    // before it.
-    for (int stream = 0; stream < RandomGenerator::kNumStreams; ++stream)
-        setRandomSeed(stream, settings.seed + 0x9E3779B9u * static_cast<uint32_t>(stream));
-    const int count = settings.numberOfCovenants > 0 ? settings.numberOfCovenants : countStartingRaces();
-    // The new-world screen always names the leaders' involvement.
-    const String involvement = gUserVarSystem ? gUserVarSystem->getStringVar(involvementSetting) : String();
-    if (gUserVarSystem && involvement.empty())
-        gUserVarSystem->setVar(involvementSetting, "Minimal");
-    const bool started =
-        game->startAdventure(false, settings.covenantStartingLevel, settings.covenantDifficultyLevel, 0,
-                             count, settings.worldEntryName, String(), 1, false);
-    if (gUserVarSystem && involvement.empty())
-        gUserVarSystem->setVar(involvementSetting, involvement);
-    if (!started || !game->worldReady || game->getNumCovenants() == 0) {
+    if (!game->startAdventure(settings.adventureSettings(countStartingRaces()))) {
+        logError(formatString("The galaxy simulation could not generate the world \"%s\"\n",
+                              settings.worldEntryName.c_str()));
+        return false;
+    }
+    if (!game->worldReady || game->getNumCovenants() == 0) {
         logError(formatString("The galaxy simulation could not generate the world \"%s\"\n",
                               settings.worldEntryName.c_str()));
         return false;

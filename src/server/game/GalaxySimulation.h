@@ -16,6 +16,8 @@
 
 #include "core/String.h"
 
+struct AdventureSettings;
+
 struct GalaxySimulationSettings {
     uint32_t seed = 1;
     // 0: every shipped race that can start a new galaxy.
@@ -29,6 +31,10 @@ struct GalaxySimulationSettings {
     int covenantStartingLevel = 20;
     int covenantDifficultyLevel = 1;
     String worldEntryName = "World";
+
+    // The start of the simulated galaxy; startingRaces stands in for a
+    // covenant count of 0.
+    AdventureSettings adventureSettings(int startingRaces) const;
 };
 
 class GalaxySimulation {

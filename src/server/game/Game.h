@@ -50,6 +50,7 @@
 #include "shared/game/GameBase.h"
 
 class Actor;
+struct AdventureSettings;
 class BehaviorBase;
 class ClientData;
 class BehaviorStack;
@@ -1303,13 +1304,10 @@ class Game : public GameBase, public EntityWorld {
     // missing or refused or the world could not be generated: the adventure
     // does not start. A new world while one is running is refused (logged)
     // and the running one stays as it is.
-    bool startAdventure(bool load, int covenantStartingLevel, int covenantDifficultyLevel,
-                        int worldDifficulty, int numberOfCovenants, const String& worldEntryName,
-                        const String& saveName, int monsterStartingLevel, bool oneSystem);
+    bool startAdventure(const AdventureSettings& settings);
     // Nothing, and false, while the world is ready; false too when the entry
     // lays out no levels (it names no world).
-    bool generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                       int numberOfCovenants, const String& worldEntryName, int monsterStartingLevel);
+    bool generateWorld(const AdventureSettings& settings);
     void setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
                         int numberOfCovenants, int startingPlanets);
     // Extra planets by rounds, each with its free ships: a covenant with n
@@ -1322,10 +1320,8 @@ class Game : public GameBase, public EntityWorld {
     // keeps running. A name that lays out no world is refused with a line
     // before anything changes: false, and the running world goes on.
     static bool namesLayableWorld(const String& worldEntryName);
-    bool restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                               int numberOfCovenants, int monsterStartingLevel, const String& worldEntryName);
-    // The world settings of the new-world screen, read from the user
-    // variables. Each draw is on stream 0.
+    bool restartKeepingPlayers(const AdventureSettings& settings);
+    // The world settings of the new-world screen. Each draw is on stream 0.
     static String chooseWorldSizeName(int setting, bool oneSystem);
     static String getWorldPaceModifierName(int setting);
     static String getNpcPaceModifierName(int setting);

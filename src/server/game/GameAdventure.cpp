@@ -10,7 +10,7 @@
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
-#include "core/UserVarSystem.h"
+#include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
 #include "server/covenants/PlayerCovenant.h"
@@ -24,28 +24,20 @@
 namespace {
 
 const char* const worldSizeNames[] = {"Tiny", "Small", "Standard", "Large", "Huge"};
-const char* const debugModifierPrefix = "WorldModifier_";
-
-int intSetting(const char* name)
-{
-    return gUserVarSystem ? gUserVarSystem->getIntVar(name) : 0;
-}
-
-String stringSetting(const char* name)
-{
-    return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
-}
-
-bool boolSetting(const char* name)
-{
-    return gUserVarSystem && gUserVarSystem->getBoolVar(name);
-}
 
 // Appended without activation: the whole list is activated once at the end.
 void appendModifier(WorldModifiers& modifiers, const String& name)
 {
     if (std::unique_ptr<WorldModifier> modifier = WorldModifier::create(WorldModifier::findEntry(name)))
         modifiers.append(std::move(modifier));
+}
+
+// Every stream from the one seed, each its own way, so that a start does not
+// depend on what ran before it.
+void seedEveryStream(uint32_t seed)
+{
+    for (int stream = 0; stream < RandomGenerator::kNumStreams; ++stream)
+        setRandomSeed(stream, seed + 0x9E3779B9u * static_cast<uint32_t>(stream));
 }
 
 } // namespace
@@ -129,32 +121,37 @@ int Game::getStartingPlanetsPerCovenant(int worldTime, int numberOfCovenants) co
 
 // ---- Starting ----
 
-bool Game::startAdventure(bool load, int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                          int numberOfCovenants, const String& worldEntryName, const String& saveName,
-                          int monsterStartingLevel, bool oneSystem)
+bool Game::startAdventure(const AdventureSettings& settings)
 {
     // A running world is never replaced behind its players' backs.
-    if (!load && worldReady) {
-        logError(formatString("An adventure is already running; \"%s\" does not start\n", worldEntryName.c_str()));
+    if (!settings.loadSaved && worldReady) {
+        logError(formatString("An adventure is already running; \"%s\" does not start\n",
+                              settings.worldName.c_str()));
         return false;
     }
-    oneSystemWorld = oneSystem;
+    if (settings.restartTimers)
+        for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer,
+                             &newEventTimer, &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+            timer->stop();
+    if (settings.seed)
+        seedEveryStream(*settings.seed);
+    oneSystemWorld = settings.oneSystem;
     startLevelIndex = 0;
-    if (load) {
-        if (!loadWorld(saveName)) {
-            logError(formatString("The adventure \"%s\" could not be loaded; it does not start\n", saveName.c_str()));
+    if (settings.loadSaved) {
+        if (!loadWorld(settings.playerName)) {
+            logError(formatString("The adventure \"%s\" could not be loaded; it does not start\n",
+                                  settings.playerName.c_str()));
             reset();
             return false;
         }
     } else {
         if (persistentGalaxy && !fakeGame) {
-            persistentGalaxy->choose(stringSetting("PersistentWorldName"));
+            persistentGalaxy->choose(settings.persistentWorldName);
             persistentGalaxy->load();
         }
-        if (!generateWorld(covenantStartingLevel, covenantDifficultyLevel, worldDifficulty, numberOfCovenants,
-                           worldEntryName, monsterStartingLevel)) {
+        if (!generateWorld(settings)) {
             logError(formatString("The world \"%s\" could not be generated; the adventure does not start\n",
-                                  worldEntryName.c_str()));
+                                  settings.worldName.c_str()));
             reset();
             return false;
         }
@@ -170,22 +167,23 @@ bool Game::startAdventure(bool load, int covenantStartingLevel, int covenantDiff
     return true;
 }
 
-bool Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                         int numberOfCovenants, const String& worldEntryName, int monsterStartingLevel)
+bool Game::generateWorld(const AdventureSettings& settings)
 {
     if (worldReady || !gWorld || !gGameRules)
         return false;
     const GameRules& rules = *gGameRules;
-    int offset = monsterStartingLevel > 0 ? std::min(monsterStartingLevel, rules.maxLevel) : 1;
-    const int tier = std::clamp(worldDifficulty, 0, static_cast<int>(WorldDifficultyLevelCount) - 1);
+    int offset =
+        settings.monsterStartingLevel > 0 ? std::min(settings.monsterStartingLevel, rules.maxLevel) : 1;
+    const int tier = std::clamp(settings.worldDifficulty, 0, static_cast<int>(WorldDifficultyLevelCount) - 1);
     offset = std::max(offset - rules.difficultyMonsterLevelStart[tier], 0);
 
-    gWorld->clearSeeds();
-    gWorld->worldSizeEntryId = -1;
-    const String sizeName = chooseWorldSizeName(intSetting("WorldSize"), oneSystemWorld);
+    AdventureSettings world = settings;
+    world.monsterLevelOffset = offset;
+    if (oneSystemWorld || world.worldSizeName.empty())
+        world.worldSizeName = chooseWorldSizeName(settings.worldSize, oneSystemWorld);
     // An entry that is no world (a name of something else) lays out no
     // levels: nothing could be played in it.
-    if (!gWorld->create(worldEntryName, worldDifficulty, offset, sizeName, 0) || gWorld->getNumLevels() <= 0)
+    if (!gWorld->create(world) || gWorld->getNumLevels() <= 0)
         return false;
 
     gWorld->setSecretSeed(randomNext(0));
@@ -201,26 +199,20 @@ bool Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel,
 
     if (!oneSystemWorld) {
         worldModifiers.selectWorldModifiers(*gWorld, gWorld->getMinMonsterLevel());
-        appendModifier(worldModifiers, getWorldPaceModifierName(intSetting("WorldPace")));
-        appendModifier(worldModifiers, getNpcPaceModifierName(intSetting("WorldNpcPace")));
-        if (boolSetting("WorldDangerousMonsters"))
+        appendModifier(worldModifiers, getWorldPaceModifierName(settings.worldPace));
+        appendModifier(worldModifiers, getNpcPaceModifierName(settings.npcPace));
+        if (settings.dangerousMonsters)
             appendModifier(worldModifiers, "WorldModifierDangerousMonsters");
-        appendModifier(worldModifiers, getLeadershipModifierName(stringSetting("ZarvoInvolvement")));
-        if (gUserVarSystem) {
-            std::vector<UserVar*> variables;
-            gUserVarSystem->collectByPrefix(debugModifierPrefix, variables);
-            const size_t prefixLength = String(debugModifierPrefix).size();
-            for (const UserVar* variable : variables)
-                if (variable && variable->getBool() && variable->getName().size() > prefixLength)
-                    appendModifier(worldModifiers, variable->getName().substr(prefixLength));
-        }
+        appendModifier(worldModifiers, getLeadershipModifierName(settings.involvement));
+        for (const String& name : settings.extraModifiers)
+            appendModifier(worldModifiers, name);
         worldModifiers.activateAll();
     }
 
-    int worldTime = intSetting("WorldTime");
+    int worldTime = settings.worldTime;
     if (worldTime < 1 || worldTime > 3)
         worldTime = randomIntRange(1, 3, 0);
-    const int startingPlanets = getStartingPlanetsPerCovenant(worldTime, numberOfCovenants);
+    const int startingPlanets = getStartingPlanetsPerCovenant(worldTime, settings.numCovenants);
 
     if (!oneSystemWorld)
         placeGates(false);
@@ -228,11 +220,11 @@ bool Game::generateWorld(int covenantStartingLevel, int covenantDifficultyLevel,
     if (!oneSystemWorld)
         placeStashes();
 
-    setupCovenants(covenantStartingLevel, covenantDifficultyLevel, gWorld->getDifficulty(), numberOfCovenants,
-                   startingPlanets);
+    setupCovenants(settings.covenantStartingLevel, settings.covenantDifficulty, gWorld->getDifficulty(),
+                   settings.numCovenants, startingPlanets);
     chooseWinBonusCovenants();
 
-    covenantDifficulty = covenantDifficultyLevel;
+    covenantDifficulty = settings.covenantDifficulty;
     hourOfDay = randomFloat(24.0f, 0);
     dayOfYear = randomInt(360, 0);
     worldReady = true;
@@ -258,12 +250,11 @@ bool Game::namesLayableWorld(const String& worldEntryName)
     return false;
 }
 
-bool Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficultyLevel, int worldDifficulty,
-                                 int numberOfCovenants, int monsterStartingLevel, const String& worldEntryName)
+bool Game::restartKeepingPlayers(const AdventureSettings& settings)
 {
-    if (!namesLayableWorld(worldEntryName)) {
+    if (!namesLayableWorld(settings.worldName)) {
         logWarning(formatString("newWorld: \"%s\" names no world to lay out; the running world goes on\n",
-                                worldEntryName.c_str()));
+                                settings.worldName.c_str()));
         return false;
     }
     Array<Player*> kept;
@@ -290,8 +281,9 @@ bool Game::restartKeepingPlayers(int covenantStartingLevel, int covenantDifficul
     }
 
     reset();
-    const bool started = startAdventure(false, covenantStartingLevel, covenantDifficultyLevel, worldDifficulty,
-                                        numberOfCovenants, worldEntryName, String(), monsterStartingLevel, false);
+    AdventureSettings fresh = settings;
+    fresh.loadSaved = false;
+    const bool started = startAdventure(fresh);
 
     if (keptCovenant) {
         addCovenant(keptCovenant);

@@ -19,6 +19,7 @@
 #include "server/entities/Chest.h"
 #include "server/entities/Door.h"
 #include "server/entities/Entity.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
@@ -140,13 +141,21 @@ void Game::registerBaselineRecorder(int networkObjectType, BaselineRecorder reco
         registeredRecorder(networkObjectType) = std::move(recorder);
 }
 
+void registerEntityBaseline(int networkObjectType, EntityBaselineWriter writer)
+{
+    if (writer)
+        Game::registerBaselineRecorder(networkObjectType,
+                                       [writer](Game&, PackedData& data) { writer(data); });
+}
+
 void Game::createBaselines()
 {
-    Chest::registerBaseline();
-    Door::registerBaseline();
-    Gate::registerBaseline();
-    ItemGround::registerBaseline();
-    Torch::registerBaseline();
+    // Registering a kind's class records its baseline writer.
+    Chest::registerClass();
+    Door::registerClass();
+    Gate::registerClass();
+    ItemGround::registerClass();
+    Torch::registerClass();
     uint32_t streams[RandomGenerator::kNumStreams] = {};
     for (int stream = 0; gRandomGenerator && stream < RandomGenerator::kNumStreams; ++stream)
         streams[stream] = gRandomGenerator->getSeed(stream);

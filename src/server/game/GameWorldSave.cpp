@@ -144,11 +144,16 @@ class WorldReader {
         const String worldSizeName = data.readString();
         if (data.hasFailed())
             return refuse("the world's parameters are cut short");
-        if (!worldSizeName.empty())
-            gWorld->worldSizeEntryId = -1;
-        gWorld->setSeed(seed);
-        gWorld->setInstanceNumber(secondSeed);
-        if (!gWorld->create(worldEntryName, difficulty, monsterLevelOffset, worldSizeName, creationValue))
+        AdventureSettings settings;
+        settings.worldName = worldEntryName;
+        settings.worldSeeds = WorldSeeds{seed, secondSeed};
+        settings.worldDifficulty = difficulty;
+        settings.monsterLevelOffset = monsterLevelOffset;
+        settings.mapRequirementMask = creationValue;
+        // A save without a size name keeps the preset the world had.
+        settings.worldSizeName = worldSizeName;
+        settings.worldSizeEntryId = worldSizeName.empty() ? gWorld->getWorldSizeEntryId() : -1;
+        if (!gWorld->create(settings))
             return refuse("its world cannot be made");
         // The secret levels are made anew; their gate pairs are saved entities.
         gWorld->setSecretSeed(randomNext(0));

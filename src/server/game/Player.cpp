@@ -9,6 +9,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/entities/EntityClass.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Stash.h"
 #include "server/game/Covenant.h"
@@ -40,14 +41,8 @@ ClassInfo* Player::classInfo = nullptr;
 
 ClassInfo* Player::registerClass()
 {
-    if (!classInfo && gClassRegistry) {
-        Sentient::registerClass();
-        classInfo = registerClassInfo("Player", "Sentient", &Player::registerEventTypes, &Player::addEventHandlers);
-        clearWithRegistry(&classInfo);
-        registerEventTypes();
-        addEventHandlers();
-    }
-    return classInfo;
+    return registerEntityClass<Player, Sentient>("Player", &Player::registerEventTypes,
+                                                 &Player::addEventHandlers);
 }
 
 ClassInfo* Player::getClassInfo() const

@@ -30,6 +30,8 @@
 #include "server/creatures/Sentient.h"
 #include "shared/GateInfoList.h"
 #include "shared/covenants/TradeOffer.h"
+#include "shared/entities/InteractionMode.h"
+#include "shared/entities/PlayerFlag.h"
 
 class Actor;
 class Covenant;
@@ -40,55 +42,11 @@ class MonsterType;
 class Quest;
 class Stash;
 
-const int PlayerQuestSlots = 10;
-const int PlayerFlagCount = 83;
 const int PlayerItemTimerCount = ItemTimerCount;
 // The network object kind of a player.
 const int NetworkObjectTypePlayer = 10;
 // The kind of the player's own state record (writeState).
 const int NetworkObjectTypePlayerState = 0;
-
-// Bits of the player's flag vector with a meaning on the server.
-enum PlayerFlag : int {
-    PlayerFlagTutorialDone = 0,
-    PlayerFlagHardcore = 65,
-    PlayerFlagLoner = 66,
-    PlayerFlagCursed = 67,
-    PlayerFlagTeleportStone = 68,
-    PlayerFlagEgo = 69,
-    PlayerFlagUnlucky = 70,
-    PlayerFlagPoverty = 71,
-    PlayerFlagHonorableDeath = 72,
-    PlayerFlagFragile = 73,
-    PlayerFlagClumsy = 74,
-    PlayerFlagLost = 75,
-    PlayerFlagSemiHardcore = 76,
-    PlayerFlagPrimaDonna = 77,
-    PlayerFlagOnlyHope = 78,
-    PlayerFlagHunger = 79,
-    PlayerFlagInEscapePod = 80,
-    PlayerFlagBareBones = 81,
-    PlayerFlagNoLife = 82,
-};
-
-// What the player does with its target, as its client reports it.
-enum InteractionMode : int {
-    InteractionNone = 0,
-    InteractionAttacking = 2,
-    InteractionAttackingAuto = 3,
-    InteractionStash = 10,
-    InteractionJumpGate = 14,
-    InteractionLooting = 15,
-    InteractionHouse = 17,
-    InteractionUsingHeld = 18,
-    InteractionUsingHeld2 = 19,
-    InteractionUsingOnce = 20,
-    InteractionUsingOnce2 = 21,
-    InteractionVendor = 22,
-    InteractionVendor2 = 25,
-    InteractionVendor3 = 27,
-    InteractionCovenant = 31,
-};
 
 // The combat-music events the player reports for an opponent.
 enum MusicEvent : int {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "assets/Database.h"
+#include "assets/EntryFields.h"
 #include "core/LogSystem.h"
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
@@ -43,58 +44,66 @@ void Vendor::processDatabaseEntry(DatabaseEntry* entry)
     load(entry);
 }
 
+namespace {
+
+const EntryField<Vendor::Settings> vendorFields[] = {
+    field::flag("GuardVendor", &Vendor::Settings::guardVendor),
+    field::flag("Gambler", &Vendor::Settings::gambler),
+    field::integer("MagicChance", &Vendor::Settings::magicChance),
+    field::integer("MinSpread", &Vendor::Settings::minSpread),
+    field::integer("MaxSpread", &Vendor::Settings::maxSpread),
+    field::real("AboveLevelChance", &Vendor::Settings::aboveLevelChance),
+    field::integer("AboveLevelSpread", &Vendor::Settings::aboveLevelSpread),
+    field::real("ClassSkewChance", &Vendor::Settings::classSkewChance),
+    field::real("VendorRaceSkewChance", &Vendor::Settings::vendorRaceSkewChance),
+    field::real("VendorRaceTechSkewChance", &Vendor::Settings::vendorRaceTechSkewChance),
+    field::flag("UseVendorLevel", &Vendor::Settings::useVendorLevel),
+    field::integer("MaxItemGenerationTries", &Vendor::Settings::maxItemGenerationTries),
+    field::flag("AllowWeapons", &Vendor::Settings::allowWeapons),
+    field::flag("AllowArmor", &Vendor::Settings::allowArmor),
+    field::flag("AllowMisc", &Vendor::Settings::allowMisc),
+    field::flag("AllowPets", &Vendor::Settings::allowPets),
+    field::flag("AllowCrew", &Vendor::Settings::allowCrew),
+    field::real("MinGambleSucessChance", &Vendor::Settings::minGambleSuccessChance),
+    field::real("MaxGambleSucessChance", &Vendor::Settings::maxGambleSuccessChance),
+    field::integer("ReputationChange", &Vendor::Settings::reputationChange),
+    field::list("PotentialItem", &Vendor::Settings::potentialItems),
+    field::flag("CanRestock", &Vendor::Settings::canRestock),
+    field::real("SkipEmptySlotChance", &Vendor::Settings::skipEmptySlotChance),
+};
+
+} // namespace
+
 void Vendor::load(DatabaseEntry* entry)
 {
     if (!entry)
         return;
-    guardVendor = entry->getBool("GuardVendor");
-    gambler = entry->getBool("Gambler");
+    readEntryFields(entry, settings, vendorFields);
     restockTimer.setTime(entry->getFloat("ItemChangeTime", 0.0f));
-    magicChance = entry->getInt("MagicChance", 0);
-    minSpread = entry->getInt("MinSpread", 0);
-    maxSpread = entry->getInt("MaxSpread", 0);
-    aboveLevelChance = entry->getFloat("AboveLevelChance", 0.0f);
-    aboveLevelSpread = entry->getInt("AboveLevelSpread", 0);
-    classSkewChance = entry->getFloat("ClassSkewChance", 0.0f);
-    vendorRaceSkewChance = entry->getFloat("VendorRaceSkewChance", 0.0f);
-    vendorRaceTechSkewChance = entry->getFloat("VendorRaceTechSkewChance", 0.0f);
-    useVendorLevel = entry->getBool("UseVendorLevel");
-    maxItemGenerationTries = entry->getInt("MaxItemGenerationTries", 0);
-    allowWeapons = entry->getBool("AllowWeapons");
-    allowArmor = entry->getBool("AllowArmor");
-    allowMisc = entry->getBool("AllowMisc");
-    allowPets = entry->getBool("AllowPets");
-    allowCrew = entry->getBool("AllowCrew");
-    minGambleSuccessChance = entry->getFloat("MinGambleSucessChance", 0.0f);
-    maxGambleSuccessChance = entry->getFloat("MaxGambleSucessChance", 0.0f);
     const int maxRandom = entry->getInt("MaxRandomItemsToGenerate", 0);
     const int minRandom = entry->getInt("MinRandomItemsToGenerate", 0);
     randomItemLimit = randomIntRange(minRandom, std::max(minRandom, maxRandom), 0);
     Array<String> names;
-    allowedItemTypes.clear();
+    settings.allowedItemTypes.clear();
     entry->getStringList("AllowItemType", names);
     for (const String& name : names) {
         const int type = itemTypeNameToNum(name);
         if (type >= 0)
-            allowedItemTypes.push_back(type);
+            settings.allowedItemTypes.push_back(type);
         else
             logWarning(formatString("Vendor %s: unknown AllowItemType %s\n", entry->getName().c_str(),
                                     name.c_str()));
     }
-    allowedItemRequirements.clear();
+    settings.allowedItemRequirements.clear();
     entry->getStringList("AllowItemRequirement", names);
     for (const String& name : names) {
         const int requirement = itemRequirementNameToNum(name);
         if (requirement >= 0)
-            allowedItemRequirements.push_back(requirement);
+            settings.allowedItemRequirements.push_back(requirement);
         else
             logWarning(formatString("Vendor %s: unknown AllowItemRequirement %s\n", entry->getName().c_str(),
                                     name.c_str()));
     }
-    reputationChange = entry->getInt("ReputationChange", 0);
-    entry->getStringList("PotentialItem", potentialItems);
-    canRestock = entry->getBool("CanRestock");
-    skipEmptySlotChance = entry->getFloat("SkipEmptySlotChance", 0.0f);
     setUpSlotTypes();
 }
 
@@ -102,7 +111,7 @@ void Vendor::setUpSlotTypes()
 {
     const int n = StockSlotCount;
     slotTypes.assign(n, VendorSlotNone);
-    if (guardVendor) {
+    if (settings.guardVendor) {
         for (int slot = 0; slot <= n - 5; ++slot)
             slotTypes[slot] = VendorSlotGuard;
         slotTypes[n - 4] = slotTypes[n - 3] = VendorSlotOpen;
@@ -112,7 +121,7 @@ void Vendor::setUpSlotTypes()
     const VendorSlotType boosts[4] = {VendorSlotHealthBoost, VendorSlotThrustBoost, VendorSlotShieldBoost,
                                       VendorSlotEnergyBoost};
     for (int slot = 0; slot < 4; ++slot)
-        slotTypes[slot] = gambler ? VendorSlotRandom : boosts[slot];
+        slotTypes[slot] = settings.gambler ? VendorSlotRandom : boosts[slot];
     for (int slot = 4; slot <= n - 6; ++slot)
         slotTypes[slot] = VendorSlotRandom;
     slotTypes[n - 5] = slotTypes[n - 4] = VendorSlotOpen;
@@ -135,16 +144,16 @@ void Vendor::think(float dt)
     Actor::think(dt);
     if (!gGame || gGame->getEntity(getEntityNumber()) != this)
         return;
-    if (getCovenant() && vendorLevel == -1 && useVendorLevel && gGame->hasPlayers()) {
+    if (getCovenant() && vendorLevel == -1 && settings.useVendorLevel && gGame->hasPlayers()) {
         vendorLevel = getLevel();
         stockAll();
     }
     if (vendorLevel == -1)
         return;
-    const int wanted = useVendorLevel ? getLevel() : lowestPlayerLevel();
+    const int wanted = settings.useVendorLevel ? getLevel() : lowestPlayerLevel();
     if (wanted != vendorLevel) {
         vendorLevel = wanted;
-        if (!guardVendor)
+        if (!settings.guardVendor)
             for (int slot = 0; slot < 4; ++slot)
                 stockSlot(slot, false, false, false);
     }
@@ -291,7 +300,7 @@ const CovenantDefinition* definitionOf(const Covenant* covenant)
 
 bool Vendor::canGambleHere() const
 {
-    if (gambler)
+    if (settings.gambler)
         return true;
     const CovenantDefinition* definition = definitionOf(getVendorCovenant());
     return definition && definition->canGamble;

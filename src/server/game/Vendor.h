@@ -147,37 +147,40 @@ class Vendor : public Actor {
     void setVendorLevel(int level) { vendorLevel = level; }
     int getMarketMoney() const { return marketMoney; }
     void setMarketMoney(int value) { marketMoney = value; }
-    bool isGambler() const { return gambler; }
-    bool isGuardVendor() const { return guardVendor; }
+    bool isGambler() const { return settings.gambler; }
+    bool isGuardVendor() const { return settings.guardVendor; }
     Timer& getRestockTimer() { return restockTimer; }
     int getRandomItemLimit() const { return randomItemLimit; }
 
     // The vendor keys, as read.
-    bool guardVendor = false;
-    bool gambler = false;
-    int magicChance = 0;
-    int minSpread = 0;
-    int maxSpread = 0;
-    float aboveLevelChance = 0.0f;
-    int aboveLevelSpread = 0;
-    float classSkewChance = 0.0f;
-    float vendorRaceSkewChance = 0.0f;
-    float vendorRaceTechSkewChance = 0.0f;
-    bool useVendorLevel = false;
-    int maxItemGenerationTries = 0;
-    bool allowWeapons = false;
-    bool allowArmor = false;
-    bool allowMisc = false;
-    bool allowPets = false;
-    bool allowCrew = false;
-    Array<int> allowedItemTypes;
-    Array<int> allowedItemRequirements;
-    float minGambleSuccessChance = 0.0f;
-    float maxGambleSuccessChance = 0.0f;
-    int reputationChange = 0;
-    Array<String> potentialItems;
-    bool canRestock = false;
-    float skipEmptySlotChance = 0.0f;
+    struct Settings {
+        bool guardVendor = false;
+        bool gambler = false;
+        int magicChance = 0;
+        int minSpread = 0;
+        int maxSpread = 0;
+        float aboveLevelChance = 0.0f;
+        int aboveLevelSpread = 0;
+        float classSkewChance = 0.0f;
+        float vendorRaceSkewChance = 0.0f;
+        float vendorRaceTechSkewChance = 0.0f;
+        bool useVendorLevel = false;
+        int maxItemGenerationTries = 0;
+        bool allowWeapons = false;
+        bool allowArmor = false;
+        bool allowMisc = false;
+        bool allowPets = false;
+        bool allowCrew = false;
+        Array<int> allowedItemTypes;
+        Array<int> allowedItemRequirements;
+        float minGambleSuccessChance = 0.0f;
+        float maxGambleSuccessChance = 0.0f;
+        int reputationChange = 0;
+        Array<String> potentialItems;
+        bool canRestock = false;
+        float skipEmptySlotChance = 0.0f;
+    };
+    Settings settings;
 
   private:
     void stockRandomSlot(int slot, bool restock, bool force, bool goods);

@@ -71,10 +71,10 @@ RandomItemRequest randomItemRequest(const Vendor& vendor)
     RandomItemRequest request;
     request.level = vendor.getVendorLevel();
     request.magicFind = vendor.getMagicChance();
-    request.minSpread = vendor.minSpread;
-    request.maxSpread = vendor.maxSpread;
-    request.aboveChance = vendor.aboveLevelChance;
-    request.aboveBonus = vendor.aboveLevelSpread;
+    request.minSpread = vendor.settings.minSpread;
+    request.maxSpread = vendor.settings.maxSpread;
+    request.aboveChance = vendor.settings.aboveLevelChance;
+    request.aboveBonus = vendor.settings.aboveLevelSpread;
     return request;
 }
 
@@ -94,7 +94,7 @@ void Vendor::setStockSlot(int slot, ItemBase* item)
     inventory->deleteItem(StockGroup, slot);
     if (!item)
         return;
-    if (!gambler)
+    if (!settings.gambler)
         item->identified = true;
     inventory->setItem(StockGroup, slot, item, false, false);
 }
@@ -116,7 +116,7 @@ void Vendor::stockAll()
 void Vendor::greetCustomer(Entity* customer)
 {
     if (vendorLevel == -1) {
-        vendorLevel = useVendorLevel || !customer ? getLevel() : customer->getStat(StatLevel);
+        vendorLevel = settings.useVendorLevel || !customer ? getLevel() : customer->getStat(StatLevel);
         stockAll();
     }
     if (customer)
@@ -166,9 +166,9 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
 {
     if (!restock && randomItemLimit != 0 && randomItemsMade >= randomItemLimit)
         return;
-    if (restock && !force && !canRestock)
+    if (restock && !force && !settings.canRestock)
         return;
-    if (allowPets) {
+    if (settings.allowPets) {
         setStockSlot(slot, createGuardItem(vendorLevel));
         return;
     }
@@ -176,13 +176,14 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
     if (!player || !gSpawnSystem)
         return;
     ItemBase* chosen = nullptr;
-    if (!potentialItems.empty()) {
-        const String& name = potentialItems[randomInt(static_cast<int>(potentialItems.size()), 0)];
+    if (!settings.potentialItems.empty()) {
+        const String& name =
+            settings.potentialItems[randomInt(static_cast<int>(settings.potentialItems.size()), 0)];
         if (DatabaseEntry* definition = gDatabase ? gDatabase->findEntry(name) : nullptr)
             chosen = gSpawnSystem->createRandomItem(
                 definitionRequest(vendorLevel, definition, ItemRarityLegendary, true));
     } else {
-        const int tries = restock ? 1 : maxItemGenerationTries;
+        const int tries = restock ? 1 : settings.maxItemGenerationTries;
         bool ownCrew = false;
         for (int attempt = 0; attempt < tries && !chosen; ++attempt) {
             ItemBase* candidate = makeRandomCandidate(goods, ownCrew);
@@ -208,7 +209,8 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
     if (gGame)
         gGame->offerVendorItemToQuests(this, StockGroup, slot);
     Item* placed = getStockItem(slot);
-    if (placed && !gambler && getPosition().level == 0 && placed->rarity > ItemRarityVeryRare && gGame)
+    if (placed && !settings.gambler && getPosition().level == 0 && placed->rarity > ItemRarityVeryRare &&
+        gGame)
         gGame->triggerNpcChat(NpcTypeNone, "GoodItemForSale",
                               formatString("%s %s", placed->getDisplayName(true, false).c_str(),
                                            gGame->getEntityDisplayName(this).c_str()));
@@ -249,9 +251,9 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
     ItemBase* item = nullptr;
     if (definition) {
         DatabaseEntry* skewed = nullptr;
-        if (chanceHolds(vendorRaceTechSkewChance))
+        if (chanceHolds(settings.vendorRaceTechSkewChance))
             skewed = covenant->getRandomResearchTech();
-        else if (chanceHolds(vendorRaceSkewChance))
+        else if (chanceHolds(settings.vendorRaceSkewChance))
             skewed = covenant->getRandomVendorItemSkew();
         if (skewed)
             item = gSpawnSystem->createItemFromSpawnList(
@@ -267,15 +269,18 @@ bool Vendor::acceptsCandidate(const ItemBase& item, Sentient* player) const
 {
     const bool weapon = item.isWeapon();
     const bool armor = item.isArmor() || item.isShield();
-    bool allowed = (allowWeapons && weapon) || (allowArmor && armor) || (allowCrew && item.crew) ||
-                   (allowMisc && !weapon && !armor && !item.crew);
-    if (allowedItemTypes.find(item.itemType) != -1 || allowedItemRequirements.find(item.requirement) != -1)
+    bool allowed = (settings.allowWeapons && weapon) || (settings.allowArmor && armor) ||
+                   (settings.allowCrew && item.crew) ||
+                   (settings.allowMisc && !weapon && !armor && !item.crew);
+    if (settings.allowedItemTypes.find(item.itemType) != -1 ||
+        settings.allowedItemRequirements.find(item.requirement) != -1)
         allowed = true;
-    if (allowedItemTypes.find(ItemTypePotion) != -1 && item.itemType == ItemTypeOther && item.canBeFilled)
+    if (settings.allowedItemTypes.find(ItemTypePotion) != -1 && item.itemType == ItemTypeOther &&
+        item.canBeFilled)
         allowed = true;
     // Skewed away from what the customer could use himself.
-    if (player && classSkewChance > 0.0f && item.meetsRequirements(player, true) &&
-        chanceHolds(classSkewChance))
+    if (player && settings.classSkewChance > 0.0f && item.meetsRequirements(player, true) &&
+        chanceHolds(settings.classSkewChance))
         return false;
     return allowed && item.canSpawnOnVendor && item.getValue(true) >= 1 && !item.noBuy;
 }
@@ -326,7 +331,7 @@ bool Vendor::hasRandomStock()
 {
     if (vendorLevel == -1 && gGame)
         greetCustomer(gGame->getRandomPlayer());
-    if (!isAlive() || allowPets)
+    if (!isAlive() || settings.allowPets)
         return false;
     for (int slot = 0; slot < StockSlotCount; ++slot)
         if (getSlotType(slot) == VendorSlotRandom && getStockItem(slot))
@@ -362,15 +367,15 @@ bool Vendor::hasTradingPost() const
 int Vendor::getMagicChance() const
 {
     if (gGameRules && hasTradingPost())
-        return magicChance + gGameRules->tradingPostExtraMagicChance;
-    return magicChance;
+        return settings.magicChance + gGameRules->tradingPostExtraMagicChance;
+    return settings.magicChance;
 }
 
 float Vendor::getSkipEmptySlotChance() const
 {
     if (gGameRules && hasTradingPost())
-        return skipEmptySlotChance * gGameRules->tradingPostSkipEmptySlotMult;
-    return skipEmptySlotChance;
+        return settings.skipEmptySlotChance * gGameRules->tradingPostSkipEmptySlotMult;
+    return settings.skipEmptySlotChance;
 }
 
 ItemBase* Vendor::createGuardItem(int level) const

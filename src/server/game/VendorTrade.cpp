@@ -86,7 +86,7 @@ void Vendor::buyItem(Sentient* customer, int slot, int newGroup, int newSlot)
     Item* item = getStockItem(slot);
     if (!item)
         return;
-    if (gambler && !isBuybackSlot(slot)) {
+    if (settings.gambler && !isBuybackSlot(slot)) {
         gamble(customer, slot, item, newGroup, newSlot);
         return;
     }
@@ -160,7 +160,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
         return;
     Covenant* covenant = getVendorCovenant();
     const bool guardItem = item->hasSourceArchetype();
-    if (guardItem != guardVendor)
+    if (guardItem != settings.guardVendor)
         return;
     // A guard's price goes to the seller's covenant: without one there is
     // no account to pay into, so the sale does not happen.
@@ -249,7 +249,7 @@ void Vendor::gambleItem(Sentient* customer, int slot, int newGroup, int newSlot)
         return;
     }
     Item* item = getStockItem(slot);
-    if (!item || isBuybackSlot(slot) || (!gambler && !canGambleHere()))
+    if (!item || isBuybackSlot(slot) || (!settings.gambler && !canGambleHere()))
         return;
     gamble(customer, slot, item, newGroup, newSlot);
 }
@@ -259,7 +259,7 @@ void Vendor::gamble(Sentient* customer, int slot, Item* item, int newGroup, int 
     const int price = item->getGamblePrice();
     if (customer->getStat(StatMoney) < price)
         return;
-    const float chance = randomRange(minGambleSuccessChance, maxGambleSuccessChance, 0);
+    const float chance = randomRange(settings.minGambleSuccessChance, settings.maxGambleSuccessChance, 0);
     const bool won = chance > 0.0f && chance > randomFloat(1.0f, 0);
     if (won) {
         const int rarity = item->rarity;
@@ -300,10 +300,10 @@ void Vendor::gamble(Sentient* customer, int slot, Item* item, int newGroup, int 
 
 void Vendor::giveReputation(Sentient* customer)
 {
-    if (!customer || reputationChange == 0)
+    if (!customer || settings.reputationChange == 0)
         return;
     auto* player = dynamic_cast<Player*>(customer);
-    const int gained = customer->changeReputation(reputationChange, customer->getStat(StatLevel));
+    const int gained = customer->changeReputation(settings.reputationChange, customer->getStat(StatLevel));
     if (gained != 0 && player && gGame)
         gGame->sendToPlayer(player, formatString("dmg %d %s%s$$rp$$", customer->getEntityNumber(),
                                                  gained > 0 ? "+" : "",

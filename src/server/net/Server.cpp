@@ -11,6 +11,7 @@
 #include "net/MasterServerClient.h"
 #include "net/NetworkSystem.h"
 #include "net/ProtocolSend.h"
+#include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/game/Covenant.h"
@@ -232,26 +233,24 @@ void Server::registerCommands()
     });
 }
 
-void Server::startGame(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
-                       int monsterStartLevel, const String& worldName, const String& saveName, bool loadSaved,
-                       bool multiplayerGame, bool fakeGame)
+void Server::startGame(const AdventureSettings& settings)
 {
-    if (!networkingStarted || multiplayer != multiplayerGame)
-        startNetworking(multiplayerGame);
+    if (!networkingStarted || multiplayer != settings.multiplayer)
+        startNetworking(settings.multiplayer);
     createGame();
     if (!gGame)
         return;
     gGame->setConnection(this);
-    gGame->fakeGame = fakeGame;
-    if (!gGame->startAdventure(loadSaved, startingLevel, difficulty, worldDifficulty, numCovenants, worldName,
-                               saveName, monsterStartLevel, false))
+    gGame->fakeGame = settings.openingScreen;
+    if (!gGame->startAdventure(settings))
         return;
     gameRunning = true;
     const uint32_t seed = gWorld ? gWorld->getSeed() : 0;
-    if (loadSaved)
-        logPrint(formatString("Server: the saved world of %s goes on (seed %u)\n", saveName.c_str(), seed));
-    else if (!fakeGame)
-        logPrint(formatString("Server: a new adventure in %s (seed %u)\n", worldName.c_str(), seed));
+    if (settings.loadSaved)
+        logPrint(formatString("Server: the saved world of %s goes on (seed %u)\n",
+                              settings.playerName.c_str(), seed));
+    else if (!settings.openingScreen)
+        logPrint(formatString("Server: a new adventure in %s (seed %u)\n", settings.worldName.c_str(), seed));
 }
 
 bool Server::startNetworking(bool multiplayerMode)

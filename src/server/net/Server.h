@@ -29,6 +29,7 @@
 #include "net/ProtocolMessages.h"
 #include "server/game/ServerConnection.h"
 
+struct AdventureSettings;
 class Covenant;
 class Entity;
 class Player;
@@ -209,13 +210,11 @@ class Server : public ServerConnection {
     void registerCommands();
 
     // ---- Start and stop ----
-    // With loadSaved the world saved under saveName (the host's character
-    // name) goes on and the other settings are unused; otherwise a new
-    // adventure in the world entry worldName starts. The game runs only
-    // when the world stands.
-    void startGame(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
-                   int monsterStartLevel, const String& worldName, const String& saveName, bool loadSaved,
-                   bool multiplayer, bool fakeGame);
+    // With loadSaved the world saved under the settings' player name (the
+    // host's character name) goes on and the world settings are unused;
+    // otherwise a new adventure in the world entry worldName starts. The
+    // game runs only when the world stands.
+    void startGame(const AdventureSettings& settings);
     // False when the socket could not be opened.
     bool startNetworking(bool multiplayer);
     void stopNetworking();
@@ -248,8 +247,7 @@ class Server : public ServerConnection {
     void executeClientCommands(ClientData& client, Player* player, const Array<SavedCommand>& commands);
     // The game replaces its world keeping the players; every client hears
     // of it and forgets what it was sent.
-    void newWorld(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
-                  int monsterStartLevel, const String& worldName);
+    void newWorld(const AdventureSettings& settings);
 
     // ---- Snapshots (ServerSnapshot.cpp) ----
     void sendServerData(ClientData& client, Player& player, float dt);

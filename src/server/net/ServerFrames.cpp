@@ -18,6 +18,7 @@
 #include "net/NetworkSystem.h"
 #include "net/ProtocolReader.h"
 #include "net/ProtocolSend.h"
+#include "platform/AdventureSettings.h"
 #include "rules/GameEnums.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -453,15 +454,12 @@ void Server::sendOutgoing()
 
 // ---- New world ----
 
-void Server::newWorld(int startingLevel, int difficulty, int worldDifficulty, int numCovenants,
-                      int monsterStartLevel, const String& worldName)
+void Server::newWorld(const AdventureSettings& settings)
 {
     if (!gGame)
         return;
     // A refused name leaves the clients in the world they play.
-    if (!gGame->restartKeepingPlayers(startingLevel, difficulty, worldDifficulty, numCovenants, monsterStartLevel,
-                                      worldName) &&
-        gGame->worldReady)
+    if (!gGame->restartKeepingPlayers(settings) && gGame->worldReady)
         return;
     PackedData message;
     writeNewWorld(message, currentWorldSettings(true));
@@ -496,9 +494,15 @@ void Server::registerConsoleCommands()
                 logWarning("Server: newWorld from a network client refused");
                 return;
             }
-            commandTarget->newWorld(intArgument(args[0]), covenantDifficultyLevelNameToNum(args[1]),
-                                    worldDifficultyLevelNameToNum(args[2]), intArgument(args[3]),
-                                    intArgument(args[4]), args[5]);
+            AdventureSettings settings;
+            settings.readMenuChoices();
+            settings.covenantStartingLevel = intArgument(args[0]);
+            settings.covenantDifficulty = covenantDifficultyLevelNameToNum(args[1]);
+            settings.worldDifficulty = worldDifficultyLevelNameToNum(args[2]);
+            settings.numCovenants = intArgument(args[3]);
+            settings.monsterStartingLevel = intArgument(args[4]);
+            settings.worldName = args[5];
+            commandTarget->newWorld(settings);
         },
         "issiis", "startingLevel difficultyLevel worldDifficultyLevel numAiCovenants monsterStartLevel worldName",
         "Starts a new world", true, true);
