@@ -9,6 +9,7 @@
 #include "core/Position.h"
 #include "rules/GameRulesLookups.h"
 #include "rules/MonsterType.h"
+#include "rules/SkillDefinition.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/covenants/CovenantBase.h"
@@ -52,12 +53,15 @@ TEST(Hooks, RemovingLeavesAnotherProvidersHookAlone)
     World::destroyWorld();
 }
 
-TEST(Hooks, RulesHooksProvideMoneyServicesAndCovenantNames)
+TEST(Hooks, RulesHooksProvideMoneyServicesAndTheGameItsCovenantNames)
 {
     installRulesHooks();
     ASSERT_NE(gMoneyServices, nullptr);
     // Without rules loaded the rates read as 0: everything stays copper.
     EXPECT_EQ(gMoneyServices->getCopperToSilverConversion(), 0);
+    // The covenants are the game's: the engine's rules hooks leave them out.
+    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
+    installGameRulesHooks();
     // A covenant's lines carry its own name (without a definition, no
     // colour and no short name of its own).
     CovenantBase covenant;
@@ -68,9 +72,13 @@ TEST(Hooks, RulesHooksProvideMoneyServicesAndCovenantNames)
     EXPECT_EQ(gCovenantTextHooks.getName(&covenant), "Wayfarers");
     EXPECT_EQ(gCovenantTextHooks.getShortName(&covenant), "Wayfarers");
     EXPECT_EQ(gCovenantTextHooks.getColor(&covenant), 0);
+    ASSERT_NE(gSkillDefinitionHooks.makeStatusEffect, nullptr);
+    removeGameRulesHooks();
+    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
+    EXPECT_EQ(gSkillDefinitionHooks.makeStatusEffect, nullptr);
+    EXPECT_NE(gMoneyServices, nullptr);
     removeRulesHooks();
     EXPECT_EQ(gMoneyServices, nullptr);
-    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
 }
 
 } // namespace

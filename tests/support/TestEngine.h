@@ -40,7 +40,6 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixPlatformSystem.h"
 #include "platform/posix/PosixTimerSystem.h"
-#include "net/NetworkSystem.h"
 
 #include "LogCapture.h"
 #include "TestPaths.h"
@@ -138,11 +137,11 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
          "resourceManager", "modelRegistry", "database", "networkSystem"},
         {"fileSystem", "localization", "eventPool", "nameGenerator", "platform", "resourceManager",
          "modelExtensions", "networkSystem"},
-        {"database", "gameRules", "world", "areaLoader", "game"},
+        {"database", "gameRulesHooks", "gameRules", "world", "areaLoader", "game"},
         // The server world lives on the world; then the world's levels hold
         // resources, so it goes next; then the loader
         // and its resources, before the systems they use.
-        {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
+        {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "gameRulesHooks", "database", "modelRegistry",
          "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
          "eventSystem", "classRegistry", "localization", "debugSystem", "fileSystem", "platform"},
     };
@@ -151,12 +150,7 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
 
 class TestEngine {
   public:
-    TestEngine()
-    {
-        // No test binds or sends beyond 127.0.0.0/8.
-        NetworkSystem::setLoopbackOnly(true);
-        makeTempRoot();
-    }
+    TestEngine() { makeTempRoot(); }
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
     ~TestEngine()

@@ -21,7 +21,6 @@
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/Weather.h"
-#include "server/skills/SkillProvider.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -71,8 +70,6 @@ Game::Game()
     targets.quests = &questCandidates;
     worldModifiers.setTargets(targets);
     reset();
-    // The entities live in this world from now on, in place of any stand-in.
-    setEntityWorld(this);
 }
 
 Game::~Game()
@@ -84,8 +81,6 @@ Game::~Game()
         delete made.stack;
     covenantBehaviorStacks.clear();
     weather.reset();
-    if (gEntityWorld == this)
-        setEntityWorld(nullptr);
 }
 
 float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry* objectEntry, int levelIndex)
@@ -113,8 +108,6 @@ void createGame()
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
-    // Items' on-use skills and traps fire through the server's skill use.
-    installServerSkills();
     gGame->registerCommands();
 }
 
@@ -124,7 +117,6 @@ void destroyGame()
         gGame->reset();
         gGame->worldReady = false;
     }
-    removeServerSkills();
     StatSystem::destroy();
     FactionSystem::destroy();
     destroyCombatSystem();
