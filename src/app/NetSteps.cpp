@@ -9,6 +9,7 @@
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
+#include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/PosixNetworkSystem.h"
@@ -125,6 +126,8 @@ void bindNetSteps()
 
     bindEngineStep(P::Create, "client", [] {
         createClient();
+        // Lines for the server reach the client.
+        gCommandSystem->setServerCommandSink(gClient);
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
         gameClient = std::make_unique<GameClient>();
@@ -139,6 +142,8 @@ void bindNetSteps()
     bindEngineStep(P::Shutdown, "client", [] {
         installConsoleKeys(false);
         installClientShell(false);
+        if (gCommandSystem && gCommandSystem->getServerCommandSink() == gClient)
+            gCommandSystem->setServerCommandSink(nullptr);
         destroyClient();
         appClientHooks.setClient(nullptr);
         gameClientLink.reset();

@@ -464,7 +464,6 @@ bool World::create(const String& name, int requestedDifficulty, int offset,
         level->name.clear();
     }
 
-    installLevelJumpGatePlacer();
     placeJumpGates();
 
     // Ultimate splits into further tiers by the offset.
