@@ -1,6 +1,8 @@
 #include "app/Hooks.h"
 
 #include "app/SkillHooks.h"
+#include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
 #include "core/CoreHooks.h"
 #include "rules/RulesHooks.h"
 #include "server/entities/EntityWorld.h"
@@ -138,4 +140,15 @@ void removeGameHooks()
     removeServerSkills();
     if (gGame && gEntityWorld == gGame)
         setEntityWorld(nullptr);
+}
+
+void installGameClientHooks(GameClient& game)
+{
+    setEntityClientHost(&game);
+}
+
+void removeGameClientHooks(GameClient& game)
+{
+    if (&getEntityClientHost() == &game)
+        setEntityClientHost(nullptr);
 }

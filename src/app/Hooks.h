@@ -10,7 +10,9 @@
 //   world hooks: the world's level layout, level-world link and tile source,
 //                and its view and difficulty for the rules;
 //   game hooks:  the server world (gGame) as the entities' world, and the
-//                server's skill use for items and traps.
+//                server's skill use for items and traps;
+//   client game hooks: the client game object as the host of the client's
+//                entity mirrors.
 // Hooks without a provider yet (level graphics, shader blend flags, model
 // shaders, character-class answers) stay unset; their users give neutral
 // answers.
@@ -22,3 +24,7 @@ void installWorldHooks();
 void removeWorldHooks();
 void installGameHooks();
 void removeGameHooks();
+
+class GameClient;
+void installGameClientHooks(GameClient& game);
+void removeGameClientHooks(GameClient& game);

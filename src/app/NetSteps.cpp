@@ -5,6 +5,7 @@
 #include "app/App.h"
 #include "app/AppClientHooks.h"
 #include "app/AppMasterServerHooks.h"
+#include "app/Hooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
@@ -131,6 +132,7 @@ void bindNetSteps()
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
         gameClient = std::make_unique<GameClient>();
+        installGameClientHooks(*gameClient);
         gameClientLink = std::make_unique<GameClientLink>(*gameClient);
         gClient->setGameLink(gameClientLink.get());
         installClientShell(true);
@@ -147,6 +149,8 @@ void bindNetSteps()
         destroyClient();
         appClientHooks.setClient(nullptr);
         gameClientLink.reset();
+        if (gameClient)
+            removeGameClientHooks(*gameClient);
         gameClient.reset();
     });
 

@@ -17,7 +17,6 @@ GameClient::GameClient()
     loadSettings();
     clearGameState();
     gGameClient = this;
-    setEntityClientHost(this);
 }
 
 GameClient::~GameClient()
@@ -29,8 +28,6 @@ GameClient::~GameClient()
         PackedDataObject::releaseToPool(baseline);
         baseline = nullptr;
     }
-    if (&getEntityClientHost() == this)
-        setEntityClientHost(nullptr);
     if (gGameClient == this)
         gGameClient = nullptr;
 }
