@@ -245,7 +245,7 @@ class SpawnSystem {
     MonsterType* pickRandomMonsterType(int minLevel, int maxLevel) const;
     MonsterType* pickMonsterTypeOfArchetype(const String& archetypeName, int level) const;
     // The server item's guard: a Rare monster of the item's source type
-    // beside the holder, following it (installed as summonGuardHook).
+    // beside the holder, following it.
     static void summonGuard(Item* item, Sentient* holder);
 
     // ---- The object factory (ObjectFactory.cpp) ----

@@ -54,8 +54,8 @@ class Item : public ItemBase {
     void moveToBags(Sentient* holder);
     bool equipFromBag(Sentient* holder, bool announce);
     void showPickupText(Sentient* holder);
-    // The guard of the item's source monster type joins the holder
-    // (through summonGuardHook, the spawn system's by default).
+    // The guard of the item's source monster type joins the holder (the
+    // spawn system makes it).
     void summonGuard(Sentient* holder);
     void startIdentify(Sentient* holder);
     void identify() { identified = true; }
@@ -133,7 +133,3 @@ class Item : public ItemBase {
     Skill* whenHitSkill = nullptr;
     Timer agingTimer;
 };
-
-// Installed by the monster issue: summons the guard of a guard item for
-// its holder. Null until then.
-extern void (*summonGuardHook)(Item* item, Sentient* holder);
