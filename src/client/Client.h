@@ -29,6 +29,7 @@
 #include "client/ClientCamera.h"
 #include "client/ClientHooks.h"
 #include "client/ClientPlayer.h"
+#include "client/Systems.h"
 #include "core/CommandSystem.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -536,7 +537,6 @@ class Client : public BaselineStore, public ServerCommandSink {
     ClientCamera* camera = &standInCamera;
 };
 
-extern Client* gClient;
 // The factory's pair.
 void createClient();
 void destroyClient();

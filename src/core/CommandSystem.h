@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Systems.h"
 
 class ClientData; // the server's record of one connected client
 class Player;     // that client's character on the server
@@ -152,6 +153,5 @@ class CommandSystem {
     ServerCommandSink* serverCommandSink = nullptr;
 };
 
-extern CommandSystem* gCommandSystem;
 void createCommandSystem();
 void destroyCommandSystem();

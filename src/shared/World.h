@@ -22,9 +22,10 @@
 #include "core/Time.h"
 #include "core/Vector2.h"
 #include "shared/GalaxyShape.h"
-#include "shared/LevelRouteCache.h"
 #include "shared/Level.h"
+#include "shared/LevelRouteCache.h"
 #include "shared/Section.h"
+#include "shared/Systems.h"
 
 class Area;
 class DatabaseEntry;
@@ -479,5 +480,3 @@ class World : public LevelWorldLink, public SectionWorld {
     SystemIndex systemIndex; // position i is level i
     bool systemIndexBuilt = false;
 };
-
-extern World* gWorld;

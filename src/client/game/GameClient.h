@@ -20,6 +20,7 @@
 // "Recruit" quests are seams that do nothing yet.
 #include <memory>
 
+#include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -258,5 +259,3 @@ class GameClient final : public GameBase, public EntityClientHost {
     // questions to the host then change nothing.
     bool readingAside = false;
 };
-
-extern GameClient* gGameClient;

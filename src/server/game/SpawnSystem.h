@@ -28,6 +28,7 @@
 #include "core/Containers.h"
 #include "core/String.h"
 #include "rules/GameEnums.h"
+#include "server/Systems.h"
 
 class Actor;
 class Chest;
@@ -431,6 +432,5 @@ class SpawnSystem {
     bool loaded = false;
 };
 
-extern SpawnSystem* gSpawnSystem;
 // Null removes it.
 void setSpawnSystem(SpawnSystem* system);
