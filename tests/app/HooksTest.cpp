@@ -12,7 +12,11 @@
 #include "rules/SkillDefinition.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
+#include "server/items/ItemSkills.h"
 #include "shared/covenants/CovenantBase.h"
+
+#include "../support/ServerTestWorld.h"
 
 namespace {
 
@@ -79,6 +83,21 @@ TEST(Hooks, RulesHooksProvideMoneyServicesAndTheGameItsCovenantNames)
     EXPECT_NE(gMoneyServices, nullptr);
     removeRulesHooks();
     EXPECT_EQ(gMoneyServices, nullptr);
+}
+
+TEST(Hooks, GameHooksFollowTheServerWorld)
+{
+    // The test world installs them with the Game, as the program does.
+    ServerTestWorld world;
+    ASSERT_TRUE(world.make());
+    EXPECT_EQ(gEntityWorld, static_cast<EntityWorld*>(gGame));
+    EXPECT_NE(gItemSkillProvider, nullptr);
+    removeGameHooks();
+    EXPECT_EQ(gEntityWorld, nullptr);
+    EXPECT_EQ(gItemSkillProvider, nullptr);
+
+    installGameHooks();
+    EXPECT_EQ(gEntityWorld, static_cast<EntityWorld*>(gGame));
 }
 
 } // namespace
