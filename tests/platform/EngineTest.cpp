@@ -164,7 +164,7 @@ TEST_F(EngineTest, ShutdownWithoutSaveSkipsTheSave)
     recordPhase(EnginePhase::Shutdown, order);
     shutdownEngine(false);
     EXPECT_EQ(indexOf(order, "saveGame"), order.size());
-    EXPECT_EQ(order.front(), "collisionMap");
+    EXPECT_EQ(order.front(), "game");
 }
 
 TEST_F(EngineTest, TickRunsUpdatesInOrderWithCappedStep)
