@@ -61,7 +61,7 @@ void raidParty(const Covenant& covenant, int& alive, int& dead)
 
 } // namespace
 
-const RaidQueries gRaidQueries = {raiding, raider, raidStarted, raidParty, homeOf, arrivalOf};
+RaidQueries gRaidQueries = {raiding, raider, raidStarted, raidParty, homeOf, arrivalOf};
 
 Covenant* getRaidedCovenant(const Entity& entity)
 {

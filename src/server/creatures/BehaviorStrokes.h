@@ -11,7 +11,7 @@ class Entity;
 class Sentient;
 
 // The covenant raid questions the raid behaviours ask, answered by the
-// covenant's own raid state.
+// covenant's own raid state; a test may install its own answers.
 struct RaidQueries {
     bool (*isRaiding)(const Covenant& covenant) = nullptr;
     bool (*isRaider)(const Covenant& covenant, const Entity& entity) = nullptr;
@@ -22,7 +22,7 @@ struct RaidQueries {
     bool (*getHomePosition)(const Covenant& covenant, Position& out) = nullptr;
     bool (*getArrivalPosition)(const Covenant& covenant, Position& out) = nullptr;
 };
-extern const RaidQueries gRaidQueries;
+extern RaidQueries gRaidQueries;
 // The raided covenant of the entity's covenant, or null.
 Covenant* getRaidedCovenant(const Entity& entity);
 // The entity's covenant raids one whose home is within 750 units, and it is
