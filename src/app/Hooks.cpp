@@ -135,11 +135,15 @@ void installGameHooks()
     installServerSkills();
 }
 
+// The server world's entities leave through its hooks (their world, their
+// items' skills): it is emptied before they go.
 void removeGameHooks()
 {
-    removeServerSkills();
-    if (gGame && gEntityWorld == gGame)
+    if (gGame && gEntityWorld == gGame) {
+        gGame->reset();
         setEntityWorld(nullptr);
+    }
+    removeServerSkills();
 }
 
 void installGameClientHooks(GameClient& game)
