@@ -35,6 +35,8 @@ FuzzWorld::~FuzzWorld()
     peers.w.client.reset();
     peers.w.server.reset();
     link.reset();
+    if (game)
+        removeGameClientHooks(*game);
     game.reset();
     setSpawnSystem(nullptr);
 }
@@ -55,6 +57,7 @@ bool FuzzWorld::make()
         return false;
     ownClient.emplace(gClient, peers.w.client.get());
     game = std::make_unique<GameClient>();
+    installGameClientHooks(*game);
     link = std::make_unique<GameClientLink>(*game);
     hooks.setClient(&client());
     client().setHooks(&hooks);

@@ -2,8 +2,8 @@
 // binds the systems to the engine's start-up order, starts, ticks until asked
 // to stop, shuts down.
 #include "app/App.h"
-#include "app/Environment.h"
 #include "app/client/ClientSteps.h"
+#include "app/engine/Environment.h"
 #include "app/sdl/SdlBackends.h"
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"

@@ -2,9 +2,8 @@
 
 void bindEngine(const Backends& backends, const FolderSet& folders)
 {
-    bindCoreSteps(backends, folders);
-    bindAssetSteps(backends);
-    bindRulesSteps();
+    bindEngineSteps(backends, folders);
+    bindGameSteps();
     bindWorldSteps();
     bindNetSteps();
     bindShellSteps();

@@ -1,58 +1,19 @@
 #include "app/Hooks.h"
 
-#include "assets/AssetHooks.h"
-#include "assets/LocalizationSystem.h"
-#include "assets/ResourceManager.h"
+#include "app/SkillHooks.h"
+#include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
 #include "core/CoreHooks.h"
-#include "core/Money.h"
-#include "rules/GameRules.h"
 #include "rules/RulesHooks.h"
+#include "server/entities/EntityWorld.h"
 #include "server/game/Game.h"
+#include "server/skills/SkillProvider.h"
 #include "shared/SharedHooks.h"
-#include "shared/covenants/CovenantBase.h"
 #include "shared/World.h"
 #include "shared/WorldRulesLink.h"
+#include "shared/covenants/CovenantBase.h"
 
 namespace {
-
-// ---- Assets ----
-
-AssetHooks assetHooks()
-{
-    AssetHooks hooks;
-    // Text resources hold translated text; every variant is read again.
-    hooks.reloadTextResources = [] {
-        if (gResourceSystem)
-            gResourceSystem->reloadExtension("txt", false, -1);
-    };
-    return hooks;
-}
-
-// ---- Rules ----
-
-// Money texts need the rules' exchange rates and the language's number forms.
-class RulesMoneyServices : public MoneyServices {
-  public:
-    int getCopperToSilverConversion() const override
-    {
-        return gGameRules ? gGameRules->copperToSilverConversion : 0;
-    }
-    int getSilverToGoldConversion() const override { return gGameRules ? gGameRules->silverToGoldConversion : 0; }
-    String formatNumber(int n) const override { return LocalizationSystem::formatNumber(n); }
-    String getPluralEnding(int count) const override
-    {
-        return gLocalizationSystem ? gLocalizationSystem->getPluralEnding(count) : String();
-    }
-};
-
-RulesMoneyServices gRulesMoneyServices;
-
-CoreHooks rulesCoreHooks()
-{
-    CoreHooks hooks;
-    hooks.moneyServices = &gRulesMoneyServices;
-    return hooks;
-}
 
 // ---- Covenants ----
 
@@ -90,22 +51,22 @@ ResourceHandle worldTileShader(int level, int x, int y, bool fallBack)
     return gWorld ? gWorld->getTileShader(level, x, y, fallBack) : ResourceHandle();
 }
 
-WorldLevelLayout gWorldLevelLayout;
-WorldRulesView gWorldRulesView;
-WorldDifficulty gWorldDifficulty;
+WorldLevelLayout worldLevelLayout;
+WorldRulesView worldRulesView;
+WorldDifficulty worldDifficulty;
 
 CoreHooks worldCoreHooks()
 {
     CoreHooks hooks;
-    hooks.levelLayout = &gWorldLevelLayout;
+    hooks.levelLayout = &worldLevelLayout;
     return hooks;
 }
 
 RulesHooks worldRulesHooks()
 {
     RulesHooks hooks;
-    hooks.worldView = &gWorldRulesView;
-    hooks.difficultySource = &gWorldDifficulty;
+    hooks.worldView = &worldRulesView;
+    hooks.difficultySource = &worldDifficulty;
     return hooks;
 }
 
@@ -139,20 +100,16 @@ void forwardLevelsToTheGame()
 
 } // namespace
 
-void installAssetHooks() { installAssetHooks(assetHooks()); }
-
-void removeAssetHooks() { removeAssetHooks(assetHooks()); }
-
-void installRulesHooks()
+void installGameRulesHooks()
 {
-    installCoreHooks(rulesCoreHooks());
+    installSkillDefinitionHooks();
     installRulesHooks(covenantRulesHooks());
 }
 
-void removeRulesHooks()
+void removeGameRulesHooks()
 {
     removeRulesHooks(covenantRulesHooks());
-    removeCoreHooks(rulesCoreHooks());
+    removeSkillDefinitionHooks();
 }
 
 void installWorldHooks()
@@ -168,4 +125,34 @@ void removeWorldHooks()
     removeSharedHooks(worldSharedHooks());
     removeRulesHooks(worldRulesHooks());
     removeCoreHooks(worldCoreHooks());
+}
+
+// The entities live in the server world from now on, in place of any stand-in.
+void installGameHooks()
+{
+    if (gGame)
+        setEntityWorld(gGame);
+    installServerSkills();
+}
+
+// The server world's entities leave through its hooks (their world, their
+// items' skills): it is emptied before they go.
+void removeGameHooks()
+{
+    if (gGame && gEntityWorld == gGame) {
+        gGame->reset();
+        setEntityWorld(nullptr);
+    }
+    removeServerSkills();
+}
+
+void installGameClientHooks(GameClient& game)
+{
+    setEntityClientHost(&game);
+}
+
+void removeGameClientHooks(GameClient& game)
+{
+    if (&getEntityClientHost() == &game)
+        setEntityClientHost(nullptr);
 }

@@ -5,11 +5,13 @@
 #include "app/App.h"
 #include "app/AppClientHooks.h"
 #include "app/AppMasterServerHooks.h"
+#include "app/Hooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
 #include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
+#include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
 #include "net/MasterServerClient.h"
 #include "net/PosixNetworkSystem.h"
@@ -126,10 +128,13 @@ void bindNetSteps()
 
     bindEngineStep(P::Create, "client", [] {
         createClient();
+        // Lines for the server reach the client.
+        gCommandSystem->setServerCommandSink(gClient);
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
         setClientSoundHooks(&appSoundHooks);
         gameClient = std::make_unique<GameClient>();
+        installGameClientHooks(*gameClient);
         gameClientLink = std::make_unique<GameClientLink>(*gameClient);
         gClient->setGameLink(gameClientLink.get());
         installClientShell(true);
@@ -141,9 +146,13 @@ void bindNetSteps()
     bindEngineStep(P::Shutdown, "client", [] {
         installConsoleKeys(false);
         installClientShell(false);
+        if (gCommandSystem && gCommandSystem->getServerCommandSink() == gClient)
+            gCommandSystem->setServerCommandSink(nullptr);
         destroyClient();
         appClientHooks.setClient(nullptr);
         gameClientLink.reset();
+        if (gameClient)
+            removeGameClientHooks(*gameClient);
         gameClient.reset();
         setClientSoundHooks(nullptr);
     });

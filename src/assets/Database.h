@@ -25,6 +25,7 @@
 // Main thread only; nothing locks.
 #include <cstdint>
 
+#include "assets/Systems.h"
 #include "core/Containers.h"
 #include "core/EnumNames.h"
 #include "core/String.h"
@@ -306,6 +307,5 @@ class Database {
     mutable DatabaseStats stats;
 };
 
-extern Database* gDatabase;
 void createDatabase();
 void destroyDatabase();

@@ -31,6 +31,7 @@
 #include <thread>
 #include <vector>
 
+#include "assets/Systems.h"
 #include "core/Containers.h"
 #include "core/String.h"
 #include "core/UserVarSystem.h"
@@ -184,7 +185,6 @@ class LocalizationSystem {
     bool hooksInstalled = false;
 };
 
-extern LocalizationSystem* gLocalizationSystem;
 // Creates the system (empty until init) and makes it the global one.
 void createLocalizationSystem();
 void destroyLocalizationSystem();

@@ -16,6 +16,7 @@
 // grid comes from the game rules through setModelTileGeometry.
 #include "assets/Animation.h"
 #include "assets/ResourceManager.h"
+#include "assets/Systems.h"
 #include "core/Color.h"
 #include "core/Containers.h"
 #include "core/Direction.h"
@@ -191,7 +192,6 @@ class ModelTypes {
     void registerTypes();
 };
 
-extern ModelTypes* gModelTypes;
 void createModelTypes();
 void destroyModelTypes();
 // Registers the six extensions with gResourceSystem (nothing without one).

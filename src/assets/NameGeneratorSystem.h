@@ -17,6 +17,7 @@
 // when it is missing. Main thread only.
 #include <cstdint>
 
+#include "assets/Systems.h"
 #include "core/Containers.h"
 #include "core/String.h"
 
@@ -110,7 +111,6 @@ class NameGeneratorSystem {
     Array<MarkovGenerator*> generators;
 };
 
-extern NameGeneratorSystem* gNameGeneratorSystem;
 // Creates the system unless it exists already.
 void createNameGeneratorSystem();
 void destroyNameGeneratorSystem();

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "assets/Resource.h"
+#include "assets/Systems.h"
 #include "core/Containers.h"
 #include "core/String.h"
 #include "core/UserVarSystem.h"
@@ -147,7 +148,6 @@ class ResourceSystem {
     UserVarRef printFilesWaitingOn;
 };
 
-extern ResourceSystem* gResourceSystem;
 void createResourceSystem();
 void destroyResourceSystem();
 

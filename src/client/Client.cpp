@@ -49,11 +49,7 @@ bool ClientHooks::isMasterServer(const NetAddress& address)
 
 Client* Client::commandTarget = nullptr;
 
-// Lines for the server reach the newest client.
-Client::Client() : fragment(std::make_unique<Fragment>())
-{
-    gServerCommandSink = this;
-}
+Client::Client() : fragment(std::make_unique<Fragment>()) {}
 
 Client::~Client()
 {
@@ -62,8 +58,6 @@ Client::~Client()
         disconnect(true, false);
     else
         releasePlayer();
-    if (gServerCommandSink == this)
-        gServerCommandSink = nullptr;
     if (commandTarget == this)
         commandTarget = nullptr;
     if (gNetworkSystem && socket.open)

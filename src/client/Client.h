@@ -30,6 +30,7 @@
 #include "client/ClientHooks.h"
 #include "client/ClientPlayer.h"
 #include "client/ClientSoundHooks.h"
+#include "client/Systems.h"
 #include "core/CommandSystem.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -538,7 +539,6 @@ class Client : public BaselineStore, public ServerCommandSink {
     ClientCamera* camera = &standInCamera;
 };
 
-extern Client* gClient;
 // The factory's pair.
 void createClient();
 void destroyClient();

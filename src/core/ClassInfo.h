@@ -9,6 +9,7 @@
 #include "core/Containers.h"
 #include "core/Listener.h"
 #include "core/String.h"
+#include "core/Systems.h"
 
 // A member function of a listener class (or of one of its bases), called on
 // the listener with the event. Handlers of derived classes are stored as
@@ -60,9 +61,9 @@ class ClassInfo {
     AssociativeUniqueMap<int, EventHandler<Listener>> handlers;
 };
 
-// The registry: every ClassInfo in registration order. Created by the system
-// factory before any class registers; destroying it deletes every record.
-extern Array<ClassInfo*>* gClassRegistry;
+// The registry (gClassRegistry): every ClassInfo in registration order.
+// Created by the system factory before any class registers; destroying it
+// deletes every record.
 void createClassRegistry();
 void destroyClassRegistry();
 

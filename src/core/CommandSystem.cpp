@@ -8,7 +8,6 @@
 #include "core/UserVarSystem.h"
 
 CommandSystem* gCommandSystem = nullptr;
-ServerCommandSink* gServerCommandSink = nullptr;
 
 void createCommandSystem()
 {
@@ -313,11 +312,11 @@ bool CommandSystem::allowsInterfaceLine(const String& name, const CommandInfo& i
 
 void CommandSystem::forwardToServer(const String& name, const CommandArgs& args) const
 {
-    if (!gServerCommandSink)
+    if (!serverCommandSink)
         return;
     String line;
     buildCommandLine(name, args, line);
-    gServerCommandSink->addServerCommand(line);
+    serverCommandSink->addServerCommand(line);
 }
 
 bool CommandSystem::executeFromClient(const String& line, ClientData* client, Player* player)

@@ -8,7 +8,7 @@
 //
 // A command registered without a local handler belongs to the server: run
 // locally, its line is rebuilt and handed to the client connection
-// (gServerCommandSink), and the server runs it through executeFromClient
+// (its server command sink), and the server runs it through executeFromClient
 // with the sending client and its player.
 //
 // Where a line came from matters: only lines typed or run on this machine
@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Systems.h"
 
 class ClientData; // the server's record of one connected client
 class Player;     // that client's character on the server
@@ -74,15 +75,13 @@ using InfoProc = std::function<void(std::vector<Info>& out)>;
 using VerifyProc = std::function<bool()>;
 
 // The client connection as the command system sees it: where lines for the
-// server go. The client installs itself here once it exists; until then such
-// lines are dropped.
+// server go. The composition root installs the client here once it exists;
+// until then such lines are dropped.
 class ServerCommandSink {
   public:
     virtual ~ServerCommandSink() = default;
     virtual void addServerCommand(const String& line) = 0;
 };
-
-extern ServerCommandSink* gServerCommandSink; // not owned
 
 class CommandSystem {
   public:
@@ -138,6 +137,10 @@ class CommandSystem {
 
     const CommandInfo* findCommand(const String& name) const;
 
+    // Not owned; null drops the lines for the server.
+    void setServerCommandSink(ServerCommandSink* sink) { serverCommandSink = sink; }
+    ServerCommandSink* getServerCommandSink() const { return serverCommandSink; }
+
   private:
     bool verifyArguments(const String& name, const CommandArgs& args, const CommandArgs& shownArgs,
                          const CommandInfo& info) const;
@@ -153,8 +156,8 @@ class CommandSystem {
     std::map<String, CommandInfo, NonCaseStringCompare> commands;
     std::map<String, InfoProc, NonCaseStringCompare> infoProcs;
     std::map<String, VerifyProc, NonCaseStringCompare> verifyProcs;
+    ServerCommandSink* serverCommandSink = nullptr;
 };
 
-extern CommandSystem* gCommandSystem;
 void createCommandSystem();
 void destroyCommandSystem();

@@ -28,6 +28,7 @@
 
 #include "core/DebugConsole.h"
 #include "core/String.h"
+#include "core/Systems.h"
 #include "core/UserVarSystem.h"
 
 class CriticalSection;
@@ -211,6 +212,5 @@ class DebugSystem {
     bool writingLog = false; // a print made while writing the log skips the file
 };
 
-extern DebugSystem* gDebugSystem;
 void createDebugSystem();
 void destroyDebugSystem();

@@ -13,6 +13,7 @@
 #include "core/PackedData.h"
 #include "core/SafeClass.h"
 #include "core/String.h"
+#include "core/Systems.h"
 
 class Event : public PackedData {
   public:
@@ -89,7 +90,6 @@ class EventSystem {
     LinkedList<Event*> pool; // owned; taken from the front, returned to the back
 };
 
-extern EventSystem* gEventSystem;
 // Creates the system once; later calls do nothing.
 void createEventSystem();
 // Deletes every type record and pooled event, then the system.

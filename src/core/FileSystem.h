@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Systems.h"
 
 class CriticalSection;
 class PackedData;
@@ -217,7 +218,6 @@ class FileSystem {
     PathTranslator pathTranslator;
 };
 
-extern FileSystem* gFileSystem;
 // Installs fileSystem (deleting any previous one), fills its folders and sets
 // the expansion folder.
 void setFileSystem(FileSystem* fileSystem);

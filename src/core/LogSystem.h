@@ -2,6 +2,7 @@
 // The logger every subsystem prints through. LogSystem forwards to the
 // debug system, which owns the scroll-back and "log.txt".
 #include "core/String.h"
+#include "core/Systems.h"
 
 class LogSystemBase {
 public:
@@ -18,7 +19,6 @@ public:
     void printDeveloper(const String& text) override;
 };
 
-extern LogSystemBase* gLogSystem;
 void setLogSystem(LogSystemBase* log);
 void destroyLogSystem();
 

@@ -9,6 +9,7 @@
 // (everything stays copper), numbers are plain digits and there are no
 // plural endings.
 #include "core/String.h"
+#include "core/Systems.h"
 
 class MoneyServices {
   public:
@@ -20,9 +21,6 @@ class MoneyServices {
     virtual String formatNumber(int n) const = 0;
     virtual String getPluralEnding(int count) const = 0;
 };
-
-// Not owned; null until the composition root installs it (CoreHooks.h).
-extern MoneyServices* gMoneyServices;
 
 // All three are 0 for an amount of 0 or less.
 void splitMoney(int amount, int& gold, int& silver, int& copper);

@@ -7,6 +7,7 @@
 // File and network data are little-endian ("file order"); the conversions
 // below turn file order into host order and back.
 #include "core/String.h"
+#include "core/Systems.h"
 
 #include <atomic>
 #include <cstdint>
@@ -82,8 +83,6 @@ class PlatformSystem {
   private:
     std::atomic<ThreadId> loaderThread{ThreadId()};
 };
-
-extern PlatformSystem* gPlatformSystem;
 
 // Ends the program on a fatal condition: through the platform's alert when
 // there is a platform system, else with the message on stderr; exit status 1.

@@ -15,6 +15,7 @@
 // level. Every constructor sets it, the copy constructors too (they do not
 // copy it); only operator+ and operator- with a vector carry the source's
 // flag over. Assignment copies every field, the flag included.
+#include "core/Systems.h"
 #include "core/Vector2.h"
 #include "core/Vector3.h"
 
@@ -43,7 +44,6 @@ class LevelLayout {
     virtual bool hasStarLanes() const = 0;
 };
 
-extern LevelLayout* gLevelLayout;
 // Null removes it.
 void setLevelLayout(LevelLayout* layout);
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "core/String.h"
+#include "core/Systems.h"
 #include "core/UserVarSystem.h"
 
 enum ProfileSectionIndex {
@@ -81,6 +82,5 @@ class Profiler {
     Clock clock;
 };
 
-extern Profiler* gProfiler;
 void createProfiler();
 void destroyProfiler();

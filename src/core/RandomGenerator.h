@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "core/Containers.h"
+#include "core/Systems.h"
 
 class RandomGenerator {
   public:
@@ -38,7 +39,6 @@ class RandomGenerator {
     uint32_t states[kNumStreams];
 };
 
-extern RandomGenerator* gRandomGenerator;
 void createRandomGenerator();
 void destroyRandomGenerator();
 

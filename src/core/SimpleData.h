@@ -9,6 +9,7 @@
 // DatabaseEntryAccess seam, which the database installs once it exists.
 // Without one, every object behaves as if its entry had no keys.
 #include "core/String.h"
+#include "core/Systems.h"
 
 class DatabaseEntry;
 
@@ -30,7 +31,6 @@ class DatabaseEntryAccess {
     virtual float getFloat(DatabaseEntry* entry, const String& key, float defaultValue) = 0;
 };
 
-extern DatabaseEntryAccess* gDatabaseEntryAccess;
 void setDatabaseEntryAccess(DatabaseEntryAccess* access);
 void destroyDatabaseEntryAccess();
 

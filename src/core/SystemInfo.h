@@ -5,6 +5,7 @@
 // activation events; the frame tick, the client and the input system read
 // them directly. The descriptive sections stay empty on our backends.
 #include "core/String.h"
+#include "core/Systems.h"
 
 #include <bitset>
 #include <cstdint>
@@ -81,6 +82,5 @@ class SystemInfo {
     bool hidden = false;
 };
 
-extern SystemInfo* gSystemInfo;
 void setSystemInfo(SystemInfo* info);
 void destroySystemInfo();

@@ -2,6 +2,7 @@
 // The engine's real-time clock. A backend supplies a wrapping millisecond
 // counter; the base takes wrap-aware differences between frame updates and
 // accumulates the real time since the first update.
+#include "core/Systems.h"
 #include "core/Time.h"
 
 #include <cstdint>
@@ -26,6 +27,5 @@ class TimerSystem {
     bool started = false;
 };
 
-extern TimerSystem* gTimerSystem;
 void setTimerSystem(TimerSystem* system);
 void destroyTimerSystem();

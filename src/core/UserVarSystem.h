@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Systems.h"
 
 class Tokenizer;
 class UserVarSystemBase;
@@ -193,5 +194,4 @@ class UserVarSystem : public UserVarSystemBase {
     VirtualKeyCfgLines* virtualKeys = nullptr;
 };
 
-extern UserVarSystemBase* gUserVarSystem;
 void destroyUserVarSystem();

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/String.h"
+#include "core/Systems.h"
 #include "core/UserVarSystem.h"
 
 class Tokenizer;
@@ -106,6 +107,5 @@ class VirtualKeys : public VirtualKeyCfgLines {
     std::function<String(const UCString&)> codePageProc;
 };
 
-extern VirtualKeys* gVirtualKeys;
 void createVirtualKeys();
 void destroyVirtualKeys();

@@ -30,6 +30,7 @@
 #include "net/MasterChannel.h"
 #include "net/NetAddress.h"
 #include "net/NetSocket.h"
+#include "net/Systems.h"
 
 // The game server and client as the master-server client sees them. This
 // base answers as a program without either: no sockets, no world, no list.
@@ -245,7 +246,6 @@ class MasterServerClient {
     UserVarRef parsedCharacterLevel;
 };
 
-extern MasterServerClient* gMasterServerClient;
 // The factory's pair.
 void createMasterServerClient();
 void destroyMasterServerClient();

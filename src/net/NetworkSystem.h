@@ -26,6 +26,7 @@
 #include "net/NetAddress.h"
 #include "net/NetSocket.h"
 #include "net/SavedPackedData.h"
+#include "net/Systems.h"
 
 class NetworkSystem {
   public:
@@ -166,7 +167,6 @@ class NetworkSystem {
     mutable uint32_t ownHost = 0;
 };
 
-extern NetworkSystem* gNetworkSystem;
 // Installs system, deleting any previous one.
 void setNetworkSystem(NetworkSystem* system);
 // Clears ready, runs the platform shut-down when it started, deletes the

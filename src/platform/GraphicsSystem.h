@@ -20,6 +20,7 @@
 #include "core/String.h"
 #include "core/UserVarSystem.h"
 #include "platform/Engine.h"
+#include "platform/Systems.h"
 
 struct DisplayModeInfo {
     int bitsPerPixel = 0;
@@ -167,6 +168,5 @@ class GraphicsSystem {
     int contextDepth = 0; // touched only by the lock's holder
 };
 
-extern GraphicsSystem* gGraphicsSystem;
 void setGraphicsSystem(GraphicsSystem* system);
 void destroyGraphicsSystem();

@@ -23,6 +23,7 @@
 #include "core/Time.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
+#include "platform/Systems.h"
 
 // The keyboard of the current language: key names, the characters keys type
 // and the mapping from the backend's key codes to the game's.
@@ -201,7 +202,6 @@ class InputSystem : public VirtualKeyInput {
     std::function<bool()> widescreenCenteredProc;
 };
 
-extern InputSystem* gInputSystem;
 // Installs system (deleting the previous one) and hands it to the virtual
 // keys as their source of key names.
 void setInputSystem(InputSystem* system);

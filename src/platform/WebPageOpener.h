@@ -4,6 +4,7 @@
 // desktop has none, and then no page opens. Tests install a recording
 // opener, so no test ever starts a browser.
 #include "core/String.h"
+#include "platform/Systems.h"
 
 class WebPageOpener {
   public:
@@ -12,9 +13,6 @@ class WebPageOpener {
     // full screen first. True when the page was handed over.
     virtual bool openWebPage(const String& address) = 0;
 };
-
-// Not owned; null when there is none.
-extern WebPageOpener* gWebPageOpener;
 
 // The length of a leading "http://" or "https://" (any letter case), else 0.
 int webSchemeLength(const String& address);

@@ -21,6 +21,7 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRulesFormulas.h"
 #include "rules/GameSystemTuning.h"
+#include "rules/Systems.h"
 
 class DatabaseEntry;
 class PackedData;
@@ -272,9 +273,6 @@ class GameRules : public GameRulesFormulas {
     void loadCovenantDefinitions();
     void loadCovenantTraits();
 };
-
-// Null before GameRules::create and after GameRules::destroy.
-extern GameRules* gGameRules;
 
 // The start-up line naming the data version ("Version %s\n\n", developer
 // level); nothing without rules.

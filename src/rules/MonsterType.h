@@ -19,6 +19,7 @@
 #include "core/Containers.h"
 #include "core/String.h"
 #include "rules/GameEnums.h"
+#include "rules/Systems.h"
 
 class Attachment;
 class DatabaseEntry;
@@ -37,7 +38,6 @@ class WorldDifficultySource {
     virtual int getMonsterLevelOffset() const = 0;
 };
 
-extern WorldDifficultySource* gWorldDifficultySource;
 // Null removes it.
 void setWorldDifficultySource(WorldDifficultySource* source);
 

@@ -42,11 +42,6 @@ EnumNames<RandomLevelGenerator>& getRandomLevelGeneratorNames();
 // table fills itself on first use.
 void fillRandomLevelGeneratorNames();
 
-// The level's jump-gate placement, which the level contents install; without
-// it Area::placeJumpGate still makes its draw but places nothing.
-using AreaJumpGatePlacer = void (*)(Level* level);
-void setAreaJumpGatePlacer(AreaJumpGatePlacer placer);
-
 // The world modifiers' say on an ambient object's chance (the server world
 // installs it); without it the chance stays.
 using AreaAmbientChanceHook = float (*)(Game* game, float chance, DatabaseEntry* objectEntry, int levelIndex);

@@ -3,24 +3,13 @@
 #include "shared/Area.h"
 #include "shared/Level.h"
 
-namespace {
-
-AreaJumpGatePlacer jumpGatePlacer = nullptr;
-
-} // namespace
-
-void setAreaJumpGatePlacer(AreaJumpGatePlacer placer)
-{
-    jumpGatePlacer = placer;
-}
-
 void Area::placeJumpGate()
 {
     if (!used || levels.empty() || !spawnGate)
         return;
     Level* level = levels[randomInt(static_cast<int>(levels.size()), 1)];
-    if (jumpGatePlacer && level)
-        jumpGatePlacer(level);
+    if (level)
+        level->placeJumpGate();
 }
 
 Level* Area::findGateLevel() const

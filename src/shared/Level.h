@@ -30,6 +30,7 @@
 #include "core/Vector2.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/LevelPresentation.h"
+#include "shared/Systems.h"
 
 class Area;
 struct Background;
@@ -132,8 +133,6 @@ class LevelWorldLink {
     virtual int getSlotEdge(int slot) const = 0;
     virtual void linkNeighbors(Level* a, Level* b, LevelEdgeType kind) = 0;
 };
-
-extern LevelWorldLink* gLevelWorldLink;
 
 class Level {
   public:

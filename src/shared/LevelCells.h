@@ -9,6 +9,7 @@
 // what the cells need of them through LevelGraphics. Without one no ground
 // shader blocks anything and the map has no fallback texture.
 #include "assets/Resource.h"
+#include "shared/Systems.h"
 
 class LevelGraphics {
   public:
@@ -24,7 +25,6 @@ class LevelGraphics {
 
 // Provided by the graphics layer and installed by the composition root
 // (SharedHooks.h); not owned here. Null removes it.
-extern LevelGraphics* gLevelGraphics;
 void setLevelGraphics(LevelGraphics* graphics);
 
 // The map's fallback texture kind.

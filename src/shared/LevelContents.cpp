@@ -87,11 +87,6 @@ bool liesInLevel(const Position& position, int levelIndex)
     return insideGrid(position, levelIndex);
 }
 
-void placeGateOf(Level* level)
-{
-    level->placeJumpGate();
-}
-
 } // namespace
 
 // ---- Spawn tables ----
@@ -136,11 +131,6 @@ void scaleSpawnEntry(SpawnList& list, const DatabaseEntry* spawnEntry, float fac
         list.totalChance += scaled - info->chance;
         info->chance = scaled;
     }
-}
-
-void installLevelJumpGatePlacer()
-{
-    setAreaJumpGatePlacer(placeGateOf);
 }
 
 void Level::initSpawnLists()

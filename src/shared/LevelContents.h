@@ -24,9 +24,6 @@ void scaleSpawnEntry(SpawnList& list, const DatabaseEntry* spawnEntry, float fac
 // whose running sum exceeds r, -1 when none does.
 int pickWeightedAt(const Array<float>& weights, float r);
 
-// Makes Area::placeJumpGate place the gate through Level::placeJumpGate.
-void installLevelJumpGatePlacer();
-
 // Monster types a level draws at most, whatever its Area asks for.
 constexpr int maxMonsterTypesToUse = 1024;
 

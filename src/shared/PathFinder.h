@@ -23,6 +23,7 @@
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "shared/CollisionMap.h"
+#include "shared/Systems.h"
 
 class EntityBase;
 
@@ -173,5 +174,3 @@ class PathFinder {
     int goalColumn = 0;
     int goalRow = 0;
 };
-
-extern PathFinder* gPathFinder;

@@ -8,8 +8,6 @@ void installSharedHooks(const SharedHooks& hooks)
         gLevelWorldLink = hooks.levelWorldLink;
     if (hooks.levelTileShaderSource)
         setLevelTileShaderSource(hooks.levelTileShaderSource);
-    if (hooks.areaJumpGatePlacer)
-        setAreaJumpGatePlacer(hooks.areaJumpGatePlacer);
     if (hooks.levelGraphics)
         setLevelGraphics(hooks.levelGraphics);
     if (hooks.tileShaderBlendQuery)
@@ -24,8 +22,6 @@ void removeSharedHooks(const SharedHooks& hooks)
         gLevelWorldLink = nullptr;
     if (hooks.levelTileShaderSource)
         setLevelTileShaderSource(nullptr);
-    if (hooks.areaJumpGatePlacer)
-        setAreaJumpGatePlacer(nullptr);
     if (hooks.levelGraphics && gLevelGraphics == hooks.levelGraphics)
         setLevelGraphics(nullptr);
     if (hooks.tileShaderBlendQuery)

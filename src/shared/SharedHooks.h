@@ -14,8 +14,6 @@ struct SharedHooks {
     LevelWorldLink* levelWorldLink = nullptr;
     // Where levels take tiles past their edge from (LevelPresentation.h); the world.
     LevelTileShaderSource levelTileShaderSource = nullptr;
-    // The level contents' jump-gate placement (Area.h).
-    AreaJumpGatePlacer areaJumpGatePlacer = nullptr;
     // Shader facts for collision, sight and the map (LevelCells.h); the renderer.
     LevelGraphics* levelGraphics = nullptr;
     // Shader blend flags (LevelPresentation.h); the renderer.

@@ -455,7 +455,6 @@ bool World::create(const AdventureSettings& settings)
         level->name.clear();
     }
 
-    installLevelJumpGatePlacer();
     placeJumpGates();
 
     // Ultimate splits into further tiers by the offset.

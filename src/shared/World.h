@@ -26,6 +26,7 @@
 #include "shared/Level.h"
 #include "shared/LevelRouteCache.h"
 #include "shared/Section.h"
+#include "shared/Systems.h"
 
 class Area;
 class DatabaseEntry;
@@ -477,5 +478,3 @@ class World : public LevelWorldLink, public SectionWorld {
     SystemIndex systemIndex; // position i is level i
     bool systemIndexBuilt = false;
 };
-
-extern World* gWorld;

@@ -9,9 +9,14 @@
 #include "core/Position.h"
 #include "rules/GameRulesLookups.h"
 #include "rules/MonsterType.h"
+#include "rules/SkillDefinition.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
+#include "server/items/ItemSkills.h"
 #include "shared/covenants/CovenantBase.h"
+
+#include "../support/ServerTestWorld.h"
 
 namespace {
 
@@ -52,12 +57,15 @@ TEST(Hooks, RemovingLeavesAnotherProvidersHookAlone)
     World::destroyWorld();
 }
 
-TEST(Hooks, RulesHooksProvideMoneyServicesAndCovenantNames)
+TEST(Hooks, RulesHooksProvideMoneyServicesAndTheGameItsCovenantNames)
 {
     installRulesHooks();
     ASSERT_NE(gMoneyServices, nullptr);
     // Without rules loaded the rates read as 0: everything stays copper.
     EXPECT_EQ(gMoneyServices->getCopperToSilverConversion(), 0);
+    // The covenants are the game's: the engine's rules hooks leave them out.
+    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
+    installGameRulesHooks();
     // A covenant's lines carry its own name (without a definition, no
     // colour and no short name of its own).
     CovenantBase covenant;
@@ -68,9 +76,28 @@ TEST(Hooks, RulesHooksProvideMoneyServicesAndCovenantNames)
     EXPECT_EQ(gCovenantTextHooks.getName(&covenant), "Wayfarers");
     EXPECT_EQ(gCovenantTextHooks.getShortName(&covenant), "Wayfarers");
     EXPECT_EQ(gCovenantTextHooks.getColor(&covenant), 0);
+    ASSERT_NE(gSkillDefinitionHooks.makeStatusEffect, nullptr);
+    removeGameRulesHooks();
+    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
+    EXPECT_EQ(gSkillDefinitionHooks.makeStatusEffect, nullptr);
+    EXPECT_NE(gMoneyServices, nullptr);
     removeRulesHooks();
     EXPECT_EQ(gMoneyServices, nullptr);
-    EXPECT_EQ(gCovenantTextHooks.getName, nullptr);
+}
+
+TEST(Hooks, GameHooksFollowTheServerWorld)
+{
+    // The test world installs them with the Game, as the program does.
+    ServerTestWorld world;
+    ASSERT_TRUE(world.make());
+    EXPECT_EQ(gEntityWorld, static_cast<EntityWorld*>(gGame));
+    EXPECT_NE(gItemSkillProvider, nullptr);
+    removeGameHooks();
+    EXPECT_EQ(gEntityWorld, nullptr);
+    EXPECT_EQ(gItemSkillProvider, nullptr);
+
+    installGameHooks();
+    EXPECT_EQ(gEntityWorld, static_cast<EntityWorld*>(gGame));
 }
 
 } // namespace

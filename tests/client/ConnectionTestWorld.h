@@ -22,6 +22,7 @@
 #include "../support/ServerTestWorld.h"
 #include "client/Client.h"
 #include "client/ClientHooks.h"
+#include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "net/NetworkSystem.h"
 #include "net/ProtocolReader.h"
@@ -154,10 +155,14 @@ class ConnectionTestWorld {
         client = std::make_unique<Client>();
         client->registerCommands();
         client->setHooks(&hooks);
+        // Lines for the server reach the client, as in the program.
+        gCommandSystem->setServerCommandSink(client.get());
         return true;
     }
     ~ConnectionTestWorld()
     {
+        if (gCommandSystem && gCommandSystem->getServerCommandSink() == client.get())
+            gCommandSystem->setServerCommandSink(nullptr);
         client.reset();
         server.reset();
         if (gGame)

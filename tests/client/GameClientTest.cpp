@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Hooks.h"
 #include "ClientGameTestLink.h"
 #include "ConnectionTestWorld.h"
 #include "client/covenants/CovenantClient.h"
@@ -92,6 +93,7 @@ class GameClientTest : public ::testing::Test {
         w.client->registerCommands();
         ASSERT_TRUE(w.client->startClient(true));
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         link = std::make_unique<GameClientLink>(*game);
         w.client->setGameLink(link.get());
         serverEnd.writer.player = w.world.addPlayer(Position(1, Vector2(400.0f, 400.0f)));
@@ -101,6 +103,8 @@ class GameClientTest : public ::testing::Test {
     {
         w.client->setGameLink(nullptr);
         link.reset();
+        if (game)
+            removeGameClientHooks(*game);
         game.reset();
         for (auto& kept : ownedEntities)
             kept.second.reset();
@@ -680,6 +684,7 @@ TEST_F(GameClientTest, TheOneGameClientIsTheEntityMirrorsHost)
     EXPECT_EQ(&getEntityClientHost(), static_cast<EntityClientHost*>(game.get()));
     link.reset();
     w.client->setGameLink(nullptr);
+    removeGameClientHooks(*game);
     game.reset();
     EXPECT_EQ(gGameClient, nullptr);
     EXPECT_NE(&getEntityClientHost(), nullptr);

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/Hooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "client/game/GameClient.h"
@@ -29,6 +30,7 @@ class PlayerConnectTest : public ::testing::Test {
     {
         ASSERT_TRUE(world.make());
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         joiner = world.addPlayer(Position(1, Vector2(300.0f, 300.0f)));
         ASSERT_NE(joiner, nullptr);
     }
@@ -36,6 +38,8 @@ class PlayerConnectTest : public ::testing::Test {
     {
         for (const char* name : {"PlayerClass", "PlayerName", "PlayerHardcore", "PlayerLost"})
             gUserVarSystem->setVar(name, "");
+        if (game)
+            removeGameClientHooks(*game);
         game.reset();
     }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/Hooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "client/game/GameClient.h"
@@ -56,6 +57,7 @@ class PlayerStateTest : public ::testing::Test {
     {
         ASSERT_TRUE(world.make());
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         // The client game holds the baselines a join brings, so that the
         // items of a bit-packed record are read against what the server
         // wrote them against.
@@ -71,6 +73,8 @@ class PlayerStateTest : public ::testing::Test {
     {
         PackedDataObject::releaseToPool(serverKept);
         PackedDataObject::releaseToPool(clientKept);
+        if (game)
+            removeGameClientHooks(*game);
         game.reset();
     }
 

@@ -10,6 +10,7 @@
 #include "../support/ScopedValue.h"
 #include "ConnectionTestWorld.h"
 #include "app/AppClientHooks.h"
+#include "app/Hooks.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
@@ -24,9 +25,13 @@ class ProgramClientWorld {
     {
         // The client releases its player through the hooks and the client
         // game, so it goes before them.
+        if (gCommandSystem && gCommandSystem->getServerCommandSink() == w.client.get())
+            gCommandSystem->setServerCommandSink(nullptr);
         w.client.reset();
         w.server.reset();
         link.reset();
+        if (game)
+            removeGameClientHooks(*game);
         game.reset();
         w.world.reset();
         setSpawnSystem(nullptr);
@@ -45,6 +50,7 @@ class ProgramClientWorld {
         // through gClient.
         ownClient.emplace(gClient, w.client.get());
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         link = std::make_unique<GameClientLink>(*game);
         hooks.setClient(w.client.get());
         w.client->setHooks(&hooks);

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "app/Hooks.h"
 #include "../support/ServerTestWorld.h"
 #include "assets/Database.h"
 #include "client/game/GameClient.h"
@@ -30,6 +31,7 @@ class QuestJournalTest : public testing::Test {
     {
         ASSERT_TRUE(world.make());
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         gGame->createBaselines();
         PackedData joined;
         gGame->writeBaselines(joined);
@@ -68,6 +70,8 @@ class QuestJournalTest : public testing::Test {
     void TearDown() override
     {
         client.reset();
+        if (game)
+            removeGameClientHooks(*game);
         game.reset();
     }
 

@@ -23,12 +23,8 @@ class RecordingSink : public ServerCommandSink {
 
 class CommandSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override { gServerCommandSink = &sink; }
-    void TearDown() override
-    {
-        gServerCommandSink = nullptr;
-        destroyUserVarSystem();
-    }
+    void SetUp() override { commands.setServerCommandSink(&sink); }
+    void TearDown() override { destroyUserVarSystem(); }
 
     // Registers "cmd" recording the arguments of each run.
     void registerRecorder(const String& argTypes, const String& argNames = "", const String& help = "",
@@ -267,7 +263,7 @@ TEST_F(CommandSystemTest, CommandWithoutLocalHandlerGoesToServerRebuilt)
         EXPECT_TRUE(commands.execute(c.line, false)); // needsPlayer does not apply here
         EXPECT_EQ(sink.lines, std::vector<String>{c.sent});
     }
-    gServerCommandSink = nullptr; // no client yet: dropped
+    commands.setServerCommandSink(nullptr); // no client yet: dropped
     EXPECT_TRUE(commands.execute("give a", false));
 }
 

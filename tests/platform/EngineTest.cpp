@@ -151,7 +151,7 @@ TEST_F(EngineTest, ShutdownSavesFirstAndStopsTheLoaderBeforeItsSystemsGo)
                              "savedPlayerStats", "client", "server", "masterServerClient",
                              "networkSystem", "musicSystem", "soundSystem", "virtualKeys",
                              "inputSystem", "uiSystem", "persistentWorlds", "database",
-                             "gameRules", "spawnSystem", "world", "modelRegistry",
+                             "gameRules", "gameRulesHooks", "spawnSystem", "world", "modelRegistry",
                              "lightingSystem", "effectSystem"};
     const size_t first = indexOf(order, "modelEditor");
     ASSERT_LE(first + destroyed.size(), order.size());
@@ -164,7 +164,7 @@ TEST_F(EngineTest, ShutdownWithoutSaveSkipsTheSave)
     recordPhase(EnginePhase::Shutdown, order);
     shutdownEngine(false);
     EXPECT_EQ(indexOf(order, "saveGame"), order.size());
-    EXPECT_EQ(order.front(), "collisionMap");
+    EXPECT_EQ(order.front(), "game");
 }
 
 TEST_F(EngineTest, TickRunsUpdatesInOrderWithCappedStep)

@@ -10,7 +10,7 @@
 #include <unistd.h>
 
 #include "../support/EnvironmentScope.h"
-#include "app/Environment.h"
+#include "app/engine/Environment.h"
 
 namespace {
 

@@ -4,14 +4,27 @@
 
 #include <gtest/gtest.h>
 
-#include "app/SkillHooks.h"
 #include "rules/SkillTree.h"
-#include "shared/skills/StatusEffectBase.h"
 
+#include "../support/ScopedValue.h"
 #include "../support/SkillTestEntries.h"
 #include "RulesPackFixture.h"
 
 namespace {
+
+// A status effect maker in place of the game's, noting the level asked for.
+class NotedEffect : public SimpleData {
+  public:
+    int level = 0;
+};
+
+SimpleData* makeNotedEffect(DatabaseEntry* entry, int level)
+{
+    auto* effect = new NotedEffect;
+    effect->setDatabaseEntry(entry);
+    effect->level = level;
+    return effect;
+}
 
 class SkillDefinitionTest : public RulesPackFixture {
   protected:
@@ -245,7 +258,9 @@ Bare
 
 TEST_F(SkillDefinitionTest, StatusEffectsAreMadeWithTheirPerLevelCompanion)
 {
-    installSkillDefinitionHooks();
+    SkillDefinitionHooks standIn;
+    standIn.makeStatusEffect = makeNotedEffect;
+    ScopedValue<SkillDefinitionHooks> installed(gSkillDefinitionHooks, standIn);
     load(R"(
 Burns
 {
@@ -281,9 +296,9 @@ TestBoost
     SkillDefinition* burns = skill("Burns");
     ASSERT_NE(burns->statusEffect, nullptr);
     EXPECT_EQ(burns->statusEffect->getDatabaseEntry(), entry("TestBurn"));
-    auto* burn = dynamic_cast<StatusEffectBase*>(burns->statusEffect.get());
+    auto* burn = dynamic_cast<NotedEffect*>(burns->statusEffect.get());
     ASSERT_NE(burn, nullptr);
-    EXPECT_EQ(burn->getLevel(), 1);
+    EXPECT_EQ(burn->level, 1);
     ASSERT_NE(burns->statusEffectPerLevel, nullptr);
     EXPECT_EQ(burns->statusEffectPerLevel->getDatabaseEntry(), entry("TestBurnPerLevel"));
     EXPECT_EQ(burns->monsterStatusEffectName, "TestBoost");
@@ -296,7 +311,6 @@ TestBoost
     EXPECT_EQ(missing->statusEffect->getDatabaseEntry(), nullptr);
     EXPECT_EQ(missing->statusEffectPerLevel, nullptr);
     EXPECT_EQ(missing->monsterStatusEffect, nullptr);
-    removeSkillDefinitionHooks();
 }
 
 TEST_F(SkillDefinitionTest, EnhancedSkillsAreLinkedInAnyOrder)

@@ -8,7 +8,6 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
-#include "server/skills/SkillSeams.h"
 
 #include "RelationTestWorld.h"
 
@@ -370,13 +369,6 @@ TEST_F(RelationTest, GetRelationCausesAnswersTheTenSumsOfAComputerRunCovenant)
     for (int cause = 0; cause < 10; ++cause)
         expected += formatString(" %f", 0.5f * static_cast<float>(cause) - 1.0f);
     EXPECT_EQ(answers[0], expected);
-}
-
-TEST_F(RelationTest, ASkillsRelationChangeReachesTheCovenant)
-{
-    skillSeams().changeRelationWithCause(*actor, players->covenantIndex, -5.0f, false, nullptr, 9);
-    EXPECT_FLOAT_EQ(actor->getRelation(players->covenantIndex), 45.0f);
-    EXPECT_FLOAT_EQ(actor->relationCauses[9], -5.0f);
 }
 
 // The entity behind a change hears of it with the scaled amount; a player

@@ -390,18 +390,12 @@ TEST(AreaLinks, GateNamesAndGateLevels)
 
     EXPECT_FALSE(area.hasGateLevel());
     EXPECT_EQ(area.getGateLevelIndex(), -1);
-    static Level* placedOn = nullptr;
-    setAreaJumpGatePlacer([](Level* level) {
-        placedOn = level;
-        level->hasJumpGate = true;
-    });
     area.spawnGate = true;
     area.placeJumpGate(); // not used yet: nothing
-    EXPECT_EQ(placedOn, nullptr);
+    EXPECT_FALSE(own.hasJumpGate);
     area.used = true;
     area.placeJumpGate();
-    setAreaJumpGatePlacer(nullptr);
-    EXPECT_EQ(placedOn, &own);
+    EXPECT_TRUE(own.hasJumpGate);
     EXPECT_EQ(area.findGateLevel(), &own);
     EXPECT_EQ(area.getGateLevelIndex(), 0);
 }

@@ -431,28 +431,19 @@ TEST_F(SectionTest, GridRowsReadThroughTheWorldRules)
     EXPECT_TRUE((refused.countContaining("already taken") > 0));
 }
 
-Level* recordedGate = nullptr;
-int gateCount = 0;
-void recordGate(Level* level)
-{
-    recordedGate = level;
-    gateCount++;
-    level->hasJumpGate = true;
-}
-
 TEST_F(SectionTest, JumpGatesGoToUsedGateAreas)
 {
     FakeSectionWorld world(9, 20, 2);
     Section* section = load("DungeonRun", world);
     section->layout();
-    gateCount = 0;
-    setAreaJumpGatePlacer(recordGate);
     section->placeJumpGates();
-    setAreaJumpGatePlacer(nullptr);
     // DungeonParent has "SpawnGate"; the Crypt is not in the ordinary pool.
-    EXPECT_EQ(gateCount, 1);
-    ASSERT_NE(recordedGate, nullptr);
-    EXPECT_EQ(recordedGate->area->name, "DungeonParent");
+    std::vector<Level*> gates;
+    for (Level* level : world.levels)
+        if (level->hasJumpGate)
+            gates.push_back(level);
+    ASSERT_EQ(gates.size(), 1u);
+    EXPECT_EQ(gates[0]->area->name, "DungeonParent");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The asset systems of the test engine: localization, name generator,
 // resource manager, model kinds and the text database.
-#include "app/Hooks.h"
+#include "app/engine/EngineHooks.h"
 #include "assets/Database.h"
 #include "assets/DatabaseEntryAccess.h"
 #include "assets/LocalizationSystem.h"

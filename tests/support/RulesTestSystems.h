@@ -1,7 +1,8 @@
 #pragma once
-// The game rules of the test engine, created from the pack's database.
-#include "app/Hooks.h"
-#include "app/SkillHooks.h"
+// The game rules of the test engine, created from the pack's database. What
+// the game's layers lend the rules while they read comes with their header
+// (WorldTestSystems.h), so that the rules' tests link only the rules.
+#include "app/engine/EngineHooks.h"
 #include "rules/GameRules.h"
 
 #include "AssetTestSystems.h"
@@ -12,7 +13,6 @@ inline const bool testEngineRulesSystems = [] {
     TestEngineRegistry& r = TestEngineRegistry::get();
     r.offer(S::Rules, S::Database);
     r.step(P::Data, "gameRules", S::Rules, TestEngineStepFn([](TestEngine& engine) {
-               installSkillDefinitionHooks(); // skills make their status effects while read
                GameRules::create();
                if (gGameRules) {
                    installRulesHooks();
@@ -24,7 +24,6 @@ inline const bool testEngineRulesSystems = [] {
     r.step(P::Stop, "gameRules", S::Rules, [] {
         removeRulesHooks();
         GameRules::destroy();
-        removeSkillDefinitionHooks();
     });
     return true;
 }();

@@ -33,12 +33,16 @@ inline const bool testEngineServerSystems = [] {
     r.offer(S::Game, S::World | S::Events | S::Random | S::Log);
     r.step(P::Data, "game", S::Game, TestEngineStepFn([](TestEngine&) {
                createGame();
+               installGameHooks();
                if (gGame && gGameEventRegistry)
                    return true;
                ADD_FAILURE() << "The creation routine made no server world";
                return false;
            }));
-    r.step(P::Stop, "game", S::Game, [] { destroyGame(); });
+    r.step(P::Stop, "game", S::Game, [] {
+        removeGameHooks();
+        destroyGame();
+    });
     return true;
 }();
 

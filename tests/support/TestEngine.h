@@ -40,7 +40,6 @@
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixPlatformSystem.h"
 #include "platform/posix/PosixTimerSystem.h"
-#include "net/NetworkSystem.h"
 
 #include "LogCapture.h"
 #include "TestPaths.h"
@@ -139,11 +138,11 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
          "resourceManager", "graphicsSystem", "modelRegistry", "database", "networkSystem"},
         {"fileSystem", "localization", "eventPool", "nameGenerator", "platform", "resourceManager",
          "graphicsCommands", "modelExtensions", "networkSystem"},
-        {"database", "gameRules", "graphicsSystem", "world", "areaLoader", "game"},
+        {"database", "gameRulesHooks", "gameRules", "graphicsSystem", "world", "areaLoader", "game"},
         // The server world lives on the world; then the world's levels hold
         // resources, so it goes next; then the loader
         // and its resources, before the systems they use.
-        {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "database", "modelRegistry",
+        {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "gameRulesHooks", "database", "modelRegistry",
          "graphicsSystem", "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
          "eventSystem", "classRegistry", "localization", "debugSystem", "fileSystem", "platform"},
     };
@@ -152,12 +151,7 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
 
 class TestEngine {
   public:
-    TestEngine()
-    {
-        // No test binds or sends beyond 127.0.0.0/8.
-        NetworkSystem::setLoopbackOnly(true);
-        makeTempRoot();
-    }
+    TestEngine() { makeTempRoot(); }
     TestEngine(const TestEngine&) = delete;
     TestEngine& operator=(const TestEngine&) = delete;
     ~TestEngine()

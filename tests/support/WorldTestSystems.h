@@ -1,5 +1,7 @@
 #pragma once
 // The world of the test engine, and area block files as a resource kind.
+// With them the rules get what the game's layers lend them while they read
+// (the skills' status effects, covenant names), as in the program.
 #include "app/Hooks.h"
 #include "shared/AreaBlockFile.h"
 #include "shared/World.h"
@@ -12,6 +14,8 @@ inline const bool testEngineWorldSystems = [] {
     TestEngineRegistry& r = TestEngineRegistry::get();
     r.offer(S::World, S::Rules | S::NameGenerator | S::Commands | S::UserVars);
     r.offer(S::AreaFiles, S::Resources);
+    r.step(P::Data, "gameRulesHooks", S::Rules, [] { installGameRulesHooks(); });
+    r.step(P::Stop, "gameRulesHooks", S::Rules, [] { removeGameRulesHooks(); });
     r.step(P::Data, "world", S::World, TestEngineStepFn([](TestEngine&) {
                World::createWorld();
                if (gWorld) {

@@ -3,7 +3,7 @@
 // they come, the sound and the interface) bound to the engine's steps. Only
 // the program and the client half's test and benchmark programs link it;
 // the rest of src/app stays headless.
-#include "app/Backends.h"
+#include "app/engine/Backends.h"
 
 // Call after bindEngine: rebinds the steps the client half takes over.
 void bindClientSteps(const Backends& backends);

@@ -17,8 +17,8 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Backends.h"
-#include "app/Environment.h"
+#include "app/engine/Backends.h"
+#include "app/engine/Environment.h"
 #include "platform/Engine.h"
 #include "server/game/GalaxySimulation.h"
 #include "server/game/Game.h"
@@ -94,12 +94,11 @@ int main(int argc, char** argv)
     bool simulated = false;
     int entities = 0;
     GalaxySimulation simulation(settings);
+    // The engine's start makes the one server world and its shutdown ends it.
     if (initEngine(nullptr, 0)) {
-        createGame();
         simulated = gGame && simulation.run();
         if (gGame)
             entities = gGame->countEntities();
-        destroyGame();
     }
     shutdownEngine(false);
     std::error_code error;

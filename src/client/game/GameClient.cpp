@@ -19,7 +19,6 @@ GameClient::GameClient()
     loadSettings();
     clearGameState();
     gGameClient = this;
-    setEntityClientHost(this);
 }
 
 GameClient::~GameClient()
@@ -31,8 +30,6 @@ GameClient::~GameClient()
         PackedDataObject::releaseToPool(baseline);
         baseline = nullptr;
     }
-    if (&getEntityClientHost() == this)
-        setEntityClientHost(nullptr);
     if (gGameClient == this)
         gGameClient = nullptr;
     interfaceSounds.release();

@@ -21,6 +21,7 @@
 // "Recruit" quests are seams that do nothing yet.
 #include <memory>
 
+#include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/InterfaceSounds.h"
 #include "core/Containers.h"
@@ -284,5 +285,3 @@ class GameClient final : public GameBase, public EntityClientHost {
     // questions to the host then change nothing.
     bool readingAside = false;
 };
-
-extern GameClient* gGameClient;

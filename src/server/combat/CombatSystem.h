@@ -24,6 +24,7 @@
 #include "core/UserVarSystem.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"
+#include "server/Systems.h"
 
 class Covenant;
 class Damage;
@@ -190,8 +191,6 @@ class CombatSystem {
     CombatParticipants* participants = nullptr;
 };
 
-// The one combat system; null while there is no server world.
-extern CombatSystem* gCombatSystem;
 // Makes the combat system unless one exists; destroys it.
 void createCombatSystem();
 void destroyCombatSystem();

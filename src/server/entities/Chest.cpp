@@ -427,7 +427,7 @@ void Chest::startOpening(Entity* user, float seconds)
     // A second use while this one's opening runs does not start it again.
     if (pendingOpener.get() == user)
         return;
-    if (getLockServices().startTimedAction(*user, timedAction, seconds, *this))
+    if (LockServices::startTimedAction(*user, timedAction, seconds, *this))
         return;
     pendingOpener = user;
     pendingOpenLeft = seconds;
@@ -452,7 +452,7 @@ void Chest::stopUsing(Entity* user)
     Entity::stopUsing(user);
     if (!user)
         return;
-    getLockServices().cancelUseTimer(*user);
+    LockServices::cancelUseTimer(*user);
     if (pendingOpener.get() == user)
         pendingOpener = nullptr;
     if (Trap* trap = lock.getTrap())
@@ -544,7 +544,7 @@ void Chest::rewardOpener(Entity* opener, int lootCount)
     if (opener && opener->isSentient()) {
         if (reputationChange != 0) {
             const int applied =
-                getLockServices().changeReputation(*opener, reputationChange, opener->getStat(StatLevel));
+                LockServices::changeReputation(*opener, reputationChange, opener->getStat(StatLevel));
             if (applied != 0 && gGame)
                 if (auto* player = dynamic_cast<Player*>(opener))
                     gGame->sendToPlayer(player,

@@ -10,6 +10,7 @@
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/String.h"
+#include "server/Systems.h"
 
 class Covenant;
 class Entity;
@@ -77,6 +78,5 @@ class EntityWorld {
     virtual void detachEntity(Entity& entity) = 0;
 };
 
-extern EntityWorld* gEntityWorld;
 // Null removes it.
 void setEntityWorld(EntityWorld* world);

@@ -20,6 +20,7 @@
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "core/String.h"
+#include "server/Systems.h"
 #include "server/game/GameEventRegistry.h"
 
 class Actor;
@@ -177,6 +178,3 @@ class FactionSystem final : public GameSystem {
 
     Array<Faction*> factions;
 };
-
-// Null while no system exists.
-extern FactionSystem* gFactionSystem;

@@ -37,14 +37,6 @@ bool opensLock(const DatabaseEntry* entry, const String& key)
     return false;
 }
 
-LockServices& builtInServices()
-{
-    static LockServices services;
-    return services;
-}
-
-LockServices* installedServices = nullptr;
-
 } // namespace
 
 // ---- The services ----
@@ -114,16 +106,6 @@ int LockServices::changeReputation(Entity& user, int points, int level)
     return sentient ? sentient->changeReputation(points, level) : 0;
 }
 
-LockServices& getLockServices()
-{
-    return installedServices ? *installedServices : builtInServices();
-}
-
-void setLockServices(LockServices* services)
-{
-    installedServices = services;
-}
-
 // ---- The lock ----
 
 Lockable::~Lockable()
@@ -187,10 +169,9 @@ bool Lockable::useKeyOf(Entity* user)
 {
     if (!user || !isLocked())
         return false;
-    LockServices& services = getLockServices();
-    if (!services.hasKey(*user, requiredKey))
+    if (!LockServices::hasKey(*user, requiredKey))
         return false;
-    services.useKey(*user, requiredKey);
+    LockServices::useKey(*user, requiredKey);
     return true;
 }
 

@@ -20,26 +20,18 @@ class Trap;
 // What chests and doors ask of the creatures: keys, timed actions and
 // reputation. A key is an item whose entry lists the key's name under
 // "KeyName" (ignoring case), carried in the creature's inventory or among a
-// player's key items; using it up removes the first one found. Tests
-// install their own to watch the calls.
-class LockServices {
-  public:
-    virtual ~LockServices() = default;
-    virtual bool hasKey(Entity& user, const String& key);
-    virtual void useKey(Entity& user, const String& key);
-    // True when the creature activates target by itself when the time is up
-    // (its use event fires on its current target); otherwise the object
-    // counts the time and the client still gets its timer bar.
-    virtual bool startTimedAction(Entity& user, int kind, float seconds, Entity& target);
-    virtual void cancelUseTimer(Entity& user);
-    // The change made (0 for none).
-    virtual int changeReputation(Entity& user, int points, int level);
-};
-
-// The installed services, else the built-in ones.
-LockServices& getLockServices();
-// Not owned; null restores the built-in ones.
-void setLockServices(LockServices* services);
+// player's key items; using it up removes the first one found.
+namespace LockServices {
+bool hasKey(Entity& user, const String& key);
+void useKey(Entity& user, const String& key);
+// True when the creature activates target by itself when the time is up
+// (its use event fires on its current target); otherwise the object
+// counts the time and the client still gets its timer bar.
+bool startTimedAction(Entity& user, int kind, float seconds, Entity& target);
+void cancelUseTimer(Entity& user);
+// The change made (0 for none).
+int changeReputation(Entity& user, int points, int level);
+} // namespace LockServices
 
 // The key every basic lock takes.
 extern const char* const BasicKeyName;

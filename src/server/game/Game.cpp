@@ -23,7 +23,6 @@
 #include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/Weather.h"
-#include "server/skills/SkillProvider.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -88,8 +87,6 @@ Game::Game()
     targets.quests = &questCandidates;
     worldModifiers.setTargets(targets);
     reset();
-    // The entities live in this world from now on, in place of any stand-in.
-    setEntityWorld(this);
 }
 
 Game::~Game()
@@ -101,8 +98,6 @@ Game::~Game()
         delete made.stack;
     covenantBehaviorStacks.clear();
     weather.reset();
-    if (gEntityWorld == this)
-        setEntityWorld(nullptr);
 }
 
 float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry* objectEntry, int levelIndex)
@@ -130,8 +125,6 @@ void createGame()
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
-    // Items' on-use skills and traps fire through the server's skill use.
-    installServerSkills();
     gGame->registerCommands();
 }
 
@@ -141,7 +134,6 @@ void destroyGame()
         gGame->reset();
         gGame->worldReady = false;
     }
-    removeServerSkills();
     StatSystem::destroy();
     FactionSystem::destroy();
     destroyCombatSystem();

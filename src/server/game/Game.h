@@ -41,6 +41,7 @@
 #include "core/Vector2.h"
 #include "rules/GameEnums.h"
 #include "rules/NpcChat.h"
+#include "server/Systems.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
@@ -1587,9 +1588,6 @@ class Game : public GameBase, public EntityWorld {
 // area code's hook; the composition root installs it with the world.
 float ambientChanceThroughWorldModifiers(Game* game, float chance, DatabaseEntry* objectEntry,
                                          int levelIndex);
-
-// The one server world; null while none runs.
-extern Game* gGame;
 
 // The server's creation routine: makes the Game unless one exists (a second
 // call keeps the first), then the game-event registry, the combat rules and

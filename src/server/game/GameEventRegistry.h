@@ -5,6 +5,7 @@
 // they register in their constructors, never unregister, and are destroyed
 // before the registry. Main thread only.
 #include "core/Containers.h"
+#include "server/Systems.h"
 
 class Sentient;
 
@@ -31,9 +32,6 @@ struct GameEventData {
 struct GameEventRegistry {
     GameEventData kinds[GameEventKindCount];
 };
-
-// Null when there is no registry.
-extern GameEventRegistry* gGameEventRegistry;
 
 // Makes the registry unless one exists (a second call keeps the first and
 // its registrations).

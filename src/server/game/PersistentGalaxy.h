@@ -25,6 +25,7 @@
 
 #include "core/Containers.h"
 #include "core/String.h"
+#include "server/Systems.h"
 
 class Covenant;
 class CovenantDefinition;
@@ -189,6 +190,3 @@ class PersistentGalaxy {
     // Files refused in this run (cleaned paths, lower case): never written.
     Array<String> refusedFiles;
 };
-
-// The program's one galaxy; null before start-up made it and after shutdown.
-extern PersistentGalaxy* gPersistentGalaxy;

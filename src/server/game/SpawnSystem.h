@@ -28,6 +28,7 @@
 #include "core/Containers.h"
 #include "core/String.h"
 #include "rules/GameEnums.h"
+#include "server/Systems.h"
 
 class Actor;
 class Chest;
@@ -245,7 +246,7 @@ class SpawnSystem {
     MonsterType* pickRandomMonsterType(int minLevel, int maxLevel) const;
     MonsterType* pickMonsterTypeOfArchetype(const String& archetypeName, int level) const;
     // The server item's guard: a Rare monster of the item's source type
-    // beside the holder, following it (installed as summonGuardHook).
+    // beside the holder, following it.
     static void summonGuard(Item* item, Sentient* holder);
 
     // ---- The object factory (ObjectFactory.cpp) ----
@@ -431,6 +432,5 @@ class SpawnSystem {
     bool loaded = false;
 };
 
-extern SpawnSystem* gSpawnSystem;
 // Null removes it.
 void setSpawnSystem(SpawnSystem* system);

@@ -3,6 +3,7 @@
 // destroyed, counted from the kill event. One system, made with the server
 // world and deleted with it, reached through gStatSystem (null while no
 // world exists). It keeps no state of its own. Main thread only.
+#include "server/Systems.h"
 #include "server/game/GameEventRegistry.h"
 
 class StatSystem final : public GameSystem {
@@ -18,5 +19,3 @@ class StatSystem final : public GameSystem {
   private:
     StatSystem();
 };
-
-extern StatSystem* gStatSystem;

@@ -24,9 +24,6 @@ void setItemSkillProvider(ItemSkillProvider* provider)
     gItemSkillProvider = provider;
 }
 
-// The spawn system makes the guard; a test may put its own hook in.
-void (*summonGuardHook)(Item* item, Sentient* holder) = &SpawnSystem::summonGuard;
-
 namespace {
 
 // Chances draw from the shared play stream.
@@ -249,8 +246,8 @@ bool Item::equipFromBag(Sentient* holder, bool announce)
 
 void Item::summonGuard(Sentient* holder)
 {
-    if (holder && sourceEntry && summonGuardHook)
-        summonGuardHook(this, holder);
+    if (holder && sourceEntry)
+        SpawnSystem::summonGuard(this, holder);
 }
 
 // ---- Use ----

@@ -55,8 +55,8 @@ class Item : public ItemBase {
     void moveToBags(Sentient* holder);
     bool equipFromBag(Sentient* holder, bool announce);
     void showPickupText(Sentient* holder);
-    // The guard of the item's source monster type joins the holder
-    // (through summonGuardHook, the spawn system's by default).
+    // The guard of the item's source monster type joins the holder (the
+    // spawn system makes it).
     void summonGuard(Sentient* holder);
     void startIdentify(Sentient* holder);
     void identify() { identified = true; }
@@ -134,7 +134,3 @@ class Item : public ItemBase {
     Skill* whenHitSkill = nullptr;
     Timer agingTimer;
 };
-
-// Installed by the monster issue: summons the guard of a guard item for
-// its holder. Null until then.
-extern void (*summonGuardHook)(Item* item, Sentient* holder);

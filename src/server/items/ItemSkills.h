@@ -5,6 +5,7 @@
 // it starts; until then none is installed and an item carries no skills
 // (every answer below is then "none").
 #include "core/String.h"
+#include "server/Systems.h"
 
 class Entity;
 class Item;
@@ -42,6 +43,5 @@ class ItemSkillProvider {
     virtual bool acceptsItemRequirement(const Skill*, int) const { return false; }
 };
 
-extern ItemSkillProvider* gItemSkillProvider;
 // Null removes it.
 void setItemSkillProvider(ItemSkillProvider* provider);

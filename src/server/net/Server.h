@@ -16,17 +16,18 @@
 #include <functional>
 #include <memory>
 
+#include "assets/Resource.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
 #include "core/UserVarSystem.h"
-#include "assets/Resource.h"
 #include "net/Fragment.h"
 #include "net/NetAddress.h"
 #include "net/NetSocket.h"
 #include "net/ProtocolBaselines.h"
 #include "net/ProtocolEnvelopes.h"
 #include "net/ProtocolMessages.h"
+#include "server/Systems.h"
 #include "server/game/ServerConnection.h"
 
 struct AdventureSettings;
@@ -381,7 +382,6 @@ class Server : public ServerConnection {
     JoinPlayerCovenantMaker joinCovenantMaker;
 };
 
-extern Server* gServer;
 // The factory's pair: makes the one Server (networking stays stopped) and
 // deletes it at shutdown.
 void createServer();

@@ -15,7 +15,6 @@
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "server/skills/Skill.h"
-#include "server/skills/SkillSeams.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -198,8 +197,8 @@ void Skill::changeRelations(Sentient* user)
         Covenant* covenant = gGame->getCovenant(i);
         if (!covenant || covenant == own || covenant->destroyed || !covenant->isComputerRun())
             continue;
-        skillSeams().changeRelationWithCause(*covenant, user->getCovenantIndex(), amount, amount > 0.0f, user,
-                                             relationCauseSkill);
+        covenant->changeRelationWithCause(user->getCovenantIndex(), amount, amount > 0.0f, user,
+                                          relationCauseSkill);
     }
 }
 

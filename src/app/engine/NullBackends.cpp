@@ -1,4 +1,4 @@
-#include "app/Backends.h"
+#include "app/engine/Backends.h"
 
 #include "platform/null/NullGraphicsSystem.h"
 #include "platform/null/NullInputSystem.h"

@@ -4,7 +4,7 @@
 // its system exists.
 #include <memory>
 
-#include "app/App.h"
+#include "app/engine/EngineSteps.h"
 #include "core/ClassInfo.h"
 #include "core/Color.h"
 #include "core/CommandSystem.h"

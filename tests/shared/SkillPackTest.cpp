@@ -10,7 +10,7 @@
 #include "rules/SkillDefinition.h"
 #include "rules/SkillTree.h"
 
-#include "RulesPackFixture.h"
+#include "../rules/RulesPackFixture.h"
 #include "../support/TestPaths.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "app/Environment.h"
+#include "app/engine/Environment.h"
 
 #include <climits>
 #include <cstdlib>

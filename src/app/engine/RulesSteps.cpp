@@ -1,7 +1,8 @@
 // The game rules, and what reads them, at their places in the engine's order.
-#include "app/App.h"
-#include "app/Hooks.h"
-#include "app/SkillHooks.h"
+// What the game's layers lend the rules while they read (the skills' status
+// effects) is the game composition's "gameRulesHooks" step, just before.
+#include "app/engine/EngineHooks.h"
+#include "app/engine/EngineSteps.h"
 #include "assets/Model.h"
 #include "core/Direction.h"
 #include "platform/Engine.h"
@@ -11,7 +12,6 @@ void bindRulesSteps()
 {
     using P = EnginePhase;
     bindEngineStep(P::DataInit, "gameRules", [] {
-        installSkillDefinitionHooks(); // skills make their status effects while read
         GameRules::create();
         installRulesHooks();
     });
@@ -23,6 +23,12 @@ void bindRulesSteps()
     bindEngineStep(P::Shutdown, "gameRules", [] {
         removeRulesHooks();
         GameRules::destroy();
-        removeSkillDefinitionHooks();
     });
+}
+
+void bindEngineSteps(const Backends& backends, const FolderSet& folders)
+{
+    bindCoreSteps(backends, folders);
+    bindAssetSteps(backends);
+    bindRulesSteps();
 }

@@ -1,8 +1,8 @@
 // The asset-layer systems at their places in the engine's order.
 #include <memory>
 
-#include "app/App.h"
-#include "app/Hooks.h"
+#include "app/engine/EngineHooks.h"
+#include "app/engine/EngineSteps.h"
 #include "assets/Database.h"
 #include "assets/DatabaseEntryAccess.h"
 #include "assets/LocalizationSystem.h"
