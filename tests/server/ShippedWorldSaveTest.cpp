@@ -11,6 +11,7 @@
 #include "assets/Database.h"
 #include "core/ClassInfo.h"
 #include "core/RandomGenerator.h"
+#include "platform/AdventureSettings.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/World.h"
 
@@ -68,6 +69,22 @@ class ShippedWorldSaveTest : public ::testing::Test {
         return host;
     }
 
+    // The shipped adventure as the menus start it; loaded, the saved world
+    // of the test's character.
+    AdventureSettings adventure(bool load) const
+    {
+        AdventureSettings settings;
+        settings.readMenuChoices();
+        settings.worldName = "World";
+        settings.covenantStartingLevel = 1;
+        settings.covenantDifficulty = 1;
+        settings.monsterStartingLevel = 1;
+        settings.loadSaved = load;
+        if (load)
+            settings.playerName = character;
+        return settings;
+    }
+
     SpawnSystem spawns;
     ServerTestWorld world;
 };
@@ -76,14 +93,14 @@ TEST_F(ShippedWorldSaveTest, ASavedAndLoadedAdventureKeepsEveryEntityWithItsEntr
 {
     world.reset();
     setRandomSeed(0, 77);
-    ASSERT_TRUE(game().startAdventure(false, 1, 1, 0, 0, "World", String(), 1, false));
+    ASSERT_TRUE(game().startAdventure(adventure(false)));
     TestPlayer* host = join();
     ASSERT_NE(host, nullptr);
     const std::map<int, Held> before = entityTable();
     ASSERT_TRUE(game().saveWorld(character));
 
     world.reset();
-    ASSERT_TRUE(game().startAdventure(true, 1, 1, 0, 0, "World", character, 1, false));
+    ASSERT_TRUE(game().startAdventure(adventure(true)));
     host = join();
     ASSERT_NE(host, nullptr);
     const std::map<int, Held> after = entityTable();
