@@ -15,6 +15,7 @@
 #include "assets/Database.h"
 #include "client/Client.h"
 #include "client/covenants/CovenantClient.h"
+#include "app/Hooks.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
@@ -75,6 +76,7 @@ class ItemClientTest : public ::testing::Test {
         system->setKey("SoundNameSellItem", sellSound);
         sounds.emplace();
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         link = std::make_unique<GameClientLink>(*game);
         ownClient.emplace(gClient, &client);
         client.setHooks(&texts);
@@ -89,6 +91,8 @@ class ItemClientTest : public ::testing::Test {
     {
         client.player.reset();
         ownClient.reset();
+        if (game)
+            removeGameClientHooks(*game);
     }
 
     // An item of the test's making at (group, slot) of the player's
