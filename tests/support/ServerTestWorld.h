@@ -206,19 +206,11 @@ class ServerTestWorld {
         return npc;
     }
 
-    // One fixed step of the world. Until the world's own update exists it
-    // delivers the timed events, then lets every entity that should think
-    // do so in slot order (a slot is read when its turn comes, so entities
-    // removed or added by an earlier one are seen as they are then).
-    void tick(float seconds = tickSeconds)
-    {
-        gGame->updateEvents(seconds);
-        for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = gGame->getEntity(slot);
-            if (entity && entity->shouldThink())
-                entity->think(seconds);
-        }
-    }
+    // One fixed step of the world: the server's own update. A test that
+    // watches one part holds the others still through the Game's update
+    // switches; a world without its first player stands still unless the
+    // Game advances without players.
+    void tick(float seconds = tickSeconds) { gGame->update(seconds); }
     static constexpr float tickSeconds = 0.05f;
 
     // A town NPC archetype of the role, made once per world object.
