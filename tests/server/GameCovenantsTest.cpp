@@ -67,9 +67,7 @@ class GameCovenantsTest : public testing::Test {
         auto* covenant = new RecordingCovenant(&notices);
         covenant->setPower(CovenantPowerHouse, static_cast<int>(power));
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     // The players' covenant: controlled by players and a player's own.
     RecordingCovenant* addPlayersCovenant(float power)

@@ -153,9 +153,7 @@ class WorldUpdateTest : public testing::Test {
         auto* covenant = new T;
         covenant->playerControlled = playerControlled;
         covenant->name = playerControlled ? "Players" : "Rivals";
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
 
     ServerTestWorld world;
