@@ -151,6 +151,8 @@ class CombatSystemTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
+        // Nothing spawns around the players to join in.
+        game().updateSwitches.spawning = false;
         ASSERT_NE(gCombatSystem, nullptr);
         combat().setParticipants(&participants);
         registerGameSystem(gGameEventRegistry, &kills, GameEventKill);
