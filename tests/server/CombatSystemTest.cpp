@@ -151,8 +151,8 @@ class CombatSystemTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
-        // Nothing spawns around the players to join in.
-        game().updateSwitches.spawning = false;
+        // The rest of the world stays out of the exchanges.
+        world.holdWorldStill();
         ASSERT_NE(gCombatSystem, nullptr);
         combat().setParticipants(&participants);
         registerGameSystem(gGameEventRegistry, &kills, GameEventKill);

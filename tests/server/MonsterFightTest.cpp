@@ -213,8 +213,8 @@ class MonsterFightTest : public testing::Test {
         spawns.piles.clear();
         if (!world.make(pack, "World", seed))
             return false;
-        // Nothing spawns around the onlookers to join the fight.
-        world.game().updateSwitches.spawning = false;
+        // The rest of the world stays out of the fight.
+        world.holdWorldStill();
         floor = OpenFloor();
         return floor.make();
     }

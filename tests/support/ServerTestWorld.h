@@ -227,6 +227,19 @@ class ServerTestWorld {
     // switches; a world without its first player stands still unless the
     // Game advances without players.
     void tick(float seconds = tickSeconds) { gGame->update(seconds); }
+    // Holds the world around the entities under test still: nothing spawns
+    // or comes back, no quest or event starts, no covenant takes its turn
+    // and the game is neither won nor lost. Their own thinking and timed
+    // events go on.
+    void holdWorldStill()
+    {
+        Game::UpdateSwitches& switches = game().updateSwitches;
+        switches.spawning = false;
+        switches.respawns = false;
+        switches.covenantTurns = false;
+        switches.questEvents = false;
+        switches.gameEnd = false;
+    }
     static constexpr float tickSeconds = 0.05f;
 
     // The covenant entered into the Game's registry and counted among the

@@ -621,6 +621,7 @@ class Game : public GameBase, public EntityWorld {
         bool spawning = true;      // creatures and ambient objects around the players
         bool respawns = true;      // killed creatures coming back
         bool covenantTurns = true; // the covenants' turns and their upkeep
+        bool questEvents = true;   // new quests and events, and the quests' own updates
         bool gameEnd = true;       // the win and loss tests
     };
     UpdateSwitches updateSwitches;

@@ -173,7 +173,8 @@ void Game::update(float dt)
         for (size_t i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
-    updateQuestEvents(dt);
+    if (updateSwitches.questEvents)
+        updateQuestEvents(dt);
     updateDynamicChats(dt);
     updateWeather(dt);
     if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
