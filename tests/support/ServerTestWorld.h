@@ -228,8 +228,8 @@ class ServerTestWorld {
     // Game advances without players.
     void tick(float seconds = tickSeconds) { gGame->update(seconds); }
     // Holds the world around the entities under test still: nothing spawns
-    // or comes back, no quest or event starts, no covenant takes its turn
-    // and the game is neither won nor lost. Their own thinking and timed
+    // or comes back, no quest or event starts, no covenant takes its turn,
+    // no weather moves and the game is neither won nor lost. Their own thinking and timed
     // events go on.
     void holdWorldStill()
     {
@@ -238,6 +238,7 @@ class ServerTestWorld {
         switches.respawns = false;
         switches.covenantTurns = false;
         switches.questEvents = false;
+        switches.weather = false;
         switches.gameEnd = false;
     }
     static constexpr float tickSeconds = 0.05f;

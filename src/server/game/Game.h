@@ -622,6 +622,7 @@ class Game : public GameBase, public EntityWorld {
         bool respawns = true;      // killed creatures coming back
         bool covenantTurns = true; // the covenants' turns and their upkeep
         bool questEvents = true;   // new quests and events, and the quests' own updates
+        bool weather = true;       // the fronts moving over the world
         bool gameEnd = true;       // the win and loss tests
     };
     UpdateSwitches updateSwitches;

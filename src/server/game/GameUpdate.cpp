@@ -176,7 +176,8 @@ void Game::update(float dt)
     if (updateSwitches.questEvents)
         updateQuestEvents(dt);
     updateDynamicChats(dt);
-    updateWeather(dt);
+    if (updateSwitches.weather)
+        updateWeather(dt);
     if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
         for (size_t i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
