@@ -227,15 +227,16 @@ class ServerTestWorld {
     // switches; a world without its first player stands still unless the
     // Game advances without players.
     void tick(float seconds = tickSeconds) { gGame->update(seconds); }
-    // Holds the world around the entities under test still: nothing spawns
-    // or comes back, no quest or event starts, no covenant takes its turn,
-    // no weather moves and the game is neither won nor lost. Their own thinking and timed
+    // Holds the world around the entities under test still: nothing spawns,
+    // comes back or is purged, no quest or event starts, no covenant takes
+    // its turn, no weather moves and the game is neither won nor lost. Their own thinking and timed
     // events go on.
     void holdWorldStill()
     {
         Game::UpdateSwitches& switches = game().updateSwitches;
         switches.spawning = false;
         switches.respawns = false;
+        switches.purge = false;
         switches.covenantTurns = false;
         switches.questEvents = false;
         switches.weather = false;

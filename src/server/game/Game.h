@@ -620,6 +620,7 @@ class Game : public GameBase, public EntityWorld {
     struct UpdateSwitches {
         bool spawning = true;      // creatures and ambient objects around the players
         bool respawns = true;      // killed creatures coming back
+        bool purge = true;         // far levels emptied when the table fills
         bool covenantTurns = true; // the covenants' turns and their upkeep
         bool questEvents = true;   // new quests and events, and the quests' own updates
         bool weather = true;       // the fronts moving over the world

@@ -161,7 +161,8 @@ void Game::update(float dt)
     if (updateSwitches.respawns)
         for (size_t i = 0; i < levelData.size(); ++i)
             levelData[i].updateRespawns(dt, static_cast<int>(i));
-    purgeEntities(false, -1);
+    if (updateSwitches.purge)
+        purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
     for (size_t i = 0; i < entities.size(); ++i) {
         Entity* entity = entities[i].entity;
