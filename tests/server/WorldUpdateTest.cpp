@@ -208,6 +208,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         {"nothing", nullptr},
         {"spawning", &Switches::spawning},
         {"respawns", &Switches::respawns},
+        {"purge", &Switches::purge},
         {"covenant turns", &Switches::covenantTurns},
         {"quest events", &Switches::questEvents},
         {"the game's end", &Switches::gameEnd},
@@ -227,6 +228,8 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         record.addMonsterRespawn(host->getPosition() + Vector2(60.0f, 0.0f), 0.1f, false);
         // Quest events clear the focus each step for the quests to set.
         game().townFocusPosition = Position(1, Vector2(5.0f, 5.0f));
+        // The purge starts its timer on its first turn.
+        game().purgeTimer.stop();
         holdWin(true);
         const float heldBefore = game().winHoldTime;
 
@@ -234,6 +237,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         EXPECT_EQ(thinker->thinks, 4);
         EXPECT_EQ(spawns.blocksAsked > 0, c.held != &Switches::spawning);
         EXPECT_EQ(spawns.monsters.size(), c.held == &Switches::respawns ? 0u : 1u);
+        EXPECT_EQ(game().purgeTimer.isActive(), c.held != &Switches::purge);
         EXPECT_EQ(covenant->thinks, c.held == &Switches::covenantTurns ? 0 : 4);
         EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
         EXPECT_EQ(game().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
