@@ -46,8 +46,7 @@ class CovenantClientTest : public ::testing::Test {
         world.game().addCovenant(covenant);
         other = new Covenant;
         other->setDefinitionIndex(1);
-        world.game().addCovenant(other);
-        world.game().numCovenants = world.game().getNumCovenants();
+        world.addCovenant(other);
     }
     void TearDown() override { setEntityClientHost(nullptr); }
 
@@ -254,8 +253,7 @@ TEST_F(CovenantClientTest, AFallToLowRelationTowardTheLastCovenantShowsTheHint)
     HintHost host;
     setEntityClientHost(&host);
     auto* third = new Covenant;
-    world.game().addCovenant(third);
-    world.game().numCovenants = world.game().getNumCovenants();
+    world.addCovenant(third);
     ASSERT_EQ(third->covenantIndex, 2);
 
     struct Case {

@@ -43,8 +43,7 @@ class QuestJournalTest : public testing::Test {
         // The players' covenant hears the quests' news.
         auto* players = new Covenant;
         players->playerControlled = true;
-        gGame->addCovenant(players);
-        gGame->numCovenants = gGame->getNumCovenants();
+        world.addCovenant(players);
         player->setCovenantIndex(players->covenantIndex);
         moth = gGameRules->findMonsterType("MonsterMothDrifter");
         drone = gGameRules->findMonsterType("MonsterDroneCutter");

@@ -165,6 +165,8 @@ class ActorNamesTest : public testing::Test {
                                                  std::string(creaturetests::entries) + namesEntries);
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(world.make(pack));
+        // No player here: the world moves on without one.
+        game().advanceWithoutPlayers = true;
     }
     Game& game() { return world.game(); }
     Actor* add(const char* typeName, float x = 100.0f)

@@ -185,13 +185,7 @@ class BehaviorLeaderTest : public testing::Test {
         EXPECT_NE(game().addEntity(actor), -1);
         return actor;
     }
-    Covenant* addCovenant()
-    {
-        auto* covenant = new Covenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    Covenant* addCovenant() { return world.addCovenant(); }
 
     ServerTestWorld world;
 };

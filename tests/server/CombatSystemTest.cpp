@@ -151,6 +151,8 @@ class CombatSystemTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
+        // The rest of the world stays out of the exchanges.
+        world.holdWorldStill();
         ASSERT_NE(gCombatSystem, nullptr);
         combat().setParticipants(&participants);
         registerGameSystem(gGameEventRegistry, &kills, GameEventKill);
@@ -176,14 +178,7 @@ class CombatSystemTest : public testing::Test {
         made->setUp(healthPoints, values);
         return made;
     }
-    Covenant* addCovenant()
-    {
-        auto* covenant = new Covenant;
-        covenant->covenantIndex = game().getNumCovenants();
-        game().covenants.push_back(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    Covenant* addCovenant() { return world.addCovenant(); }
     const std::vector<String>& linesOf(const Player* player) { return world.connection.linesOf(player); }
     static String dmgLine(const Entity* entity, const String& text)
     {

@@ -66,8 +66,7 @@ class FleetWorld : public ::testing::Test {
         gGameRules->raceShipCreditsCostMult = 1.0f;
         covenant = new ActorCovenant;
         covenant->definition = &def;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         covenant->level = 50;
         for (const char* name : {"ShipMeravinWar1", "ShipMeravinWar2", "ShipMeravinWar3"})
             def.monsterType.push_back(type(name));

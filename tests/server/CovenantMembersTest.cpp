@@ -59,13 +59,7 @@ class CovenantMembersTest : public testing::Test {
         tutor.npcType = NpcTypeTutor;
     }
     Game& game() { return world.game(); }
-    TestCovenant* addCovenant()
-    {
-        auto* covenant = new TestCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    TestCovenant* addCovenant() { return world.addCovenant<TestCovenant>(); }
     // An actor of the kind that joins covenant (none: stays alone).
     MemberActor* addActor(Kind kind, Covenant* covenant, const Position& place = Position(1, Vector2(100, 100)))
     {

@@ -66,8 +66,7 @@ class CovenantResearchTest : public testing::Test {
                 covenant->destroyed = true;
         covenant = new ActorCovenant;
         covenant->definition = &def;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         covenant->level = 2;
         setLines({"TestTechBaseA", "TestTechBaseB", "TestTechBaseC"}, {1.0f, 1.0f, 1.0f});
         for (const char* name : {"TestTechBaseA", "TestTechBaseB", "TestTechBaseC", "TestTechA3", "TestTechA6",

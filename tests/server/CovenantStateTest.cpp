@@ -34,9 +34,7 @@ class CovenantStateTest : public testing::Test {
     Game& game() { return world.game(); }
     StateCovenant* addCovenant(const char* definition)
     {
-        auto* covenant = new StateCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        auto* covenant = world.addCovenant<StateCovenant>();
         covenant->setDefinition(definition);
         return covenant;
     }

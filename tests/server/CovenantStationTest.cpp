@@ -36,8 +36,7 @@ class CovenantStationTest : public FleetWorld {
         // Announcements reach a player whose covenant is at peace with it.
         players = new Covenant;
         players->playerControlled = true;
-        game().addCovenant(players);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(players);
         player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(player, nullptr);
         player->setCovenant(players);

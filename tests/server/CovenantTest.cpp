@@ -43,13 +43,7 @@ class CovenantTest : public testing::Test {
         own->position = Position(1, Vector2(1000.0f, 1000.0f));
     }
     Game& game() { return world.game(); }
-    TestCovenant* addCovenant()
-    {
-        auto* covenant = new TestCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    TestCovenant* addCovenant() { return world.addCovenant<TestCovenant>(); }
     // A plain entity of the covenant (null: none) at the place.
     Entity* addEntity(Covenant* covenant, const Position& place, int maxHealth = 100)
     {

@@ -47,9 +47,7 @@ class CovenantTreasuryTest : public testing::Test {
 
     ActorCovenant* addCovenant()
     {
-        auto* made = new ActorCovenant;
-        game().addCovenant(made);
-        game().numCovenants = game().getNumCovenants();
+        auto* made = world.addCovenant<ActorCovenant>();
         Game::setCovenantDefinition(*made, definition);
         return made;
     }

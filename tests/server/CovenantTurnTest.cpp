@@ -39,13 +39,7 @@ class CovenantTurnTest : public testing::Test {
         own->position = Position(1, Vector2(1000.0f, 1000.0f));
     }
     Game& game() { return world.game(); }
-    TurnCovenant* addCovenant()
-    {
-        auto* covenant = new TurnCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    TurnCovenant* addCovenant() { return world.addCovenant<TurnCovenant>(); }
     Entity* addLifestone(int maxHealth, int health)
     {
         auto* stone = new Entity;
@@ -85,13 +79,7 @@ class CovenantTurnTest : public testing::Test {
         own->leader = player;
         return player;
     }
-    int linesWith(const Player* player, const char* text)
-    {
-        const auto& lines = world.connection.linesOf(player);
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [text](const String& line) {
-            return line.find(text) != String::npos;
-        }));
-    }
+    int linesWith(const Player* player, const char* text) { return world.connection.linesWith(player, text); }
     int broadcastsWith(const char* text)
     {
         const auto& lines = world.connection.linesOf(gGame->getPlayer(0));

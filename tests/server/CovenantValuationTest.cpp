@@ -49,9 +49,7 @@ class CovenantValuationTest : public testing::Test {
     Game& game() { return world.game(); }
     ValuingCovenant* addCovenant(const char* definitionName)
     {
-        auto* covenant = new ValuingCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        auto* covenant = world.addCovenant<ValuingCovenant>();
         covenant->setDefinition(definitionName);
         return covenant;
     }

@@ -46,14 +46,7 @@ class CrewMoraleTest : public SpawnTest {
         return item;
     }
 
-    int linesWith(const char* text)
-    {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
 
     void TearDown() override
     {

@@ -115,8 +115,7 @@ class DiplomacyTest : public testing::Test {
     {
         auto* covenant = new NoticeCovenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         covenant->name = formatString("Covenant%c", 'K' + covenant->covenantIndex);
         if (!playerControlled && players)
             meet(covenant, players, CovenantTreatyPeace);

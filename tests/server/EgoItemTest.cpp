@@ -45,15 +45,6 @@ std::unique_ptr<Item> crewWith(const char* modifier)
     return crew;
 }
 
-int linesWith(const std::vector<String>& lines, const char* text)
-{
-    int count = 0;
-    for (const String& line : lines)
-        if (line.find(text) != String::npos)
-            ++count;
-    return count;
-}
-
 class EgoItemTest : public SpawnTest {
   protected:
     void SetUp() override
@@ -114,7 +105,7 @@ TEST_F(EgoItemTest, AWeaponLevelUpRaisesOnlyItsPhysicalMaximum)
         const int gain = ego->maxDamage[DamageTypePhysical] - max;
         EXPECT_TRUE(gain == 1 || gain == 2) << gain;
     }
-    EXPECT_EQ(linesWith(lines(), "EgoWeaponLevelUp"), 8);
+    EXPECT_EQ(countLinesWith(lines(), "EgoWeaponLevelUp"), 8);
 }
 
 TEST_F(EgoItemTest, AKillReachesTheEquippedEgoWeapon)
@@ -163,7 +154,7 @@ TEST_F(EgoItemTest, ACrewLevelUpUpgradesAModifierItsHolderHasReached)
     EXPECT_FLOAT_EQ(crew->crewHappiness, happiness + gGameRules->crewHappinessChangeLevelUp);
     EXPECT_GE(crew->egoLevel, crew->level);
     EXPECT_EQ(crew->durability, crew->getMaxDurability()) << "repaired";
-    EXPECT_EQ(linesWith(lines(), "EgoCrewLevelUpDetail"), 1);
+    EXPECT_EQ(countLinesWith(lines(), "EgoCrewLevelUpDetail"), 1);
 }
 
 TEST_F(EgoItemTest, ACrewWithNothingWithinReachGainsNothing)
@@ -179,7 +170,7 @@ TEST_F(EgoItemTest, ACrewWithNothingWithinReachGainsNothing)
     EXPECT_EQ(crew->getModifier(0).entry, entry("ModifierVitality1"));
     EXPECT_EQ(crew->egoLevel, egoLevel);
     EXPECT_FLOAT_EQ(crew->crewHappiness, happiness);
-    EXPECT_EQ(linesWith(lines(), "EgoCrew"), 0);
+    EXPECT_EQ(countLinesWith(lines(), "EgoCrew"), 0);
 }
 
 TEST_F(EgoItemTest, AChipFillsASocket)

@@ -86,8 +86,7 @@ class FactionSystemTest : public testing::Test {
     Covenant* covenant()
     {
         auto* made = new Covenant;
-        game().addCovenant(made);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(made);
         return made;
     }
 

@@ -67,9 +67,7 @@ class GameCovenantsTest : public testing::Test {
         auto* covenant = new RecordingCovenant(&notices);
         covenant->setPower(CovenantPowerHouse, static_cast<int>(power));
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     // The players' covenant: controlled by players and a player's own.
     RecordingCovenant* addPlayersCovenant(float power)
@@ -517,6 +515,7 @@ TEST_F(GameCovenantsTest, ADestroyedCovenantsTreatiesAndRoutesResetBothWays)
 
 TEST_F(GameCovenantsTest, ProjectilesBetweenTwoCovenantsAreRemovedEitherWay)
 {
+    game().advanceWithoutPlayers = true; // no player: the world moves on alone
     Covenant* a = addCovenant(1.0f);
     Covenant* b = addCovenant(1.0f);
     Covenant* c = addCovenant(1.0f);

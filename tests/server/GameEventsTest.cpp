@@ -74,6 +74,8 @@ class GameEventsTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
+        // No player here: the world moves on without one.
+        game().advanceWithoutPlayers = true;
         ASSERT_NE(Ticker::registerTicker(), nullptr);
         allDeliveries.clear();
     }

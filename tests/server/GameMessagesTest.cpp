@@ -39,11 +39,8 @@ class GameMessagesTest : public testing::Test {
     Covenant* addCovenant(const String& name)
     {
         auto* covenant = new Covenant;
-        covenant->covenantIndex = game().getNumCovenants();
         covenant->name = name;
-        game().covenants.push_back(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     // A player in slot 0 whose covenant is the players' covenant.
     Player* addPlayerOf(Covenant* covenant, const Position& position = Position())

@@ -57,12 +57,9 @@ class GameTest : public testing::Test {
     Covenant* addCovenant(int statValue, bool destroyed = false)
     {
         auto* covenant = new Covenant;
-        covenant->covenantIndex = game().getNumCovenants();
         covenant->setStat(CovenantStatMoney, statValue);
         covenant->destroyed = destroyed;
-        game().covenants.push_back(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     Game& game() { return world.game(); }
 

@@ -24,14 +24,7 @@ class HappinessTest : public ::testing::Test {
         ASSERT_TRUE(npc && near && far);
         world.connection.clear();
     }
-    int linesWith(const Player* player, const String& text)
-    {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
-    }
+    int linesWith(const Player* player, const String& text) { return world.connection.linesWith(player, text); }
 
     ServerTestWorld world;
     Actor* npc = nullptr;

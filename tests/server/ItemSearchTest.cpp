@@ -64,9 +64,7 @@ class ItemSearchTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     // A quest for gizmo at level 5 in the next free list index, held by the
     // player unless told.

@@ -137,8 +137,7 @@ TEST_F(KillQuestTest, ACovenantsShipCountsForNoKillQuest)
     ASSERT_NE(player, nullptr);
     Quest* quest = startQuest("QuestKillMonsters");
     auto* owners = new Covenant;
-    world.game().addCovenant(owners);
-    world.game().numCovenants = world.game().getNumCovenants();
+    world.addCovenant(owners);
 
     auto* member = new Actor;
     member->setMonsterType(moth, 5, false);

@@ -213,18 +213,13 @@ class MonsterFightTest : public testing::Test {
         spawns.piles.clear();
         if (!world.make(pack, "World", seed))
             return false;
+        // The rest of the world stays out of the fight.
+        world.holdWorldStill();
         floor = OpenFloor();
         return floor.make();
     }
-    // One 50 ms step of the test world with the world's clock and time step
-    // kept as its update keeps them; the rest of the world's update (spawns,
-    // weather, quests) stays out of the fight.
-    void step()
-    {
-        world.game().lastTimeStep = ServerTestWorld::tickSeconds;
-        world.tick();
-        world.game().getGameTime().addSeconds(ServerTestWorld::tickSeconds);
-    }
+    // One 50 ms step of the test world.
+    void step() { world.tick(); }
     Position at(float dx, float dy) const { return floor.centre + Vector2(dx, dy); }
     Actor* addMonster(const char* typeName, const Position& where)
     {

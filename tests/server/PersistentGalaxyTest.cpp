@@ -141,9 +141,7 @@ class PersistentGalaxyTest : public testing::Test {
         EXPECT_NE(covenant->definition, nullptr) << definitionName;
         covenant->name = definitionName;
         covenant->playerControlled = playerControlled;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     HardcorePlayer* addHero(int level = 1)
     {

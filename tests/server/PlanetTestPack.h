@@ -236,14 +236,7 @@ class PlanetFixture : public ::testing::Test {
         return players;
     }
     // How many of the player's lines hold the text.
-    int linesWith(const char* text)
-    {
-        int count = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++count;
-        return count;
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
 
     ServerTestWorld world;
     TestPlayer* player = nullptr;

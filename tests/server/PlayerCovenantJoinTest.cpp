@@ -36,8 +36,7 @@ class PlayerCovenantJoinTest : public testing::Test {
     PlayerCovenant* makeCovenant()
     {
         auto* covenant = new PlayerCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         return covenant;
     }
     static int idOf(const char* name) { return gDatabase->getEntryId(gDatabase->findEntry(name)); }

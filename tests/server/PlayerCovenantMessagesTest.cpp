@@ -36,8 +36,7 @@ class PlayerCovenantMessagesTest : public testing::Test {
     {
         ASSERT_TRUE(world.make());
         own = new PlayerCovenant;
-        game().addCovenant(own);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(own);
         own->name = "Free Wing";
         hero = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
         ASSERT_NE(hero, nullptr);
@@ -53,9 +52,7 @@ class PlayerCovenantMessagesTest : public testing::Test {
     // A covenant the players have met at Peace.
     template <class T> T* addCovenant(const char* name)
     {
-        auto* covenant = new T;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        auto* covenant = world.addCovenant<T>();
         covenant->setDefinition("RaceMeravin");
         covenant->name = name;
         meet(covenant, own);

@@ -53,11 +53,7 @@ class PlayerCovenantTest : public testing::Test {
         own->setHero(hero);
     }
     Game& game() { return world.game(); }
-    void addCovenant(Covenant* covenant)
-    {
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-    }
+    void addCovenant(Covenant* covenant) { world.addCovenant(covenant); }
     Actor* addCreature(const Position& place)
     {
         MonsterType* type = gGameRules->findMonsterType(crewType);

@@ -662,9 +662,7 @@ class OrderTest : public PickupTest {
     {
         auto* covenant = new Covenant;
         covenant->setDefinition(race);
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     int bombPrice() { return gGameRules->getOrderBombCost(7, own->getRelation(target->covenantIndex)); }
     int crewPrice() { return gGameRules->getOrderNewCrewCost(7); }

@@ -14,14 +14,7 @@
 
 namespace playertests {
 
-// How many of the lines hold text.
-inline int countLinesWith(const std::vector<String>& lines, const String& text)
-{
-    int count = 0;
-    for (const String& line : lines)
-        count += line.find(text) != String::npos ? 1 : 0;
-    return count;
-}
+using ::countLinesWith;
 
 inline bool heardSound(const RecordingConnection& connection, const char* sound)
 {

@@ -138,10 +138,7 @@ class QuestAnnounceTest : public QuestTestWorld {
             std::count_if(game().quests.begin(), game().quests.end(),
                           [&](const Quest* q) { return q && q->definitionEntry == wanted; }));
     }
-    int linesWith(const char* text)
-    {
-        return playertests::countLinesWith(world.connection.linesOf(player), text);
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
     int announceSounds() const
     {
         const auto& sounds = world.connection.sounds;

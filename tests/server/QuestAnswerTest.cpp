@@ -97,18 +97,7 @@ class QuestAnswerTest : public QuestTestWorld {
     void TearDown() override { setSpawnSystem(nullptr); }
 
     // A world quest of the entry in the list, without its kind's start.
-    Quest* place(const char* name)
-    {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = 5;
-        quest->required = 1;
-        game().addQuest(quest, nullptr);
-        return quest;
-    }
+    Quest* place(const char* name) { return world.placeQuest(name, 1); }
 
     // A Kidnapping quest waiting for its answer: the kidnapper of the
     // goal-0 type holds the hostage for a ransom of 100.
@@ -140,10 +129,7 @@ class QuestAnswerTest : public QuestTestWorld {
             std::count_if(game().quests.begin(), game().quests.end(),
                           [&](const Quest* q) { return q && q->definitionEntry == wanted; }));
     }
-    int linesWith(const char* text)
-    {
-        return playertests::countLinesWith(world.connection.linesOf(player), text);
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
     int groundItemsNear(const Position& where)
     {
         int count = 0;

@@ -75,14 +75,7 @@ class QuestAttackWaveTest : public QuestTestWorld {
         counted = now;
         return fresh;
     }
-    int linesWith(const String& text)
-    {
-        int found = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text.c_str()) != String::npos)
-                ++found;
-        return found;
-    }
+    int linesWith(const String& text) { return world.connection.linesWith(player, text); }
 
     SpawnSystem spawns;
     Covenant* players = nullptr;

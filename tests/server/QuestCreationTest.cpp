@@ -100,6 +100,8 @@ class QuestCreationTest : public testing::Test {
         const String pack = packWithDatabaseFile("quest-creation", "Quests.gdb", "Quest", questEntries);
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(world.make(pack));
+        // Nothing spawns around the players to join in.
+        game().updateSwitches.spawning = false;
         game().createQuestTries = 20;
         // Once a player is in, new quests take its level or the one above.
         game().easyQuestLevelDiff = 0;

@@ -90,14 +90,7 @@ class QuestEventOutcomeTest : public QuestTestWorld {
         if (goal == 0)
             q.setTargetMonsterType(type);
     }
-    int linesWith(const char* text)
-    {
-        int found = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++found;
-        return found;
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
 
     Covenant* players = nullptr;
     TestPlayer* player = nullptr;

@@ -117,8 +117,7 @@ class QuestEventsTest : public testing::Test {
     {
         auto* covenant = new Covenant;
         covenant->setPower(CovenantPowerHouse, static_cast<int>(power));
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         covenant->name = formatString("Covenant%d", covenant->covenantIndex);
         return covenant;
     }
@@ -424,8 +423,7 @@ TEST_F(QuestEventsTest, ACovenantHearsOfAThreatKilledNearItsMember)
     ASSERT_GT(gGameRules->maxDistanceThreateningMonster, 0.0f);
     TestPlayer* player = addPlayer();
     auto* covenant = new WitnessCovenant;
-    game().addCovenant(covenant);
-    game().numCovenants = game().getNumCovenants();
+    world.addCovenant(covenant);
     const Position where(1, Vector2(500, 500));
     const float reach = gGameRules->maxDistanceThreateningMonster;
     Actor* near = addMonster(where + Vector2(reach * 0.5f, 0.0f), covenant);

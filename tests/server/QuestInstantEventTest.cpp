@@ -317,8 +317,7 @@ TEST_F(QuestInstantEventTest, ReinforcementsThatFitNowhereStopQuietly)
 {
     // A computer covenant without a definition builds no ship anywhere.
     auto* covenant = new ActorCovenant;
-    game().addCovenant(covenant);
-    game().numCovenants = game().getNumCovenants();
+    world.addCovenant(covenant);
     covenant->setTreaty(players->covenantIndex, CovenantTreatyPeace);
     players->setTreaty(covenant->covenantIndex, CovenantTreatyPeace);
     Actor* home = addPlanet(covenant);

@@ -122,14 +122,7 @@ class QuestKillTest : public QuestTestWorld {
     // wires its NPCs.
     Quest* place(const char* name, bool held = true)
     {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = 5;
-        quest->required = 1;
-        game().addQuest(quest, nullptr);
+        Quest* quest = world.placeQuest(name, 1);
         if (held)
             player->addQuest(quest->index);
         return quest;
@@ -137,13 +130,7 @@ class QuestKillTest : public QuestTestWorld {
 
     // A creature that dies at once and tells the world's quests, as the
     // world's death relay does.
-    void kill(Actor* dead, Entity* killer)
-    {
-        dead->setHealth(0);
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (Quest* quest = game().quests[i])
-                quest->onEntityKilled(dead, killer);
-    }
+    void kill(Actor* dead, Entity* killer) { world.relayDeath(dead, killer); }
     Actor* addMonster(MonsterType* type)
     {
         Actor* monster = addActor();

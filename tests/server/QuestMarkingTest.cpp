@@ -83,13 +83,7 @@ class QuestMarkingTest : public testing::Test {
         return actor;
     }
 
-    Covenant* addCovenant()
-    {
-        auto* covenant = new Covenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    Covenant* addCovenant() { return world.addCovenant(); }
     Actor* addPlanet(Covenant* covenant, const Position& at)
     {
         auto* planet = new Actor;

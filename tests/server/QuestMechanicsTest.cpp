@@ -91,18 +91,7 @@ class QuestMechanicsTest : public QuestTestWorld {
 
     // A world quest of the entry in the list; nothing of its kind's start
     // runs, the test wires it.
-    Quest* place(const char* name, int required = 2)
-    {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = 5;
-        quest->required = required;
-        game().addQuest(quest, nullptr);
-        return quest;
-    }
+    Quest* place(const char* name, int required = 2) { return world.placeQuest(name, required); }
     Actor* addNpc(const Position& position, int money = 0)
     {
         Actor* npc = addActor(position);

@@ -88,14 +88,7 @@ class QuestNpcSolveTest : public QuestTestWorld {
         npc->setStat(StatMoney, money);
         return npc;
     }
-    int linesWith(const char* text)
-    {
-        int found = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++found;
-        return found;
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
 
     Covenant* players = nullptr;
     TestPlayer* player = nullptr;

@@ -126,18 +126,7 @@ class QuestOutcomeTest : public QuestTestWorld {
     }
 
     // A world quest of the entry in the list, without its kind's start.
-    Quest* place(const char* name)
-    {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = questLevel;
-        quest->required = 2;
-        game().addQuest(quest, nullptr);
-        return quest;
-    }
+    Quest* place(const char* name) { return world.placeQuest(name, 2, questLevel); }
 
     int questsOf(const char* name)
     {
@@ -151,10 +140,7 @@ class QuestOutcomeTest : public QuestTestWorld {
         const auto& sounds = world.connection.sounds;
         return static_cast<int>(std::count(sounds.begin(), sounds.end(), String(name)));
     }
-    int linesWith(const Player* who, const char* text)
-    {
-        return playertests::countLinesWith(world.connection.linesOf(who), text);
-    }
+    int linesWith(const Player* who, const char* text) { return world.connection.linesWith(who, text); }
 
     static constexpr int questLevel = 5;
     TestPlayer* player = nullptr;

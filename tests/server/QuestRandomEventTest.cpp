@@ -53,14 +53,7 @@ class QuestRandomEventTest : public QuestTestWorld {
         q.eventTimer.start(0.0f);
         return q.updateEvents(0.0f);
     }
-    int linesWith(const char* text)
-    {
-        int found = 0;
-        for (const String& line : world.connection.linesOf(player))
-            if (line.find(text) != String::npos)
-                ++found;
-        return found;
-    }
+    int linesWith(const char* text) { return world.connection.linesWith(player, text); }
 
     Covenant* players = nullptr;
     TestPlayer* player = nullptr;

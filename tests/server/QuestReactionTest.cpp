@@ -193,14 +193,7 @@ class QuestReactionTest : public QuestTestWorld {
     // world keeps it; nothing of its kind's start runs, the test wires it.
     Quest* place(const char* name, bool held = true)
     {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = 5;
-        quest->required = 2;
-        game().addQuest(quest, nullptr);
+        Quest* quest = world.placeQuest(name, 2);
         if (held && !player->addQuest(quest->index)) {
             EXPECT_TRUE(spare->addQuest(quest->index));
         }

@@ -113,14 +113,7 @@ class QuestRelayTest : public QuestTestWorld {
     // runs, the case wires what it needs.
     Quest* place(const char* name)
     {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = 5;
-        quest->required = 2;
-        game().addQuest(quest, nullptr);
+        Quest* quest = world.placeQuest(name, 2);
         EXPECT_TRUE(player->addQuest(quest->index));
         return quest;
     }
@@ -135,8 +128,7 @@ class QuestRelayTest : public QuestTestWorld {
     template <class C = Covenant> C* addRace(const char* name, bool destroyed = false)
     {
         auto* covenant = new C;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         Game::setCovenantDefinition(*covenant, race(name));
         covenant->destroyed = destroyed;
         return covenant;

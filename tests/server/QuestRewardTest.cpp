@@ -83,23 +83,9 @@ class QuestRewardTest : public QuestTestWorld {
     void TearDown() override { spawnworld::unmake(world); }
 
     // A world quest of the entry in the list; the test wires the rest.
-    Quest* place(const char* name)
-    {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
-        quest->questLevel = 5;
-        game().addQuest(quest, nullptr);
-        return quest;
-    }
+    Quest* place(const char* name) { return world.placeQuest(name); }
     const std::vector<String>& linesOf(const Player* player) { return world.connection.linesOf(player); }
-    int linesWith(const std::vector<String>& lines, const char* text)
-    {
-        return static_cast<int>(std::count_if(
-            lines.begin(), lines.end(), [&](const String& line) { return line.find(text) != String::npos; }));
-    }
+    int linesWith(const std::vector<String>& lines, const char* text) { return countLinesWith(lines, text); }
     int groundItemsNear(const Position& position)
     {
         Array<Entity*> found;

@@ -96,13 +96,7 @@ class QuestTestWorld : public testing::Test {
             planet->setCovenantIndex(covenant->covenantIndex);
         return planet;
     }
-    NotingCovenant* addCovenant()
-    {
-        auto* covenant = new NotingCovenant;
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
-    }
+    NotingCovenant* addCovenant() { return world.addCovenant<NotingCovenant>(); }
     static PlanetType* anyPlanetType()
     {
         PlanetType* type = gGameRules->findPlanetType("PlanetTerran");

@@ -60,8 +60,7 @@ class RelationTest : public testing::Test {
 
     void add(Covenant* covenant)
     {
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
     }
     // A computer-run covenant of the test's definition that has met every
     // covenant before it (Peace both ways).

@@ -25,6 +25,8 @@ class ScriptedEntityTest : public testing::Test {
         ASSERT_TRUE(world.engine.start(TestSystem::Game | TestSystem::Models | TestSystem::AreaFiles, shippedPack()));
         ASSERT_TRUE(world.make());
         ASSERT_TRUE(gGameRules->useCollision);
+        // No player here: the world moves on without one.
+        game().advanceWithoutPlayers = true;
     }
     Game& game() { return world.game(); }
 

@@ -161,6 +161,8 @@ class SkillModifierTest : public SkillOwnerTest {
     void SetUp() override
     {
         SkillOwnerTest::SetUp();
+        // Nothing spawns around the players to join in.
+        game().updateSwitches.spawning = false;
         owner = addActor();
         owner->getInventory()->setInventorySize(InventoryGroupIndexEquipment, 35);
     }

@@ -58,8 +58,7 @@ class TradeOfferCommandTest : public testing::Test {
 
     CountingCovenant* add(CountingCovenant* covenant)
     {
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        world.addCovenant(covenant);
         return covenant;
     }
 

@@ -439,8 +439,7 @@ TEST_F(VendorTest, ACompletedTradingPostAmongTheFollowersRaisesMagicFindAndScale
     ASSERT_NE(gGameRules->tradingPostSkipEmptySlotMult, 1.0f);
     auto* covenant = new ActorCovenant;
     covenant->setDefinition("RaceMeravin");
-    game().addCovenant(covenant);
-    game().numCovenants = game().getNumCovenants();
+    world.addCovenant(covenant);
     ASSERT_NE(covenant->getStationEntry(Vendor::tradingPostStationKind), nullptr);
 
     enum Kind { MoneyStation, FoodStation };

@@ -129,9 +129,7 @@ class VendorTest : public ::testing::Test {
     {
         auto* covenant = new NotingCovenant;
         covenant->setDefinition(race);
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
     // Main with a bag in slot 0: the player's Bag1 group.
     static void giveBag(Player& who)

@@ -177,8 +177,7 @@ TEST_F(WinRewardsTest, AFallenCovenantLeavesTheTechnologiesStillOfUseWhereThePla
     // its level.
     auto* judge = new ActorCovenant;
     judge->setDefinition("RaceMeravin");
-    game().addCovenant(judge);
-    game().numCovenants = game().getNumCovenants();
+    world.addCovenant(judge);
     judge->level = 5;
     DatabaseEntry* wanted = gDatabase->findEntry("WeaponDagger12");
     DatabaseEntry* outgrown = gDatabase->findEntry("WeaponDagger1");

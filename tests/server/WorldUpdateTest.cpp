@@ -1,7 +1,8 @@
-// The world's step: nothing without a first player, the covenants' turn and
-// upkeep, the calendar, the win held over separate stretches, a confirmed
-// win, the loss kinds and their message, banishment at the end of the step,
-// monster respawns and the background world that never ends.
+// The world's step: nothing without a first player, parts held still, the
+// covenants' turn and upkeep, the calendar, the win held over separate
+// stretches, a confirmed win, the loss kinds and their message, banishment at
+// the end of the step, monster respawns and the background world that never
+// ends.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,10 +43,14 @@ class CountingCovenant : public Covenant {
 };
 
 // Records the monsters asked for and answers with one stand-in creature
-// (not in the world); blocks are never populated.
+// (not in the world); blocks are counted, never populated.
 class RecordingSpawns : public SpawnSystem {
   public:
-    bool spawnBlock(int, int, bool, bool) override { return false; }
+    bool spawnBlock(int, int, bool, bool) override
+    {
+        ++blocksAsked;
+        return false;
+    }
     bool isBlockCentreSpawnable(int, int) override { return false; }
     Entity* spawnMonster(const Position& position, MonsterType*, int optionA, int, int) override
     {
@@ -55,6 +60,7 @@ class RecordingSpawns : public SpawnSystem {
     }
     std::vector<Position> monsters;
     std::vector<int> kinds;
+    int blocksAsked = 0;
     Actor monster;
 };
 
@@ -153,9 +159,7 @@ class WorldUpdateTest : public testing::Test {
         auto* covenant = new T;
         covenant->playerControlled = playerControlled;
         covenant->name = playerControlled ? "Players" : "Rivals";
-        game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
-        return covenant;
+        return world.addCovenant(covenant);
     }
 
     ServerTestWorld world;
@@ -184,6 +188,62 @@ TEST_F(WorldUpdateTest, WithoutAPlayerInSlotZeroNothingAdvances)
     EXPECT_EQ(covenant->thinks, 0);
     EXPECT_EQ(covenant->upkeeps, 0);
     EXPECT_FALSE(game().upkeepTimer.isActive());
+}
+
+// A part held still does nothing of its own while the entities think and
+// every other part goes on.
+TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
+{
+    RecordingSpawns spawns;
+    setSpawnSystem(&spawns);
+    gGameRules->shouldAlwaysRespawn = true;
+    gGameRules->respawnMinPlayerDistance = 40.0f;
+    gGameRules->winConditionLegendPoints = true;
+    gGameRules->taxPeriod = 0.0f;
+    using Switches = Game::UpdateSwitches;
+    struct Case {
+        const char* name;
+        bool Switches::*held;
+    } cases[] = {
+        {"nothing", nullptr},
+        {"spawning", &Switches::spawning},
+        {"respawns", &Switches::respawns},
+        {"purge", &Switches::purge},
+        {"covenant turns", &Switches::covenantTurns},
+        {"quest events", &Switches::questEvents},
+        {"the game's end", &Switches::gameEnd},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game().updateSwitches = Switches();
+        if (c.held)
+            game().updateSwitches.*c.held = false;
+        auto* thinker = new CountingEntity;
+        ASSERT_NE(game().addEntity(thinker), -1);
+        auto* covenant = addCovenant<CountingCovenant>(false);
+        spawns.monsters.clear();
+        spawns.blocksAsked = 0;
+        GameLevelData& record = game().levelData[host->getPosition().level];
+        record.respawnList.clear();
+        record.addMonsterRespawn(host->getPosition() + Vector2(60.0f, 0.0f), 0.1f, false);
+        // Quest events clear the focus each step for the quests to set.
+        game().townFocusPosition = Position(1, Vector2(5.0f, 5.0f));
+        // The purge starts its timer on its first turn.
+        game().purgeTimer.stop();
+        holdWin(true);
+        const float heldBefore = game().winHoldTime;
+
+        run(4);
+        EXPECT_EQ(thinker->thinks, 4);
+        EXPECT_EQ(spawns.blocksAsked > 0, c.held != &Switches::spawning);
+        EXPECT_EQ(spawns.monsters.size(), c.held == &Switches::respawns ? 0u : 1u);
+        EXPECT_EQ(game().purgeTimer.isActive(), c.held != &Switches::purge);
+        EXPECT_EQ(covenant->thinks, c.held == &Switches::covenantTurns ? 0 : 4);
+        EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
+        EXPECT_EQ(game().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
+        EXPECT_NEAR(game().winHoldTime - heldBefore, c.held == &Switches::gameEnd ? 0.0f : 4 * step, 1e-4f);
+        game().removeEntity(thinker, true);
+    }
 }
 
 TEST_F(WorldUpdateTest, EveryCovenantThinksAndPaysUpkeepAndEmptiedEntriesAreSkipped)

@@ -14,12 +14,17 @@
 #include <memory>
 #include <vector>
 
+#include "assets/Database.h"
 #include "core/RandomGenerator.h"
+#include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
 #include "server/game/Player.h"
+#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "shared/World.h"
 
@@ -45,6 +50,15 @@ inline const bool testEngineServerSystems = [] {
     });
     return true;
 }();
+
+// How many of the lines carry text.
+inline int countLinesWith(const std::vector<String>& lines, const String& text)
+{
+    int count = 0;
+    for (const String& line : lines)
+        count += line.find(text) != String::npos ? 1 : 0;
+    return count;
+}
 
 // Records what the server sends, per player; a line to every client is kept
 // apart (it also reaches clients without a player) and per player in the
@@ -87,6 +101,8 @@ class RecordingConnection : public ServerConnection {
         auto found = lines.find(player);
         return found == lines.end() ? none : found->second;
     }
+    // How many of the player's lines carry text.
+    int linesWith(const Player* player, const String& text) { return countLinesWith(linesOf(player), text); }
     void clear()
     {
         lines.clear();
@@ -210,20 +226,64 @@ class ServerTestWorld {
         return npc;
     }
 
-    // One fixed step of the world. Until the world's own update exists it
-    // delivers the timed events, then lets every entity that should think
-    // do so in slot order (a slot is read when its turn comes, so entities
-    // removed or added by an earlier one are seen as they are then).
-    void tick(float seconds = tickSeconds)
+    // One fixed step of the world: the server's own update. A test that
+    // watches one part holds the others still through the Game's update
+    // switches; a world without its first player stands still unless the
+    // Game advances without players.
+    void tick(float seconds = tickSeconds) { gGame->update(seconds); }
+    // Holds the world around the entities under test still: nothing spawns,
+    // comes back or is purged, no quest or event starts, no covenant takes
+    // its turn, no weather moves and the game is neither won nor lost. Their own thinking and timed
+    // events go on.
+    void holdWorldStill()
     {
-        gGame->updateEvents(seconds);
-        for (int slot = 0; slot < MaxGameEntities; ++slot) {
-            Entity* entity = gGame->getEntity(slot);
-            if (entity && entity->shouldThink())
-                entity->think(seconds);
-        }
+        Game::UpdateSwitches& switches = game().updateSwitches;
+        switches.spawning = false;
+        switches.respawns = false;
+        switches.purge = false;
+        switches.covenantTurns = false;
+        switches.questEvents = false;
+        switches.weather = false;
+        switches.gameEnd = false;
     }
     static constexpr float tickSeconds = 0.05f;
+
+    // The covenant entered into the Game's registry and counted among the
+    // world's covenants; the Game owns it.
+    template <class T> T* addCovenant(T* covenant)
+    {
+        game().addCovenant(covenant);
+        game().numCovenants = game().getNumCovenants();
+        return covenant;
+    }
+    template <class T = Covenant> T* addCovenant() { return addCovenant(new T); }
+
+    // A world quest of the entry in the Game's list, its definition and type
+    // read from the entry; nothing of its kind's start runs, the test wires
+    // the rest.
+    template <class T = Quest> T* placeQuest(const char* name, int required = 0, int level = 5)
+    {
+        auto* quest = new T;
+        quest->definitionEntry = gDatabase->findEntry(name);
+        EXPECT_NE(quest->definitionEntry, nullptr) << name;
+        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
+        EXPECT_NE(quest->definition, nullptr) << name;
+        quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
+        quest->questLevel = level;
+        quest->required = required;
+        game().addQuest(quest, nullptr);
+        return quest;
+    }
+
+    // The creature dies at once and every quest of the list hears of it, in
+    // order, as the world's death relay tells them.
+    void relayDeath(Actor* dead, Entity* killer)
+    {
+        dead->setHealth(0);
+        for (size_t i = 0; i < game().quests.size(); ++i)
+            if (Quest* quest = game().quests[i])
+                quest->onEntityKilled(dead, killer);
+    }
 
     // A town NPC archetype of the role, made once per world object.
     MonsterArchetype* townArchetype(NpcType type)

@@ -616,6 +616,19 @@ class Game : public GameBase, public EntityWorld {
     // The world advances with player slot 0 empty too (a headless galaxy
     // run by itself); off, a world without its first player stands still.
     bool advanceWithoutPlayers = false;
+    // Parts of the step that may be held still, all running in a shipped
+    // game: a caller watching one creature keeps the world around it from
+    // moving.
+    struct UpdateSwitches {
+        bool spawning = true;      // creatures and ambient objects around the players
+        bool respawns = true;      // killed creatures coming back
+        bool purge = true;         // far levels emptied when the table fills
+        bool covenantTurns = true; // the covenants' turns and their upkeep
+        bool questEvents = true;   // new quests and events, and the quests' own updates
+        bool weather = true;       // the fronts moving over the world
+        bool gameEnd = true;       // the win and loss tests
+    };
+    UpdateSwitches updateSwitches;
     // What the galaxy's diplomacy did, told as it happens to a watcher that
     // records it (the headless galaxy simulation); unset, nobody hears. a and
     // b are covenant indices; items only for a trade carried out.

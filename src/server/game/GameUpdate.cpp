@@ -154,11 +154,15 @@ void Game::update(float dt)
         if (level >= 0 && level < static_cast<int>(levelData.size()))
             levelData[level].lastSpawnTime = gameTime;
     }
-    spawnAroundPlayers();
-    spawnAmbientObjects();
-    for (size_t i = 0; i < levelData.size(); ++i)
-        levelData[i].updateRespawns(dt, static_cast<int>(i));
-    purgeEntities(false, -1);
+    if (updateSwitches.spawning) {
+        spawnAroundPlayers();
+        spawnAmbientObjects();
+    }
+    if (updateSwitches.respawns)
+        for (size_t i = 0; i < levelData.size(); ++i)
+            levelData[i].updateRespawns(dt, static_cast<int>(i));
+    if (updateSwitches.purge)
+        purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
     for (size_t i = 0; i < entities.size(); ++i) {
         Entity* entity = entities[i].entity;
@@ -166,13 +170,16 @@ void Game::update(float dt)
             entity->think(dt);
     }
     // A slot emptied by a restart is skipped.
-    for (size_t i = 0; i < covenants.size(); ++i)
-        if (Covenant* covenant = covenants[i])
-            covenant->think(dt);
-    updateQuestEvents(dt);
+    if (updateSwitches.covenantTurns)
+        for (size_t i = 0; i < covenants.size(); ++i)
+            if (Covenant* covenant = covenants[i])
+                covenant->think(dt);
+    if (updateSwitches.questEvents)
+        updateQuestEvents(dt);
     updateDynamicChats(dt);
-    updateWeather(dt);
-    if (!upkeepTimer.isActive() || upkeepTimer.isDone()) {
+    if (updateSwitches.weather)
+        updateWeather(dt);
+    if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
         for (size_t i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->payCrystalUpkeep();
@@ -181,42 +188,44 @@ void Game::update(float dt)
     }
     gameTime.addSeconds(dt);
 
-    if (!gameOver && !alliedVictoryOffered) {
-        Covenant* strongest = getStrongestCovenant(true);
-        const bool wins = checkWinConditions(false) ||
-                          (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
-        if (wins) {
-            if (winHoldTime < winHoldSeconds && !winReached && !winConfirmed) {
-                winHoldTime += dt;
-            } else if (!(tuning && tuning->confirmWin) || winConfirmed) {
-                winGame(true);
-            } else {
-                winReached = true;
-                if (!winRewardsGiven) {
-                    announceWonSector(winKind);
-                    giveWinRewards();
+    if (updateSwitches.gameEnd) {
+        if (!gameOver && !alliedVictoryOffered) {
+            Covenant* strongest = getStrongestCovenant(true);
+            const bool wins = checkWinConditions(false) ||
+                              (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
+            if (wins) {
+                if (winHoldTime < winHoldSeconds && !winReached && !winConfirmed) {
+                    winHoldTime += dt;
+                } else if (!(tuning && tuning->confirmWin) || winConfirmed) {
+                    winGame(true);
+                } else {
+                    winReached = true;
+                    if (!winRewardsGiven) {
+                        announceWonSector(winKind);
+                        giveWinRewards();
+                    }
                 }
             }
         }
-    }
-    if (winReached && (winConfirmTimer.isDone() || isWinConfirmed()))
-        confirmPendingWin();
-    if (!alliedVictoryOffered && !gameOver && checkAlliedVictory()) {
-        Covenant* strongest = getStrongestCovenant(true);
-        if (strongest != getPlayerCovenantOfSlot(0))
-            alliedVictoryOffered = true;
-    }
-    if (checkLoseConditions()) {
-        losing = true;
-        if (!gameOver) {
-            loseCountdown -= dt;
-            if (!(loseCountdown > 0.0f)) {
-                loseCountdown = 0.0f;
-                loseGame(loseKind);
-            }
+        if (winReached && (winConfirmTimer.isDone() || isWinConfirmed()))
+            confirmPendingWin();
+        if (!alliedVictoryOffered && !gameOver && checkAlliedVictory()) {
+            Covenant* strongest = getStrongestCovenant(true);
+            if (strongest != getPlayerCovenantOfSlot(0))
+                alliedVictoryOffered = true;
         }
-    } else {
-        losing = false;
+        if (checkLoseConditions()) {
+            losing = true;
+            if (!gameOver) {
+                loseCountdown -= dt;
+                if (!(loseCountdown > 0.0f)) {
+                    loseCountdown = 0.0f;
+                    loseGame(loseKind);
+                }
+            }
+        } else {
+            losing = false;
+        }
     }
 
     const float hours = dt * (tuning ? tuning->realToWorldTimeFactor : 0.0f) / 3600.0f;
