@@ -463,30 +463,23 @@ void TextureCtx::chooseEndpoints(const Block& block, uint16_t& c0, uint16_t& c1)
 void TextureCtx::refineEndpoints(const Block& block, int step, uint16_t& c0, uint16_t& c1, float& best)
 {
     const int offsets[5] = {-2 * step, -step, 0, step, 2 * step};
-    // c0 first, around where this refinement started, against the old c1.
-    const uint16_t start0 = c0;
-    for (int r : offsets)
-        for (int g : offsets)
-            for (int b : offsets) {
-                uint16_t candidate = pack565(red565(start0) + r, green565(start0) + g, blue565(start0) + b);
-                float error = blockError(block, candidate, c1);
-                if (error < best) {
-                    best = error;
-                    c0 = candidate;
+    // One endpoint searched around where it started, the other held.
+    auto refine = [&](uint16_t& moving, bool first) {
+        const uint16_t start = moving;
+        for (int r : offsets)
+            for (int g : offsets)
+                for (int b : offsets) {
+                    uint16_t candidate = pack565(red565(start) + r, green565(start) + g, blue565(start) + b);
+                    float error = first ? blockError(block, candidate, c1) : blockError(block, c0, candidate);
+                    if (error < best) {
+                        best = error;
+                        moving = candidate;
+                    }
                 }
-            }
-    // Then c1 around where it started, against the new c0.
-    const uint16_t start1 = c1;
-    for (int r : offsets)
-        for (int g : offsets)
-            for (int b : offsets) {
-                uint16_t candidate = pack565(red565(start1) + r, green565(start1) + g, blue565(start1) + b);
-                float error = blockError(block, c0, candidate);
-                if (error < best) {
-                    best = error;
-                    c1 = candidate;
-                }
-            }
+    };
+    // c0 first against the old c1, then c1 against the new c0.
+    refine(c0, true);
+    refine(c1, false);
 }
 
 uint32_t TextureCtx::computeColorIndices(const Block& block, uint16_t c0, uint16_t c1, bool threeColor,
