@@ -5,6 +5,8 @@
 // Every command but "hnd" is local: a server line naming one of them is as
 // unknown to the client as a name never registered.
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 
 #include "client/Client.h"
 #include "core/CommandSystem.h"
@@ -230,9 +232,18 @@ void Client::registerCommands()
         // The one line the server sends: it names a shared handle.
         {"hnd",
          [](const CommandArgs& args) {
-             // The index letter is not checked by the command system.
-             if (commandTarget && args[0].looksLikeNumber())
-                 commandTarget->setHandle(args[0].toInt(), args[1]);
+             // The index letter is not checked by the command system, and
+             // the range is checked on the whole number before it narrows.
+             if (!commandTarget || !args[0].looksLikeNumber())
+                 return;
+             errno = 0;
+             const long long index = std::strtoll(args[0].c_str(), nullptr, 10);
+             if (errno == ERANGE || index < 0 || index > ProtocolMaxHandleIndex) {
+                 logWarning(formatString("Client: handle %s is outside 0..%d\n", args[0].c_str(),
+                                         ProtocolMaxHandleIndex));
+                 return;
+             }
+             commandTarget->setHandle(static_cast<int>(index), args[1]);
          },
          "ds", "index name", "Server/client shared handle", CommandFromServer},
         // Until the player confirms, the server ignores where its client

@@ -1,5 +1,6 @@
 #include "net/MasterServerClient.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "assets/LocalizationSystem.h"
@@ -42,6 +43,14 @@ String cleanName(const String& text, int maxLength)
         out += static_cast<char>(c);
     }
     return out;
+}
+
+// Whether "zones.cfg" can hold the name as it is: every byte but 255, which
+// the configuration reader takes for the end of the text (controls are
+// cleaned away before).
+bool isStorableName(const String& text)
+{
+    return std::none_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) == 255; });
 }
 
 int platformKind()
@@ -188,7 +197,7 @@ void MasterServerClient::loadZoneList()
         const String name =
             cleanName(gUserVarSystem->getStringVar(formatString("zone%dName", i)), maxZoneNameLength);
         const String server = gUserVarSystem->getStringVar(formatString("zone%dServerName", i));
-        if (name.empty() || !isAcceptableHostName(server)) {
+        if (name.empty() || !isStorableName(name) || !isAcceptableHostName(server)) {
             logWarning(formatString("Master server: zone %d of the configuration dropped\n", i));
             continue;
         }
@@ -245,7 +254,7 @@ bool MasterServerClient::readZoneBlock(PackedData& body)
         if (body.hasFailed())
             return false;
         const String clean = cleanName(name, maxZoneNameLength);
-        if (clean.empty() || !isAcceptableHostName(server)) {
+        if (clean.empty() || !isStorableName(clean) || !isAcceptableHostName(server)) {
             logWarning(formatString("Master server: zone %d of the list dropped\n", i));
             continue;
         }

@@ -35,6 +35,8 @@ void destroyServer()
 
 // ---- ClientData ----
 
+ClientData::ClientData() : relayAllowance(Server::relayBurst) {}
+
 ClientData::~ClientData() = default;
 
 PackedDataObject* ClientData::getBaseline(int type, int index)
@@ -102,6 +104,9 @@ void ClientData::acknowledge(int n)
     entitiesToDelete.erase(std::remove_if(entitiesToDelete.begin(), entitiesToDelete.end(),
                                           [n](const SavedEntityToDelete& queued) { return queued.serverFrame <= n; }),
                            entitiesToDelete.end());
+    queuedDeletions.reset();
+    for (const SavedEntityToDelete& queued : entitiesToDelete)
+        queuedDeletions.set(static_cast<size_t>(queued.entityIndex));
     if (firstSnapshotNumber != -1 && firstSnapshotNumber <= n && keptMessageId == MessageServerData) {
         keptMessage.clear();
         keptMessageId = NoMessageId;
@@ -138,6 +143,17 @@ bool ClientData::forgetSentEntity(int index)
 
 void ClientData::queueEntityDeletion(int index)
 {
+    // The snapshot names no index outside the table.
+    if (index < 0 || index >= ProtocolMaxEntityDeletions)
+        return;
+    if (queuedDeletions.test(static_cast<size_t>(index))) {
+        // Told until it confirms the newest frame, as two entries would be.
+        for (auto it = entitiesToDelete.rbegin(); it != entitiesToDelete.rend(); ++it)
+            if (it->entityIndex == index) {
+                it->serverFrame = std::max(it->serverFrame, serverFrame);
+                return;
+            }
+    }
     if (static_cast<int>(entitiesToDelete.size()) >= Server::maxQueuedDeletions) {
         overflowed = true;
         return;
@@ -146,6 +162,7 @@ void ClientData::queueEntityDeletion(int index)
     entry.entityIndex = index;
     entry.serverFrame = serverFrame;
     entitiesToDelete.push_back(entry);
+    queuedDeletions.set(static_cast<size_t>(index));
 }
 
 // ---- The players' covenant ----
@@ -500,6 +517,8 @@ void Server::removeClient(ClientData* client)
     if (!client)
         return;
     leaveGame(*client);
+    if (relaySender == client)
+        relaySender = nullptr;
     for (ClientData*& slot : clients)
         if (slot == client)
             slot = nullptr;
@@ -532,19 +551,94 @@ void Server::queueCommand(ClientData& client, const String& line)
     client.commands.push_back(command);
 }
 
+// ---- Relaying a client's lines to the others ----
+
+void Server::beginRelayedLine(ClientData& sender)
+{
+    relaySender = &sender;
+    relayVerdicts.clear();
+    for (ClientData* client : clients)
+        if (client)
+            client->relayDepth = 0;
+}
+
+bool Server::admitRelayed(ClientData& recipient)
+{
+    const auto depth = static_cast<size_t>(recipient.relayDepth++);
+    if (depth >= relayVerdicts.size()) {
+        ClientData& sender = *relaySender;
+        const bool admitted = sender.relayAllowance >= 1.0f;
+        if (admitted)
+            sender.relayAllowance -= 1.0f;
+        else
+            refuseRelayed(sender);
+        relayVerdicts.push_back(admitted);
+    }
+    return relayVerdicts[depth];
+}
+
+void Server::refuseRelayed(ClientData& sender)
+{
+    sender.relayFloodScore += 1.0f;
+    if (!sender.toldRelayRefused) {
+        sender.toldRelayRefused = true;
+        logWarning("Server: " + sender.name + " sends more than the others may hear; its lines are refused");
+        queueCommand(sender, Game::makeMessageLine("Too many messages: wait a moment before sending more.",
+                                                   Game::MessageRefused, false, 0, -1, -1));
+    }
+    // The host's own client is never removed from its server.
+    if (sender.relayFloodScore > relayFloodLimit && !sender.isLocal())
+        sender.flooding = true;
+}
+
+void Server::relayCommand(ClientData& recipient, const String& line)
+{
+    if (static_cast<int>(recipient.commands.size()) >= maxRelayedCommands) {
+        if (recipient.droppedRelays++ == 0)
+            logWarning("Server: " + recipient.name + " does not take the others' lines fast enough; some are dropped");
+        return;
+    }
+    queueCommand(recipient, line);
+}
+
 // ---- ServerConnection ----
 
 void Server::sendCommandToPlayer(Player& player, const String& line)
 {
-    if (ClientData* client = findClientByPlayer(&player))
-        queueCommand(*client, line);
+    ClientData* client = findClientByPlayer(&player);
+    if (!client)
+        return;
+    if (relaySender && client != relaySender) {
+        if (admitRelayed(*client))
+            relayCommand(*client, line);
+        return;
+    }
+    queueCommand(*client, line);
 }
 
 void Server::sendCommandToAll(const String& line)
 {
-    for (ClientData* client : clients)
-        if (client)
-            queueCommand(*client, line);
+    if (!relaySender) {
+        for (ClientData* client : clients)
+            if (client)
+                queueCommand(*client, line);
+        return;
+    }
+    ClientData* sender = relaySender;
+    bool others = false;
+    bool admitted = false;
+    for (ClientData* client : clients) {
+        if (!client || client == sender)
+            continue;
+        others = true;
+        if (admitRelayed(*client)) {
+            admitted = true;
+            relayCommand(*client, line);
+        }
+    }
+    // A refused line is not echoed to its sender either.
+    if (admitted || !others)
+        queueCommand(*sender, line);
 }
 
 String Server::getPlayerName(Player& player)

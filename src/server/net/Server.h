@@ -12,6 +12,7 @@
 // Everything a client sends is outside input: names are bounded and
 // control-free, a refused character record refuses the join, and only the
 // in-process queue (address family 1) counts as the local client.
+#include <bitset>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -60,7 +61,7 @@ class ClientData : public BaselineStore {
   public:
     enum State { Joined = 1, ReadyToConnect = 2, ConnectAnswered = 3, InGame = 4 };
 
-    ClientData() = default;
+    ClientData();
     ~ClientData() override;
     ClientData(const ClientData&) = delete;
     ClientData& operator=(const ClientData&) = delete;
@@ -90,7 +91,9 @@ class ClientData : public BaselineStore {
     void setNextSendTime(int bytes, int maxRate);
     // Reached through the in-process queue: the host's own client.
     bool isLocal() const { return address.family == NetFamilyInProcess; }
-    // Queues a deletion (entity index, current server frame).
+    // Queues a deletion (entity index, current server frame). An index
+    // already waiting takes the newer frame instead of a second entry, so the
+    // queue never holds more than the entity table.
     void queueEntityDeletion(int index);
     // Takes the index out of the entities the last snapshot carried; true
     // when it was there.
@@ -124,12 +127,30 @@ class ClientData : public BaselineStore {
     Array<SnapshotEntity> sentEntities;
     // A queue passed its bound: the client goes at the next update.
     bool overflowed = false;
+
+    // ---- What this client makes the server pass on to the others ----
+    // The lines it may still have relayed; refilled with time up to
+    // Server::relayBurst.
+    float relayAllowance;
+    // Its refused lines, decaying at the refill rate; past
+    // Server::relayFloodLimit it is removed.
+    float relayFloodScore = 0.0f;
+    // It was told its lines are refused, once until it slows down.
+    bool toldRelayRefused = false;
+    // It kept flooding: it goes at the next update.
+    bool flooding = false;
+    // How many lines the sender line being run has passed to this client.
+    int relayDepth = 0;
+    // Lines of others its full queue dropped.
+    int droppedRelays = 0;
     // A reported position was refused once; later refusals stay silent.
     bool refusedPositionLogged = false;
 
   private:
     KeptBaselines inputBaselines;
     FrameBaselines snapshotBaselines;
+    // The indices in entitiesToDelete.
+    std::bitset<ProtocolMaxEntityDeletions> queuedDeletions;
 };
 
 // What the server needs of the master-server client. The server's own link
@@ -205,6 +226,17 @@ class Server : public ServerConnection {
     static constexpr int maxQueuedCommands = 4096;
     static constexpr int maxQueuedDeletions = ProtocolMaxEntityDeletions;
     static constexpr int maxQueuedSounds = ProtocolMaxSounds;
+    // Others' lines take at most this much of a client's command queue and
+    // are dropped beyond it; the rest stays for the server's own lines to
+    // it, whose overflow still means the client does not acknowledge.
+    static constexpr int maxRelayedCommands = maxQueuedCommands / 2;
+    // What one client's lines may make the server pass on to the others,
+    // counted once per line however many receive it: a burst, refilled at a
+    // steady rate; the excess is refused (the sender is told once) and a
+    // sender whose refused lines pass the flood limit is removed.
+    static constexpr float relayBurst = 64.0f;
+    static constexpr float relayLinesPerSecond = 16.0f;
+    static constexpr float relayFloodLimit = 1024.0f;
 
     // Binds the user variables and registers newWorld, dataRate, lowBand
     // and kick.
@@ -321,7 +353,12 @@ class Server : public ServerConnection {
 
     // Sends through the one send step, as this client's message.
     bool sendToClient(ClientData& client, const PackedData& message);
+    // The server's own line to the client; past the bound the client is
+    // marked overflowed.
     void queueCommand(ClientData& client, const String& line);
+    // The client whose line is being run: what the world sends to others
+    // meanwhile is relayed for it. Null between its lines.
+    ClientData* relaySender = nullptr;
 
     // Makes the writer of a snapshot's records for a player; empty: the
     // game's own records (tests pair their own with the client's readers).
@@ -361,6 +398,16 @@ class Server : public ServerConnection {
     void answerAssistedJoin(const NetAddress& sender, PackedData& message);
     void handleClientMessage(ClientData& client, int id, PackedData& message);
     void handleFragment(ClientData& client, const NetAddress& sender, PackedData& message);
+    // Starts the relaying account of one of the client's lines.
+    void beginRelayedLine(ClientData& sender);
+    // Whether the sender line's next line to the recipient goes out: the
+    // first recipient to reach a line charges the sender for it, the others
+    // follow that verdict.
+    bool admitRelayed(ClientData& recipient);
+    void refuseRelayed(ClientData& sender);
+    // A line of another client into the recipient's queue; dropped when the
+    // queue's share for others is full.
+    void relayCommand(ClientData& recipient, const String& line);
     void registerConsoleCommands();
     // The server the console commands act on: the one that registered them
     // last.
@@ -380,6 +427,8 @@ class Server : public ServerConnection {
 
     MasterServerClientLink ownMasterLink;
     JoinPlayerCovenantMaker joinCovenantMaker;
+    // The verdict on each line of the sender line being run, by depth.
+    Array<bool> relayVerdicts;
 };
 
 // The factory's pair: makes the one Server (networking stays stopped) and

@@ -371,8 +371,14 @@ void Server::executeClientCommands(ClientData& client, Player* player, const Arr
     for (const SavedCommand& line : commands) {
         if (line.frame <= executed)
             continue;
+        // A flooding client's remaining lines wait for nothing: it goes at
+        // the next update.
+        if (client.flooding)
+            return;
+        beginRelayedLine(client);
         if (gGame)
             gGame->executeClientCommand(line.command, &client, player);
+        relaySender = nullptr;
         // A line may end the connection (kick yourself, disconnect).
         if (findClientByAddress(address) != &client)
             return;
@@ -393,10 +399,23 @@ void Server::updateTimeouts(float elapsedSeconds)
             sendToClient(*client, alive);
             printName("SS - Alive", client->address);
         }
+        if (std::isfinite(elapsedSeconds) && elapsedSeconds > 0.0f) {
+            const float refill = relayLinesPerSecond * elapsedSeconds;
+            client->relayAllowance = std::min(relayBurst, client->relayAllowance + refill);
+            client->relayFloodScore = std::max(0.0f, client->relayFloodScore - refill);
+            if (client->relayFloodScore <= 0.0f)
+                client->toldRelayRefused = false;
+        }
     }
     for (ClientData* client : clients) {
         if (!client)
             continue;
+        if (client->flooding) {
+            logWarning("Server: " + client->name + " kept sending more than the others may hear; it is removed");
+            sendDisconnect(*client);
+            removeClient(client);
+            continue;
+        }
         if (client->overflowed) {
             logWarning("Server: " + client->name + " left too much unacknowledged; it is removed");
             removeClient(client);

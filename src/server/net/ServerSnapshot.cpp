@@ -273,10 +273,10 @@ void Server::playSound(const String& name, int ownerIndex, const Position& posit
         }
         if (!hears)
             continue;
-        if (static_cast<int>(client->sounds.size()) >= maxQueuedSounds) {
-            client->overflowed = true;
+        // The list empties at every snapshot whatever the client confirmed:
+        // a full one says nothing against the client, the sound is dropped.
+        if (static_cast<int>(client->sounds.size()) >= maxQueuedSounds)
             continue;
-        }
         ServerSound sound;
         sound.handle = handle;
         sound.ownerIndex = ownerIndex;
