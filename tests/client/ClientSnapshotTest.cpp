@@ -243,11 +243,16 @@ TEST_F(ClientSnapshotTest, HandlesAreBoundedAndSoundsPlayOnlyKnownOnes)
                           {"hnd 70000 Sounds/Far.wav", 2},
                           {"hnd -1 Sounds/Minus.wav", 2},
                           {"hnd 2 ../../secret.wav", 2},
-                          {"hnd 1 /etc/passwd", 2}}));
+                          {"hnd 1 /etc/passwd", 2},
+                          // Numbers that would name 5, 0 and 1 once cut to 32 bits.
+                          {"hnd 4294967301 Sounds/Wrapped.wav", 2},
+                          {"hnd 4294967296 Sounds/Wrapped.wav", 2},
+                          {"hnd -4294967295 Sounds/Wrapped.wav", 2},
+                          {"hnd 99999999999999999999999 Sounds/Wrapped.wav", 2}}));
     EXPECT_EQ(client->getHandleName(3), "Sounds/Beep.wav");
     EXPECT_FALSE(client->getHandleResource(3).isEmpty());
     EXPECT_EQ(client->handles.size(), 4u);
-    for (int index : {-1, 1, 2, 4, 70000}) {
+    for (int index : {-1, 0, 1, 2, 4, 5, 70000}) {
         SCOPED_TRACE(index);
         EXPECT_EQ(client->getHandleName(index), "");
         EXPECT_TRUE(client->getHandleResource(index).isEmpty());

@@ -190,6 +190,44 @@ TEST_F(ServerFrameTest, AnAcknowledgementDropsWhatTheClientHas)
     EXPECT_EQ(client->entitiesToDelete[0].entityIndex, 104);
 }
 
+TEST_F(ServerFrameTest, ADeletionQueuedAgainIsToldUntilTheNewerFrameIsConfirmed)
+{
+    TestPeer peer;
+    t.enter(peer, peerA, "Ann");
+    ClientData* client = t.record(peer);
+    struct Step {
+        const char* what;
+        int serverFrame; // queue 7 at this frame; -1: acknowledge
+        int acknowledged;
+        int entries;
+        int frameOfEntry;
+    };
+    const Step steps[] = {
+        {"first deletion", 2, -1, 1, 2},
+        {"again before it was confirmed: one entry, the newer frame", 5, -1, 1, 5},
+        {"an older frame again keeps the newer one", 4, -1, 1, 5},
+        {"the first frame confirmed: still told", -1, 3, 1, 5},
+        {"the newer frame confirmed: gone", -1, 5, 0, 0},
+        {"queued anew after it was gone", 6, -1, 1, 6},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.serverFrame >= 0) {
+            client->serverFrame = step.serverFrame;
+            client->queueEntityDeletion(7);
+        } else {
+            client->acknowledge(step.acknowledged);
+        }
+        ASSERT_EQ(client->entitiesToDelete.size(), static_cast<size_t>(step.entries));
+        if (step.entries)
+            EXPECT_EQ(client->entitiesToDelete[0].serverFrame, step.frameOfEntry);
+    }
+    // No index outside the table is queued.
+    for (int index : {-1, 4000, 1 << 30})
+        client->queueEntityDeletion(index);
+    EXPECT_EQ(client->entitiesToDelete.size(), 1u);
+}
+
 TEST_F(ServerFrameTest, TheHostMayKickANetworkClient)
 {
     TestPeer host;
@@ -347,12 +385,16 @@ const HostileCase hostileCases[] = {
      }},
     {"NeverTakesDeletions",
      [](ServerPeerTestWorld& t, TestPeer& evil, TestPeer&) {
-         for (int i = 0; i <= Server::maxQueuedDeletions; ++i)
+         for (int i = 0; i <= 3 * Server::maxQueuedDeletions; ++i)
              t.record(evil)->queueEntityDeletion(i % 4000);
          t.server().update(0.05f);
      },
+     // A deletion waiting already takes the newer frame: the queue never
+     // holds more than the entity table, and nobody goes for it.
      [](ServerPeerTestWorld& t, TestPeer& evil, TestPeer& other) {
-         EXPECT_EQ(t.record(evil), nullptr);
+         ASSERT_NE(t.record(evil), nullptr);
+         EXPECT_EQ(t.record(evil)->entitiesToDelete.size(), 4000u);
+         EXPECT_FALSE(t.record(evil)->overflowed);
          EXPECT_NE(t.record(other), nullptr);
      }},
     {"HandleNameOutsideTheAssets",

@@ -367,6 +367,51 @@ TEST_F(MasterServerClientTest, AHostileZoneListAddsNoConfigurationLine)
     EXPECT_EQ(vars.getStringVar("MasterServerPublicKey"), String(MasterKeys::shared().publicText.c_str()));
 }
 
+TEST_F(MasterServerClientTest, AZoneNameComesBackFromZonesCfgByteForByteOrIsDropped)
+{
+    struct Case {
+        const char* name;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"Zone \xc3\xa9st", true},               // UTF-8
+        {"\x80\x81\xfe", true},                  // high bytes
+        {"\x93quoted\x94 \"and\" \\", true},   // every quote the reader knows, and a backslash
+        {"\xf0\xff\xff\xff\xff", false},       // 255 ends the reader's text: refused
+        {"Zone\xff", false},
+    };
+    makeClient();
+    client->loginCommand();
+    std::vector<Sent> sent = take();
+    ASSERT_EQ(sent.size(), 1u);
+    acceptKeys(sent[0]);
+    answerLogin(31, [&](PackedData& body) {
+        body.writeBool(true);
+        body.writeInt(9, 32);
+        body.writeInt(static_cast<int>(std::size(cases)), 32);
+        for (const Case& c : cases) {
+            body.writeString(c.name);
+            body.writeString("127.0.0.1");
+        }
+    });
+    ASSERT_TRUE(client->isLoggedIn());
+    std::vector<String> kept;
+    for (const Case& c : cases)
+        if (c.kept)
+            kept.push_back(c.name);
+    ASSERT_EQ(client->getZoneCount(), static_cast<int>(kept.size()));
+
+    UserVarSystemBase& vars = *gUserVarSystem;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(client->getZoneNameAt(static_cast<int>(i)), kept[i]);
+        vars.setVar(formatString("zone%dName", static_cast<int>(i)), "");
+    }
+    vars.readCfgFile("zones.cfg", false, true);
+    for (size_t i = 0; i < kept.size(); ++i)
+        EXPECT_EQ(vars.getStringVar(formatString("zone%dName", static_cast<int>(i))), kept[i]) << i;
+    EXPECT_EQ(vars.getIntVar("zonesNum"), static_cast<int>(kept.size()));
+}
+
 TEST_F(MasterServerClientTest, AHugeZoneCountIsRefusedBeforeAnythingIsRead)
 {
     makeClient();

@@ -19,6 +19,7 @@
 //     count TEXT        how many log lines so far hold TEXT ("count N")
 //     memory            the resident size in kB ("memory N")
 //     line TEXT         the client queues TEXT for the server
+//     flood N TEXT      the client queues TEXT N times, in one frame
 //     fly / land        the own ship flies a slow loop / stays where it is
 //     monsters          the host spawns monsters around its own ship
 //     set NAME VALUE    a user variable
@@ -36,6 +37,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -279,6 +281,12 @@ class Peer : public ProgramClientWorld {
             say("monsters " + std::to_string(spawnMonsters()));
         else if (line.rfind("line ", 0) == 0)
             w.client->addServerCommand(String(line.substr(5).c_str()));
+        else if (line.rfind("flood ", 0) == 0) {
+            const size_t space = line.find(' ', 6);
+            const int count = std::atoi(line.substr(6).c_str());
+            for (int n = 0; n < count && space != std::string::npos; ++n)
+                w.client->addServerCommand(String(line.substr(space + 1).c_str()));
+        }
         else if (line.rfind("set ", 0) == 0) {
             const size_t space = line.find(' ', 4);
             if (space != std::string::npos)
