@@ -80,22 +80,24 @@ class RelayFloodTest : public ::testing::TestWithParam<FloodCase> {
     {
         ASSERT_TRUE(t.make());
         registerBroadcastCommands();
-        // Sounds are named by the resource manager's handles; held, so the
+        count = GetParam().clients;
+        t.enter(peers[0], inProcessAddress(NetworkSystem::clientPort), "Host");
+        for (int n = 1; n < count; ++n)
+            t.enter(peers[n], testAddress("127.0.0.1", 40000 + n), formatString("Guest%d", n));
+        ASSERT_FALSE(HasFatalFailure());
+        // Sounds are named by the resource manager's handles (the players
+        // are in: their ship models need no loading any more); held, so the
         // number stays.
         ASSERT_TRUE(t.w.world.engine.start(TestSystem::Resources));
-        peers.resize(static_cast<size_t>(GetParam().clients));
-        t.enter(peers[0], inProcessAddress(NetworkSystem::clientPort), "Host");
-        for (size_t n = 1; n < peers.size(); ++n)
-            t.enter(peers[n], testAddress("127.0.0.1", 40000 + static_cast<int>(n)), formatString("Guest%d", int(n)));
-        ASSERT_FALSE(HasFatalFailure());
         gResourceSystem->requestResource(soundName, held);
         // Everyone stands together, so every sound reaches everyone.
-        for (TestPeer& peer : peers)
-            t.player(peer)->setPosition(t.player(peers[0])->getPosition());
+        for (int n = 1; n < count; ++n)
+            t.player(peers[n])->setPosition(t.player(peers[0])->getPosition());
     }
 
     ServerPeerTestWorld t;
-    std::vector<TestPeer> peers;
+    TestPeer peers[4];
+    int count = 0;
     ResourceHandle held;
 };
 
@@ -117,17 +119,20 @@ TEST_P(RelayFloodTest, OnlyTheSenderPays)
             lines.push_back({"testNewsToAll", frame});
     }
     t.sendFrame(sender, -1, t.standingInput(sender), lines);
-    for (TestPeer& peer : peers) {
+    for (int n = 0; n < count; ++n) {
         // The sounds before the snapshot that takes them.
-        if (ClientData* record = t.record(peer)) {
-            EXPECT_LE(record->sounds.size(), static_cast<size_t>(Server::maxQueuedSounds));
-            if (c.soundLines > Server::maxQueuedSounds && c.fate == SenderFate::Untouched)
-                EXPECT_EQ(record->sounds.size(), static_cast<size_t>(Server::maxQueuedSounds));
+        ClientData* record = t.record(peers[n]);
+        if (!record)
+            continue;
+        EXPECT_LE(record->sounds.size(), static_cast<size_t>(Server::maxQueuedSounds));
+        if (c.soundLines > Server::maxQueuedSounds && c.fate == SenderFate::Untouched) {
+            EXPECT_EQ(record->sounds.size(), static_cast<size_t>(Server::maxQueuedSounds));
         }
     }
     t.server().update(0.05f);
 
-    for (TestPeer& peer : peers) {
+    for (int n = 0; n < count; ++n) {
+        TestPeer& peer = peers[n];
         if (&peer == &sender)
             continue;
         ClientData* record = t.record(peer);
@@ -138,8 +143,9 @@ TEST_P(RelayFloodTest, OnlyTheSenderPays)
         EXPECT_LE(record->entitiesToDelete.size(), static_cast<size_t>(Server::maxQueuedDeletions));
         const int chat = countLines(*record, "msg 7 \"" + senderName + ": line");
         const int news = countLines(*record, "testNews");
-        if (c.chatLines + c.newsLines > 0)
+        if (c.chatLines + c.newsLines > 0) {
             EXPECT_GT(chat + news, 0) << "the sender's first lines go through";
+        }
         EXPECT_LE(chat + news, static_cast<int>(Server::relayBurst));
         for (int id : t.sentIds(peer))
             EXPECT_NE(id, MessageDisconnect);

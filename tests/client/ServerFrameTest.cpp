@@ -219,8 +219,9 @@ TEST_F(ServerFrameTest, ADeletionQueuedAgainIsToldUntilTheNewerFrameIsConfirmed)
             client->acknowledge(step.acknowledged);
         }
         ASSERT_EQ(client->entitiesToDelete.size(), static_cast<size_t>(step.entries));
-        if (step.entries)
+        if (step.entries) {
             EXPECT_EQ(client->entitiesToDelete[0].serverFrame, step.frameOfEntry);
+        }
     }
     // No index outside the table is queued.
     for (int index : {-1, 4000, 1 << 30})
