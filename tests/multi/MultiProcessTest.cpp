@@ -305,7 +305,11 @@ TEST_F(MultiProcessTest, AFloodingClientIsRemovedAndNoOtherIs)
         const Clock::time_point until = Clock::now() + seconds(30);
         int quietPolls = 0;
         while (quietPolls < 3) {
-            const std::vector<std::string> queues = host->ask("queues");
+            std::vector<std::string> queues = host->ask("queues");
+            // The host's "gone" may come between the answer's lines.
+            queues.erase(std::remove_if(queues.begin(), queues.end(),
+                                        [](const std::string& line) { return line.rfind("queue ", 0) != 0; }),
+                         queues.end());
             for (const std::string& line : queues)
                 EXPECT_EQ(line.find(" over"), std::string::npos) << line;
             const bool senderGone = std::none_of(queues.begin(), queues.end(), [](const std::string& line) {

@@ -5,8 +5,10 @@
 //
 // A network client is a stranger: its lines run only through the
 // client-to-server table, the host's commands only for the in-process
-// client, its reported position only when it names a real place, and what it
-// leaves unacknowledged is bounded (Server::maxQueued*).
+// client, its reported position only when it names a real place, what it
+// leaves unacknowledged is bounded (Server::maxQueued*), and what its lines
+// make the server pass on to the others is limited per time (Server::relay*):
+// a full queue drops the others' lines rather than lose its client.
 #include <algorithm>
 #include <climits>
 #include <cmath>
