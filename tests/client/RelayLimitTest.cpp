@@ -55,6 +55,14 @@ int countLines(const ClientData& client, const String& prefix)
     return count;
 }
 
+int countContaining(const ClientData& client, const String& text)
+{
+    int count = 0;
+    for (const SavedCommand& line : client.commands)
+        count += line.command.find(text) != String::npos ? 1 : 0;
+    return count;
+}
+
 enum class SenderFate { Untouched, Refused, Removed };
 
 struct FloodCase {
@@ -228,6 +236,35 @@ TEST_F(RelayLimitTest, ARefusedSenderIsHeardAgainOnceItSlowsDown)
     t.server().updateTimeouts(1.0f);
     chat(ann, 1);
     EXPECT_EQ(countLines(bobRecord, "msg 7 \"Ann: hello\""), 1);
+}
+
+TEST_F(RelayLimitTest, JoiningAndLeavingOverAndOverIsLimitedAsChatIs)
+{
+    // Cid leaves and comes back, each time told to the others.
+    t.record(ann)->commands.clear();
+    t.record(bob)->commands.clear();
+    const int cycles = 100;
+    for (int n = 0; n < cycles; ++n) {
+        t.w.fromPeer(cid.address, controlMessage(MessageLeaveGame, cid.id), cid.id);
+        t.w.fromPeer(cid.address, controlMessage(MessageReadyToConnect, cid.id), cid.id);
+        RecordingClientHooks records;
+        records.joinName = "Cid";
+        PackedData connect;
+        writeConnect(connect, records);
+        t.w.fromPeer(cid.address, connect, cid.id);
+        t.w.fromPeer(cid.address, controlMessage(MessageReadyToPlay, cid.id), cid.id);
+        ASSERT_NE(t.player(cid), nullptr) << n;
+    }
+    for (TestPeer* peer : {&ann, &bob}) {
+        const ClientData& record = *t.record(*peer);
+        const int told = countContaining(record, "PlayerJoinedGame") + countContaining(record, "PlayerLeftGame");
+        EXPECT_GT(told, 0);
+        EXPECT_LE(told, static_cast<int>(Server::relayBurst)) << record.name.c_str();
+    }
+    EXPECT_EQ(countLines(*t.record(cid), "msg 4 \"Too many messages"), 1);
+    // Ann's own chat is not charged for it.
+    chat(ann, 1);
+    EXPECT_EQ(countLines(*t.record(bob), "msg 7 \"Ann: hello\""), 1);
 }
 
 TEST_F(RelayLimitTest, AClientThatFallsBehindLosesOthersLinesNotItsPlace)

@@ -251,19 +251,29 @@ void Server::handleClientMessage(ClientData& client, int id, PackedData& message
         answerReadyToConnect(client);
         client.timeout = connectingTimeout;
         return;
+    // What the world tells the others of a client's own join or leave counts
+    // as its line to them: joining and leaving over and over is limited as
+    // chat is.
     case MessageConnect:
-        if (gameRunning)
+        if (gameRunning) {
+            beginRelayedLine(client);
             answerConnect(client, message);
+            relaySender = nullptr;
+        }
         return;
     case MessageReadyToPlay:
         if (gameRunning)
             answerReadyToPlay(client);
         return;
     case MessageLeaveGame:
+        beginRelayedLine(client);
         leaveGame(client);
+        relaySender = nullptr;
         return;
     case MessageDisconnect:
+        beginRelayedLine(client);
         removeClient(&client);
+        relaySender = nullptr;
         return;
     case MessageOutOfGameClientData:
         onOutOfGameClientData(client, message);
