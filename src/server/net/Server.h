@@ -222,7 +222,9 @@ class Server : public ServerConnection {
     // dropped.
     static constexpr int maxStepBudget = 250;
     // Bounds on what a client that never acknowledges makes the server
-    // hold: past one of them the client is removed.
+    // hold: past the command bound with the server's own lines the client is
+    // removed; sounds past theirs are dropped, and deletions of one index
+    // merge, so the entity table bounds them.
     static constexpr int maxQueuedCommands = 4096;
     static constexpr int maxQueuedDeletions = ProtocolMaxEntityDeletions;
     static constexpr int maxQueuedSounds = ProtocolMaxSounds;
