@@ -289,25 +289,6 @@ bool EntityClient::isLockable() const
     return type == DbTypeChest || type == DbTypeDoor;
 }
 
-bool EntityClient::isPet() const
-{
-    return isPetEntity || (canAttack && !isAttackable(false));
-}
-
-// Stand-in until the interaction's cursor kinds exist: the cursor is not
-// asked, so useCursor changes nothing.
-bool EntityClient::isAttackable(bool useCursor) const
-{
-    (void)useCursor;
-    for (const StatusEffectClient* effect : statusEffects) {
-        if (effect->allowsPlayerToAttack && covenantIndex == -1)
-            return true;
-        if (effect->disallowsPlayerToAttack)
-            return false;
-    }
-    return canAttack;
-}
-
 // ---- Set-up from the entry ----
 
 void EntityClient::setup(DatabaseEntry* entry)
