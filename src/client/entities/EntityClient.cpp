@@ -24,6 +24,7 @@
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
 #include "rules/SkillDefinition.h"
+#include "shared/World.h"
 #include "shared/covenants/CovenantBase.h"
 
 // ---- The host seam ----
@@ -31,6 +32,11 @@
 String EntityClientHost::getHandleName(int index)
 {
     return gClient ? gClient->getHandleName(index) : String();
+}
+
+Position EntityClientHost::getPlayerGatePosition()
+{
+    return gWorld ? gWorld->playerGatePosition : Position();
 }
 
 namespace {

@@ -81,6 +81,8 @@ class EntityClientHost {
     virtual Stats* getRecruitStats(int entityIndex) { return (void)entityIndex, nullptr; }
     // A name of the shared handle table; "" for an index it does not hold.
     virtual String getHandleName(int index);
+    // Where the world puts the players' home gate.
+    virtual Position getPlayerGatePosition();
     // The client game waits for the target of an item use (a fill).
     virtual bool isItemTargeting() { return false; }
     // The client game's quest of that index; null when none.

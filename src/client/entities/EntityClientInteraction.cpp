@@ -17,7 +17,6 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
-#include "shared/World.h"
 #include "shared/covenants/CovenantBase.h"
 #include "shared/items/ItemBase.h"
 
@@ -90,7 +89,7 @@ bool hasNoDefaultPlace(int itemType)
 int entryInt(const EntityClient& entity, const char* key)
 {
     const DatabaseEntry* entry = entity.getDatabaseEntry();
-    return entry ? entry->getInt(key) : 0;
+    return entry ? entry->getInt(key, 0) : 0;
 }
 
 } // namespace
@@ -235,11 +234,9 @@ int EntityClient::getCursorType(bool interact, int unused, bool fromHelp) const
             return kindPlain;
         if (ownCovenant)
             return kindOwnGate;
-        if (gWorld) {
-            const Position& home = gWorld->playerGatePosition;
-            if (home.level == position.level && home.x == position.x && home.y == position.y)
-                return kindHomeGate;
-        }
+        const Position home = host.getPlayerGatePosition();
+        if (home.level == position.level && home.x == position.x && home.y == position.y)
+            return kindHomeGate;
         if (!player || !player->isLevelDiscovered(position.level))
             return kindUndiscoveredGate;
         return gateType == jumpGateType ? kindOwnGate : kindUse;
