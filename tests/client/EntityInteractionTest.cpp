@@ -79,12 +79,21 @@ class Host : public EntityClientHost {
     bool filling = false;
 };
 
+// The client object reaches the mirrors through the client game's table.
+class TableLink : public ClientGameLink {
+  public:
+    explicit TableLink(Host& host) : host(host) {}
+    EntityClient* getEntity(int index) override { return host.getEntity(index); }
+    Host& host;
+};
+
 class EntityInteractionTest : public ::testing::Test {
   public:
     void SetUp() override
     {
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Log, shippedPack()));
         ownClient = std::make_unique<ScopedValue<Client*>>(gClient, &client);
+        client.setGameLink(&link);
         client.player = std::make_unique<PlayerClient>();
         player = static_cast<PlayerClient*>(client.player.get());
         player->setEntityNumber(playerIndex);
@@ -120,6 +129,7 @@ class EntityInteractionTest : public ::testing::Test {
 
     TestEngine engine;
     Host host;
+    TableLink link{host};
     Client client;
     std::unique_ptr<ScopedValue<Client*>> ownClient;
     PlayerClient* player = nullptr;
@@ -301,11 +311,8 @@ TEST_F(EntityInteractionTest, EachKindOfEntityGivesItsInteraction)
          },
          true, 0, ""},
         {"a fill source while an item waits for its target",
-         [](EntityInteractionTest& t, TestEntity& e) {
-             t.host.filling = true;
-             gGameRules->fillSource.push_back(e.getDatabaseEntry());
-         },
-         true, 4, "ChestBasic"},
+         [](EntityInteractionTest& t, TestEntity&) { t.host.filling = true; }, true, 4, "ObjectWell"},
+        {"the same fill source otherwise", [](EntityInteractionTest&, TestEntity&) {}, true, 0, "ObjectWell"},
         {"a thing of the player's covenant", [](EntityInteractionTest&, TestEntity& e) { e.setCovenant(0); },
          true, 16, ""},
         {"a thing of no covenant", [](EntityInteractionTest&, TestEntity&) {}, true, 0, ""},
@@ -332,7 +339,6 @@ TEST_F(EntityInteractionTest, EachKindOfEntityGivesItsInteraction)
         player = static_cast<PlayerClient*>(client.player.get());
         player->setEntityNumber(playerIndex);
         station.buildingModelName.clear();
-        ScopedValue<Array<DatabaseEntry*>> fills(gGameRules->fillSource, gGameRules->fillSource);
         TestEntity& entity = add(subject, c.entry);
         c.arrange(*this, entity);
         EXPECT_EQ(entity.getCursorType(c.interact, 0, false), c.expected);
@@ -427,11 +433,8 @@ TEST_F(EntityInteractionTest, TheTrapLineIsColouredBySureDetection)
 
 TEST_F(EntityInteractionTest, JunkIsWhatThePlayerHasOutgrown)
 {
-    DatabaseEntry* drink = gDatabase->findEntry("Drink1");
-    ASSERT_NE(drink, nullptr);
-    const String drinkLevel = drink->getString("ItemLevel");
-    drink->setKey("ItemLevel", "7");
-    player->stats.set(StatLevel, 16);
+    // Level 4: a level-1 item lies below half the player's level.
+    player->stats.set(StatLevel, 4);
     player->stats.set(StatMoney, 100);
     const struct {
         const char* name;
@@ -440,7 +443,7 @@ TEST_F(EntityInteractionTest, JunkIsWhatThePlayerHasOutgrown)
         int rarity;
         bool junk;
     } cases[] = {
-        {"a drink of level 7 at player level 16", "Drink1", 0, 0, false},
+        {"a level-1 drink: below half, but within ten levels", "Drink1", 0, 0, false},
         {"a low dagger worth less than 5 % of the money", "WeaponDagger1", 4, 0, true},
         {"the same dagger worth 5 % of the money", "WeaponDagger1", 5, 0, false},
         {"a set dagger", "WeaponDagger1", 0, 5, false},
@@ -452,7 +455,6 @@ TEST_F(EntityInteractionTest, JunkIsWhatThePlayerHasOutgrown)
         item.itemRarity = c.rarity;
         EXPECT_EQ(item.isJunkForPlayer(), c.junk) << c.name;
     }
-    drink->setKey("ItemLevel", drinkLevel);
     client.player.reset();
     EXPECT_FALSE(add(subject, "WeaponDagger1").isJunkForPlayer()) << "no player";
 }
