@@ -58,7 +58,9 @@ void PlayerPath::computePath(PlayerClient& player, const Position& from)
         return;
     pathGoal = closest;
     found.clear();
-    if (gPathFinder->findPath(&player, from, pathGoal, nullptr, pathMask, &found, nullptr)) {
+    // The same search as the first (it notes the closest place again).
+    Position again;
+    if (gPathFinder->findPath(&player, from, pathGoal, nullptr, pathMask, &found, &again)) {
         takeSteps(found, pathSteps);
         moving = true;
     }
