@@ -10,6 +10,10 @@
 // It is also the client object's ClientPlayer, so the client object keeps
 // reaching it through that interface.
 //
+// The hot-bar, the use hints, the waypoints and the path are owned parts
+// (PlayerUseSlots, PlayerUseHints, PlayerWaypoints, PlayerPath) with their
+// own headers; the player keeps their operation names and forwards.
+//
 // One class, several sources: PlayerClient.cpp (construction, overrides),
 // PlayerClientCore.cpp (the core operations), PlayerClientFiles.cpp (the
 // character file, the shared stash, the log), PlayerClientConnect.cpp and
