@@ -150,6 +150,12 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void playerClassChanged(int classIndex) { (void)classIndex; }
     virtual void playerChanged() {}
 
+    // ---- Waypoint colours of the interface ----
+    // Their count is how many waypoints one level can hold. Stand-in until
+    // the interface answers: none, and colour 0 past the list.
+    virtual int getWaypointColorCount() { return 0; }
+    virtual int getWaypointColor(int i) { return (void)i, 0; }
+
     // ---- The world map ----
     virtual void loadExploredMap(const String& playerName) { (void)playerName; }
     virtual void saveExploredMap(const String& playerName) { (void)playerName; }

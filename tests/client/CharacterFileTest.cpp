@@ -318,7 +318,7 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
         inventory.setItem(group, 1, item, false, true);
     }
     p.itemSet = 1;
-    p.useSlots = {UseSlotInfo{UseSlotInfo::KindSkill, 0, 3, -1, true},
+    p.hotBar.useSlots = {UseSlotInfo{UseSlotInfo::KindSkill, 0, 3, -1, true},
                   UseSlotInfo{UseSlotInfo::KindItem, 1, 1, -1, false}};
     DatabaseEntry* questEntry = gDatabase->getFirstEntryOfType(DbTypeQuest);
     ASSERT_NE(questEntry, nullptr);
@@ -340,7 +340,7 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     const int killId = gGameRules->monsterTypes.getEntry(0)->getId();
     p.kills.push_back(new KillData{killId, 4});
     p.deaths.push_back(new DeathData{killId, 1});
-    p.waypoints = {Waypoint{Position(2, Vector2(9.0f, 9.0f)), "Mine", 3, -1},
+    p.waypointList.waypoints = {Waypoint{Position(2, Vector2(9.0f, 9.0f)), "Mine", 3, -1},
                    Waypoint{Position(5, Vector2(1.0f, 2.0f)), "", 0, 12}};
 
     p.saveCharacter(&covenant);
@@ -386,7 +386,7 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     EXPECT_TRUE(again.loadedGates->findByLevel(4, 1)->known);
     ASSERT_EQ(again.loadedSectionGates->getCount(), 1);
     EXPECT_TRUE(again.loadedSectionGates->findByNumber(0, 2)->known);
-    EXPECT_EQ(again.waypoints.size(), 2u);
+    EXPECT_EQ(again.waypointList.waypoints.size(), 2u);
 
     // Joined to the same world: the server's entity and party, and the read
     // gates merged into the live lists, as the upload does.
@@ -427,17 +427,17 @@ TEST_F(CharacterFileTest, OlderFilesAreReadInTheirOwnLayout)
         spec.version = c.version;
         storeCharacter(spec);
         FilePlayer reader;
-        reader.waypoints = {Waypoint{Position(9, Vector2()), "Before", 1, 1}};
+        reader.waypointList.waypoints = {Waypoint{Position(9, Vector2()), "Before", 1, 1}};
         gUserVarSystem->setVar(filterVar("Important", 5), "1");
         gUserVarSystem->setVar(filterVar("Important", 6), "1");
         ASSERT_EQ(reader.loadCharacter("Vela", nullptr, true), CharacterLoad::Loaded);
 
         EXPECT_EQ(reader.worldIdentity3, c.identity3);
         EXPECT_EQ(reader.stats.get(StatLevel), 1000 + StatLevel) << "the fields after it stay in step";
-        ASSERT_EQ(reader.useSlots.size(), 1u);
-        EXPECT_EQ(reader.useSlots[0].flag, c.slotFlag);
-        ASSERT_EQ(reader.waypoints.size(), 1u);
-        const Waypoint& waypoint = reader.waypoints[0];
+        ASSERT_EQ(reader.hotBar.useSlots.size(), 1u);
+        EXPECT_EQ(reader.hotBar.useSlots[0].flag, c.slotFlag);
+        ASSERT_EQ(reader.waypointList.waypoints.size(), 1u);
+        const Waypoint& waypoint = reader.waypointList.waypoints[0];
         EXPECT_EQ(waypoint.name, c.waypointsRead ? String(c.waypointName) : String("Before"));
         if (c.waypointsRead) {
             EXPECT_EQ(waypoint.position.level, 3);
@@ -481,7 +481,7 @@ TEST_F(CharacterFileTest, StatisticsKeepTheirOwnSizeWhateverTheFileHolds)
     EXPECT_EQ(player->funStats.getSize(), PlayerClient::funStatCount);
     EXPECT_EQ(player->funStats.get(PlayerClient::funStatCount - 5), 2000 + PlayerClient::funStatCount - 5);
     EXPECT_EQ(player->funStats.get(PlayerClient::funStatCount - 4), -5) << "values the file lacks stay";
-    EXPECT_EQ(player->useSlots.size(), 1u) << "the fields after them stay in step";
+    EXPECT_EQ(player->hotBar.useSlots.size(), 1u) << "the fields after them stay in step";
 }
 
 TEST_F(CharacterFileTest, LoadingWithoutPlacingKeepsThePlaceAndClearsTheMessageFilters)

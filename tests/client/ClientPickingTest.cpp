@@ -175,8 +175,11 @@ class ClientPickingTest : public ::testing::Test {
     }
     TestEntity& addPlanet(int index, const Vector2& offset, const Vector2& selectSize)
     {
+        // A trading planet: one of no covenant that trades nothing is not
+        // selectable at all.
         TestEntity& planet = add(index, offset, selectSize);
         planet.setLightType(LightTypePlanet);
+        planet.isVendor = true;
         return planet;
     }
     TestPlayer& addPlayer()

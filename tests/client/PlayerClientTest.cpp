@@ -607,12 +607,12 @@ TEST_F(PlayerClientTest, HealthAndTargetsFollowTheWorldEntity)
 
 TEST_F(PlayerClientTest, UseSlotStreamKeepsFlagsFromVersion116)
 {
-    player->useSlots = {{UseSlotInfo::KindSkill, 0, 3, -1, true}, {UseSlotInfo::KindItem, 1, 4, -1, true}};
+    player->hotBar.useSlots = {{UseSlotInfo::KindSkill, 0, 3, -1, true}, {UseSlotInfo::KindItem, 1, 4, -1, true}};
     for (int version : {150, 116, 115}) {
         PackedData data;
         // An older file has no flag: write it as such.
         data.writeInt(2, 32);
-        for (const UseSlotInfo& slot : player->useSlots) {
+        for (const UseSlotInfo& slot : player->hotBar.useSlots) {
             data.writeInt(slot.kind, 32);
             data.writeInt(slot.first, 32);
             data.writeInt(slot.second, 32);
@@ -623,9 +623,9 @@ TEST_F(PlayerClientTest, UseSlotStreamKeepsFlagsFromVersion116)
         data.resetPosition();
         TestPlayer reader;
         ASSERT_TRUE(reader.readUseSlots(version, data)) << version;
-        ASSERT_EQ(reader.useSlots.size(), 2u);
-        EXPECT_EQ(reader.useSlots[1].second, 4);
-        EXPECT_EQ(reader.useSlots[0].flag, version >= 116) << version;
+        ASSERT_EQ(reader.hotBar.useSlots.size(), 2u);
+        EXPECT_EQ(reader.hotBar.useSlots[1].second, 4);
+        EXPECT_EQ(reader.hotBar.useSlots[0].flag, version >= 116) << version;
     }
 
     PackedData written;
@@ -633,12 +633,12 @@ TEST_F(PlayerClientTest, UseSlotStreamKeepsFlagsFromVersion116)
     written.resetPosition();
     TestPlayer copy;
     ASSERT_TRUE(copy.readUseSlots(GameRules::saveVersion, written));
-    EXPECT_EQ(copy.useSlots, player->useSlots);
+    EXPECT_EQ(copy.hotBar.useSlots, player->hotBar.useSlots);
 }
 
 TEST_F(PlayerClientTest, DamagedUseSlotStreamChangesNothing)
 {
-    player->useSlots = {{UseSlotInfo::KindSkill, 0, 3, -1, true}};
+    player->hotBar.useSlots = {{UseSlotInfo::KindSkill, 0, 3, -1, true}};
     for (int count : {1000000, -1, 2}) {
         PackedData data;
         data.writeInt(count, 32);
@@ -646,8 +646,8 @@ TEST_F(PlayerClientTest, DamagedUseSlotStreamChangesNothing)
         data.resetPosition();
         EXPECT_FALSE(player->readUseSlots(GameRules::saveVersion, data)) << count;
         EXPECT_TRUE(data.hasFailed()) << count;
-        ASSERT_EQ(player->useSlots.size(), 1u) << count;
-        EXPECT_EQ(player->useSlots[0].kind, UseSlotInfo::KindSkill);
+        ASSERT_EQ(player->hotBar.useSlots.size(), 1u) << count;
+        EXPECT_EQ(player->hotBar.useSlots[0].kind, UseSlotInfo::KindSkill);
     }
 }
 
@@ -710,7 +710,7 @@ TEST_F(PlayerClientTest, AFreshPlayerStartsEmpty)
     EXPECT_TRUE(player->knownSectionGates->sectionMode);
     EXPECT_TRUE(player->loadedSectionGates->sectionMode);
     EXPECT_FALSE(player->knownGates->sectionMode);
-    EXPECT_EQ(player->useHints.size(), gGameRules->useHintOffset.size());
+    EXPECT_EQ(player->useHintIcons.useHints.size(), gGameRules->useHintOffset.size());
     EXPECT_EQ(player->getPosition().level, gGameRules->getStartPosition().level);
 
     player->playerFlags[PlayerFlagHardcore] = true;

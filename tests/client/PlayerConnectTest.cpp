@@ -63,7 +63,7 @@ class PlayerConnectTest : public ::testing::Test {
         client.levelsVisited[2] = true;
         Waypoint waypoint;
         waypoint.position = Position(1, Vector2(5.0f, 5.0f));
-        client.waypoints.push_back(waypoint);
+        client.waypointList.waypoints.push_back(waypoint);
         client.setPosition(Position(1, Vector2(200.0f, 250.0f)));
     }
 
@@ -120,7 +120,7 @@ TEST_F(PlayerConnectTest, ALoadedCharacterTakesItsWorldsStateOnlyIntoThatWorld)
         EXPECT_FLOAT_EQ(joiner->getPosition().x, c.sameWorld ? 200.0f : 300.0f);
         // Another world: the waypoints go and the known gates are the new
         // world's.
-        EXPECT_EQ(client.waypoints.empty(), !c.sameWorld);
+        EXPECT_EQ(client.waypointList.waypoints.empty(), !c.sameWorld);
         EXPECT_EQ(client.knownGates->records[0]->known, c.sameWorld);
     }
 }

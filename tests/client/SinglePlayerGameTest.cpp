@@ -42,7 +42,12 @@
 #include "server/creatures/Inventory.h"
 #include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
+#include "core/CommandSystem.h"
+#include "core/Direction.h"
+#include "server/entities/Gate.h"
+#include "shared/GateInfoList.h"
 #include "shared/Level.h"
+#include "shared/PathFinder.h"
 #include "shared/game/PlayerStateStats.h"
 
 namespace {
@@ -546,6 +551,139 @@ TEST_F(SinglePlayerGameTest, ACharacterWithoutANameStartsNewAndQuietly)
     ASSERT_TRUE(shell.loadCharacter(false));
     ASSERT_NE(player(), nullptr);
     EXPECT_FALSE(shell.hasSavedPlayer());
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}
+
+// Around the player stand a monster, a chest, the world's home gate and a
+// vendor: their mirrors give the interaction kinds the server's entities
+// call for. A path the player plans around a solid monster is the one the
+// world's path finder gives the same ship, and a goal inside the monster
+// is traded for the nearest place it can reach. The gate list names the
+// world's levels.
+TEST_F(SinglePlayerGameTest, TheMirrorsAroundThePlayerGiveTheirKindsAndPathsGoAroundThem)
+{
+    // The world's gates, as a new adventure places them.
+    w.startServer(false);
+    gGame->placeGates(true);
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    Gate* gate = gGame->mainGate;
+    ASSERT_NE(gate, nullptr);
+    const Position home = gate->getPosition();
+    spawnworld::prepareLevel(*gWorld->getLevel(home.level));
+    const float cell = gGridWidth;
+    ASSERT_GT(cell, 0.0f);
+
+    // Beside the gate, clear of the level's own monsters and objects.
+    const Position start = inLevel(home + Vector2(25.0f, -25.0f));
+    Actor* monster = spawns.spawnMonsterOfType(start + Vector2(5.0f * cell, 0.0f),
+                                               gGameRules->findMonsterType("MonsterMothDrifter"), 1, 0, 0);
+    Entity* chest = spawns.spawnObjectByName("ChestBasic", start + Vector2(0.0f, 8.0f * cell), false);
+    Actor* vendor = spawns.spawnMonsterOfType(start + Vector2(-6.0f * cell, 4.0f * cell),
+                                              gGameRules->findMonsterType("MonsterTownVendorBasic"), 1, 0, 0);
+    ASSERT_NE(monster, nullptr);
+    ASSERT_NE(chest, nullptr);
+    ASSERT_NE(vendor, nullptr);
+    // The monster stands solid where it was put.
+    monster->setSolid(true);
+    for (EntityBase* ship : {static_cast<EntityBase*>(own), static_cast<EntityBase*>(serverPlayer)}) {
+        ship->setPosition(start);
+        ship->setPreviousPosition(start);
+    }
+    settle();
+    ASSERT_EQ(w.client->getState(), Client::InGame);
+    // The mirrors' gliding and fading in belong to their frame update,
+    // which is not built yet: each is taken as arrived and faded in.
+    for (int index = 0; index < GameClient::firstLocalEntity; ++index)
+        if (EntityClient* mirror = game->getEntity(index)) {
+            mirror->snapToServerState();
+            mirror->stopFadeIn();
+        }
+
+    const struct {
+        const char* name;
+        Entity* entity;
+        int kind;
+    } kinds[] = {
+        {"monster", monster, 2},
+        {"chest", chest, 19},
+        {"home gate", gate, 13},
+        // The shipped town vendors may be attacked, and a vendor the player
+        // may attack is a target before it is a trader.
+        {"vendor", vendor, 2},
+    };
+    for (const auto& k : kinds) {
+        EntityClient* mirror = game->getEntity(k.entity->getEntityNumber());
+        ASSERT_NE(mirror, nullptr) << k.name;
+        EXPECT_EQ(mirror->getCursorType(true, 0, false), k.kind) << k.name;
+        EXPECT_EQ(mirror->isAttackable(true), k.kind == 2) << k.name;
+    }
+
+    // The program makes the one path finder at start-up; this world does not.
+    struct OwnPathFinder {
+        OwnPathFinder() : made(!gPathFinder)
+        {
+            if (made)
+                PathFinder::createPathFinder();
+        }
+        ~OwnPathFinder()
+        {
+            if (made)
+                PathFinder::destroyPathFinder();
+        }
+        bool made;
+    } pathFinder;
+    ASSERT_NE(gPathFinder, nullptr);
+    EntityClient* monsterMirror = game->getEntity(monster->getEntityNumber());
+    ASSERT_TRUE(monsterMirror->isSolidFor(PlayerPath::pathMask));
+
+    // Five cells behind the monster: a way around it.
+    own->setPreviousPosition(start);
+    const Position goal = start + Vector2(10.0f * cell, 0.0f);
+    Array<int> found;
+    Position nearest;
+    ASSERT_TRUE(gPathFinder->findPath(own, start, goal, nullptr, PlayerPath::pathMask, &found, &nearest));
+    own->pathPlan.pathGoal = goal;
+    own->pathPlan.pathDirty = true;
+    own->pathPlan.moving = true;
+    own->computePath(start);
+    EXPECT_FALSE(own->pathPlan.pathDirty);
+    EXPECT_TRUE(own->pathPlan.moving);
+    ASSERT_GE(found.size(), 2u);
+    EXPECT_EQ(own->pathPlan.pathSteps.count, found[0]);
+    EXPECT_EQ(own->pathPlan.pathSteps.directions, Array<int>(found.begin() + 2, found.end()));
+    EXPECT_NE(own->pathPlan.pathSteps.directions, Array<int>(10, East)) << "straight through the monster";
+    // Walking the steps ends in the goal's cell behind the monster.
+    Position walked = start;
+    int direction = -1;
+    while (own->pathPlan.pathSteps.count > 0)
+        walked = own->nextPathStep(walked, own->pathPlan.pathSteps, direction);
+    EXPECT_TRUE(walked.isWithinSquare(goal, 1.01f * cell)) << walked.x << ", " << walked.y;
+
+    // Into the monster: no way there, but to the nearest reachable place.
+    const Position inside = monsterMirror->getPosition();
+    own->pathPlan.pathGoal = inside;
+    own->pathPlan.pathDirty = true;
+    own->computePath(start);
+    EXPECT_FALSE(own->pathPlan.pathDirty);
+    EXPECT_TRUE(own->pathPlan.moving) << "moving again toward the nearest place";
+    EXPECT_GT(own->pathPlan.pathSteps.count, 0);
+    EXPECT_FALSE(own->pathPlan.pathGoal.isWithinSquare(inside, 0.01f));
+
+    Array<Info> gates;
+    own->getGateList(gates);
+    ASSERT_EQ(static_cast<int>(gates.size()), own->knownGates->getCount());
+    ASSERT_FALSE(gates.empty());
+    for (int i = 0; i < static_cast<int>(gates.size()); ++i) {
+        const GateInfo* record = own->knownGates->getRecord(i);
+        const String name = gWorld->getLevelName(record->levelIndex);
+        const Info& row = gates[static_cast<size_t>(i)];
+        ASSERT_GE(row.text.size(), name.size()) << i;
+        EXPECT_EQ(row.text.substr(row.text.size() - name.size()), name) << i;
+        EXPECT_EQ(row.value, formatString("%d", i));
+        EXPECT_EQ(row.enabled, record->known);
+    }
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 

@@ -24,6 +24,7 @@
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
 #include "rules/SkillDefinition.h"
+#include "shared/World.h"
 #include "shared/covenants/CovenantBase.h"
 
 // ---- The host seam ----
@@ -31,6 +32,11 @@
 String EntityClientHost::getHandleName(int index)
 {
     return gClient ? gClient->getHandleName(index) : String();
+}
+
+Position EntityClientHost::getPlayerGatePosition()
+{
+    return gWorld ? gWorld->playerGatePosition : Position();
 }
 
 namespace {
@@ -287,25 +293,6 @@ bool EntityClient::isLockable() const
 {
     const int type = getDatabaseEntryType();
     return type == DbTypeChest || type == DbTypeDoor;
-}
-
-bool EntityClient::isPet() const
-{
-    return isPetEntity || (canAttack && !isAttackable(false));
-}
-
-// Stand-in until the interaction's cursor kinds exist: the cursor is not
-// asked, so useCursor changes nothing.
-bool EntityClient::isAttackable(bool useCursor) const
-{
-    (void)useCursor;
-    for (const StatusEffectClient* effect : statusEffects) {
-        if (effect->allowsPlayerToAttack && covenantIndex == -1)
-            return true;
-        if (effect->disallowsPlayerToAttack)
-            return false;
-    }
-    return canAttack;
 }
 
 // ---- Set-up from the entry ----

@@ -19,8 +19,7 @@
 //   - drawing, overlays and think do nothing (the renderer and the frame
 //     update); the skin copy, the shaders (map shader, blip texture) and
 //     precaching keep their fields only; the look seed's head texture is
-//     drawn but not put on a skin; the interaction's cursor is not asked by
-//     isAttackable;
+//     drawn but not put on a skin;
 //   - what the entity asks of the client game object goes through
 //     EntityClientHost below, whose stand-in answers as an empty world.
 #include <deque>
@@ -41,6 +40,8 @@ class Hull;
 class MonsterArchetype;
 class MonsterType;
 class PackedData;
+class QuestBase;
+class QuestClient;
 class Skin;
 class Stats;
 class StatusEffectClient;
@@ -80,6 +81,14 @@ class EntityClientHost {
     virtual Stats* getRecruitStats(int entityIndex) { return (void)entityIndex, nullptr; }
     // A name of the shared handle table; "" for an index it does not hold.
     virtual String getHandleName(int index);
+    // Where the world puts the players' home gate.
+    virtual Position getPlayerGatePosition();
+    // The client game waits for the target of an item use (a fill).
+    virtual bool isItemTargeting() { return false; }
+    // The client game's quest of that index; null when none.
+    virtual QuestClient* getQuest(int index) { return (void)index, nullptr; }
+    // A valid, complete quest that is not "StayHidden" has its index listed.
+    virtual bool hasCompleteQuestAmong(const Array<int>& questIndices) { return (void)questIndices, false; }
 };
 
 // host is not owned; null restores the stand-in.
@@ -231,12 +240,52 @@ class EntityClient : public EntityBase {
     bool hasNoAttachments() const;
     bool isMale() const;
 
-    // Stand-in: the cursor part waits for the interaction.
+    // ---- Interaction (EntityClientInteraction.cpp) ----
+    // The status effects decide first; then, with useCursor, whether a click
+    // would attack; else canAttack.
     bool isAttackable(bool useCursor) const;
     // What a click on the entity would do (0 nothing, 2 attack, 4 plain,
     // 23 pick up, ...); without interact every kind but 0 and 2 is 4. The
-    // second argument is unused. Stand-in (EntityClientInteraction.cpp).
+    // second argument is unused.
     int getCursorType(bool interact, int unused, bool fromHelp) const;
+    bool isAllied() const;
+    bool isDeliveryTarget() const;
+    bool isColonizeTarget() const;
+    // The entity under the mouse is this one, its parent or attached to it.
+    bool isHighlighted() const;
+    bool canShowUseHighlight(bool forUse, bool forAttack) const;
+    bool isJunkForPlayer() const;
+    bool isUpgradeForPlayer(float factor, bool emptyPlaceCounts) const;
+    bool isBetterThanEquipped(int bag, int place, float factor, bool emptyCounts) const;
+    // Tooltip lines of chests and doors.
+    void appendLockText(bool known, String& text) const;
+    void appendTrapText(bool known, String& text) const;
+    bool hasQuestForPlayer() const;
+    bool hasQuestGoalHere() const;
+    // The first listed quest that asks this entity a question; null when none.
+    QuestBase* getQuestionQuest() const;
+    String getQuestionText() const;
+    String getAnswerText(int i) const;
+    bool hasQuestion() const;
+    // The current model is one of the monster type's building models (true
+    // when the type names none).
+    bool isBuildingModel() const;
+
+    // ---- Transforms (EntityClientTransforms.cpp) ----
+    // Where the entity is drawn: on its parent's tag when attached, else at
+    // its own place.
+    void getTransform(Position3& position, Matrix3x3& orientation) const;
+    // A tag of the entity's model posed by the running animation; the
+    // entity's own transform for tag -1 or a tag the model lacks.
+    void getTagTransform(int tag, Position3& position, Matrix3x3& orientation) const;
+    void getNamedTagTransform(Position3& position, Matrix3x3& orientation) const;
+    int getVisibleItemTagIndex(int slot, const String& name) const;
+    void getVisibleItemTagTransform(int slot, int tag, Position3& position, Matrix3x3& orientation) const;
+    // Unless useRenderPosition is set, renderPosition follows the position.
+    const Position3& getRenderPosition();
+    // The status effects the interface lists (those without Hide).
+    void getShownStatusEffects(Array<StatusEffectClient*>& out) const;
+
     bool isRescueTarget() const;
     bool isQuestItemOfPlayer() const;
 

@@ -86,6 +86,7 @@ void GameClient::clearGameState()
     dayOfYear = 0;
     losingTimeLeft = 0.0f;
     selectedCovenant = -1;
+    fillPending = false;
     won = false;
     lost = false;
     areLosing = false;
@@ -212,6 +213,20 @@ bool GameClient::hasCompleteQuestAmong(const Array<int>& questIndices)
     for (int index : questIndices) {
         const QuestClient* quest = getQuest(index);
         if (quest && quest->isValid() && quest->isComplete(false) && !quest->definition->stayHidden)
+            return true;
+    }
+    return false;
+}
+
+bool GameClient::hasQuestInLevel(int level)
+{
+    const CovenantBase* own = getCovenant(getPlayerCovenantIndex());
+    for (QuestClient* quest : quests) {
+        if (!quest->isValid() || quest->failed || quest->isComplete(false) || quest->definition->stayHidden ||
+            !quest->isInLevel(level))
+            continue;
+        const CovenantBase* giver = quest->giverCovenant == -1 ? nullptr : getCovenant(quest->giverCovenant);
+        if (quest->giverCovenant == -1 || (giver && own && giver->hasMet(own)))
             return true;
     }
     return false;

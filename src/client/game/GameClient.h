@@ -134,7 +134,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     CovenantClient* getCovenant(int index, bool create);
     CovenantBase* getCovenant(int index) override;
     CovenantClient* getLastCovenant();
-    QuestClient* getQuest(int index);
+    QuestClient* getQuest(int index) override;
     int getQuestCount() const { return static_cast<int>(quests.size()); }
 
     // ---- The shell's questions (new games) ----
@@ -164,7 +164,15 @@ class GameClient final : public GameBase, public EntityClientHost {
     int getPlayerCovenantIndex() override;
     // A quest of the list whose index is listed is valid, complete and not
     // "StayHidden".
-    bool hasCompleteQuestAmong(const Array<int>& questIndices);
+    bool hasCompleteQuestAmong(const Array<int>& questIndices) override;
+
+    // ---- Quests by level and the item-use target ----
+    // An open quest that is not "StayHidden" lies in the level, and its
+    // giver covenant is none or has met the player's covenant.
+    bool hasQuestInLevel(int level);
+    // Set by startFill while the interface waits for the object to fill.
+    bool fillPending = false;
+    bool isItemTargeting() override { return fillPending; }
 
     // ---- Interface sounds (InterfaceSounds) ----
     void playInterfaceSound(int kind, int entityNumber, int soundId)

@@ -82,13 +82,7 @@ PlayerClient::PlayerClient()
     loadedSectionGates->sectionMode = true;
     playerFlags.resize(PlayerFlagCount, false);
     characterId = randomNext(0);
-    if (gGameRules) {
-        for (const Vector2& offset : gGameRules->useHintOffset) {
-            UseHint hint;
-            hint.offset = offset;
-            useHints.push_back(hint);
-        }
-    }
+    useHintIcons.initHints();
     reset();
 }
 
@@ -119,10 +113,7 @@ void PlayerClient::reset()
         setPosition(gGameRules->getStartPosition());
     setDirection(-45.0f, false);
     setPreviousPosition(getPosition());
-    moving = false;
-    pathDirty = false;
-    pathSteps = PlayerPathSteps();
-    pathTarget = nullptr;
+    pathPlan.reset();
     playerGatePosition = Position();
     raidGatePosition = Position();
     partyMembers.clear();
@@ -142,7 +133,7 @@ void PlayerClient::reset()
         knownGates->clear();
     thrusterOn = false;
     componentTimerActive = false;
-    waypoints.clear();
+    waypointList.waypoints.clear();
 }
 
 void PlayerClient::resetWithSkills()
@@ -368,12 +359,6 @@ void PlayerClient::drawOverlays()
 void PlayerClient::setCharacterClass(int index)
 {
     EntityClient::setCharacterClass(index);
-}
-
-// Stand-in: the free-position test belongs to the player's paths.
-bool PlayerClient::isPositionFree(const Position& position, int mask)
-{
-    return (void)position, (void)mask, true;
 }
 
 const LinkedList<StatusEffectClient*>& PlayerClient::getStatusEffects() const

@@ -10,6 +10,10 @@
 // It is also the client object's ClientPlayer, so the client object keeps
 // reaching it through that interface.
 //
+// The hot-bar, the use hints, the waypoints and the path are owned parts
+// (PlayerUseSlots, PlayerUseHints, PlayerWaypoints, PlayerPath) with their
+// own headers; the player keeps their operation names and forwards.
+//
 // One class, several sources: PlayerClient.cpp (construction, overrides),
 // PlayerClientCore.cpp (the core operations), PlayerClientFiles.cpp (the
 // character file, the shared stash, the log), PlayerClientConnect.cpp and
@@ -32,7 +36,11 @@
 // Sounds are loaded and played through the client's sound hooks.
 #include "client/ClientPlayer.h"
 #include "client/entities/EntityClient.h"
+#include "client/player/PlayerPath.h"
 #include "client/player/PlayerRecords.h"
+#include "client/player/PlayerUseHints.h"
+#include "client/player/PlayerUseSlots.h"
+#include "client/player/PlayerWaypoints.h"
 #include "core/Containers.h"
 #include "core/SafePtr.h"
 #include "core/Stats.h"
@@ -43,6 +51,7 @@
 
 struct GateInfo;
 class GateInfoList;
+struct Info;
 class InventoryClient;
 class ItemBase;
 class ItemClient;
@@ -80,13 +89,6 @@ enum PlayerSound {
     PlayerSoundTimeTick,
     PlayerSoundLowHealth,
     PlayerSoundCount,
-};
-
-// The path the collision map fills: one 8-way tile direction per step.
-struct PlayerPathSteps {
-    int count = 0; // 0: no path
-    int index = 0; // the next step
-    Array<int> directions;
 };
 
 class PlayerClient : public EntityClient, public ClientPlayer {
@@ -152,7 +154,10 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void drawOverlays() override;
     void setCharacterClass(int index) override;
     // Added by this class: whether the player could stand there.
-    virtual bool isPositionFree(const Position& position, int mask);
+    virtual bool isPositionFree(const Position& position, int mask)
+    {
+        return PlayerPath::isPositionFree(*this, position, mask);
+    }
 
     // EntityBase::getInventory answers the server's inventory kind; the
     // player's own inventory is this one.
@@ -281,10 +286,49 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void onComponentTimerStarted();
     void onComponentTimerEnded();
 
-    // ---- Hot-bar stream (the character file carries it) ----
-    void writeUseSlots(PackedData& data) const;
+    // ---- Hot-bar (PlayerUseSlots) ----
+    // The five fields of slot i; the bar grows to i + 1 first.
+    void getUseSlot(int i, int& kind, int& first, int& second, int& third, bool& flag);
+    // A change tells the interface that the player changed.
+    void setUseSlot(int i, int kind, int first, int second, int third, bool flag);
+    void autoFillUseSlots() { hotBar.autoFillUseSlots(*this); }
+    // The character file carries the bar in this form.
+    void writeUseSlots(PackedData& data) const { hotBar.writeUseSlots(data); }
     // False (stream failed, slots unchanged) for a damaged record.
-    bool readUseSlots(int version, PackedData& data);
+    bool readUseSlots(int version, PackedData& data) { return hotBar.readUseSlots(version, data); }
+
+    // ---- Use hints (PlayerUseHints) ----
+    void initHints() { useHintIcons.initHints(); }
+    void addHint(UIWidget* widget) { useHintIcons.addHint(widget); }
+    void removeHint(UIWidget* widget) { useHintIcons.removeHint(widget); }
+    void clearHints() { useHintIcons.clearHints(); }
+    void updateHints(float seconds) { useHintIcons.updateHints(seconds); }
+
+    // ---- Waypoints and level marks (PlayerWaypoints) ----
+    void clearWaypoint(int i) { waypointList.clearWaypoint(i); }
+    Position getWaypointPosition(int i) const { return waypointList.getWaypointPosition(i); }
+    String getWaypointName(int i) const { return waypointList.getWaypointName(i); }
+    int getWaypointColor(int i) const { return waypointList.getWaypointColor(i); }
+    void removeWaypointAt(const Position& position) { waypointList.removeWaypointAt(position); }
+    // -1 when the level holds as many waypoints as the interface has
+    // waypoint colours.
+    int findWaypointSlot(int level);
+    bool canAddWaypoint(int level) { return findWaypointSlot(level) != -1; }
+    void removeFinishedQuestWaypoints() { waypointList.removeFinishedQuestWaypoints(*this); }
+    void getGateList(Array<Info>& list) const { waypointList.getGateList(*this, list); }
+    void appendLevelMarks(int level, String& text) const { waypointList.appendLevelMarks(*this, level, text); }
+
+    // ---- Paths (PlayerPath) ----
+    void computePath(const Position& from) { pathPlan.computePath(*this, from); }
+    Position nextPathStep(const Position& from, PlayerPathSteps& steps, int& direction)
+    {
+        return PlayerPath::nextPathStep(from, steps, direction);
+    }
+    bool findFreeSpotNear(Position& out, int& direction, int mask)
+    {
+        return pathPlan.findFreeSpotNear(*this, out, direction, mask);
+    }
+    bool isNextToTarget() const { return pathPlan.isNextToTarget(*this); }
 
     // ---- Seams (see the header comment) ----
     // One of the PlayerSound sounds for the player's entity, as sound id
@@ -366,11 +410,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     Stats stats;
     InventoryClient* inventory = nullptr; // owned
     Stats funStats;
-    Position pathGoal;
-    bool moving = false;
-    bool pathDirty = false;
-    SafePtr<EntityClient> pathTarget;
-    PlayerPathSteps pathSteps;
+    PlayerPath pathPlan;
     SafePtr<EntityClient> target;
     SafePtr<EntityClient> secondaryTarget;
     int actionType = 0;
@@ -392,7 +432,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     bool rightButtonHeld = false;
     bool rightButtonActed = false;
     unsigned char rightButtonSkill = 0;
-    Array<UseSlotInfo> useSlots;
+    PlayerUseSlots hotBar;
     SkillListClient* skills = nullptr; // owned
     ResourceHandle selectedTargetShader;
     // The world the character was last played in: the world-size entry id,
@@ -424,7 +464,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     int itemSet = 0;
     BitArray playerFlags;
     int uiMode = 0;
-    Array<UseHint> useHints;
+    PlayerUseHints useHintIcons;
     bool movedThisFrame = false;
     // savingDisabled is ClientPlayer's field (the client object sets it).
     Array<KillData*> kills;   // owned
@@ -438,7 +478,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     int boundGateLevel = -1;
     bool thrusterOn = false;
     bool componentTimerActive = false;
-    Array<Waypoint> waypoints;
+    PlayerWaypoints waypointList;
     // Set for the whole of the destructor (getLocal answers null).
     bool tearingDown = false;
 

@@ -128,7 +128,7 @@ void PlayerClient::writeLoadedCharacter(PackedData& data, int worldSizeId, unsig
         knownGates->build();
         if (gClient)
             gClient->getHooks().clearTextMessages();
-        waypoints.clear();
+        waypointList.waypoints.clear();
     }
 
     const bool hasPosition = sameWorld && isValidPosition(getPosition());

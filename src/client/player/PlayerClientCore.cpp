@@ -837,41 +837,30 @@ bool PlayerClient::handleThrusterKey(int input, bool down, bool repeat)
     return false;
 }
 
-// ---- Hot-bar stream ----
+// ---- Hot-bar ----
 
-void PlayerClient::writeUseSlots(PackedData& data) const
+void PlayerClient::getUseSlot(int i, int& kind, int& first, int& second, int& third, bool& flag)
 {
-    data.writeInt(static_cast<int>(useSlots.size()), 32);
-    for (const UseSlotInfo& slot : useSlots) {
-        data.writeInt(slot.kind, 32);
-        data.writeInt(slot.first, 32);
-        data.writeInt(slot.second, 32);
-        data.writeInt(slot.third, 32);
-        data.writeBool(slot.flag);
-    }
+    const UseSlotInfo slot = hotBar.getUseSlot(i);
+    kind = slot.kind;
+    first = slot.first;
+    second = slot.second;
+    third = slot.third;
+    flag = slot.flag;
 }
 
-bool PlayerClient::readUseSlots(int version, PackedData& data)
+void PlayerClient::setUseSlot(int i, int kind, int first, int second, int third, bool flag)
 {
-    const int count = data.readInt(32);
-    // A slot takes at least four ints of 17 bits and a flag bit: a count the
-    // data cannot hold is damage.
-    if (data.hasFailed() || count < 0 || static_cast<uint32_t>(count) > data.getRemainingBits() / 69) {
-        data.markFailed();
-        return false;
-    }
-    Array<UseSlotInfo> read(count);
-    for (UseSlotInfo& slot : read) {
-        slot.kind = data.readInt(32);
-        slot.first = data.readInt(32);
-        slot.second = data.readInt(32);
-        slot.third = data.readInt(32);
-        slot.flag = version >= 116 ? data.readBool() : false;
-    }
-    if (data.hasFailed())
-        return false;
-    useSlots = std::move(read);
-    return true;
+    if (hotBar.setUseSlot(i, UseSlotInfo{kind, first, second, third, flag}) && gClient)
+        gClient->getHooks().playerChanged();
+}
+
+// ---- Waypoints ----
+
+int PlayerClient::findWaypointSlot(int level)
+{
+    const int colors = gClient ? gClient->getHooks().getWaypointColorCount() : 0;
+    return waypointList.findWaypointSlot(level, colors);
 }
 
 // ---- Seams ----

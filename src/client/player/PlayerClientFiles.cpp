@@ -276,10 +276,9 @@ void readRest(PackedData& data, PlayerClient& player, ClientPlayerCovenant* cove
         data.markFailed();
 
     // The hot-bar reader fills the player's own slots: read aside.
-    Array<UseSlotInfo> kept = player.useSlots;
-    if (!data.hasFailed() && player.readUseSlots(version, data))
-        file.useSlots = player.useSlots;
-    player.useSlots = std::move(kept);
+    PlayerUseSlots scratchSlots;
+    if (!data.hasFailed() && scratchSlots.readUseSlots(version, data))
+        file.useSlots = std::move(scratchSlots.useSlots);
     for (const UseSlotInfo& slot : file.useSlots)
         if (slot.kind < UseSlotInfo::KindItem || slot.kind > UseSlotInfo::KindEmpty)
             data.markFailed();
@@ -382,7 +381,7 @@ void applyRest(PlayerClient& player, ClientPlayerCovenant* covenant, bool placeP
     file.inventory.resetPosition();
     player.getClientInventory()->readData(file.inventory, false, true, file.version);
     player.itemSet = file.itemSet;
-    player.useSlots = std::move(file.useSlots);
+    player.hotBar.useSlots = std::move(file.useSlots);
     for (int i = 0; i < PlayerClient::questSlotCount; ++i)
         *player.questSlots[i] = file.quests[i];
     player.shownHints = file.shownHints;
@@ -411,7 +410,7 @@ void applyRest(PlayerClient& player, ClientPlayerCovenant* covenant, bool placeP
     applyTallies(file.kills, player.kills);
     applyTallies(file.deaths, player.deaths);
     if (file.hasWaypoints)
-        player.waypoints = std::move(file.waypoints);
+        player.waypointList.waypoints = std::move(file.waypoints);
 }
 
 } // namespace
@@ -504,8 +503,8 @@ void PlayerClient::saveCharacter(ClientPlayerCovenant* covenant)
     }
     writeTallies(data, ids, counts);
 
-    data.writeCount(static_cast<unsigned>(waypoints.size()));
-    for (const Waypoint& waypoint : waypoints) {
+    data.writeCount(static_cast<unsigned>(waypointList.waypoints.size()));
+    for (const Waypoint& waypoint : waypointList.waypoints) {
         writePosition(data, waypoint.position, true, true);
         data.writeString(waypoint.name);
         data.writeInt(waypoint.color, 32);
