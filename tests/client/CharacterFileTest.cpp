@@ -252,9 +252,13 @@ class CharacterFileTest : public ::testing::Test {
     {
         return userPath(PlayerClient::getCharacterFilePath(name));
     }
+    // The file alone, written in place: no backup stands beside it.
     void store(const String& relative, const PackedData& data)
     {
-        ASSERT_TRUE(gFileSystem->saveFileSafely(relative, DirWritableUser, data.getData(), data.getSize()));
+        GenericFile* file = gFileSystem->openFileForWrite(relative, DirWritableUser);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(gFileSystem->writeBytes(file, data.getData(), data.getSize()));
+        ASSERT_TRUE(gFileSystem->closeFile(file));
     }
     void storeCharacter(const CharacterSpec& spec)
     {
