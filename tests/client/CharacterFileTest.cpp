@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -553,8 +554,9 @@ TEST_F(CharacterFileTest, AFileWithACovenantPartIsReadOnlyWithACovenant)
     EXPECT_EQ(readBack.applied, 1);
 
     // Written without one, read with one: the part takes bytes meant for
-    // the fields after it.
+    // the fields after it. (The backup, which has the part, is taken away.)
     player->saveCharacter(nullptr);
+    ASSERT_EQ(std::remove((characterPath("Vela") + ".bak").c_str()), 0);
     PartCovenant expecting;
     expecting.withPart = true;
     reader.setEntityName("Keep");

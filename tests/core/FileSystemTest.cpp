@@ -371,8 +371,9 @@ TEST_F(FileSystemTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFile)
             const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
             // Only a first save skips the backup steps.
             ASSERT_EQ(killed, previous || !backupStep);
-            if (!killed)
+            if (!killed) {
                 ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
 
             // Before the rename the name holds the old file; a first save
             // has only its temporary file, which counts once it is whole.
@@ -384,6 +385,8 @@ TEST_F(FileSystemTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFile)
             EXPECT_EQ(safe_save_test::loadText(fs, name, taken),
                       *expected ? SavedFileLoad::Loaded : SavedFileLoad::Missing);
             EXPECT_EQ(taken, expected);
+            // The name held a file whenever one had been saved.
+            EXPECT_EQ(log.count(LogWarningLevel), wholeCopyOnly ? 1 : 0);
             EXPECT_EQ(log.countContaining(".tmp was loaded in its place"), wholeCopyOnly ? 1 : 0);
 
             ASSERT_TRUE(fs.saveFileSafely(name, DirWritableUser, String("main")));
