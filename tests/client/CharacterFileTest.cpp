@@ -721,6 +721,33 @@ TEST_F(CharacterFileTest, AStashFileThatIsRefusedIsNeverWrittenOver)
     }
 }
 
+TEST_F(CharacterFileTest, ADamagedStashFileGivesWayToItsBackup)
+{
+    ScopedValue<bool> on(gGameRules->useSharedStash, true);
+    player->loadSharedStash();
+    for (int size : {2, 3}) {
+        player->getClientInventory()->setInventorySize(28, size);
+        player->saveSharedStash(); // the first save becomes the second's backup
+    }
+    const String path = userPath("Chars/global.sav");
+    std::vector<char> cut = fileBytes(path);
+    cut.resize(cut.size() - 2);
+    std::ofstream(path.c_str(), std::ios::binary).write(cut.data(), static_cast<std::streamsize>(cut.size()));
+
+    FilePlayer reader;
+    reader.worldEntity = &ship;
+    engine.log().clear();
+    reader.loadSharedStash();
+    EXPECT_EQ(reader.getInventorySize(28), 2);
+    EXPECT_EQ(engine.log().countContaining("global.sav.bak was loaded in its place"), 1);
+    // The backup was read: the stash may be saved over the damaged file.
+    reader.getClientInventory()->setInventorySize(28, 4);
+    reader.saveSharedStash();
+    FilePlayer next;
+    next.loadSharedStash();
+    EXPECT_EQ(next.getInventorySize(28), 4);
+}
+
 TEST_F(CharacterFileTest, TheStashGuardRefusesTheStashSaveInsteadOfEndingTheGame)
 {
     ScopedValue<bool> on(gGameRules->useSharedStash, true);
