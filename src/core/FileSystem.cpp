@@ -7,7 +7,6 @@
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <memory>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -854,7 +853,9 @@ bool flushToDisk(FILE* file)
 void flushFolder(const String& fullPath)
 {
     const size_t slash = fullPath.find_last_of('/');
-    const String folder = slash == String::npos ? String(".") : slash == 0 ? String("/") : fullPath.substr(0, slash);
+    const String folder = slash == String::npos ? String(".")
+                          : slash == 0          ? String("/")
+                                                : fullPath.substr(0, slash);
     const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return;
@@ -977,8 +978,8 @@ SavedFileLoad FileSystem::loadSavedFile(const String& name, int kind, const Save
         switch (check(bytes, candidate)) {
         case SavedFileCheck::Taken:
             if (i != 0)
-                logWarning(formatString("%s is missing or unreadable; %s was loaded in its place\n", name.c_str(),
-                                        candidate.c_str()));
+                logWarning(formatString("%s is missing or unreadable; %s was loaded in its place\n",
+                                        name.c_str(), candidate.c_str()));
             return SavedFileLoad::Loaded;
         case SavedFileCheck::Kept:
             return SavedFileLoad::Refused;

@@ -48,7 +48,8 @@ class SaveCrashTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
-        ASSERT_NE(world.addPlayer(Position(1, Vector2(500.0f, 500.0f))), nullptr) << "a host, so the world saves";
+        ASSERT_NE(world.addPlayer(Position(1, Vector2(500.0f, 500.0f))), nullptr)
+            << "a host, so the world saves";
         character.worldEntity = &ship;
         character.setEntityName(hero);
     }

@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <signal.h>
+#include <sstream>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -301,7 +301,8 @@ TEST_F(FileSystemTest, LoadingASavedFileFallsBackToItsBackupThenToAWholeNewCopy)
         {"an empty file", "", "backup", absent, SavedFileLoad::Loaded, "backup", ".bak"},
         {"no file", absent, "backup", "temporary", SavedFileLoad::Loaded, "backup", ".bak"},
         {"only a whole new copy", absent, absent, "temporary", SavedFileLoad::Loaded, "temporary", ".tmp"},
-        {"both damaged, a whole copy", "m#in", "b#ckup", "temporary", SavedFileLoad::Loaded, "temporary", ".tmp"},
+        {"both damaged, a whole copy", "m#in", "b#ckup", "temporary", SavedFileLoad::Loaded, "temporary",
+         ".tmp"},
         {"only a cut new copy", absent, absent, "temp", SavedFileLoad::Missing, "", nullptr},
         {"nothing", absent, absent, absent, SavedFileLoad::Missing, "", nullptr},
         {"all damaged", "m#in", "b#ckup", "t#mp", SavedFileLoad::Refused, "", nullptr},

@@ -138,7 +138,8 @@ TEST_F(UserVarSystemTest, AMissingOrEmptyUserFileGivesWayToItsBackup)
         EXPECT_EQ(gUserVarSystem->getStringVar("a"), c.expected);
         EXPECT_EQ(gUserVarSystem->getStringVar("z"), "1") << "zones.cfg too";
         EXPECT_EQ(gUserVarSystem->getStringVar("b"), "");
-        EXPECT_EQ(log.countContaining("user.cfg.bak was loaded in its place"), c.userCfg && *c.userCfg ? 0 : 1);
+        EXPECT_EQ(log.countContaining("user.cfg.bak was loaded in its place"),
+                  c.userCfg && *c.userCfg ? 0 : 1);
         destroyUserVarSystem();
     }
 }

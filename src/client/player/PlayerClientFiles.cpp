@@ -535,8 +535,8 @@ CharacterLoad PlayerClient::loadCharacter(const String& name, ClientPlayerCovena
         return CharacterLoad::Refused;
     }
     std::unique_ptr<CharacterRecord> record;
-    const SavedFileLoad read = gFileSystem->loadSavedFile(
-        path, DirWritableUser, [&](PackedData& data, const String& fileName) {
+    const SavedFileLoad read =
+        gFileSystem->loadSavedFile(path, DirWritableUser, [&](PackedData& data, const String& fileName) {
             data.resetPosition();
             auto candidate = std::make_unique<CharacterRecord>();
             CharacterRecord& file = *candidate;
@@ -619,7 +619,8 @@ void PlayerClient::loadSharedStash()
             // Checked whole before the groups change: nothing is left over.
             InventoryClient scratch;
             if (data.hasFailed() ||
-                !scratch.readGroups(data, sharedStashFirstGroup, sharedStashGroupCount, true, true, version) ||
+                !scratch.readGroups(data, sharedStashFirstGroup, sharedStashGroupCount, true, true,
+                                    version) ||
                 data.getRemainingSize() != 0) {
                 logRefused(fileName);
                 return SavedFileCheck::Damaged;

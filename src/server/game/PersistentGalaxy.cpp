@@ -185,8 +185,8 @@ bool PersistentGalaxy::load()
     const String path = getFilePath();
     if (path.empty() || !gFileSystem)
         return true;
-    const SavedFileLoad read = gFileSystem->loadSavedFile(
-        path, DirWritableUser, [this](PackedData& bytes, const String& fileName) {
+    const SavedFileLoad read =
+        gFileSystem->loadSavedFile(path, DirWritableUser, [this](PackedData& bytes, const String& fileName) {
             if (readData(bytes, fileName))
                 return SavedFileCheck::Taken;
             // A newer program's galaxy is not passed over for an older backup.
