@@ -6,6 +6,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -831,9 +832,66 @@ bool FileSystem::writeTextFile(const String& name, int kind, const String& text)
     return written && closed;
 }
 
+void (*FileSystem::saveStepHook)(int step) = nullptr;
+
+namespace {
+
+void passSaveStep(int step)
+{
+    if (FileSystem::saveStepHook)
+        FileSystem::saveStepHook(step);
+}
+
+// Buffered bytes to the kernel, then the kernel's to the disk.
+bool flushToDisk(FILE* file)
+{
+    return fflush(file) == 0 && fsync(fileno(file)) == 0;
+}
+
+// So that a rename or a new link in it survives a power cut. Some file
+// systems cannot flush a folder; the save stands without it.
+void flushFolder(const String& fullPath)
+{
+    const size_t slash = fullPath.find_last_of('/');
+    const String folder = slash == String::npos ? String(".")
+                          : slash == 0          ? String("/")
+                                                : fullPath.substr(0, slash);
+    const int handle = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    fsync(handle);
+    close(handle);
+}
+
+// A backup where the file system has no hard links: a flushed copy.
+bool copyDurably(const String& from, const String& to)
+{
+    FILE* source = fopen(from.c_str(), "rb");
+    if (!source)
+        return false;
+    FILE* target = fopen(to.c_str(), "wb");
+    if (!target) {
+        fclose(source);
+        return false;
+    }
+    char block[64 * 1024];
+    bool copied = true;
+    for (size_t got; copied && (got = fread(block, 1, sizeof block, source)) > 0;)
+        copied = fwrite(block, 1, got, target) == got;
+    copied = copied && !ferror(source) && flushToDisk(target);
+    fclose(source);
+    if (fclose(target) != 0)
+        copied = false;
+    if (!copied)
+        remove(to.c_str());
+    return copied;
+}
+
+} // namespace
+
 bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, int length)
 {
-    // Renames and deletes reach only the writable user folder; a save
+    // Renames and links reach only the writable user folder; a save
     // anywhere else could not complete and might touch the wrong file.
     if (!isWritableUserKind(kind) || length < 0 || name.empty() || !checkRelativeName(name)) {
         logWarning(formatString("Could not save %s\n", name.c_str()));
@@ -846,35 +904,49 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
     String full = resolvePath(translatePath(getFullPath(diskName, kind)));
     if (full.compare(0, base.size(), base) == 0)
         diskName = full.substr(base.size());
-    String tmp = diskName + ".tmp";
-    String bak = diskName + ".bak";
+    const String tmp = diskName + ".tmp";
+    auto fullPathOf = [this](const String& relative) {
+        return resolvePath(translatePath(getFullPath(relative, DirWritableUser)));
+    };
+    const String fullMain = fullPathOf(diskName);
+    const String fullTmp = fullPathOf(tmp);
+    const String fullBak = fullPathOf(diskName + ".bak");
+    auto fail = [&name]() {
+        logWarning(formatString("Could not save %s\n", name.c_str()));
+        return false;
+    };
 
     GenericFile* file = openFileForWrite(tmp, kind);
-    if (!file) {
-        logWarning(formatString("Could not save %s\n", name.c_str()));
-        return false;
-    }
-    bool written = writeBytes(file, data, length);
-    bool closed = closeFile(file);
-    if (!written || !closed) {
-        logWarning(formatString("Could not save %s\n", name.c_str()));
-        return false;
-    }
+    if (!file)
+        return fail();
+    passSaveStep(SafeSaveTempOpened);
+    const int half = length / 2;
+    const char* bytes = static_cast<const char*>(data);
+    bool written = writeBytes(file, bytes, half) && fflush(file->file) == 0;
+    passSaveStep(SafeSaveTempHalfWritten);
+    written = written && writeBytes(file, bytes + half, length - half) && flushToDisk(file->file);
+    const bool closed = closeFile(file);
+    if (!written || !closed)
+        return fail(); // the temporary file stays; nothing reads it before the name and the backup
+    passSaveStep(SafeSaveTempWritten);
 
-    deleteFile(bak, kind);
-    if (fileExists(diskName, kind) && !renameFile(diskName, bak, kind)) {
-        logWarning(formatString("Could not save %s\n", name.c_str()));
-        return false;
+    // The file being replaced becomes the backup as well, under both names
+    // at once: there is never a moment without a file under the name.
+    if (entryExists(fullMain)) {
+        remove(fullBak.c_str());
+        passSaveStep(SafeSaveBackupRemoved);
+        if (link(fullMain.c_str(), fullBak.c_str()) != 0 && !copyDurably(fullMain, fullBak))
+            return fail();
+        passSaveStep(SafeSaveBackupMade);
     }
-    if (renameFile(tmp, diskName, kind)) {
-        deleteFile(bak, kind);
-        return true;
+    if (rename(fullTmp.c_str(), fullMain.c_str()) != 0) {
+        remove(fullTmp.c_str());
+        return fail();
     }
-    deleteFile(tmp, kind);
-    deleteFile(diskName, kind);
-    renameFile(bak, diskName, kind);
-    logWarning(formatString("Could not save %s\n", name.c_str()));
-    return false;
+    passSaveStep(SafeSaveReplaced);
+    flushFolder(fullMain);
+    passSaveStep(SafeSaveFolderFlushed);
+    return true;
 }
 
 bool FileSystem::saveFileSafely(const String& name, int kind, const std::vector<unsigned char>& bytes)
@@ -885,6 +957,37 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const std::vector<
 bool FileSystem::saveFileSafely(const String& name, int kind, const String& text)
 {
     return saveFileSafely(name, kind, text.data(), static_cast<int>(text.size()));
+}
+
+SavedFileLoad FileSystem::loadSavedFile(const String& name, int kind, const SavedFileChecker& check)
+{
+    // The backup is the save before; a temporary file is the newest but is
+    // whole only when a save stopped after writing it, so it comes last and
+    // never counts as a file that exists unless it is taken.
+    const String candidates[] = {name, name + ".bak", name + ".tmp"};
+    const int temporary = 2;
+    bool found = false;
+    for (int i = 0; i < 3; ++i) {
+        const String& candidate = candidates[i];
+        if (!fileExists(candidate, kind))
+            continue;
+        found = found || i != temporary;
+        PackedData bytes;
+        if (!readFileToBuffer(candidate, kind, bytes))
+            bytes.clear();
+        switch (check(bytes, candidate)) {
+        case SavedFileCheck::Taken:
+            if (i != 0)
+                logWarning(formatString("%s is missing or unreadable; %s was loaded in its place\n",
+                                        name.c_str(), candidate.c_str()));
+            return SavedFileLoad::Loaded;
+        case SavedFileCheck::Kept:
+            return SavedFileLoad::Refused;
+        case SavedFileCheck::Damaged:
+            break;
+        }
+    }
+    return found ? SavedFileLoad::Refused : SavedFileLoad::Missing;
 }
 
 // ---- Queries ----

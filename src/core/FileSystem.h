@@ -51,6 +51,34 @@ enum DirectoryKind : int {
 // Open modes of FileSystem::openFile.
 enum FileOpenMode : int { FileModeRead = 0, FileModeWrite = 1, FileModeAppend = 2 };
 
+// The points a safe save passes, in order; FileSystem::saveStepHook hears
+// each one. The backup steps are passed only when a previous file exists.
+enum SafeSaveStep : int {
+    SafeSaveTempOpened,      // the temporary file exists, still empty
+    SafeSaveTempHalfWritten, // half the bytes have reached it
+    SafeSaveTempWritten,     // it is whole and flushed to the disk
+    SafeSaveBackupRemoved,   // the backup of the save before is gone
+    SafeSaveBackupMade,      // the file about to be replaced is the backup too
+    SafeSaveReplaced,        // the new file has the name
+    SafeSaveFolderFlushed,   // the folder's entries are on the disk
+    SafeSaveStepCount
+};
+
+// What a loader made of one file FileSystem::loadSavedFile offered it.
+enum class SavedFileCheck {
+    Taken,   // read and used: nothing more is offered
+    Damaged, // unusable: the next stand-in is offered
+    Kept,    // whole but not this program's to read (a newer version):
+             // nothing more is offered and the load is refused
+};
+
+// How FileSystem::loadSavedFile ended.
+enum class SavedFileLoad {
+    Missing, // neither the file nor its backup exists, nor a whole new copy
+    Loaded,  // the file or a stand-in was taken
+    Refused, // something was there, and none of it was taken
+};
+
 // A modification time as calendar fields, local time. All zero when unknown.
 struct FileTime {
     int year = 0;  // since 1900
@@ -134,12 +162,22 @@ class FileSystem {
     // read stays appended).
     bool readFileToBuffer(const String& name, int kind, PackedData& bytes);
     bool writeTextFile(const String& name, int kind, const String& text);
-    // Writes name + ".tmp", keeps the old file as name + ".bak" while the new
-    // one takes its name, then removes the backup. On failure the old file
-    // stays under its own name.
+    // Writes name + ".tmp" and flushes it to the disk, makes the file it
+    // replaces name + ".bak" as well (a second link, or a copy), then renames
+    // the new file over the name, so that the name never stops existing and
+    // a crash at any moment leaves the old or the new file under it. The
+    // backup stays until the next save. On failure the old file stays.
     bool saveFileSafely(const String& name, int kind, const void* data, int length);
     bool saveFileSafely(const String& name, int kind, const std::vector<unsigned char>& bytes);
     bool saveFileSafely(const String& name, int kind, const String& text);
+    // Offers a file saved by saveFileSafely to check, then its backup, then
+    // its temporary file, until check takes one; a file that cannot be read
+    // whole is offered empty. Logs which stand-in was used.
+    using SavedFileChecker = std::function<SavedFileCheck(PackedData& bytes, const String& fileName)>;
+    SavedFileLoad loadSavedFile(const String& name, int kind, const SavedFileChecker& check);
+    // Hears each step of every safe save; empty in the game. A test stops a
+    // save part way through it, as a crash would.
+    static void (*saveStepHook)(int step);
 
     // ---- Queries ----
     bool fileExists(const String& name, int kind = DirAsset);

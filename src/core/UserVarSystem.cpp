@@ -8,6 +8,7 @@
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
 #include "core/LogSystem.h"
+#include "core/PackedData.h"
 #include "core/SystemPointer.h"
 #include "core/Tokenizer.h"
 
@@ -281,18 +282,30 @@ void UserVarSystemBase::readCfgFile(const String& fileName, bool honourMarkers, 
 {
     if (!gFileSystem)
         return;
+    auto parse = [this, honourMarkers](const void* bytes, int length) {
+        Tokenizer tokenizer;
+        tokenizer.setBuffer(bytes, length, true);
+        String name;
+        while (tokenizer.readToken(name, true))
+            parseCfgEntry(tokenizer, name, honourMarkers);
+    };
+    if (playerFolder) {
+        // The player's own files are written by the safe save, which never
+        // writes one empty: an empty or unreadable file gives way to its backup.
+        gFileSystem->loadSavedFile(fileName, DirWritableUser, [&parse](PackedData& bytes, const String&) {
+            if (bytes.empty())
+                return SavedFileCheck::Damaged;
+            parse(bytes.getData(), bytes.getSize());
+            return SavedFileCheck::Taken;
+        });
+        return;
+    }
     unsigned char* bytes = nullptr;
     int length = 0;
-    gFileSystem->readWholeFile(fileName, bytes, length, playerFolder ? DirWritableUser : DirReadOnlyUser);
+    gFileSystem->readWholeFile(fileName, bytes, length, DirReadOnlyUser);
     std::unique_ptr<unsigned char[]> buffer(bytes);
-    if (!buffer || length <= 0)
-        return;
-
-    Tokenizer tokenizer;
-    tokenizer.setBuffer(buffer.get(), length, true);
-    String name;
-    while (tokenizer.readToken(name, true))
-        parseCfgEntry(tokenizer, name, honourMarkers);
+    if (buffer && length > 0)
+        parse(buffer.get(), length);
 }
 
 void UserVarSystemBase::parseCfgEntry(Tokenizer& tokenizer, const String& name, bool honourMarkers)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -252,9 +253,13 @@ class CharacterFileTest : public ::testing::Test {
     {
         return userPath(PlayerClient::getCharacterFilePath(name));
     }
+    // The file alone, written in place: no backup stands beside it.
     void store(const String& relative, const PackedData& data)
     {
-        ASSERT_TRUE(gFileSystem->saveFileSafely(relative, DirWritableUser, data.getData(), data.getSize()));
+        GenericFile* file = gFileSystem->openFileForWrite(relative, DirWritableUser);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(gFileSystem->writeBytes(file, data.getData(), data.getSize()));
+        ASSERT_TRUE(gFileSystem->closeFile(file));
     }
     void storeCharacter(const CharacterSpec& spec)
     {
@@ -549,8 +554,9 @@ TEST_F(CharacterFileTest, AFileWithACovenantPartIsReadOnlyWithACovenant)
     EXPECT_EQ(readBack.applied, 1);
 
     // Written without one, read with one: the part takes bytes meant for
-    // the fields after it.
+    // the fields after it. (The backup, which has the part, is taken away.)
     player->saveCharacter(nullptr);
+    ASSERT_EQ(std::remove((characterPath("Vela") + ".bak").c_str()), 0);
     PartCovenant expecting;
     expecting.withPart = true;
     reader.setEntityName("Keep");
@@ -713,6 +719,33 @@ TEST_F(CharacterFileTest, AStashFileThatIsRefusedIsNeverWrittenOver)
         reader.saveSharedStash();
         EXPECT_EQ(fileBytes(userPath("Chars/global.sav")), before);
     }
+}
+
+TEST_F(CharacterFileTest, ADamagedStashFileGivesWayToItsBackup)
+{
+    ScopedValue<bool> on(gGameRules->useSharedStash, true);
+    player->loadSharedStash();
+    for (int size : {2, 3}) {
+        player->getClientInventory()->setInventorySize(28, size);
+        player->saveSharedStash(); // the first save becomes the second's backup
+    }
+    const String path = userPath("Chars/global.sav");
+    std::vector<char> cut = fileBytes(path);
+    cut.resize(cut.size() - 2);
+    std::ofstream(path.c_str(), std::ios::binary).write(cut.data(), static_cast<std::streamsize>(cut.size()));
+
+    FilePlayer reader;
+    reader.worldEntity = &ship;
+    engine.log().clear();
+    reader.loadSharedStash();
+    EXPECT_EQ(reader.getInventorySize(28), 2);
+    EXPECT_EQ(engine.log().countContaining("global.sav.bak was loaded in its place"), 1);
+    // The backup was read: the stash may be saved over the damaged file.
+    reader.getClientInventory()->setInventorySize(28, 4);
+    reader.saveSharedStash();
+    FilePlayer next;
+    next.loadSharedStash();
+    EXPECT_EQ(next.getInventorySize(28), 4);
 }
 
 TEST_F(CharacterFileTest, TheStashGuardRefusesTheStashSaveInsteadOfEndingTheGame)

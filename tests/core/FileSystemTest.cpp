@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <signal.h>
 #include <sstream>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utime.h>
@@ -215,7 +217,7 @@ TEST_F(FileSystemTest, ListingMergesFoldersAndArchives)
                                                "Shaders/shared.sdr", "Shaders/zipped.sdr"}));
 }
 
-TEST_F(FileSystemTest, SafeSaveReplacesTheFileAndLeavesNoTemporaries)
+TEST_F(FileSystemTest, SafeSaveReplacesTheFileAndKeepsThePreviousOneAsItsBackup)
 {
     FileSystem& fs = start();
     struct Case {
@@ -230,7 +232,169 @@ TEST_F(FileSystemTest, SafeSaveReplacesTheFileAndLeavesNoTemporaries)
         EXPECT_TRUE(fs.saveFileSafely(c.name, DirWritableUser, String("new contents")));
         EXPECT_EQ(readDisk(path), "new contents");
         EXPECT_FALSE(onDisk(path + ".tmp"));
-        EXPECT_FALSE(onDisk(path + ".bak"));
+        if (c.previous)
+            EXPECT_EQ(readDisk(path + ".bak"), c.previous);
+        else
+            EXPECT_FALSE(onDisk(path + ".bak"));
+
+        // The next save puts the backup before it aside for this one's.
+        EXPECT_TRUE(fs.saveFileSafely(c.name, DirWritableUser, String("newer contents")));
+        EXPECT_EQ(readDisk(path), "newer contents");
+        EXPECT_EQ(readDisk(path + ".bak"), "new contents");
+        EXPECT_FALSE(onDisk(path + ".tmp"));
+        // Two files, not two names of one: the backup is not the new file.
+        struct stat mainFile, backup;
+        ASSERT_EQ(stat(path.c_str(), &mainFile), 0);
+        ASSERT_EQ(stat((path + ".bak").c_str(), &backup), 0);
+        EXPECT_NE(mainFile.st_ino, backup.st_ino);
+    }
+}
+
+namespace safe_save_test {
+
+// What the loaders make of these files: "newer" stands for a newer
+// program's file, anything unknown for damage.
+SavedFileCheck checkText(PackedData& bytes, String& taken)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    if (text == "newer")
+        return SavedFileCheck::Kept;
+    if (text != "main" && text != "backup" && text != "temporary" && text != "previous" && text != "new")
+        return SavedFileCheck::Damaged;
+    taken = text;
+    return SavedFileCheck::Taken;
+}
+
+SavedFileLoad loadText(FileSystem& fs, const String& name, String& taken)
+{
+    taken.clear();
+    return fs.loadSavedFile(name, DirWritableUser,
+                            [&taken](PackedData& bytes, const String&) { return checkText(bytes, taken); });
+}
+
+int stopAtStep = -1;
+
+void stopSave(int step)
+{
+    if (step == stopAtStep)
+        raise(SIGKILL);
+}
+
+} // namespace safe_save_test
+
+TEST_F(FileSystemTest, LoadingASavedFileFallsBackToItsBackupThenToAWholeNewCopy)
+{
+    FileSystem& fs = start();
+    LogCapture log;
+    const char* const absent = nullptr;
+    struct Case {
+        const char* what;
+        const char* main;
+        const char* backup;
+        const char* temporary;
+        SavedFileLoad result;
+        const char* taken;
+        const char* standIn; // the file the warning names
+    } cases[] = {
+        {"all three whole", "main", "backup", "temporary", SavedFileLoad::Loaded, "main", nullptr},
+        {"a damaged file", "m#in", "backup", "temporary", SavedFileLoad::Loaded, "backup", ".bak"},
+        {"an empty file", "", "backup", absent, SavedFileLoad::Loaded, "backup", ".bak"},
+        {"no file", absent, "backup", "temporary", SavedFileLoad::Loaded, "backup", ".bak"},
+        {"only a whole new copy", absent, absent, "temporary", SavedFileLoad::Loaded, "temporary", ".tmp"},
+        {"both damaged, a whole copy", "m#in", "b#ckup", "temporary", SavedFileLoad::Loaded, "temporary",
+         ".tmp"},
+        {"only a cut new copy", absent, absent, "temp", SavedFileLoad::Missing, "", nullptr},
+        {"nothing", absent, absent, absent, SavedFileLoad::Missing, "", nullptr},
+        {"all damaged", "m#in", "b#ckup", "t#mp", SavedFileLoad::Refused, "", nullptr},
+        {"a damaged file alone", "m#in", absent, absent, SavedFileLoad::Refused, "", nullptr},
+        // A newer program's file is not passed over for an older backup.
+        {"a newer file", "newer", "backup", "temporary", SavedFileLoad::Refused, "", nullptr},
+        {"a damaged file, a newer backup", "m#in", "newer", "temporary", SavedFileLoad::Refused, "", nullptr},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "chars/case" + std::to_string(index++) + ".chr";
+        makeFolders(user + "/chars");
+        const std::pair<const char*, std::string> files[] = {
+            {c.main, ""}, {c.backup, ".bak"}, {c.temporary, ".tmp"}};
+        for (const auto& file : files)
+            if (file.first)
+                writeFile(user + "/" + name + file.second, file.first);
+        log.clear();
+        String taken;
+        // Names are matched ignoring case, the stand-ins' too.
+        EXPECT_EQ(safe_save_test::loadText(fs, "CHARS/" + name.substr(6), taken), c.result);
+        EXPECT_EQ(taken, c.taken);
+        if (c.standIn) {
+            ASSERT_EQ(log.count(LogWarningLevel), 1);
+            EXPECT_NE(log.texts(LogWarningLevel)[0].find(name.substr(6) + c.standIn), String::npos)
+                << log.texts(LogWarningLevel)[0];
+        } else {
+            EXPECT_TRUE(log.lines().empty());
+        }
+        // Loading changes no file.
+        for (const auto& file : files)
+            EXPECT_EQ(onDisk(user + "/" + name + file.second), file.first != nullptr);
+    }
+}
+
+// A child process saves and is killed at one step of the save, as a crash
+// would end it; the next load must find the old or the new file, and the
+// next save must go through.
+TEST_F(FileSystemTest, ASaveKilledAtAnyStepLeavesTheOldOrTheNewFile)
+{
+    FileSystem& fs = start();
+    LogCapture log;
+    for (bool previous : {true, false}) {
+        for (int step = 0; step < SafeSaveStepCount; ++step) {
+            SCOPED_TRACE(std::string(previous ? "over a file, " : "first save, ") + "killed at step " +
+                         std::to_string(step));
+            const std::string name = "chars/killed.chr";
+            std::filesystem::remove_all(user + "/chars");
+            if (previous) {
+                // A backup from the save before that one, too.
+                ASSERT_TRUE(fs.saveFileSafely(name, DirWritableUser, String("older")));
+                ASSERT_TRUE(fs.saveFileSafely(name, DirWritableUser, String("previous")));
+            }
+            fflush(nullptr); // nothing buffered is written twice
+            const pid_t child = fork();
+            ASSERT_NE(child, -1);
+            if (child == 0) {
+                safe_save_test::stopAtStep = step;
+                FileSystem::saveStepHook = safe_save_test::stopSave;
+                fs.saveFileSafely(name, DirWritableUser, String("new"));
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            const bool backupStep = step == SafeSaveBackupRemoved || step == SafeSaveBackupMade;
+            const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+            // Only a first save skips the backup steps.
+            ASSERT_EQ(killed, previous || !backupStep);
+            if (!killed) {
+                ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            }
+
+            // Before the rename the name holds the old file; a first save
+            // has only its temporary file, which counts once it is whole.
+            const bool replaced = !killed || step >= SafeSaveReplaced;
+            const bool wholeCopyOnly = !previous && !replaced && step >= SafeSaveTempWritten;
+            const char* expected = replaced || wholeCopyOnly ? "new" : previous ? "previous" : "";
+            log.clear();
+            String taken;
+            EXPECT_EQ(safe_save_test::loadText(fs, name, taken),
+                      *expected ? SavedFileLoad::Loaded : SavedFileLoad::Missing);
+            EXPECT_EQ(taken, expected);
+            // The name held a file whenever one had been saved.
+            EXPECT_EQ(log.count(LogWarningLevel), wholeCopyOnly ? 1 : 0);
+            EXPECT_EQ(log.countContaining(".tmp was loaded in its place"), wholeCopyOnly ? 1 : 0);
+
+            ASSERT_TRUE(fs.saveFileSafely(name, DirWritableUser, String("main")));
+            EXPECT_EQ(safe_save_test::loadText(fs, name, taken), SavedFileLoad::Loaded);
+            EXPECT_EQ(taken, "main");
+            EXPECT_FALSE(onDisk(user + "/" + name + ".tmp"));
+        }
     }
 }
 

@@ -112,6 +112,38 @@ TEST_F(UserVarSystemTest, MissingFilesAreSkippedSilently)
     EXPECT_TRUE(gUserVarSystem->isReady());
 }
 
+// The player's settings files are saved with a backup beside them: a file
+// that is gone or empty gives way to it; the program's own files have none.
+TEST_F(UserVarSystemTest, AMissingOrEmptyUserFileGivesWayToItsBackup)
+{
+    struct Case {
+        const char* what;
+        const char* userCfg; // null: no file
+        const char* expected;
+    } cases[] = {
+        {"the file", "a 2\n", "2"},
+        {"an empty file", "", "1"},
+        {"no file", nullptr, "1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove((root + "/player/user.cfg").c_str());
+        if (c.userCfg)
+            writeUserCfg(c.userCfg);
+        writeFile("player", "user.cfg.bak", "a 1\n");
+        writeFile("player", "zones.cfg.bak", "z 1\n");
+        writeFile("program", "build.cfg.bak", "b 1\n");
+        log.clear();
+        load();
+        EXPECT_EQ(gUserVarSystem->getStringVar("a"), c.expected);
+        EXPECT_EQ(gUserVarSystem->getStringVar("z"), "1") << "zones.cfg too";
+        EXPECT_EQ(gUserVarSystem->getStringVar("b"), "");
+        EXPECT_EQ(log.countContaining("user.cfg.bak was loaded in its place"),
+                  c.userCfg && *c.userCfg ? 0 : 1);
+        destroyUserVarSystem();
+    }
+}
+
 TEST_F(UserVarSystemTest, FileGrammarCommentsQuotesAndMissingValues)
 {
     writeProgramCfg("default.cfg", "// settings\n\n"

@@ -525,6 +525,53 @@ TEST_F(PersistentGalaxyTest, DamagedFilesAreRefusedAndNeverOverwritten)
     EXPECT_EQ(reader.getNumPlayers(), 1);
 }
 
+// A damaged file with a good backup: the backup is read, and saving puts a
+// whole file back under the name. With both damaged nothing is written.
+TEST_F(PersistentGalaxyTest, ADamagedFileGivesWayToItsBackup)
+{
+    addCovenant("RaceMeravin");
+    addCovenant("RaceHraskeld");
+    for (bool backupWhole : {true, false}) {
+        SCOPED_TRACE(backupWhole ? "a whole backup" : "a damaged backup");
+        std::filesystem::remove_all((world.engine.userFolder() + "/chars").c_str());
+        galaxy->name = "Kept";
+        galaxy->reset();
+        galaxy->rememberRelationChange(0, 1, 2.0f);
+        ASSERT_TRUE(galaxy->save());
+        galaxy->rememberRelationChange(0, 1, 2.0f);
+        ASSERT_TRUE(galaxy->save()); // the first save is now the backup
+        const String path = fileOf("Kept");
+        std::vector<char> cut = readBytes(path);
+        cut.resize(cut.size() / 2);
+        writeBytes(path, cut);
+        if (!backupWhole)
+            writeBytes(path + ".bak", cut);
+
+        PersistentGalaxy reader;
+        reader.name = "Kept";
+        world.log().clear();
+        EXPECT_EQ(reader.load(), backupWhole);
+        EXPECT_EQ(world.log().countContaining("Kept.pwl.bak was loaded in its place"), backupWhole ? 1 : 0);
+        const PersistentCovenant* record = reader.getCovenantRecord(definitionIndex("RaceMeravin"), false);
+        if (backupWhole) {
+            ASSERT_NE(record, nullptr);
+            EXPECT_FLOAT_EQ(record->relations[definitionIndex("RaceHraskeld")], 1.0f);
+        } else {
+            EXPECT_EQ(record, nullptr);
+        }
+        EXPECT_EQ(reader.save(), backupWhole);
+        if (backupWhole) {
+            PersistentGalaxy again;
+            again.name = "Kept";
+            world.log().clear();
+            EXPECT_TRUE(again.load());
+            EXPECT_EQ(world.log().countContaining("in its place"), 0);
+        } else {
+            EXPECT_EQ(readBytes(path), cut);
+        }
+    }
+}
+
 // ---- Fallen heroes ----
 
 TEST_F(PersistentGalaxyTest, FallenHeroesKeepTheirBetterGearAndTheirKiller)

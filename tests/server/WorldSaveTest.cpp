@@ -197,10 +197,13 @@ class WorldSaveTest : public ::testing::Test {
             return {};
         return std::vector<char>(data.begin(), data.end());
     }
+    // The file alone, written in place: no backup stands beside it.
     static void putFile(const PackedData& data)
     {
-        std::vector<unsigned char> bytes(data.begin(), data.end());
-        ASSERT_TRUE(gFileSystem->saveFileSafely(path(), DirWritableUser, bytes));
+        GenericFile* file = gFileSystem->openFileForWrite(path(), DirWritableUser);
+        ASSERT_NE(file, nullptr);
+        EXPECT_TRUE(gFileSystem->writeBytes(file, data.getData(), data.getSize()));
+        ASSERT_TRUE(gFileSystem->closeFile(file));
     }
 
     // The world ends as the connection ends it.

@@ -533,30 +533,36 @@ CharacterLoad PlayerClient::loadCharacter(const String& name, ClientPlayerCovena
         logError("The character name " + name + " makes no file name\n");
         return CharacterLoad::Refused;
     }
-    if (!gFileSystem->fileExists(path, DirWritableUser))
+    std::unique_ptr<CharacterRecord> record;
+    const SavedFileLoad read =
+        gFileSystem->loadSavedFile(path, DirWritableUser, [&](PackedData& data, const String& fileName) {
+            data.resetPosition();
+            auto candidate = std::make_unique<CharacterRecord>();
+            CharacterRecord& file = *candidate;
+            file.version = data.readInt(32);
+            if (data.hasFailed() || !gGameRules) {
+                logRefused(fileName);
+                return SavedFileCheck::Damaged;
+            }
+            if (!gGameRules->checkSaveVersion(file.version, fileName))
+                // A newer program's character is not passed over for an
+                // older backup, which the next save would put in its place.
+                return file.version > GameRules::saveVersion ? SavedFileCheck::Kept : SavedFileCheck::Damaged;
+            readHeader(data, *this, file);
+            if (fullRead && !data.hasFailed())
+                readRest(data, *this, covenant, file);
+            if (data.hasFailed()) {
+                logRefused(fileName);
+                return SavedFileCheck::Damaged;
+            }
+            record = std::move(candidate);
+            return SavedFileCheck::Taken;
+        });
+    if (read == SavedFileLoad::Missing)
         return CharacterLoad::Missing;
-    PackedData data;
-    if (!gFileSystem->readFileToBuffer(path, DirWritableUser, data)) {
-        logRefused(path);
+    if (read == SavedFileLoad::Refused)
         return CharacterLoad::Refused;
-    }
-    data.resetPosition();
-
-    auto record = std::make_unique<CharacterRecord>();
     CharacterRecord& file = *record;
-    file.version = data.readInt(32);
-    if (data.hasFailed() || !gGameRules || !gGameRules->checkSaveVersion(file.version, path)) {
-        if (data.hasFailed() || !gGameRules)
-            logRefused(path);
-        return CharacterLoad::Refused;
-    }
-    readHeader(data, *this, file);
-    if (fullRead && !data.hasFailed())
-        readRest(data, *this, covenant, file);
-    if (data.hasFailed()) {
-        logRefused(path);
-        return CharacterLoad::Refused;
-    }
 
     applyHeader(*this, file);
     if (fullRead) {
@@ -601,32 +607,31 @@ void PlayerClient::loadSharedStash()
     if (!gGameRules || !gGameRules->useSharedStash)
         return;
     sharedStashLoaded = true;
-    if (!gFileSystem || !gFileSystem->fileExists(sharedStashPath, DirWritableUser))
+    if (!gFileSystem)
         return;
-    PackedData data;
-    bool whole = gFileSystem->readFileToBuffer(sharedStashPath, DirWritableUser, data);
-    data.resetPosition();
-    const int version = data.readInt(32);
-    if (whole && !data.hasFailed()) {
-        if (!gGameRules->checkSaveVersion(version, sharedStashPath)) {
-            // Saving would put this program's stash over a file it could not read.
-            sharedStashBlocked = true;
-            return;
-        }
-        // Checked whole before the groups change: nothing is left over.
-        InventoryClient scratch;
-        whole = scratch.readGroups(data, sharedStashFirstGroup, sharedStashGroupCount, true, true, version) &&
-                data.getRemainingSize() == 0;
-        if (whole) {
+    const SavedFileLoad read = gFileSystem->loadSavedFile(
+        sharedStashPath, DirWritableUser, [this](PackedData& data, const String& fileName) {
+            data.resetPosition();
+            const int version = data.readInt(32);
+            if (!data.hasFailed() && !gGameRules->checkSaveVersion(version, fileName))
+                return version > GameRules::saveVersion ? SavedFileCheck::Kept : SavedFileCheck::Damaged;
+            // Checked whole before the groups change: nothing is left over.
+            InventoryClient scratch;
+            if (data.hasFailed() ||
+                !scratch.readGroups(data, sharedStashFirstGroup, sharedStashGroupCount, true, true,
+                                    version) ||
+                data.getRemainingSize() != 0) {
+                logRefused(fileName);
+                return SavedFileCheck::Damaged;
+            }
             data.resetPosition();
             data.readInt(32);
             inventory->readGroups(data, sharedStashFirstGroup, sharedStashGroupCount, true, true, version);
-        }
-    }
-    if (!whole || data.hasFailed()) {
-        logRefused(sharedStashPath);
+            return SavedFileCheck::Taken;
+        });
+    // Saving would put this program's stash over a file it could not read.
+    if (read == SavedFileLoad::Refused)
         sharedStashBlocked = true;
-    }
 }
 
 bool PlayerClient::checkSharedStashGuard()

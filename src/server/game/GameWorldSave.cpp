@@ -617,14 +617,21 @@ bool Game::loadWorld(const String& name)
 
 bool Game::readWorld(const String& name)
 {
-    const String path = getWorldFilePath(name);
-    if (!gFileSystem || !gFileSystem->fileExists(path, DirWritableUser))
+    if (!gFileSystem)
         return false;
-    PackedData data;
-    // Present but not readable whole: nothing of it is trusted.
-    if (!gFileSystem->readFileToBuffer(path, DirWritableUser, data))
-        data.clear();
-    return readWorldData(data, path);
+    // A file not read whole comes empty: nothing of it is trusted. A newer
+    // program's file is not passed over for an older backup, which the
+    // next save would put in its place.
+    const SavedFileLoad read = gFileSystem->loadSavedFile(
+        getWorldFilePath(name), DirWritableUser, [this](PackedData& data, const String& fileName) {
+            if (readWorldData(data, fileName))
+                return SavedFileCheck::Taken;
+            data.resetPosition();
+            const int version = data.readInt(intBits);
+            return !data.hasFailed() && version > GameRules::saveVersion ? SavedFileCheck::Kept
+                                                                         : SavedFileCheck::Damaged;
+        });
+    return read == SavedFileLoad::Loaded;
 }
 
 bool Game::readWorldData(PackedData& data, const String& fileName)

@@ -183,17 +183,31 @@ bool PersistentGalaxy::load()
     if (isFakeGame() || name.empty())
         return true;
     const String path = getFilePath();
-    if (path.empty() || !gFileSystem || !gFileSystem->fileExists(path, DirWritableUser))
+    if (path.empty() || !gFileSystem)
         return true;
-    PackedData bytes;
-    if (!gFileSystem->readFileToBuffer(path, DirWritableUser, bytes)) {
-        refuse(path, "it could not be read");
-        return false;
-    }
-    if (!readData(bytes, path)) {
+    const SavedFileLoad read =
+        gFileSystem->loadSavedFile(path, DirWritableUser, [this](PackedData& bytes, const String& fileName) {
+            if (readData(bytes, fileName))
+                return SavedFileCheck::Taken;
+            // A newer program's galaxy is not passed over for an older backup.
+            bytes.resetPosition();
+            const int version = bytes.readInt(32);
+            return !bytes.hasFailed() && version > GameRules::saveVersion ? SavedFileCheck::Kept
+                                                                          : SavedFileCheck::Damaged;
+        });
+    switch (read) {
+    case SavedFileLoad::Missing:
+        reset();
+        return true;
+    case SavedFileLoad::Refused:
+        reset();
         refusedFiles.push_backUnique(lowerCase(path));
         return false;
+    case SavedFileLoad::Loaded:
+        break;
     }
+    // A damaged file that a good backup stood in for may be saved over.
+    refusedFiles.remove(lowerCase(path));
     applyQuestEscalation();
     return true;
 }
