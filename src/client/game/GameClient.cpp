@@ -21,9 +21,6 @@ GameClient::GameClient() : precacheEntity(std::make_unique<EntityClient>())
 {
     baselines.assign(static_cast<size_t>(NetworkObjectTypeCount), nullptr);
     loadSettings();
-    if (gGameRules)
-        for (int font = 0; font < FontTypeCount; ++font)
-            precache(gGameRules->getFontName(font));
     clearGameState();
     gGameClient = this;
 }
@@ -66,7 +63,16 @@ float GameClient::getCovenantCatchUpRatio(int)
 
 void GameClient::loadSettings()
 {
+    // The program makes this object before the database is read; the
+    // command table's registration loads the settings then.
+    settingsLoaded = gDatabase && gDatabase->getEntryCount() > 0;
+    if (!settingsLoaded)
+        return;
     interfaceSounds.loadSettings();
+    precacheEntity->precachedResources.clear();
+    if (gGameRules)
+        for (int font = 0; font < FontTypeCount; ++font)
+            precache(gGameRules->getFontName(font));
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
     if (!entry)
         return; // InterfaceSounds reported it

@@ -115,7 +115,10 @@ class GameClient final : public GameBase, public EntityClientHost {
     float getCovenantCatchUpRatio(int covenantIndex) override;
     // The "GameSystem" entry: the interface sounds, the theme music's name
     // and fade time, and the files to keep loaded ("precache").
+    // Again, it replaces what the last call loaded.
     void loadSettings() override;
+    // False while the object was made before the game data.
+    bool hasLoadedSettings() const { return settingsLoaded; }
 
     // ---- Lifecycle ----
     void clearGameState();
@@ -316,6 +319,7 @@ class GameClient final : public GameBase, public EntityClientHost {
 
     // Holds the handles of the fonts and the precached files.
     std::unique_ptr<EntityClient> precacheEntity;
+    bool settingsLoaded = false;
     std::unique_ptr<GameStateRecord> keptState;
     Array<KeptEntity> keptEntities;
     // Set while a record is read only to be kept aside: the entity's

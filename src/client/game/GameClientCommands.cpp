@@ -146,6 +146,10 @@ void registerGameClientCommands()
         return;
     EntityClient::registerClass();
     GameClientCommands::registerRows(*gCommandSystem);
-    if (gGameClient)
-        gGameClient->bindUserVars();
+    if (!gGameClient)
+        return;
+    gGameClient->bindUserVars();
+    // The program makes the game object before the game data is read.
+    if (!gGameClient->hasLoadedSettings())
+        gGameClient->loadSettings();
 }
