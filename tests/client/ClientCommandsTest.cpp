@@ -363,7 +363,7 @@ TEST_F(ClientMenuCommandsTest, OnlyAPreviewPlayerTakesTheProfilesStatistics)
 // client: the ship goes there and the confirmation is queued.
 TEST_F(ClientMenuCommandsTest, AWarpFromTheServerMovesThePlayerAndIsConfirmed)
 {
-    ScopedValue<Client*> own(gClient, client);
+    ScopedValue<Client*> own(gClient, client.get());
     registerGameClientCommands();
     client->readServerCommands({{"warp 0 112.0 112.0", 1}});
     EXPECT_TRUE(client->commandQueue.empty()) << "no player, nothing to confirm";

@@ -34,6 +34,7 @@
 #include "client/items/ItemActions.h"
 #include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
+#include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/ShellCommands.h"
@@ -520,6 +521,20 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     EXPECT_EQ(clientPotion->stackCount, serverPotion->stackCount);
     EXPECT_GT(serverPlayer->getHealth(), healthBefore);
     EXPECT_EQ(own->getHealth(), serverPlayer->getHealth());
+
+    // An item line waits for the snapshot of its message: a reuse time for
+    // a potion that this very snapshot brings reaches the potion.
+    ItemBase* second = SpawnSystem::newItem(gDatabase->findEntry("PotionHealth1"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(inventory->addItem(second, bagGroup, 1, 1, false), 0);
+    w.server->sendCommandToPlayer(*serverPlayer, formatString("itemReuseTime %d 1 5.0", bagGroup));
+    ASSERT_EQ(own->getClientInventory()->getItem(bagGroup, 1), nullptr);
+    settle();
+    auto* secondMirror = dynamic_cast<ItemClient*>(own->getClientInventory()->getItem(bagGroup, 1));
+    ASSERT_NE(secondMirror, nullptr);
+    const SkillClient* reused = secondMirror->getOnUseSkill();
+    ASSERT_NE(reused, nullptr);
+    EXPECT_FLOAT_EQ(reused->getReuseTotalTime(), 5.0f);
 
     // The galaxy runs; whenever the world stands still, every snapshot
     // leaves each mirror holding its covenant's record.
