@@ -13,6 +13,7 @@
 #include "client/Client.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientCommands.h"
+#include "client/game/GameClientLink.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/ShellCommands.h"
@@ -27,10 +28,15 @@ class GameClientCommandsTest : public ::testing::Test {
         w.useCapturingTransport();
         game = std::make_unique<GameClient>();
         installGameClientHooks(*game);
+        // The link makes the client's players.
+        link = std::make_unique<GameClientLink>(*game);
+        w.client->setGameLink(link.get());
         registerGameClientCommands();
     }
     void TearDown() override
     {
+        w.client->setGameLink(nullptr);
+        link.reset();
         removeGameClientHooks(*game);
         game.reset();
     }
@@ -40,6 +46,7 @@ class GameClientCommandsTest : public ::testing::Test {
 
     ConnectionTestWorld w;
     std::unique_ptr<GameClient> game;
+    std::unique_ptr<GameClientLink> link;
     int nextFrame = 1;
 };
 
@@ -194,8 +201,10 @@ TEST_F(GameClientCommandsTest, InternalCommandsRunOnlyFromTheServerAndMenus)
     ASSERT_EQ(w.client->commandQueue.size(), 1u);
     EXPECT_EQ(w.client->commandQueue[0].command, "warpConfirm 2 10.0 20.0");
 
-    ASSERT_TRUE(gCommandSystem->execute("printcommands", false));
-    EXPECT_GT(logged("Prints out info for all commands"), 0);
+    // printcommands' list.
+    gCommandSystem->registerCommand("testVisible", [](const CommandArgs&) {}, "", "", "A console command");
+    gCommandSystem->printCommands();
+    EXPECT_EQ(logged("A console command"), 1);
     EXPECT_EQ(logged("Adds a message to the message queue"), 0);
 }
 

@@ -292,8 +292,9 @@ TEST_F(SinglePlayerGameTest, HostileServerLinesChangeNothingAndWriteNothing)
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        if (c.logged)
+        if (c.logged) {
             EXPECT_EQ(w.world.log().countContaining(c.logged), 1);
+        }
     }
     EXPECT_EQ(w.world.log().countContaining("Incorrect format"), 2);
     EXPECT_EQ(w.world.log().countContaining("hunter2"), 0);
