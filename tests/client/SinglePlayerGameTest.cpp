@@ -524,13 +524,14 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     EXPECT_EQ(own->getHealth(), serverPlayer->getHealth());
 
     // An item line waits for the snapshot of its message: a reuse time for
-    // a potion that this very snapshot brings reaches the potion.
-    ItemBase* second = SpawnSystem::newItem(gDatabase->findEntry("PotionHealth1"));
+    // an item that this very snapshot brings reaches the item's skill.
+    ItemBase* second = SpawnSystem::newItem(gDatabase->findEntry("Crew0"));
     ASSERT_NE(second, nullptr);
     ASSERT_EQ(inventory->addItem(second, bagGroup, 1, 1, false), 0);
     w.server->sendCommandToPlayer(*serverPlayer, formatString("itemReuseTime %d 1 5.0", bagGroup));
     ASSERT_EQ(own->getClientInventory()->getItem(bagGroup, 1), nullptr);
-    settle();
+    for (int frame = 0; frame < framesPerSecond && !own->getClientInventory()->getItem(bagGroup, 1); ++frame)
+        tick(frameSeconds, false);
     auto* secondMirror = dynamic_cast<ItemClient*>(own->getClientInventory()->getItem(bagGroup, 1));
     ASSERT_NE(secondMirror, nullptr);
     const SkillClient* reused = secondMirror->getOnUseSkill();
