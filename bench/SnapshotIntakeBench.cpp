@@ -23,7 +23,14 @@
 #include "client/game/GameClient.h"
 #include "core/PackedDataObject.h"
 #include "net/ProtocolBaselines.h"
+#include "server/entities/Chest.h"
+#include "server/entities/Door.h"
 #include "server/entities/Entity.h"
+#include "server/entities/Gate.h"
+#include "server/entities/ItemGround.h"
+#include "server/entities/Projectile.h"
+#include "server/entities/Torch.h"
+#include "server/entities/TrapGround.h"
 #include "server/game/Covenant.h"
 #include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
@@ -37,16 +44,22 @@
 
 namespace snapshot_intake_bench {
 
-// One end's kept records by (type, index): one slot each, no search.
+// One end's kept records by (type, index): one slot each, no search. A
+// record not kept yet is read against the end's shared baseline of its type.
 class SlotStore : public BaselineStore {
   public:
     static const int slotsPerType = 4100;
+    explicit SlotStore(GameBase& shared) : shared(shared) {}
     ~SlotStore() override
     {
         for (PackedDataObject*& object : slots)
             PackedDataObject::releaseToPool(object);
     }
-    PackedDataObject* getBaseline(int type, int index) override { return slots[slot(type, index)]; }
+    PackedDataObject* getBaseline(int type, int index) override
+    {
+        PackedDataObject* kept = slots[slot(type, index)];
+        return kept ? kept : shared.getBaseline(type);
+    }
     void storeBaseline(PackedDataObject* object, int type, int index) override
     {
         if (!object)
@@ -62,6 +75,7 @@ class SlotStore : public BaselineStore {
     {
         return static_cast<size_t>(type) * slotsPerType + static_cast<size_t>(index < 0 ? slotsPerType - 1 : index);
     }
+    GameBase& shared;
     std::vector<PackedDataObject*> slots = std::vector<PackedDataObject*>(17 * slotsPerType, nullptr);
 };
 
@@ -128,6 +142,8 @@ void BM_SnapshotIntake(benchmark::State& state)
     if (!worldbench::makeSpawnWorld(world, spawns, state))
         return;
     worldbench::neverEnd(*gGameRules);
+    // As at the server's start: before any covenant or quest exists.
+    world.game().createBaselines();
     // Every level filled until the table holds enough to cycle over.
     for (int level = 0; level < gWorld->getNumLevels() && world.game().countEntities() < entityCount; ++level) {
         Level* laidOut = gWorld->getLevel(level);
@@ -139,13 +155,31 @@ void BM_SnapshotIntake(benchmark::State& state)
         for (int block = 0; block < gGameRules->blocksPerLevel; ++block)
             spawns.populateBlock(level, block, false, false);
     }
+    // Monsters among them, and one of each other kind the world may send.
+    MonsterType* monster = gGameRules->findMonsterType("MonsterMothDrifter");
+    const Position centre = gGame->getStartPosition();
+    for (int i = 0; monster && i < 40; ++i)
+        spawns.spawnMonsterOfType(centre + Vector2(12.0f * static_cast<float>(i % 8), 12.0f * static_cast<float>(i / 8)),
+                                  monster, 1, 0, 0);
+    std::vector<std::unique_ptr<Entity>> kinds;
+    kinds.push_back(std::make_unique<Chest>());
+    kinds.push_back(std::make_unique<Gate>());
+    kinds.push_back(std::make_unique<ItemGround>());
+    kinds.push_back(std::make_unique<Projectile>());
+    kinds.push_back(std::make_unique<Door>());
+    kinds.push_back(std::make_unique<Torch>());
+    kinds.push_back(std::make_unique<TrapGround>());
     std::vector<Entity*> sources;
-    std::set<int> kinds;
+    for (auto& made : kinds) {
+        made->setPosition(centre);
+        sources.push_back(made.get());
+    }
     for (int number = 0; number < MaxGameEntities; ++number)
-        if (Entity* entity = world.game().getEntity(number)) {
+        if (Entity* entity = world.game().getEntity(number))
             sources.push_back(entity);
-            kinds.insert(entity->getNetworkObjectType());
-        }
+    std::set<int> kindsPresent;
+    for (Entity* entity : sources)
+        kindsPresent.insert(entity->getNetworkObjectType());
     if (sources.empty()) {
         state.SkipWithError("an empty world");
         spawnworld::unmake(world);
@@ -170,7 +204,7 @@ void BM_SnapshotIntake(benchmark::State& state)
             entity->setPosition(entity->getPosition() + Vector2(dx, 0.0f));
         world.game().getGameTime().addSeconds(0.05f);
     };
-    SlotStore server;
+    SlotStore server(*gGame);
     PackedData first = writeSnapshot(server, records);
     stepAll(1.0f);
     PackedData there = writeSnapshot(server, records);
@@ -179,16 +213,36 @@ void BM_SnapshotIntake(benchmark::State& state)
 
     auto game = std::make_unique<GameClient>();
     installGameClientHooks(*game);
-    SlotStore client;
+    // The join answer's baselines, as the server keeps them.
+    PackedData joinBaselines;
+    joinBaselines.bitMode = true;
+    gGame->writeBaselines(joinBaselines);
+    joinBaselines.resetPosition();
+    SlotStore client(*game);
+    if (!game->readBaselines(joinBaselines)) {
+        const std::vector<String> lines = world.log().texts();
+        const String why = "the baselines were refused: " + (lines.empty() ? String() : lines.back());
+        state.SkipWithError(why.c_str());
+        removeGameClientHooks(*game);
+        game.reset();
+        world.game().quests.clear();
+        kinds.clear();
+        spawnworld::unmake(world);
+        return;
+    }
     double secondRead = 0.0;
     bool good = takeIn(*game, client, first, secondRead) && takeIn(*game, client, there, secondRead);
     double secondReadTotal = 0.0;
+    String refusal;
     int64_t snapshots = 0;
     for (auto _ : state) {
         // Alternating, so that each is read against the other's records.
         PackedData& next = snapshots % 2 == 0 ? back : there;
         if (!good || !takeIn(*game, client, next, secondRead)) {
-            state.SkipWithError("a record was refused");
+            // The client's reason, for the report.
+            const std::vector<String> lines = world.log().texts();
+            refusal = "a record was refused: " + (lines.empty() ? String() : lines.back());
+            state.SkipWithError(refusal.c_str());
             break;
         }
         secondReadTotal += secondRead;
@@ -197,13 +251,14 @@ void BM_SnapshotIntake(benchmark::State& state)
     if (snapshots > 0) {
         const double perSnapshot = secondReadTotal / static_cast<double>(snapshots);
         state.counters["apply_ms"] = perSnapshot * 1000.0;
-        state.counters["kinds"] = static_cast<double>(kinds.size());
+        state.counters["kinds"] = static_cast<double>(kindsPresent.size());
         state.counters["world_entities"] = static_cast<double>(sources.size());
         state.counters["bytes"] = static_cast<double>(there.getSize());
     }
     removeGameClientHooks(*game);
     game.reset();
     world.game().quests.clear();
+    kinds.clear();
     spawnworld::unmake(world);
 }
 

@@ -559,16 +559,19 @@ TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
 TEST_F(GameClientTest, NumbersOutsideTheTableAreReadAndDropped)
 {
     GameClient& g = *game;
-    ASSERT_NE(g.allocateLocalEntity(), nullptr);
-    g.readEntityRemovals({-1, 4100, 5000});
-    EXPECT_NE(g.getEntity(4000), nullptr);
+    EntityClient* local = g.allocateLocalEntity();
+    ASSERT_NE(local, nullptr);
+    // Client-only slots are no server entity's: the server never removes
+    // or writes one.
+    g.readEntityRemovals({-1, 4000, 4100, 5000});
+    EXPECT_EQ(g.getEntity(4000), local);
 
     // An update for a number outside the table is read through and dropped:
     // the value after it is read in step.
     Entity source;
     source.setMaxHealth(100);
     source.setHealth(12);
-    for (int number : {-1, 4100}) {
+    for (int number : {-1, 4000, 4100}) {
         SCOPED_TRACE(number);
         PackedData data;
         source.writeSnapshot(data, false, nullptr);
@@ -580,6 +583,8 @@ TEST_F(GameClientTest, NumbersOutsideTheTableAreReadAndDropped)
     }
     for (int index = 0; index < GameClient::firstLocalEntity; ++index)
         ASSERT_EQ(g.getEntity(index), nullptr);
+    EXPECT_EQ(g.getEntity(4000), local);
+    EXPECT_NE(local->getHealth(), 12);
 }
 
 TEST_F(GameClientTest, TheEntityTableAndItsClientOnlySlots)
