@@ -1398,6 +1398,13 @@ GameSystem
     FontVeryLargeDefault3                        VeryLargeDefault3
     FontVeryLargeDefault4                        VeryLargeDefault4
 
+    // Music: the theme's file (none shipped yet) and the seconds one piece
+    // takes to fade into the next.
+    ThemeMusicName                               ""
+    MusicFadeTime                                2
+    // Files kept loaded for the whole run; the key repeats, one file each.
+    precache                                     ""
+
     // Floating damage and relation numbers.
     DamageEventSpeed                             2
     DamageEventMaxTime                           1.5

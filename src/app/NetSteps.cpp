@@ -10,6 +10,7 @@
 #include "client/ClientShell.h"
 #include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
+#include "client/game/GameClientCommands.h"
 #include "client/game/GameClientLink.h"
 #include "core/CommandSystem.h"
 #include "core/DebugSystem.h"
@@ -143,6 +144,9 @@ void bindNetSteps()
         gClient->registerCommands();
         installConsoleKeys(true);
     });
+    // The client game's table, after the server's and before the class
+    // registry's last pass and the shell's commands.
+    bindEngineStep(P::DataInit, "clientCommands", [] { registerGameClientCommands(); });
     bindEngineStep(P::Shutdown, "client", [] {
         installConsoleKeys(false);
         installClientShell(false);

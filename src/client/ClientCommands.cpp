@@ -3,7 +3,8 @@
 // character-creation preview, web pages, and the server's shared handles.
 //
 // Every command but "hnd" is local: a server line naming one of them is as
-// unknown to the client as a name never registered.
+// unknown to the client as a name never registered. The client game's
+// table holds the server's other lines.
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -246,16 +247,6 @@ void Client::registerCommands()
              commandTarget->setHandle(static_cast<int>(index), args[1]);
          },
          "ds", "index name", "Server/client shared handle", CommandFromServer},
-        // Until the player confirms, the server ignores where its client
-        // says the ship is.
-        {"warp",
-         [](const CommandArgs& args) {
-             if (commandTarget && args[0].looksLikeNumber() && args[1].looksLikeNumber() &&
-                 args[2].looksLikeNumber())
-                 commandTarget->warpPlayer(
-                     Position(args[0].toInt(), Vector2(args[1].toFloat(), args[2].toFloat())));
-         },
-         "dff", "level x y", "Warps the player to the specified coordinates", CommandFromServer},
     };
     for (const CommandEntry& entry : entries) {
         // A second client finds its commands registered by the first.

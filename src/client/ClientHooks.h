@@ -159,6 +159,15 @@ class ClientHooks : public ConnectRecordWriter {
     // ---- The world map ----
     virtual void loadExploredMap(const String& playerName) { (void)playerName; }
     virtual void saveExploredMap(const String& playerName) { (void)playerName; }
+    // Everything explored is forgotten.
+    virtual void resetWorldMapExploration() {}
+    // The whole level shown as explored.
+    virtual void revealLevelOnWorldMap(int level) { (void)level; }
+
+    // ---- The interface's data ----
+    // The lines a new game runs once its first snapshot is in, in order
+    // (the interface's "StartGameCommand" values). Stand-in: none.
+    virtual void getStartGameCommands(Array<String>& out) { out.clear(); }
 
     // ---- Drawing, the movie player and the sound ----
     // An on-screen text in the 640x480 screen, shown for seconds.

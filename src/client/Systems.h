@@ -7,3 +7,7 @@ class GameClient;
 
 extern Client* gClient;
 extern GameClient* gGameClient;
+
+class GameBase;
+// The client game object as the shared mirrors see it; null without one.
+GameBase* getClientGameBase();

@@ -338,6 +338,14 @@ bool CommandSystem::executeFromClient(const String& line, ClientData* client, Pl
     return true;
 }
 
+void CommandSystem::listCommands(unsigned flags, std::vector<String>& out) const
+{
+    out.clear();
+    for (const auto& [name, info] : commands)
+        if ((info.flags & flags) == flags)
+            out.push_back(name);
+}
+
 // ---- Lists and verifiers ----
 
 void CommandSystem::getInfoList(const String& name, std::vector<Info>& out) const

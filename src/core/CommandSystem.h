@@ -136,6 +136,9 @@ class CommandSystem {
     String completeCommand(const String& prefix, const String& last) const;
 
     const CommandInfo* findCommand(const String& name) const;
+    // Names of the commands whose flags hold every bit of flags, in name
+    // order.
+    void listCommands(unsigned flags, std::vector<String>& out) const;
 
     // Not owned; null drops the lines for the server.
     void setServerCommandSink(ServerCommandSink* sink) { serverCommandSink = sink; }

@@ -11,6 +11,7 @@
 #include "../support/ScopedValue.h"
 #include "ConnectionTestWorld.h"
 #include "client/Client.h"
+#include "client/game/GameClientCommands.h"
 #include "core/CommandSystem.h"
 #include "core/Stats.h"
 #include "core/UserVarSystem.h"
@@ -362,6 +363,8 @@ TEST_F(ClientMenuCommandsTest, OnlyAPreviewPlayerTakesTheProfilesStatistics)
 // client: the ship goes there and the confirmation is queued.
 TEST_F(ClientMenuCommandsTest, AWarpFromTheServerMovesThePlayerAndIsConfirmed)
 {
+    ScopedValue<Client*> own(gClient, client.get());
+    registerGameClientCommands();
     client->readServerCommands({{"warp 0 112.0 112.0", 1}});
     EXPECT_TRUE(client->commandQueue.empty()) << "no player, nothing to confirm";
 

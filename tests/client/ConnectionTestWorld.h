@@ -19,9 +19,9 @@
 
 #include "../support/CapturingNetworkSystem.h"
 #include "../support/NetTestSystems.h"
+#include "../support/RecordingClientHooks.h"
 #include "../support/ServerTestWorld.h"
 #include "client/Client.h"
-#include "client/ClientHooks.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "net/NetworkSystem.h"
@@ -30,54 +30,6 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/net/Server.h"
-
-// Records what the client shows and writes a character the server accepts
-// (or, with refuseCharacter, one cut short).
-class RecordingClientHooks : public ClientHooks {
-  public:
-    void pushMenu(const String& name) override
-    {
-        pushed.push_back(name);
-        if (name == "MultUserMessage")
-            messages.push_back(gUserVarSystem ? gUserVarSystem->getStringVar("NetworkMessage") : String());
-    }
-    void popMenu(const String& name) override { popped.push_back(name); }
-    void runCommand(const String& line) override { commands.push_back(line); }
-    void showHint(const String& name) override { hints.push_back(name); }
-    String getJoinName() override { return joinName; }
-    bool hasGameClient() override { return true; }
-    void writeCharacter(PackedData& out) override
-    {
-        out.writeBool(false);
-        if (refuseCharacter)
-            return;
-        out.writeString(joinName);
-        out.writeInt(0, 32);
-        out.writeInt(0, 32);
-        out.writeInt(gGameRules->getCharacterClassIndex("ClassFighterPilot"), 32);
-        out.writeUnsigned(4242, 32);
-        ::TestPlayer sizes;
-        sizes.getInventory()->writeData(out, false);
-        if (gGameRules->useNewCharSkillBonuses)
-            out.writeInt(0, 32);
-        for (int option = 0; option < 16; ++option)
-            out.writeBool(false);
-    }
-    bool isMasterServerLoggedIn() override { return loggedIn; }
-    void onNotLoggedIn(int) override { ++notLoggedIn; }
-    void onConnectAccepted() override { ++connectsAccepted; }
-
-    std::vector<String> pushed;
-    std::vector<String> popped;
-    std::vector<String> messages;
-    std::vector<String> commands;
-    std::vector<String> hints;
-    String joinName = "Bob";
-    bool refuseCharacter = false;
-    bool loggedIn = true;
-    int notLoggedIn = 0;
-    int connectsAccepted = 0;
-};
 
 // A relayed join the test can read: the body is the joining address.
 class TestMasterLink : public CountingServerMasterLink {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "../support/LogCapture.h"
+#include "../support/ScopedValue.h"
 #include "app/Hooks.h"
 #include "ClientGameTestLink.h"
 #include "ConnectionTestWorld.h"
@@ -17,7 +19,11 @@
 #include "client/game/GameClientLink.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
+#include "core/CommandSystem.h"
 #include "core/PackedDataObject.h"
+#include "core/UserVarSystem.h"
+#include "shared/Level.h"
+#include "shared/World.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Gate.h"
 #include "server/game/Quest.h"
@@ -553,16 +559,19 @@ TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
 TEST_F(GameClientTest, NumbersOutsideTheTableAreReadAndDropped)
 {
     GameClient& g = *game;
-    ASSERT_NE(g.allocateLocalEntity(), nullptr);
-    g.readEntityRemovals({-1, 4100, 5000});
-    EXPECT_NE(g.getEntity(4000), nullptr);
+    EntityClient* local = g.allocateLocalEntity();
+    ASSERT_NE(local, nullptr);
+    // Client-only slots are no server entity's: the server never removes
+    // or writes one.
+    g.readEntityRemovals({-1, 4000, 4100, 5000});
+    EXPECT_EQ(g.getEntity(4000), local);
 
     // An update for a number outside the table is read through and dropped:
     // the value after it is read in step.
     Entity source;
     source.setMaxHealth(100);
     source.setHealth(12);
-    for (int number : {-1, 4100}) {
+    for (int number : {-1, 4000, 4100}) {
         SCOPED_TRACE(number);
         PackedData data;
         source.writeSnapshot(data, false, nullptr);
@@ -574,6 +583,8 @@ TEST_F(GameClientTest, NumbersOutsideTheTableAreReadAndDropped)
     }
     for (int index = 0; index < GameClient::firstLocalEntity; ++index)
         ASSERT_EQ(g.getEntity(index), nullptr);
+    EXPECT_EQ(g.getEntity(4000), local);
+    EXPECT_NE(local->getHealth(), 12);
 }
 
 TEST_F(GameClientTest, TheEntityTableAndItsClientOnlySlots)
@@ -688,6 +699,181 @@ TEST_F(GameClientTest, TheOneGameClientIsTheEntityMirrorsHost)
     game.reset();
     EXPECT_EQ(gGameClient, nullptr);
     EXPECT_NE(&getEntityClientHost(), nullptr);
+}
+
+TEST_F(GameClientTest, AnAttachedEntityIsFoundAmongTheServerMirrorsOnly)
+{
+    GameClient& g = *game;
+    auto* parent = new EntityClient;
+    g.setEntity(parent, 10);
+    parent->setEntityNumber(10);
+    auto* first = new EntityClient;
+    auto* second = new EntityClient;
+    first->setAttachedTo(10, 2);
+    second->setAttachedTo(10, 2);
+    g.setEntity(first, 20);
+    g.setEntity(second, 30);
+    // A client-only entity at the same tag is never an answer.
+    EntityClient* local = g.allocateLocalEntity();
+    ASSERT_NE(local, nullptr);
+    local->setAttachedTo(10, 3);
+
+    EXPECT_EQ(g.findAttachedEntity(parent, 2), first);
+    EXPECT_EQ(g.findAttachedEntity(parent, 3), nullptr);
+    EXPECT_EQ(g.findAttachedEntity(parent, -1), nullptr);
+    EXPECT_EQ(g.findAttachedEntity(nullptr, 2), nullptr);
+}
+
+TEST_F(GameClientTest, TheHelmetSettingCountsOnlyForTheLocalPlayer)
+{
+    GameClient& g = *game;
+    ScopedValue<Client*> own(gClient, w.client.get());
+    g.bindUserVars();
+    EntityClient other;
+    other.setEntityNumber(77);
+    EXPECT_TRUE(g.drawHelmetFor(nullptr));
+    EXPECT_TRUE(g.drawHelmetFor(&other));
+
+    // A player whose entity is number 5.
+    w.client->buildFakePlayer();
+    ASSERT_NE(w.client->getPlayer(), nullptr);
+    EntityClient* player = w.client->getPlayer()->getEntity();
+    ASSERT_NE(player, nullptr);
+    player->setEntityNumber(5);
+    ASSERT_EQ(g.getPlayerEntityIndex(), 5);
+    for (const char* value : {"0", "1"}) {
+        SCOPED_TRACE(value);
+        gUserVarSystem->setVar("ui_drawPlayerHelmet", value);
+        EXPECT_EQ(g.drawHelmetFor(player), String(value) == "1");
+        EXPECT_TRUE(g.drawHelmetFor(&other));
+    }
+}
+
+TEST_F(GameClientTest, ASelectedCovenantIsNoneOrAMirror)
+{
+    GameClient& g = *game;
+    ASSERT_NE(g.getCovenant(0, true), nullptr);
+    ASSERT_NE(g.getCovenant(1, true), nullptr);
+    struct Case {
+        int index;
+        int selected;
+    } cases[] = {{1, 1}, {2, 1}, {-2, 1}, {32, 1}, {0, 0}, {-1, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        g.setSelectedCovenant(c.index);
+        EXPECT_EQ(g.getSelectedCovenant(), c.selected);
+    }
+}
+
+TEST_F(GameClientTest, JoiningClearsTheCovenantFiltersAndShowsTheGameMenus)
+{
+    GameClient& g = *game;
+    ScopedValue<Client*> own(gClient, w.client.get());
+    g.bindUserVars();
+    for (int i = 0; i < 32; ++i) {
+        gUserVarSystem->setVar(formatString("ui_textImportantRace%d", i), "1");
+        gUserVarSystem->setVar(formatString("ui_textIgnoreRace%d", i), "1");
+    }
+    gUserVarSystem->setVar("ui_textImportantAttack", "0");
+    g.onConnect();
+    for (int i = 0; i < 32; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(gUserVarSystem->getIntVar(formatString("ui_textImportantRace%d", i)), 0);
+        EXPECT_EQ(gUserVarSystem->getIntVar(formatString("ui_textIgnoreRace%d", i)), 0);
+    }
+    EXPECT_EQ(gUserVarSystem->getIntVar("ui_textImportantAttack"), 0) << "the category filters are the player's";
+    EXPECT_EQ(w.hooks.gameMenusShown, 1);
+    EXPECT_EQ(w.hooks.textMessagesCleared, 1);
+}
+
+TEST_F(GameClientTest, TheFirstSnapshotRunsTheStartLinesOnceAndRevealsAnAutoMappedLevel)
+{
+    GameClient& g = *game;
+    ScopedValue<Client*> own(gClient, w.client.get());
+    std::vector<String> ran;
+    gCommandSystem->registerCommand(
+        "testStartLine", [&](const CommandArgs& args) { ran.push_back(args[0]); }, "s", "word", "", false,
+        CommandInterface);
+    gCommandSystem->registerCommand(
+        "testNotForMenus", [&](const CommandArgs&) { ran.push_back("not for menus"); }, "", "", "", false, 0);
+    w.hooks.startGameCommands = {"testStartLine first", "testNotForMenus", "testStartLine second"};
+    ASSERT_NE(gWorld->getLevel(0), nullptr);
+    ASSERT_TRUE(gWorld->getLevel(0)->hasAutoMap()) << "the shipped town maps itself";
+
+    g.applySnapshot({});
+    EXPECT_TRUE(g.gameStarted);
+    EXPECT_EQ(ran, (std::vector<String>{"first", "second"}));
+    EXPECT_EQ(w.hooks.worldMapResets, 1);
+    EXPECT_EQ(w.hooks.revealedLevels, std::vector<int>{0});
+
+    g.applySnapshot({});
+    EXPECT_EQ(ran.size(), 2u) << "only a game's first snapshot";
+    EXPECT_EQ(w.hooks.revealedLevels.size(), 1u);
+}
+
+TEST_F(GameClientTest, ANewRecruitQuestOffersTheRecruitHint)
+{
+    ScopedValue<Client*> own(gClient, w.client.get());
+    DatabaseEntry* recruit = gDatabase->findEntry("QuestRecruit", String(), DbTypeQuest);
+    DatabaseEntry* other = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
+    ASSERT_NE(recruit, nullptr);
+    ASSERT_NE(other, nullptr);
+    std::vector<std::unique_ptr<Quest>> owned;
+    for (DatabaseEntry* definition : {other, recruit, other}) {
+        owned.push_back(std::make_unique<Quest>());
+        owned.back()->QuestBase::start(3, 7u, definition, Time(), 0, nullptr);
+    }
+    ASSERT_EQ(owned[1]->questType, QuestTypeRecruit);
+    auto sendList = [&](size_t count) {
+        server().quests.clear();
+        for (size_t i = 0; i < count; ++i)
+            server().quests.push_back(owned[i].get());
+        PackedData data;
+        server().writeWorldState(nullptr, data);
+        data.resetPosition();
+        const bool read = game->readGameState(data);
+        server().quests.clear();
+        return read;
+    };
+    struct Step {
+        size_t quests;
+        size_t hints; // "Recruit" offers so far
+    } steps[] = {
+        {1, 0}, // no recruit quest
+        {3, 1}, // the recruit quest is new
+        {3, 1}, // the same list again: nothing new
+        {2, 2}, // one fewer: every mirror is made again
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.quests);
+        ASSERT_TRUE(sendList(step.quests));
+        EXPECT_EQ(std::count(w.hooks.hints.begin(), w.hooks.hints.end(), String("Recruit")),
+                  static_cast<long>(step.hints));
+    }
+}
+
+TEST_F(GameClientTest, APrecacheNameOfAKindWithoutALoaderRequestsNothing)
+{
+    DatabaseEntry* settings = gDatabase->findEntry("GameSystem");
+    ASSERT_NE(settings, nullptr);
+    const size_t fonts = game->getPrecachedResources().size();
+    struct Case {
+        const char* name;
+        size_t added; // handles held so far beyond the fonts'
+    } cases[] = {
+        {"Textures/none.nosuchkind", 0},
+        {"Sounds/none", 0},
+        {"Models/Triggers/plate.mdl", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int logged = static_cast<int>(w.world.log().lines().size());
+        settings->setKey("precache", c.name);
+        game->loadSettings();
+        EXPECT_EQ(game->getPrecachedResources().size(), fonts + c.added);
+        EXPECT_EQ(static_cast<int>(w.world.log().lines().size()), logged);
+    }
+    settings->setKey("precache", "");
 }
 
 } // namespace

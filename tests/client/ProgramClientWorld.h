@@ -13,6 +13,7 @@
 #include "app/Hooks.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
+#include "client/game/GameClientCommands.h"
 #include "client/game/GameClientLink.h"
 #include "server/game/SpawnSystem.h"
 
@@ -51,6 +52,8 @@ class ProgramClientWorld {
         ownClient.emplace(gClient, w.client.get());
         game = std::make_unique<GameClient>();
         installGameClientHooks(*game);
+        // As the program's "clientCommands" step does.
+        registerGameClientCommands();
         link = std::make_unique<GameClientLink>(*game);
         hooks.setClient(w.client.get());
         w.client->setHooks(&hooks);

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <iterator>
 #include <optional>
 #include <set>
@@ -32,6 +34,10 @@
 #include "client/items/ItemActions.h"
 #include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
+#include "client/skills/SkillClient.h"
+#include "core/CommandSystem.h"
+#include "core/UserVarSystem.h"
+#include "platform/ShellCommands.h"
 #include "rules/CharacterClass.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
@@ -230,7 +236,85 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
 
     ClientData* record = nullptr;
     Player* serverPlayer = nullptr;
+    // (server frame, line) of every line the server queued for the client.
+    std::set<std::pair<int, String>> linesSent;
 };
+
+// Every file under the folder with its size and time of last change.
+std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> folderState(const String& folder)
+{
+    std::map<std::string, std::pair<uintmax_t, std::filesystem::file_time_type>> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.c_str(), error))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = {entry.file_size(), entry.last_write_time()};
+    return files;
+}
+
+// Lines a hostile server might send: names the client never takes from a
+// server, a line of the table with more than its arguments, and variable
+// references, which a server line never expands.
+TEST_F(SinglePlayerGameTest, HostileServerLinesChangeNothingAndWriteNothing)
+{
+    registerShellCommands();
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    w.setVar("ClientPassword", "hunter2");
+    auto vars = [] {
+        std::vector<UserVar*> all;
+        gUserVarSystem->collectByPrefix("", all);
+        std::map<String, String> values;
+        for (const UserVar* var : all)
+            values[var->getName()] = var->getText();
+        return values;
+    };
+    const auto varsBefore = vars();
+    const auto filesBefore = folderState(w.world.engine.userFolder());
+    const Position placeBefore = player()->getPosition();
+    const int levelBefore = player()->stats.get(StatLevel);
+    const bool startedBefore = game->gameStarted;
+
+    struct Case {
+        const char* line;
+        const char* logged; // null: taken, to no effect
+    } cases[] = {
+        {"quit", "Unknown command - quit"},
+        {"exec autoexec.cfg", "Unknown command - exec autoexec.cfg"},
+        {"setVar ClientPassword x", "Unknown command - setVar ClientPassword x"},
+        {"exportHtml", "Unknown command - exportHtml"},
+        {"start World 0 0", "Unknown command - start World 0 0"},
+        {"serverCommand quit", "Unknown command - serverCommand quit"},
+        {"keyPress 27 1 0", "Unknown command - keyPress 27 1 0"},
+        {"shake 1 2 3", "shake 1 2 3"},
+        {"usedSkill 0 0 1 7", "usedSkill 0 0 1 7"},
+        {"msg 0 ##ClientPassword## 0 0 0 0", nullptr},
+        {"unlock ##PlayerName##", nullptr},
+        {"warp ##ServerSelectedIndex## 1 2", nullptr},
+    };
+    for (const Case& c : cases)
+        w.server->sendCommandToPlayer(*serverPlayer, c.line);
+    settle();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        if (c.logged) {
+            EXPECT_EQ(w.world.log().countContaining(c.logged), 1);
+        }
+    }
+    EXPECT_EQ(w.world.log().countContaining("Incorrect format"), 2);
+    EXPECT_EQ(w.world.log().countContaining("hunter2"), 0);
+    EXPECT_EQ(w.client->getState(), Client::InGame);
+    EXPECT_TRUE(game->gameStarted == startedBefore);
+    EXPECT_EQ(player()->getPosition().level, placeBefore.level);
+    EXPECT_FLOAT_EQ(player()->getPosition().x, placeBefore.x);
+    EXPECT_FLOAT_EQ(player()->getPosition().y, placeBefore.y);
+    EXPECT_EQ(player()->stats.get(StatLevel), levelBefore);
+    EXPECT_EQ(vars(), varsBefore);
+    EXPECT_EQ(folderState(w.world.engine.userFolder()), filesBefore);
+    // The client's own lines to the server: no warp confirmed.
+    for (const SavedCommand& sent : w.client->commandQueue)
+        EXPECT_NE(sent.command.find("warpConfirm"), 0u) << sent.command;
+}
 
 TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInStepWithTheServer)
 {
@@ -255,6 +339,8 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
         own->setPosition(
             inLevel(start + Vector2(160.0f * std::cos(angle) - 160.0f, 110.0f * std::sin(angle))));
         tick(frameSeconds);
+        for (const SavedCommand& line : record->commands)
+            linesSent.insert({line.frame, line.command});
         const std::set<int> now = mirrorNumbers();
         for (int index : now)
             if (dynamic_cast<Actor*>(gGame->getEntity(index)) && index != serverPlayer->getEntityNumber())
@@ -268,6 +354,19 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
     EXPECT_FALSE(monstersSeen.empty());
     EXPECT_FALSE(monstersLost.empty()) << "no monster left the area the server sends";
     settle();
+
+    // Every line the server sent this client is one the client may run, and
+    // ran: none unknown, none refused.
+    EXPECT_FALSE(linesSent.empty());
+    for (const auto& sentLine : linesSent) {
+        String name;
+        CommandArgs args;
+        gCommandSystem->parseCommandLine(sentLine.second, name, args);
+        const CommandInfo* info = gCommandSystem->findCommand(name);
+        EXPECT_TRUE(info && (info->flags & CommandFromServer)) << sentLine.second;
+    }
+    EXPECT_EQ(w.world.log().countContaining("Unknown command"), 0);
+    EXPECT_EQ(w.world.log().countContaining("Incorrect format"), 0);
 
     // Every entity the last snapshot carried has its mirror, holding the
     // state the server replicates; no other mirror is left.
@@ -428,6 +527,21 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     EXPECT_EQ(clientPotion->stackCount, serverPotion->stackCount);
     EXPECT_GT(serverPlayer->getHealth(), healthBefore);
     EXPECT_EQ(own->getHealth(), serverPlayer->getHealth());
+
+    // An item line waits for the snapshot of its message: a reuse time for
+    // an item that this very snapshot brings reaches the item's skill.
+    ItemBase* second = SpawnSystem::newItem(gDatabase->findEntry("Crew0"));
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(inventory->addItem(second, bagGroup, 1, 1, false), 0);
+    w.server->sendCommandToPlayer(*serverPlayer, formatString("itemReuseTime %d 1 5.0", bagGroup));
+    ASSERT_EQ(own->getClientInventory()->getItem(bagGroup, 1), nullptr);
+    for (int frame = 0; frame < framesPerSecond && !own->getClientInventory()->getItem(bagGroup, 1); ++frame)
+        tick(frameSeconds, false);
+    auto* secondMirror = dynamic_cast<ItemClient*>(own->getClientInventory()->getItem(bagGroup, 1));
+    ASSERT_NE(secondMirror, nullptr);
+    const SkillClient* reused = secondMirror->getOnUseSkill();
+    ASSERT_NE(reused, nullptr);
+    EXPECT_FLOAT_EQ(reused->getReuseTotalTime(), 5.0f);
 
     // The galaxy runs; whenever the world stands still, every snapshot
     // leaves each mirror holding its covenant's record.

@@ -1,20 +1,24 @@
 #include "client/game/GameClient.h"
 
+#include "assets/ResourceManager.h"
 #include "client/Client.h"
+#include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/quests/QuestClient.h"
 #include "assets/Database.h"
+#include "core/FileSystem.h"
 #include "core/PackedDataObject.h"
 #include "core/UserVarSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
+#include "shared/Level.h"
+#include "shared/World.h"
 
 GameClient* gGameClient = nullptr;
 
-GameClient::GameClient()
+GameClient::GameClient() : precacheEntity(std::make_unique<EntityClient>())
 {
-    entities.assign(static_cast<size_t>(entityTableSize), nullptr);
     baselines.assign(static_cast<size_t>(NetworkObjectTypeCount), nullptr);
     loadSettings();
     clearGameState();
@@ -24,8 +28,8 @@ GameClient::GameClient()
 GameClient::~GameClient()
 {
     clearGameState();
-    for (int index = firstLocalEntity; index < entityTableSize; ++index)
-        deleteEntity(index);
+    entityTable.clearAll();
+    precacheEntity.reset();
     for (PackedDataObject*& baseline : baselines) {
         PackedDataObject::releaseToPool(baseline);
         baseline = nullptr;
@@ -59,7 +63,52 @@ float GameClient::getCovenantCatchUpRatio(int)
 
 void GameClient::loadSettings()
 {
+    // The program makes this object before the database is read; the
+    // command table's registration loads the settings then.
+    settingsLoaded = gDatabase && gDatabase->getEntryCount() > 0;
+    if (!settingsLoaded)
+        return;
     interfaceSounds.loadSettings();
+    precacheEntity->precachedResources.clear();
+    if (gGameRules)
+        for (int font = 0; font < FontTypeCount; ++font)
+            precache(gGameRules->getFontName(font));
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
+    if (!entry)
+        return; // InterfaceSounds reported it
+    themeMusicName = entry->getString("ThemeMusicName");
+    musicFadeTime = entry->getFloat("MusicFadeTime", 0.0f);
+    Array<String> names;
+    entry->getStringList("precache", names);
+    for (const String& name : names)
+        precache(name);
+}
+
+void GameClient::precache(const String& name)
+{
+    // The list is mod data: a kind nothing can load is skipped, so a
+    // stray name never asks the loader for a file it cannot read.
+    if (name.empty() || !gResourceSystem || !precacheEntity)
+        return;
+    if (!gResourceSystem->hasFileProcessor(FileSystem::getExtension(name)))
+        return;
+    Array<ResourceHandle>& held = precacheEntity->precachedResources;
+    held.emplace_back();
+    gResourceSystem->requestResource(name, held.back());
+}
+
+const Array<ResourceHandle>& GameClient::getPrecachedResources() const
+{
+    return precacheEntity->precachedResources;
+}
+
+void GameClient::bindUserVars()
+{
+    autoSaveTime.setup("autoSaveTime", "300.0");
+    drawPlayerHelmet.setup("ui_drawPlayerHelmet", "1");
+    colorCodeEquipment.setup("ui_colorCodeEquipment", "1");
+    canShakeScreen.setup("ui_canShakeScreen", "1");
+    messageFilters.bind();
 }
 
 // ---- Lifecycle ----
@@ -79,8 +128,7 @@ void GameClient::clearGameState()
         delete covenant;
     covenants.clear();
     covenantCount = 0;
-    for (int index = 0; index < firstLocalEntity; ++index)
-        deleteEntity(index);
+    entityTable.clearServerMirrors();
     deleteQuests();
     hourOfDay = 0.0f;
     dayOfYear = 0;
@@ -117,41 +165,29 @@ void GameClient::onLeaveGame()
 
 void GameClient::onConnect()
 {
-    // The screen texts, the world map and the menus follow with the
-    // interface; the message filters with the character file.
     clearGameState();
+    ClientHooks* clientHooks = hooks();
+    if (clientHooks)
+        clientHooks->clearTextMessages();
+    revealAutoMapLevel();
+    messageFilters.clearCovenantFilters();
+    if (clientHooks)
+        clientHooks->showGameMenus();
 }
 
-// ---- Entity table ----
-
-EntityClient* GameClient::getEntity(int index)
+ClientHooks* GameClient::hooks() const
 {
-    if (index < 0 || index >= static_cast<int>(entities.size()))
-        return nullptr;
-    return entities[static_cast<size_t>(index)];
+    return gClient ? &gClient->getHooks() : nullptr;
 }
 
-void GameClient::setEntity(EntityClient* entity, int index)
+void GameClient::revealAutoMapLevel()
 {
-    if (index >= 0 && index < static_cast<int>(entities.size()))
-        entities[static_cast<size_t>(index)] = entity;
-}
-
-EntityClient* GameClient::allocateLocalEntity()
-{
-    return localEntities.allocate(entities);
-}
-
-void GameClient::freeLocalEntity(int index)
-{
-    localEntities.release(entities, index);
-}
-
-void GameClient::deleteEntity(int index)
-{
-    EntityClient*& slot = entities[static_cast<size_t>(index)];
-    delete slot;
-    slot = nullptr;
+    ClientHooks* clientHooks = hooks();
+    const Level* level = gWorld && gWorld->getNumLevels() > 0 ? gWorld->getLevel(0) : nullptr;
+    if (!clientHooks || !level || !level->hasAutoMap())
+        return;
+    clientHooks->resetWorldMapExploration();
+    clientHooks->revealLevelOnWorldMap(0);
 }
 
 // ---- Covenants and quests ----
@@ -192,6 +228,50 @@ void GameClient::deleteQuests()
     quests.clear();
 }
 
+bool GameClient::getColorCodeEquipment() const
+{
+    return colorCodeEquipment.isValid(false) ? colorCodeEquipment.getBool() : true;
+}
+
+bool GameClient::drawHelmetFor(const EntityClient* entity)
+{
+    if (!entity)
+        return true;
+    const int own = getPlayerEntityIndex();
+    if (own < 0 || entity->getEntityNumber() != own)
+        return true;
+    return drawPlayerHelmet.isValid(false) ? drawPlayerHelmet.getBool() : true;
+}
+
+void GameClient::getWinBonusAlliance(DatabaseEntry*& first, DatabaseEntry*& second) const
+{
+    first = winBonusAlliance[0];
+    second = winBonusAlliance[1];
+}
+
+void GameClient::getWinBonusWar(DatabaseEntry*& first, DatabaseEntry*& second) const
+{
+    first = winBonusWar[0];
+    second = winBonusWar[1];
+}
+
+void GameClient::showHint(const String& name)
+{
+    if (ClientHooks* clientHooks = hooks())
+        clientHooks->showHint(name);
+}
+
+void GameClient::setSelectedCovenant(int index)
+{
+    // A covenant screen's list is outside input: only a mirror or none.
+    if (index == selectedCovenant)
+        return;
+    if (index != -1 && (index < 0 || index >= static_cast<int>(covenants.size())))
+        return;
+    selectedCovenant = index;
+    // The bestiary entry of the selected covenant comes with the bestiary.
+}
+
 void GameClient::markSightGridsDirty(EntityClient&)
 {
     if (!readingAside)
@@ -230,6 +310,11 @@ bool GameClient::hasQuestInLevel(int level)
             return true;
     }
     return false;
+}
+
+GameBase* getClientGameBase()
+{
+    return gGameClient;
 }
 
 InterfaceSounds* findInterfaceSounds()

@@ -12,25 +12,29 @@
 // message is accepted applySnapshot takes them in, in the stream's order:
 // the game state, the removals, the entity updates.
 //
-// The interface sounds and the refused-action message are one owned part
-// (InterfaceSounds). Least form: music, lighting, line of sight, message
-// filters, trade offers, unlocks and the weather object come with the
-// client-game issues. Until the weather object exists its three values are
-// kept here. The first-snapshot set-up's help topic, weather emitters, world
-// map, unlock list and start commands, and the hint for new entities and
-// "Recruit" quests are seams that do nothing yet.
+// Owned parts, each with its own header: the entity table
+// (ClientEntityTable), the interface sounds and the refused-action message
+// (InterfaceSounds) and the message filters (MessageFilters). Lighting,
+// line of sight, trade offers, unlocks and the weather object come with
+// their issues; until the weather object exists its three values are kept
+// here. The first-snapshot set-up's help topic and weather emitters, and
+// the hint for new entities, are seams that do nothing yet.
 #include <memory>
 
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/ClientEntityTable.h"
 #include "client/game/InterfaceSounds.h"
+#include "client/game/MessageFilters.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
 #include "core/Time.h"
+#include "core/UserVarSystem.h"
 #include "core/Vector2.h"
 #include "shared/game/GameBase.h"
 
+class ClientHooks;
 class CovenantClient;
 class DatabaseEntry;
 class PackedDataObject;
@@ -109,23 +113,27 @@ class GameClient final : public GameBase, public EntityClientHost {
     String getCovenantName(int covenantIndex) override;
     // Stand-in until the covenant screens: 1.
     float getCovenantCatchUpRatio(int covenantIndex) override;
-    // The "GameSystem" entry's interface sounds (music comes with its
-    // issue).
+    // The "GameSystem" entry: the interface sounds, the theme music's name
+    // and fade time, and the files to keep loaded ("precache").
+    // Again, it replaces what the last call loaded.
     void loadSettings() override;
+    // False while the object was made before the game data.
+    bool hasLoadedSettings() const { return settingsLoaded; }
 
     // ---- Lifecycle ----
     void clearGameState();
     void onLeaveGame();
     void onConnect();
 
-    // ---- Entity table ----
-    // Null outside 0..4099.
-    EntityClient* getEntity(int index) override;
-    // Ignored outside the table.
-    void setEntity(EntityClient* entity, int index);
-    // Null when all 100 client-only slots are taken.
-    EntityClient* allocateLocalEntity();
-    void freeLocalEntity(int index);
+    // ---- Entity table (ClientEntityTable) ----
+    EntityClient* getEntity(int index) override { return entityTable.getEntity(index); }
+    void setEntity(EntityClient* entity, int index) { entityTable.setEntity(entity, index); }
+    EntityClient* allocateLocalEntity() { return entityTable.allocateLocalEntity(); }
+    void freeLocalEntity(int index) { entityTable.freeLocalEntity(index); }
+    EntityClient* findAttachedEntity(const EntityClient* parent, int tagIndex) const
+    {
+        return entityTable.findAttachedEntity(parent, tagIndex);
+    }
 
     // ---- Covenants and quests ----
     // With create, an index beyond the mirrors makes exactly one new mirror
@@ -174,6 +182,26 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool fillPending = false;
     bool isItemTargeting() override { return fillPending; }
 
+    bool getColorCodeEquipment() const;
+    // True for null and for any entity but the local player's; for the
+    // local player, "ui_drawPlayerHelmet".
+    bool drawHelmetFor(const EntityClient* entity);
+    void getWinBonusAlliance(DatabaseEntry*& first, DatabaseEntry*& second) const;
+    void getWinBonusWar(DatabaseEntry*& first, DatabaseEntry*& second) const;
+    // The local player's hint of that name; nothing without a client.
+    void showHint(const String& name) override;
+    // -1 or the index of a covenant mirror; anything else is ignored.
+    void setSelectedCovenant(int index);
+    int getSelectedCovenant() const { return selectedCovenant; }
+    const String& getThemeMusicName() const { return themeMusicName; }
+    float getMusicFadeTime() const { return musicFadeTime; }
+    // The files the precache entity keeps loaded (fonts and "precache").
+    const Array<ResourceHandle>& getPrecachedResources() const;
+
+    // The user variables the client command table binds: the four game
+    // settings and the message filters.
+    void bindUserVars();
+
     // ---- Interface sounds (InterfaceSounds) ----
     void playInterfaceSound(int kind, int entityNumber, int soundId)
     {
@@ -219,7 +247,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool readEntityUpdate(PackedData& data, int number, int type);
 
     // ---- Fields ----
-    Array<EntityClient*> entities; // owned, 4100 slots
+    ClientEntityTable entityTable;
     int covenantCount = 0;
     Array<CovenantClient*> covenants; // owned
     Time gameTime;
@@ -266,6 +294,13 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool fakeGame = false;
     String persistentWorldName;
     InterfaceSounds interfaceSounds;
+    MessageFilters messageFilters;
+    UserVarRef autoSaveTime;
+    UserVarRef drawPlayerHelmet;
+    UserVarRef colorCodeEquipment;
+    UserVarRef canShakeScreen;
+    String themeMusicName;
+    float musicFadeTime = 0.0f;
 
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.
@@ -275,8 +310,13 @@ class GameClient final : public GameBase, public EntityClientHost {
         PackedData state;
     };
 
-    void deleteEntity(int index);
     void deleteQuests();
+    // The client's hooks; null without a client.
+    ClientHooks* hooks() const;
+    // Level 0 revealed on a reset world map, when its area maps itself.
+    void revealAutoMapLevel();
+    // Requests name into the precache entity when its kind has a loader.
+    void precache(const String& name);
     void applyCovenants(GameStateRecord& record);
     void applyQuests(GameStateRecord& record);
     bool readQuestList(PackedData& data, GameStateRecord& out);
@@ -286,7 +326,9 @@ class GameClient final : public GameBase, public EntityClientHost {
     void onAlliedVictoryChanged(bool value) { alliedVictory = value; }
     void onConfirmWinChanged(bool value) { confirmWin = value; }
 
-    EntityClientPool localEntities;
+    // Holds the handles of the fonts and the precached files.
+    std::unique_ptr<EntityClient> precacheEntity;
+    bool settingsLoaded = false;
     std::unique_ptr<GameStateRecord> keptState;
     Array<KeptEntity> keptEntities;
     // Set while a record is read only to be kept aside: the entity's

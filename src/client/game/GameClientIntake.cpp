@@ -3,10 +3,12 @@
 // entity removals and updates, and the set-up after a game's first snapshot.
 
 #include "assets/Database.h"
+#include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/RecordCounts.h"
 #include "client/quests/QuestClient.h"
+#include "core/CommandSystem.h"
 #include "core/LogSystem.h"
 #include "core/PackedDataObject.h"
 #include "shared/World.h"
@@ -312,8 +314,8 @@ void GameClient::applyQuests(GameStateRecord& record)
             *quests[i] = *read;
         else
             quests[i] = read.release();
-        // A new Recruit quest shows the local player's "Recruit" hint once
-        // the local player exists.
+        if (i < record.newQuests.size() && record.newQuests[i] && quests[i]->questType == QuestTypeRecruit)
+            showHint("Recruit");
     }
 }
 
@@ -390,13 +392,13 @@ void GameClient::applySnapshot(const Array<int>& removedEntities)
 void GameClient::readEntityRemovals(const Array<int>& numbers)
 {
     for (int number : numbers)
-        if (number >= 0 && number < entityTableSize)
-            deleteEntity(number);
+        if (number >= 0 && number < firstLocalEntity)
+            entityTable.deleteEntity(number);
 }
 
 bool GameClient::readEntityUpdate(PackedData& data, int number, int type)
 {
-    if (number < 0 || number >= entityTableSize) {
+    if (number < 0 || number >= firstLocalEntity) {
         // Read through, so the stream stays in step, and dropped.
         EntityClient dropped;
         readingAside = true;
@@ -404,12 +406,10 @@ bool GameClient::readEntityUpdate(PackedData& data, int number, int type)
         readingAside = false;
         return good;
     }
-    EntityClient*& slot = entities[static_cast<size_t>(number)];
-    if (!slot)
-        slot = new EntityClient;
-    slot->setEntityNumber(number);
+    bool isNew = false;
+    EntityClient* mirror = entityTable.getOrCreateMirror(number, isNew);
     // A new mirror is announced to the local player once it exists.
-    return slot->readState(data) && slot->readKindRecord(data, type);
+    return mirror->readState(data) && mirror->readKindRecord(data, type);
 }
 
 void GameClient::runFirstSnapshotSetUp()
@@ -417,6 +417,15 @@ void GameClient::runFirstSnapshotSetUp()
     gameStarted = true;
     if (gWorld)
         gWorld->addPermanentAnchor(0);
-    // The start help topic, the weather emitters, the world map, the new
-    // unlocks and the start-game commands follow with the interface.
+    // The start help topic and the weather emitters follow with their
+    // issues; no user profile is ever current, so no new unlocks to clear.
+    revealAutoMapLevel();
+    ClientHooks* clientHooks = hooks();
+    if (!clientHooks || !gCommandSystem)
+        return;
+    Array<String> lines;
+    clientHooks->getStartGameCommands(lines);
+    // Menu data: each line runs as a line from a menu file.
+    for (const String& line : lines)
+        gCommandSystem->execute(line, true, CommandOrigin::Interface);
 }

@@ -1,6 +1,7 @@
 #include "client/items/InventoryClient.h"
 
-#include "client/game/GameClient.h"
+#include "client/Systems.h"
+#include "shared/game/GameBase.h"
 #include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
 
@@ -21,5 +22,5 @@ ItemBase* InventoryClient::createItem() const
 
 GameBase* InventoryClient::getGame() const
 {
-    return gGameClient;
+    return getClientGameBase();
 }

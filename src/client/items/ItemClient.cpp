@@ -2,7 +2,8 @@
 
 #include "assets/Database.h"
 #include "client/ClientSoundHooks.h"
-#include "client/game/GameClient.h"
+#include "client/Systems.h"
+#include "shared/game/GameBase.h"
 #include "client/player/PlayerClient.h"
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
@@ -69,13 +70,14 @@ bool ItemClient::canUse() const
 
 float ItemClient::getPriceMult() const
 {
-    if (!gGameClient)
+    const GameBase* game = getClientGameBase();
+    if (!game)
         return 1.0f;
     if (itemType == ItemTypeFood)
-        return gGameClient->worldScale1;
+        return game->worldScale1;
     if (itemType == ItemTypeDrink)
-        return gGameClient->worldScale2;
-    return gGameClient->worldScale3;
+        return game->worldScale2;
+    return game->worldScale3;
 }
 
 bool ItemClient::validate()
@@ -88,7 +90,7 @@ bool ItemClient::validate()
 
 GameBase* ItemClient::getGame() const
 {
-    return gGameClient;
+    return getClientGameBase();
 }
 
 void ItemClient::think(float elapsed, EntityBase* holder)

@@ -6,7 +6,6 @@
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
 #include "client/ClientSoundHooks.h"
-#include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"

@@ -1,6 +1,7 @@
 #include "client/quests/QuestClient.h"
 
-#include "client/game/GameClient.h"
+#include "client/Systems.h"
+#include "shared/game/GameBase.h"
 #include "core/PackedData.h"
 #include "rules/GameRules.h"
 
@@ -12,5 +13,5 @@ bool QuestClient::readState(PackedData& data)
 
 GameBase* QuestClient::getGame()
 {
-    return gGameClient;
+    return getClientGameBase();
 }

@@ -1,0 +1,71 @@
+#pragma once
+// Client hooks for tests: what the client and the client game show (menus,
+// messages, hints, the world map's reveals) is recorded, the interface's
+// start-game lines are the test's, and the character written is one the
+// server test world accepts (or, with refuseCharacter, one cut short).
+#include <vector>
+
+#include "ServerTestWorld.h"
+#include "client/ClientHooks.h"
+#include "core/UserVarSystem.h"
+#include "rules/GameRules.h"
+#include "server/creatures/Inventory.h"
+
+// Records what the client shows and writes a character the server accepts
+// (or, with refuseCharacter, one cut short).
+class RecordingClientHooks : public ClientHooks {
+  public:
+    void pushMenu(const String& name) override
+    {
+        pushed.push_back(name);
+        if (name == "MultUserMessage")
+            messages.push_back(gUserVarSystem ? gUserVarSystem->getStringVar("NetworkMessage") : String());
+    }
+    void popMenu(const String& name) override { popped.push_back(name); }
+    void runCommand(const String& line) override { commands.push_back(line); }
+    void showHint(const String& name) override { hints.push_back(name); }
+    void showGameMenus() override { ++gameMenusShown; }
+    void clearTextMessages() override { ++textMessagesCleared; }
+    void resetWorldMapExploration() override { ++worldMapResets; }
+    void revealLevelOnWorldMap(int level) override { revealedLevels.push_back(level); }
+    void getStartGameCommands(Array<String>& out) override { out = startGameCommands; }
+    String getJoinName() override { return joinName; }
+    bool hasGameClient() override { return true; }
+    void writeCharacter(PackedData& out) override
+    {
+        out.writeBool(false);
+        if (refuseCharacter)
+            return;
+        out.writeString(joinName);
+        out.writeInt(0, 32);
+        out.writeInt(0, 32);
+        out.writeInt(gGameRules->getCharacterClassIndex("ClassFighterPilot"), 32);
+        out.writeUnsigned(4242, 32);
+        ::TestPlayer sizes;
+        sizes.getInventory()->writeData(out, false);
+        if (gGameRules->useNewCharSkillBonuses)
+            out.writeInt(0, 32);
+        for (int option = 0; option < 16; ++option)
+            out.writeBool(false);
+    }
+    bool isMasterServerLoggedIn() override { return loggedIn; }
+    void onNotLoggedIn(int) override { ++notLoggedIn; }
+    void onConnectAccepted() override { ++connectsAccepted; }
+
+    std::vector<String> pushed;
+    std::vector<String> popped;
+    std::vector<String> messages;
+    std::vector<String> commands;
+    std::vector<String> hints;
+    int gameMenusShown = 0;
+    int textMessagesCleared = 0;
+    int worldMapResets = 0;
+    std::vector<int> revealedLevels;
+    // What the interface's "StartGameCommand" would list.
+    Array<String> startGameCommands;
+    String joinName = "Bob";
+    bool refuseCharacter = false;
+    bool loggedIn = true;
+    int notLoggedIn = 0;
+    int connectsAccepted = 0;
+};
