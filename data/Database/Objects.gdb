@@ -1,6 +1,8 @@
 // Plain world objects: props, breakables and lights placed by levels,
 // quests and the spawn system. Models are the generated ones under Models/.
 
+// The area layouts place it on its tile, where it stays: the crates of a
+// loaded level are never moved off one another.
 ObjectCrate
 {
     Type                        Object
@@ -10,6 +12,7 @@ ObjectCrate
     Solid                       1
     SolidType                   Normal
     BlocksSight                 0
+    HoldPosition                1
 }
 
 // Breaks open when shot; its health grows with the level it stands on.

@@ -577,6 +577,33 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 
+// The join builds the new covenant's town around the start, its lifestone
+// on the start spot itself, and the blocks around fill with their objects:
+// the ship is left inside none of them, so a save keeps a spot it can be
+// put back on.
+TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
+{
+    // The first level is laid out when the world starts, as in the program.
+    w.startServer(false);
+    const int first = gGame->getStartPosition().level;
+    ASSERT_GE(first, 0);
+    spawnworld::prepareLevel(*gWorld->getLevel(first));
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    const Covenant* covenant = serverPlayer->getCovenant();
+    ASSERT_NE(covenant, nullptr);
+    const Entity* stone = covenant->getLifestone();
+    ASSERT_NE(stone, nullptr);
+    const Position at = serverPlayer->getPosition();
+    EXPECT_EQ(at.level, stone->getPosition().level);
+    EXPECT_GT(at.getDistanceTo(stone->getPosition()), stone->getRadius());
+    EXPECT_TRUE(gGame->isPositionClear(at, serverPlayer, CollisionMaskTeleport, false));
+    // The world steps: nothing new stands over the ship, which stays put.
+    for (int frame = 0; frame < framesPerSecond; ++frame)
+        tick(frameSeconds);
+    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.5f));
+    EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
+}
+
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());

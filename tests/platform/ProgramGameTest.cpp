@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -195,19 +194,10 @@ TEST(ProgramGame, StartsSavesOnQuitAndResumesTheSavedWorld)
     EXPECT_EQ(WEXITSTATUS(second.status), 0) << second.output;
     EXPECT_EQ(second.log.find("Server: a new adventure"), std::string::npos) << second.log;
     EXPECT_EQ(restOfLine(second.log, "Server: the saved world of Nova goes on "), seed) << second.log;
-    // The ship comes back where it was saved: on its spot, or when an
-    // object of the loaded world stands there, on the nearest open one
-    // (the level's corner or the start would be far off). Every snapshot
-    // of the loaded world is read.
-    int savedLevel = -1, resumedLevel = -2;
-    float savedX = 0, savedY = 0, resumedX = -1000, resumedY = -1000;
-    const std::string resumed = restOfLine(second.log, "Server: Nova is in the game at ");
-    ASSERT_EQ(std::sscanf(saved.c_str(), "level %d, position (%f, %f)", &savedLevel, &savedX, &savedY), 3) << saved;
-    EXPECT_EQ(std::sscanf(resumed.c_str(), "level %d, position (%f, %f)", &resumedLevel, &resumedX, &resumedY), 3)
-        << second.log;
-    EXPECT_EQ(resumedLevel, savedLevel) << second.log;
-    EXPECT_LE(std::fabs(resumedX - savedX), 16.0f) << second.log;
-    EXPECT_LE(std::fabs(resumedY - savedY), 16.0f) << second.log;
+    // The ship comes back on the spot it was saved at: the first join put
+    // it clear of its covenant's town, so nothing of the loaded world or of
+    // the town made again stands there.
+    EXPECT_EQ(restOfLine(second.log, "Server: Nova is in the game at "), saved) << second.log;
     EXPECT_NE(second.log.find("Client: the own ship is entity"), std::string::npos) << second.log;
     EXPECT_EQ(second.log.find("Dropped"), std::string::npos) << second.log;
 

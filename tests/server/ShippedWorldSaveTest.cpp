@@ -7,11 +7,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "assets/Database.h"
 #include "core/ClassInfo.h"
 #include "core/RandomGenerator.h"
 #include "platform/AdventureSettings.h"
+#include "rules/GameRules.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/World.h"
 
@@ -128,6 +130,99 @@ TEST_F(ShippedWorldSaveTest, ASavedAndLoadedAdventureKeepsEveryEntityWithItsEntr
             gates += held.kind == "Gate" ? 1 : 0;
         }
     EXPECT_GT(gates, 0);
+}
+
+// The entries of the entities standing on each spot, one string a spot.
+std::map<std::string, std::vector<std::string>> entriesBySpot(const std::map<int, Held>& table)
+{
+    std::map<std::string, std::vector<std::string>> spots;
+    for (const auto& [slot, held] : table) {
+        const Position& at = held.position;
+        spots[std::to_string(at.level) + " (" + std::to_string(at.x) + ", " + std::to_string(at.y) + ")"]
+            .push_back(held.entry);
+    }
+    return spots;
+}
+
+// The covenants' lifestones and relic stands are made again from their
+// records on every load; a saved copy would stand beside each new one and
+// every save and load would add another set around each home.
+TEST_F(ShippedWorldSaveTest, ALoadedAdventureHoldsNothingOfTheSavedWorldTwice)
+{
+    world.reset();
+    setRandomSeed(0, 78);
+    ASSERT_TRUE(game().startAdventure(adventure(false)));
+    ASSERT_NE(join(), nullptr);
+    int homes = 0;
+    for (int i = 0; i < game().getNumCovenants(); ++i)
+        homes += game().getCovenant(i)->getLifestone() ? 1 : 0;
+    ASSERT_GT(homes, 0);
+    const std::map<int, Held> before = entityTable();
+    ASSERT_TRUE(game().saveWorld(character));
+
+    // Twice: the second load would find the first one's copies too.
+    for (int load = 1; load <= 2; ++load) {
+        SCOPED_TRACE(testing::Message() << "load " << load);
+        world.reset();
+        ASSERT_TRUE(game().startAdventure(adventure(true)));
+        ASSERT_NE(join(), nullptr);
+        const std::map<int, Held> after = entityTable();
+        for (const auto& [spot, entries] : entriesBySpot(after)) {
+            std::map<std::string, int> count;
+            for (const std::string& entry : entries)
+                if (++count[entry] == 2)
+                    ADD_FAILURE() << entry << " twice at level " << spot;
+        }
+        for (const char* entry : {"ObjectPedestal", "ObjectLifestone"}) {
+            auto countOf = [&](const std::map<int, Held>& table) {
+                int n = 0;
+                for (const auto& [slot, held] : table)
+                    n += held.entry == entry ? 1 : 0;
+                return n;
+            };
+            EXPECT_EQ(countOf(after), countOf(before)) << entry;
+        }
+        ASSERT_TRUE(game().saveWorld(character));
+    }
+}
+
+// The level's activation on load moves what stands inside another solid
+// object. The crates the layouts put on neighbouring tiles overlap: moved,
+// they would stand over other spots (a saved ship's among them) and drift
+// further with every save and load.
+TEST_F(ShippedWorldSaveTest, TheLayoutsCratesComeBackOnTheirTiles)
+{
+    world.reset();
+    setRandomSeed(0, 79);
+    ASSERT_TRUE(game().startAdventure(adventure(false)));
+    ASSERT_NE(join(), nullptr);
+    // Two crates on neighbouring tiles near the start, as a layout puts them.
+    const float tile = gGameRules->tileSize;
+    const Position start = game().getStartPosition();
+    std::vector<int> slots;
+    for (float x : {-10.0f, -9.0f}) {
+        Position at = start + Vector2(x * tile + 0.5f, -10.0f * tile + 0.5f);
+        Entity* crate = game().spawnObjectByName("crate", at, false);
+        ASSERT_NE(crate, nullptr);
+        slots.push_back(crate->getEntityNumber());
+    }
+    const std::map<int, Held> before = entityTable();
+    ASSERT_TRUE(game().saveWorld(character));
+
+    world.reset();
+    ASSERT_TRUE(game().startAdventure(adventure(true)));
+    ASSERT_NE(join(), nullptr);
+    const std::map<int, Held> after = entityTable();
+    for (int slot : slots) {
+        SCOPED_TRACE(testing::Message() << "slot " << slot);
+        const Held& saved = before.at(slot);
+        auto found = after.find(slot);
+        ASSERT_NE(found, after.end());
+        EXPECT_EQ(found->second.entry, "crate");
+        EXPECT_EQ(found->second.position.level, saved.position.level);
+        EXPECT_EQ(found->second.position.x, saved.position.x);
+        EXPECT_EQ(found->second.position.y, saved.position.y);
+    }
 }
 
 } // namespace shippedworldsave

@@ -511,12 +511,10 @@ void ActorCovenant::rebuildLifestone(int health, int maxHealth)
         return;
     createLifestone(health, maxHealth);
     createPedestals();
-    // Made again from this record on every load, so never saved as entities.
+    // Made again from this record on every load, so never saved as an
+    // entity (its pedestals are never saved either).
     if (Entity* stone = getLifestone())
         stone->setDontSave(true);
-    for (const SafePtr<Entity>& pedestal : pedestals)
-        if (pedestal)
-            pedestal->setDontSave(true);
 }
 
 void ActorCovenant::createLifestone(int health, int maxHealth)

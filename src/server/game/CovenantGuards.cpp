@@ -201,6 +201,9 @@ void Covenant::createPedestals()
         place.y += offset.y;
         pedestal->setPosition(place);
         pedestal->setCovenantIndex(covenantIndex);
+        // The covenant's record makes them again on every load; saved too,
+        // each load would leave another set of solid stands around its home.
+        pedestal->setDontSave(true);
         if (gGame->addEntity(pedestal) == -1) {
             delete pedestal;
             return;

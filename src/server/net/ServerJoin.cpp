@@ -255,6 +255,15 @@ void Server::answerConnect(ClientData& client, PackedData& message)
         removeClient(&client);
         return;
     }
+    // The spot is judged against what stands there once play begins: the
+    // town the records built (its lifestone on the start itself) and the
+    // objects of the blocks around, made now rather than at the next step
+    // so that none appears over the ship. A ship left inside one would be
+    // moved off its saved spot when the game is resumed.
+    if (gGame->updateSwitches.spawning)
+        gGame->spawnAround(player->getPosition(), false);
+    if (!gGame->isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false))
+        player->warp(player->getPosition(), true);
     if (newCovenant && !loadedTreaties)
         gGame->introduceCovenant(covenant);
     gGame->onPlayerJoined(player);
