@@ -177,6 +177,9 @@ class ServerTestWorld {
     void reset()
     {
         gGame->reset();
+        // The game's reset keeps its timers; a running purge timer would skip
+        // the first step's draw and shift every later one.
+        gGame->purgeTimer.stop();
         connection.clear();
     }
 
