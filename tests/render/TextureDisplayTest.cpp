@@ -258,7 +258,8 @@ TEST_F(TextureDisplayTest, OddWidthRgbImagesArriveUnsheared)
 TEST_F(TextureDisplayTest, GeneratedImageDrawsAlikeFromEachFileForm)
 {
     const char* const forms[] = {"tga", "rtx", "ctx"};
-    for (const char* image : {"TestGradient", "TestRings"}) {
+    const std::pair<const char*, const char*> images[] = {{"TestGradient", "gradient"}, {"TestRings", "rings"}};
+    for (const auto& [image, goldenName] : images) {
         writeAllForms(image);
         const Picture picture = shippedPicture(image);
         ASSERT_GT(picture.width, 0);
@@ -282,7 +283,7 @@ TEST_F(TextureDisplayTest, GeneratedImageDrawsAlikeFromEachFileForm)
                 EXPECT_LE(worstDifference(ours.getPixels(), picture.width, picture.height, ours.getComponents()), 8);
             }
             draw(texture->glName, 0, 0, 640, 480);
-            goldenimage::expectMatches(std::string(image) + "_" + extension + "_full_screen",
+            goldenimage::expectMatches(std::string("texture_") + goldenName + "_" + extension + "_full_screen",
                                        goldenimage::Image{64, 64, displaytest::readRgb(288, 208, 64, 64)});
         }
     }

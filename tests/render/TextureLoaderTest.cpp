@@ -175,7 +175,7 @@ class TextureLoaderTest : public testing::Test {
         gResourceSystem->requestResource(name, handle, usage);
         return dynamic_cast<TextureResource*>(gResourceSystem->getResource(handle));
     }
-    std::vector<String> errors() const { return engine.log().texts(LogErrorLevel); }
+    std::vector<String> errors() { return engine.log().texts(LogErrorLevel); }
 
     TestEngine engine;
     GraphicsRenderer* renderer = nullptr;
@@ -384,6 +384,8 @@ TEST_F(TextureLoaderTest, RefusedTgaFilesGiveThePlaceholderAfterTheirErrorLines)
         Bytes file = tgaFile(64, 64, 32);
         c.change(file);
         engine.log().clear();
+        // The last case's placeholder gave its name back.
+        fake.levels.clear();
         std::unique_ptr<TextureResource> texture(
             loader().loadTgaTexture("Textures/bad.tga", file.data(), int(file.size()), Default));
         ASSERT_NE(texture, nullptr);

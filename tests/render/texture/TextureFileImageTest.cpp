@@ -95,7 +95,7 @@ Bytes chainLevelAsRgba(int width, int height, int components, int level)
 class TextureFileImageTest : public testing::Test {
   protected:
     void SetUp() override { ASSERT_TRUE(engine.start(TestSystem::Log)); }
-    std::vector<String> errors() const { return engine.log().texts(LogErrorLevel); }
+    std::vector<String> errors() { return engine.log().texts(LogErrorLevel); }
     TestEngine engine;
 };
 
