@@ -42,9 +42,8 @@ void loadAsTexture(const std::vector<unsigned char>& original)
         TextureFileImage image;
         if (!read("fuzz", file.data(), int(file.size()), image))
             continue;
-        sum += touch(image.levels,
-                     TextureFileImage::getChainBytes(image.format, image.getWidth(), image.getHeight(),
-                                                     image.levelCount));
+        sum += touch(image.levels, TextureFileImage::getChainBytes(image.format, image.getWidth(),
+                                                                   image.getHeight(), image.levelCount));
         sum += touch(image.level4x4.data(), image.level4x4.size());
         sum += touch(image.level2x2.data(), image.level2x2.size());
         sum += touch(image.level1x1.data(), image.level1x1.size());
@@ -129,7 +128,8 @@ void writeFuzzSeeds(FuzzSeeds& out)
         std::vector<unsigned char> square = seedPicture(4, 4, components);
         TextureRtx chain;
         chain.setImage(square.data(), 4, 4, components, false);
-        addTextureSeed(out, components == 3 ? "loader-rtx-4x4-rgb" : "loader-rtx-4x4-rgba", 2, chain.encode());
+        addTextureSeed(out, components == 3 ? "loader-rtx-4x4-rgb" : "loader-rtx-4x4-rgba", 2,
+                       chain.encode());
         TextureCtx ctx;
         std::vector<unsigned char> file;
         if (ctx.encode(chain.getChain(), 4, 4, components, chain.getLevelCount(), file))

@@ -39,10 +39,16 @@ class RenderSettings {
     // a negative value as 0).
     int getTextureQuality() const { return textureQuality.isValid(false) ? textureQuality.getInt() : 0; }
     // 0 linear without mip maps, 1 bilinear, anything else trilinear.
-    int getFilteringQuality() const { return filteringQuality.isValid(false) ? filteringQuality.getInt() : 1; }
+    int getFilteringQuality() const
+    {
+        return filteringQuality.isValid(false) ? filteringQuality.getInt() : 1;
+    }
     bool isAnisotropicOn() const { return anisotropic.isValid(false) && anisotropic.getInt() != 0; }
     // Between none (0) and the driver's maximum (1).
-    float getAnisotropicValue() const { return anisotropicValue.isValid(false) ? anisotropicValue.getFloat() : 0.0f; }
+    float getAnisotropicValue() const
+    {
+        return anisotropicValue.isValid(false) ? anisotropicValue.getFloat() : 0.0f;
+    }
     // The setting is on and the driver can upload compressed textures.
     bool canUseCompressedTextures() const;
     // 0 while the model editor is open.

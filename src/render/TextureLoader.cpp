@@ -63,15 +63,16 @@ int glFormatOf(TextureLevelFormat levelFormat)
 
 } // namespace
 
-TextureLoader::TextureLoader(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache, TextureNames& names,
-                             RenderSettings& settings)
+TextureLoader::TextureLoader(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache,
+                             TextureNames& names, RenderSettings& settings)
     : window(window), gl(gl), cache(cache), names(names), settings(settings)
 {
 }
 
 // ---- Loading ----
 
-TextureResource* TextureLoader::loadTgaTexture(const String& fileName, unsigned char* data, int size, int usage)
+TextureResource* TextureLoader::loadTgaTexture(const String& fileName, unsigned char* data, int size,
+                                               int usage)
 {
     auto* texture = new TextureResource();
     // Uncompressed interface images (the cursors) are read again from the
@@ -83,12 +84,13 @@ TextureResource* TextureLoader::loadTgaTexture(const String& fileName, unsigned 
         return createMissingTexture();
     }
     texture->takeFrom(image);
-    texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(), glFormatOf(image.format),
-                                    1, usage);
+    texture->glName =
+        uploadTexture(image.levels, image.getWidth(), image.getHeight(), glFormatOf(image.format), 1, usage);
     return texture;
 }
 
-TextureResource* TextureLoader::loadRtxTexture(const String& fileName, unsigned char* data, int size, int usage)
+TextureResource* TextureLoader::loadRtxTexture(const String& fileName, unsigned char* data, int size,
+                                               int usage)
 {
     TextureFileImage image;
     if (!TextureFileImage::readRtx(fileName, data, size, image))
@@ -96,12 +98,13 @@ TextureResource* TextureLoader::loadRtxTexture(const String& fileName, unsigned 
     auto* texture = new TextureResource();
     texture->setKeepsFileData(false);
     texture->takeFrom(image);
-    texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(), glFormatOf(image.format),
-                                    image.levelCount, usage);
+    texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(),
+                                    glFormatOf(image.format), image.levelCount, usage);
     return texture;
 }
 
-TextureResource* TextureLoader::loadCtxTexture(const String& fileName, unsigned char* data, int size, int usage)
+TextureResource* TextureLoader::loadCtxTexture(const String& fileName, unsigned char* data, int size,
+                                               int usage)
 {
     TextureFileImage image;
     if (!TextureFileImage::readCtx(fileName, data, size, image))
@@ -109,8 +112,8 @@ TextureResource* TextureLoader::loadCtxTexture(const String& fileName, unsigned 
     auto* texture = new TextureResource();
     texture->setKeepsFileData(false);
     texture->takeFrom(image);
-    texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(), glFormatOf(image.format),
-                                    image.levelCount, usage);
+    texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(),
+                                    glFormatOf(image.format), image.levelCount, usage);
     return texture;
 }
 
@@ -137,8 +140,8 @@ TextureResource* TextureLoader::createMissingTexture()
 
 // ---- Upload and deletion ----
 
-int TextureLoader::uploadTexture(const unsigned char* pixels, int width, int height, int format, int levelCount,
-                                 int usage)
+int TextureLoader::uploadTexture(const unsigned char* pixels, int width, int height, int format,
+                                 int levelCount, int usage)
 {
     window.lockContext(false);
     const int name = names.allocateTextureName();
@@ -160,11 +163,11 @@ int TextureLoader::uploadTexture(const unsigned char* pixels, int width, int hei
         const size_t bytes = TextureFileImage::getLevelBytes(levelFormat, w, h);
         if (level >= skip && gl.live) {
             if (!compressed)
-                gl.texImage2D(GL_TEXTURE_2D, level - skip, GL_RGBA8, w, h, 0, GLenum(format), GL_UNSIGNED_BYTE,
-                              pixels + offset);
+                gl.texImage2D(GL_TEXTURE_2D, level - skip, GL_RGBA8, w, h, 0, GLenum(format),
+                              GL_UNSIGNED_BYTE, pixels + offset);
             else if (window.glCompressedTexImage2D)
-                window.glCompressedTexImage2D(GL_TEXTURE_2D, level - skip, unsigned(format), w, h, 0, int(bytes),
-                                              pixels + offset);
+                window.glCompressedTexImage2D(GL_TEXTURE_2D, level - skip, unsigned(format), w, h, 0,
+                                              int(bytes), pixels + offset);
         }
         offset += bytes;
     }

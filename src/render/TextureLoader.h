@@ -36,12 +36,14 @@ class TextureLoader {
     // A new GL texture of levelCount levels stored one after the other,
     // level 0 first, in format (GL_RGB, GL_RGBA or an S3TC format). The
     // caller keeps the pixels. Returns the GL name.
-    int uploadTexture(const unsigned char* pixels, int width, int height, int format, int levelCount, int usage);
+    int uploadTexture(const unsigned char* pixels, int width, int height, int format, int levelCount,
+                      int usage);
     // The GL texture goes, and its name is the next one handed out.
     void deleteTexture(int glName);
     // Adds the estimated bytes of the loaded textures of extension to total,
     // and of those drawn in the current frame to thisFrame.
-    void addTextureUsage(const String& extension, bool compressed, bool mipMapped, int* thisFrame, int* total);
+    void addTextureUsage(const String& extension, bool compressed, bool mipMapped, int* thisFrame,
+                         int* total);
 
     // Reads the driver's anisotropy; the context has just been made.
     void checkAnisotropy();

@@ -53,7 +53,8 @@ Picture shippedPicture(const String& name)
     picture.width = image.getWidth();
     picture.height = image.getHeight();
     picture.components = image.header.bitsPerPixel / 8;
-    picture.pixels.assign(image.levels, image.levels + size_t(picture.width) * picture.height * picture.components);
+    picture.pixels.assign(image.levels,
+                          image.levels + size_t(picture.width) * picture.height * picture.components);
     return picture;
 }
 
@@ -182,7 +183,8 @@ TEST_F(TextureDisplayTest, TextureQualityShowsInTheLevelsGLHolds)
         ASSERT_NE(texture, nullptr);
         EXPECT_EQ(texture->getWidth(), 256);
         for (int level = 0; level < int(c.widths.size()); ++level)
-            EXPECT_EQ(levelParameter(texture->glName, level, GL_TEXTURE_WIDTH), c.widths[level]) << "level " << level;
+            EXPECT_EQ(levelParameter(texture->glName, level, GL_TEXTURE_WIDTH), c.widths[level])
+                << "level " << level;
     }
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
@@ -213,7 +215,8 @@ TEST_F(TextureDisplayTest, DriverHoldsTheCompressedLevelsAndTheFilter)
         EXPECT_EQ(levelParameter(blocks1->glName, level, GL_TEXTURE_COMPRESSED_IMAGE_SIZE), dxt1Bytes[level]);
     }
     EXPECT_EQ(levelParameter(blocks5->glName, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE), 16);
-    EXPECT_EQ(levelParameter(blocks5->glName, 0, GL_TEXTURE_INTERNAL_FORMAT), GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
+    EXPECT_EQ(levelParameter(blocks5->glName, 0, GL_TEXTURE_INTERNAL_FORMAT),
+              GL_COMPRESSED_RGBA_S3TC_DXT5_EXT);
 
     // One level: linear whatever filteringQuality says; a chain: trilinear.
     auto minFilter = [](int glName) {
@@ -258,7 +261,8 @@ TEST_F(TextureDisplayTest, OddWidthRgbImagesArriveUnsheared)
 TEST_F(TextureDisplayTest, GeneratedImageDrawsAlikeFromEachFileForm)
 {
     const char* const forms[] = {"tga", "rtx", "ctx"};
-    const std::pair<const char*, const char*> images[] = {{"TestGradient", "gradient"}, {"TestRings", "rings"}};
+    const std::pair<const char*, const char*> images[] = {{"TestGradient", "gradient"},
+                                                          {"TestRings", "rings"}};
     for (const auto& [image, goldenName] : images) {
         writeAllForms(image);
         const Picture picture = shippedPicture(image);
@@ -274,16 +278,21 @@ TEST_F(TextureDisplayTest, GeneratedImageDrawsAlikeFromEachFileForm)
             // repeat the high bits).
             draw(texture->glName, 0, 0, float(picture.width), float(picture.height));
             if (extension != "ctx") {
-                EXPECT_LE(worstDifference(picture.pixels, picture.width, picture.height, picture.components), 1);
+                EXPECT_LE(worstDifference(picture.pixels, picture.width, picture.height, picture.components),
+                          1);
             } else {
                 TextureCtx ours;
                 String why;
-                Bytes file = readFile(std::string(engine.dataFolder().c_str()) + "/Textures/" + image + ".ctx");
+                Bytes file =
+                    readFile(std::string(engine.dataFolder().c_str()) + "/Textures/" + image + ".ctx");
                 ASSERT_TRUE(ours.decode(file.data(), file.size(), why)) << why;
-                EXPECT_LE(worstDifference(ours.getPixels(), picture.width, picture.height, ours.getComponents()), 8);
+                EXPECT_LE(
+                    worstDifference(ours.getPixels(), picture.width, picture.height, ours.getComponents()),
+                    8);
             }
             draw(texture->glName, 0, 0, 640, 480);
-            goldenimage::expectMatches(std::string("texture_") + goldenName + "_" + extension + "_full_screen",
+            goldenimage::expectMatches(std::string("texture_") + goldenName + "_" + extension +
+                                           "_full_screen",
                                        goldenimage::Image{64, 64, displaytest::readRgb(288, 208, 64, 64)});
         }
     }
@@ -301,7 +310,8 @@ TEST_F(TextureDisplayTest, UploadHoldsTheContextLock)
     uploadLeaving = false;
     heldDuringUpload = false;
     GLApi& gl = renderer->getGLApi();
-    static void (*realTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum, const GLvoid*);
+    static void (*realTexImage2D)(GLenum, GLint, GLint, GLsizei, GLsizei, GLint, GLenum, GLenum,
+                                  const GLvoid*);
     realTexImage2D = gl.texImage2D;
     gl.texImage2D = [](GLenum target, GLint level, GLint internal, GLsizei w, GLsizei h, GLint border,
                        GLenum format, GLenum type, const GLvoid* pixels) {
@@ -316,7 +326,8 @@ TEST_F(TextureDisplayTest, UploadHoldsTheContextLock)
     ASSERT_TRUE(gGraphicsSystem->ownsContext());
     gGraphicsSystem->unlockContext();
     int name = -1;
-    std::thread loader([&] { name = renderer->textureLoader().uploadTexture(pixels.data(), 8, 8, GL_RGB, 1, 0); });
+    std::thread loader(
+        [&] { name = renderer->textureLoader().uploadTexture(pixels.data(), 8, 8, GL_RGB, 1, 0); });
     while (!insideUpload)
         std::this_thread::yield();
     gGraphicsSystem->lockContext(false);

@@ -63,10 +63,11 @@ class FakeGL {
             if (name == GL_UNPACK_ALIGNMENT)
                 current()->unpackAlignment = value;
         };
-        api.texImage2D = [](GLenum, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint, GLenum format,
-                            GLenum, const GLvoid* pixels) {
+        api.texImage2D = [](GLenum, GLint level, GLint internalFormat, GLsizei w, GLsizei h, GLint,
+                            GLenum format, GLenum, const GLvoid* pixels) {
             FakeGL& gl = *current();
-            gl.levels[gl.bound].push_back({level, w, h, int(format), internalFormat, 0, pixels, gl.unpackAlignment});
+            gl.levels[gl.bound].push_back(
+                {level, w, h, int(format), internalFormat, 0, pixels, gl.unpackAlignment});
         };
         api.deleteTextures = [](GLsizei count, const GLuint* names) {
             for (GLsizei i = 0; i < count; ++i)
@@ -188,8 +189,8 @@ struct QualityCase {
     int levelCount;
     const char* quality;
     int usage;
-    int firstSide;  // side of the first level uploaded
-    int uploaded;   // levels uploaded
+    int firstSide; // side of the first level uploaded
+    int uploaded;  // levels uploaded
 };
 
 TEST_F(TextureLoaderTest, TextureQualityLeavesOutTheLargestLevelsOutsideTheInterface)
@@ -210,7 +211,8 @@ TEST_F(TextureLoaderTest, TextureQualityLeavesOutTheLargestLevelsOutsideTheInter
         const int name = loader().uploadTexture(chain.data(), c.side, c.side, GL_RGBA, c.levelCount, c.usage);
         const std::vector<Level>& levels = fake.levels[name];
         ASSERT_EQ(int(levels.size()), c.uploaded);
-        const size_t skipped = chain.size() - TextureRtx::getChainBytes(c.firstSide, c.firstSide, 4, c.uploaded);
+        const size_t skipped =
+            chain.size() - TextureRtx::getChainBytes(c.firstSide, c.firstSide, 4, c.uploaded);
         for (int i = 0; i < c.uploaded; ++i) {
             EXPECT_EQ(levels[i].level, i);
             EXPECT_EQ(levels[i].width, std::max(c.firstSide >> i, 1));
@@ -237,7 +239,8 @@ TEST_F(TextureLoaderTest, CompressedLevelsGoThroughTheCompressedEntryInWholeBloc
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " format " << c.format);
         Bytes blocks(1024);
-        const int name = loader().uploadTexture(blocks.data(), c.width, c.height, c.format, c.levelCount, Default);
+        const int name =
+            loader().uploadTexture(blocks.data(), c.width, c.height, c.format, c.levelCount, Default);
         const std::vector<Level>& levels = fake.levels[name];
         ASSERT_EQ(levels.size(), c.bytes.size());
         size_t offset = 0;
@@ -277,14 +280,16 @@ TEST_F(TextureLoaderTest, FilterFollowsFilteringQualityAndTheLevels)
     };
     Bytes chain(TextureRtx::getChainBytes(16, 16, 3, 5));
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "filteringQuality " << c.quality << ", " << c.levelCount << " levels");
+        SCOPED_TRACE(testing::Message()
+                     << "filteringQuality " << c.quality << ", " << c.levelCount << " levels");
         setVar("filteringQuality", c.quality);
         const int name = loader().uploadTexture(chain.data(), 16, 16, GL_RGB, c.levelCount, Default);
         EXPECT_EQ(fake.parameter(name, GL_TEXTURE_MIN_FILTER), float(c.minFilter));
         EXPECT_EQ(fake.parameter(name, GL_TEXTURE_MAG_FILTER), float(GL_LINEAR));
         EXPECT_EQ(fake.parameter(name, GL_TEXTURE_WRAP_S), float(GL_REPEAT));
         EXPECT_EQ(fake.parameter(name, GL_TEXTURE_WRAP_T), float(GL_REPEAT));
-        EXPECT_EQ(fake.parameter(name, GL_TEXTURE_MAX_ANISOTROPY_EXT), 0.0f) << "no anisotropy without the extension";
+        EXPECT_EQ(fake.parameter(name, GL_TEXTURE_MAX_ANISOTROPY_EXT), 0.0f)
+            << "no anisotropy without the extension";
         EXPECT_EQ(fake.bound, 0) << "nothing stays bound";
     }
 }
@@ -370,14 +375,22 @@ TEST_F(TextureLoaderTest, RefusedTgaFilesGiveThePlaceholderAfterTheirErrorLines)
         std::vector<String> lines;
     };
     const Case cases[] = {
-        {"run-length encoded", [](Bytes& b) { b[2] = 10; }, {"Incorrect image type in file Textures/bad.tga\n"}},
+        {"run-length encoded",
+         [](Bytes& b) { b[2] = 10; },
+         {"Incorrect image type in file Textures/bad.tga\n"}},
         {"colour map and type 1",
          [](Bytes& b) { b[1] = 1, b[2] = 1; },
-         {"Incorrect image type in file Textures/bad.tga\n", "Incorrect color map type in file Textures/bad.tga\n"}},
-        {"64 x 64 x 32 in 16,000 bytes", [](Bytes& b) { b.resize(16000); },
+         {"Incorrect image type in file Textures/bad.tga\n",
+          "Incorrect color map type in file Textures/bad.tga\n"}},
+        {"64 x 64 x 32 in 16,000 bytes",
+         [](Bytes& b) { b.resize(16000); },
          {"Not enough pixel data in file Textures/bad.tga\n"}},
-        {"cut inside its header", [](Bytes& b) { b.resize(12); }, {"Incomplete header in file Textures/bad.tga\n"}},
-        {"a negative side", [](Bytes& b) { b[15] = 0x80; }, {"Incorrect image size in file Textures/bad.tga\n"}},
+        {"cut inside its header",
+         [](Bytes& b) { b.resize(12); },
+         {"Incomplete header in file Textures/bad.tga\n"}},
+        {"a negative side",
+         [](Bytes& b) { b[15] = 0x80; },
+         {"Incorrect image size in file Textures/bad.tga\n"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -410,10 +423,8 @@ TEST_F(TextureLoaderTest, HostileRtxAndCtxFilesGiveThePlaceholder)
     Bytes lyingCtx = ctx;
     lyingCtx[4] = 24; // a side that is no power of two
     const Case cases[] = {
-        {"Textures/cut.rtx", Bytes(rtx.begin(), rtx.end() - 1)},
-        {"Textures/lying.rtx", lyingRtx},
-        {"Textures/cut.ctx", Bytes(ctx.begin(), ctx.end() - 1)},
-        {"Textures/lying.ctx", lyingCtx},
+        {"Textures/cut.rtx", Bytes(rtx.begin(), rtx.end() - 1)},       {"Textures/lying.rtx", lyingRtx},
+        {"Textures/cut.ctx", Bytes(ctx.begin(), ctx.end() - 1)},       {"Textures/lying.ctx", lyingCtx},
         {"Textures/header.ctx", Bytes(ctx.begin(), ctx.begin() + 19)},
     };
     for (const Case& c : cases) {
@@ -436,7 +447,8 @@ TEST_F(TextureLoaderTest, HostileRtxAndCtxFilesGiveThePlaceholder)
 TEST_F(TextureLoaderTest, LoadersKeepTheHeaderAndTheSmallLevels)
 {
     Bytes rtx = rtxFile(8, 8, 3);
-    std::unique_ptr<TextureResource> raw(loader().loadRtxTexture("a.rtx", rtx.data(), int(rtx.size()), Default));
+    std::unique_ptr<TextureResource> raw(
+        loader().loadRtxTexture("a.rtx", rtx.data(), int(rtx.size()), Default));
     EXPECT_EQ(raw->getWidth(), 8);
     EXPECT_EQ(raw->getBitsPerPixel(), 24);
     EXPECT_FALSE(raw->getKeepsFileData());
@@ -447,7 +459,8 @@ TEST_F(TextureLoaderTest, LoadersKeepTheHeaderAndTheSmallLevels)
     EXPECT_EQ(fake.levels[raw->glName].size(), 4u);
 
     Bytes ctx = ctxFile(64, 4);
-    std::unique_ptr<TextureResource> blocks(loader().loadCtxTexture("a.ctx", ctx.data(), int(ctx.size()), Default));
+    std::unique_ptr<TextureResource> blocks(
+        loader().loadCtxTexture("a.ctx", ctx.data(), int(ctx.size()), Default));
     EXPECT_EQ(blocks->getBitsPerPixel(), 32);
     ASSERT_NE(blocks->getLevel1x1(), nullptr);
     const unsigned char* tail = ctx.data() + ctx.size() - 4;
@@ -459,7 +472,8 @@ TEST_F(TextureLoaderTest, LoadersKeepTheHeaderAndTheSmallLevels)
     EXPECT_EQ(levels[0].pixels, ctx.data() + 20);
 
     Bytes tga = tgaFile(5, 3, 24);
-    std::unique_ptr<TextureResource> image(loader().loadTgaTexture("a.tga", tga.data(), int(tga.size()), Default));
+    std::unique_ptr<TextureResource> image(
+        loader().loadTgaTexture("a.tga", tga.data(), int(tga.size()), Default));
     EXPECT_EQ(image->getWidth(), 5);
     EXPECT_EQ(image->getHeight(), 3);
     EXPECT_EQ(image->getLevel1x1(), nullptr);

@@ -9,7 +9,10 @@
 
 namespace {
 
-int16_t readLe16(const unsigned char* p) { return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8); }
+int16_t readLe16(const unsigned char* p)
+{
+    return static_cast<int16_t>(uint16_t(p[0]) | uint16_t(p[1]) << 8);
+}
 
 // One square level as RGBA; 3-component pixels get alpha 255.
 void copySmallLevel(const unsigned char* pixels, int side, int components, std::vector<unsigned char>& out)
@@ -132,7 +135,8 @@ bool TextureFileImage::readTga(const String& fileName, unsigned char* data, int 
     return true;
 }
 
-bool TextureFileImage::readRtx(const String& fileName, const unsigned char* data, int size, TextureFileImage& image)
+bool TextureFileImage::readRtx(const String& fileName, const unsigned char* data, int size,
+                               TextureFileImage& image)
 {
     image = TextureFileImage();
     RtxLayout layout;
@@ -161,7 +165,8 @@ bool TextureFileImage::readRtx(const String& fileName, const unsigned char* data
     return true;
 }
 
-bool TextureFileImage::readCtx(const String& fileName, const unsigned char* data, int size, TextureFileImage& image)
+bool TextureFileImage::readCtx(const String& fileName, const unsigned char* data, int size,
+                               TextureFileImage& image)
 {
     image = TextureFileImage();
     CtxLayout layout;

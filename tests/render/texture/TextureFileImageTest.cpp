@@ -71,7 +71,8 @@ Bytes ctxFile(int side, int components, int levelCount = -1)
     rtx.setImage(pixels.data(), side, side, components, false);
     TextureCtx ctx;
     Bytes file;
-    ctx.encode(rtx.getChain(), side, side, components, levelCount < 0 ? rtx.getLevelCount() : levelCount, file);
+    ctx.encode(rtx.getChain(), side, side, components, levelCount < 0 ? rtx.getLevelCount() : levelCount,
+               file);
     return file;
 }
 
@@ -125,8 +126,12 @@ TEST_F(TextureFileImageTest, TgaChecksReportEveryFailureWithTheFileName)
         {"empty", [](Bytes& b) { b.clear(); }, {header}},
         {"width 0", [](Bytes& b) { put16(b, 12, 0); }, {imageSize}},
         {"negative height", [](Bytes& b) { put16(b, 14, 0xFFC0); }, {imageSize}},
-        {"negative width and a bad type", [](Bytes& b) { put16(b, 12, 0x8000), b[2] = 3; }, {type, imageSize}},
-        {"sides as large as they go", [](Bytes& b) { put16(b, 12, 0x7FFF), put16(b, 14, 0x7FFF); }, {notEnough}},
+        {"negative width and a bad type",
+         [](Bytes& b) { put16(b, 12, 0x8000), b[2] = 3; },
+         {type, imageSize}},
+        {"sides as large as they go",
+         [](Bytes& b) { put16(b, 12, 0x7FFF), put16(b, 14, 0x7FFF); },
+         {notEnough}},
     };
     for (const TgaCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -148,7 +153,8 @@ TEST_F(TextureFileImageTest, TgaPixelsFollowTheIdFieldAndTurnToRgbInPlace)
     };
     const Shape shapes[] = {{3, 2, 24, 0}, {2, 2, 32, 0}, {3, 1, 24, 4}, {1, 3, 32, 255}};
     for (const Shape& s : shapes) {
-        SCOPED_TRACE(testing::Message() << s.width << " x " << s.height << " x " << s.bits << ", ID " << s.idLength);
+        SCOPED_TRACE(testing::Message()
+                     << s.width << " x " << s.height << " x " << s.bits << ", ID " << s.idLength);
         Bytes file = makeTga(s.width, s.height, s.bits, s.idLength);
         TextureFileImage image;
         ASSERT_TRUE(TextureFileImage::readTga("t.tga", file.data(), int(file.size()), image));
@@ -180,9 +186,9 @@ TEST_F(TextureFileImageTest, SquareRtxFilesGiveTheirSmallLevelsAsRgba)
         int level4, level2, level1; // chain level of each small level
     };
     const Case cases[] = {
-        {4, 4, 4, true, true, true, 0, 1, 2},    {4, 4, 3, true, true, true, 0, 1, 2},
-        {64, 64, 3, true, true, true, 4, 5, 6},  {128, 64, 4, false, false, false, 0, 0, 0},
-        {2, 2, 4, false, true, true, 0, 0, 1},   {1, 1, 3, false, false, true, 0, 0, 0},
+        {4, 4, 4, true, true, true, 0, 1, 2},   {4, 4, 3, true, true, true, 0, 1, 2},
+        {64, 64, 3, true, true, true, 4, 5, 6}, {128, 64, 4, false, false, false, 0, 0, 0},
+        {2, 2, 4, false, true, true, 0, 0, 1},  {1, 1, 3, false, false, true, 0, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " x " << c.components);
@@ -255,9 +261,9 @@ TEST(TextureFileImageSizes, LevelBytesCountWholeBlocks)
         size_t bytes;
     };
     const Case cases[] = {
-        {TextureLevelFormat::Dxt1, 2, 2, 8},   {TextureLevelFormat::Dxt5, 1, 1, 16},
-        {TextureLevelFormat::Dxt3, 8, 4, 32},  {TextureLevelFormat::Dxt1, 64, 64, 2048},
-        {TextureLevelFormat::Rgb, 3, 1, 9},    {TextureLevelFormat::Rgba, 2, 2, 16},
+        {TextureLevelFormat::Dxt1, 2, 2, 8},  {TextureLevelFormat::Dxt5, 1, 1, 16},
+        {TextureLevelFormat::Dxt3, 8, 4, 32}, {TextureLevelFormat::Dxt1, 64, 64, 2048},
+        {TextureLevelFormat::Rgb, 3, 1, 9},   {TextureLevelFormat::Rgba, 2, 2, 16},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TextureFileImage::getLevelBytes(c.format, c.w, c.h), c.bytes)
@@ -278,17 +284,27 @@ TEST_F(TextureFileImageTest, CutAndLyingFilesAreRefusedWithOneLine)
         std::vector<std::function<void(Bytes&)>> lies;
     };
     const Kind kinds[] = {
-        {"t.tga", makeTga(5, 3, 24, 2),
-         [](unsigned char* d, int n, TextureFileImage& i) { return TextureFileImage::readTga("t.tga", d, n, i); },
-         {[](Bytes& b) { put16(b, 12, 6); }, [](Bytes& b) { put16(b, 14, 300); }, [](Bytes& b) { b[16] = 32; }}},
-        {"t.rtx", rtxFile(8, 8, 4),
-         [](unsigned char* d, int n, TextureFileImage& i) { return TextureFileImage::readRtx("t.rtx", d, n, i); },
-         {[](Bytes& b) { put32(b, 0, 16); }, [](Bytes& b) { put32(b, 12, 5); }, [](Bytes& b) { put32(b, 8, 2); },
-          [](Bytes& b) { put32(b, 12, 0); }}},
-        {"t.ctx", ctxFile(8, 4),
-         [](unsigned char* d, int n, TextureFileImage& i) { return TextureFileImage::readCtx("t.ctx", d, n, i); },
-         {[](Bytes& b) { put32(b, 0, 32); }, [](Bytes& b) { put32(b, 4, 12); }, [](Bytes& b) { put32(b, 12, 9); },
-          [](Bytes& b) { put32(b, 8, 7); }}},
+        {"t.tga",
+         makeTga(5, 3, 24, 2),
+         [](unsigned char* d, int n, TextureFileImage& i) {
+             return TextureFileImage::readTga("t.tga", d, n, i);
+         },
+         {[](Bytes& b) { put16(b, 12, 6); }, [](Bytes& b) { put16(b, 14, 300); },
+          [](Bytes& b) { b[16] = 32; }}},
+        {"t.rtx",
+         rtxFile(8, 8, 4),
+         [](unsigned char* d, int n, TextureFileImage& i) {
+             return TextureFileImage::readRtx("t.rtx", d, n, i);
+         },
+         {[](Bytes& b) { put32(b, 0, 16); }, [](Bytes& b) { put32(b, 12, 5); },
+          [](Bytes& b) { put32(b, 8, 2); }, [](Bytes& b) { put32(b, 12, 0); }}},
+        {"t.ctx",
+         ctxFile(8, 4),
+         [](unsigned char* d, int n, TextureFileImage& i) {
+             return TextureFileImage::readCtx("t.ctx", d, n, i);
+         },
+         {[](Bytes& b) { put32(b, 0, 32); }, [](Bytes& b) { put32(b, 4, 12); },
+          [](Bytes& b) { put32(b, 12, 9); }, [](Bytes& b) { put32(b, 8, 7); }}},
     };
     for (const Kind& kind : kinds) {
         SCOPED_TRACE(kind.name);
