@@ -350,6 +350,12 @@ bool ResourceSystem::slotHasExtension(int index, const String& extension)
     return validIndex(index) && slots[index].loaded && sameExtension(slots[index].name, extension);
 }
 
+Resource* ResourceSystem::getSlotResource(int index)
+{
+    Lock guard(lock);
+    return validIndex(index) && slots[index].loaded ? slots[index].resource : nullptr;
+}
+
 // ---- Reloading and unloading by extension ----
 
 void ResourceSystem::reloadExtension(const String& extension, bool force, int subType)

@@ -104,6 +104,8 @@ class ResourceSystem {
     int getSlotCount();
     int getReferenceCount(int index);
     bool slotHasExtension(int index, const String& extension);
+    // The slot's resource once loaded, without waiting; null otherwise.
+    Resource* getSlotResource(int index);
 
     // Unloads every loaded slot of extension and queues it ahead of other
     // requests (subType -1: every variant). Unless force, only extensions

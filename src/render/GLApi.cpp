@@ -18,6 +18,10 @@ void GLApi::load()
     enableClientState = glEnableClientState;
     disableClientState = glDisableClientState;
     bindTexture = glBindTexture;
+    texParameterf = glTexParameterf;
+    pixelStorei = glPixelStorei;
+    texImage2D = glTexImage2D;
+    deleteTextures = glDeleteTextures;
     viewport = glViewport;
     matrixMode = glMatrixMode;
     loadMatrixf = glLoadMatrixf;
@@ -30,6 +34,7 @@ void GLApi::load()
     colorPointer = glColorPointer;
     drawElements = glDrawElements;
     getError = glGetError;
+    getFloatv = glGetFloatv;
     live = true;
 }
 

@@ -26,6 +26,13 @@ struct GLApi {
     void (*enableClientState)(GLenum array) = nullptr;
     void (*disableClientState)(GLenum array) = nullptr;
     void (*bindTexture)(GLenum target, GLuint texture) = nullptr;
+    void (*texParameterf)(GLenum target, GLenum name, GLfloat value) = nullptr;
+    void (*pixelStorei)(GLenum name, GLint value) = nullptr;
+
+    // ---- Textures ----
+    void (*texImage2D)(GLenum target, GLint level, GLint internalFormat, GLsizei width, GLsizei height,
+                       GLint border, GLenum format, GLenum type, const GLvoid* pixels) = nullptr;
+    void (*deleteTextures)(GLsizei count, const GLuint* textures) = nullptr;
 
     // ---- Matrices, viewport, clearing ----
     void (*viewport)(GLint x, GLint y, GLsizei width, GLsizei height) = nullptr;
@@ -44,6 +51,7 @@ struct GLApi {
     void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) = nullptr;
 
     GLenum (*getError)() = nullptr;
+    void (*getFloatv)(GLenum name, GLfloat* values) = nullptr;
 
     // The GL library's own entry points; call with the context current.
     void load();

@@ -19,6 +19,7 @@ GraphicsRenderer* graphicsRenderer()
 
 GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
     : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
+      loader(window, gl, cache, textures, settings),
       space(gl, cache, window, settings), batch(space)
 {
     EnumNames<TextOrientation>& names = getTextOrientationNames();
@@ -38,6 +39,7 @@ void GraphicsRenderer::onContextCreated()
     cache.setCombine(window.hasExtension("GL_ARB_texture_env_combine"));
     cache.force();
     textures.forgetBoundTexture();
+    loader.checkAnisotropy();
     space.setViewport(0.0f, 0.0f, static_cast<float>(window.width), static_cast<float>(window.height), true);
 }
 

@@ -8,6 +8,7 @@
 // that needs one part includes that part's header:
 //   GLStateCache       the fixed-function state, without redundant calls
 //   TextureNames       GL texture names and the bound texture
+//   TextureLoader      texture files to GL textures, upload and deletion
 //   InterfaceSpace     the 640x480 interface space, viewport and 2D state
 //   StandardResources  the standard fonts, textures and shaders
 //   VertexBatch        the vertex batch and its geometry builders
@@ -24,6 +25,7 @@
 #include "render/RenderHooks.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
+#include "render/TextureLoader.h"
 #include "render/TextureNames.h"
 #include "render/VertexBatch.h"
 
@@ -42,6 +44,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     GLApi& getGLApi() { return gl; }
     GLStateCache& stateCache() { return cache; }
     TextureNames& textureNames() { return textures; }
+    TextureLoader& textureLoader() { return loader; }
     InterfaceSpace& interfaceSpace() { return space; }
     StandardResources& standardResources() { return resources; }
     VertexBatch& vertexBatch() { return batch; }
@@ -70,6 +73,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     RenderSettings settings;
     GLStateCache cache;
     TextureNames textures;
+    TextureLoader loader;
     InterfaceSpace space;
     StandardResources resources;
     VertexBatch batch;

@@ -27,6 +27,10 @@ void RenderSettings::registerUserVars()
     measureOverdraw.setup("r_measureOverdraw", "0");
     textEventsTime.setup("ui_textEventsTime", "30.0");
     compressedTextures.setup("compressedTextures", "1");
+    textureQuality.setup("textureQuality", "0");
+    filteringQuality.setup("filteringQuality", "1");
+    anisotropic.setup("r_anisotropic", "0");
+    anisotropicValue.setup("r_anisotropicValue", "0");
     zoomMin.setup("zoomMin", "0.6");
     zoomMax.setup("zoomMax", "1.4");
     // The interface's own setting; bound here with its default so the

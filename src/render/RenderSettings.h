@@ -35,6 +35,20 @@ class RenderSettings {
     int getCompressionQualityLevel() const { return compressionQualityLevel.getInt(); }
     bool isMeasuringOverdraw() const { return measureOverdraw.getBool(); }
     float getTextEventsTime() const { return textEventsTime.getFloat(); }
+    // Largest mip levels left out at upload; as stored (the upload reads
+    // a negative value as 0).
+    int getTextureQuality() const { return textureQuality.isValid(false) ? textureQuality.getInt() : 0; }
+    // 0 linear without mip maps, 1 bilinear, anything else trilinear.
+    int getFilteringQuality() const
+    {
+        return filteringQuality.isValid(false) ? filteringQuality.getInt() : 1;
+    }
+    bool isAnisotropicOn() const { return anisotropic.isValid(false) && anisotropic.getInt() != 0; }
+    // Between none (0) and the driver's maximum (1).
+    float getAnisotropicValue() const
+    {
+        return anisotropicValue.isValid(false) ? anisotropicValue.getFloat() : 0.0f;
+    }
     // The setting is on and the driver can upload compressed textures.
     bool canUseCompressedTextures() const;
     // 0 while the model editor is open.
@@ -66,6 +80,8 @@ class RenderSettings {
     // pass and the camera.
     int shadowMode = 0;
     float zoom = 1.0f;
+    // The number of the frame being drawn; textures note it when bound.
+    int frameNumber = 0;
     // The virtual key that takes a screenshot; -1 for none.
     int screenshotKey = -1;
     bool loadingScreenShown = false;
@@ -97,6 +113,10 @@ class RenderSettings {
     UserVarRef measureOverdraw;
     UserVarRef textEventsTime;
     UserVarRef compressedTextures;
+    UserVarRef textureQuality;
+    UserVarRef filteringQuality;
+    UserVarRef anisotropic;
+    UserVarRef anisotropicValue;
     UserVarRef zoomMin;
     UserVarRef zoomMax;
     UserVarRef centerWidescreenUI;

@@ -23,6 +23,7 @@
 #include "core/UserVarSystem.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
+#include "render/TextureLoader.h"
 
 #include "TestEngine.h"
 
@@ -124,6 +125,8 @@ inline void registerDisplay()
     gUserVarSystem->setIntVar("r_width", request().width);
     gUserVarSystem->setIntVar("r_height", request().height);
     gUserVarSystem->setVar("monitorSync", "0");
+    // With the resource manager, textures load as in the program.
+    registerTextureProcessors();
 }
 
 inline bool openWindow()

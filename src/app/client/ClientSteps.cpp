@@ -4,6 +4,7 @@
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
+#include "render/TextureLoader.h"
 
 namespace {
 
@@ -24,5 +25,6 @@ void bindClientSteps(const Backends& backends)
     bindEngineStep(P::SafeInit, "graphicsCommands", [] {
         gGraphicsSystem->registerCommands();
         graphicsRenderer()->registerCommands();
+        registerTextureProcessors();
     });
 }
