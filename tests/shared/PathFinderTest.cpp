@@ -479,6 +479,10 @@ TEST_F(PathFinderTest, TheEarlyFailureLeavesReachableGoalsAlone)
     const std::vector<CutOffCase> cases = {
         {"a wide obstacle between the mover and its goal", 1.0f, 2.0f, 28, 25, noWalls, 31, 25, false, true,
          false},
+        {"a wide obstacle seven cells off, the goal ten cells east", 1.0f, 2.0f, 32, 25, noWalls, 35, 25, false,
+         true, false},
+        {"a wide obstacle eleven cells off, the goal fourteen cells east", 1.0f, 2.0f, 36, 25, noWalls, 39, 25,
+         false, true, false},
         {"a wide obstacle beside the goal, the goal clear", 1.0f, 2.0f, 28, 25, noWalls, 33, 25, false, true,
          false},
         {"a wide obstacle between the mover and a live target", 1.0f, 2.0f, 28, 25, noWalls, 32, 25, true, true,
