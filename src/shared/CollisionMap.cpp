@@ -10,13 +10,13 @@
 CollisionMap::CollisionMap()
 {
     std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged));
-    std::fill(levelOpenCells, levelOpenCells + cellCount, 0);
+    std::fill(levelVerdicts, levelVerdicts + cellCount, 0);
 }
 
 void CollisionMap::setUp(EntityBase* entity, int flags)
 {
     std::fill(cells, cells + cellCount, static_cast<int>(CellUnjudged));
-    std::fill(levelOpenCells, levelOpenCells + cellCount, 0);
+    std::fill(levelVerdicts, levelVerdicts + cellCount, 0);
     obstacles.clear();
     nearObstacles.clear();
     mover = entity;
@@ -71,22 +71,38 @@ Position CollisionMap::getCellPosition(int column, int row) const
 
 bool CollisionMap::judgeLevelCell(int column, int row)
 {
-    // A cell the level lets through keeps state 0 until judged whole, and
-    // clearance tests ask about it again: answer those without the world.
-    uint8_t& levelOpen = levelOpenCells[index(column, row)];
-    if (levelOpen)
+    const int verdict = levelVerdict(column, row);
+    if (verdict == CellFree)
         return false;
-    const Position position = getCellPosition(column, row);
-    if (!gWorld || !gWorld->isLevelLoaded(position.level)) {
-        cells[index(column, row)] = CellClosed;
-        return true;
+    cells[index(column, row)] = verdict;
+    return true;
+}
+
+// A cell the level lets through keeps state 0 until judged whole, and
+// clearance tests ask about it again: answer those without the world.
+int CollisionMap::levelVerdict(int column, int row)
+{
+    uint8_t& verdict = levelVerdicts[index(column, row)];
+    if (verdict == 0) {
+        const Position position = getCellPosition(column, row);
+        if (!gWorld || !gWorld->isLevelLoaded(position.level))
+            verdict = CellClosed;
+        else
+            verdict = gWorld->isPositionBlocked(position) ? CellSolid : CellFree;
     }
-    if (gWorld->isPositionBlocked(position)) {
-        cells[index(column, row)] = CellSolid;
+    return verdict;
+}
+
+bool CollisionMap::mayBeOpen(int column, int row, int flags)
+{
+    if (moverUnblocked || flags == 0)
         return true;
-    }
-    levelOpen = 1;
-    return false;
+    if (!isInside(column, row))
+        return false;
+    const int state = cells[index(column, row)];
+    if (state != CellUnjudged)
+        return state == CellFree;
+    return levelVerdict(column, row) == CellFree && !isNearObstacle(getCellPosition(column, row));
 }
 
 bool CollisionMap::isNearObstacle(const Position& position) const

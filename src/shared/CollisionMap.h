@@ -56,6 +56,12 @@ class CollisionMap {
         return judge(column, row, checkSurroundings);
     }
 
+    // Whether a search could still find the cell free, without judging it:
+    // a judged cell by its state, an unjudged one when neither the level nor
+    // an obstacle blocks it. The mover's own size is left out, as its verdict
+    // depends on which neighbours were judged first.
+    bool mayBeOpen(int column, int row, int flags);
+
     static bool isInside(int column, int row)
     {
         return column >= 0 && column < side && row >= 0 && row < side;
@@ -82,6 +88,9 @@ class CollisionMap {
     // The level's own verdict (state 2 or 3 when blocked); false leaves the
     // state unjudged.
     bool judgeLevelCell(int column, int row);
+    // The level's verdict alone (CellFree, CellSolid or CellClosed), asked of
+    // the world once per cell and search; the cell's state is left alone.
+    int levelVerdict(int column, int row);
     bool isNearObstacle(const Position& position) const;
     bool isClearanceBlocked(int column, int row);
 
@@ -95,8 +104,8 @@ class CollisionMap {
     // it than the grid's half side and their reach (with a cell to spare).
     // The mover collects from a box much larger than the grid.
     Array<const EntityBase*> nearObstacles;
-    // Cells the level itself found open in this search.
-    uint8_t levelOpenCells[cellCount];
+    // What the level itself said of each cell in this search (0: not asked).
+    uint8_t levelVerdicts[cellCount];
     // The clearance test's rings: whole cells within the mover's radius, and
     // the distance to the outer ring's corners.
     int clearanceReach = 0;

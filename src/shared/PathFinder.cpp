@@ -298,8 +298,12 @@ bool PathFinder::isGoalCutOff(int budget)
         floodMarks[cell] = floodMark;
         floodCells.push_back(cell);
     };
-    // The goal cells the search would accept: only free cells are ever
-    // taken from the open list, the start aside.
+    // The goal cells the search might accept: only free cells are ever
+    // taken from the open list, the start aside. The flood judges no cell:
+    // a cell judged now, from the goal's side, could come out closed where
+    // the search would have found it open, and the search keeps the verdict.
+    // So it passes every cell the search may still find open, and in reach
+    // mode takes every such cell within reach, corners or not.
     if (exactGoal) {
         enter(goalColumn, goalRow);
     } else {
@@ -308,7 +312,8 @@ bool PathFinder::isGoalCutOff(int budget)
         for (int row = std::max(0, goalRow - span); row <= std::min(CollisionMap::side - 1, goalRow + span); ++row)
             for (int column = std::max(0, goalColumn - span);
                  column <= std::min(CollisionMap::side - 1, goalColumn + span) && !joined; ++column)
-                if (!map.isBlocked(column, row, searchFlags, true) && isWithinReach(column, row))
+                if (map.mayBeOpen(column, row, searchFlags) &&
+                    reachRadius > map.getCellPosition(column, row).getDistanceTo(goal))
                     enter(column, row);
     }
     for (size_t next = 0; next < floodCells.size() && !joined; ++next) {
@@ -320,7 +325,7 @@ bool PathFinder::isGoalCutOff(int budget)
             const int c = column + slotColumn[slot];
             const int r = row + slotRow[slot];
             if (CollisionMap::isInside(c, r) &&
-                (cellNodes[c + CollisionMap::side * r] || !map.isBlocked(c, r, searchFlags, true)))
+                (cellNodes[c + CollisionMap::side * r] || map.mayBeOpen(c, r, searchFlags)))
                 enter(c, r);
         }
     }

@@ -122,8 +122,10 @@ class PathFinder {
     // Reach mode's goal test of a cell, without noting the closest place.
     bool isWithinReach(int column, int row);
     // Whether no goal cell can be reached from any cell the search has
-    // touched: a flood from the goal cells over free cells that ends within
-    // budget cells without meeting one. False when it cannot tell.
+    // touched: a flood from the goal cells over the cells the search may
+    // still find open that ends within budget cells without meeting one.
+    // False when it cannot tell. It judges no cell, so the search goes on
+    // over the same map it would have had without it.
     bool isGoalCutOff(int budget);
     bool expand(Node* node);
     bool expandGrid(Node* node);

@@ -448,4 +448,85 @@ TEST_F(PathFinderTest, AGoalCutOffFailsAsTheFullSearchWould)
     EXPECT_GT(cutShort, 10);
     EXPECT_GT(found, 10);
 }
+
+// The early failure judges cells from the goal's side, ahead of the search.
+// Whether a cell is closed for a wide mover depends on which of its
+// neighbours were judged first, so the flood must leave the map as the
+// search would find it, and count as passable every cell the search might
+// still find open. Each case runs without and with a closest place: same
+// answer, same path, same map.
+struct CutOffCase {
+    const char* name;
+    float moverRadius;
+    float obstacleRadius;
+    int obstacleColumn, obstacleRow;
+    std::function<void(Level*)> arrange;
+    int goalColumn, goalRow;
+    bool aimAtTarget;
+    bool found;
+    // The quick search must stop before the full one.
+    bool stopsEarly;
+};
+
+TEST_F(PathFinderTest, TheEarlyFailureLeavesReachableGoalsAlone)
+{
+    const auto noWalls = [](Level*) {};
+    // A closed ring round (36, 25).
+    const auto ring = [](Level* level) {
+        PathTestWorld::paint(level, 33, 28, {"#######", "#     #", "#     #", "#     #", "#     #", "#     #",
+                                             "#######"});
+    };
+    const std::vector<CutOffCase> cases = {
+        {"a wide obstacle between the mover and its goal", 1.0f, 2.0f, 28, 25, noWalls, 31, 25, false, true,
+         false},
+        {"a wide obstacle seven cells off, the goal ten cells east", 1.0f, 2.0f, 32, 25, noWalls, 35, 25, false,
+         true, false},
+        {"a wide obstacle eleven cells off, the goal fourteen cells east", 1.0f, 2.0f, 36, 25, noWalls, 39, 25,
+         false, true, false},
+        {"a wide obstacle beside the goal, the goal clear", 1.0f, 2.0f, 28, 25, noWalls, 33, 25, false, true,
+         false},
+        {"a wide obstacle between the mover and a live target", 1.0f, 2.0f, 28, 25, noWalls, 32, 25, true, true,
+         false},
+        {"a narrow mover past a small obstacle", 0.4f, 0.5f, 28, 25, noWalls, 31, 25, false, true, false},
+        {"a goal walled in with an obstacle inside", 1.0f, 0.5f, 36, 26, ring, 36, 25, false, false, true},
+        {"a goal walled in with an obstacle outside", 1.0f, 2.0f, 30, 25, ring, 36, 25, false, false, true},
+    };
+    for (const CutOffCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::fill(level->loadedData->moveBlocked.begin(), level->loadedData->moveBlocked.end(), false);
+        c.arrange(level);
+        mover.setRadius(c.moverRadius);
+        PathTestMover obstacle;
+        obstacle.setRadius(c.obstacleRadius);
+        obstacle.placeAt(at(c.obstacleColumn, c.obstacleRow));
+        mover.blockers = {&obstacle};
+        EntityBase target;
+        target.setRadius(0.5f);
+        target.setMaxHealth(10);
+        target.setHealth(10);
+        target.setPreviousPosition(at(c.goalColumn, c.goalRow));
+        EntityBase* aimed = c.aimAtTarget ? &target : nullptr;
+
+        Array<int> fullPath, quickPath;
+        Position closest;
+        const bool fullFound = find(c.goalColumn, c.goalRow, aimed, &fullPath, &closest);
+        const int fullSteps = gPathFinder->getSteps();
+        const std::vector<int> fullCells(gPathFinder->getMap().cells,
+                                         gPathFinder->getMap().cells + CollisionMap::cellCount);
+        const bool quickFound = find(c.goalColumn, c.goalRow, aimed, &quickPath);
+        EXPECT_EQ(fullFound, c.found);
+        EXPECT_EQ(quickFound, c.found);
+        EXPECT_EQ(quickPath, fullPath);
+        if (c.stopsEarly) {
+            EXPECT_LT(gPathFinder->getSteps(), fullSteps);
+        } else {
+            EXPECT_EQ(gPathFinder->getSteps(), fullSteps);
+            const std::vector<int> quickCells(gPathFinder->getMap().cells,
+                                              gPathFinder->getMap().cells + CollisionMap::cellCount);
+            EXPECT_EQ(quickCells, fullCells) << "the flood judged cells the search had not reached";
+        }
+        EXPECT_EQ(gPathFinder->getFreeNodeCount(), gPathFinder->getPoolSize());
+        mover.blockers.clear();
+    }
+}
 } // namespace
