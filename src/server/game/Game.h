@@ -915,7 +915,7 @@ class Game : public GameBase, public EntityWorld {
     int countOpenLeadershipQuests() const;
     int countActiveQuests() const;
     // The quests' factor on how rare a monster kind spawns in a level.
-    float getQuestSpawnChanceMult(int levelIndex, const MonsterType* type) const;
+    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const;
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);

@@ -374,7 +374,7 @@ int Game::countActiveQuests() const
     return count;
 }
 
-float Game::getQuestSpawnChanceMult(int levelIndex, const MonsterType* type) const
+float Game::getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
 {
     float factor = 1.0f;
     tellQuests(quests, Visit::All, [&](Quest& q) { factor *= q.getSpawnChanceMult(levelIndex, type); });
