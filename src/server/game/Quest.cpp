@@ -87,7 +87,10 @@ bool Quest::allowsGateUse(const Position& gatePosition, const Position& position
 void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
 void Quest::onEntityScanned(Entity*, Entity*) {}
 void Quest::onGroundTrapTriggered(Entity*) {}
-void Quest::onQuestEntityEvent(Entity*, int) {}
+void Quest::onQuestEntityEvent(Entity* entity, int value)
+{
+    onNpcRemoved(entity, value);
+}
 bool Quest::countsMonsterType(const MonsterType* target) const
 {
     return target && isOpen() && targetMonsterType == target &&
