@@ -585,6 +585,9 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         quest->refused = false;
         quest->failed = false;
         quest->completed = false;
+        const int index = quest->index;
+        // Held, so the world keeps it once it is done.
+        ASSERT_TRUE(player->addQuest(index));
         Chest* opened = chest("TestChest");
         opened->setQuestChest(true);
         if (c.bonus)
@@ -592,9 +595,12 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         quest->chest = c.questsOwn ? static_cast<Entity*>(opened) : chest("TestChest");
         opened->use(player);
         ASSERT_FALSE(opened->isClosed());
+        ASSERT_EQ(game().getQuest(index), quest);
         EXPECT_EQ(quest->completed, c.solved);
+        EXPECT_EQ(player->isQuestCompleteInJournal(index), c.solved);
         EXPECT_EQ(static_cast<bool>(game().bonusChestOpened[level]), c.bonus);
-        game().deleteQuestAt(quest->index);
+        player->clearQuestCopy(index);
+        game().deleteQuestAt(index);
     }
 }
 
