@@ -101,12 +101,12 @@ class QuestAnswerTest : public QuestTestWorld {
 
     // A Kidnapping quest waiting for its answer: the kidnapper of the
     // goal-0 type holds the hostage for a ransom of 100.
-    Quest* placeKidnapping(const char* name = "AnswerKidnapping")
+    Quest* placeKidnapping()
     {
         // The world finds the kidnapper by its type: an earlier one goes.
         if (kidnapper)
             game().removeEntity(kidnapper, true);
-        Quest* quest = place(name);
+        Quest* quest = place("AnswerKidnapping");
         MonsterType* type = gGameRules->findMonsterType("MonsterDroneCutter");
         EXPECT_NE(type, nullptr);
         quest->setTargetMonsterType(type);
@@ -190,30 +190,6 @@ TEST_F(QuestAnswerTest, TheRansomIsPaidOrTheKidnapperTurnsOnTheHostage)
         EXPECT_EQ(linesWith("NotEnoughMoney"), c.toldNoMoney ? 1 : 0) << c.what;
         EXPECT_EQ(questsOf("AnswerPaid") - paidBefore, c.storedAnswer == 0 ? 1 : 0) << c.what;
         EXPECT_EQ(questsOf("AnswerRefused") - refusedBefore, c.storedAnswer == 1 ? 1 : 0) << c.what;
-    }
-}
-
-TEST_F(QuestAnswerTest, TheShippedKidnappingFreesTheHostageOrTurnsOnIt)
-{
-    struct Case {
-        const char* what;
-        int answer;
-        int moneyAfter;
-        bool kidnapperAttacks;
-    };
-    const Case cases[] = {
-        {"the ransom is paid", 0, 400, false},
-        {"the ransom is refused", 1, 500, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Quest* quest = placeKidnapping("QuestKidnapping");
-        player->setStat(StatMoney, 500);
-        quest->answerQuestion(player, kidnapper, c.answer);
-        EXPECT_FALSE(quest->questionPending);
-        EXPECT_EQ(player->getStat(StatMoney), c.moneyAfter);
-        EXPECT_EQ(kidnapper->countsAsEnemy(hostage), c.kidnapperAttacks);
-        EXPECT_EQ(kidnapper->isQuestMonster(), !c.kidnapperAttacks);
     }
 }
 

@@ -262,11 +262,10 @@ TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
         {"an attacker of the quest", true},
         {"a monster outside it", false},
     };
-    float dy = 0.0f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        dy += 200.0f;
-        skilltests::SteeredActor* summoner = addActor(at(0.0f, dy));
+        skilltests::SteeredActor* summoner = addActor(at(0.0f, 0.0f));
+        summoner->setStat(StatLevel, 5);
         summoner->setStat(StatMaxPower, 100);
         summoner->setStat(StatPower, 100);
         if (c.attacker)
@@ -280,5 +279,7 @@ TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
         EXPECT_EQ(summons[0]->isQuestMonster(), c.attacker);
         if (c.attacker)
             EXPECT_TRUE(summons[0]->active) << "kept active far from players";
+        game().removeEntity(summons[0], true);
+        game().removeEntity(summoner, true);
     }
 }
