@@ -558,6 +558,52 @@ TEST_F(ChestTest, TheSavedStateRoundTripsAndADamagedRecordIsRefused)
 
 // ---- Bound chests ----
 
+TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
+{
+    // The shipped evidence case is solved by opening the chest that holds
+    // the proof; a level's bonus chest only marks its level.
+    struct Case {
+        const char* what;
+        bool questsOwn;
+        bool bonus;
+        bool solved;
+    };
+    const Case cases[] = {
+        {"the evidence chest", true, false, true},
+        {"another quest chest", false, false, false},
+        {"a bonus chest", true, true, false},
+    };
+    const int level = place.level;
+    ASSERT_GE(level, 0);
+    ASSERT_LT(level, static_cast<int>(game().bonusChestOpened.size()));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game().bonusChestOpened[level] = false;
+        auto* quest = new Quest;
+        quest->setUp(entry("QuestEvidence"), 5, 7, game().gameTime, nullptr);
+        game().addQuest(quest, nullptr);
+        quest->refused = false;
+        quest->failed = false;
+        quest->completed = false;
+        const int index = quest->index;
+        // Held, so the world keeps it once it is done.
+        ASSERT_TRUE(player->addQuest(index));
+        Chest* opened = chest("TestChest");
+        opened->setQuestChest(true);
+        if (c.bonus)
+            opened->setBonusChest(true);
+        quest->chest = c.questsOwn ? static_cast<Entity*>(opened) : chest("TestChest");
+        opened->use(player);
+        ASSERT_FALSE(opened->isClosed());
+        ASSERT_EQ(game().getQuest(index), quest);
+        EXPECT_EQ(quest->completed, c.solved);
+        EXPECT_EQ(player->isQuestCompleteInJournal(index), c.solved);
+        EXPECT_EQ(static_cast<bool>(game().bonusChestOpened[level]), c.bonus);
+        player->clearQuestCopy(index);
+        game().deleteQuestAt(index);
+    }
+}
+
 TEST_F(ChestTest, OnlyItsOwnPlayerMayOpenOrPickABoundChest)
 {
     TestPlayer* other = world.addPlayer(place + Vector2(-2.0f, 0.0f), 10);

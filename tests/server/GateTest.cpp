@@ -10,11 +10,14 @@
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
 #include "rules/StatNames.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
 #include "server/game/Player.h"
+#include "server/game/Quest.h"
 
 #include "ScriptedEntityWorld.h"
 
@@ -287,6 +290,49 @@ TEST_F(GateTest, ARefusedWayHomeLandsAtTheLowestAllowedLevelGate)
                 messages.push_back(line);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0], Game::makeMessageLine("$$NotNow$$", Game::MessageRefused, true, 0, -1, -1));
+    }
+}
+
+TEST_F(GateTest, AnUprisingBlocksEveryWayHomeOverItsSystem)
+{
+    // The shipped uprising holds level 3: from level 5 the way home passes
+    // over it, and so does each level below it; level 4 is clear of it.
+    DatabaseEntry* entry = gDatabase->findEntry("QuestUprising");
+    ASSERT_NE(entry, nullptr);
+    auto* quest = new Quest;
+    quest->setUp(entry, 5, 7, game().gameTime, nullptr);
+    game().addQuest(quest, nullptr);
+    quest->refused = false;
+    quest->failed = false;
+    quest->completed = false;
+    quest->levelIndex = 3;
+    quest->targetMonsterType = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(quest->targetMonsterType, nullptr);
+
+    struct Case {
+        const char* what;
+        bool open;
+        int expectedLevel;
+        int refusals;
+    };
+    const Case cases[] = {
+        {"while it lasts", true, 4, 1},
+        {"once it is over", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quest->completed = !c.open;
+        clearGates(Position(5, Vector2(100.0f, 100.0f)));
+        for (int level = 1; level <= 4; ++level)
+            spawnGate("ObjectGateMain", level, 400.0f);
+        Gate* gate = spawnGate("ObjectGateMain", 5);
+        player->activateGate(5, true);
+        gate->use(player);
+        EXPECT_EQ(player->getPosition().level, c.expectedLevel);
+        int refusals = 0;
+        for (const String& line : world.connection.linesOf(player))
+            refusals += line.find("GateIsBlockedUprising") != String::npos ? 1 : 0;
+        EXPECT_EQ(refusals, c.refusals);
     }
 }
 

@@ -865,6 +865,39 @@ TEST_F(QuestReactionTest, ItemsProjectilesAndDeliveriesEndOnlyTheirOwnQuests)
     }
 }
 
+TEST_F(QuestReactionTest, AnotherQuestsReleasedActorFailsTheQuestsThatNeedIt)
+{
+    // A delivery hands its package over and its receiver leaves; a second
+    // quest that needs the receiver loses it, unless the receiver is an NPC
+    // (the world tells the quests of those when they leave town).
+    struct Case {
+        const char* name;
+        bool receiverIsNpc;
+        bool asNpc1;
+        Outcome other;
+    };
+    const Case cases[] = {
+        {"the other's first NPC leaves", false, true, Outcome::Failed},
+        {"the other's second NPC leaves", false, false, Outcome::Failed},
+        {"a town NPC leaves", true, true, Outcome::Open},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        clearQuests();
+        Quest* delivery = place("ReactDelivery");
+        Quest* other = place("ReactDeclineFails");
+        delivery->npc1 = addNpc();
+        Actor* receiver = test.receiverIsNpc ? addNpc() : addActor(Position(0, Vector2(90.0f, 90.0f)));
+        delivery->npc2 = receiver;
+        (test.asNpc1 ? other->npc1 : other->npc2) = receiver;
+        (test.asNpc1 ? other->npc2 : other->npc1) = addNpc();
+        ASSERT_TRUE(delivery->deliver(player, receiver));
+        EXPECT_STREQ(outcomeName(outcomeOf(*delivery)), outcomeName(Outcome::Complete));
+        EXPECT_STREQ(outcomeName(outcomeOf(*other)), outcomeName(test.other));
+        EXPECT_EQ(toldEnded(other->index), test.other == Outcome::Failed);
+    }
+}
+
 TEST_F(QuestReactionTest, AFoundTechnologyOfTheSameFamilyAndLevelCompletesTheSearch)
 {
     struct Case {

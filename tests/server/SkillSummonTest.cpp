@@ -1,8 +1,8 @@
 // Summoning and raising the dead: the cap and the replacement of the
 // weakest summons, a summoning that may not replace, caps per equipped
 // item, a random number of summons that are never saved, a corpse that
-// cannot be raised still giving its item, and objects placed toward the
-// enemy.
+// cannot be raised still giving its item, objects placed toward the
+// enemy, and a town attacker's summons joining its attack.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -12,6 +12,7 @@
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
 #include "server/entities/ItemGround.h"
+#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 
@@ -239,5 +240,46 @@ TEST_F(SkillSummonTest, ASummonThatSyncsVelocityFliesOffWithItsSummoner)
         }
         game().removeEntity(made[0], true);
         game().removeEntity(player, true);
+    }
+}
+
+TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
+{
+    DatabaseEntry* entry = gDatabase->findEntry("QuestTownAttack");
+    ASSERT_NE(entry, nullptr);
+    auto* quest = new Quest;
+    quest->setUp(entry, 5, 7, game().gameTime, nullptr);
+    game().addQuest(quest, nullptr);
+    quest->refused = false;
+    quest->failed = false;
+    quest->completed = false;
+
+    struct Case {
+        const char* what;
+        bool attacker;
+    };
+    const Case cases[] = {
+        {"an attacker of the quest", true},
+        {"a monster outside it", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        skilltests::SteeredActor* summoner = addActor(at(0.0f, 0.0f));
+        summoner->setStat(StatLevel, 5);
+        summoner->setStat(StatMaxPower, 100);
+        summoner->setStat(StatPower, 100);
+        if (c.attacker)
+            quest->addAttacker(summoner);
+        Skill* skill = give(summoner, "SkillUseTestSummonFollow");
+        ASSERT_NE(skill, nullptr);
+        ASSERT_TRUE(skill->summonMonsters(summoner, nullptr, nullptr));
+        const std::vector<Actor*> summons = summonsOf(summoner);
+        ASSERT_EQ(summons.size(), 1u);
+        EXPECT_EQ(quest->findEntity(summons[0]) != -1, c.attacker);
+        EXPECT_EQ(summons[0]->isQuestMonster(), c.attacker);
+        if (c.attacker)
+            EXPECT_TRUE(summons[0]->active) << "kept active far from players";
+        game().removeEntity(summons[0], true);
+        game().removeEntity(summoner, true);
     }
 }

@@ -4,6 +4,8 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "assets/Database.h"
 #include "rules/CovenantDefinition.h"
@@ -476,8 +478,17 @@ TEST_F(TreatyTest, ATradedTechnologyReachesEachQuestOnce)
     EXPECT_EQ(watcher->heard, 1);
 }
 
+// Notes each payment the quests hear of, payer first.
+class PaymentWatchingQuest : public Quest {
+  public:
+    void onCovenantsPaid(Covenant* payer, Covenant* paid) override { payments.push_back({payer, paid}); }
+    std::vector<std::pair<Covenant*, Covenant*>> payments;
+};
+
 TEST_F(TreatyTest, APaidWarNamesThePayer)
 {
+    auto* watcher = new PaymentWatchingQuest;
+    game().quests.push_back(watcher);
     setBothWays(a, c, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyPeace);
     a->setStat(CovenantStatMoney, 500);
@@ -497,14 +508,20 @@ TEST_F(TreatyTest, APaidWarNamesThePayer)
     ASSERT_NE(payer, String::npos);
     ASSERT_NE(paid, String::npos);
     EXPECT_LT(payer, paid);
+    ASSERT_EQ(watcher->payments.size(), 1u) << "the quests hear of the payment";
+    EXPECT_EQ(watcher->payments[0].first, a);
+    EXPECT_EQ(watcher->payments[0].second, b);
     // Valued alike, nobody paid anybody.
     restart();
+    watcher = new PaymentWatchingQuest;
+    game().quests.push_back(watcher);
     setBothWays(a, c, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyPeace);
     a->setStat(CovenantStatMoney, 500);
     game().executeCovenantTrade(items, a, b, nullptr);
     EXPECT_EQ(treaty(b, c), CovenantTreatyWar);
     EXPECT_FALSE(heard("XPaidYToGoToWarWithZ"));
+    EXPECT_TRUE(watcher->payments.empty());
 }
 
 TEST_F(TreatyTest, CrystalsNeverGrowInADeal)

@@ -352,10 +352,8 @@ void Actor::activate(Entity* user)
     if (!user || !(getFlags() & undiscoveredFlag))
         return;
     setFlag(undiscoveredFlag, false);
-    if (gGame) {
+    if (gGame)
         gGame->onPlanetDiscovered(this, user);
-        gGame->onEntityScanned(user, this);
-    }
 
     const float maxPopulation = getMaxPopulation(nullptr);
     // With no covenant the productions are those of the type at level 1.

@@ -474,15 +474,8 @@ void Chest::openContents(Entity* opener)
     setSolid(false);
     pendingOpener = nullptr;
     // A quest's own chest is how its quest is done: the quests always hear.
-    if ((notifyGameWhenOpened || questChest) && gGame) {
-        const int level = position.level;
-        if (bonusChest) {
-            if (level >= 0 && level < static_cast<int>(gGame->bonusChestOpened.size()))
-                gGame->bonusChestOpened[level] = true;
-        } else if (gGame->tellQuestsOfChestOpened) {
-            gGame->tellQuestsOfChestOpened(opener, this);
-        }
-    }
+    if ((notifyGameWhenOpened || questChest) && gGame)
+        gGame->onEntityScanned(opener, this);
     rewardOpener(opener, lootCount);
 }
 

@@ -63,11 +63,6 @@ Game::Game()
         if (gSpawnSystem)
             gSpawnSystem->dropChestLoot(&receiver, near, &chest, monsterLevel);
     };
-    tellQuestsOfChestOpened = [this](Entity* opener, Entity* chest) {
-        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
-            if (Quest* quest = getQuest(i))
-                quest->onObjectUsed(opener, chest);
-    };
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     storedCovenantPending = false;

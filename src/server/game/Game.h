@@ -766,18 +766,15 @@ class Game : public GameBase, public EntityWorld {
     // An earthquake (GameLocalEvents.cpp): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
     void shakeScreen(const Position& position, float strength);
-    // Hooks of the chests, each doing nothing while unset: the town objects
-    // make the gate pair to a secret level a chest found; the quests hear of
-    // an opened chest.
+    // The town objects make the gate pair to a secret level a chest found.
     std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
         [this](const Position& from, const Position& to, int gateType) {
             placeConnectionGatePair(from, to, gateType);
         };
-    std::function<void(Entity* opener, Entity* chest)> tellQuestsOfChestOpened;
-    // Stand-ins of the gates and secrets until the quests and the persistent
-    // series give them: the quests' travel check with the refusal text of
-    // the quest that forbids the journey (unset: canUseGateForQuests decides,
-    // without a text), and which world of the series is played.
+    // A test's own travel check in place of the quests' (unset: the quests
+    // decide through isGatePassageAllowed, with the refusal text of the
+    // quest that forbids the journey), and which world of the series is
+    // played.
     std::function<bool(const Position& from, const Position& to, String& refusal)> canTravel;
     int currentWorldNumber = 0;
 
@@ -881,10 +878,14 @@ class Game : public GameBase, public EntityWorld {
     bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
     void onProjectileEvent(Entity* projectile, Entity* entity);
     void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    // A chest that tells the world it was opened: a level's bonus chest
+    // marks its level; any other reaches the open quests as a used object.
     void onEntityScanned(Entity* scanner, Entity* entity);
     void onPlayerTeleported(Player* player, const Position& from, const Position& to);
     void onGroundTrapTriggered(Entity* entity);
     void onActorAttacked(Entity* actor, Entity* attacker);
+    // A quest let one of its actors go (not an NPC): every other quest that
+    // needs it hears, with value as the reason.
     void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
     // The owner summoned the monster: a quest that counts the owner's band
     // takes it in too.
@@ -915,7 +916,7 @@ class Game : public GameBase, public EntityWorld {
     int countOpenLeadershipQuests() const;
     int countActiveQuests() const;
     // The quests' factor on how rare a monster kind spawns in a level.
-    float getQuestSpawnChanceMult(int levelIndex, const MonsterType* type) const;
+    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const;
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);

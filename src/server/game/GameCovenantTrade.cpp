@@ -164,13 +164,14 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         if (valueA == valueB)
             break;
         // The side that valued the rest higher paid the other to fight.
-        const Covenant* payer = valueA < valueB ? deal.a : deal.b;
-        const Covenant* paid = valueA < valueB ? deal.b : deal.a;
+        Covenant* payer = valueA < valueB ? deal.a : deal.b;
+        Covenant* paid = valueA < valueB ? deal.b : deal.a;
         game.broadcastMessage(LocalizationSystem::makeKey("XPaidYToGoToWarWithZ", "%s %s %s",
                                                           game.getCovenantName(payer->covenantIndex).c_str(),
                                                           game.getCovenantName(paid->covenantIndex).c_str(),
                                                           game.getCovenantName(t).c_str()),
                               Game::MessageForeignNews, true, 0, -1, -1);
+        game.onCovenantsPaid(payer, paid);
         break;
     }
     case CovenantTreatyRaid:

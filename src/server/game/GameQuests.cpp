@@ -6,6 +6,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/entities/Chest.h"
 #include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/Player.h"
@@ -193,8 +194,13 @@ void Game::onItemInstalled(ItemBase* item, Entity* sentient, Entity* target)
 
 void Game::onEntityScanned(Entity* scanner, Entity* entity)
 {
-    // A level-marking entity marks its level instead; that flag comes with
-    // the entity kinds that carry it.
+    // A level's bonus chest only marks its level as having given it.
+    if (const auto* chest = dynamic_cast<const Chest*>(entity); chest && chest->isBonusChest()) {
+        const int level = chest->getPosition().level;
+        if (level >= 0 && level < static_cast<int>(bonusChestOpened.size()))
+            bonusChestOpened[level] = true;
+        return;
+    }
     tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });
 }
 
@@ -374,7 +380,7 @@ int Game::countActiveQuests() const
     return count;
 }
 
-float Game::getQuestSpawnChanceMult(int levelIndex, const MonsterType* type) const
+float Game::getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
 {
     float factor = 1.0f;
     tellQuests(quests, Visit::All, [&](Quest& q) { factor *= q.getSpawnChanceMult(levelIndex, type); });

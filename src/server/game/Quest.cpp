@@ -85,9 +85,15 @@ bool Quest::allowsGateUse(const Position& gatePosition, const Position& position
     return allowsGatePassage(gatePosition.level, position, nullptr);
 }
 void Quest::onItemInstalled(ItemBase*, Entity*, Entity*) {}
-void Quest::onEntityScanned(Entity*, Entity*) {}
+void Quest::onEntityScanned(Entity* scanner, Entity* entity)
+{
+    onObjectUsed(scanner, entity);
+}
 void Quest::onGroundTrapTriggered(Entity*) {}
-void Quest::onQuestEntityEvent(Entity*, int) {}
+void Quest::onQuestEntityEvent(Entity* entity, int value)
+{
+    onNpcRemoved(entity, value);
+}
 bool Quest::countsMonsterType(const MonsterType* target) const
 {
     return target && isOpen() && targetMonsterType == target &&

@@ -33,12 +33,6 @@ bool isOpenQuest(const Quest* quest)
     return !quest->isComplete(false) && !quest->failed;
 }
 
-bool isNpcActor(const Entity* entity)
-{
-    const auto* actor = dynamic_cast<const Actor*>(entity);
-    return actor && actor->isNpc();
-}
-
 } // namespace
 
 // ---- Givers and seeds ----
@@ -104,11 +98,10 @@ void Quest::removeNpcs(bool force)
         Entity* npc = references[i]->get();
         if (!npc || !wanted[i] || npc->isPlanet())
             continue;
-        if (gGame && !isNpcActor(npc)) {
+        // The other quests hear of it first; the world leaves NPCs out.
+        if (gGame) {
             removingNpc = true;
-            for (Quest* other : gGame->quests)
-                if (other && other != this)
-                    other->onNpcRemoved(npc, 0);
+            gGame->onQuestEntityEvent(npc, 0, this);
             removingNpc = false;
         }
         if (Entity* still = references[i]->get())

@@ -74,7 +74,7 @@ int SpawnSystem::rollMonsterRarity(int levelIndex, const MonsterType* type, int 
     float mult = 1.0f;
     if (gGame) {
         // A quest aimed at this type in this level makes its rarer versions likelier there.
-        mult = gGame->getQuestSpawnChanceMult(levelIndex, type);
+        mult = gGame->getQuestSpawnFactor(levelIndex, type);
         mult = gGame->getModifiedValue(ModifiedNumberMonsterRarity, levelIndex, mult);
     }
     const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(levelIndex) : 1;
