@@ -19,10 +19,10 @@
 
 class AnimationResource : public Resource {
   public:
-    static const int headerSize = 28;
-    static const int transformSize = 28;
-    static const int movementSize = 12;
-    static const int boundsSize = 28;
+    static constexpr int headerSize = 28;
+    static constexpr int transformSize = 28;
+    static constexpr int movementSize = 12;
+    static constexpr int boundsSize = 28;
 
     AnimationResource() = default;
 

@@ -44,9 +44,9 @@ struct MeshWeight {
 
 class MeshResource : public Resource {
   public:
-    static const int triangleSize = 12;
-    static const int vertexSize = 28;
-    static const int weightSize = 20;
+    static constexpr int triangleSize = 12;
+    static constexpr int vertexSize = 28;
+    static constexpr int weightSize = 20;
 
     MeshResource() = default;
 

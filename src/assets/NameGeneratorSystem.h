@@ -24,8 +24,8 @@
 // The counts of what followed one context: counts[0..255] per byte value,
 // counts[endSymbol] for the end of the word, counts[totalSlot] for all.
 struct MarkovData {
-    static const int endSymbol = 256;
-    static const int totalSlot = 257;
+    static constexpr int endSymbol = 256;
+    static constexpr int totalSlot = 257;
     int counts[258] = {};
 };
 

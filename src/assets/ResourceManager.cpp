@@ -74,9 +74,18 @@ ResourceSystem::ResourceSystem() : lock(CriticalSection::create()) {}
 
 ResourceSystem::~ResourceSystem()
 {
-    // The loader thread uses this object until it has left its loop.
-    if (running)
-        stop();
+    // The loader thread uses this object until it has left its loop; without
+    // one, the released resources still go here.
+    stop();
+    // What is still referenced stays alive for whoever holds its pointer,
+    // kept by a list that is never destroyed: at exit the systems those
+    // resources would release into are gone.
+    static std::vector<Resource*>* outlived = new std::vector<Resource*>;
+    for (ResourceData& slot : slots)
+        if (slot.resource) {
+            outlived->push_back(slot.resource);
+            slot.resource = nullptr;
+        }
     delete lock;
 }
 

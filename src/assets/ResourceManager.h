@@ -64,8 +64,8 @@ class ResourceSystem {
     ResourceSystem();
     ResourceSystem(const ResourceSystem&) = delete;
     ResourceSystem& operator=(const ResourceSystem&) = delete;
-    // Stops the loader first if it still runs. Resources still referenced
-    // are not deleted.
+    // Stops the loader first if it still runs and deletes the released
+    // resources. Resources still referenced are not deleted.
     ~ResourceSystem();
 
     // Starts the loader thread (unless startLoader is false: then waiting

@@ -13,8 +13,8 @@ class AnimationResource;
 
 class SkeletonResource : public Resource {
   public:
-    static const int headerSize = 12;
-    static const int boneRecordSize = 8;
+    static constexpr int headerSize = 12;
+    static constexpr int boneRecordSize = 8;
 
     SkeletonResource() = default;
 

@@ -17,7 +17,7 @@
 
 class RandomGenerator {
   public:
-    static const int kNumStreams = 7;
+    static constexpr int kNumStreams = 7;
 
     // Seeds every stream from the calendar time in seconds.
     RandomGenerator();

@@ -72,7 +72,7 @@ class FrameBaselines {
   public:
     // Kept frames at most; a receiver whose confirmations fall further
     // behind is sent whole records.
-    static const int maxFrames = 32;
+    static constexpr int maxFrames = 32;
 
     // Starts the working set as a copy of the kept set of frame base (-1:
     // empty). False, with an empty working set, when base is not kept.

@@ -19,7 +19,7 @@ class PlanetType;
 class QuestDefinition : public SimpleData {
   public:
     // The four follow-up tables per dialog answer have this many rows.
-    static const int kAnswerCount = 4;
+    static constexpr int kAnswerCount = 4;
 
     QuestDefinition() = default;
 

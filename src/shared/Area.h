@@ -60,7 +60,7 @@ struct AmbientObjectRoll {
 
 class Area {
   public:
-    static const int rarityCount = 8;
+    static constexpr int rarityCount = 8;
 
     Area();
     ~Area();

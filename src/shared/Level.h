@@ -138,7 +138,7 @@ class Level {
   public:
     // A clock in milliseconds for the bounded wait on the block file.
     using WaitClock = std::function<int64_t()>;
-    static const int defaultAreaFileWaitMs = 30000;
+    static constexpr int defaultAreaFileWaitMs = 30000;
 
     Level();
     ~Level();

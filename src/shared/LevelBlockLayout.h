@@ -24,7 +24,7 @@ struct LevelLoadedData;
 class LevelBlockLayout {
   public:
     // Passes of the growth layout before it keeps what it has.
-    static const int maxGrowthPasses = 16;
+    static constexpr int maxGrowthPasses = 16;
 
     // level must have loaded data.
     LevelBlockLayout(Level& level, const AreaResource& file);

@@ -88,8 +88,8 @@ struct PotentialConnection {
 class World : public LevelWorldLink, public SectionWorld {
   public:
     // Bounds on loops the data could otherwise keep running.
-    static const int maxNameRetries = 64;
-    static const int maxDungeonChainDepth = 32;
+    static constexpr int maxNameRetries = 64;
+    static constexpr int maxDungeonChainDepth = 32;
     // Bounds on sizes read from data, far above any real world: the layout
     // grid's sides and cells, the level list and the secret levels.
     static constexpr int maxGridSide = 1024;

@@ -724,6 +724,7 @@ TEST_F(ResourceManagerTest, StoppingUnloadsReleasedResourcesAndEndsTheLoader)
         {"stop, loader thread", true, true},
         {"destroy, loader thread", true, false},
         {"stop, no loader", false, true},
+        {"destroy, no loader", false, false},
     };
     const int dropped = 3;
     for (const Case& c : cases) {

@@ -15,8 +15,8 @@ class CharacterClassTest : public RulesPackFixture {
   protected:
     void TearDown() override
     {
-        if (gGameRules) {
-            // Trees a test lent to the rules.
+        if (gGameRules && lentTrees) {
+            // Trees a test lent to the rules are its own; loaded ones are the rules'.
             gGameRules->skillTrees.clear();
         }
         gCharacterClassHooks = CharacterClassHooks();
@@ -27,6 +27,7 @@ class CharacterClassTest : public RulesPackFixture {
     std::vector<std::unique_ptr<SkillTree>> lendSkillTrees(int count)
     {
         std::vector<std::unique_ptr<SkillTree>> trees;
+        lentTrees = true;
         for (int i = 0; i < count; ++i) {
             trees.emplace_back(new SkillTree);
             trees.back()->name = formatString("Tree%d", i);
@@ -36,6 +37,8 @@ class CharacterClassTest : public RulesPackFixture {
     }
 
     CharacterClass* find(const char* name) { return GameRules::findByName(gGameRules->characterClasses, name); }
+
+    bool lentTrees = false;
 };
 
 // A creature for the hooks: its "SkillTree1"/"SkillTree2" statistics.

@@ -255,13 +255,15 @@ TEST_F(CovenantTest, AGuardStandsAtItsPostWithItsStoredHealth)
     EXPECT_EQ(own->getMostValuableGuardSlot(), -1);
 
     own->destroyed = true;
-    own->spawnGuard(guardItem(5), 2);
+    std::unique_ptr<ItemBase> refused(guardItem(5)); // the caller keeps its item
+    own->spawnGuard(refused.get(), 2);
     EXPECT_EQ(own->getGuard(2), nullptr) << "a destroyed covenant spawns no guard";
 }
 
 TEST_F(CovenantTest, RelicsAreShownOnThePedestals)
 {
-    own->placeRelic(guardItem(5), 4);
+    std::unique_ptr<ItemBase> early(guardItem(5)); // the caller keeps its item
+    own->placeRelic(early.get(), 4);
     EXPECT_EQ(own->relicDisplays[0].get(), nullptr) << "no pedestal yet";
     own->createPedestals();
     for (int i = 0; i < 4; ++i) {

@@ -181,9 +181,9 @@ struct FightResult {
 
 class MonsterFightTest : public testing::Test {
   protected:
-    static const uint32_t seed = 20261216;
+    static constexpr uint32_t seed = 20261216;
     // A minute of fighting is far more than either side lasts.
-    static const int maxTicks = 60 * 20;
+    static constexpr int maxTicks = 60 * 20;
 
     void SetUp() override
     {

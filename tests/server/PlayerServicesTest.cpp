@@ -189,6 +189,7 @@ TEST_F(PlayerServicesTest, CompletingFromTheClientNeedsAHeldQuestThatAllowsIt)
 TEST_F(PlayerServicesTest, ARecruitQuestNeedsTheRecruitAtHand)
 {
     CountingQuest* quest = addQuest(near, QuestTypeRecruit);
+    const int questIndex = quest->index; // a solved quest is gone
     near->recruitable = true;
     ASSERT_TRUE(player->addQuest(quest->index));
     player->solveQuest(quest->index);
@@ -202,7 +203,7 @@ TEST_F(PlayerServicesTest, ARecruitQuestNeedsTheRecruitAtHand)
 
     player->setStateFlag(PlayerFlagLoner, false);
     player->solveQuest(-1);
-    EXPECT_TRUE(solved(quest->index));
+    EXPECT_TRUE(solved(questIndex));
     EXPECT_TRUE(isRecruit(near));
 }
 
@@ -224,6 +225,7 @@ TEST_F(PlayerServicesTest, TheTutorialEndsAndStartsAgain)
     lesson->definitionEntry = gDatabase->findEntry("TestQuestTutorial");
     ASSERT_NE(lesson->definitionEntry, nullptr);
     CountingQuest* errand = addQuest(nullptr, 0, false);
+    const int lessonIndex = lesson->index; // skipping the tutorial drops the lesson
     ASSERT_TRUE(player->addQuest(lesson->index));
     ASSERT_TRUE(player->addQuest(errand->index));
 
@@ -234,7 +236,7 @@ TEST_F(PlayerServicesTest, TheTutorialEndsAndStartsAgain)
 
     player->finishTutorial(true);
     EXPECT_EQ(countLines("$$TutorialSkipped$$"), 1);
-    EXPECT_FALSE(player->holdsQuest(lesson->index));
+    EXPECT_FALSE(player->holdsQuest(lessonIndex));
     EXPECT_TRUE(player->holdsQuest(errand->index));
 
     player->restartTutorial();

@@ -35,7 +35,7 @@ struct CtxLayout {
 class TextureCtx : public TextureBase {
   public:
     enum BlockVariant { VariantDxt1 = 0, VariantDxt3 = 1, VariantDxt5 = 2 };
-    static const int HeaderBytes = 20;
+    static constexpr int HeaderBytes = 20;
 
     TextureCtx();
     ~TextureCtx() override;

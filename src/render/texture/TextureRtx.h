@@ -28,7 +28,7 @@ struct RtxLayout {
 
 class TextureRtx : public TextureBase {
   public:
-    static const int HeaderBytes = 16;
+    static constexpr int HeaderBytes = 16;
 
     TextureRtx();
     ~TextureRtx() override;

@@ -12,7 +12,7 @@ class Actor;
 class BehaviorAdventure : public BehaviorBase {
   public:
     // Ticks standing still (in total) after which both goals are dropped.
-    static const int maxStillTicks = 20;
+    static constexpr int maxStillTicks = 20;
 
     BehaviorAdventure();
     void copyFrom(const BehaviorBase* prototype) override;

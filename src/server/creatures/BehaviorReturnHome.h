@@ -14,7 +14,7 @@ class BehaviorReturnHome : public BehaviorBase {
   public:
     // Path failures in a row after which the way home is given up on level
     // 0 too.
-    static const int maxFailuresInARow = 9;
+    static constexpr int maxFailuresInARow = 9;
 
     BehaviorReturnHome();
     void copyFrom(const BehaviorBase* prototype) override;

@@ -1389,7 +1389,7 @@ class Game : public GameBase, public EntityWorld {
     Covenant* findDormantCovenant(bool preferUnmet) const;
     // Renaming a planet whose name repeats one of its level tries this many
     // new seeds, then keeps the last name with a log line.
-    static const int maxPlanetRenames = 32;
+    static constexpr int maxPlanetRenames = 32;
     // The planet takes its starting people (home or not) and joins the
     // covenant's planets; a home planet becomes the covenant's home.
     void onPlanetColonized(Actor& planet, Covenant* covenant, bool home);

@@ -365,10 +365,17 @@ void Game::sendEventToEntitiesNear(Entity* source, Event* event, float radius, i
         ScratchFrame scratch(*this);
         findEntitiesNear(source, radius, flags, false, scratch->candidates);
         // The handlers may delete entities or search themselves: each
-        // receiver is checked to still hold its slot.
+        // receiver is checked to still hold the slot it held before any ran,
+        // without reading an entity that may be gone.
+        std::vector<unsigned> numbers;
+        numbers.reserve(scratch->candidates.size());
         for (Entity* entity : scratch->candidates)
-            if (holdsSlot(*this, entity))
+            numbers.push_back(static_cast<unsigned>(entity->getEntityNumber()));
+        for (size_t i = 0; i < numbers.size(); ++i) {
+            Entity* entity = scratch->candidates[i];
+            if (numbers[i] < entities.size() && entities[numbers[i]].entity == entity)
                 entity->processEvent(event, false);
+        }
     }
     if (gEventSystem)
         gEventSystem->releaseEvent(event);

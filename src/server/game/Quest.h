@@ -84,7 +84,7 @@ int getQuestMinLevel(const DatabaseEntry* entry);
 // start is cut with a log line.
 class QuestStartGuard {
   public:
-    static const int kMaxQuestStartDepth = 6;
+    static constexpr int kMaxQuestStartDepth = 6;
     // what names the quest to start, for the log line at the cut.
     explicit QuestStartGuard(const String& what);
     ~QuestStartGuard();

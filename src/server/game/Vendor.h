@@ -45,11 +45,11 @@ enum VendorSlotType : int {
 
 class Vendor : public Actor {
   public:
-    static const int StockSlotCount = 25;
-    static const int StockGroup = 15; // Loot
+    static constexpr int StockSlotCount = 25;
+    static constexpr int StockGroup = 15; // Loot
     // The two buyback places selling uses, the older and the newest.
-    static const int OlderBuybackSlot = StockSlotCount - 3;
-    static const int NewestBuybackSlot = StockSlotCount - 2;
+    static constexpr int OlderBuybackSlot = StockSlotCount - 3;
+    static constexpr int NewestBuybackSlot = StockSlotCount - 2;
 
     // Built with the ordinary layout until its entry says otherwise.
     Vendor();

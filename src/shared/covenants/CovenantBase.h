@@ -53,7 +53,7 @@ struct CovenantThirdPartyTreaty {
 class CovenantBase {
   public:
     // Records for indices 0..MaxCovenants-1 at most.
-    static const int MaxCovenants = 32;
+    static constexpr int MaxCovenants = 32;
 
     CovenantBase();
     virtual ~CovenantBase();

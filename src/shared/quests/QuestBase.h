@@ -52,8 +52,8 @@ enum QuestFailReason : int {
 class QuestBase {
   public:
     // The random stream every seed-derived value comes from.
-    static const int kQuestStream = 3;
-    static const int kNameSlots = 3;
+    static constexpr int kQuestStream = 3;
+    static constexpr int kNameSlots = 3;
 
     QuestBase();
 
