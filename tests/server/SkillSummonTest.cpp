@@ -277,8 +277,9 @@ TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
         ASSERT_EQ(summons.size(), 1u);
         EXPECT_EQ(quest->findEntity(summons[0]) != -1, c.attacker);
         EXPECT_EQ(summons[0]->isQuestMonster(), c.attacker);
-        if (c.attacker)
+        if (c.attacker) {
             EXPECT_TRUE(summons[0]->active) << "kept active far from players";
+        }
         game().removeEntity(summons[0], true);
         game().removeEntity(summoner, true);
     }

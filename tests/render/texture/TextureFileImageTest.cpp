@@ -170,8 +170,9 @@ TEST_F(TextureFileImageTest, TgaPixelsFollowTheIdFieldAndTurnToRgbInPlace)
             EXPECT_EQ(p[0], (i + 2) & 255) << "red of pixel " << i;
             EXPECT_EQ(p[1], (i + 1) & 255) << "green of pixel " << i;
             EXPECT_EQ(p[2], i & 255) << "blue of pixel " << i;
-            if (components == 4)
+            if (components == 4) {
                 EXPECT_EQ(p[3], (i + 3) & 255) << "alpha of pixel " << i;
+            }
         }
         EXPECT_TRUE(image.level1x1.empty());
     }
@@ -201,12 +202,15 @@ TEST_F(TextureFileImageTest, SquareRtxFilesGiveTheirSmallLevelsAsRgba)
         EXPECT_EQ(!image.level4x4.empty(), c.has4);
         EXPECT_EQ(!image.level2x2.empty(), c.has2);
         EXPECT_EQ(!image.level1x1.empty(), c.has1);
-        if (c.has4)
+        if (c.has4) {
             EXPECT_EQ(image.level4x4, chainLevelAsRgba(c.width, c.height, c.components, c.level4));
-        if (c.has2)
+        }
+        if (c.has2) {
             EXPECT_EQ(image.level2x2, chainLevelAsRgba(c.width, c.height, c.components, c.level2));
-        if (c.has1)
+        }
+        if (c.has1) {
             EXPECT_EQ(image.level1x1, chainLevelAsRgba(c.width, c.height, c.components, c.level1));
+        }
     }
 }
 
@@ -235,10 +239,12 @@ TEST_F(TextureFileImageTest, SquareCtxFilesGiveTheirSmallLevelsFromTheRawTail)
         const int last = c.levelCount - 1;
         EXPECT_EQ(!image.level4x4.empty(), c.has4);
         EXPECT_EQ(!image.level2x2.empty(), c.has2);
-        if (c.has4)
+        if (c.has4) {
             EXPECT_EQ(image.level4x4, chainLevelAsRgba(c.side, c.side, c.components, last - 2));
-        if (c.has2)
+        }
+        if (c.has2) {
             EXPECT_EQ(image.level2x2, chainLevelAsRgba(c.side, c.side, c.components, last - 1));
+        }
         EXPECT_EQ(image.level1x1, chainLevelAsRgba(c.side, c.side, c.components, last));
     }
     // A non-square file has no tail.
