@@ -89,11 +89,11 @@ TextureResource* TextureLoader::loadTgaTexture(const String& fileName, unsigned 
     return texture;
 }
 
-TextureResource* TextureLoader::loadRtxTexture(const String& fileName, unsigned char* data, int size,
-                                               int usage)
+TextureResource* TextureLoader::loadChainTexture(const String& fileName, unsigned char* data, int size, int usage,
+                                                 ChainReader read)
 {
     TextureFileImage image;
-    if (!TextureFileImage::readRtx(fileName, data, size, image))
+    if (!read(fileName, data, size, image))
         return createMissingTexture();
     auto* texture = new TextureResource();
     texture->setKeepsFileData(false);
@@ -103,18 +103,16 @@ TextureResource* TextureLoader::loadRtxTexture(const String& fileName, unsigned 
     return texture;
 }
 
+TextureResource* TextureLoader::loadRtxTexture(const String& fileName, unsigned char* data, int size,
+                                               int usage)
+{
+    return loadChainTexture(fileName, data, size, usage, &TextureFileImage::readRtx);
+}
+
 TextureResource* TextureLoader::loadCtxTexture(const String& fileName, unsigned char* data, int size,
                                                int usage)
 {
-    TextureFileImage image;
-    if (!TextureFileImage::readCtx(fileName, data, size, image))
-        return createMissingTexture();
-    auto* texture = new TextureResource();
-    texture->setKeepsFileData(false);
-    texture->takeFrom(image);
-    texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(),
-                                    glFormatOf(image.format), image.levelCount, usage);
-    return texture;
+    return loadChainTexture(fileName, data, size, usage, &TextureFileImage::readCtx);
 }
 
 TextureResource* TextureLoader::createMissingTexture()

@@ -18,6 +18,7 @@ class RenderSettings;
 class TextureNames;
 class TextureResource;
 struct GLApi;
+struct TextureFileImage;
 
 class TextureLoader {
   public:
@@ -52,6 +53,10 @@ class TextureLoader {
     float getAnisotropyLevel() const { return anisotropyLevel; }
 
   private:
+    // The ".rtx" and ".ctx" loaders differ only in their reader.
+    using ChainReader = bool (*)(const String&, const unsigned char*, int, TextureFileImage&);
+    TextureResource* loadChainTexture(const String& fileName, unsigned char* data, int size, int usage,
+                                      ChainReader read);
     GraphicsSystem& window;
     const GLApi& gl;
     GLStateCache& cache;
