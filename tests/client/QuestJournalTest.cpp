@@ -152,12 +152,14 @@ TEST_F(QuestJournalTest, AFailedQuestShowsFailedWithItsReason)
 
 TEST_F(QuestJournalTest, ASolvedQuestLeavesTheJournal)
 {
+    // Solving deletes the server's quest: its index is read first.
+    const int index = quest->index;
     quest->complete();
-    gGame->solveQuest(player, quest->index);
+    gGame->solveQuest(player, index);
 
     const QuestClient* copy = clientCopy();
     EXPECT_FALSE(copy->isValid());
-    EXPECT_FALSE(player->holdsQuest(quest->index));
+    EXPECT_FALSE(player->holdsQuest(index));
 }
 
 }  // namespace quest_journal_test
