@@ -518,8 +518,10 @@ QuestKidnapping
     CostMaxMultiplier               10
     XpMinRewardPerMonster           60
     XpMaxRewardPerMonster           90
-    // The kidnapper asks for the ransom and holds still until answered.
+    // The kidnapper asks for the ransom and holds still until answered;
+    // refused, it turns on the hostage.
     GoalMonsterQuestion             1
+    HateMult                        2
     QuestionFormat                  QuestKidnappingQuestion
     AnswerFormat                    QuestKidnappingAnswerPay
     AnswerFormat                    QuestKidnappingAnswerRefuse

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "assets/Database.h"
+#include "rules/QuestDefinition.h"
 #include "core/PackedData.h"
 
 #include "RulesPackFixture.h"
@@ -320,6 +321,22 @@ TEST_F(GameRulesTest, ShippedPackStartsCleanly)
     EXPECT_EQ(gGameRules->dataVersion, gProgramVersion);
     for (const auto& line : log.lines())
         EXPECT_LT(line.first, LogWarningLevel) << line.second;
+}
+
+// A refused ransom turns the kidnapper on its hostage with hate scaled by
+// "HateMult": at 0 it would stand by and the refusal would cost nothing.
+TEST_F(GameRulesTest, ShippedKidnappersTurnOnARefusedHostage)
+{
+    loadDatabase(VOIDWAKE_SOURCE_DATA);
+    GameRules::create();
+    ASSERT_NE(gGameRules, nullptr);
+    int kidnappings = 0;
+    for (const QuestDefinition* quest : gGameRules->questDefinitions)
+        if (quest && quest->questType == QuestTypeKidnapping) {
+            ++kidnappings;
+            EXPECT_GT(quest->hateMult, 0.0f) << quest->getName().c_str();
+        }
+    EXPECT_GT(kidnappings, 0);
 }
 
 } // namespace

@@ -563,7 +563,8 @@ TEST_F(QuestReactionTest, FeedingAHungryDebtorSettlesTheDebt)
         item->setDatabaseEntry(entry(c.item));
         // In the first powerup slot, where a usable item lies at hand.
         const int slot = gGameRules->inventoryPowerupsStart;
-        player->getInventory()->setItem(InventoryGroupIndexMain, slot, item);
+        // An earlier case may have left its item in the slot.
+        delete player->getInventory()->setItem(InventoryGroupIndexMain, slot, item);
         ASSERT_EQ(player->getInventory()->getItem(InventoryGroupIndexMain, slot), item);
         player->forceUse(c.toDebtor ? debtor : neighbour, InventoryGroupIndexMain, slot);
         EXPECT_EQ(quest->completed, c.settled);
