@@ -255,7 +255,8 @@ void WorldQueries::forgetMapShaders()
 
 int WorldQueries::getTargetTreaty() const
 {
-    EntityClient* target = gClient ? gClient->getPlayerTarget(false) : nullptr;
+    const PlayerClient* player = PlayerClient::getLocal();
+    EntityClient* target = player ? player->getTarget(false) : nullptr;
     if (!target || !target->isPlanet())
         return CovenantTreatyNone;
     const CovenantClient* covenant = game.getCovenant(target->getCovenantIndex(), false);
