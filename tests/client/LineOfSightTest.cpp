@@ -64,6 +64,7 @@ class LineOfSightTest : public ::testing::Test {
 TEST_F(LineOfSightTest, AWallNorthOfTheCentreShadowsTheCellsBehindIt)
 {
     wall = true;
+    sight.sightCentre = here;
     build();
     const auto& shadow = sight.shadowGrid;
     const auto& deep = sight.deepGrid;

@@ -113,7 +113,7 @@ TEST_F(QuestPlayTest, AQuestTheServerCompletesIsAnnouncedOnceOnTheClient)
     ASSERT_NE(player()->findQuest(quest->index), nullptr) << "the client holds the quest";
     EXPECT_EQ(showing.count("$$AnnounceQuestCompleted$$"), 0);
 
-    quest->complete();
+    quest->completeByWorld();
     for (int i = 0; i < 3 * framesPerSecond; ++i)
         tick();
     EXPECT_EQ(showing.count("$$AnnounceQuestCompleted$$"), 1);

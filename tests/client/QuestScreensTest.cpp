@@ -108,8 +108,9 @@ TEST_F(QuestScreensTest, SearchingForAnEnemyAsksTheServerOnlyWhileTheLevelHasRoo
         commands::clientSearchForEnemy({c.argument});
         EXPECT_EQ(sent(), c.lines);
         EXPECT_EQ(hooks.countShown("$$MaxWayPoints$$"), c.refusals);
-        if (c.lines.empty() && c.refusals == 0)
+        if (c.lines.empty() && c.refusals == 0) {
             EXPECT_TRUE(hooks.shown.empty());
+        }
     }
 }
 
@@ -183,11 +184,21 @@ TEST_F(QuestScreensTest, ALevelsQuestListMarksQuestsByWhoHoldsThemAndWhere)
     QuestClient& held = addQuest(2);
     held.secondLevelIndex = 3; // shown for level 3 as well
     hold(held, 0);
+    // The title marks where the player stands; the list adds a mark of
+    // its own only for a level the player is not in.
+    const String marker = "$$QuestTitlePlayerInQuestLevel$$";
+    auto markers = [&](const String& text) {
+        int n = 0;
+        for (size_t at = text.find(marker); at != String::npos; at = text.find(marker, at + 1))
+            ++n;
+        return n;
+    };
     const String here = game->getQuestsInLevelText(2, "  ");
     EXPECT_EQ(here.substr(0, 2), "  ");
-    EXPECT_EQ(here.find("$$QuestTitlePlayerInQuestLevel$$"), String::npos) << "the player stands there";
     EXPECT_EQ(here.back(), '\n');
-    EXPECT_NE(game->getQuestsInLevelText(3, "  ").find("$$QuestTitlePlayerInQuestLevel$$"), String::npos);
+    const String elsewhere = game->getQuestsInLevelText(3, "  ");
+    EXPECT_EQ(markers(elsewhere), markers(here) + 1);
+    EXPECT_EQ(elsewhere.find(marker), 2u) << "the list's mark comes first";
 
     QuestClient& other = addQuest(2);
     const String both = game->getQuestsInLevelText(2, "- ");

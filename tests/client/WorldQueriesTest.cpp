@@ -4,6 +4,11 @@
 // relations and counts of the covenant mirrors.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "assets/LocalizationSystem.h"
+#include "rules/GameEnums.h"
+
 #include "ClientWorldQueryWorld.h"
 #include "core/Color.h"
 #include "core/Time.h"
@@ -199,6 +204,49 @@ TEST_F(WorldQueriesTest, TheTopRankedCovenantIsTheFirstOfTheHighestValue)
     mirror(2).adventureLevelIndex = 9;
     mirror(3).adventureLevelIndex = 2;
     EXPECT_EQ(game->getTopRankedCovenant(), &mirror(1));
+}
+
+TEST_F(WorldQueriesTest, AnEntitysNameAndTitleFollowItsFlagsAndKind)
+{
+    using L = LocalizationSystem;
+    const String type7 = "$$NpcType" + gNpcTypeNames.numToName(static_cast<NpcType>(7)) + "$$";
+    struct Case {
+        const char* what;
+        std::function<void(EntityClient&)> arrange;
+        bool withName;
+        String text;
+    };
+    const Case cases[] = {
+        {"a title of its own", [](EntityClient& e) { e.npcTitle = "Warden"; }, false,
+         L::makeKey("NpcTitle", "%s", "Warden")},
+        {"a renegade prisoner: the first flag", [](EntityClient& e) { e.npcRenegade = e.npcPrisoner = true; },
+         false, " $$TheRenegade$$"},
+        {"a thief", [](EntityClient& e) { e.npcThief = true; }, false, " $$TheThief$$"},
+        {"a ghost has no title", [](EntityClient& e) { e.npcGhost = e.npcRenegade = true; }, false, ""},
+        {"a ghost's name", [](EntityClient& e) { e.npcGhost = true; }, true, "Ada$$NPCsGhost$$"},
+        {"kind 0", [](EntityClient&) {}, false, ""},
+        {"another kind alone", [](EntityClient& e) { e.npcType = 7; }, false, type7},
+        {"another kind after the name", [](EntityClient& e) { e.npcType = 7; }, true,
+         "Ada" + L::makeKey("NpcTitle", "%s", type7.c_str())},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EntityClient entity;
+        entity.setEntityName("Ada");
+        c.arrange(entity);
+        String text;
+        game->appendEntityNameAndTitle(&entity, text, c.withName, true);
+        EXPECT_EQ(text, c.text);
+    }
+    EntityClient member;
+    member.setEntityName("Ada");
+    member.setCovenantIndex(0);
+    String named;
+    game->appendEntityNameAndTitle(&member, named, true, false);
+    EXPECT_EQ(named, formatString("Ada ^c%03d(%s)^c145", mirror(0).getColor(), mirror(0).getName().c_str()));
+    String none = "x";
+    game->appendEntityNameAndTitle(nullptr, none, true, true);
+    EXPECT_EQ(none, "x");
 }
 
 } // namespace world_queries_test
