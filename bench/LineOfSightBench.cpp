@@ -1,7 +1,10 @@
-// The local player's line of sight, on the shipped world's levels and
-// rules with ShowLineOfSight on: a full entity table of 4,000 mirrors, of
-// which 200 block sight (a model with a solid Normal body) scattered
-// within the grid's reach around the player, the rest open objects.
+// The local player's line of sight, on the shipped rules with
+// ShowLineOfSight on: a full entity table of 4,000 mirrors, of which 200
+// block sight (a model with a solid Normal body) scattered within the
+// grid's reach around the player, the rest open objects. The test world's
+// levels are not laid out (every cell reads as a wall), so the walls come
+// from a cell map of the level, one cell in twenty a wall, looked up per
+// ray step as the world's cells are.
 //
 // BM_BuildSightGrids: one rebuild of a grid pair (what a move costs once
 //   per move). Goal: at most 2 ms.
@@ -11,7 +14,9 @@
 
 #include "BenchRun.h"
 
+#include <cmath>
 #include <memory>
+#include <vector>
 
 #include "../tests/support/ScopedValue.h"
 #include "../tests/support/ServerTestWorld.h"
@@ -60,6 +65,18 @@ struct SightBench {
             entity->setEntityNumber(i);
             game->setEntity(entity, i);
         }
+        // One cell in twenty of the level is a wall.
+        const int cells = static_cast<int>(width / size) + 1;
+        walls.assign(static_cast<size_t>(cells * cells), false);
+        for (size_t i = 0; i < walls.size(); ++i)
+            walls[i] = next() < 0.05f;
+        game->lineOfSight.setWorldSightTest([this, size, cells](const Position& point) {
+            const int x = static_cast<int>(std::floor(point.x / size + 0.5f));
+            const int y = static_cast<int>(std::floor(point.y / size + 0.5f));
+            if (point.level != centre.level || x < 0 || y < 0 || x >= cells || y >= cells)
+                return true;
+            return static_cast<bool>(walls[static_cast<size_t>(y * cells + x)]);
+        });
         return true;
     }
     ~SightBench() { game.reset(); }
@@ -68,6 +85,7 @@ struct SightBench {
     std::unique_ptr<ScopedValue<bool>> rule;
     std::unique_ptr<GameClient> game;
     Position centre;
+    std::vector<bool> walls;
 };
 
 void BM_BuildSightGrids(benchmark::State& state)
@@ -84,12 +102,13 @@ void BM_BuildSightGrids(benchmark::State& state)
         blockers += bench.game->getEntity(i)->blocksSight(false) ? 1 : 0;
     for (auto _ : state) {
         bench.game->buildSightGrids(bench.centre, shadow, deep);
-        benchmark::DoNotOptimize(shadow.data());
+        benchmark::DoNotOptimize(shadow);
     }
     int shaded = 0;
     for (bool cell : shadow)
         shaded += cell ? 1 : 0;
     state.counters["blockers"] = blockers;
+
     state.counters["shadowCells"] = shaded;
 }
 BENCHMARK(BM_BuildSightGrids)

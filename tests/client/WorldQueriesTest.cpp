@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "assets/LocalizationSystem.h"
+#include "assets/ResourceManager.h"
 #include "rules/GameEnums.h"
 
 #include "ClientWorldQueryWorld.h"
@@ -204,6 +205,36 @@ TEST_F(WorldQueriesTest, TheTopRankedCovenantIsTheFirstOfTheHighestValue)
     mirror(2).adventureLevelIndex = 9;
     mirror(3).adventureLevelIndex = 2;
     EXPECT_EQ(game->getTopRankedCovenant(), &mirror(1));
+}
+
+TEST_F(WorldQueriesTest, AMapCellShowsTheShaderOfAMapEntityNearItAsOfTheLastSnapshot)
+{
+    ASSERT_TRUE(world.engine.start(TestSystem::Resources | TestSystem::Models));
+    ResourceHandle shader;
+    gResourceSystem->requestResource("Models/Crate/crate.mdl", shader);
+    ASSERT_FALSE(shader.isEmpty());
+    client->lastServerFrame = 5;
+    EXPECT_TRUE(game->getMapShaderAt(1, 2, 3).isEmpty());
+
+    auto* marker = new EntityClient; // the table owns it
+    marker->alwaysUseMapShader = true;
+    marker->mapShader = shader;
+    const float tile = gGameRules->tileSize;
+    const float grid = gGameRules->gridSize;
+    marker->setPosition(Position(1, Vector2(2 * tile + grid + 1.0f, 3 * tile + grid)));
+    game->setEntity(marker, 10);
+    EXPECT_TRUE(game->getMapShaderAt(1, 2, 3).isEmpty()) << "the list is the one of snapshot 5";
+    client->lastServerFrame = 6;
+    EXPECT_EQ(game->getMapShaderAt(1, 2, 3), shader);
+    EXPECT_TRUE(game->getMapShaderAt(1, 2, 9).isEmpty()) << "too far from the cell";
+    EXPECT_TRUE(game->getMapShaderAt(2, 2, 3).isEmpty()) << "another level";
+
+    // Drawn with a shader only while solid.
+    marker->alwaysUseMapShader = false;
+    marker->useMapShaderWhenSolid = true;
+    marker->setSolid(false);
+    client->lastServerFrame = 7;
+    EXPECT_TRUE(game->getMapShaderAt(1, 2, 3).isEmpty());
 }
 
 TEST_F(WorldQueriesTest, AnEntitysNameAndTitleFollowItsFlagsAndKind)
