@@ -4,6 +4,7 @@
 #include "client/Client.h"
 #include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
+#include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "assets/Database.h"
 #include "core/FileSystem.h"
@@ -16,6 +17,13 @@
 #include "shared/World.h"
 
 GameClient* gGameClient = nullptr;
+
+namespace {
+
+// The text kind of the event list.
+const int eventTextKind = 4;
+
+} // namespace
 
 GameClient::GameClient() : precacheEntity(std::make_unique<EntityClient>())
 {
@@ -139,7 +147,8 @@ void GameClient::clearGameState()
     lost = false;
     areLosing = false;
     gameEndHold = false;
-    sightGridsDirty = false;
+    lineOfSight.reset();
+    worldQueries.forgetMapShaders();
     economicPoints = 0.0f;
     fearPoints = 0.0f;
     legendPoints = 0.0f;
@@ -275,7 +284,49 @@ void GameClient::setSelectedCovenant(int index)
 void GameClient::markSightGridsDirty(EntityClient&)
 {
     if (!readingAside)
-        sightGridsDirty = true;
+        lineOfSight.markDirty();
+}
+
+void GameClient::updateLineOfSight()
+{
+    ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
+    lineOfSight.updateLineOfSight(player ? player->getEntity() : nullptr);
+}
+
+float GameClient::getVisibility(const Position& position, bool deep) const
+{
+    ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
+    return lineOfSight.getVisibility(position, deep, player ? player->getEntity() : nullptr);
+}
+
+bool GameClient::hasMetPlayer(const CovenantBase* covenant)
+{
+    const int own = getPlayerCovenantIndex();
+    return covenant && (own == -1 || covenant->covenantIndex == own || covenant->hasMet(own));
+}
+
+String GameClient::getNpcName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(levelNpcNames.size()))
+        return String();
+    return levelNpcNames[static_cast<size_t>(index)];
+}
+
+void GameClient::showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
+                             int covenant2)
+{
+    (void)category, (void)covenant1, (void)covenant2;
+    if (fakeGame || text.empty())
+        return;
+    ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
+    if (log && player)
+        if (auto* own = dynamic_cast<PlayerClient*>(player))
+            own->addLogLine(text);
+    if (!noSound)
+        interfaceSounds.playInterfaceSound(type == 7 ? InterfaceSounds::ChatAlert : InterfaceSounds::MessageAlert,
+                                           -1, -1);
+    if (ClientHooks* clientHooks = hooks())
+        clientHooks->addTextMessage(text, 0, 0, 0.0f, eventTextKind, false);
 }
 
 int GameClient::getPlayerEntityIndex()
@@ -286,30 +337,6 @@ int GameClient::getPlayerEntityIndex()
 int GameClient::getPlayerCovenantIndex()
 {
     return gClient ? gClient->getPlayerCovenantIndex() : -1;
-}
-
-bool GameClient::hasCompleteQuestAmong(const Array<int>& questIndices)
-{
-    for (int index : questIndices) {
-        const QuestClient* quest = getQuest(index);
-        if (quest && quest->isValid() && quest->isComplete(false) && !quest->definition->stayHidden)
-            return true;
-    }
-    return false;
-}
-
-bool GameClient::hasQuestInLevel(int level)
-{
-    const CovenantBase* own = getCovenant(getPlayerCovenantIndex());
-    for (QuestClient* quest : quests) {
-        if (!quest->isValid() || quest->failed || quest->isComplete(false) || quest->definition->stayHidden ||
-            !quest->isInLevel(level))
-            continue;
-        const CovenantBase* giver = quest->giverCovenant == -1 ? nullptr : getCovenant(quest->giverCovenant);
-        if (quest->giverCovenant == -1 || (giver && own && giver->hasMet(own)))
-            return true;
-    }
-    return false;
 }
 
 GameBase* getClientGameBase()

@@ -14,18 +14,25 @@
 //
 // Owned parts, each with its own header: the entity table
 // (ClientEntityTable), the interface sounds and the refused-action message
-// (InterfaceSounds) and the message filters (MessageFilters). Lighting,
-// line of sight, trade offers, unlocks and the weather object come with
-// their issues; until the weather object exists its three values are kept
-// here. The first-snapshot set-up's help topic and weather emitters, and
+// (InterfaceSounds), the message filters (MessageFilters), the line of
+// sight (LineOfSight), the questions about levels, covenants and quests
+// (WorldQueries, CovenantQueries, QuestQueries) and what the server
+// reported on request (ServerReports). Lighting, trade offers, unlocks and
+// the weather object come with their issues; until the weather object
+// exists its three values are kept here. The first-snapshot set-up's help topic and weather emitters, and
 // the hint for new entities, are seams that do nothing yet.
 #include <memory>
 
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/ClientEntityTable.h"
+#include "client/game/CovenantQueries.h"
 #include "client/game/InterfaceSounds.h"
+#include "client/game/LineOfSight.h"
 #include "client/game/MessageFilters.h"
+#include "client/game/QuestQueries.h"
+#include "client/game/ServerReports.h"
+#include "client/game/WorldQueries.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
@@ -36,6 +43,7 @@
 
 class ClientHooks;
 class CovenantClient;
+class CovenantDefinition;
 class DatabaseEntry;
 class PackedDataObject;
 class QuestClient;
@@ -172,12 +180,119 @@ class GameClient final : public GameBase, public EntityClientHost {
     int getPlayerCovenantIndex() override;
     // A quest of the list whose index is listed is valid, complete and not
     // "StayHidden".
-    bool hasCompleteQuestAmong(const Array<int>& questIndices) override;
+    bool hasCompleteQuestAmong(const Array<int>& questIndices) override
+    {
+        return questQueries.hasCompleteQuestAmong(questIndices);
+    }
+    // The covenant mirror has met the player's covenant; a player without a
+    // covenant yet counts as met by all.
+    bool hasMetPlayer(const CovenantBase* covenant);
+    // A copy of the resident NPC's name of that level; "" outside the list.
+    String getNpcName(int index) const;
 
-    // ---- Quests by level and the item-use target ----
-    // An open quest that is not "StayHidden" lies in the level, and its
-    // giver covenant is none or has met the player's covenant.
-    bool hasQuestInLevel(int level);
+    // ---- Line of sight (LineOfSight) ----
+    bool isLineOfSightOn() const { return LineOfSight::isLineOfSightOn(); }
+    // Once per frame, from the local player's update.
+    void updateLineOfSight();
+    void buildSightGrids(const Position& centre, Array<bool>& shadowGrid, Array<bool>& deepGrid)
+    {
+        lineOfSight.buildSightGrids(centre, shadowGrid, deepGrid);
+    }
+    bool isPositionRevealed(const Position& position) const { return lineOfSight.isPositionRevealed(position); }
+    float getVisibility(const Position& position, bool deep) const;
+    // The entity mirrors' fog questions.
+    float getFogFactor(const Position& position) override { return getVisibility(position, false); }
+    bool isRevealed(const Position& position) override { return isPositionRevealed(position); }
+
+    // ---- Levels and places (WorldQueries) ----
+    int countLevelOwners(int level, bool knownOnly) const { return worldQueries.countLevelOwners(level, knownOnly); }
+    bool ownsLevel(int covenant, int level) const { return worldQueries.ownsLevel(covenant, level); }
+    void colorByLevelOwners(int level, String& text) const { worldQueries.colorByLevelOwners(level, text); }
+    int getJumpGatePrice(int level) const { return worldQueries.getJumpGatePrice(level); }
+    bool isJumpGateDestination(int level) const { return worldQueries.isJumpGateDestination(level); }
+    void appendJumpGateHint(int level, String& text) const { worldQueries.appendJumpGateHint(level, text); }
+    ResourceHandle getMapShaderAt(int level, int column, int row)
+    {
+        return worldQueries.getMapShaderAt(level, column, row);
+    }
+    String getPlanetStatusText(int line) const { return worldQueries.getPlanetStatusText(line); }
+    void appendEntityNameAndTitle(const EntityClient* entity, String& text, bool withName, bool withTitle) const
+    {
+        worldQueries.appendEntityNameAndTitle(entity, text, withName, withTitle);
+    }
+    // Stand-in until the client game services: a monster's rank decoration
+    // adds nothing to its name.
+    void appendMonsterTitleOf(const EntityClient& entity, String& text) const { (void)entity, (void)text; }
+
+    // ---- Covenants (CovenantQueries) ----
+    int getTreaty(int a, int b) const { return covenantQueries.getTreaty(a, b); }
+    int getTradeRoute(int a, int b) const { return covenantQueries.getTradeRoute(a, b); }
+    float getAverageRelation(int a, int b) const { return covenantQueries.getAverageRelation(a, b); }
+    int countCovenantsMetByPlayer() const { return covenantQueries.countCovenantsMetByPlayer(); }
+    int countAllies(int covenant) const { return covenantQueries.countAllies(covenant); }
+    int countOtherCovenants(int covenant, bool metOnly) const
+    {
+        return covenantQueries.countOtherCovenants(covenant, metOnly);
+    }
+    int countDestroyedCovenants(int covenant) const { return covenantQueries.countDestroyedCovenants(covenant); }
+    bool isCovenantDefinitionInPlay(const CovenantDefinition* definition) const
+    {
+        return covenantQueries.isCovenantDefinitionInPlay(definition);
+    }
+    CovenantClient* getTopRankedCovenant() const { return covenantQueries.getTopRankedCovenant(); }
+    CovenantClient* getNearestCovenant(const Position& position) const
+    {
+        return covenantQueries.getNearestCovenant(position);
+    }
+    String getCovenantTitleText(int index) const { return covenantQueries.getCovenantTitleText(index); }
+    float getRelationCause(int index) const { return covenantQueries.getRelationCause(index); }
+
+    // ---- Quests (QuestQueries) ----
+    bool hasQuestInLevel(int level) const { return questQueries.hasQuestInLevel(level); }
+    bool hasQuestForEntity(const EntityClient* entity) const { return questQueries.hasQuestForEntity(entity); }
+    bool isQuestTarget(const EntityClient* entity, const EntityClient* target) const
+    {
+        return questQueries.isQuestTarget(entity, target);
+    }
+    bool preventsWin(int kind) const { return questQueries.preventsWin(kind); }
+    int countLeadershipQuests(bool notHeld, bool notComplete, bool notWinBlocking) const
+    {
+        return questQueries.countLeadershipQuests(notHeld, notComplete, notWinBlocking);
+    }
+    int countFollowingQuests() const { return questQueries.countFollowingQuests(); }
+    int countAncientThings() const { return questQueries.countAncientThings(); }
+    int findQuestForCovenant(const Array<int>& covenantQuests) const
+    {
+        return questQueries.findQuestForCovenant(covenantQuests);
+    }
+    int findQuestForNpc(const EntityClient* entity) const { return questQueries.findQuestForNpc(entity); }
+    String getQuestsInLevelText(int level, const String& prefix) const
+    {
+        return questQueries.getQuestsInLevelText(level, prefix);
+    }
+    String getQuestDescriptionText(int questIndex) const { return questQueries.getQuestDescriptionText(questIndex); }
+    bool isTownThreatened(bool townAttack, bool siege, bool raiders, bool skipQuiet) const
+    {
+        return questQueries.isTownThreatened(townAttack, siege, raiders, skipQuiet);
+    }
+    QuestClient* getMostUrgentLeadershipQuest() const { return questQueries.getMostUrgentLeadershipQuest(); }
+    void appendQuestLinesForEntity(const EntityClient* entity, const String& key, int playerLevel,
+                                   String& text) const
+    {
+        questQueries.appendQuestLinesForEntity(entity, key, playerLevel, text);
+    }
+
+    // ---- Server reports (ServerReports) ----
+    ServerReports& serverReports() { return reports; }
+    const ServerReports& serverReports() const { return reports; }
+
+    // ---- Messages ----
+    // Least form until the message display: nothing in the fake game; the
+    // player's log takes the text when log is set; the alert sound unless
+    // noSound; the text shown as an event. No filters yet.
+    void showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
+                     int covenant2);
+
     // Set by startFill while the interface waits for the object to fill.
     bool fillPending = false;
     bool isItemTargeting() override { return fillPending; }
@@ -290,7 +405,6 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool winBonusAllianceAchieved = false;
     DatabaseEntry* winBonusWar[2] = {nullptr, nullptr};
     bool winBonusWarAchieved = false;
-    bool sightGridsDirty = false;
     bool fakeGame = false;
     String persistentWorldName;
     InterfaceSounds interfaceSounds;
@@ -301,6 +415,11 @@ class GameClient final : public GameBase, public EntityClientHost {
     UserVarRef canShakeScreen;
     String themeMusicName;
     float musicFadeTime = 0.0f;
+    LineOfSight lineOfSight{entityTable};
+    WorldQueries worldQueries{*this};
+    CovenantQueries covenantQueries{*this};
+    QuestQueries questQueries{*this};
+    ServerReports reports;
 
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.

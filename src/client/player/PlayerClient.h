@@ -314,6 +314,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     // waypoint colours.
     int findWaypointSlot(int level);
     bool canAddWaypoint(int level) { return findWaypointSlot(level) != -1; }
+    int getFreeWaypointColor(int level) const;
+    // False when the level holds as many waypoints as there are colours.
+    bool addWaypoint(const Position& position, const String& name, int questIndex);
     void removeFinishedQuestWaypoints() { waypointList.removeFinishedQuestWaypoints(*this); }
     void getGateList(Array<Info>& list) const { waypointList.getGateList(*this, list); }
     void appendLevelMarks(int level, String& text) const { waypointList.appendLevelMarks(*this, level, text); }
@@ -346,12 +349,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     // The entity the pause targeting selected; -1 until that targeting
     // exists.
     virtual int getPauseSelectedIndex() const { return -1; }
-    // Whether the client game knows the covenant to be present in the
-    // level; false until the client game keeps the per-level presence.
-    virtual bool isCovenantInLevel(int covenant, int level) const
-    {
-        return (void)covenant, (void)level, false;
-    }
+    // Whether the covenant owns the level, as the client game knows it.
+    virtual bool isCovenantInLevel(int covenant, int level) const;
 
     // ---- Character files ----
     // "chars/<name>.chr" with the name made safe; "" when nothing is left.

@@ -863,6 +863,23 @@ int PlayerClient::findWaypointSlot(int level)
     return waypointList.findWaypointSlot(level, colors);
 }
 
+int PlayerClient::getFreeWaypointColor(int level) const
+{
+    const int colors = gClient ? gClient->getHooks().getWaypointColorCount() : 0;
+    return waypointList.getFreeWaypointColor(level, colors);
+}
+
+bool PlayerClient::addWaypoint(const Position& position, const String& name, int questIndex)
+{
+    const int colors = gClient ? gClient->getHooks().getWaypointColorCount() : 0;
+    return waypointList.addWaypoint(position, name, questIndex, colors);
+}
+
+bool PlayerClient::isCovenantInLevel(int covenant, int level) const
+{
+    return gGameClient && gGameClient->ownsLevel(covenant, level);
+}
+
 // ---- Seams ----
 
 PlayerClient* PlayerClient::getLocal()

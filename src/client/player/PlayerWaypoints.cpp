@@ -71,6 +71,35 @@ int PlayerWaypoints::findWaypointSlot(int level, int colorCount)
     return static_cast<int>(waypoints.size()) - 1;
 }
 
+int PlayerWaypoints::getFreeWaypointColor(int level, int colorCount) const
+{
+    for (int color = 0; color < colorCount; ++color) {
+        bool used = false;
+        for (const Waypoint& waypoint : waypoints)
+            used = used || (waypoint.position.level == level && waypoint.color == color);
+        if (!used)
+            return color;
+    }
+    return -1;
+}
+
+bool PlayerWaypoints::addWaypoint(const Position& position, const String& name, int questIndex, int colorCount)
+{
+    if (position.level == -1)
+        return false;
+    const int slot = findWaypointSlot(position.level, colorCount);
+    if (slot == -1)
+        return false;
+    // The colour is chosen before the slot joins the level.
+    const int color = getFreeWaypointColor(position.level, colorCount);
+    Waypoint& waypoint = waypoints[static_cast<size_t>(slot)];
+    waypoint.color = color;
+    waypoint.position = position;
+    waypoint.name = name;
+    waypoint.questIndex = questIndex;
+    return true;
+}
+
 int PlayerWaypoints::findFirstInLevel(int level) const
 {
     if (level == -1)

@@ -24,6 +24,13 @@ class PlayerWaypoints {
     // The slot for a new waypoint in the level: the first free one, else a
     // new one at the end; -1 when the level holds colorCount already.
     int findWaypointSlot(int level, int colorCount);
+    // The lowest colour of 0..colorCount-1 no waypoint of the level uses;
+    // -1 when all are taken.
+    int getFreeWaypointColor(int level, int colorCount) const;
+    // Into the level's free slot, with its free colour (-1 when the level's
+    // colours are all taken by stale ones); nothing when the level is full.
+    // False when nothing was placed.
+    bool addWaypoint(const Position& position, const String& name, int questIndex, int colorCount);
     // Position in the list of the first waypoint in the level; -1 when none.
     int findFirstInLevel(int level) const;
     // Clears the quest waypoints whose quest the player no longer holds,
