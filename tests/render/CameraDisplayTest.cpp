@@ -33,8 +33,12 @@ class RendererHooks : public ClientHooks {
     }
 };
 
-class OneEntityLink : public ClientGameLink {
+// The client game's table as picking reads it, and the host the mirror asks.
+class OneEntityLink : public ClientGameLink, public EntityClientHost {
   public:
+    OneEntityLink() { setEntityClientHost(this); }
+    ~OneEntityLink() override { setEntityClientHost(nullptr); }
+
     EntityClient* getEntity(int index) override { return index == entityIndex ? entity : nullptr; }
     int getPlayerEntityIndex() override { return 3999; }
     Position getPlayerPosition() override { return position; }

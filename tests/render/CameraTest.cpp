@@ -80,7 +80,8 @@ class CameraTest : public ::testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Commands |
-                                 TestSystem::Log));
+                                     TestSystem::Log,
+                                 shippedPack()));
         window.width = 640;
         window.height = 480;
         window.registerCommands();
@@ -339,7 +340,8 @@ TEST_F(CameraTest, TheProjectionsDepthRunsFromTheNearToTheFarPlane)
 {
     setVar("r_perspectiveView", "1");
     const Matrix4x4 projection = camera().getProjectionMatrix(1.0f);
-    for (const auto& [distance, depth] : {std::pair<float, float>{2.0f, -1.0f}, {2048.0f, 1.0f}}) {
+    const std::pair<float, float> planes[] = {{2.0f, -1.0f}, {2048.0f, 1.0f}};
+    for (const auto& [distance, depth] : planes) {
         const Vector4 clip = projection.multiplyVectorTransposed(Vector4(0.0f, 0.0f, -distance, 1.0f));
         EXPECT_NEAR(clip.z / clip.w, depth, 1e-4f) << distance;
     }
@@ -418,15 +420,15 @@ TEST_F(CameraTest, ARotatedModelIsTestedByItsTurnedBoxOnceItsSpherePasses)
     camera().setGameCamera(1.0f, false, false);
     std::unique_ptr<ModelResource> model = oneAnimationModel();
     // 25 units past the left edge: the sphere (radius 30) and the upright
-    // box (reaching 28.3 towards the edge) still touch the view. Pitched
-    // over, the box's height lies along the ground eastwards, away from
-    // the edge, and it reaches only 14.1 towards it.
+    // box (reaching 28.3 back towards the view) still touch it. Pitched
+    // over, the box's height lies along the ground westwards, out beyond
+    // the edge, and it reaches back only 14.1.
     const Vector3 left(-0.70710677f, -0.70710677f, 0.0f);
     const Position3 position(0, Vector3(500.0f, 500.0f, 0.0f) + left * 345.0f);
     Matrix3x3 upright;
     upright.setIdentity();
     Matrix3x3 pitched;
-    pitched.setFromAngles(0.0f, 90.0f, 0.0f);
+    pitched.setFromAngles(0.0f, -90.0f, 0.0f);
     EXPECT_FALSE(camera().isModelCulled(model.get(), position, 0, 0.0f, 1.0f, nullptr));
     EXPECT_FALSE(camera().isModelCulled(model.get(), position, 0, 0.0f, 1.0f, &upright));
     EXPECT_TRUE(camera().isModelCulled(model.get(), position, 0, 0.0f, 1.0f, &pitched));

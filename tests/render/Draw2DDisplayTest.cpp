@@ -293,15 +293,17 @@ TEST_F(Draw2DDisplayTest, ThePieSweepsCounterClockwiseFromTheTopCentreLeftHalfFi
     }
 }
 
-TEST_F(Draw2DDisplayTest, ThePieMapsTheTextureOverTheWholeRectangle)
+TEST_F(Draw2DDisplayTest, ThePieMapsTheTextureByPositionInTheRectangleVZeroAtTheTop)
 {
+    // v runs down the rectangle, so the texture's first row (the bottom
+    // of the image) lies along the top edge.
     const ResourceHandle shader = quadrants();
     clear();
     draw().drawPieQuad(shader, 200, 100, 128, 128, Color(1, 1, 1), 1.0f, 1.0f);
-    EXPECT_TRUE(is(210, 110, red));
-    EXPECT_TRUE(is(318, 110, green));
-    EXPECT_TRUE(is(210, 218, blue));
-    EXPECT_TRUE(is(318, 218, white));
+    EXPECT_TRUE(is(210, 110, blue));
+    EXPECT_TRUE(is(318, 110, white));
+    EXPECT_TRUE(is(210, 218, red));
+    EXPECT_TRUE(is(318, 218, green));
 }
 
 // ---- Thick lines ----
@@ -313,9 +315,11 @@ TEST_F(Draw2DDisplayTest, AThickLineCoversItsRectangleWithOneQuad)
     draw().drawThickLine2D(shader, Vector2(100, 240), Vector2(400, 240), 4.0f, Color(0, 1, 0));
     EXPECT_EQ(renderer->vertexBatch().getVertexCount(), 4);
     EXPECT_EQ(renderer->vertexBatch().batchIndices.size(), 6u);
-    for (const auto& [x, y] : {std::pair<int, int>{101, 237}, {250, 240}, {398, 242}})
+    const std::pair<int, int> inside[] = {{101, 237}, {250, 240}, {398, 242}};
+    const std::pair<int, int> outside[] = {{98, 240}, {402, 240}, {250, 234}, {250, 245}};
+    for (const auto& [x, y] : inside)
         EXPECT_TRUE(is(x, y, green)) << x << ", " << y;
-    for (const auto& [x, y] : {std::pair<int, int>{98, 240}, {402, 240}, {250, 234}, {250, 245}})
+    for (const auto& [x, y] : outside)
         EXPECT_TRUE(is(x, y, black)) << x << ", " << y;
     // Upwards the line is as wide across x.
     clear();
