@@ -276,6 +276,12 @@ TEST_F(Draw2DDisplayTest, ThePieSweepsCounterClockwiseFromTheTopCentreLeftHalfFi
          {topLeft, topRight, bottomLeft, bottomRight, leftOfMiddleTop, rightOfMiddleTop, leftOfMiddleBottom,
           rightOfMiddleBottom},
          {}},
+        // More than a whole turn stops at the top centre, inside the rectangle.
+        {1.5f,
+         1,
+         {topLeft, topRight, bottomLeft, bottomRight, leftOfMiddleTop, rightOfMiddleTop, leftOfMiddleBottom,
+          rightOfMiddleBottom},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "fraction " << c.fraction);
@@ -290,6 +296,7 @@ TEST_F(Draw2DDisplayTest, ThePieSweepsCounterClockwiseFromTheTopCentreLeftHalfFi
         // Nothing outside the rectangle.
         EXPECT_TRUE(is(198, 164, black));
         EXPECT_TRUE(is(264, 230, black));
+        EXPECT_TRUE(is(150, 110, black));
     }
 }
 
