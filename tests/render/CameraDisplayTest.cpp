@@ -179,3 +179,64 @@ TEST_F(CameraDisplayTest, AMarkerLandsWhereTheClientProjectsItAndPickingFindsWha
 }
 
 } // namespace cameradisplaytest
+
+namespace cameradisplaytest {
+
+// At the defaults the orthographic view spans 640 x 480 world units times
+// the zoom (and the widescreen factor across): a ground quad that wide
+// along the screen's horizontal, centred on the target, fills the width.
+TEST_F(CameraDisplayTest, TheOrthographicViewSpansSixHundredFortyUnitsTimesTheZoom)
+{
+    const struct {
+        int width, height;
+        float zoom;
+        float quadWidth;
+        int margin; // dark columns on each side
+    } cases[] = {
+        {640, 480, 1.0f, 640.0f, 0},
+        {640, 480, 1.0f, 600.0f, 20},
+        {640, 480, 1.4f, 896.0f, 0},
+        // 384 units across: 32 on each side are 53.3 pixels.
+        {640, 480, 0.6f, 320.0f, 53},
+        // 640 times the widescreen factor 4/3 across.
+        {1280, 720, 1.0f, 853.33f, 0},
+        {1280, 720, 1.0f, 773.33f, 60},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom << " quad "
+                                        << c.quadWidth);
+        ASSERT_TRUE(open(c.width, c.height));
+        Camera& camera = renderer->camera();
+        camera.setZoom(c.zoom);
+        camera.setGameCamera(camera.getZoom(false), true, false);
+        renderer->stateCache().setCull(false, GL_BACK);
+        renderer->stateCache().setBlend(false, GL_ONE, GL_ZERO);
+        renderer->textureNames().bindTexture(markerTexture);
+        // The screen's horizontal on the ground, and the ground's way up the screen.
+        const Vector3 across(0.70710677f, 0.70710677f, 0.0f);
+        const Vector3 up(-0.70710677f, 0.70710677f, 0.0f);
+        const Vector3 centre(link.position.x, link.position.y, 0.0f);
+        const Vector3 corners[4] = {centre - across * (c.quadWidth / 2) - up * 100.0f,
+                                    centre + across * (c.quadWidth / 2) - up * 100.0f,
+                                    centre + across * (c.quadWidth / 2) + up * 100.0f,
+                                    centre - across * (c.quadWidth / 2) + up * 100.0f};
+        GLApi& gl = renderer->getGLApi();
+        gl.begin(GL_TRIANGLES);
+        gl.color3f(1.0f, 0.0f, 0.0f);
+        for (int k : {0, 1, 2, 0, 2, 3})
+            gl.vertex3f(corners[k].x, corners[k].y, corners[k].z);
+        gl.end();
+        const std::vector<uint8_t> row = displaytest::readRgb(0, c.height / 2, c.width, 1);
+        int first = -1, last = -1;
+        for (int x = 0; x < c.width; ++x)
+            if (row[size_t(x) * 3] > 128) {
+                if (first < 0)
+                    first = x;
+                last = x;
+            }
+        EXPECT_NEAR(first, c.margin, 1);
+        EXPECT_NEAR(last, c.width - 1 - c.margin, 1);
+    }
+}
+
+} // namespace cameradisplaytest
