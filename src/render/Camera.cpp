@@ -109,9 +109,15 @@ void Camera::registerUserVars()
     cullTiles.setup("r_CullTiles", "1");
 }
 
-float Camera::widescreenFactor() const { return space.getWidescreenFactor(); }
+float Camera::widescreenFactor() const
+{
+    return space.getWidescreenFactor();
+}
 
-bool Camera::isPerspectiveView() const { return perspectiveView.isValid(false) && perspectiveView.getBool(); }
+bool Camera::isPerspectiveView() const
+{
+    return perspectiveView.isValid(false) && perspectiveView.getBool();
+}
 
 Vector3 Camera::toCameraSpace(const Position3& position) const
 {
@@ -154,7 +160,8 @@ void Camera::setGameCamera(float zoom, bool clearAfter, bool preview)
         space.clearBuffers();
 }
 
-void Camera::setCamera(const Position& targetPosition, const Position3& eyePosition, float zoom, bool forceOrtho)
+void Camera::setCamera(const Position& targetPosition, const Position3& eyePosition, float zoom,
+                       bool forceOrtho)
 {
     target = targetPosition;
     eye = eyePosition;
@@ -301,9 +308,15 @@ void Camera::setZoom(float value)
     settings.zoom = zoom;
 }
 
-void Camera::zoomIn() { setZoom(zoomVar.getFloat() - zoomStep); }
+void Camera::zoomIn()
+{
+    setZoom(zoomVar.getFloat() - zoomStep);
+}
 
-void Camera::zoomOut() { setZoom(zoomVar.getFloat() + zoomStep); }
+void Camera::zoomOut()
+{
+    setZoom(zoomVar.getFloat() + zoomStep);
+}
 
 // ---- Culling ----
 
@@ -378,7 +391,8 @@ bool Camera::isModelCulled(const ModelResource* model, const Position3& position
 bool Camera::isModelCulled(const ResourceHandle& model, const Position& position, int animation,
                            float animationTime, float scale) const
 {
-    return isModelCulled(camera::modelOf(model), Position3(position), animation, animationTime, scale, nullptr);
+    return isModelCulled(camera::modelOf(model), Position3(position), animation, animationTime, scale,
+                         nullptr);
 }
 
 bool Camera::isBehindCamera(const Position& position) const
@@ -407,7 +421,8 @@ bool Camera::getModelScreenBounds(const ModelResource* model, const Position3& p
         return false;
     const AnimationResource& bounds = camera::boundsOf(*played);
     const int frame = static_cast<int>(animationTime);
-    const Vector3 stretch(scale * model->inWayScale.x, scale * model->inWayScale.x, scale * model->inWayScale.y);
+    const Vector3 stretch(scale * model->inWayScale.x, scale * model->inWayScale.x,
+                          scale * model->inWayScale.y);
     const Vector3 fileMin = bounds.getFrameBoundsMin(frame);
     const Vector3 fileMax = bounds.getFrameBoundsMax(frame);
     const Vector3 min(fileMin.x * stretch.x, fileMin.y * stretch.y, fileMin.z * stretch.z);
@@ -426,8 +441,8 @@ bool Camera::getModelScreenBounds(const ModelResource* model, const Position3& p
     return true;
 }
 
-void Camera::drawModelPreview(const ResourceHandle& model, const Vector2& topLeft, const Vector2& size, float yaw,
-                              float scale)
+void Camera::drawModelPreview(const ResourceHandle& model, const Vector2& topLeft, const Vector2& size,
+                              float yaw, float scale)
 {
     setCamera(Position(-1, Vector2()), Position3(-1, defaultOffset), 1.0f, true);
     space.setViewportCentre(topLeft + size * 0.5f);
@@ -446,9 +461,15 @@ void Camera::drawModelPreview(const ResourceHandle& model, const Vector2& topLef
 
 // ---- As the client sees it ----
 
-int Camera::getScreenWidth() const { return space.getScreenWidth(); }
+int Camera::getScreenWidth() const
+{
+    return space.getScreenWidth();
+}
 
-int Camera::getScreenHeight() const { return space.getScreenHeight(); }
+int Camera::getScreenHeight() const
+{
+    return space.getScreenHeight();
+}
 
 CameraViewport Camera::getViewport() const
 {
@@ -457,4 +478,7 @@ CameraViewport Camera::getViewport() const
     return viewport;
 }
 
-Vector3 Camera::getEyePosition() const { return Vector3(eye.x, eye.y, eye.z); }
+Vector3 Camera::getEyePosition() const
+{
+    return Vector3(eye.x, eye.y, eye.z);
+}

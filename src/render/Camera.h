@@ -66,8 +66,8 @@ class Camera : public ClientCamera {
     // centre with the tile cull radius, otherwise the box's corners.
     bool isBoxCulled(const Vector3& min, const Vector3& max) const;
     // rotation may be null.
-    bool isModelCulled(const ModelResource* model, const Position3& position, int animation, float animationTime,
-                       float scale, const Matrix3x3* rotation) const;
+    bool isModelCulled(const ModelResource* model, const Position3& position, int animation,
+                       float animationTime, float scale, const Matrix3x3* rotation) const;
     // Behind the eye as seen on the ground plane.
     bool isBehindCamera(const Position& position) const override;
 
@@ -113,8 +113,8 @@ class Camera : public ClientCamera {
     CameraViewport getViewport() const override;
     Vector3 getEyePosition() const override;
     bool isBoxCulled(const Position3& min, const Position3& max) const override;
-    bool isModelCulled(const ResourceHandle& model, const Position& position, int animation, float animationTime,
-                       float scale) const override;
+    bool isModelCulled(const ResourceHandle& model, const Position& position, int animation,
+                       float animationTime, float scale) const override;
 
     // The direction the camera looks in by default and the offsets from
     // the target to the eye of each placement.

@@ -37,14 +37,16 @@ const PieStretch pieStretches[5] = {
 } // namespace draw2d
 
 Draw2D::Draw2D(const GLApi& gl, GLStateCache& cache, TextureNames& textures, const InterfaceSpace& space,
-               VertexBatch& batch, BatchDrawing& drawing, StandardResources& resources, RenderQueueSeam& queue)
+               VertexBatch& batch, BatchDrawing& drawing, StandardResources& resources,
+               RenderQueueSeam& queue)
     : gl(gl), cache(cache), textures(textures), space(space), batch(batch), drawing(drawing),
       resources(resources), queue(&queue)
 {
 }
 
-void Draw2D::draw2DQuad(const ResourceHandle& shader, float x1, float y1, float x2, float y2, const Color& color,
-                        float alpha, bool premultiply, bool fullBright, bool tiled, bool tiledToFit)
+void Draw2D::draw2DQuad(const ResourceHandle& shader, float x1, float y1, float x2, float y2,
+                        const Color& color, float alpha, bool premultiply, bool fullBright, bool tiled,
+                        bool tiledToFit)
 {
     if (!drawing.beginBatch(shader))
         return;
@@ -59,8 +61,8 @@ void Draw2D::draw2DQuad(const ResourceHandle& shader, float x1, float y1, float 
     drawing.drawBatch(fullBright);
 }
 
-void Draw2D::getTileRepeat(const Vector2& size, const ResourceHandle& shader, bool fit, float& uMin, float& vMin,
-                           float& uMax, float& vMax) const
+void Draw2D::getTileRepeat(const Vector2& size, const ResourceHandle& shader, bool fit, float& uMin,
+                           float& vMin, float& uMax, float& vMax) const
 {
     uMin = vMin = uMax = vMax = 0.0f;
     if (size.x <= 0.0f || size.y <= 0.0f)
@@ -102,8 +104,8 @@ void Draw2D::drawPieQuad(const ResourceHandle& shader, float x, float y, float w
     drawing.drawBatch(false);
 }
 
-void Draw2D::drawThickLine2D(const ResourceHandle& shader, const Vector2& from, const Vector2& to, float halfWidth,
-                             const Color& color)
+void Draw2D::drawThickLine2D(const ResourceHandle& shader, const Vector2& from, const Vector2& to,
+                             float halfWidth, const Color& color)
 {
     if (!drawing.beginBatch(shader))
         return;
@@ -203,7 +205,8 @@ void Draw2D::emitQuad3D(const Vector3& corner1, const Vector3& corner2, const Co
     vertex(3, a.x, b.y, b.z, uMin, vMax);
 }
 
-void Draw2D::drawLine(const Vector3& from, const Vector3& to, float width, const Color& color, uint16_t stipple)
+void Draw2D::drawLine(const Vector3& from, const Vector3& to, float width, const Color& color,
+                      uint16_t stipple)
 {
     const TextureResource* white = BatchDrawing::getShaderTexture(resources.get(StandardResources::White));
     textures.bindTexture(white ? white->glName : 0);
@@ -228,7 +231,8 @@ void Draw2D::drawLine(const Vector3& from, const Vector3& to, float width, const
     gl.polygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
-void Draw2D::drawLine2D(const Vector2& from, const Vector2& to, float width, const Color& color, uint16_t stipple)
+void Draw2D::drawLine2D(const Vector2& from, const Vector2& to, float width, const Color& color,
+                        uint16_t stipple)
 {
     Vector3 a, b;
     space.uiToClip(from.x, from.y, a.x, a.y, false);
@@ -236,8 +240,8 @@ void Draw2D::drawLine2D(const Vector2& from, const Vector2& to, float width, con
     drawLine(a, b, width, color, stipple);
 }
 
-void Draw2D::drawRectOutline2D(const Vector2& corner1, const Vector2& corner2, float width, const Color& color,
-                               uint16_t stipple)
+void Draw2D::drawRectOutline2D(const Vector2& corner1, const Vector2& corner2, float width,
+                               const Color& color, uint16_t stipple)
 {
     const Vector2 a = corner1;
     const Vector2 b(corner2.x, corner1.y);
@@ -249,16 +253,18 @@ void Draw2D::drawRectOutline2D(const Vector2& corner1, const Vector2& corner2, f
     drawLine2D(d, a, width, color, stipple);
 }
 
-void Draw2D::draw3DLine(const Vector3& from, const Vector3& to, float width, const Color& color, uint16_t stipple)
+void Draw2D::draw3DLine(const Vector3& from, const Vector3& to, float width, const Color& color,
+                        uint16_t stipple)
 {
     drawLine(from, to, width, color, stipple);
 }
 
-void Draw2D::addGroundQuad(const ResourceHandle& shader, const Position3& centre, float size, const Color& color,
-                           float alpha)
+void Draw2D::addGroundQuad(const ResourceHandle& shader, const Position3& centre, float size,
+                           const Color& color, float alpha)
 {
     const Vector3 c = batch.toCameraSpace(centre);
     const float half = size / 2.0f;
-    queue->addTileRenderSurface(Vector3(c.x - half, c.y - half, c.z + 1.0f), Vector3(c.x + half, c.y + half, c.z + 1.0f),
-                                shader, false, true, color, alpha);
+    queue->addTileRenderSurface(Vector3(c.x - half, c.y - half, c.z + 1.0f),
+                                Vector3(c.x + half, c.y + half, c.z + 1.0f), shader, false, true, color,
+                                alpha);
 }

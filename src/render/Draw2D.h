@@ -49,8 +49,8 @@ class Draw2D {
     void drawPieQuad(const ResourceHandle& shader, float x, float y, float width, float height,
                      const Color& color, float alpha, float fraction);
     // A rectangle 2 * halfWidth wide from one point to the other.
-    void drawThickLine2D(const ResourceHandle& shader, const Vector2& from, const Vector2& to, float halfWidth,
-                         const Color& color);
+    void drawThickLine2D(const ResourceHandle& shader, const Vector2& from, const Vector2& to,
+                         float halfWidth, const Color& color);
     // additive blends one to one with the colour scaled by alpha; vMin lies
     // on the bottom edge.
     void drawImmediateQuad2D(int glTexture, float x1, float y1, float x2, float y2, const Color& color,
@@ -64,11 +64,13 @@ class Draw2D {
     // colours go to corner 1, (x2, y1), corner 2 and (x1, y2) in that order.
     void emitQuad3D(const Vector3& corner1, const Vector3& corner2, const Color colors[4], float alpha,
                     float uMin, float vMin, float uMax, float vMax);
-    void drawLine2D(const Vector2& from, const Vector2& to, float width, const Color& color, uint16_t stipple);
+    void drawLine2D(const Vector2& from, const Vector2& to, float width, const Color& color,
+                    uint16_t stipple);
     void drawRectOutline2D(const Vector2& corner1, const Vector2& corner2, float width, const Color& color,
                            uint16_t stipple);
     // World end points, drawn with the camera's matrices.
-    void draw3DLine(const Vector3& from, const Vector3& to, float width, const Color& color, uint16_t stipple);
+    void draw3DLine(const Vector3& from, const Vector3& to, float width, const Color& color,
+                    uint16_t stipple);
     // A square of side size one unit above the ground at centre, queued
     // to be sorted and drawn with the world (shadows, selection marks).
     void addGroundQuad(const ResourceHandle& shader, const Position3& centre, float size, const Color& color,

@@ -17,8 +17,9 @@ class RenderQueueSeam {
     virtual ~RenderQueueSeam() = default;
 
     // Corners in the coordinates of the camera's level.
-    virtual void addTileRenderSurface(const Vector3& corner1, const Vector3& corner2, const ResourceHandle& shader,
-                                      bool fullBright, bool hasColor, const Color& color, float colorAlpha)
+    virtual void addTileRenderSurface(const Vector3& corner1, const Vector3& corner2,
+                                      const ResourceHandle& shader, bool fullBright, bool hasColor,
+                                      const Color& color, float colorAlpha)
     {
         (void)corner1, (void)corner2, (void)shader, (void)fullBright, (void)hasColor, (void)color,
             (void)colorAlpha;

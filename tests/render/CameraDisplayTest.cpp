@@ -143,24 +143,26 @@ TEST_F(CameraDisplayTest, AMarkerLandsWhereTheClientProjectsItAndPickingFindsWha
         placeEntity(point);
         for (bool perspective : {false, true}) {
             for (float zoom : {0.6f, 1.4f}) {
-                SCOPED_TRACE(testing::Message() << w.width << "x" << w.height << (perspective ? " perspective" : " orthographic")
-                                                << " zoom " << zoom);
+                SCOPED_TRACE(testing::Message()
+                             << w.width << "x" << w.height << (perspective ? " perspective" : " orthographic")
+                             << " zoom " << zoom);
                 gUserVarSystem->setVar("r_perspectiveView", perspective ? "1" : "0");
                 Camera& camera = renderer->camera();
                 camera.setZoom(zoom);
                 camera.setGameCamera(camera.getZoom(false), true, false);
                 renderer->stateCache().setCull(false, GL_BACK);
                 const Color red(1.0f, 0.0f, 0.0f);
-                renderer->draw2D().drawImmediateQuad(markerTexture, point.x - 4.0f, point.y - 4.0f, point.x + 4.0f,
-                                                     point.y + 4.0f, red, 1.0f, GL_REPEAT, 0, 0, 1, 1, GL_ONE,
-                                                     GL_ZERO);
+                renderer->draw2D().drawImmediateQuad(markerTexture, point.x - 4.0f, point.y - 4.0f,
+                                                     point.x + 4.0f, point.y + 4.0f, red, 1.0f, GL_REPEAT, 0,
+                                                     0, 1, 1, GL_ONE, GL_ZERO);
                 float x = 0, y = 0;
                 ASSERT_TRUE(markerCentre(w.width, w.height, x, y));
 
                 const Vector2 screen = client.worldToScreen(point, true, false);
                 const float pixelsPerUnit = float(w.height) / 480.0f;
-                const float expectedX = w.centred ? float(w.width) / 2.0f + (screen.x - 320.0f) * pixelsPerUnit
-                                                  : screen.x * float(w.width) / 640.0f;
+                const float expectedX = w.centred
+                                            ? float(w.width) / 2.0f + (screen.x - 320.0f) * pixelsPerUnit
+                                            : screen.x * float(w.width) / 640.0f;
                 const float expectedY = screen.y * pixelsPerUnit;
                 EXPECT_NEAR(x, expectedX, 1.0f);
                 EXPECT_NEAR(y, expectedY, 1.0f);
@@ -203,8 +205,8 @@ TEST_F(CameraDisplayTest, TheOrthographicViewSpansSixHundredFortyUnitsTimesTheZo
         {1280, 720, 1.0f, 773.33f, 60},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " zoom " << c.zoom << " quad "
-                                        << c.quadWidth);
+        SCOPED_TRACE(testing::Message()
+                     << c.width << "x" << c.height << " zoom " << c.zoom << " quad " << c.quadWidth);
         ASSERT_TRUE(open(c.width, c.height));
         Camera& camera = renderer->camera();
         camera.setZoom(c.zoom);

@@ -45,7 +45,8 @@ class RecordingQueue : public RenderQueueSeam {
         tiles.push_back({corner1, corner2, fullBright, hasColor, color, alpha});
     }
     void renderModel(const ResourceHandle& model, const ResourceHandle&, int animation, float,
-                     const Position3& position, const Matrix3x3& rotation, float scale, bool fullBright) override
+                     const Position3& position, const Matrix3x3& rotation, float scale,
+                     bool fullBright) override
     {
         models.push_back({model, animation, position, rotation, scale, fullBright});
     }
@@ -79,9 +80,9 @@ class CameraTest : public ::testing::Test {
   public:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Commands |
-                                     TestSystem::Log,
-                                 shippedPack()));
+        ASSERT_TRUE(
+            engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Commands | TestSystem::Log,
+                         shippedPack()));
         window.width = 640;
         window.height = 480;
         window.registerCommands();
@@ -115,9 +116,8 @@ class CameraTest : public ::testing::Test {
     // near plane, 1 the far one) of the current view.
     Vector3 unproject(float x, float y, float depth, float zoom)
     {
-        const Matrix4x4 projection = camera().isPerspectiveView()
-                                         ? camera().getProjectionMatrix(zoom)
-                                         : orthoProjection(zoom);
+        const Matrix4x4 projection =
+            camera().isPerspectiveView() ? camera().getProjectionMatrix(zoom) : orthoProjection(zoom);
         const Matrix4x4 inverse =
             Matrix4x4::multiply(camera().getViewMatrix(), projection).getInverse(1e-12f);
         const Vector4 p = inverse.multiplyVectorTransposed(Vector4(x, y, depth * 2.0f - 1.0f, 1.0f));
@@ -329,7 +329,8 @@ TEST_F(CameraTest, TheViewPlanesKeepWhatTheProjectionShowsAndCullWhatItDoesNot)
             for (float outside : {-1.05f, 1.05f}) {
                 EXPECT_TRUE(camera().isSphereCulled(unproject(outside, 0.0f, depth, zoom), 0.0f)) << outside;
                 // The perspective culling volume is taller than the drawn one.
-                EXPECT_EQ(camera().isSphereCulled(unproject(0.0f, outside, depth, zoom), 0.0f), !v.perspective)
+                EXPECT_EQ(camera().isSphereCulled(unproject(0.0f, outside, depth, zoom), 0.0f),
+                          !v.perspective)
                     << outside;
             }
         }
@@ -369,8 +370,8 @@ TEST_F(CameraTest, TileCullingFollowsItsSetting)
         Vector3 centre;
         bool culled;
     } cases[] = {
-        {"0", far, false},     {"0", seen, false},    {"1", seen, false},    {"1", nearEdge, false},
-        {"1", far, true},      {"2", seen, false},    {"2", nearEdge, true}, {"2", far, true},
+        {"0", far, false}, {"0", seen, false}, {"1", seen, false},    {"1", nearEdge, false},
+        {"1", far, true},  {"2", seen, false}, {"2", nearEdge, true}, {"2", far, true},
     };
     for (const auto& c : cases) {
         setVar("r_CullTiles", c.mode);
@@ -411,7 +412,8 @@ TEST_F(CameraTest, ModelCullingFollowsItsSettingAndTheModelsDescription)
     };
     for (const auto& c : cases) {
         setVar("r_CullModels", c.setting);
-        EXPECT_EQ(camera().isModelCulled(c.model, c.at, c.animation, 0.0f, 1.0f, nullptr), c.culled) << c.name;
+        EXPECT_EQ(camera().isModelCulled(c.model, c.at, c.animation, 0.0f, 1.0f, nullptr), c.culled)
+            << c.name;
     }
 }
 

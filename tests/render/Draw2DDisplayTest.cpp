@@ -75,8 +75,8 @@ class Draw2DDisplayTest : public ::testing::Test {
             std::filesystem::path(engine.dataFolder().c_str()) / "Textures" / (std::string(name) + ".tga");
         std::filesystem::create_directories(path.parent_path());
         const std::vector<unsigned char> bytes = makeTga(64, 64, colour);
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         ResourceHandle handle;
         gResourceSystem->requestResource(String("Textures/") + name + ".tga", handle, 6);
         EXPECT_NE(dynamic_cast<TextureResource*>(gResourceSystem->getResource(handle)), nullptr) << name;
@@ -86,7 +86,9 @@ class Draw2DDisplayTest : public ::testing::Test {
     // left, bottom right.
     ResourceHandle quadrants()
     {
-        return texture("Quadrants", [](int x, int y) { return x < 32 ? (y < 32 ? red : blue) : (y < 32 ? green : white); });
+        return texture("Quadrants", [](int x, int y) {
+            return x < 32 ? (y < 32 ? red : blue) : (y < 32 ? green : white);
+        });
     }
     ResourceHandle plainWhite()
     {
@@ -150,7 +152,8 @@ TEST_F(Draw2DDisplayTest, AQuadShowsItsTextureUprightOnTheInterfaceRectangle)
         EXPECT_TRUE(is(w.left + 10, w.top - 2, black));
         EXPECT_TRUE(is(w.left + 10, w.bottom + 1, black));
         if (w.width == 640) {
-            goldenimage::expectMatches("draw2d_quad_top_left", {64, 64, displaytest::readRgb(68, 48, 64, 64)});
+            goldenimage::expectMatches("draw2d_quad_top_left",
+                                       {64, 64, displaytest::readRgb(68, 48, 64, 64)});
             goldenimage::expectMatches("draw2d_quad_bottom_right",
                                        {64, 64, displaytest::readRgb(196, 176, 64, 64)});
         }
@@ -234,7 +237,8 @@ TEST_F(Draw2DDisplayTest, AScreenOfQuadsOnOneTextureIsOneDrawEachWithoutRedundan
     GLCallRecorder recorder(renderer->getGLApi());
     for (int i = 0; i < 100; ++i) {
         const float x = float(i % 10) * 64.0f, y = float(i / 10) * 48.0f;
-        draw().draw2DQuad(shader, x, y, x + 60, y + 44, Color(1, 1, 1), 1.0f, false, false, i % 2 == 0, false);
+        draw().draw2DQuad(shader, x, y, x + 60, y + 44, Color(1, 1, 1), 1.0f, false, false, i % 2 == 0,
+                          false);
     }
     EXPECT_EQ(recorder.drawCalls, 100);
     EXPECT_EQ(recorder.count("glDrawElements"), 100);
@@ -356,8 +360,8 @@ TEST_F(Draw2DDisplayTest, AnAdditiveImmediateQuadAddsTheColourScaledByAlpha)
         SCOPED_TRACE(testing::Message() << "alpha " << c.alpha);
         clear(0.2f);
         GLCallRecorder recorder(renderer->getGLApi());
-        draw().drawImmediateQuad2D(name, 100, 100, 200, 200, Color(0.8f, 0.6f, 0.4f), c.alpha, true, true, 0, 0,
-                                   1, 1, false);
+        draw().drawImmediateQuad2D(name, 100, 100, 200, 200, Color(0.8f, 0.6f, 0.4f), c.alpha, true, true, 0,
+                                   0, 1, 1, false);
         EXPECT_EQ(recorder.count(c.sent), 6);
         EXPECT_EQ(recorder.count("glColor3f") + recorder.count("glColor4f"), 6);
         for (const GLCallRecorder::SentColor& sent : recorder.colors) {
@@ -376,7 +380,8 @@ TEST_F(Draw2DDisplayTest, ImmediateQuadsShowTheTextureUpright)
     const int name = glName(quadrants());
     // The interface form: vMin on the bottom edge.
     clear();
-    draw().drawImmediateQuad2D(name, 100, 100, 228, 228, Color(1, 1, 1), 1.0f, true, false, 0, 0, 1, 1, false);
+    draw().drawImmediateQuad2D(name, 100, 100, 228, 228, Color(1, 1, 1), 1.0f, true, false, 0, 0, 1, 1,
+                               false);
     EXPECT_TRUE(is(104, 104, red));
     EXPECT_TRUE(is(224, 104, green));
     EXPECT_TRUE(is(104, 224, blue));
