@@ -121,10 +121,8 @@ bool Camera::isPerspectiveView() const
 
 Vector3 Camera::toCameraSpace(const Position3& position) const
 {
-    Position3 local(position);
-    if (target.level >= 0 && local.level >= 0)
-        local.toLevelFrame(target.level);
-    return Vector3(local.x, local.y, local.z);
+    // The batch keeps the level the camera looks at.
+    return batch.toCameraSpace(position);
 }
 
 // ---- Placing the camera ----
