@@ -6,10 +6,10 @@
 // are world positions; matrices work on row vectors (v M), view first, then
 // projection.
 //
-// Stand-in: the renderer's camera (the graphics system's) is a later issue
-// and plugs in through Client::setCamera. This base is the top-down view of
-// a 640x480 screen with pitch factor 1 that culls nothing; only its zoom
-// value moves, by the same steps as the renderer's.
+// The renderer's camera (render/Camera.h) implements it and the program
+// plugs it in through Client::setCamera. This base stays for runs without
+// a renderer: the top-down view of a 640x480 screen with pitch factor 1
+// that culls nothing; only its zoom value moves, by the renderer's steps.
 #include "assets/Resource.h"
 #include "core/Matrix4x4.h"
 #include "core/Position.h"
@@ -60,6 +60,10 @@ class ClientCamera {
         return (void)model, (void)position, (void)animation, (void)animationTime, (void)scale, false;
     }
     virtual bool isBehindCamera(const Position& position) const { return (void)position, false; }
+
+    // The screen shake the client game sets each frame while it is on (a
+    // random vector in [-s, s]^3); the stand-in has nothing to shake.
+    virtual void setShake(const Vector3& value) { (void)value; }
 
   protected:
     static Matrix4x4 identity()

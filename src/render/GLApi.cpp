@@ -33,6 +33,15 @@ void GLApi::load()
     texCoordPointer = glTexCoordPointer;
     colorPointer = glColorPointer;
     drawElements = glDrawElements;
+    begin = glBegin;
+    end = glEnd;
+    vertex3f = glVertex3f;
+    texCoord2f = glTexCoord2f;
+    color3f = glColor3f;
+    color4f = glColor4f;
+    polygonMode = glPolygonMode;
+    lineStipple = glLineStipple;
+    lineWidth = glLineWidth;
     getError = glGetError;
     getFloatv = glGetFloatv;
     live = true;

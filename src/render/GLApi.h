@@ -50,6 +50,17 @@ struct GLApi {
     void (*colorPointer)(GLint size, GLenum type, GLsizei stride, const GLvoid* data) = nullptr;
     void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const GLvoid* indices) = nullptr;
 
+    // ---- Immediate mode and lines ----
+    void (*begin)(GLenum mode) = nullptr;
+    void (*end)() = nullptr;
+    void (*vertex3f)(GLfloat x, GLfloat y, GLfloat z) = nullptr;
+    void (*texCoord2f)(GLfloat u, GLfloat v) = nullptr;
+    void (*color3f)(GLfloat r, GLfloat g, GLfloat b) = nullptr;
+    void (*color4f)(GLfloat r, GLfloat g, GLfloat b, GLfloat a) = nullptr;
+    void (*polygonMode)(GLenum face, GLenum mode) = nullptr;
+    void (*lineStipple)(GLint factor, GLushort pattern) = nullptr;
+    void (*lineWidth)(GLfloat width) = nullptr;
+
     GLenum (*getError)() = nullptr;
     void (*getFloatv)(GLenum name, GLfloat* values) = nullptr;
 

@@ -20,7 +20,9 @@ GraphicsRenderer* graphicsRenderer()
 GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
     : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
       loader(window, gl, cache, textures, settings),
-      space(gl, cache, window, settings), batch(space)
+      space(gl, cache, window, settings), batch(space), drawing(gl, cache, textures, batch),
+      flat(gl, cache, textures, space, batch, drawing, resources, neutralQueue),
+      view(gl, cache, space, settings, batch, neutralQueue)
 {
     EnumNames<TextOrientation>& names = getTextOrientationNames();
     names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
@@ -49,9 +51,17 @@ void GraphicsRenderer::onContextDestroyed()
     textures.forgetBoundTexture();
 }
 
+void GraphicsRenderer::setRenderQueue(RenderQueueSeam* installed)
+{
+    RenderQueueSeam& queue = installed ? *installed : neutralQueue;
+    flat.setRenderQueue(queue);
+    view.setRenderQueue(queue);
+}
+
 void GraphicsRenderer::registerCommands()
 {
     settings.registerUserVars();
+    view.registerUserVars();
     if (!gCommandSystem)
         return;
     gCommandSystem->registerCommand(

@@ -13,16 +13,23 @@
 //   StandardResources  the standard fonts, textures and shaders
 //   VertexBatch        the vertex batch and its geometry builders
 //   RenderSettings     user variables, frame clocks, cursor, screenshot key
+//   BatchDrawing       the vertex batch drawn with a shader
+//   Draw2D             flat shapes: interface quads, pies, lines, ground quads
+//   Camera             the world camera, projections, zoom and culling
 // Every GL call goes through the GLApi table, empty without a context.
 #include <memory>
 
 #include "core/Matrix4x4.h"
 #include "core/Plane.h"
 #include "platform/GraphicsSystem.h"
+#include "render/BatchDrawing.h"
+#include "render/Camera.h"
+#include "render/Draw2D.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
 #include "render/InterfaceSpace.h"
 #include "render/RenderHooks.h"
+#include "render/RenderQueueSeam.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
 #include "render/TextureLoader.h"
@@ -49,6 +56,12 @@ class GraphicsRenderer : public GraphicsRendererBase {
     StandardResources& standardResources() { return resources; }
     VertexBatch& vertexBatch() { return batch; }
     RenderSettings& renderSettings() { return settings; }
+    BatchDrawing& batchDrawing() { return drawing; }
+    Draw2D& draw2D() { return flat; }
+    Camera& camera() { return view; }
+
+    // Not owned; null puts the stand-in back.
+    void setRenderQueue(RenderQueueSeam* installed);
 
     // Not owned; null puts the neutral hooks back.
     void setHooks(RenderHooks* installed) { settings.setHooks(installed); }
@@ -77,6 +90,10 @@ class GraphicsRenderer : public GraphicsRendererBase {
     InterfaceSpace space;
     StandardResources resources;
     VertexBatch batch;
+    RenderQueueSeam neutralQueue;
+    BatchDrawing drawing;
+    Draw2D flat;
+    Camera view;
 };
 
 // The renderer of the current graphics system; null without one.

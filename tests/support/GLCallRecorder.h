@@ -12,6 +12,7 @@
 // counted, none reaches GL. One recorder at a time.
 #include <map>
 #include <string>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -49,6 +50,15 @@ class GLCallRecorder {
         api.texCoordPointer = &texCoordPointer;
         api.colorPointer = &colorPointer;
         api.drawElements = &drawElements;
+        api.begin = &begin;
+        api.end = &end;
+        api.vertex3f = &vertex3f;
+        api.texCoord2f = &texCoord2f;
+        api.color3f = &color3f;
+        api.color4f = &color4f;
+        api.polygonMode = &polygonMode;
+        api.lineStipple = &lineStipple;
+        api.lineWidth = &lineWidth;
         api.getError = &getError;
     }
     GLCallRecorder(const GLCallRecorder&) = delete;
@@ -79,12 +89,21 @@ class GLCallRecorder {
         drawCalls = 0;
         stateChanges = 0;
         redundantChanges = 0;
+        enabledCaps.clear();
+        colors.clear();
     }
 
     std::map<std::string, int> calls;
     int drawCalls = 0;
     int stateChanges = 0;
     int redundantChanges = 0;
+    // glEnable calls by capability.
+    std::map<GLenum, int> enabledCaps;
+    // Every immediate-mode colour in order; a glColor3f keeps alpha -1.
+    struct SentColor {
+        float r, g, b, a;
+    };
+    std::vector<SentColor> colors;
 
   private:
     static GLCallRecorder*& active()
@@ -116,6 +135,7 @@ class GLCallRecorder {
     // ---- The entries ----
     static void enable(GLenum cap)
     {
+        ++self().enabledCaps[cap];
         self().change("glEnable", [&] { return isOn(cap); });
         if (self().real.enable)
             self().real.enable(cap);
@@ -319,6 +339,70 @@ class GLCallRecorder {
         ++self().drawCalls;
         if (self().real.drawElements)
             self().real.drawElements(mode, count, type, indices);
+    }
+    // Immediate mode: GL may not be asked anything between glBegin and
+    // glEnd, so none of these counts as a state change.
+    static void begin(GLenum mode)
+    {
+        self().call("glBegin");
+        ++self().drawCalls;
+        if (self().real.begin)
+            self().real.begin(mode);
+    }
+    static void end()
+    {
+        self().call("glEnd");
+        if (self().real.end)
+            self().real.end();
+    }
+    static void vertex3f(GLfloat x, GLfloat y, GLfloat z)
+    {
+        self().call("glVertex3f");
+        if (self().real.vertex3f)
+            self().real.vertex3f(x, y, z);
+    }
+    static void texCoord2f(GLfloat u, GLfloat v)
+    {
+        self().call("glTexCoord2f");
+        if (self().real.texCoord2f)
+            self().real.texCoord2f(u, v);
+    }
+    static void color3f(GLfloat r, GLfloat g, GLfloat b)
+    {
+        self().call("glColor3f");
+        self().colors.push_back({r, g, b, -1.0f});
+        if (self().real.color3f)
+            self().real.color3f(r, g, b);
+    }
+    static void color4f(GLfloat r, GLfloat g, GLfloat b, GLfloat a)
+    {
+        self().call("glColor4f");
+        self().colors.push_back({r, g, b, a});
+        if (self().real.color4f)
+            self().real.color4f(r, g, b, a);
+    }
+    static void polygonMode(GLenum face, GLenum mode)
+    {
+        self().change("glPolygonMode", [&] {
+            GLint held[2] = {0, 0};
+            glGetIntegerv(GL_POLYGON_MODE, held);
+            return held[0] == static_cast<GLint>(mode) && held[1] == static_cast<GLint>(mode) &&
+                   face == GL_FRONT_AND_BACK;
+        });
+        if (self().real.polygonMode)
+            self().real.polygonMode(face, mode);
+    }
+    static void lineStipple(GLint factor, GLushort pattern)
+    {
+        self().call("glLineStipple");
+        if (self().real.lineStipple)
+            self().real.lineStipple(factor, pattern);
+    }
+    static void lineWidth(GLfloat width)
+    {
+        self().call("glLineWidth");
+        if (self().real.lineWidth)
+            self().real.lineWidth(width);
     }
     static GLenum getError()
     {

@@ -1,6 +1,8 @@
 #include "app/client/ClientSteps.h"
 
 #include "app/client/AppRenderHooks.h"
+#include "client/Client.h"
+#include "client/Systems.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
@@ -26,5 +28,8 @@ void bindClientSteps(const Backends& backends)
         gGraphicsSystem->registerCommands();
         graphicsRenderer()->registerCommands();
         registerTextureProcessors();
+        // The client projects and picks through the renderer's camera.
+        if (gClient)
+            gClient->setCamera(&graphicsRenderer()->camera());
     });
 }
