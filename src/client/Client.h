@@ -270,6 +270,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     // "warpConfirm"; nothing happens without a player or for a place that
     // is no number.
     void warpPlayer(const Position& at);
+    // A place in a level of the world, finite and no further than one
+    // level's size past its edges.
+    bool isWarpDestination(const Position& at) const;
 
     // ---- Shared handles ----
     // The "hnd" command: false (with a log line) for an index beyond the

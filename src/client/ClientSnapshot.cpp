@@ -132,6 +132,19 @@ void Client::warpPlayer(const Position& at)
     addServerCommand(formatString("warpConfirm %d %.1f %.1f", at.level, at.x, at.y));
 }
 
+bool Client::isWarpDestination(const Position& at) const
+{
+    if (!gWorld || at.level < 0 || at.level >= gWorld->getNumLevels())
+        return false;
+    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+        return false;
+    // A place may lie just past an edge before it moves into the next
+    // level; one level's size beyond is the most any move reaches.
+    const float width = gLevelLayout ? gLevelLayout->getLevelWidth() : 0.0f;
+    const float height = gLevelLayout ? gLevelLayout->getLevelHeight() : 0.0f;
+    return at.x >= -width && at.x <= 2.0f * width && at.y >= -height && at.y <= 2.0f * height;
+}
+
 // ---- Baselines ----
 
 void Client::removeBaseline(int type, int index)

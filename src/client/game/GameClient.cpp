@@ -134,7 +134,10 @@ void GameClient::clearGameState()
     dayOfYear = 0;
     losingTimeLeft = 0.0f;
     selectedCovenant = -1;
-    fillPending = false;
+    throwAndFill.clear();
+    reports.clear();
+    shake.clear();
+    tradeOffer.clear();
     won = false;
     lost = false;
     areLosing = false;

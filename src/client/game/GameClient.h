@@ -14,7 +14,10 @@
 //
 // Owned parts, each with its own header: the entity table
 // (ClientEntityTable), the interface sounds and the refused-action message
-// (InterfaceSounds) and the message filters (MessageFilters). Lighting,
+// (InterfaceSounds), the message filters (MessageFilters) and the message
+// display (MessageDisplay), what the server reported (ServerReports), the
+// screen shake (ScreenShake), the throw and fill modes (ThrowAndFill) and
+// the requests sent to the server (ClientRequests). Lighting,
 // line of sight, trade offers, unlocks and the weather object come with
 // their issues; until the weather object exists its three values are kept
 // here. The first-snapshot set-up's help topic and weather emitters, and
@@ -24,8 +27,13 @@
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/ClientEntityTable.h"
+#include "client/game/ClientRequests.h"
 #include "client/game/InterfaceSounds.h"
+#include "client/game/MessageDisplay.h"
 #include "client/game/MessageFilters.h"
+#include "client/game/ScreenShake.h"
+#include "client/game/ServerReports.h"
+#include "client/game/ThrowAndFill.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
@@ -179,8 +187,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     // giver covenant is none or has met the player's covenant.
     bool hasQuestInLevel(int level);
     // Set by startFill while the interface waits for the object to fill.
-    bool fillPending = false;
-    bool isItemTargeting() override { return fillPending; }
+    bool isItemTargeting() override { return throwAndFill.fillPending; }
 
     bool getColorCodeEquipment() const;
     // True for null and for any entity but the local player's; for the
@@ -216,6 +223,27 @@ class GameClient final : public GameBase, public EntityClientHost {
         interfaceSounds.showInvalidActionMessage(text, silent);
     }
     bool isThrusterSound(const ResourceHandle& handle) const { return interfaceSounds.isThrusterSound(handle); }
+
+    // ---- Messages (MessageDisplay) ----
+    void showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
+                     int covenant2)
+    {
+        messageDisplay.showMessage(type, text, noSound, log, category, covenant1, covenant2);
+    }
+
+    // ---- Server reports, the screen shake ----
+    ServerReports& serverReports() { return reports; }
+    const ServerReports& serverReports() const { return reports; }
+
+    // ---- The throw and fill modes (ThrowAndFill) ----
+    void startThrow(int group, int slot) { throwAndFill.startThrow(group, slot); }
+    void startFill(int group, int slot) { throwAndFill.startFill(group, slot); }
+    void sendThrowObject(const Position& at) { throwAndFill.sendThrowObject(at); }
+    void sendFillObject(int x, int y) { throwAndFill.sendFillObject(x, y); }
+
+    // ---- Requests to the server (ClientRequests) ----
+    void sendTradeOffer(int tradeType) { requests.sendTradeOffer(tradeType); }
+    void sendDeclineQuest(int slot) { requests.sendDeclineQuest(slot); }
 
     // ---- Baselines (GameClientBaselines.cpp) ----
     // The join answer's records of the network object types 0 to 16, each
@@ -295,6 +323,13 @@ class GameClient final : public GameBase, public EntityClientHost {
     String persistentWorldName;
     InterfaceSounds interfaceSounds;
     MessageFilters messageFilters;
+    MessageDisplay messageDisplay{*this};
+    ServerReports reports;
+    ScreenShake shake;
+    ThrowAndFill throwAndFill;
+    ClientRequests requests{*this};
+    // The trade offer the player is putting together.
+    Array<TradeItem> tradeOffer;
     UserVarRef autoSaveTime;
     UserVarRef drawPlayerHelmet;
     UserVarRef colorCodeEquipment;
