@@ -10,6 +10,7 @@
 #include "client/entities/EntityClient.h"
 #include "core/FileSystem.h"
 #include "core/LogSystem.h"
+#include "core/Systems.h"
 #include "net/NetworkSystem.h"
 #include "net/Protocol.h"
 #include "shared/World.h"

@@ -10,7 +10,7 @@
 
 namespace client_messages_test {
 
-class ClientMessagesTest : public ::testing::Test, protected GameClientTableWorld {
+class ClientMessagesTest : public ::testing::Test, public GameClientTableWorld {
   protected:
     void SetUp() override
     {

@@ -12,7 +12,7 @@
 
 namespace client_requests_test {
 
-class ClientRequestsTest : public ::testing::Test, protected GameClientTableWorld {
+class ClientRequestsTest : public ::testing::Test, public GameClientTableWorld {
   protected:
     void SetUp() override
     {

@@ -905,7 +905,7 @@ TEST_F(SinglePlayerGameTest, AServerWarpMovesTheShipThereAndIsConfirmedOnce)
 TEST_F(SinglePlayerGameTest, AnAttributePointSpentOnTheClientRaisesTheAttributeOnce)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());
-    serverPlayer->stats.set(StatAttributePointsLeft, 2);
+    serverPlayer->setStat(StatAttributePointsLeft, 2);
     settle();
     const int before = serverPlayer->getStat(StatBaseStrength);
     ASSERT_EQ(player()->stats.get(StatBaseStrength), before);

@@ -297,7 +297,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::serverRows()
          0, "Adds a message to the message queue", msg},
         {"dipRes", "dd", "responseIndex covenantIndex", true, 0, "Sets the diplomacy response string", dipRes},
         {"dmg", "is", "entityNum damage", true, 0, "Tells the client about a damage event", dmg},
-        {"kill", "d", "databaseIndex", true, 0, "Report of a kill", kill},
+        {"kill", "d", "databaseIndex", true, 0, "Report of a kill", game_client_commands::kill},
         {"death", "d", "databaseIndex", true, 0, "Report of a death", death},
         {"timer", "ifi", "entityNum time timerType", true, 0, "Tells the client about a timer event", timer},
         {"warp", "dff", "level x y", true, 0, "Warps the player to the specified coordinates", warp},

@@ -66,7 +66,7 @@ void MessageDisplay::showMessage(int type, const String& text, bool noSound, boo
     default:
         break;
     }
-    const String shown = type == typeChat ? "^c002" + text : text;
+    const String shown = type == typeChat ? String(String("^c002") + text) : text;
     if (log)
         if (PlayerClient* player = localPlayer())
             player->addLogLine(shown);
