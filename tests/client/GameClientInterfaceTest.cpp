@@ -370,32 +370,36 @@ TEST_F(GameClientInterfaceTest, HostileServerLinesChangeNothing)
     own->warpTo(Position(1, Vector2(50.0f, 60.0f)));
     struct Case {
         const char* line;
-        bool refusedLine; // the developer line, else refused by its format
+        // The handler's developer line; else the line is refused by its
+        // letters ("nan" is no number for an "f").
+        bool refusedLine;
     } cases[] = {
-        {"warp 1 nan 5", true},
-        {"warp 1 5 inf", true},
+        {"warp 1 nan 5", false},
+        {"warp 1 5 1e39", true},
         {"warp 999 5 5", true},
         {"warp -1 5 5", true},
         {"warp x 5 5", true},
         {"warp 1 1e30 5", true},
         {"dmg 4100 5", true},
         {"dmg 121 5", true},
-        {"timer 120 nan 1", true},
+        {"timer 120 1e39 1", true},
         {"timer 120 1 99", true},
         {"timer 120 1 -1", true},
         {"itemTimer 9 1", true},
         {"itemTimer -1 1", true},
-        {"itemTimer 1 nan", true},
+        {"itemTimer 1 1e39", true},
         {"usedSkill 3 0 1", true},
         {"usedSkill 0 20 1", true},
         {"usedSkill -1 0 1", true},
         {"usedItem 999 0 1", true},
         {"installItem 0 99999", true},
-        {"itemReuseTime 0 0 nan", true},
-        {"warpDir nan", true},
-        {"shake nan 1", true},
+        {"itemReuseTime 0 0 1e39", true},
+        {"warpDir 1e39", true},
+        {"warpDir nan", false},
+        {"shake 1e39 1", true},
+        {"shake nan 1", false},
         {"shake 1e38 1e-38", true},
-        {"PlanetStatus 1 2 3 4 nan 6 7 8 9 10", true},
+        {"PlanetStatus 1 2 3 4 1e39 6 7 8 9 10", true},
         {"RelationCauses 1 2 3 4 5 6 7 8 9 nan", true},
         {"kill 99999999", true},
         {"death -5", true},
