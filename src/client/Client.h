@@ -270,8 +270,8 @@ class Client : public BaselineStore, public ServerCommandSink {
     // "warpConfirm"; nothing happens without a player or for a place that
     // is no number.
     void warpPlayer(const Position& at);
-    // A place in a level of the world, finite and no further than one
-    // level's size past its edges.
+    // A finite place in a level of the world, no further than one level's
+    // size past its edges (without a world, any level from 0).
     bool isWarpDestination(const Position& at) const;
 
     // ---- Shared handles ----

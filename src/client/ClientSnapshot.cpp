@@ -135,9 +135,12 @@ void Client::warpPlayer(const Position& at)
 
 bool Client::isWarpDestination(const Position& at) const
 {
-    if (!gWorld || at.level < 0 || at.level >= gWorld->getNumLevels())
+    if (at.level < 0 || !std::isfinite(at.x) || !std::isfinite(at.y))
         return false;
-    if (!std::isfinite(at.x) || !std::isfinite(at.y))
+    // Before a world is made there is no level to hold the place against.
+    if (!gWorld || gWorld->getNumLevels() == 0)
+        return true;
+    if (at.level >= gWorld->getNumLevels())
         return false;
     // A place may lie just past an edge before it moves into the next
     // level; one level's size beyond is the most any move reaches.
