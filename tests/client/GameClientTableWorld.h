@@ -101,7 +101,10 @@ class GameClientTableWorld {
         w.client->readServerCommands({{line, nextFrame++}});
         w.client->runDeferredCommands();
     }
-    bool fromMenu(const String& line) { return gCommandSystem->execute(line, true, CommandOrigin::Interface); }
+    bool fromMenu(const String& line)
+    {
+        return gCommandSystem->execute(line, true, CommandOrigin::Interface);
+    }
     std::vector<String> sent() const
     {
         std::vector<String> lines;

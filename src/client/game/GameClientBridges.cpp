@@ -85,10 +85,10 @@ void listKnownCovenants(int k, std::vector<Info>& out)
 }
 
 enum class QuestFilter {
-    Available,        // not held, neither complete nor failed
-    Completed,        // complete, not failed
+    Available,         // not held, neither complete nor failed
+    Completed,         // complete, not failed
     CompletedOrFailed, // complete, failed or not
-    Leadership        // a leadership quest, not held, not failed
+    Leadership         // a leadership quest, not held, not failed
 };
 
 // The quests of the list that pass the filter; none "StayHidden". An
@@ -196,28 +196,94 @@ void changeMindAboutTrade(const CommandArgs&)
 
 // ---- Requests ----
 
-void ClientIncrementAttribute(const CommandArgs& args) { request("ClientIncrementAttribute", args); }
-void ClientDecrementAttribute(const CommandArgs& args) { request("ClientDecrementAttribute", args); }
-void War(const CommandArgs& args) { request("War", args); }
-void CeasefireClient(const CommandArgs& args) { request("CeasefireClient", args); }
-void requestBeaconClient(const CommandArgs& args) { request("requestBeaconClient", args); }
-void ClientGetRelationCauses(const CommandArgs& args) { request("ClientGetRelationCauses", args); }
-void startInfluenceRumorClient(const CommandArgs& args) { request("startInfluenceRumorClient", args); }
-void startPropagandaClient(const CommandArgs& args) { request("startPropagandaClient", args); }
-void startEspionageClient(const CommandArgs& args) { request("startEspionageClient", args); }
-void startSabotageClient(const CommandArgs& args) { request("startSabotageClient", args); }
-void npcRecruit(const CommandArgs& args) { request("npcRecruit", args); }
-void npcDirectInvite(const CommandArgs& args) { request("npcDirectInvite", args); }
-void npcDirectKick(const CommandArgs& args) { request("npcDirectKick", args); }
-void npcDirectRemove(const CommandArgs& args) { request("npcDirectRemove", args); }
-void npcRemove(const CommandArgs& args) { request("npcRemove", args); }
-void clientForceFood(const CommandArgs& args) { request("clientForceFood", args); }
-void clientForcePotion(const CommandArgs& args) { request("clientForcePotion", args); }
-void npcRescue(const CommandArgs& args) { request("npcRescue", args); }
-void npcDelivery(const CommandArgs& args) { request("npcDelivery", args); }
-void colonizePlanet(const CommandArgs& args) { request("colonizePlanet", args); }
-void npcEscort(const CommandArgs& args) { request("npcEscort", args); }
-void ClientSearchForItem(const CommandArgs& args) { request("ClientSearchForItem", args); }
+void ClientIncrementAttribute(const CommandArgs& args)
+{
+    request("ClientIncrementAttribute", args);
+}
+void ClientDecrementAttribute(const CommandArgs& args)
+{
+    request("ClientDecrementAttribute", args);
+}
+void War(const CommandArgs& args)
+{
+    request("War", args);
+}
+void CeasefireClient(const CommandArgs& args)
+{
+    request("CeasefireClient", args);
+}
+void requestBeaconClient(const CommandArgs& args)
+{
+    request("requestBeaconClient", args);
+}
+void ClientGetRelationCauses(const CommandArgs& args)
+{
+    request("ClientGetRelationCauses", args);
+}
+void startInfluenceRumorClient(const CommandArgs& args)
+{
+    request("startInfluenceRumorClient", args);
+}
+void startPropagandaClient(const CommandArgs& args)
+{
+    request("startPropagandaClient", args);
+}
+void startEspionageClient(const CommandArgs& args)
+{
+    request("startEspionageClient", args);
+}
+void startSabotageClient(const CommandArgs& args)
+{
+    request("startSabotageClient", args);
+}
+void npcRecruit(const CommandArgs& args)
+{
+    request("npcRecruit", args);
+}
+void npcDirectInvite(const CommandArgs& args)
+{
+    request("npcDirectInvite", args);
+}
+void npcDirectKick(const CommandArgs& args)
+{
+    request("npcDirectKick", args);
+}
+void npcDirectRemove(const CommandArgs& args)
+{
+    request("npcDirectRemove", args);
+}
+void npcRemove(const CommandArgs& args)
+{
+    request("npcRemove", args);
+}
+void clientForceFood(const CommandArgs& args)
+{
+    request("clientForceFood", args);
+}
+void clientForcePotion(const CommandArgs& args)
+{
+    request("clientForcePotion", args);
+}
+void npcRescue(const CommandArgs& args)
+{
+    request("npcRescue", args);
+}
+void npcDelivery(const CommandArgs& args)
+{
+    request("npcDelivery", args);
+}
+void colonizePlanet(const CommandArgs& args)
+{
+    request("colonizePlanet", args);
+}
+void npcEscort(const CommandArgs& args)
+{
+    request("npcEscort", args);
+}
+void ClientSearchForItem(const CommandArgs& args)
+{
+    request("ClientSearchForItem", args);
+}
 
 // ---- The local player ----
 

@@ -5,7 +5,6 @@
 #include "assets/Database.h"
 #include "client/Client.h"
 #include "client/game/GameClient.h"
-#include "client/game/GameClientBridges.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/Position.h"
@@ -63,22 +62,22 @@ namespace game_client_commands {
 
 // Stand-ins for the effects whose subsystems come later: the lines are
 // checked as outside input, then taken without effect.
-void recordKillStandIn(int) {}                     // the profile's and the player's kill records
-void recordDeathStandIn(int) {}                    // the profile's and the player's death records
-void showDiplomacyResponseStandIn(int, int) {}     // the trade screen
+void recordKillStandIn(int) {}                            // the profile's and the player's kill records
+void recordDeathStandIn(int) {}                           // the profile's and the player's death records
+void showDiplomacyResponseStandIn(int, int) {}            // the trade screen
 void storeCovenantStatementStandIn(int, const String&) {} // the player covenant's statements
-void dropIncomingOfferStandIn(int) {}              // the player covenant's offers
-void playDialogVoiceStandIn(const String&) {}      // the NPC dialog voice
-void offerToPlayerStandIn(const CommandArgs&) {}   // offerToPlayer: the trade screen
-void updateTradeStandIn(const CommandArgs&) {}     // updateTrade: the trade screen
-void enemySearchStandIn(const CommandArgs&) {}     // enemySearch: the quest searches
-void unlockStandIn(const CommandArgs&) {}          // unlock: the profiles and the save files
+void dropIncomingOfferStandIn(int) {}                     // the player covenant's offers
+void playDialogVoiceStandIn(const String&) {}             // the NPC dialog voice
+void offerToPlayerStandIn(const CommandArgs&) {}          // offerToPlayer: the trade screen
+void updateTradeStandIn(const CommandArgs&) {}            // updateTrade: the trade screen
+void enemySearchStandIn(const CommandArgs&) {}            // enemySearch: the quest searches
+void unlockStandIn(const CommandArgs&) {}                 // unlock: the profiles and the save files
 
 void msg(const CommandArgs& args)
 {
     if (gGameClient)
-        gGameClient->messageDisplay.showServerMessage(args[0].toInt(), args[1], flag(args[2]), args[3].toInt(),
-                                                      args[4].toInt(), args[5].toInt());
+        gGameClient->messageDisplay.showServerMessage(args[0].toInt(), args[1], flag(args[2]),
+                                                      args[3].toInt(), args[4].toInt(), args[5].toInt());
 }
 
 void dipRes(const CommandArgs& args)
@@ -293,9 +292,10 @@ const std::vector<GameClientCommandRow>& GameClientCommands::serverRows()
 {
     using namespace game_client_commands;
     static const std::vector<GameClientCommandRow> rows = {
-        {"msg", "dsdddd", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2", true,
-         0, "Adds a message to the message queue", msg},
-        {"dipRes", "dd", "responseIndex covenantIndex", true, 0, "Sets the diplomacy response string", dipRes},
+        {"msg", "dsdddd", "messageType message logMessage messageSpecificType covenantIndex1 covenantIndex2",
+         true, 0, "Adds a message to the message queue", msg},
+        {"dipRes", "dd", "responseIndex covenantIndex", true, 0, "Sets the diplomacy response string",
+         dipRes},
         {"dmg", "is", "entityNum damage", true, 0, "Tells the client about a damage event", dmg},
         {"kill", "d", "databaseIndex", true, 0, "Report of a kill", game_client_commands::kill},
         {"death", "d", "databaseIndex", true, 0, "Report of a death", death},
@@ -310,8 +310,8 @@ const std::vector<GameClientCommandRow>& GameClientCommands::serverRows()
          "Tells the client that an item reuse time changed", itemReuseTime},
         {"installItem", "dd", "groupIndex slotIndex", true, CommandDeferred,
          "Tells the client that an item was intalled", installItem},
-        {"itemTimer", "df", "itemTimerIndex time", true, 0, "Tells the client that a item timer needs to be started",
-         itemTimer},
+        {"itemTimer", "df", "itemTimerIndex time", true, 0,
+         "Tells the client that a item timer needs to be started", itemTimer},
         {"npcChat", "s", "chatText", true, 0, "Chat text from npc", npcChat},
         {"offerToPlayer", "", "", true, CommandUncheckedArgs, "Trade offer to the player covenant",
          offerToPlayerStandIn},
@@ -319,18 +319,20 @@ const std::vector<GameClientCommandRow>& GameClientCommands::serverRows()
          offerExpired},
         {"updateTrade", "", "", true, CommandUncheckedArgs, "Update player trade", updateTradeStandIn},
         {"wonGameText", "s", "text", true, 0, "Sets the won game text", wonGameText},
-        {"enemySearch", "ddff", "questIndex level x y", true, 0, "Gives the player the result of the enemy search",
-         enemySearchStandIn},
+        {"enemySearch", "ddff", "questIndex level x y", true, 0,
+         "Gives the player the result of the enemy search", enemySearchStandIn},
         {"covenantStatement", "ds", "covenantIndex statement", true, 0, "Covenant statement to player",
          covenantStatement},
         // Menus run it too.
         {"unlock", "s", "unlockName", true, CommandInterface, "Unlocks the specified thing", unlockStandIn},
         {"shake", "ff", "strength time", true, 0, "Shakes the screen", shake},
-        {"RelationCauses", "dddddddddd", "cause0 cause1 cause2 cause3 cause4 cause5 cause6 cause7 cause8 cause9",
-         true, 0, "Relation causes from server", relationCauses},
+        {"RelationCauses", "dddddddddd",
+         "cause0 cause1 cause2 cause3 cause4 cause5 cause6 cause7 cause8 cause9", true, 0,
+         "Relation causes from server", relationCauses},
         // Ten letters, nine names: the names only make the usage line.
         {"PlanetStatus", "ddffffffff",
-         "StorageFood StorageMinerals RateFood RateFoodNeeded RateMinerals RateTechnology RateMoney RatePopulation "
+         "StorageFood StorageMinerals RateFood RateFoodNeeded RateMinerals RateTechnology RateMoney "
+         "RatePopulation "
          "ShipTime",
          true, 0, "Planet status from server", planetStatus},
     };

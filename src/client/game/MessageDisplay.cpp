@@ -59,8 +59,8 @@ void MessageDisplay::showMessage(int type, const String& text, bool noSound, boo
             hooks->getCenterTextPosition(x, y);
         else
             hooks->getRelationChangeTextPosition(x, y);
-        hooks->addTextMessage(text, x, y, replacingTextSeconds, centre ? centreTextKind : relationChangeTextKind,
-                              true, false);
+        hooks->addTextMessage(text, x, y, replacingTextSeconds,
+                              centre ? centreTextKind : relationChangeTextKind, true, false);
         return;
     }
     default:

@@ -42,7 +42,8 @@ class MessageDisplay {
     // The server's "msg": a category of 8 or more is 0; unless the rules
     // send only chat messages, a centre or relation-change text is shown a
     // second time, silently, as an event line.
-    void showServerMessage(int type, const String& text, bool log, int category, int covenant1, int covenant2);
+    void showServerMessage(int type, const String& text, bool log, int category, int covenant1,
+                           int covenant2);
     // The interface's next quick tip as a silent event line; nothing when
     // there is none.
     void showNextQuickTip();

@@ -43,8 +43,8 @@ void ThrowAndFill::sendThrowObject(const Position& at)
     throwPending = false;
     if (!std::isfinite(at.x) || !std::isfinite(at.y))
         return;
-    ClientRequests::send(formatString("ThrowObject %d %d %d %d %d", throwGroup, throwSlot, at.level, truncated(at.x),
-                                      truncated(at.y)));
+    ClientRequests::send(formatString("ThrowObject %d %d %d %d %d", throwGroup, throwSlot, at.level,
+                                      truncated(at.x), truncated(at.y)));
 }
 
 void ThrowAndFill::sendFillObject(int x, int y)
@@ -52,11 +52,12 @@ void ThrowAndFill::sendFillObject(int x, int y)
     ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
     if (!player)
         return;
-    const EntityClient* entity =
-        gClient->pickEntityAt(static_cast<float>(x), static_cast<float>(y), player->getPickingExclusion(), false);
+    const EntityClient* entity = gClient->pickEntityAt(static_cast<float>(x), static_cast<float>(y),
+                                                       player->getPickingExclusion(), false);
     fillPending = false;
     if (entity)
-        ClientRequests::send(formatString("FillObject %d %d %d", fillGroup, fillSlot, entity->getEntityNumber()));
+        ClientRequests::send(
+            formatString("FillObject %d %d %d", fillGroup, fillSlot, entity->getEntityNumber()));
 }
 
 void ThrowAndFill::clear()
