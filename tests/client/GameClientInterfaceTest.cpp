@@ -10,6 +10,8 @@
 
 #include "GameClientTableWorld.h"
 #include "client/game/GameClientBridges.h"
+#include "client/quests/QuestClient.h"
+#include "rules/QuestDefinition.h"
 
 namespace game_client_interface_test {
 
@@ -415,6 +417,78 @@ TEST_F(GameClientInterfaceTest, UserCommandsFindNoCurrentUser)
     fromMenu("adventureWon");
     EXPECT_TRUE(game->won);
     EXPECT_TRUE(game->gameEndHold);
+}
+
+TEST_F(GameClientInterfaceTest, QuestListsOfferWhatThePlayerMayTakeAndShowWhatIsDone)
+{
+    PlayerClient* own = makePlayer();
+    QuestDefinition* plain = gGameRules->findQuestDefinitionByType(QuestTypeKillMonsters);
+    QuestDefinition* hidden = gGameRules->findQuestDefinitionByType(QuestTypeBoss);
+    QuestDefinition* leading = gGameRules->findQuestDefinitionByType(QuestTypeUniqueMonsterSpotted);
+    ASSERT_TRUE(plain && hidden && leading && plain != hidden && hidden != leading && plain != leading);
+    ScopedValue<bool> hide(hidden->stayHidden, true);
+    ScopedValue<bool> lead(leading->leadership, true);
+    ScopedValue<bool> notHidden(plain->stayHidden, false);
+    ScopedValue<bool> notLeading(plain->leadership, false);
+    // 0 open, 1 complete, 2 failed, 3 hidden, 4 held by the player, 5 a
+    // leadership quest, 6 a held leadership quest.
+    auto quest = [](QuestDefinition* definition, int index) {
+        auto* made = new QuestClient;
+        made->definition = definition;
+        made->questLevel = 0;
+        made->questIndex = index;
+        return made;
+    };
+    QuestDefinition* definitions[] = {plain, plain, plain, hidden, plain, leading, leading};
+    for (int i = 0; i < 7; ++i)
+        game->quests.push_back(quest(definitions[i], i));
+    game->quests[1]->completed = true;
+    game->quests[2]->failed = true;
+    own->questSlots[0] = quest(plain, 4);
+    own->questSlots[1] = quest(leading, 6);
+
+    EntityClient* giver = addEntity(120);
+    giver->questIds = {0, 1, 2, 3, 4};
+    game->getCovenant(2, false)->offeredQuests = {0, 1, 2, 3, 4};
+    game->setSelectedCovenant(2);
+    auto values = [](const char* source) {
+        std::vector<Info> list;
+        gCommandSystem->getInfoList(source, list);
+        std::vector<String> out;
+        for (const Info& info : list)
+            out.push_back(info.value);
+        return out;
+    };
+    EXPECT_TRUE(values("getAvailableQuests").empty()) << "no target";
+    own->setTarget(giver, true);
+    struct Case {
+        const char* source;
+        std::vector<String> values;
+    } cases[] = {
+        {"getAvailableQuests", {"0"}},           {"getCompletedQuests", {"1"}},
+        {"getAvailableCovenantQuests", {"0"}},   {"getCompletedCovenantQuests", {"1"}},
+        {"getAvailableLeadershipQuests", {"5"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(values(c.source), c.values) << c.source;
+}
+
+TEST_F(GameClientInterfaceTest, TheCrewListNamesEachRecruitByItsShipOrItsText)
+{
+    makePlayer();
+    ASSERT_GE(covenant->recruits.size(), 3u);
+    addEntity(121)->setEntityName("Mara");
+    covenant->recruits[0] = std::make_unique<RecruitClient>();
+    covenant->recruits[0]->entityIndex = 121;
+    covenant->recruits[2] = std::make_unique<RecruitClient>();
+    covenant->recruits[2]->text = "Orin";
+    std::vector<Info> list;
+    gCommandSystem->getInfoList("getNpcList", list);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].text, "Mara");
+    EXPECT_EQ(list[0].value, "0");
+    EXPECT_EQ(list[1].text, "Orin");
+    EXPECT_EQ(list[1].value, "2");
 }
 
 // Lines a hostile server may send: numbers outside what they name, values
