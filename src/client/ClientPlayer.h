@@ -15,6 +15,7 @@
 class EntityClient;
 class PackedData;
 class Stats;
+struct TradeOffer;
 
 // What reading a character file came to.
 enum class CharacterLoad {
@@ -61,6 +62,9 @@ class ClientPlayerCovenant {
     virtual bool isRecruitSlotEmpty(int slot) { return (void)slot, true; }
     // The recruit slot whose recruit is that entity; -1 when none.
     virtual int findRecruitIndex(int entityIndex) { return (void)entityIndex, -1; }
+    // The incoming offer kept from that covenant; null when none (the
+    // stand-in keeps none until the covenant's offers exist).
+    virtual const TradeOffer* getTradeOffer(int covenantIndex) { return (void)covenantIndex, nullptr; }
 };
 
 class ClientPlayer {

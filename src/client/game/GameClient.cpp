@@ -142,7 +142,10 @@ void GameClient::clearGameState()
     dayOfYear = 0;
     losingTimeLeft = 0.0f;
     selectedCovenant = -1;
-    fillPending = false;
+    throwAndFill.clear();
+    reports.clear();
+    shake.clear();
+    tradeOffer.clear();
     won = false;
     lost = false;
     areLosing = false;
@@ -310,23 +313,6 @@ String GameClient::getNpcName(int index) const
     if (index < 0 || index >= static_cast<int>(levelNpcNames.size()))
         return String();
     return levelNpcNames[static_cast<size_t>(index)];
-}
-
-void GameClient::showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
-                             int covenant2)
-{
-    (void)category, (void)covenant1, (void)covenant2;
-    if (fakeGame || text.empty())
-        return;
-    ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
-    if (log && player)
-        if (auto* own = dynamic_cast<PlayerClient*>(player))
-            own->addLogLine(text);
-    if (!noSound)
-        interfaceSounds.playInterfaceSound(type == 7 ? InterfaceSounds::ChatAlert : InterfaceSounds::MessageAlert,
-                                           -1, -1);
-    if (ClientHooks* clientHooks = hooks())
-        clientHooks->addTextMessage(text, 0, 0, 0.0f, eventTextKind, false);
 }
 
 int GameClient::getPlayerEntityIndex()

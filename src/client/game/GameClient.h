@@ -14,24 +14,31 @@
 //
 // Owned parts, each with its own header: the entity table
 // (ClientEntityTable), the interface sounds and the refused-action message
-// (InterfaceSounds), the message filters (MessageFilters), the line of
-// sight (LineOfSight), the questions about levels, covenants and quests
-// (WorldQueries, CovenantQueries, QuestQueries) and what the server
-// reported on request (ServerReports). Lighting, trade offers, unlocks and
-// the weather object come with their issues; until the weather object
-// exists its three values are kept here. The first-snapshot set-up's help topic and weather emitters, and
+// (InterfaceSounds), the message filters (MessageFilters) and the message
+// display (MessageDisplay), what the server reported (ServerReports), the
+// screen shake (ScreenShake), the throw and fill modes (ThrowAndFill), the
+// requests sent to the server (ClientRequests), the line of sight
+// (LineOfSight) and the questions about levels, covenants and quests
+// (WorldQueries, CovenantQueries, QuestQueries). Lighting, trade offers,
+// unlocks and the weather object come with their issues; until the weather
+// object exists its three values are kept here. The first-snapshot set-up's
+// help topic and weather emitters, and
 // the hint for new entities, are seams that do nothing yet.
 #include <memory>
 
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/ClientEntityTable.h"
+#include "client/game/ClientRequests.h"
 #include "client/game/CovenantQueries.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/LineOfSight.h"
+#include "client/game/MessageDisplay.h"
 #include "client/game/MessageFilters.h"
 #include "client/game/QuestQueries.h"
+#include "client/game/ScreenShake.h"
 #include "client/game/ServerReports.h"
+#include "client/game/ThrowAndFill.h"
 #include "client/game/WorldQueries.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -282,20 +289,8 @@ class GameClient final : public GameBase, public EntityClientHost {
         questQueries.appendQuestLinesForEntity(entity, key, playerLevel, text);
     }
 
-    // ---- Server reports (ServerReports) ----
-    ServerReports& serverReports() { return reports; }
-    const ServerReports& serverReports() const { return reports; }
-
-    // ---- Messages ----
-    // Least form until the message display: nothing in the fake game; the
-    // player's log takes the text when log is set; the alert sound unless
-    // noSound; the text shown as an event. No filters yet.
-    void showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
-                     int covenant2);
-
     // Set by startFill while the interface waits for the object to fill.
-    bool fillPending = false;
-    bool isItemTargeting() override { return fillPending; }
+    bool isItemTargeting() override { return throwAndFill.fillPending; }
 
     bool getColorCodeEquipment() const;
     // True for null and for any entity but the local player's; for the
@@ -331,6 +326,27 @@ class GameClient final : public GameBase, public EntityClientHost {
         interfaceSounds.showInvalidActionMessage(text, silent);
     }
     bool isThrusterSound(const ResourceHandle& handle) const { return interfaceSounds.isThrusterSound(handle); }
+
+    // ---- Messages (MessageDisplay) ----
+    void showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
+                     int covenant2)
+    {
+        messageDisplay.showMessage(type, text, noSound, log, category, covenant1, covenant2);
+    }
+
+    // ---- Server reports, the screen shake ----
+    ServerReports& serverReports() { return reports; }
+    const ServerReports& serverReports() const { return reports; }
+
+    // ---- The throw and fill modes (ThrowAndFill) ----
+    void startThrow(int group, int slot) { throwAndFill.startThrow(group, slot); }
+    void startFill(int group, int slot) { throwAndFill.startFill(group, slot); }
+    void sendThrowObject(const Position& at) { throwAndFill.sendThrowObject(at); }
+    void sendFillObject(int x, int y) { throwAndFill.sendFillObject(x, y); }
+
+    // ---- Requests to the server (ClientRequests) ----
+    void sendTradeOffer(int tradeType) { requests.sendTradeOffer(tradeType); }
+    void sendDeclineQuest(int slot) { requests.sendDeclineQuest(slot); }
 
     // ---- Baselines (GameClientBaselines.cpp) ----
     // The join answer's records of the network object types 0 to 16, each
@@ -409,6 +425,13 @@ class GameClient final : public GameBase, public EntityClientHost {
     String persistentWorldName;
     InterfaceSounds interfaceSounds;
     MessageFilters messageFilters;
+    MessageDisplay messageDisplay{*this};
+    ServerReports reports;
+    ScreenShake shake;
+    ThrowAndFill throwAndFill;
+    ClientRequests requests{*this};
+    // The trade offer the player is putting together.
+    Array<TradeItem> tradeOffer;
     UserVarRef autoSaveTime;
     UserVarRef drawPlayerHelmet;
     UserVarRef colorCodeEquipment;
@@ -419,7 +442,6 @@ class GameClient final : public GameBase, public EntityClientHost {
     WorldQueries worldQueries{*this};
     CovenantQueries covenantQueries{*this};
     QuestQueries questQueries{*this};
-    ServerReports reports;
 
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.

@@ -179,8 +179,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- ClientPlayer ----
     EntityClient* getEntity() override { return this; }
-    // Least form: the position and the previous one; stopping a move order
-    // comes with the ship's movement.
+    // Least form: the position and the previous one, no smoothing toward
+    // the old place, the move order dropped; the ship's movement completes
+    // it.
     void warpTo(const Position& position) override;
     int getPartyMember(int n) override;
     int getTargetIndex(bool allowHover) override;
