@@ -191,6 +191,11 @@ class ClientHooks : public ConnectRecordWriter {
     // The master server's own address (port 26508 of its host).
     virtual bool isMasterServer(const NetAddress& address);
 
+    // ---- The new-game screens and the shell ----
+    // The busy cursor; with loadingScreen also the loading screen, every
+    // sound stopped. Stand-in until the interface: nothing.
+    virtual void setBusy(bool loadingScreen) { (void)loadingScreen; }
+
     struct AssistedJoinRequest {
         NetAddress listedAddress;
         int listingId = -1;

@@ -51,6 +51,7 @@ class RecordingClientHooks : public ClientHooks {
     bool isMasterServerLoggedIn() override { return loggedIn; }
     void onNotLoggedIn(int) override { ++notLoggedIn; }
     void onConnectAccepted() override { ++connectsAccepted; }
+    void setBusy(bool loadingScreen) override { busy.push_back(loadingScreen); }
 
     std::vector<String> pushed;
     std::vector<String> popped;
@@ -68,4 +69,6 @@ class RecordingClientHooks : public ClientHooks {
     bool loggedIn = true;
     int notLoggedIn = 0;
     int connectsAccepted = 0;
+    // Each setBusy's loading-screen flag, in order.
+    std::vector<bool> busy;
 };
