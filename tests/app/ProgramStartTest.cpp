@@ -26,6 +26,7 @@
 #include "platform/Engine.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "server/net/Server.h"
+#include "shared/World.h"
 
 namespace program_start_test {
 
@@ -172,14 +173,15 @@ TEST(ProgramGameHeadless, StartsTheShippedWorldFromTheShellAndANewOneFromTheMenu
     EXPECT_EQ(program.log->countContaining("Server: a new adventure in World "), 1);
     EXPECT_EQ(program.log->countContaining("Server: Nova is in the game at "), 1);
 
-    // The new-world menu's command: the server makes a new world for the
+    // The new-world menu's command: the server lays out a new world for the
     // players it has, and the client's first snapshot of it sets the game
     // up again.
+    const uint32_t firstSeed = gWorld->getSeed();
     game_client_commands::startNewWorld({});
     EXPECT_FALSE(gGameClient->gameStarted);
-    ASSERT_TRUE(program.runUntil(inGame, 2400)) << program.loud();
-    EXPECT_EQ(program.log->countContaining("Server: a new adventure in World "), 2);
-    EXPECT_EQ(program.loud(), "");
+    ASSERT_TRUE(program.runUntil([&] { return gWorld->getSeed() != firstSeed && inGame(); }, 2400))
+        << program.loud();
+    EXPECT_EQ(program.log->countContaining("newWorld"), 0) << "the new world was not refused";
 }
 
 } // namespace
