@@ -233,8 +233,9 @@ TEST_F(NewWorldScreenTest, Defaults)
 
 TEST_F(NewWorldScreenTest, StartNewWorldQueuesOneLineTheServerReadsBack)
 {
-    Client client;
+    // The hooks outlive the client, which lets its player go through them.
     RecordingClientHooks hooks;
+    Client client;
     client.setHooks(&hooks);
     ScopedValue<Client*> ownClient(gClient, &client);
 
