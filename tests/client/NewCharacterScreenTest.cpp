@@ -18,6 +18,7 @@
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
 #include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
 #include "client/game/GameClient.h"
 #include "client/game/NewCharacterScreen.h"
 #include "core/RandomGenerator.h"
@@ -69,7 +70,7 @@ class NewCharacterScreenTest : public ::testing::Test {
         const String pack = packWithDatabaseFile("newcharacter", "NewCharacterTest.gdb", "Class", testClasses);
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::NameGenerator | TestSystem::Random |
-                                     TestSystem::Commands | TestSystem::UserVars | TestSystem::FileSystem |
+                                     TestSystem::Localization | TestSystem::Commands | TestSystem::UserVars | TestSystem::FileSystem |
                                      TestSystem::Log,
                                  pack));
         game = std::make_unique<GameClient>();
@@ -95,6 +96,13 @@ class NewCharacterScreenTest : public ::testing::Test {
         for (const char* name : previewVars)
             out.push_back(get(name));
         return out;
+    }
+    // A refusal's key has its text in the shipped language.
+    void expectTranslated(const String& error) const
+    {
+        if (error.size() > 4 && error.compare(0, 2, "$$") == 0) {
+            EXPECT_TRUE(gLocalizationSystem->hasTranslation(error.substr(2, error.size() - 4))) << error;
+        }
     }
     // The trees named by a class entry's "SkillTree" list.
     std::vector<String> treesOf(const char* className) const
@@ -351,6 +359,7 @@ TEST_F(NewCharacterScreenTest, TheNameMustMakeAFileNameNotYetUsed)
         set("LastError", "before");
         EXPECT_EQ(game_client_commands::verifyCharName(), c.valid);
         EXPECT_EQ(get("LastError"), c.error);
+        expectTranslated(c.error);
         EXPECT_EQ(get("PlayerName"), c.name);
     }
     // Without named covenants an empty covenant name is no reason.
@@ -386,6 +395,7 @@ TEST_F(NewCharacterScreenTest, TheClassAndEveryTreeItChoosesMustExist)
         set("LastError", "before");
         EXPECT_EQ(game_client_commands::verifyClass(), c.valid);
         EXPECT_EQ(get("LastError"), c.error);
+        expectTranslated(c.error);
     }
 }
 
