@@ -59,19 +59,20 @@ NcClassLocked  { Base ClassPlayer  Name NcClassLockedName  OfficialClass 0  Unlo
 NcClassRandom  { Base ClassPlayer  Name NcClassRandomName  OfficialClass 0  RandomClass 1 }
 )";
 
-const char* const previewVars[] = {"NewCharacterModel",   "NewCharacterWeaponModel",    "NewCharacterBowModel",
-                                   "NewCharacterShieldModel", "NewCharacterSkin", "NewCharacterShouldersModel",
-                                   "NewCharacterHelmetModel"};
+const char* const previewVars[] = {
+    "NewCharacterModel", "NewCharacterWeaponModel",    "NewCharacterBowModel",   "NewCharacterShieldModel",
+    "NewCharacterSkin",  "NewCharacterShouldersModel", "NewCharacterHelmetModel"};
 
 class NewCharacterScreenTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        const String pack = packWithDatabaseFile("newcharacter", "NewCharacterTest.gdb", "Class", testClasses);
+        const String pack =
+            packWithDatabaseFile("newcharacter", "NewCharacterTest.gdb", "Class", testClasses);
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::NameGenerator | TestSystem::Random |
-                                     TestSystem::Localization | TestSystem::Commands | TestSystem::UserVars | TestSystem::FileSystem |
-                                     TestSystem::Log,
+                                     TestSystem::Localization | TestSystem::Commands | TestSystem::UserVars |
+                                     TestSystem::FileSystem | TestSystem::Log,
                                  pack));
         game = std::make_unique<GameClient>();
         set("CovenantName", "Free Wing");
@@ -153,8 +154,8 @@ TEST_F(NewCharacterScreenTest, AFixedSeedMakesTheSameCharacter)
         game_client_commands::randomPlayerOptions({});
         game_client_commands::pickRandomHybrid({});
         std::vector<String> out;
-        for (const char* name : {"PlayerName", "PlayerUnlucky", "PlayerPoverty", "PlayerBareBones", "PlayerNoLife",
-                                 "PlayerSemiHardcore", "HybridTree1", "HybridTree2"})
+        for (const char* name : {"PlayerName", "PlayerUnlucky", "PlayerPoverty", "PlayerBareBones",
+                                 "PlayerNoLife", "PlayerSemiHardcore", "HybridTree1", "HybridTree2"})
             out.push_back(get(name));
         return out;
     };
@@ -187,7 +188,7 @@ TEST_F(NewCharacterScreenTest, RandomHybridNeedsTwoDifferentClasses)
 {
     struct Case {
         const char* what;
-        const char* notOfficial; // the shipped class left out
+        const char* notOfficial;  // the shipped class left out
         const char* alsoPlayable; // a variant that may then be drawn too
     };
     const Case cases[] = {
@@ -236,21 +237,43 @@ TEST_F(NewCharacterScreenTest, PreviewFollowsWhatTheClassesSkillsRequire)
     };
     const Case cases[] = {
         // A staff is held in both hands: no shield, though the class may carry one.
-        {"NcClassStaff", "", "", "", {"Models/playerFemaleHuman.mdl", staff, "", "",
-          "Models/Players/femaleHuman/newCharacterCloth.skn", "", ""}},
+        {"NcClassStaff",
+         "",
+         "",
+         "",
+         {"Models/playerFemaleHuman.mdl", staff, "", "", "Models/Players/femaleHuman/newCharacterCloth.skn",
+          "", ""}},
         // The gender word is compared without regard to case.
-        {"NcClassSword", "male", "", "", {"Models/playerMaleHuman.mdl", sword, "", shield,
-          "Models/Players/maleHuman/newCharacterPlate.skn", "Models/Armor/shouldersPlateFull.mdl",
-          "Models/Armor/helmetPlateFull.mdl"}},
-        {"NcClassBow", "", "", "", {"Models/playerFemaleHuman.mdl", "", bow, "",
-          "Models/Players/femaleHuman/newCharacterMail.skn", "Models/Armor/shouldersMailChain.mdl",
-          "Models/Armor/helmetMailChain.mdl"}},
-        {"NcClassShield", "", "", "", {"Models/playerFemaleHuman.mdl", "", "", shield,
-          "Models/Players/femaleHuman/newCharacterCloth.skn", "", ""}},
-        {"NcClassCloth", "", "", "", {"Models/playerFemaleHuman.mdl", "", "", "",
-          "Models/Players/femaleHuman/newCharacterCloth.skn", "", ""}},
+        {"NcClassSword",
+         "male",
+         "",
+         "",
+         {"Models/playerMaleHuman.mdl", sword, "", shield, "Models/Players/maleHuman/newCharacterPlate.skn",
+          "Models/Armor/shouldersPlateFull.mdl", "Models/Armor/helmetPlateFull.mdl"}},
+        {"NcClassBow",
+         "",
+         "",
+         "",
+         {"Models/playerFemaleHuman.mdl", "", bow, "", "Models/Players/femaleHuman/newCharacterMail.skn",
+          "Models/Armor/shouldersMailChain.mdl", "Models/Armor/helmetMailChain.mdl"}},
+        {"NcClassShield",
+         "",
+         "",
+         "",
+         {"Models/playerFemaleHuman.mdl", "", "", shield, "Models/Players/femaleHuman/newCharacterCloth.skn",
+          "", ""}},
+        {"NcClassCloth",
+         "",
+         "",
+         "",
+         {"Models/playerFemaleHuman.mdl", "", "", "", "Models/Players/femaleHuman/newCharacterCloth.skn", "",
+          ""}},
         // Chosen trees: a name that names no tree adds nothing.
-        {"NcClassHybrid", "", "NcTreeSwordShield", "NoSuchTree", {"Models/playerFemaleHuman.mdl", sword, "", shield,
+        {"NcClassHybrid",
+         "",
+         "NcTreeSwordShield",
+         "NoSuchTree",
+         {"Models/playerFemaleHuman.mdl", sword, "", shield,
           "Models/Players/femaleHuman/newCharacterPlate.skn", "Models/Armor/shouldersPlateFull.mdl",
           "Models/Armor/helmetPlateFull.mdl"}},
     };
@@ -322,7 +345,7 @@ TEST_F(NewCharacterScreenTest, EveryShippedClassHasItsSpeciesAndGenderVariants)
             ASSERT_NE(variant, nullptr);
             EXPECT_EQ(variant->male, std::string(word).find("Female") == std::string::npos);
             EXPECT_EQ(get("NewCharacterModel"), std::string(word) == "Male" ? "Models/playerMaleHuman.mdl"
-                                                                             : "Models/playerFemaleHuman.mdl");
+                                                                            : "Models/playerFemaleHuman.mdl");
         }
     }
     EXPECT_EQ(shipped, 3);
@@ -405,9 +428,9 @@ TEST_F(NewCharacterScreenTest, ClassListsOfferWhatAPlayerMayTake)
     game_client_commands::getClassNames(all);
     // Shipped classes, then the test's; never a variant, the base, the
     // preview class or a monster's.
-    const std::vector<String> expectedAll = {"ClassFighterPilot", "ClassEngineer", "ClassEnvoy",   "NcClassStaff",
-                                             "NcClassSword",      "NcClassBow",    "NcClassShield", "NcClassCloth",
-                                             "NcClassHybrid",     "NcClassLocked", "NcClassRandom"};
+    const std::vector<String> expectedAll = {
+        "ClassFighterPilot", "ClassEngineer", "ClassEnvoy",    "NcClassStaff",  "NcClassSword", "NcClassBow",
+        "NcClassShield",     "NcClassCloth",  "NcClassHybrid", "NcClassLocked", "NcClassRandom"};
     EXPECT_EQ(values(all), expectedAll);
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(all[0].text, "ClassFighterPilotName");
@@ -418,8 +441,9 @@ TEST_F(NewCharacterScreenTest, ClassListsOfferWhatAPlayerMayTake)
     // that must be unlocked.
     std::vector<Info> user;
     game_client_commands::getUserClassNames(user);
-    const std::vector<String> expectedUser = {"NcClassStaff",  "NcClassSword",  "NcClassBow",   "NcClassShield",
-                                              "NcClassCloth",  "NcClassHybrid", "NcClassRandom"};
+    const std::vector<String> expectedUser = {"NcClassStaff",  "NcClassSword", "NcClassBow",
+                                              "NcClassShield", "NcClassCloth", "NcClassHybrid",
+                                              "NcClassRandom"};
     EXPECT_EQ(values(user), expectedUser);
 
     // The official list without special classes.
@@ -437,8 +461,8 @@ TEST_F(NewCharacterScreenTest, TheRandomClassIsAClassAPlayerMayTake)
     };
     const std::set<String> official = {"ClassFighterPilot", "ClassEngineer", "ClassEnvoy"};
     std::set<String> unlocked = official;
-    for (const char* name : {"NcClassStaff", "NcClassSword", "NcClassBow", "NcClassShield", "NcClassCloth",
-                             "NcClassHybrid"})
+    for (const char* name :
+         {"NcClassStaff", "NcClassSword", "NcClassBow", "NcClassShield", "NcClassCloth", "NcClassHybrid"})
         unlocked.insert(name);
     std::set<String> any = unlocked;
     any.insert("NcClassLocked");

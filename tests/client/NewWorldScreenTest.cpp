@@ -92,7 +92,8 @@ TEST_F(NewWorldScreenTest, CovenantCountsFromTheRules)
         Entries expected;
     };
     const Case cases[] = {
-        {3, 5,
+        {3,
+         5,
          {{"$$NumCovenantsRandom$$", "0"},
           {"3 $$NumCovenantsCovenants$$", "3"},
           {"4 $$NumCovenantsCovenants$$", "4"},
@@ -120,24 +121,47 @@ TEST_F(NewWorldScreenTest, FixedChoicesAndTheTextsTheyShow)
         size_t count;
     };
     const Case cases[] = {
-        {"pace", game_client_commands::getAvailablePaceWorldModifiers, {"$$WorldModifierVerySlowPace$$", "0"},
-         {"$$WorldModifierVeryFastPace$$", "4"}, 5},
-        {"crew pace", game_client_commands::getAvailableNpcPaceWorldModifiers, {"$$WorldModifierSlowNpcPace$$", "0"},
-         {"$$WorldModifierFastNpcPace$$", "2"}, 3},
+        {"pace",
+         game_client_commands::getAvailablePaceWorldModifiers,
+         {"$$WorldModifierVerySlowPace$$", "0"},
+         {"$$WorldModifierVeryFastPace$$", "4"},
+         5},
+        {"crew pace",
+         game_client_commands::getAvailableNpcPaceWorldModifiers,
+         {"$$WorldModifierSlowNpcPace$$", "0"},
+         {"$$WorldModifierFastNpcPace$$", "2"},
+         3},
         // The first size shares the covenant count's "random" label.
-        {"size", game_client_commands::getAvailableWorldSizes, {"$$NumCovenantsRandom$$", "0"},
-         {"$$WorldModifierSizeHuge$$", "5"}, 6},
-        {"time", game_client_commands::getAvailableWorldTimes, {"$$WorldModifierTimeRandom$$", "0"},
-         {"$$WorldModifierTimeMostlySettled$$", "3"}, 4},
-        {"shape", game_client_commands::getAvailableWorldShapes, {"$$WorldShapeDisc$$", "Disc"},
-         {"$$WorldShapeRandom$$", "Random"}, 15},
-        {"leadership", game_client_commands::getAvailableLeadershipInvolvement,
-         {"$$LeadershipInvolvementMinimal$$", "Minimal"}, {"$$LeadershipInvolvementRandom$$", "Random"}, 5},
-        {"covenants", game_client_commands::getNumCovenantOptions, {"$$NumCovenantsRandom$$", "0"},
-         {"8 $$NumCovenantsCovenants$$", "8"}, 7},
-        {"persistent worlds", game_client_commands::getPersistentWorldNames,
-         {"$$NewPersistentWorld$$", "$$NewPersistentWorld$$"}, {"$$LastPersistentWorld$$ - Orion",
-         "$$LastPersistentWorld$$"}, 2},
+        {"size",
+         game_client_commands::getAvailableWorldSizes,
+         {"$$NumCovenantsRandom$$", "0"},
+         {"$$WorldModifierSizeHuge$$", "5"},
+         6},
+        {"time",
+         game_client_commands::getAvailableWorldTimes,
+         {"$$WorldModifierTimeRandom$$", "0"},
+         {"$$WorldModifierTimeMostlySettled$$", "3"},
+         4},
+        {"shape",
+         game_client_commands::getAvailableWorldShapes,
+         {"$$WorldShapeDisc$$", "Disc"},
+         {"$$WorldShapeRandom$$", "Random"},
+         15},
+        {"leadership",
+         game_client_commands::getAvailableLeadershipInvolvement,
+         {"$$LeadershipInvolvementMinimal$$", "Minimal"},
+         {"$$LeadershipInvolvementRandom$$", "Random"},
+         5},
+        {"covenants",
+         game_client_commands::getNumCovenantOptions,
+         {"$$NumCovenantsRandom$$", "0"},
+         {"8 $$NumCovenantsCovenants$$", "8"},
+         7},
+        {"persistent worlds",
+         game_client_commands::getPersistentWorldNames,
+         {"$$NewPersistentWorld$$", "$$NewPersistentWorld$$"},
+         {"$$LastPersistentWorld$$ - Orion", "$$LastPersistentWorld$$"},
+         2},
     };
     set("LastPersistentWorldName", "Orion");
     for (const Case& c : cases) {
@@ -200,9 +224,10 @@ TEST_F(NewWorldScreenTest, PersistentWorldsAreThePlainWorldFilesOfTheUser)
         game_client_commands::getPersistentWorldNames(list);
         const Entries got = entries(list);
         ASSERT_GE(got.size(), c.firstEntries.size());
-        EXPECT_EQ(Entries(got.begin(), got.begin() + static_cast<long>(c.firstEntries.size())), c.firstEntries);
-        const std::set<std::pair<String, String>> older(got.begin() + static_cast<long>(c.firstEntries.size()),
-                                                        got.end());
+        EXPECT_EQ(Entries(got.begin(), got.begin() + static_cast<long>(c.firstEntries.size())),
+                  c.firstEntries);
+        const std::set<std::pair<String, String>> older(
+            got.begin() + static_cast<long>(c.firstEntries.size()), got.end());
         EXPECT_EQ(older, c.older);
         EXPECT_EQ(got.size(), c.firstEntries.size() + c.older.size()) << "each world once";
     }
@@ -214,7 +239,7 @@ TEST_F(NewWorldScreenTest, Defaults)
         int monsterLevel;
         const char* difficulty;
     };
-    const Case cases[] = {{-3, "Normal"}, {24, "Normal"}, {25, "Champion"}, {49, "Champion"},
+    const Case cases[] = {{-3, "Normal"}, {24, "Normal"}, {25, "Champion"},  {49, "Champion"},
                           {50, "Elite"},  {74, "Elite"},  {75, "Legendary"}, {300, "Legendary"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.monsterLevel);

@@ -71,13 +71,14 @@ const ArmourPreview armourPreviews[] = {
     {"ArmorPlate", "Models/Players/maleHuman/newCharacterPlate.skn",
      "Models/Players/femaleHuman/newCharacterPlate.skn", "Models/Armor/shouldersPlateFull.mdl",
      "Models/Armor/helmetPlateFull.mdl"},
-    {"ArmorMail", "Models/Players/maleHuman/newCharacterMail.skn", "Models/Players/femaleHuman/newCharacterMail.skn",
-     "Models/Armor/shouldersMailChain.mdl", "Models/Armor/helmetMailChain.mdl"},
+    {"ArmorMail", "Models/Players/maleHuman/newCharacterMail.skn",
+     "Models/Players/femaleHuman/newCharacterMail.skn", "Models/Armor/shouldersMailChain.mdl",
+     "Models/Armor/helmetMailChain.mdl"},
     {"ArmorLeather", "Models/Players/maleHuman/newCharacterLeather.skn",
      "Models/Players/femaleHuman/newCharacterLeather.skn", "Models/Armor/shouldersLeatherHard.mdl",
      "Models/Armor/helmetLeatherHard.mdl"},
-    {nullptr, "Models/Players/maleHuman/newCharacterCloth.skn", "Models/Players/femaleHuman/newCharacterCloth.skn",
-     "", ""},
+    {nullptr, "Models/Players/maleHuman/newCharacterCloth.skn",
+     "Models/Players/femaleHuman/newCharacterCloth.skn", "", ""},
 };
 
 const char* const shieldModel = "Models/Armor/kiteshield.mdl";
@@ -136,7 +137,8 @@ bool isLockedClass(const DatabaseEntry& entry, bool checkUnlocks)
 
 void NewCharacterScreen::randomPlayerName() const
 {
-    const CharacterClass* chosen = gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
+    const CharacterClass* chosen =
+        gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
     if (!chosen)
         return;
     const uint32_t seed = randomNext(0);
@@ -276,7 +278,8 @@ bool NewCharacterScreen::verifyCharName() const
 
 bool NewCharacterScreen::verifyClass() const
 {
-    const CharacterClass* chosen = gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
+    const CharacterClass* chosen =
+        gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
     if (!chosen)
         return refuse("$$ErrorInvalidClass$$");
     for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)
@@ -285,8 +288,8 @@ bool NewCharacterScreen::verifyClass() const
     return true;
 }
 
-void NewCharacterScreen::listClassNames(std::vector<Info>& list, bool official, bool unofficial, bool includeSpecial,
-                                        bool checkUnlocks) const
+void NewCharacterScreen::listClassNames(std::vector<Info>& list, bool official, bool unofficial,
+                                        bool includeSpecial, bool checkUnlocks) const
 {
     if (!gDatabase)
         return;

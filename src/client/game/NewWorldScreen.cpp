@@ -47,8 +47,7 @@ struct ListRow {
     const char* value;
 };
 
-template <size_t N>
-void addRows(std::vector<Info>& list, const ListRow (&rows)[N])
+template <size_t N> void addRows(std::vector<Info>& list, const ListRow (&rows)[N])
 {
     for (const ListRow& row : rows)
         add(list, row.text, row.value);
@@ -66,8 +65,9 @@ const ListRow npcPaceRows[] = {
 };
 // The first row shares the covenant count's "random" label.
 const ListRow sizeRows[] = {
-    {"$$NumCovenantsRandom$$", "0"},       {"$$WorldModifierSizeTiny$$", "1"}, {"$$WorldModifierSizeSmall$$", "2"},
-    {"$$WorldModifierSizeNormal$$", "3"}, {"$$WorldModifierSizeLarge$$", "4"}, {"$$WorldModifierSizeHuge$$", "5"},
+    {"$$NumCovenantsRandom$$", "0"},     {"$$WorldModifierSizeTiny$$", "1"},
+    {"$$WorldModifierSizeSmall$$", "2"}, {"$$WorldModifierSizeNormal$$", "3"},
+    {"$$WorldModifierSizeLarge$$", "4"}, {"$$WorldModifierSizeHuge$$", "5"},
 };
 const ListRow timeRows[] = {
     {"$$WorldModifierTimeRandom$$", "0"},
@@ -163,7 +163,8 @@ void NewWorldScreen::getAvailableWorldShapes(std::vector<Info>& list) const
 void NewWorldScreen::getAvailableLeadershipInvolvement(std::vector<Info>& list) const
 {
     for (int involvement = 0; involvement < LeadershipInvolvementCount; ++involvement) {
-        const String name = gLeadershipInvolvementNames.numToName(static_cast<LeadershipInvolvement>(involvement));
+        const String name =
+            gLeadershipInvolvementNames.numToName(static_cast<LeadershipInvolvement>(involvement));
         add(list, "$$LeadershipInvolvement" + name + "$$", name);
     }
 }
