@@ -204,6 +204,11 @@ class ClientHooks : public ConnectRecordWriter {
     virtual float getTextEventsTime() { return 5.0f; }
     virtual String getNextQuickTip() { return String(); }
 
+    // ---- The new-game screens and the shell ----
+    // The busy cursor; with loadingScreen also the loading screen, every
+    // sound stopped. Stand-in until the interface: nothing.
+    virtual void setBusy(bool loadingScreen) { (void)loadingScreen; }
+
     struct AssistedJoinRequest {
         NetAddress listedAddress;
         int listingId = -1;

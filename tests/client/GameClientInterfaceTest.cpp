@@ -5,8 +5,10 @@
 // change nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 #include "GameClientTableWorld.h"
 #include "client/game/GameClientBridges.h"
@@ -229,6 +231,12 @@ const char* const listSources[] = {
 
 const char* const conditions[] = {"verifyCharName", "verifyClass", "verifyUserName"};
 
+const char* const characterFreeSources[] = {
+    "getClassNames", "getUserClassNames", "getNumCovenantOptions", "getWorldNames", "getUserWorldNames",
+    "getAvailablePaceWorldModifiers", "getAvailableNpcPaceWorldModifiers", "getAvailableWorldSizes",
+    "getAvailableWorldTimes", "getAvailableWorldShapes", "getAvailableLeadershipInvolvement",
+    "getPersistentWorldNames"};
+
 TEST_F(GameClientInterfaceTest, EveryInterfaceCommandListSourceAndConditionIsRegistered)
 {
     ASSERT_EQ(GameClientCommands::interfaceRows().size(), std::size(interfaceRows));
@@ -256,9 +264,18 @@ TEST_F(GameClientInterfaceTest, EveryInterfaceCommandListSourceAndConditionIsReg
         EXPECT_STREQ(GameClientCommands::listRows()[i].name, listSources[i]);
         gCommandSystem->registerInfoProc(listSources[i],
                                          [](std::vector<Info>& out) { out.push_back(Info()); });
+        std::vector<Info> own;
+        GameClientCommands::listRows()[i].fill(own);
         std::vector<Info> list;
         gCommandSystem->getInfoList(listSources[i], list);
-        EXPECT_TRUE(list.empty()) << "no character: an empty list";
+        EXPECT_EQ(list.size(), own.size()) << "the table's source answers, not the later one";
+        // The new-character and new-world screens list the rules' choices,
+        // which need no character.
+        const bool needsCharacter = std::none_of(std::begin(characterFreeSources), std::end(characterFreeSources),
+                                                 [&](const char* name) { return std::strcmp(name, listSources[i]) == 0; });
+        if (needsCharacter) {
+            EXPECT_TRUE(list.empty()) << "no character: an empty list";
+        }
     }
     ASSERT_EQ(GameClientCommands::conditionRows().size(), std::size(conditions));
     for (size_t i = 0; i < std::size(conditions); ++i) {

@@ -69,6 +69,7 @@ class RecordingClientHooks : public ClientHooks {
     };
     std::vector<TextMessage> textMessages;
     String quickTip;
+    void setBusy(bool loadingScreen) override { busy.push_back(loadingScreen); }
 
     std::vector<String> pushed;
     std::vector<String> popped;
@@ -86,4 +87,6 @@ class RecordingClientHooks : public ClientHooks {
     bool loggedIn = true;
     int notLoggedIn = 0;
     int connectsAccepted = 0;
+    // Each setBusy's loading-screen flag, in order.
+    std::vector<bool> busy;
 };

@@ -335,40 +335,15 @@ InterfaceSounds* findInterfaceSounds()
     return gGameClient ? &gGameClient->interfaceSounds : nullptr;
 }
 
-// ---- The shell's questions ----
+// ---- The new-game screens ----
 
-void GameClient::listAdventureNames(Array<String>& out, bool official, bool unofficial, bool checkUnlocks)
+void GameClient::startNewWorld()
 {
-    out.clear();
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeAdventure); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        const bool isOfficial = entry->getBool("OfficialAdventure");
-        if (!(official && isOfficial) && !(unofficial && !isOfficial))
-            continue;
-        // No user profile is ever current, so nothing is unlocked.
-        if (checkUnlocks && entry->getBool("Unlocks"))
-            continue;
-        out.push_back(entry->getName());
-    }
-}
-
-bool GameClient::verifyClass()
-{
-    auto refuse = [](const char* key) {
-        if (gUserVarSystem)
-            gUserVarSystem->setVar("LastError", key);
-        return false;
-    };
-    auto stringVar = [](const String& name) {
-        return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
-    };
-    const CharacterClass* chosen = gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
-    if (!chosen)
-        return refuse("$$ErrorInvalidClass$$");
-    for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)
-        if (!gGameRules->findSkillTree(stringVar(formatString("HybridTree%d", tree))))
-            return refuse("$$ErrorInvalidHybrid$$");
-    return true;
+    const String line = newWorldScreen.buildNewWorldLine();
+    // The new world's first snapshot sets the game up again.
+    gameStarted = false;
+    if (ClientHooks* clientHooks = hooks())
+        clientHooks->setBusy(true);
+    if (gClient && !line.empty())
+        gClient->addServerCommand(line);
 }

@@ -18,11 +18,12 @@
 // display (MessageDisplay), what the server reported (ServerReports), the
 // screen shake (ScreenShake), the throw and fill modes (ThrowAndFill), the
 // requests sent to the server (ClientRequests), the line of sight
-// (LineOfSight) and the questions about levels, covenants and quests
-// (WorldQueries, CovenantQueries, QuestQueries). Lighting, trade offers,
-// unlocks and the weather object come with their issues; until the weather
-// object exists its three values are kept here. The first-snapshot set-up's
-// help topic and weather emitters, and
+// (LineOfSight), the questions about levels, covenants and quests
+// (WorldQueries, CovenantQueries, QuestQueries) and the new-character and
+// new-world screens (NewCharacterScreen, NewWorldScreen). Lighting, trade
+// offers, unlocks and the weather object come with their issues; until the
+// weather object exists its three values are kept here. The first-snapshot
+// set-up's help topic and weather emitters, and
 // the hint for new entities, are seams that do nothing yet.
 #include <memory>
 
@@ -35,6 +36,8 @@
 #include "client/game/LineOfSight.h"
 #include "client/game/MessageDisplay.h"
 #include "client/game/MessageFilters.h"
+#include "client/game/NewCharacterScreen.h"
+#include "client/game/NewWorldScreen.h"
 #include "client/game/QuestQueries.h"
 #include "client/game/ScreenShake.h"
 #include "client/game/ServerReports.h"
@@ -160,16 +163,37 @@ class GameClient final : public GameBase, public EntityClientHost {
     QuestClient* getQuest(int index) override;
     int getQuestCount() const { return static_cast<int>(quests.size()); }
 
-    // ---- The shell's questions (new games) ----
-    // Names of the Adventure entries in database order: those whose
-    // "OfficialAdventure" is set with official, the others with unofficial;
-    // with checkUnlocks an entry that "Unlocks" needs a profile that has it
-    // unlocked, and none is ever current.
-    static void listAdventureNames(Array<String>& out, bool official, bool unofficial, bool checkUnlocks);
-    // "PlayerClass" names a class and "HybridTree1" up to the class's chosen
-    // trees each name a skill tree; otherwise "LastError" gets the key that
-    // says which.
-    static bool verifyClass();
+    // ---- The new-game screens (NewCharacterScreen, NewWorldScreen) ----
+    // The operations other parts and the shell call; the screens' commands,
+    // conditions and list sources reach the parts themselves.
+    DatabaseEntry* pickRandomClass(bool checkUnlocks, bool officialOnly) const
+    {
+        return newCharacterScreen.pickRandomClass(checkUnlocks, officialOnly);
+    }
+    bool setNewCharacterClass(const String& classBase, const String& gender) const
+    {
+        return newCharacterScreen.setNewCharacterClass(classBase, gender);
+    }
+    bool skillTreesRequireItem(const Array<DatabaseEntry*>& trees, const String& code) const
+    {
+        return newCharacterScreen.skillTreesRequireItem(trees, code);
+    }
+    void listClassNames(std::vector<Info>& list, bool official, bool unofficial, bool includeSpecial,
+                        bool checkUnlocks) const
+    {
+        newCharacterScreen.listClassNames(list, official, unofficial, includeSpecial, checkUnlocks);
+    }
+    // "PlayerClass" names a class and each tree it chooses names a skill
+    // tree; otherwise "LastError" gets the key that says which.
+    bool verifyClass() const { return newCharacterScreen.verifyClass(); }
+    void listAdventureNames(std::vector<Info>& list, bool official, bool unofficial, bool checkUnlocks) const
+    {
+        newWorldScreen.listAdventureNames(list, official, unofficial, checkUnlocks);
+    }
+    // Asks the server for a new world from the new-world menu's choices:
+    // the next game snapshot runs the start-of-game set-up again, and the
+    // interface shows the loading screen until then.
+    void startNewWorld();
     // The best "Level" among the saved characters' all-time records. 0
     // until those records are kept.
     static int findBestSavedPlayerLevel() { return 0; }
@@ -432,6 +456,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     ClientRequests requests{*this};
     // The trade offer the player is putting together.
     Array<TradeItem> tradeOffer;
+    NewCharacterScreen newCharacterScreen;
+    NewWorldScreen newWorldScreen;
     UserVarRef autoSaveTime;
     UserVarRef drawPlayerHelmet;
     UserVarRef colorCodeEquipment;

@@ -2,16 +2,9 @@
 
 #include "client/game/GameClient.h"
 #include "client/game/GameClientBridges.h"
+#include "client/game/NewCharacterScreen.h"
+#include "client/game/NewWorldScreen.h"
 #include "client/game/QuestSearchCommands.h"
-
-namespace {
-
-bool verifyChosenClass()
-{
-    return GameClient::verifyClass();
-}
-
-} // namespace
 
 namespace game_client_commands {
 
@@ -80,13 +73,6 @@ void ignoreTradeStandIn(const CommandArgs&) {}
 void clearCovenantStatementStandIn(const CommandArgs&) {}
 void ignoreCovenantStandIn(const CommandArgs&) {}
 
-// Until the new character screen exists:
-void randomPlayerNameStandIn(const CommandArgs&) {}
-void randomPlayerOptionsStandIn(const CommandArgs&) {}
-void updateNewCharacterClassStandIn(const CommandArgs&) {}
-void updateNewCharacterGenderStandIn(const CommandArgs&) {}
-void pickRandomHybridStandIn(const CommandArgs&) {}
-
 // Until the save-file management exists:
 void parseCharacterStandIn(const CommandArgs&) {}
 void deleteCharacterStandIn(const CommandArgs&) {}
@@ -113,15 +99,8 @@ void playStoryVoiceStandIn(const CommandArgs&) {}
 // Until the local player's power-up slot exists:
 void useCurrentPowerupStandIn(const CommandArgs&) {}
 
-// Until the new world screen exists:
-void startNewWorldStandIn(const CommandArgs&) {}
-void ChoosePersistentWorldDefaultStandIn(const CommandArgs&) {}
-void ChooseWorldDifficultyLevelDefaultStandIn(const CommandArgs&) {}
-
 // Until the unlocks exist:
 void checkUnlocksStandIn(const CommandArgs&) {}
-
-// Until the quest searches exist:
 
 // Until the trade lists exist:
 void getTradePlayerMoneyInfluenceStandIn(std::vector<Info>&) {}
@@ -155,27 +134,7 @@ void getCovenantsForAgreementStandIn(std::vector<Info>&) {}
 void getAvailableCharactersStandIn(std::vector<Info>&) {}
 void getAvailableUsersStandIn(std::vector<Info>&) {}
 
-// Until the new world screen exists:
-void getNumCovenantOptionsStandIn(std::vector<Info>&) {}
-void getWorldNamesStandIn(std::vector<Info>&) {}
-void getUserWorldNamesStandIn(std::vector<Info>&) {}
-void getAvailablePaceWorldModifiersStandIn(std::vector<Info>&) {}
-void getAvailableNpcPaceWorldModifiersStandIn(std::vector<Info>&) {}
-void getAvailableWorldSizesStandIn(std::vector<Info>&) {}
-void getAvailableWorldTimesStandIn(std::vector<Info>&) {}
-void getAvailableWorldShapesStandIn(std::vector<Info>&) {}
-void getAvailableLeadershipInvolvementStandIn(std::vector<Info>&) {}
-void getPersistentWorldNamesStandIn(std::vector<Info>&) {}
-
-// Until the new character screen exists:
-void getClassNamesStandIn(std::vector<Info>&) {}
-void getUserClassNamesStandIn(std::vector<Info>&) {}
-
-// Until the new character screen and the user profiles exist: refused.
-bool verifyCharNameStandIn()
-{
-    return false;
-}
+// Until the user profiles exist: refused.
 bool verifyUserNameStandIn()
 {
     return false;
@@ -276,16 +235,16 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          exportVbulletinStandIn},
         {"emailCharHtml", "", "", false, 0, "Exports and sets up email with character html",
          emailCharHtmlStandIn},
-        {"randomPlayerName", "", "", true, 0, "Generates a random player name", randomPlayerNameStandIn},
-        {"randomPlayerOptions", "", "", true, 0, "Picks random player options", randomPlayerOptionsStandIn},
+        {"randomPlayerName", "", "", true, 0, "Generates a random player name", randomPlayerName},
+        {"randomPlayerOptions", "", "", true, 0, "Picks random player options", randomPlayerOptions},
         {"parseCharacter", "", "", true, 0, "parses character to get some info", parseCharacterStandIn},
         {"deleteCharacter", "", "", true, 0, "Deletes the current character", deleteCharacterStandIn},
         {"updateParsedCharacter", "", "", true, 0, "Updates the parsed character",
          updateParsedCharacterStandIn},
         {"updateNewCharacterClass", "s", "class", true, 0, "Updates the new character class info",
-         updateNewCharacterClassStandIn},
+         updateNewCharacterClass},
         {"updateNewCharacterGender", "s", "gender", true, 0, "Updates the new character class info",
-         updateNewCharacterGenderStandIn},
+         updateNewCharacterGender},
         {"clearNpcChat", "", "", true, 0, "Clears the chat text from npc", clearNpcChatStandIn},
         {"chatClient", "s", "chatText", true, 0, "Chat text", chatClientStandIn},
         {"stopNpcChatSound", "", "", true, 0, "Stops the current npc chat sound", stopNpcChatSoundStandIn},
@@ -351,9 +310,9 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"playStoryVoice", "sB", "userVar force", true, 0, "Play the story dialog", playStoryVoiceStandIn},
         {"stopStoryVoice", "", "", true, 0, "Stops the story dialog", stopStoryVoice},
         {"useCurrentPowerup", "", "", true, 0, "Uses the current powerup", useCurrentPowerupStandIn},
-        {"pickRandomHybrid", "", "", true, 0, "Pick a random hybrid class", pickRandomHybridStandIn},
+        {"pickRandomHybrid", "", "", true, 0, "Pick a random hybrid class", pickRandomHybrid},
         {"rotateUserSlots", "dd", "start end", true, 0, "Rotates the specified user slots", rotateUserSlots},
-        {"startNewWorld", "", "", true, 0, "Starts a new world", startNewWorldStandIn},
+        {"startNewWorld", "", "", true, 0, "Starts a new world", startNewWorld},
         {"ClientRepairAll", "", "", true, 0, "Repair all items", ClientRepairAllStandIn},
         {"ClientRepairStructure", "", "", true, 0, "Repair structure", ClientRepairStructureStandIn},
         {"ClientOrderNewItem", "", "", true, 0, "Order new item", ClientOrderNewItemStandIn},
@@ -378,9 +337,9 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"CeasefireClient", "", "", true, 0, "Tries to get a ceasefire from the current covenant",
          CeasefireClient},
         {"ChoosePersistentWorldDefault", "", "", true, 0,
-         "Chooses best default for the next persistent world", ChoosePersistentWorldDefaultStandIn},
+         "Chooses best default for the next persistent world", ChoosePersistentWorldDefault},
         {"ChooseWorldDifficultyLevelDefault", "", "", true, 0, "Chooses best default difficulty level",
-         ChooseWorldDifficultyLevelDefaultStandIn},
+         ChooseWorldDifficultyLevelDefault},
     };
     return rows;
 }
@@ -423,21 +382,21 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getCompletedCovenantQuests", getCompletedCovenantQuests},
         {"getAvailableLeadershipQuests", getAvailableLeadershipQuests},
         {"getAvailableCharacters", getAvailableCharactersStandIn},
-        {"getNumCovenantOptions", getNumCovenantOptionsStandIn},
-        {"getWorldNames", getWorldNamesStandIn},
-        {"getUserWorldNames", getUserWorldNamesStandIn},
-        {"getClassNames", getClassNamesStandIn},
-        {"getUserClassNames", getUserClassNamesStandIn},
+        {"getNumCovenantOptions", getNumCovenantOptions},
+        {"getWorldNames", getWorldNames},
+        {"getUserWorldNames", getUserWorldNames},
+        {"getClassNames", getClassNames},
+        {"getUserClassNames", getUserClassNames},
         {"getOtherKnownCovenantsFromRace", getOtherKnownCovenantsFromRace},
         {"getOtherKnownCovenantsFromPlanet", getOtherKnownCovenantsFromPlanet},
         {"getAvailableUsers", getAvailableUsersStandIn},
-        {"getAvailablePaceWorldModifiers", getAvailablePaceWorldModifiersStandIn},
-        {"getAvailableNpcPaceWorldModifiers", getAvailableNpcPaceWorldModifiersStandIn},
-        {"getAvailableWorldSizes", getAvailableWorldSizesStandIn},
-        {"getAvailableWorldTimes", getAvailableWorldTimesStandIn},
-        {"getAvailableWorldShapes", getAvailableWorldShapesStandIn},
-        {"getAvailableLeadershipInvolvement", getAvailableLeadershipInvolvementStandIn},
-        {"getPersistentWorldNames", getPersistentWorldNamesStandIn},
+        {"getAvailablePaceWorldModifiers", getAvailablePaceWorldModifiers},
+        {"getAvailableNpcPaceWorldModifiers", getAvailableNpcPaceWorldModifiers},
+        {"getAvailableWorldSizes", getAvailableWorldSizes},
+        {"getAvailableWorldTimes", getAvailableWorldTimes},
+        {"getAvailableWorldShapes", getAvailableWorldShapes},
+        {"getAvailableLeadershipInvolvement", getAvailableLeadershipInvolvement},
+        {"getPersistentWorldNames", getPersistentWorldNames},
     };
     return rows;
 }
@@ -446,8 +405,8 @@ const std::vector<GameClientConditionRow>& GameClientCommands::conditionRows()
 {
     using namespace game_client_commands;
     static const std::vector<GameClientConditionRow> rows = {
-        {"verifyCharName", verifyCharNameStandIn},
-        {"verifyClass", verifyChosenClass},
+        {"verifyCharName", verifyCharName},
+        {"verifyClass", verifyClass},
         {"verifyUserName", verifyUserNameStandIn},
     };
     return rows;
