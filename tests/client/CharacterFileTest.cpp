@@ -329,8 +329,8 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     ASSERT_NE(questEntry, nullptr);
     p.questSlots[2]->start(3, 4321, questEntry, Time(), 0, nullptr);
     p.questSlots[2]->questIndex = 8;
-    p.shownHints.assign(6, false);
-    p.shownHints[4] = true;
+    p.helpTopics.shownHints.assign(6, false);
+    p.helpTopics.shownHints[4] = true;
     p.knownGates->setKnownByLevel(4, 1, true, true);
     p.knownSectionGates->setKnownByNumber(0, 2, true, true);
     p.worldFlags.assign(9, false);
@@ -361,7 +361,7 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     otherCovenant.withPart = true;
     FilePlayer again;
     again.covenant = &otherCovenant;
-    again.shownHints.assign(6, false);
+    again.helpTopics.shownHints.assign(6, false);
     ASSERT_EQ(again.loadCharacter("Vela", &otherCovenant, true), CharacterLoad::Loaded);
 
     EXPECT_TRUE(again.loaded);

@@ -36,7 +36,7 @@ namespace {
 // A player whose seams note what they were asked.
 class NotingPlayer : public PlayerClient {
   public:
-    void showHint(const String& name) override { hints.push_back(name); }
+    void showHint(const String& name, bool) override { hints.push_back(name); }
     void saveOnNoSavingChange() override { ++saves; }
     void showTradeMenu(bool open) override { tradeMenus.push_back(open); }
     int count(const String& hint) const
@@ -243,6 +243,8 @@ TEST_F(PlayerStateTest, EachChangeOfTheNoSavingFlagSavesExceptForAPlayerThatNeve
         ASSERT_TRUE(send(client, false));
         server->playerFlags[PlayerFlagInEscapePod] = false;
         ASSERT_TRUE(send(client, false));
+        // The second change came within the second after the first save.
+        client.think(PlayerClient::noSavingSaveSeconds);
         EXPECT_EQ(client.saves, neverSaves ? 0 : 2);
     }
 }
