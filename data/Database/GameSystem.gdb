@@ -1386,6 +1386,34 @@ GameSystem
     CombatElementalEffectMagic                   Effects/element_magic.mdl
     ModelNameLevelUp                             Effects/levelUp.mdl
 
+    // The player's own sounds: its timed actions, the quest countdown, the
+    // low-hull loop, a trade request, the shields and armour alarms and the
+    // installing of components.
+    SoundNameIdentifying                         Sounds/identifying.ogg
+    SoundNameDoneIdentifying                     Sounds/doneIdentifying.ogg
+    SoundNameOpeningChest                        Sounds/openingChest.ogg
+    SoundNameSearchingSecretStash                Sounds/searchingStash.ogg
+    SoundNameSearchingDeadBody                   Sounds/searchingWreck.ogg
+    SoundNameSearchingObject                     Sounds/searchingObject.ogg
+    SoundNameCreatingGate                        Sounds/creatingGate.ogg
+    SoundNameScanning                            Sounds/scanning.ogg
+    SoundNameTimeTick                            Sounds/timeTick.ogg
+    SoundNameLowHealth                           Sounds/lowHull.ogg
+    SoundNameTradeRequest                        Sounds/tradeRequest.ogg
+    SoundNamePropaganda                          Sounds/propaganda.ogg
+    SoundNameEspionage                           Sounds/espionage.ogg
+    SoundNameSabotage                            Sounds/sabotage.ogg
+    SoundNameRumor                               Sounds/rumor.ogg
+    SoundNameMiningRock                          Sounds/miningRock.ogg
+    SoundNameResearchingAnomaly                  Sounds/researchingAnomaly.ogg
+    SoundNameEscapePod                           Sounds/escapePod.ogg
+    SoundNamePlantingBomb                        Sounds/plantingBomb.ogg
+    SoundNameDefusingBomb                        Sounds/defusingBomb.ogg
+    SoundNameShieldsDown                         Sounds/shieldsDown.ogg
+    SoundNameArmorPlatingDestroyed               Sounds/armorPlatingDestroyed.ogg
+    SoundNameComponentInstalled                  Sounds/componentInstalled.ogg
+    SoundNameComponentInstalling                 Sounds/componentInstalling.ogg
+
     // Fonts (files in Fonts, ".fnt" added).
     FontDefault                                  Default
     FontSmallDefault                             SmallDefault

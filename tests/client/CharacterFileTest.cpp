@@ -456,6 +456,29 @@ TEST_F(CharacterFileTest, OlderFilesAreReadInTheirOwnLayout)
     }
 }
 
+TEST_F(CharacterFileTest, TheReadTopicsKeepWhatFitsTheInterfacesTopicCount)
+{
+    // A file written when the interface had six topics, read where it has
+    // fewer or more: the bits that fit keep their topics, new ones are unread.
+    player->setEntityName("Vela");
+    player->helpTopics.shownHints = {true, false, false, false, true, true};
+    player->saveCharacter(nullptr);
+    const struct {
+        size_t topics;
+        BitArray read;
+    } cases[] = {
+        {4, {true, false, false, false}},
+        {6, {true, false, false, false, true, true}},
+        {8, {true, false, false, false, true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        FilePlayer reader;
+        reader.helpTopics.shownHints.assign(c.topics, true);
+        ASSERT_EQ(reader.loadCharacter("Vela", nullptr, false), CharacterLoad::Loaded) << c.topics;
+        EXPECT_EQ(reader.helpTopics.shownHints, c.read) << c.topics;
+    }
+}
+
 TEST_F(CharacterFileTest, NamesTheDatabaseNoLongerHasReadAsNotFound)
 {
     CharacterSpec spec;
