@@ -917,12 +917,16 @@ TEST_F(SinglePlayerHintsTest, TheStartTopicTheOwnShipAndADroppedItemFollowTheGam
     // while the server's ship loses some.
     PlayerClient* own = player();
     ASSERT_NE(own, nullptr);
+    serverPlayer->setStat(StatMaxShields, 80);
+    serverPlayer->setStat(StatShields, 80);
+    serverPlayer->setStat(StatMaxArmorPlating, 50);
+    serverPlayer->setStat(StatArmorPlating, 50);
     for (int i = 0; i < 2 * framesPerSecond; ++i) {
         if (i == framesPerSecond / 2)
-            serverPlayer->setStat(StatShields, serverPlayer->getStat(StatShields) / 2);
+            serverPlayer->setStat(StatShields, 30);
         if (i == framesPerSecond)
-            serverPlayer->setStat(StatArmorPlating, serverPlayer->getStat(StatArmorPlating) / 2);
-        frame();
+            serverPlayer->setStat(StatArmorPlating, 20);
+        frame(false);
         const EntityClient* ship = game->getEntity(own->getEntityNumber());
         ASSERT_NE(ship, nullptr);
         EXPECT_TRUE(ship->isHidden()) << "the player is drawn in its place";
@@ -938,14 +942,18 @@ TEST_F(SinglePlayerHintsTest, TheStartTopicTheOwnShipAndADroppedItemFollowTheGam
         for (const auto& v : values)
             ASSERT_EQ(own->stats.get(v.stat), v.mirrored) << characterStatNumToName(v.stat, false) << " frame " << i;
     }
-    EXPECT_GT(own->stats.get(StatMaxShields), 0);
+    EXPECT_EQ(own->stats.get(StatMaxShields), 80);
+    EXPECT_EQ(own->stats.get(StatShields), 30);
+    EXPECT_EQ(own->stats.get(StatArmorPlating), 20);
+    EXPECT_GT(own->stats.get(StatMaxPower), 0);
 
     // An item the server drops beside the ship is offered once.
     const int altBefore = noting.countOffers("Alt");
     ItemBase* item = SpawnSystem::newItem(gDatabase->findEntry("WeaponSword1"));
     ASSERT_NE(item, nullptr);
+    spawnworld::prepareLevel(*gWorld->getLevel(serverPlayer->getPosition().level));
     ItemGround* dropped =
-        ItemGround::dropItem(serverPlayer->getPosition() + Vector2(15.0f, 0.0f), item, true, false, false, false);
+        ItemGround::dropItem(serverPlayer->getPosition() + Vector2(15.0f, 0.0f), item, true, true, false, false);
     ASSERT_NE(dropped, nullptr);
     for (int i = 0; i < framesPerSecond; ++i)
         frame(false);
