@@ -479,6 +479,24 @@ TEST_F(CharacterFileTest, TheReadTopicsKeepWhatFitsTheInterfacesTopicCount)
     }
 }
 
+TEST_F(CharacterFileTest, ARenamedCharacterKeepsTheFilesOfTheNameItWasLoadedWith)
+{
+    player->setEntityName("Vela");
+    player->saveCharacter(nullptr);
+    FilePlayer loaded;
+    loaded.worldEntity = &ship;
+    ASSERT_EQ(loaded.loadCharacter("Vela", nullptr, false), CharacterLoad::Loaded);
+    loaded.setEntityName("Bob2");
+    loaded.stats.set(StatMoney, 321);
+    loaded.saveCharacter(nullptr);
+    EXPECT_FALSE(std::ifstream(characterPath("Bob2").c_str()).good());
+    EXPECT_EQ(loaded.getLogFilePath(), "Chars/Logs/Vela--0.txt");
+    FilePlayer reader;
+    ASSERT_EQ(reader.loadCharacter("Vela", nullptr, false), CharacterLoad::Loaded);
+    EXPECT_EQ(reader.getEntityName(), "Bob2");
+    EXPECT_EQ(reader.stats.get(StatMoney), 321);
+}
+
 TEST_F(CharacterFileTest, NamesTheDatabaseNoLongerHasReadAsNotFound)
 {
     CharacterSpec spec;
