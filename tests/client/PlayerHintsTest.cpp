@@ -263,6 +263,36 @@ TEST_F(HelpTopicTest, ReadingAndResettingTopics)
     EXPECT_EQ(hooks.offered, Names{"Alt"});
 }
 
+TEST(ShippedHelpTopicsTest, EveryHintTheClientOffersIsATopicAndEveryFollowOnLeadsToOne)
+{
+    TestEngine engine;
+    ASSERT_TRUE(engine.start(TestSystem::Rules, shippedPack()));
+    ClientHooks topics;
+    const char* const offered[] = {
+        "Relations", "Alt", "Money", "ItemRarity", "Bags", "SlotTypes", "CaveIns", "Acid", "SecretDoors",
+        "JumpGate", "ObjectInteraction", "Damage", "Stash", "SharedStash", "Bookshelf", "CovenantGate",
+        "HouseLayout", "Lifestone", "Vendors", "Gambler", "GuardVendor", "QuestGivers", "LevelUp", "Reputation",
+        "DynamicWorld", "TutorialFinishedHints", "Recruit", "YourRecruits", "Locks", "WonGame", "LowHealth",
+        "LowMana", "Overloaded", "LowSpeed", "PartyMemberLowHealth", "Death", "Durability", "WaysBackToTown",
+        "Multiplayer", "LowRelation"};
+    for (const char* name : offered)
+        EXPECT_NE(topics.findHelpTopic(name), -1) << name;
+    for (const char* playable : {"ClassFighterPilot", "ClassEngineer", "ClassEnvoy"}) {
+        const CharacterClass* characterClass = gGameRules->findCharacterClass(playable);
+        ASSERT_NE(characterClass, nullptr) << playable;
+        EXPECT_NE(topics.findHelpTopic(characterClass->getNameWithSkillTrees(nullptr, -1, -1)), -1) << playable;
+    }
+    EXPECT_NE(topics.findHelpTopic(topics.getStartHelpTopic()), -1);
+    for (int i = 0; i < topics.getHelpTopicCount(); ++i) {
+        const String next = topics.getNextHelpTopic(i);
+        if (!next.empty()) {
+            EXPECT_NE(topics.findHelpTopic(next), -1) << i << " leads to " << next;
+        }
+    }
+    EXPECT_EQ(topics.getNextHelpTopic(-1), "");
+    EXPECT_EQ(topics.getNextHelpTopic(topics.getHelpTopicCount()), "");
+}
+
 // ---- With the fixture entries ----
 
 // A player whose hints, sounds and class at each hint are written down.
