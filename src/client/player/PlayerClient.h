@@ -16,11 +16,10 @@
 // their operation names and forwards.
 //
 // One class, several sources: PlayerClient.cpp (construction, overrides,
-// the per-frame copy from the own entity),
-// PlayerClientCore.cpp (the core operations), PlayerClientFiles.cpp (the
-// character file, the shared stash, the log), PlayerClientConnect.cpp and
-// PlayerClientState.cpp (the Connect character part, the server's player
-// state).
+// the per-frame copy from the own entity), PlayerClientCore.cpp (the core
+// operations), PlayerClientFiles.cpp (the character file, the shared stash,
+// the log), PlayerClientConnect.cpp and PlayerClientState.cpp (the Connect
+// character part, the server's player state and the menus it opens).
 //
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
