@@ -1,4 +1,5 @@
-// Definitions of the game rules' tuning entry ("GameSystem").
+// Definitions of the game rules' tuning entry ("GameSystem") and of the help topics
+// the game offers ("HelpTopics").
 // Entry layout: Name [overrides|addsTo Target] { Key Value ... }
 GameSystem
 {
@@ -1386,6 +1387,34 @@ GameSystem
     CombatElementalEffectMagic                   Effects/element_magic.mdl
     ModelNameLevelUp                             Effects/levelUp.mdl
 
+    // The player's own sounds: its timed actions, the quest countdown, the
+    // low-hull loop, a trade request, the shields and armour alarms and the
+    // installing of components.
+    SoundNameIdentifying                         Sounds/identifying.ogg
+    SoundNameDoneIdentifying                     Sounds/doneIdentifying.ogg
+    SoundNameOpeningChest                        Sounds/openingChest.ogg
+    SoundNameSearchingSecretStash                Sounds/searchingStash.ogg
+    SoundNameSearchingDeadBody                   Sounds/searchingWreck.ogg
+    SoundNameSearchingObject                     Sounds/searchingObject.ogg
+    SoundNameCreatingGate                        Sounds/creatingGate.ogg
+    SoundNameScanning                            Sounds/scanning.ogg
+    SoundNameTimeTick                            Sounds/timeTick.ogg
+    SoundNameLowHealth                           Sounds/lowHull.ogg
+    SoundNameTradeRequest                        Sounds/tradeRequest.ogg
+    SoundNamePropaganda                          Sounds/propaganda.ogg
+    SoundNameEspionage                           Sounds/espionage.ogg
+    SoundNameSabotage                            Sounds/sabotage.ogg
+    SoundNameRumor                               Sounds/rumor.ogg
+    SoundNameMiningRock                          Sounds/miningRock.ogg
+    SoundNameResearchingAnomaly                  Sounds/researchingAnomaly.ogg
+    SoundNameEscapePod                           Sounds/escapePod.ogg
+    SoundNamePlantingBomb                        Sounds/plantingBomb.ogg
+    SoundNameDefusingBomb                        Sounds/defusingBomb.ogg
+    SoundNameShieldsDown                         Sounds/shieldsDown.ogg
+    SoundNameArmorPlatingDestroyed               Sounds/armorPlatingDestroyed.ogg
+    SoundNameComponentInstalled                  Sounds/componentInstalled.ogg
+    SoundNameComponentInstalling                 Sounds/componentInstalling.ogg
+
     // Fonts (files in Fonts, ".fnt" added).
     FontDefault                                  Default
     FontSmallDefault                             SmallDefault
@@ -1606,4 +1635,71 @@ GameSystem
     PurgeEntitiesThreshold                       0.75
     // "ItemEffectItemSlot", "ItemEffectModifier", "ItemEffectStatusEffect"
     // and "ItemEffectBatch" stay empty until item effects are defined.
+}
+
+// The help topics the game offers the player as hint buttons, in order: a
+// topic's number is its place in this list, and the character file keeps one
+// read flag per topic in that order, so new topics go at the end.
+// NextHelpTopic<Topic> names the topic offered once <Topic> has been read.
+// Each topic's texts are HelpTitle<Topic> and HelpText<Topic>.
+HelpTopics
+{
+    StartHelpTopic               Welcome
+
+    HelpTopic                    Welcome
+    HelpTopic                    ObjectInteraction
+    HelpTopic                    Relations
+    HelpTopic                    LowRelation
+    HelpTopic                    Alt
+    HelpTopic                    Money
+    HelpTopic                    ItemRarity
+    HelpTopic                    Bags
+    HelpTopic                    SlotTypes
+    HelpTopic                    CaveIns
+    HelpTopic                    Acid
+    HelpTopic                    SecretDoors
+    HelpTopic                    Locks
+    HelpTopic                    JumpGate
+    HelpTopic                    Damage
+    HelpTopic                    Stash
+    HelpTopic                    SharedStash
+    HelpTopic                    Bookshelf
+    HelpTopic                    CovenantGate
+    HelpTopic                    HouseLayout
+    HelpTopic                    Lifestone
+    HelpTopic                    Vendors
+    HelpTopic                    Gambler
+    HelpTopic                    GuardVendor
+    HelpTopic                    QuestGivers
+    HelpTopic                    LevelUp
+    HelpTopic                    Reputation
+    HelpTopic                    DynamicWorld
+    HelpTopic                    TutorialFinishedHints
+    HelpTopic                    Recruit
+    HelpTopic                    YourRecruits
+    HelpTopic                    WonGame
+    HelpTopic                    Multiplayer
+    // Warnings raised while flying.
+    HelpTopic                    LowHealth
+    HelpTopic                    LowMana
+    HelpTopic                    Overloaded
+    HelpTopic                    LowSpeed
+    HelpTopic                    PartyMemberLowHealth
+    HelpTopic                    Death
+    HelpTopic                    Durability
+    HelpTopic                    WaysBackToTown
+    // One per playable class, named by the class's title.
+    HelpTopic                    ClassFighterPilotName
+    HelpTopic                    ClassEngineerName
+    HelpTopic                    ClassEnvoyName
+
+    NextHelpTopicWelcome         ObjectInteraction
+    NextHelpTopicRelations       LowRelation
+    NextHelpTopicAlt             ItemRarity
+    NextHelpTopicSecretDoors     Locks
+    NextHelpTopicDamage          LowHealth
+    NextHelpTopicStash           SharedStash
+    NextHelpTopicVendors         QuestGivers
+    NextHelpTopicRecruit         YourRecruits
+    NextHelpTopicLevelUp         Reputation
 }

@@ -100,7 +100,7 @@ void AppClientHooks::setPlayerPosition(int levelIndex)
 void AppClientHooks::showHint(const String& name)
 {
     if (PlayerClient* own = player())
-        own->showHint(name);
+        own->showHint(name, false);
 }
 
 int AppClientHooks::getPlayerLevel()

@@ -215,4 +215,21 @@ class ClientHooks : public ConnectRecordWriter {
     };
     Array<AssistedJoinRequest> assistedJoins;
     bool openingScreen = false;
+
+    // ---- Help topics and the local player's menus ----
+    // Stand-in until the interface serves them (ClientHelpTopics.cpp): the
+    // topics of the "HelpTopics" entry, and no button on screen.
+    virtual int getHelpTopicCount();
+    // The first topic of that name, case ignored; -1 when none.
+    virtual int findHelpTopic(const String& name);
+    // The topic offered after that one is read; "" when none.
+    virtual String getNextHelpTopic(int index);
+    virtual String getStartHelpTopic();
+    // The topic's hint button is offered (a new one announces itself).
+    virtual void addHelpTopicButton(int index) { (void)index; }
+    virtual void hideMenu(const String& name) { (void)name; }
+    // One of the menu's own command lines ("menuCommand unselectAll").
+    virtual void runMenuCommand(const String& menu, const String& line) { (void)menu, (void)line; }
+    // The menu's widget of that name shows as selected.
+    virtual void selectMenuWidget(const String& menu, const String& widget) { (void)menu, (void)widget; }
 };

@@ -94,6 +94,9 @@ class ClientPlayer {
 
     // ---- Character ----
     virtual String getName() { return String(); }
+    // The name the character's files are kept under: the one it was loaded
+    // or made with, whatever the server calls it since.
+    virtual String getFileName() { return getName(); }
     // The character statistics and the second block (the tallies); null
     // while the character has none.
     // EntityBase's signature: PlayerClient's one override serves both.

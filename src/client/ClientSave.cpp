@@ -38,7 +38,7 @@ void Client::saveAll(bool exportCharacter)
 {
     if (!player || !hooks->hasGameClient() || isOpeningScreenRunning())
         return;
-    const String name = player->getName();
+    const String name = player->getFileName();
     if (playerCovenant)
         playerCovenant->saveFiles(name);
     player->saveCharacter(playerCovenant.get());

@@ -329,8 +329,8 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     ASSERT_NE(questEntry, nullptr);
     p.questSlots[2]->start(3, 4321, questEntry, Time(), 0, nullptr);
     p.questSlots[2]->questIndex = 8;
-    p.shownHints.assign(6, false);
-    p.shownHints[4] = true;
+    p.helpTopics.shownHints.assign(6, false);
+    p.helpTopics.shownHints[4] = true;
     p.knownGates->setKnownByLevel(4, 1, true, true);
     p.knownSectionGates->setKnownByNumber(0, 2, true, true);
     p.worldFlags.assign(9, false);
@@ -361,7 +361,7 @@ TEST_F(CharacterFileTest, ACharacterReadBackWritesTheSameBytes)
     otherCovenant.withPart = true;
     FilePlayer again;
     again.covenant = &otherCovenant;
-    again.shownHints.assign(6, false);
+    again.helpTopics.shownHints.assign(6, false);
     ASSERT_EQ(again.loadCharacter("Vela", &otherCovenant, true), CharacterLoad::Loaded);
 
     EXPECT_TRUE(again.loaded);
@@ -454,6 +454,47 @@ TEST_F(CharacterFileTest, OlderFilesAreReadInTheirOwnLayout)
         EXPECT_EQ(reader.characterId, 0xC0FFEEu);
         EXPECT_FLOAT_EQ(reader.getPosition().x, 7.0f);
     }
+}
+
+TEST_F(CharacterFileTest, TheReadTopicsKeepWhatFitsTheInterfacesTopicCount)
+{
+    // A file written when the interface had six topics, read where it has
+    // fewer or more: the bits that fit keep their topics, new ones are unread.
+    player->setEntityName("Vela");
+    player->helpTopics.shownHints = {true, false, false, false, true, true};
+    player->saveCharacter(nullptr);
+    const struct {
+        size_t topics;
+        BitArray read;
+    } cases[] = {
+        {4, {true, false, false, false}},
+        {6, {true, false, false, false, true, true}},
+        {8, {true, false, false, false, true, true, false, false}},
+    };
+    for (const auto& c : cases) {
+        FilePlayer reader;
+        reader.helpTopics.shownHints.assign(c.topics, true);
+        ASSERT_EQ(reader.loadCharacter("Vela", nullptr, false), CharacterLoad::Loaded) << c.topics;
+        EXPECT_EQ(reader.helpTopics.shownHints, c.read) << c.topics;
+    }
+}
+
+TEST_F(CharacterFileTest, ARenamedCharacterKeepsTheFilesOfTheNameItWasLoadedWith)
+{
+    player->setEntityName("Vela");
+    player->saveCharacter(nullptr);
+    FilePlayer loaded;
+    loaded.worldEntity = &ship;
+    ASSERT_EQ(loaded.loadCharacter("Vela", nullptr, false), CharacterLoad::Loaded);
+    loaded.setEntityName("Bob2");
+    loaded.stats.set(StatMoney, 321);
+    loaded.saveCharacter(nullptr);
+    EXPECT_FALSE(std::ifstream(characterPath("Bob2").c_str()).good());
+    EXPECT_EQ(loaded.getLogFilePath(), "Chars/Logs/Vela--0.txt");
+    FilePlayer reader;
+    ASSERT_EQ(reader.loadCharacter("Vela", nullptr, false), CharacterLoad::Loaded);
+    EXPECT_EQ(reader.getEntityName(), "Bob2");
+    EXPECT_EQ(reader.stats.get(StatMoney), 321);
 }
 
 TEST_F(CharacterFileTest, NamesTheDatabaseNoLongerHasReadAsNotFound)

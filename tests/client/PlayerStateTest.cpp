@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/Hooks.h"
+#include "client/Client.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "client/game/GameClient.h"
@@ -19,10 +20,12 @@
 #include "client/player/PlayerStateRecord.h"
 #include "client/quests/QuestClient.h"
 #include "core/PackedDataObject.h"
+#include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
 #include "server/game/Quest.h"
+#include "rules/QuestDefinition.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/GateInfoList.h"
 #include "shared/items/ItemBase.h"
@@ -36,7 +39,7 @@ namespace {
 // A player whose seams note what they were asked.
 class NotingPlayer : public PlayerClient {
   public:
-    void showHint(const String& name) override { hints.push_back(name); }
+    void showHint(const String& name, bool) override { hints.push_back(name); }
     void saveOnNoSavingChange() override { ++saves; }
     void showTradeMenu(bool open) override { tradeMenus.push_back(open); }
     int count(const String& hint) const
@@ -49,6 +52,35 @@ class NotingPlayer : public PlayerClient {
     std::vector<String> hints;
     std::vector<bool> tradeMenus;
     int saves = 0;
+};
+
+// The interface's menus as the player's state reaches them.
+class MenuHooks : public ClientHooks {
+  public:
+    bool hasMenu(const String& name) override { return name == "Quests" && withQuests; }
+    bool isMenuVisible(const String& name) override { return name == "Quests" && questsShown; }
+    void showMenu(const String& name) override { events.push_back("show " + name); }
+    void hideMenu(const String& name) override { events.push_back("hide " + name); }
+    void runMenuCommand(const String& menu, const String& line) override
+    {
+        events.push_back(menu + ": " + line);
+    }
+    void selectMenuWidget(const String& menu, const String& widget) override
+    {
+        events.push_back(menu + " selects " + widget + " with SelectedActiveQuest " +
+                         gUserVarSystem->getStringVar("SelectedActiveQuest"));
+    }
+
+    std::vector<String> events;
+    bool withQuests = true;
+    bool questsShown = false;
+};
+
+// A player whose saves note the no-saving flag they found.
+class SavingPlayer : public PlayerClient {
+  public:
+    void saveOnNoSavingChange() override { savedFlags.push_back(hasPlayerFlag(PlayerFlagInEscapePod)); }
+    std::vector<bool> savedFlags;
 };
 
 class PlayerStateTest : public ::testing::Test {
@@ -243,6 +275,8 @@ TEST_F(PlayerStateTest, EachChangeOfTheNoSavingFlagSavesExceptForAPlayerThatNeve
         ASSERT_TRUE(send(client, false));
         server->playerFlags[PlayerFlagInEscapePod] = false;
         ASSERT_TRUE(send(client, false));
+        // The second change came within the second after the first save.
+        client.think(PlayerClient::noSavingSaveSeconds);
         EXPECT_EQ(client.saves, neverSaves ? 0 : 2);
     }
 }
@@ -374,6 +408,97 @@ TEST_F(PlayerStateTest, ARecordCutShortChangesNothing)
         EXPECT_EQ(client.stats.get(StatMoney), 10);
         EXPECT_NE(client.getEntityName(), "Changed");
     }
+}
+
+} // namespace
+
+}  // namespace player_state_test
+
+namespace player_state_test {
+
+namespace {
+
+TEST_F(PlayerStateTest, ANewAutoShownQuestSelectsItsSlotInTheQuestsMenu)
+{
+    DatabaseEntry* questEntry = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
+    ASSERT_NE(questEntry, nullptr);
+    QuestDefinition* definition = gGameRules->findQuestDefinition(questEntry);
+    ASSERT_NE(definition, nullptr);
+    ScopedValue<bool> autoShow(definition->autoShowQuest, true);
+    const struct {
+        const char* what;
+        bool withQuests;
+        bool questsShown;
+        std::vector<String> events;
+    } cases[] = {
+        {"the menu hidden",
+         true,
+         false,
+         {"show Quests", "Quests: menuCommand unselectAll", "Quests selects Quest3 with SelectedActiveQuest 3"}},
+        {"the menu shown",
+         true,
+         true,
+         {"Quests: menuCommand unselectAll", "Quests selects Quest3 with SelectedActiveQuest 3"}},
+        {"no such menu", false, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuHooks hooks;
+        hooks.withQuests = c.withQuests;
+        hooks.questsShown = c.questsShown;
+        Client client;
+        client.setHooks(&hooks);
+        ScopedValue<Client*> current(gClient, &client);
+        gUserVarSystem->setVar("SelectedActiveQuest", "");
+        PlayerClient player;
+        player.savingDisabled = true;
+        ASSERT_TRUE(send(player, false));
+        server->quests[3]->QuestBase::start(2, 78u, questEntry, Time(), 0, nullptr);
+        ASSERT_TRUE(send(player, false));
+        ASSERT_TRUE(send(player, false));
+        EXPECT_EQ(hooks.events, c.events) << "once, for the new quest only";
+        server->quests[3]->clear();
+        client.setHooks(nullptr);
+    }
+}
+
+TEST_F(PlayerStateTest, ATradePartnerShowsTheTradeMenuAndItsEndHidesIt)
+{
+    MenuHooks hooks;
+    Client client;
+    client.setHooks(&hooks);
+    ScopedValue<Client*> current(gClient, &client);
+    PlayerClient player;
+    player.savingDisabled = true;
+    ::TestPlayer* other = world.addPlayer(Position(1, Vector2(120.0f, 100.0f)));
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(send(player, false));
+    server->tradePartner = other;
+    ASSERT_TRUE(send(player, false));
+    server->tradePartner = nullptr;
+    ASSERT_TRUE(send(player, false));
+    EXPECT_EQ(hooks.events, (std::vector<String>{"show TradeItems", "hide TradeItems"}));
+    client.setHooks(nullptr);
+}
+
+TEST_F(PlayerStateTest, ANoSavingFlagFlippedEverySnapshotSavesOnceASecondEndingInTheLastState)
+{
+    SavingPlayer client;
+    ASSERT_TRUE(send(client, false));
+    const float snapshotSeconds = 0.05f;
+    bool flag = false;
+    for (int snapshot = 0; snapshot < 40; ++snapshot) {
+        flag = !flag;
+        server->playerFlags[PlayerFlagInEscapePod] = flag;
+        ASSERT_TRUE(send(client, false));
+        client.think(snapshotSeconds);
+    }
+    client.think(PlayerClient::noSavingSaveSeconds);
+    client.think(PlayerClient::noSavingSaveSeconds);
+    ASSERT_FALSE(client.savedFlags.empty());
+    EXPECT_LE(client.savedFlags.size(), 3u);
+    EXPECT_EQ(client.savedFlags.back(), flag) << "the last state is on disk";
+    EXPECT_EQ(client.savedFlags.front(), true) << "the first change saves at once";
 }
 
 } // namespace

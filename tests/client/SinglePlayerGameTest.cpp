@@ -53,6 +53,7 @@
 #include "core/CommandSystem.h"
 #include "core/Direction.h"
 #include "server/entities/Gate.h"
+#include "server/entities/ItemGround.h"
 #include "shared/GateInfoList.h"
 #include "shared/Level.h"
 #include "shared/PathFinder.h"
@@ -861,6 +862,137 @@ TEST_F(SinglePlayerGameTest, ANewCharacterNeedsAClassAndEveryTreeItChooses)
         EXPECT_EQ(shell.validateNewCharacterSettings(), c.valid);
         EXPECT_EQ(gUserVarSystem->getStringVar("LastError"), c.error);
     }
+}
+
+// ---- Hints, the own ship and the saves the player's state calls for ----
+
+// The program's client hooks, with the interface's hint offers and the
+// saves (each save writes the explored map under the file name) noted.
+class NotingAppHooks : public AppClientHooks {
+  public:
+    void addHelpTopicButton(int index) override { offers.push_back(index); }
+    void saveExploredMap(const String& name) override { saves.push_back(name); }
+    int countOffers(const String& topic)
+    {
+        const int index = findHelpTopic(topic);
+        int n = 0;
+        for (int offered : offers)
+            n += offered == index ? 1 : 0;
+        return n;
+    }
+
+    std::vector<int> offers;
+    std::vector<String> saves;
+};
+
+class SinglePlayerHintsTest : public SinglePlayerGameTest {
+  protected:
+    void SetUp() override
+    {
+        SinglePlayerGameTest::SetUp();
+        noting.setClient(w.client.get());
+        w.client->setHooks(&noting);
+    }
+    void TearDown() override { w.client->setHooks(&hooks); }
+
+    // A frame with the program's drawing pass after it.
+    void frame(bool worldRuns = true)
+    {
+        tick(frameSeconds, worldRuns);
+        w.client->drawOverlay(frameSeconds);
+    }
+
+    NotingAppHooks noting;
+};
+
+TEST_F(SinglePlayerHintsTest, TheStartTopicTheOwnShipAndADroppedItemFollowTheGame)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    const String startTopic = noting.getStartHelpTopic();
+    ASSERT_FALSE(startTopic.empty());
+    EXPECT_EQ(noting.countOffers(startTopic), 1) << "offered at the first snapshot";
+
+    // Every frame the player holds its own ship's power, shields and armour,
+    // while the server's ship loses some.
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    serverPlayer->setStat(StatMaxShields, 80);
+    serverPlayer->setStat(StatShields, 80);
+    serverPlayer->setStat(StatMaxArmorPlating, 50);
+    serverPlayer->setStat(StatArmorPlating, 50);
+    for (int i = 0; i < 2 * framesPerSecond; ++i) {
+        if (i == framesPerSecond / 2)
+            serverPlayer->setStat(StatShields, 30);
+        if (i == framesPerSecond)
+            serverPlayer->setStat(StatArmorPlating, 20);
+        frame(false);
+        const EntityClient* ship = game->getEntity(own->getEntityNumber());
+        ASSERT_NE(ship, nullptr);
+        EXPECT_TRUE(ship->isHidden()) << "the player is drawn in its place";
+        const struct {
+            CharacterStat stat;
+            int mirrored;
+        } values[] = {{StatPower, ship->power},
+                      {StatMaxPower, ship->maxPower},
+                      {StatShields, ship->shields},
+                      {StatMaxShields, ship->maxShields},
+                      {StatArmorPlating, ship->armorPlating},
+                      {StatMaxArmorPlating, ship->maxArmorPlating}};
+        for (const auto& v : values)
+            ASSERT_EQ(own->stats.get(v.stat), v.mirrored) << characterStatNumToName(v.stat, false) << " frame " << i;
+    }
+    EXPECT_EQ(own->stats.get(StatMaxShields), 80);
+    EXPECT_EQ(own->stats.get(StatShields), 30);
+    EXPECT_EQ(own->stats.get(StatArmorPlating), 20);
+    EXPECT_GT(own->stats.get(StatMaxPower), 0);
+
+    // An item the server drops beside the ship is offered once.
+    const int altBefore = noting.countOffers("Alt");
+    ItemBase* item = SpawnSystem::newItem(gDatabase->findEntry("WeaponSword1"));
+    ASSERT_NE(item, nullptr);
+    spawnworld::prepareLevel(*gWorld->getLevel(serverPlayer->getPosition().level));
+    ItemGround* dropped =
+        ItemGround::dropItem(serverPlayer->getPosition() + Vector2(15.0f, 0.0f), item, true, true, false, false);
+    ASSERT_NE(dropped, nullptr);
+    for (int i = 0; i < framesPerSecond; ++i)
+        frame(false);
+    ASSERT_NE(game->getEntity(dropped->getEntityNumber()), nullptr);
+    EXPECT_EQ(noting.countOffers("Alt"), altBefore + 1);
+    EXPECT_EQ(noting.countOffers(startTopic), 1);
+}
+
+TEST_F(SinglePlayerHintsTest, AFlippedNoSavingFlagSavesOnceASecondAndARenamedPlayerKeepsItsFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    noting.saves.clear();
+    bool flag = false;
+    for (int i = 0; i < 2 * framesPerSecond; ++i) {
+        flag = !flag;
+        serverPlayer->playerFlags[PlayerFlagInEscapePod] = flag;
+        frame();
+    }
+    for (int i = 0; i < 2 * framesPerSecond; ++i)
+        frame(false);
+    ASSERT_FALSE(noting.saves.empty());
+    EXPECT_LE(noting.saves.size(), 3u);
+    PlayerClient reader;
+    reader.savingDisabled = true;
+    ASSERT_EQ(reader.loadCharacter("Vega", nullptr, false, false), CharacterLoad::Loaded);
+    EXPECT_EQ(reader.hasPlayerFlag(PlayerFlagInEscapePod), flag) << "the last state is on disk";
+
+    // The server renames the ship: the files keep the name it was made with.
+    serverPlayer->setEntityName("Bob2");
+    settle();
+    ASSERT_EQ(player()->getEntityName(), "Bob2");
+    w.client->saveAll(false);
+    EXPECT_EQ(noting.saves.back(), "Vega");
+    const String chars = w.world.engine.userFolder() + "/chars/";
+    EXPECT_FALSE(std::filesystem::exists((chars + "Bob2.chr").c_str()));
+    PlayerClient renamed;
+    renamed.savingDisabled = true;
+    ASSERT_EQ(renamed.loadCharacter("Vega", nullptr, false, false), CharacterLoad::Loaded);
+    EXPECT_EQ(renamed.getEntityName(), "Bob2") << "the file holds the character as it is now";
 }
 
 } // namespace

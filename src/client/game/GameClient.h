@@ -23,8 +23,7 @@
 // new-world screens (NewCharacterScreen, NewWorldScreen). Lighting, trade
 // offers, unlocks and the weather object come with their issues; until the
 // weather object exists its three values are kept here. The first-snapshot
-// set-up's help topic and weather emitters, and
-// the hint for new entities, are seams that do nothing yet.
+// set-up's weather emitters are a seam that does nothing yet.
 #include <memory>
 
 #include "client/Systems.h"

@@ -7,6 +7,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/RecordCounts.h"
+#include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/CommandSystem.h"
 #include "core/LogSystem.h"
@@ -408,8 +409,13 @@ bool GameClient::readEntityUpdate(PackedData& data, int number, int type)
     }
     bool isNew = false;
     EntityClient* mirror = entityTable.getOrCreateMirror(number, isNew);
-    // A new mirror is announced to the local player once it exists.
-    return mirror->readState(data) && mirror->readKindRecord(data, type);
+    if (!mirror->readState(data) || !mirror->readKindRecord(data, type))
+        return false;
+    // A new mirror is announced to the local player once it is read.
+    if (isNew)
+        if (PlayerClient* player = PlayerClient::getLocal())
+            player->showEntityHints(mirror);
+    return true;
 }
 
 void GameClient::runFirstSnapshotSetUp()
@@ -417,8 +423,10 @@ void GameClient::runFirstSnapshotSetUp()
     gameStarted = true;
     if (gWorld)
         gWorld->addPermanentAnchor(0);
-    // The start help topic and the weather emitters follow with their
-    // issues; no user profile is ever current, so no new unlocks to clear.
+    if (PlayerClient* player = PlayerClient::getLocal())
+        player->showStartHint();
+    // The weather emitters follow with their issue; no user profile is ever
+    // current, so no new unlocks to clear.
     revealAutoMapLevel();
     ClientHooks* clientHooks = hooks();
     if (!clientHooks || !gCommandSystem)

@@ -1,14 +1,17 @@
-// PlayerClient: construction, reset and the entity operations it replaces.
+// PlayerClient: construction, reset, the entity operations it replaces and
+// the per-frame copy from its own entity.
 #include "client/player/PlayerClient.h"
 
 #include <cmath>
 
+#include "assets/Database.h"
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
 #include "client/ClientSoundHooks.h"
 #include "client/items/InventoryClient.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"
+#include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
@@ -47,6 +50,28 @@ const char* const soundKeys[PlayerSoundCount] = {
     "SoundNameLowHealth",
 };
 
+// The order the sounds are requested in: the rules' own order of the keys.
+const PlayerSound soundRequestOrder[PlayerSoundCount] = {
+    PlayerSoundIdentifying,      PlayerSoundDoneIdentifying,    PlayerSoundOpeningChest,
+    PlayerSoundSearchingSecretStash, PlayerSoundSearchingDeadBody, PlayerSoundSearchingObject,
+    PlayerSoundCreatingGate,     PlayerSoundScanning,           PlayerSoundTimeTick,
+    PlayerSoundLowHealth,        PlayerSoundTradeRequest,       PlayerSoundPropaganda,
+    PlayerSoundEspionage,        PlayerSoundSabotage,           PlayerSoundRumor,
+    PlayerSoundMiningRock,       PlayerSoundResearchingAnomaly, PlayerSoundEscapePod,
+    PlayerSoundPlantingBomb,     PlayerSoundDefusingBomb,       PlayerSoundShieldsDown,
+    PlayerSoundArmorPlatingDestroyed, PlayerSoundComponentInstalled, PlayerSoundComponentInstalling,
+};
+
+// Kept loaded for as long as the player lives, so a level gained shows at
+// once.
+const char* const levelUpResources[] = {"Sounds/levelUp.ogg", "Models/Effects/levelUp.mdl"};
+
+// The idle animation a reset player starts, looping.
+const int idlePriority = 6;
+
+// Seconds an alarm stays quiet after it sounded.
+const float alarmRepeatSeconds = 30.0f;
+
 // Within this distance on both axes a new position is no move.
 constexpr float samePositionTolerance = 0.01f;
 
@@ -58,13 +83,13 @@ PlayerClient::PlayerClient()
     skills = new SkillListClient();
     stats.setSize(StatNum);
     funStats.setSize(funStatCount);
-    // The "SelectedTarget" shader waits for the shader manager; its handle
-    // stays empty until then.
+    // The "SelectedTarget" shader is loaded by name where the player is
+    // drawn; its handle here stays empty.
     if (gGameRules) {
-        for (int i = 0; i < PlayerSoundCount; ++i) {
-            const String name = gGameRules->getEntryString(soundKeys[i]);
+        for (PlayerSound sound : soundRequestOrder) {
+            const String name = gGameRules->getEntryString(soundKeys[sound]);
             if (!name.empty())
-                getClientSoundHooks().loadSound(name, sounds[i]);
+                getClientSoundHooks().loadSound(name, sounds[sound]);
         }
     }
     for (QuestClient*& quest : questSlots)
@@ -73,6 +98,8 @@ PlayerClient::PlayerClient()
         timers.add(&timer);
     timers.add(&shieldsDownSoundTimer);
     timers.add(&armorDestroyedSoundTimer);
+    timers.add(&noSavingSaveTimer);
+    helpTopics.sizeToTopics();
     knownGates = new GateInfoList();
     knownSectionGates = new GateInfoList();
     knownSectionGates->sectionMode = true;
@@ -80,6 +107,14 @@ PlayerClient::PlayerClient()
     loadedSectionGates = new GateInfoList();
     loadedSectionGates->sectionMode = true;
     playerFlags.resize(PlayerFlagCount, false);
+    // Only kinds the resource system can load: the others would never
+    // arrive (there is no sound loader without the sound system).
+    for (const char* name : levelUpResources) {
+        if (!gResourceSystem || !gResourceSystem->hasFileProcessor(FileSystem::getExtension(name)))
+            continue;
+        precachedResources.emplace_back();
+        gResourceSystem->requestResource(name, precachedResources.back());
+    }
     characterId = randomNext(0);
     useHintIcons.initHints();
     reset();
@@ -112,6 +147,7 @@ void PlayerClient::reset()
         setPosition(gGameRules->getStartPosition());
     setDirection(-45.0f, false);
     setPreviousPosition(getPosition());
+    playAnimation("idle", idlePriority, AnimationEndLoop, true, false);
     pathPlan.reset();
     playerGatePosition = Position();
     raidGatePosition = Position();
@@ -177,6 +213,14 @@ int PlayerClient::getMaxHealth() const
 void PlayerClient::think(float dt)
 {
     EntityClient::think(dt);
+    // The mirrors' own update counts nothing down yet; the player's item,
+    // alarm and save timers run here.
+    timers.update(dt);
+    if (noSavingSavePending && noSavingSaveTimer.isDone()) {
+        noSavingSavePending = false;
+        noSavingSaveTimer.start(noSavingSaveSeconds);
+        saveOnNoSavingChange();
+    }
 }
 
 void PlayerClient::collectBlockers(Array<EntityBase*>& list, const Vector2& move, int mask)
@@ -357,7 +401,13 @@ void PlayerClient::drawOverlays()
 
 void PlayerClient::setCharacterClass(int index)
 {
+    const CharacterClass* next = gGameRules ? gGameRules->getCharacterClass(index) : nullptr;
+    if (!next || next == characterClass)
+        return;
+    showHint(next->getNameWithSkillTrees(nullptr, -1, -1), false);
     EntityClient::setCharacterClass(index);
+    if (DatabaseEntry* entry = next->getDatabaseEntry())
+        processDatabaseEntry(entry);
 }
 
 const LinkedList<StatusEffectClient*>& PlayerClient::getStatusEffects() const
@@ -379,6 +429,64 @@ void PlayerClient::updateSkills()
     skills->think(0.0f, this, characterClass);
 }
 
+void PlayerClient::updateInterface()
+{
+    syncFromOwnEntity();
+}
+
+// ---- The own entity ----
+
+void PlayerClient::syncFromOwnEntity()
+{
+    EntityClient* own = getEntityNumber() >= 0 ? getEntityClientHost().getEntity(getEntityNumber()) : nullptr;
+    if (!own || own == this || own->getDatabaseEntryType() != DbTypeClass)
+        return;
+    // The player's own prediction is where the ship is drawn, as the player.
+    own->setPosition(getPosition());
+    own->hiddenMarker = true;
+
+    Color color;
+    float falloff = 0.0f;
+    own->getLight(color, falloff);
+    setLight(color, falloff);
+    skin = own->skin;
+    copyVisibleItems(*own);
+    // The values as sent, not as the mirror draws them (fade, parent).
+    scale = own->EntityBase::getScale();
+    alpha = own->EntityBase::getAlpha();
+    setCovenantIndex(own->getCovenantIndex());
+
+    const int shieldsBefore = stats.get(StatShields);
+    const int armorBefore = stats.get(StatArmorPlating);
+    stats.set(StatPower, own->power);
+    stats.set(StatMaxPower, own->maxPower);
+    stats.set(StatShields, own->shields);
+    stats.set(StatMaxShields, own->maxShields);
+    stats.set(StatArmorPlating, own->armorPlating);
+    stats.set(StatMaxArmorPlating, own->maxArmorPlating);
+
+    const struct {
+        int before;
+        int now;
+        int max;
+        Timer& repeat;
+        PlayerSound sound;
+    } alarms[] = {
+        {shieldsBefore, own->shields, own->maxShields, shieldsDownSoundTimer, PlayerSoundShieldsDown},
+        {armorBefore, own->armorPlating, own->maxArmorPlating, armorDestroyedSoundTimer,
+         PlayerSoundArmorPlatingDestroyed},
+    };
+    for (const auto& alarm : alarms) {
+        const bool quiet = alarm.repeat.isActive() && !alarm.repeat.isDone();
+        if (alarm.before > 0 && alarm.now <= 0 && alarm.max > 0 && !quiet) {
+            playSound(alarm.sound, false, false, -1);
+            alarm.repeat.start(alarmRepeatSeconds);
+        }
+    }
+    if (own->armorPlating < armorBefore)
+        showHint("Damage", false);
+}
+
 // ---- Seams ----
 
 void PlayerClient::playSound(int sound, bool atPosition, bool looped, int id)
@@ -394,12 +502,12 @@ void PlayerClient::stopSound(int id)
     getClientSoundHooks().stopSound(getEntityNumber(), id);
 }
 
-void PlayerClient::showHint(const String& name)
+void PlayerClient::showHint(const String& name, bool openTopic)
 {
-    (void)name;
+    helpTopics.showHint(name, openTopic);
 }
 
 bool PlayerClient::isMenuVisible(const String& menu) const
 {
-    return (void)menu, false;
+    return gClient && gClient->getHooks().isMenuVisible(menu);
 }

@@ -10,25 +10,25 @@
 // It is also the client object's ClientPlayer, so the client object keeps
 // reaching it through that interface.
 //
-// The hot-bar, the use hints, the waypoints and the path are owned parts
-// (PlayerUseSlots, PlayerUseHints, PlayerWaypoints, PlayerPath) with their
-// own headers; the player keeps their operation names and forwards.
+// The hot-bar, the use hints, the waypoints, the path and the help topics
+// are owned parts (PlayerUseSlots, PlayerUseHints, PlayerWaypoints,
+// PlayerPath, PlayerHelpTopics) with their own headers; the player keeps
+// their operation names and forwards.
 //
-// One class, several sources: PlayerClient.cpp (construction, overrides),
-// PlayerClientCore.cpp (the core operations), PlayerClientFiles.cpp (the
-// character file, the shared stash, the log), PlayerClientConnect.cpp and
-// PlayerClientState.cpp (the Connect character part, the server's player
-// state).
+// One class, several sources: PlayerClient.cpp (construction, overrides,
+// the per-frame copy from the own entity), PlayerClientCore.cpp (the core
+// operations), PlayerClientFiles.cpp (the character file, the shared stash,
+// the log), PlayerClientConnect.cpp and PlayerClientState.cpp (the Connect
+// character part, the server's player state and the menus it opens).
 //
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
 //   - drawing and overlays: EntityClient's stand-in (the renderer); the
-//     "SelectedTarget" shader is not loaded until the shader manager exists;
-//   - the per-frame update, input handling, hints, the menus "Quests" and
-//     "TradeItems", the trade sound, the music hand-off, all-time
-//     statistics, the save on the no-saving flag and the profile bonuses
-//     (none): the virtual hooks in "Seams" below do nothing
-//     or answer the neutral value;
+//     "SelectedTarget" shader is the drawing's to load by name;
+//   - the per-frame update and input handling (beyond counting the timers
+//     down), the music hand-off, all-time statistics and the profile
+//     bonuses (none): the virtual hooks in "Seams" below do nothing or
+//     answer the neutral value;
 //   - the player covenant's parts go through ClientPlayerCovenant, whose
 //     stand-in knows nothing;
 //   - setTarget stores the target only: the interaction it closes, the
@@ -36,6 +36,7 @@
 // Sounds are loaded and played through the client's sound hooks.
 #include "client/ClientPlayer.h"
 #include "client/entities/EntityClient.h"
+#include "client/player/PlayerHelpTopics.h"
 #include "client/player/PlayerPath.h"
 #include "client/player/PlayerRecords.h"
 #include "client/player/PlayerUseHints.h"
@@ -100,6 +101,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     static constexpr int serverEntityCount = 4000;
     // The sound id of the component-installing loop.
     static constexpr int componentSoundId = 24;
+    // Seconds between two saves for a change of the no-saving flag.
+    static constexpr float noSavingSaveSeconds = 1.0f;
 
     PlayerClient();
     ~PlayerClient() override;
@@ -152,6 +155,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     bool isHardcore() const override;
     void draw() override;
     void drawOverlays() override;
+    // A class the rules have and the player does not: its title's hint,
+    // the class, then the class's definition read again.
     void setCharacterClass(int index) override;
     // Added by this class: whether the player could stand there.
     virtual bool isPositionFree(const Position& position, int mask)
@@ -192,6 +197,11 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void setClass(int classIndex) override;
     void updateSkills() override;
     bool handleThrusterKey(int input, bool down, bool repeat) override;
+    // Once per frame before drawing: syncFromOwnEntity.
+    void updateInterface() override;
+    // The name the character's files are kept under.
+    String getFileName() override { return getSavedName(); }
+    String getSavedName() const { return fileName.empty() ? getEntityName() : fileName; }
 
     // ---- Statistics, skills and items ----
     const SkillTree* getSkillTree(int i) const;
@@ -322,6 +332,20 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void getGateList(Array<Info>& list) const { waypointList.getGateList(*this, list); }
     void appendLevelMarks(int level, String& text) const { waypointList.appendLevelMarks(*this, level, text); }
 
+    // ---- Help topics and hints (PlayerHelpTopics) ----
+    bool isHelpTopicRead(int index) const { return helpTopics.isHelpTopicRead(index); }
+    void readHelpTopic(int index) { helpTopics.readHelpTopic(*this, index); }
+    void readAllHelpTopics() { helpTopics.readAllHelpTopics(); }
+    void resetAllHelpTopics() { helpTopics.resetAllHelpTopics(*this); }
+    void showStartHint() { helpTopics.showStartHint(*this); }
+    void showEntityHints(const EntityClient* entity) { helpTopics.showEntityHints(*this, entity); }
+    // The own entity in the client game's table is drawn as this player: it
+    // takes the player's place and is hidden, and the player takes its
+    // look, covenant, power, shields and armour, with the alarms and the
+    // "Damage" hint those changes call for. Nothing without that entity,
+    // or when the entity there is no player's.
+    void syncFromOwnEntity();
+
     // ---- Paths (PlayerPath) ----
     void computePath(const Position& from) { pathPlan.computePath(*this, from); }
     Position nextPathStep(const Position& from, PlayerPathSteps& steps, int& direction)
@@ -339,9 +363,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     // (-1: none), at the player's place or without one.
     virtual void playSound(int sound, bool atPosition, bool looped, int id);
     virtual void stopSound(int id);
-    virtual void showHint(const String& name);
-    // Whether the interface shows that menu; false until the interface
-    // exists.
+    // Offers a help topic once (PlayerHelpTopics::showHint).
+    virtual void showHint(const String& name, bool openTopic);
+    // Whether the interface shows that menu.
     virtual bool isMenuVisible(const String& menu) const;
     // A command line to the server (the client object's queue).
     virtual void sendServerCommand(const String& line);
@@ -393,11 +417,14 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void applyPlayerState(PlayerStateRecord& record);
     // A change opens or closes the trade menu.
     void setTradePartner(int partner);
+    // A change of the no-saving flag saves the game, at most once a second:
+    // a change within the second is saved once it has passed.
+    void requestNoSavingSave();
     // Seams: the "Quests" menu showing a quest slot, the "TradeItems" menu,
-    // the server's music, the all-time statistics, the save on a change of
-    // the no-saving flag, the random class draw (the client game's
-    // new-character screen; null when none can be drawn) and the profile's
-    // skill bonuses (none).
+    // the server's music, the all-time statistics, the save itself
+    // (Client::saveAll for the client's own player), the random class draw
+    // (the client game's new-character screen; null when none can be drawn)
+    // and the profile's skill bonuses (none).
     virtual void showQuestInMenu(int slot);
     virtual void showTradeMenu(bool open);
     virtual void takeServerMusic(int entryId, float volume);
@@ -451,7 +478,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     Timer armorDestroyedSoundTimer;
     ResourceHandle sounds[PlayerSoundCount];
     int lastTickSecond = -1;
-    BitArray shownHints;
+    PlayerHelpTopics helpTopics;
     GateInfoList* knownGates = nullptr;         // owned
     GateInfoList* knownSectionGates = nullptr;  // owned
     GateInfoList* loadedGates = nullptr;        // owned
@@ -482,6 +509,13 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     PlayerWaypoints waypointList;
     // Set for the whole of the destructor (getLocal answers null).
     bool tearingDown = false;
+    // The name the character was loaded or made with: its files keep it
+    // whatever the server later calls the player. Empty until then, when
+    // the entity's name stands in.
+    String fileName;
+    // Between two saves for the no-saving flag; a change inside it waits.
+    Timer noSavingSaveTimer;
+    bool noSavingSavePending = false;
 
   private:
     void writeLoadedCharacter(PackedData& data, int worldSizeId, unsigned seed, unsigned secondSeed);

@@ -151,6 +151,9 @@ void PlayerClient::writeNewCharacter(PackedData& data)
     String name = classEntry ? classEntry->getString("PlayerName") : String();
     if (name.empty())
         name = userString("PlayerName");
+    // A new character's files take the name it is made with.
+    if (fileName.empty())
+        fileName = name;
 
     data.writeBool(false);
     data.writeString(name);

@@ -287,7 +287,7 @@ void readRest(PackedData& data, PlayerClient& player, ClientPlayerCovenant* cove
         file.quests[i] = *player.questSlots[i];
         file.quests[i].readPackedData(data, true, true, version);
     }
-    file.shownHints = player.shownHints;
+    file.shownHints = player.helpTopics.shownHints;
     data.readBitArray(file.shownHints, false);
     copyGateList(*player.loadedGates, file.gates);
     copyGateList(*player.loadedSectionGates, file.sectionGates);
@@ -384,7 +384,7 @@ void applyRest(PlayerClient& player, ClientPlayerCovenant* covenant, bool placeP
     player.hotBar.useSlots = std::move(file.useSlots);
     for (int i = 0; i < PlayerClient::questSlotCount; ++i)
         *player.questSlots[i] = file.quests[i];
-    player.shownHints = file.shownHints;
+    player.helpTopics.shownHints = file.shownHints;
     swapGateLists(*player.loadedGates, file.gates);
     swapGateLists(*player.loadedSectionGates, file.sectionGates);
     player.worldFlags = file.worldFlags;
@@ -424,7 +424,7 @@ String PlayerClient::getLogFilePath() const
 {
     const String levelName = gWorld ? gWorld->getLevelName(0) : String();
     const unsigned seed = gWorld ? gWorld->getSeed() : 0;
-    const String name = formatString("%s-%s-%u", getEntityName().c_str(), levelName.c_str(), seed);
+    const String name = formatString("%s-%s-%u", getSavedName().c_str(), levelName.c_str(), seed);
     return FileSystem::makeFilePath("Chars/Logs", name, "txt", true);
 }
 
@@ -434,9 +434,9 @@ void PlayerClient::saveCharacter(ClientPlayerCovenant* covenant)
 {
     if (!worldEntity.get() || !gFileSystem)
         return;
-    const String path = getCharacterFilePath(getEntityName());
+    const String path = getCharacterFilePath(getSavedName());
     if (path.empty()) {
-        logError("The character " + getEntityName() + " has no name a file can take; it is not saved\n");
+        logError("The character " + getSavedName() + " has no name a file can take; it is not saved\n");
         return;
     }
     rebuildRecruitIndices();
@@ -469,7 +469,7 @@ void PlayerClient::saveCharacter(ClientPlayerCovenant* covenant)
     writeUseSlots(data);
     for (const QuestClient* quest : questSlots)
         quest->writePackedData(data, true);
-    data.writeBitArray(shownHints);
+    data.writeBitArray(helpTopics.shownHints);
     knownGates->write(data);
     knownSectionGates->write(data);
     data.writeBitArray(worldFlags);
@@ -565,6 +565,8 @@ CharacterLoad PlayerClient::loadCharacter(const String& name, ClientPlayerCovena
     CharacterRecord& file = *record;
 
     applyHeader(*this, file);
+    // The files stay under this name whatever the server calls the player.
+    fileName = name;
     if (fullRead) {
         applyRest(*this, covenant, placePlayer, file);
         loaded = true;

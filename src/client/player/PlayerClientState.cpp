@@ -15,6 +15,7 @@
 #include "core/LogSystem.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
+#include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
 
@@ -141,11 +142,11 @@ void PlayerClient::applyPlayerState(PlayerStateRecord& r)
         stats.set(playerStateTempFirst + i, r.tempStats[i]);
     const int level = stats.get(StatLevel);
     if (level != levelBefore && level > 1)
-        showHint("LevelUp");
+        showHint("LevelUp", false);
     setHullByIndex(stats.get(StatHull));
     if (stats.get(StatReputationLevel) != reputationLevelBefore ||
         stats.get(StatReputationPoints) != reputationPointsBefore)
-        showHint("Reputation");
+        showHint("Reputation", false);
 
     playerGatePosition = r.homeGate;
     raidGatePosition = r.markedGate;
@@ -187,7 +188,7 @@ void PlayerClient::applyPlayerState(PlayerStateRecord& r)
             own = r.quests[slot].release();
         if (!r.newQuest[slot])
             continue;
-        showHint("DynamicWorld");
+        showHint("DynamicWorld", false);
         if (own->definition && own->definition->autoShowQuest)
             showQuestInMenu(slot);
     }
@@ -207,7 +208,7 @@ void PlayerClient::applyPlayerState(PlayerStateRecord& r)
     const bool tutorialBefore = hasPlayerFlag(PlayerFlagTutorialDone);
     playerFlags = r.playerFlags;
     if (!tutorialBefore && hasPlayerFlag(PlayerFlagTutorialDone))
-        showHint("TutorialFinishedHints");
+        showHint("TutorialFinishedHints", false);
 
     takeServerMusic(r.musicEntry, r.musicVolume);
     petMode = r.petMode;
@@ -215,10 +216,23 @@ void PlayerClient::applyPlayerState(PlayerStateRecord& r)
     recordAllTimeStatistics();
     playAnimation(r.animation, r.animationPriority, r.animationMode, false, true);
 
-    // The game is saved at each change of the escape-pod flag (nothing is
-    // saved while it is set); a baseline or preview player never saves.
+    // The game is saved at each change of the escape-pod flag; a baseline
+    // or preview player never saves.
     if (hasPlayerFlag(PlayerFlagInEscapePod) != noSavingBefore && !savingDisabled)
-        saveOnNoSavingChange();
+        requestNoSavingSave();
+}
+
+void PlayerClient::requestNoSavingSave()
+{
+    // A server flipping the flag every snapshot must not have the files
+    // rewritten as often: one save a second, the last change saved too.
+    if (noSavingSaveTimer.isActive() && !noSavingSaveTimer.isDone()) {
+        noSavingSavePending = true;
+        return;
+    }
+    noSavingSavePending = false;
+    noSavingSaveTimer.start(noSavingSaveSeconds);
+    saveOnNoSavingChange();
 }
 
 void PlayerClient::setTradePartner(int partner)
@@ -235,18 +249,41 @@ void PlayerClient::tellClientClass(int classIndex)
         gClient->setPlayerClass(classIndex);
 }
 
-// ---- Seams: stand-ins until the interface, the music and the all-time
-// statistics exist ----
+// ---- The menus the player's state opens, through the client's hooks ----
 
 void PlayerClient::showQuestInMenu(int slot)
 {
-    (void)slot;
+    if (!gClient)
+        return;
+    ClientHooks& hooks = gClient->getHooks();
+    const String menu = "Quests";
+    if (!hooks.hasMenu(menu))
+        return;
+    if (!hooks.isMenuVisible(menu))
+        hooks.showMenu(menu);
+    hooks.runMenuCommand(menu, "menuCommand unselectAll");
+    if (gUserVarSystem)
+        gUserVarSystem->setVar("SelectedActiveQuest", formatString("%d", slot));
+    hooks.selectMenuWidget(menu, formatString("Quest%d", slot));
 }
 
 void PlayerClient::showTradeMenu(bool open)
 {
-    (void)open;
+    if (!gClient)
+        return;
+    if (open)
+        gClient->getHooks().showMenu("TradeItems");
+    else
+        gClient->getHooks().hideMenu("TradeItems");
 }
+
+void PlayerClient::saveOnNoSavingChange()
+{
+    if (gClient && gClient->getPlayer() == this)
+        gClient->saveAll(false);
+}
+
+// ---- Seams: stand-ins until the music and the all-time statistics exist ----
 
 void PlayerClient::takeServerMusic(int entryId, float volume)
 {
@@ -259,5 +296,3 @@ void PlayerClient::recordAllTimeFunStat(int stat, int value)
 }
 
 void PlayerClient::recordAllTimeStatistics() {}
-
-void PlayerClient::saveOnNoSavingChange() {}
