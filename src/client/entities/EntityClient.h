@@ -165,6 +165,9 @@ class EntityClient : public EntityBase {
     bool isPlanet() const override { return lightType == LightTypePlanet; }
     bool isStar() const override { return lightType == LightTypeStar; }
     bool isSharedStash() const override { return isSharedStashEntity; }
+    // What the lighting reads of the entity's light.
+    LightType getLightType() const { return lightType; }
+    const Vector2& getLightOffset() const { return lightOffset; }
 
     // ---- Operations this class adds, in order ----
     // Reads the entry's keys; nothing for null. Runs when the database id
@@ -459,9 +462,13 @@ class EntityClient : public EntityBase {
     float turnRate = 0.0f;
     float fadeAlpha = 0.0f;
     bool isFadingIn = true;
+    // The current light intensity: it rises with the fade-in and scales
+    // the entity's light colour.
     float lightFade = 0.0f;
     bool showBlip = true;
     bool castsShadow = true;
+    // The six sphere colours the renderer lit the entity with, and the
+    // graphics frame they were computed in.
     int lightingFrame = -1;
     Color lightingColors[6];
     ResourceHandle lensflare;

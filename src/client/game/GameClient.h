@@ -174,6 +174,17 @@ class GameClient final : public GameBase, public EntityClientHost {
     // "StayHidden".
     bool hasCompleteQuestAmong(const Array<int>& questIndices) override;
 
+    // ---- Sight and wind ----
+    // Stand-ins until line of sight and the weather object exist: sight is
+    // off, every position fully visible, no wind.
+    bool isLineOfSightOn() const { return false; }
+    float getVisibility(const Position& position, bool deep) const
+    {
+        (void)position, (void)deep;
+        return 1.0f;
+    }
+    Vector2 getWind() const { return Vector2(); }
+
     // ---- Quests by level and the item-use target ----
     // An open quest that is not "StayHidden" lies in the level, and its
     // giver covenant is none or has met the player's covenant.
