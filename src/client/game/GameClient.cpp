@@ -274,8 +274,7 @@ void GameClient::setSelectedCovenant(int index)
 
 void GameClient::markSightGridsDirty(EntityClient&)
 {
-    if (!readingAside)
-        sightGridsDirty = true;
+    sightGridsDirty = true;
 }
 
 int GameClient::getPlayerEntityIndex()

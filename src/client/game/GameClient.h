@@ -342,7 +342,4 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool settingsLoaded = false;
     std::unique_ptr<GameStateRecord> keptState;
     Array<KeptEntity> keptEntities;
-    // Set while a record is read only to be kept aside: the entity's
-    // questions to the host then change nothing.
-    bool readingAside = false;
 };
