@@ -114,13 +114,13 @@ bool reachByDistanceFacing(const Reach& reach, float& factor)
 
 // How each light type takes part in the list and in the colours.
 struct LightKind {
-    bool special;       // counts against the special limit
-    bool keepsSlot;     // a full list never gives its slot away
-    bool takesFarthest; // takes the farthest slot even from a nearer light
-    bool starShaded;    // lit only on the side its level's star faces
+    bool special;        // counts against the special limit
+    bool keepsSlot;      // a full list never gives its slot away
+    bool takesFarthest;  // takes the farthest slot even from a nearer light
+    bool starShaded;     // lit only on the side its level's star faces
     bool sameOnAllSides; // lights every side of a sphere alike
-    float sign;         // added, or taken away
-    ReachFn plain;      // null: adds nothing
+    float sign;          // added, or taken away
+    ReachFn plain;       // null: adds nothing
     ReachFn withNormal;
 };
 
@@ -162,9 +162,15 @@ void LightingSystem::create()
         gLightingSystem = new LightingSystem;
 }
 
-void LightingSystem::destroy() { destroySystem(gLightingSystem); }
+void LightingSystem::destroy()
+{
+    destroySystem(gLightingSystem);
+}
 
-void LightingSystem::init() { readSettings(); }
+void LightingSystem::init()
+{
+    readSettings();
+}
 
 void LightingSystem::readSettings()
 {
@@ -176,9 +182,15 @@ void LightingSystem::readSettings()
     readEntryFields(entry, settings, settingsFields);
 }
 
-void LightingSystem::setHooks(RenderHooks* installed) { current = installed ? installed : &neutralHooks; }
+void LightingSystem::setHooks(RenderHooks* installed)
+{
+    current = installed ? installed : &neutralHooks;
+}
 
-bool LightingSystem::isPaused() const { return hooks().isGamePaused(); }
+bool LightingSystem::isPaused() const
+{
+    return hooks().isGamePaused();
+}
 
 void LightingSystem::setMaxLights(int n)
 {
@@ -203,7 +215,8 @@ void LightingSystem::clearLights(bool force)
     lightCount = 0;
 }
 
-void LightingSystem::addLight(const Position& position, const Color& color, float radius, int type, bool force)
+void LightingSystem::addLight(const Position& position, const Color& color, float radius, int type,
+                              bool force)
 {
     if (isPaused() && !force)
         return;
