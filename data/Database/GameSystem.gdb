@@ -1,5 +1,6 @@
-// Definitions of the game rules' tuning entry ("GameSystem") and of the help topics
-// the game offers ("HelpTopics").
+// Definitions of the game rules' tuning entry ("GameSystem"), of the help
+// the game offers ("HelpTopics") and of the client's lighting
+// ("LightingSystem").
 // Entry layout: Name [overrides|addsTo Target] { Key Value ... }
 GameSystem
 {
@@ -1702,4 +1703,30 @@ HelpTopics
     NextHelpTopicVendors         QuestGivers
     NextHelpTopicRecruit         YourRecruits
     NextHelpTopicLevelUp         Reputation
+
+// The client's lighting: how far lights reach, how models are lit from the
+// six sides of their sphere, and how a star's light is spread out.
+LightingSystem
+{
+    Type                        Info
+
+    // A light is at full colour within its radius x falloffMinMultiplier
+    // and, with linearFalloff, fades to nothing at falloffMaxMultiplier
+    // times that (without it, it dims with the distance and never ends).
+    linearFalloff               1
+    falloffMinMultiplier        12
+    falloffMaxMultiplier        3
+
+    // Models: each side takes Direct x how squarely it faces a light, and
+    // every side Ambient of each light that reaches it. Without 3D lighting
+    // the top is Top x the four sides' sum and the bottom Bottom x the top.
+    TopSphereColorMult          0.3
+    BottomSphereColorMult       0.5
+    AmbientSphereColorMult      0.35
+    DirectSphereColorMult       0.8
+
+    // A star is three lights: 1 - 2 x Mult of its colour at its place and
+    // Mult each at +/- Distance on every axis, so its light falls off softly.
+    StarLightSmoothingDistance  40
+    StarLightSmoothingMult      0.25
 }

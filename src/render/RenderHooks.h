@@ -4,6 +4,8 @@
 // program's answers; this base is the neutral one a renderer starts with
 // (no busy frames, no editor, no paused game). Later subsystems add their
 // questions here.
+#include "core/Position.h"
+
 class RenderHooks {
   public:
     virtual ~RenderHooks() = default;
@@ -15,4 +17,25 @@ class RenderHooks {
     virtual bool isModelEditorActive() { return false; }
     // The client's game is paused: the shader clock stands still.
     virtual bool isGamePaused() { return false; }
+
+    // ---- What the lighting asks ----
+    // The local player's position while a game runs; level -1 otherwise.
+    virtual Position getPlayerPosition() { return Position(); }
+    // The client game's line-of-sight rules are on.
+    virtual bool isLineOfSightOn() { return false; }
+    // How visible the position is to the player, 0..1; deep asks the
+    // deep-shadow grids.
+    virtual float getVisibility(const Position& position, bool deep)
+    {
+        (void)position, (void)deep;
+        return 1.0f;
+    }
+    // How much of a tile cell the world map has explored, 0..1; resolved
+    // keeps cells outside the level from being carried into a neighbour.
+    // Stand-in: 0 until the world map exists.
+    virtual float getExploredAmount(int level, int column, int row, bool resolved)
+    {
+        (void)level, (void)column, (void)row, (void)resolved;
+        return 0.0f;
+    }
 };

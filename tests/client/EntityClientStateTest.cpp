@@ -781,6 +781,82 @@ TEST_F(EntityClientStateTest, AQuestItemOfMinusOneClearsBothEntries)
 
 // ---- Combat texts and the timer ----
 
+// ---- The checking read ----
+
+// The snapshot's first read builds no mirror: for every kind, every bad
+// record and every cut-short record it must answer as a new mirror's read,
+// and leave the stream where that read leaves it.
+TEST_F(EntityClientStateTest, TheCheckingReadAnswersAsANewMirrorReads)
+{
+    Entity* shooter = add(new Entity, place + Vector2(-2.0f, 0.0f));
+    Entity* target = add(new Entity, place + Vector2(3.0f, 0.0f));
+    const struct {
+        const char* name;
+        std::function<Entity*()> make;
+    } cases[] = {
+        {"creature", [&] { return static_cast<Entity*>(creature()); }},
+        {"pet", [&] { return static_cast<Entity*>(creature("TestMirrorPetShip")); }},
+        {"player", [&] { return static_cast<Entity*>(world.addPlayer(place)); }},
+        {"item", [&] { return static_cast<Entity*>(groundItem("TestMirrorGem")); }},
+        {"quest item", [&] { return static_cast<Entity*>(groundItem("QuestItemLeechCore")); }},
+        {"money", [&] { return static_cast<Entity*>(groundItem("TestMirrorMoney", 40)); }},
+        {"chest", [&] { return object("ChestBasic"); }},
+        {"door", [&] { return object("DoorLocked"); }},
+        {"gate", [&] { return object("ObjectGateMain"); }},
+        {"gate by its base", [&] { return object("TestMirrorCrateGate"); }},
+        {"object", [&] { return object("TestMirrorCrate"); }},
+        {"beam",
+         [&] {
+             return static_cast<Entity*>(
+                 shooter->fireProjectile("TestMirrorBeam", Damage(1, 1, DamageTypePhysical), false, false,
+                                         shooter, target, target->getPosition(), nullptr, 1, 0.0f, Damage(),
+                                         nullptr, nullptr, 0.0f, false, false, nullptr, 1.0f));
+         }},
+        {"no entry", [&] { return static_cast<Entity*>(add(new WireEntity, place)); }},
+        {"unknown light type",
+         [&] {
+             auto* e = add(new WireEntity, place);
+             e->setLightType(LightTypeCount + 3);
+             return static_cast<Entity*>(e);
+         }},
+        {"too many status effects",
+         [&] {
+             auto* e = add(new WireEntity, place);
+             e->effects.assign(EntityClient::maxStatusEffects + 1, gDatabase->findEntry("StatusEffectBasicFire"));
+             return static_cast<Entity*>(e);
+         }},
+        {"a hull the rules lack",
+         [&] {
+             Actor* a = creature();
+             a->setStat(StatHull, 100000);
+             return static_cast<Entity*>(a);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Entity* server = c.make();
+        ASSERT_NE(server, nullptr);
+        const int type = server->getNetworkObjectType();
+        PackedData whole;
+        server->writeSnapshot(whole, false, nullptr);
+        server->writeUpdateData(whole, nullptr);
+        // The whole record, then every shorter piece of it.
+        for (int length = whole.getSize(); length >= 0; --length) {
+            PackedData mirrored, checked;
+            mirrored.writeBytes(whole.getData(), length);
+            checked.writeBytes(whole.getData(), length);
+            mirrored.resetPosition();
+            checked.resetPosition();
+            EntityClient fresh;
+            const bool mirrorTook = fresh.readState(mirrored) && fresh.readKindRecord(mirrored, type);
+            const bool checkTook = EntityClient::checkRecord(checked, type);
+            ASSERT_EQ(checkTook, mirrorTook) << length << " of " << whole.getSize() << " bytes";
+            ASSERT_EQ(checked.hasFailed(), mirrored.hasFailed()) << length;
+            ASSERT_EQ(checked.getBytePosition(), mirrored.getBytePosition()) << length;
+        }
+    }
+}
+
 TEST(EntityClientTexts, DamageTextsAreClassedByTheirFirstMatchingRule)
 {
     const struct {

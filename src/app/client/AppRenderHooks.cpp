@@ -1,5 +1,15 @@
 #include "app/client/AppRenderHooks.h"
 
 #include "client/Client.h"
+#include "client/game/GameClient.h"
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
+
+Position AppRenderHooks::getPlayerPosition() { return gClient ? gClient->getPlayerPosition() : Position(); }
+
+bool AppRenderHooks::isLineOfSightOn() { return gGameClient && gGameClient->isLineOfSightOn(); }
+
+float AppRenderHooks::getVisibility(const Position& position, bool deep)
+{
+    return gGameClient ? gGameClient->getVisibility(position, deep) : 1.0f;
+}

@@ -3,14 +3,35 @@
 #include "app/client/AppRenderHooks.h"
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "core/UserVarSystem.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
+#include "render/LightingSystem.h"
 #include "render/TextureLoader.h"
 
 namespace {
 
 AppRenderHooks renderHooks;
+
+// The lighting's system steps; it asks the client through the renderer's hooks.
+void bindLightingSteps()
+{
+    using P = EnginePhase;
+    bindEngineStep(P::Create, "lightingSystem", [] {
+        LightingSystem::create();
+        gLightingSystem->setHooks(&renderHooks);
+    });
+    // After the game rules. The light array is sized here too, so that it
+    // has its r_maxLights slots before the first frame adds a light.
+    bindEngineStep(P::DataInit, "lightingSystem", [] {
+        gLightingSystem->init();
+        UserVarRef maxLights;
+        maxLights.setup("r_maxLights", "16");
+        gLightingSystem->setMaxLights(maxLights.getInt());
+    });
+    bindEngineStep(P::Shutdown, "lightingSystem", [] { LightingSystem::destroy(); });
+}
 
 } // namespace
 
@@ -32,4 +53,5 @@ void bindClientSteps(const Backends& backends)
         if (gClient)
             gClient->setCamera(&graphicsRenderer()->camera());
     });
+    bindLightingSteps();
 }

@@ -329,12 +329,7 @@ void EntityClient::setupCreature(DatabaseEntry* entry)
     level = 0;
     const MonsterArchetype* foundArchetype = nullptr;
     const MonsterType* foundType = nullptr;
-    if (gGameRules) {
-        foundType = gGameRules->findMonsterTypeByEntry(entry->getId());
-        foundArchetype = foundType ? foundType->archetype : nullptr;
-        if (!foundArchetype)
-            foundArchetype = gGameRules->findMonsterArchetypeByArchetypeName(entry->getString("Archetype"));
-    }
+    findCreatureDefinitions(*entry, foundType, foundArchetype);
     archetype = foundArchetype;
     monsterType = foundType;
     if (!archetype || !monsterType)
@@ -368,6 +363,7 @@ void EntityClient::setupCreature(DatabaseEntry* entry)
                      ? monsterType->planetType->getDatabaseEntry()->getId()
                      : 0;
     isPetEntity = entry->getBool("Pet");
+    // As isVendorEntry says, which the snapshot's checking read asks.
     isVendor = entry->getBool("Vendor");
     isGuardVendor = entry->getBool("GuardVendor");
     isGambler = entry->getBool("Gambler");
@@ -430,13 +426,38 @@ void readSpin(const DatabaseEntry& entry, const char* key, const char* minKey, c
 
 } // namespace
 
+void EntityClient::findCreatureDefinitions(const DatabaseEntry& entry, const MonsterType*& type,
+                                           const MonsterArchetype*& archetype)
+{
+    type = nullptr;
+    archetype = nullptr;
+    if (!gGameRules)
+        return;
+    type = gGameRules->findMonsterTypeByEntry(entry.getId());
+    archetype = type ? type->archetype : nullptr;
+    if (!archetype)
+        archetype = gGameRules->findMonsterArchetypeByArchetypeName(entry.getString("Archetype"));
+}
+
+bool EntityClient::isVendorEntry(const DatabaseEntry& entry)
+{
+    const MonsterType* type = nullptr;
+    const MonsterArchetype* definition = nullptr;
+    findCreatureDefinitions(entry, type, definition);
+    return type && definition && entry.getBool("Vendor");
+}
+
+bool EntityClient::isGateEntry(const DatabaseEntry& entry)
+{
+    // The server makes a gate of every object whose ObjectType is Gate and
+    // sends its destination; the mirror must read it for those too.
+    return entry.getBool("Gate") || entry.getString("ObjectType").compareNoCase("Gate") == 0;
+}
+
 void EntityClient::setupObject(DatabaseEntry* entry)
 {
     readEntryFields(entry, *this, objectFields);
-    // The server makes a gate of every object whose ObjectType is Gate and
-    // sends its destination; the mirror must read it for those too.
-    if (entry->getString("ObjectType").compareNoCase("Gate") == 0)
-        isGate = true;
+    isGate = isGateEntry(*entry);
     if (isGate && entry->hasKey("GateType"))
         gateType = gGateTypeNames.nameToNum(entry->getString("GateType"), false, true);
     readEntryFields(entry, *this, objectTailFields);
@@ -816,16 +837,16 @@ void EntityClient::getBeamTarget(int& entity, int& tag, Position& target) const
     target = beamTargetPosition;
 }
 
+bool EntityClient::isHullIndex(int index)
+{
+    return index == -1 || (gGameRules && index >= 0 && gGameRules->getHull(index));
+}
+
 bool EntityClient::setHullByIndex(int index)
 {
-    if (index == -1) {
-        hull = nullptr;
-        return true;
-    }
-    const Hull* found = gGameRules && index >= 0 ? gGameRules->getHull(index) : nullptr;
-    if (!found)
+    if (!isHullIndex(index))
         return false;
-    hull = found;
+    hull = index == -1 ? nullptr : gGameRules->getHull(index);
     return true;
 }
 

@@ -165,6 +165,9 @@ class EntityClient : public EntityBase {
     bool isPlanet() const override { return lightType == LightTypePlanet; }
     bool isStar() const override { return lightType == LightTypeStar; }
     bool isSharedStash() const override { return isSharedStashEntity; }
+    // What the lighting reads of the entity's light.
+    LightType getLightType() const { return lightType; }
+    const Vector2& getLightOffset() const { return lightOffset; }
 
     // ---- Operations this class adds, in order ----
     // Reads the entry's keys; nothing for null. Runs when the database id
@@ -187,6 +190,11 @@ class EntityClient : public EntityBase {
     // ---- Snapshot (EntityClientState.cpp) ----
     // The common part; false refuses the record.
     bool readState(PackedData& data);
+    // Reads one record (the common part, then the kind part of the network
+    // type) exactly as a new mirror's readState and readKindRecord would,
+    // and answers whether that mirror would take it. Builds no mirror and
+    // changes nothing outside the stream: the snapshot's checking read.
+    static bool checkRecord(PackedData& data, int networkType);
     void updateStatusEffect(int id, int level, int secondsLeft);
     void unmarkStatusEffects();
     void purgeStatusEffects();
@@ -319,6 +327,8 @@ class EntityClient : public EntityBase {
     // -1 clears it; false (hull unchanged) for an index that names no
     // rules hull.
     bool setHullByIndex(int index);
+    // -1, or the index of a rules hull.
+    static bool isHullIndex(int index);
     bool usesMapShader() const { return (useMapShaderWhenSolid && solid) || alwaysUseMapShader; }
     bool hasDamageBreaksEffect() const;
 
@@ -459,9 +469,13 @@ class EntityClient : public EntityBase {
     float turnRate = 0.0f;
     float fadeAlpha = 0.0f;
     bool isFadingIn = true;
+    // The current light intensity: it rises with the fade-in and scales
+    // the entity's light colour.
     float lightFade = 0.0f;
     bool showBlip = true;
     bool castsShadow = true;
+    // The six sphere colours the renderer lit the entity with, and the
+    // graphics frame they were computed in.
     int lightingFrame = -1;
     Color lightingColors[6];
     ResourceHandle lensflare;
@@ -490,17 +504,34 @@ class EntityClient : public EntityBase {
     bool isServerAnimationPlaying() const;
 
   private:
+    // A kind part as read, before any of it is kept (EntityClientState.cpp).
+    struct KindFields;
+
     bool covenantFlag(bool (CovenantBase::*flag)() const) const;
     CovenantBase* getOwnCovenant() const;
     void setupCreature(DatabaseEntry* entry);
     void setupObject(DatabaseEntry* entry);
     void setupCommon(DatabaseEntry* entry);
     void readQuestItemEntry(int id);
+    // The monster type of a creature entry and its archetype (the type's,
+    // else the one its "Archetype" names); either may be null.
+    static void findCreatureDefinitions(const DatabaseEntry& entry, const MonsterType*& type,
+                                        const MonsterArchetype*& archetype);
+    // What set-up makes of a creature entry's "Vendor", and of an object
+    // entry's "Gate" and "ObjectType".
+    static bool isVendorEntry(const DatabaseEntry& entry);
+    static bool isGateEntry(const DatabaseEntry& entry);
+
+    // The kind part, in the server's order: which fields an entity of the
+    // entry type carries, their read (false refuses the record) and, once
+    // the whole part was read, their keeping.
+    static int kindLayout(int type, bool vendor, bool gate);
+    static bool readKindFields(PackedData& data, int layout, KindFields& fields);
+    void applyKindFields(int layout, KindFields& fields);
+    // The fields of an object without an entry, read past by network type.
+    static bool readEntryLessKind(PackedData& data, int networkType);
 
   protected:
-    // The creature's and the actor's own fields, in the server's order.
-    bool readCreaturePart(PackedData& data);
-    bool readActorPart(PackedData& data);
     // A snapshot's model name, taken only when it names a model file here.
     void takeModel(const String& name);
 };

@@ -320,56 +320,210 @@ void EntityClient::onStatusEffectRemoved(StatusEffectClient& effect)
 
 // ---- The kind part ----
 
-bool EntityClient::readCreaturePart(PackedData& data)
+namespace {
+
+// Which fields an entity's kind part carries.
+enum KindLayout {
+    KindNone,
+    KindCreature,         // a class: the creature's fields
+    KindCreatureAndActor, // a monster type or a vendor: the actor's follow
+    KindItem,             // an item, money or a quest item
+    KindChest,
+    KindDoor,
+    KindProjectile,
+    KindGate,
+};
+
+} // namespace
+
+// A kind part as read, before any of it is kept.
+struct EntityClient::KindFields {
+    int type = 0;
+    int creature[6] = {};
+    int speed = 0;
+    bool full = false;
+    int rarity = 0;
+    Array<int> quests;
+    unsigned seed = 0;
+    int level = 0;
+    int money = 0;
+    int happiness = 0;
+    int attackSpeed = 0;
+    bool combat = false;
+    int hullIndex = -1;
+    int first = 0;
+    int second = 0;
+    bool identified = false;
+    bool usable = false;
+    String name;
+    bool locked = false;
+    float pick = 0.0f;
+    float detect = 0.0f;
+    int trap = 0;
+    float disarm = 0.0f;
+    bool beam = false;
+    int source = -1;
+    int sourceTag = -1;
+    int target = -1;
+    int targetTag = -1;
+    Position place;
+    float height = 0.0f;
+};
+
+int EntityClient::kindLayout(int type, bool vendor, bool gate)
 {
-    for (int i = 0; i < 10; ++i)
-        data.readInt(32);
-    const int values[6] = {data.readInt(32), data.readInt(32), data.readInt(32),
-                           data.readInt(32), data.readInt(32), data.readInt(32)};
-    if (data.hasFailed())
-        return false;
-    power = values[0];
-    maxPower = values[1];
-    shields = values[2];
-    maxShields = values[3];
-    armorPlating = values[4];
-    maxArmorPlating = values[5];
-    return true;
+    if (type == DbTypeMonsterType || vendor)
+        return KindCreatureAndActor;
+    switch (type) {
+    case DbTypeClass:
+        return KindCreature;
+    case DbTypeItem:
+    case DbTypeMoney:
+    case DbTypeQuestItem:
+        return KindItem;
+    case DbTypeChest:
+        return KindChest;
+    case DbTypeDoor:
+        return KindDoor;
+    case DbTypeProjectile:
+        return KindProjectile;
+    default:
+        return gate ? KindGate : KindNone;
+    }
 }
 
-bool EntityClient::readActorPart(PackedData& data)
+bool EntityClient::readKindFields(PackedData& data, int layout, KindFields& f)
 {
-    const int speed = data.readInt(32);
-    const bool full = data.readBool();
-    const int rarity = data.readInt(32);
-    Array<int> quests;
-    data.readIntArray(quests);
-    const unsigned seed = data.readUnsigned(32);
-    const int newLevel = data.readInt(32);
-    const int newMoney = data.readInt(32);
-    const int newHappiness = data.readInt(32);
-    const int newAttackSpeed = data.readInt(32);
-    const bool combat = data.readBool();
-    const int hullIndex = data.readInt(32);
-    if (data.hasFailed() || static_cast<int>(quests.size()) > maxQuestIds) {
-        data.markFailed();
-        return false;
+    switch (layout) {
+    case KindCreature:
+    case KindCreatureAndActor:
+        for (int i = 0; i < 10; ++i)
+            data.readInt(32);
+        for (int& value : f.creature)
+            value = data.readInt(32);
+        if (data.hasFailed())
+            return false;
+        if (layout == KindCreature)
+            return true;
+        f.speed = data.readInt(32);
+        f.full = data.readBool();
+        f.rarity = data.readInt(32);
+        data.readIntArray(f.quests);
+        f.seed = data.readUnsigned(32);
+        f.level = data.readInt(32);
+        f.money = data.readInt(32);
+        f.happiness = data.readInt(32);
+        f.attackSpeed = data.readInt(32);
+        f.combat = data.readBool();
+        f.hullIndex = data.readInt(32);
+        if (data.hasFailed() || static_cast<int>(f.quests.size()) > maxQuestIds || !isHullIndex(f.hullIndex)) {
+            data.markFailed();
+            return false;
+        }
+        return true;
+    case KindItem:
+        f.first = data.readInt(32);
+        f.second = data.readInt(32);
+        f.identified = data.readBool();
+        return !data.hasFailed();
+    case KindChest:
+    case KindDoor:
+        if (layout == KindChest) {
+            f.usable = data.readBool();
+            f.name = data.readString();
+        }
+        f.locked = data.readBool();
+        f.pick = data.readFloat();
+        f.detect = data.readFloat();
+        f.trap = data.readInt(32);
+        f.disarm = data.readFloat();
+        return !data.hasFailed();
+    case KindProjectile:
+        f.beam = data.readBool();
+        f.source = data.readInt(13);
+        f.sourceTag = data.readInt(32);
+        f.target = data.readInt(13);
+        f.targetTag = data.readInt(32);
+        f.place = readPosition(data);
+        f.height = data.readFloat();
+        if (data.hasFailed() || !isEntityIndex(f.source) || !isEntityIndex(f.target)) {
+            data.markFailed();
+            return false;
+        }
+        return true;
+    case KindGate:
+        f.place = readPosition(data);
+        return !data.hasFailed();
+    default:
+        return true;
     }
-    if (!setHullByIndex(hullIndex)) {
-        data.markFailed();
-        return false;
+}
+
+void EntityClient::applyKindFields(int layout, KindFields& f)
+{
+    switch (layout) {
+    case KindCreature:
+    case KindCreatureAndActor:
+        power = f.creature[0];
+        maxPower = f.creature[1];
+        shields = f.creature[2];
+        maxShields = f.creature[3];
+        armorPlating = f.creature[4];
+        maxArmorPlating = f.creature[5];
+        if (layout == KindCreature)
+            return;
+        setHullByIndex(f.hullIndex);
+        moveSpeed = static_cast<float>(f.speed);
+        equipmentFull = f.full;
+        monsterRarity = f.rarity;
+        questIds.swap(f.quests);
+        setRandomSeed(f.seed);
+        level = f.level;
+        money = f.money;
+        happiness = f.happiness;
+        attackSpeed = f.attackSpeed;
+        inCombat = f.combat;
+        return;
+    case KindItem:
+        if (f.type == DbTypeItem) {
+            itemRarity = f.first;
+            itemValue = f.second;
+            itemIdentified = f.identified;
+        } else if (f.type == DbTypeMoney) {
+            moneyAmount = f.first;
+        } else {
+            readQuestItemEntry(f.first);
+        }
+        setVisibleItem(0, getDatabaseId(), true);
+        return;
+    case KindChest:
+    case KindDoor:
+        if (layout == KindChest) {
+            isUsableObject = f.usable;
+            customName = f.name;
+        }
+        isLocked = f.locked;
+        lockPickChance = f.pick;
+        trapDetectChance = f.detect;
+        trapId = f.trap;
+        disarmChance = f.disarm;
+        return;
+    case KindProjectile:
+        isBeam = f.beam;
+        beamSourceEntity = f.source;
+        beamSourceTag = f.sourceTag;
+        beamTargetEntity = f.target;
+        beamTargetTag = f.targetTag;
+        beamTargetPosition = f.place;
+        height = f.height;
+        return;
+    case KindGate:
+        gateDestination = f.place;
+        getEntityClientHost().onGateDestination(*this, f.place);
+        return;
+    default:
+        return;
     }
-    moveSpeed = static_cast<float>(speed);
-    equipmentFull = full;
-    monsterRarity = rarity;
-    questIds.swap(quests);
-    setRandomSeed(seed);
-    level = newLevel;
-    money = newMoney;
-    happiness = newHappiness;
-    attackSpeed = newAttackSpeed;
-    inCombat = combat;
-    return true;
 }
 
 void EntityClient::readQuestItemEntry(int id)
@@ -394,90 +548,12 @@ void EntityClient::readQuestItemEntry(int id)
 
 bool EntityClient::readKindState(PackedData& data)
 {
-    const int type = getDatabaseEntryType();
-    if (type == DbTypeClass || type == DbTypeMonsterType || isVendor) {
-        if (!readCreaturePart(data))
-            return false;
-        if (type == DbTypeMonsterType || isVendor)
-            return readActorPart(data);
-        return true;
-    }
-    switch (type) {
-    case DbTypeItem:
-    case DbTypeMoney:
-    case DbTypeQuestItem: {
-        const int first = data.readInt(32);
-        const int second = data.readInt(32);
-        const bool identified = data.readBool();
-        if (data.hasFailed())
-            return false;
-        if (type == DbTypeItem) {
-            itemRarity = first;
-            itemValue = second;
-            itemIdentified = identified;
-        } else if (type == DbTypeMoney) {
-            moneyAmount = first;
-        } else {
-            readQuestItemEntry(first);
-        }
-        setVisibleItem(0, getDatabaseId(), true);
-        return true;
-    }
-    case DbTypeChest:
-    case DbTypeDoor: {
-        bool usable = isUsableObject;
-        String name = customName;
-        if (type == DbTypeChest) {
-            usable = data.readBool();
-            name = data.readString();
-        }
-        const bool locked = data.readBool();
-        const float pick = data.readFloat();
-        const float detect = data.readFloat();
-        const int trap = data.readInt(32);
-        const float disarm = data.readFloat();
-        if (data.hasFailed())
-            return false;
-        isUsableObject = usable;
-        customName = name;
-        isLocked = locked;
-        lockPickChance = pick;
-        trapDetectChance = detect;
-        trapId = trap;
-        disarmChance = disarm;
-        return true;
-    }
-    case DbTypeProjectile: {
-        const bool beam = data.readBool();
-        const int source = data.readInt(13);
-        const int sourceTag = data.readInt(32);
-        const int target = data.readInt(13);
-        const int targetTag = data.readInt(32);
-        const Position targetPosition = readPosition(data);
-        const float newHeight = data.readFloat();
-        if (data.hasFailed() || !isEntityIndex(source) || !isEntityIndex(target)) {
-            data.markFailed();
-            return false;
-        }
-        isBeam = beam;
-        beamSourceEntity = source;
-        beamSourceTag = sourceTag;
-        beamTargetEntity = target;
-        beamTargetTag = targetTag;
-        beamTargetPosition = targetPosition;
-        height = newHeight;
-        return true;
-    }
-    default:
-        break;
-    }
-    if (isGate) {
-        const Position destination = readPosition(data);
-        if (data.hasFailed())
-            return false;
-        gateDestination = destination;
-        getEntityClientHost().onGateDestination(*this, destination);
-    }
+    KindFields fields;
+    fields.type = getDatabaseEntryType();
+    const int layout = kindLayout(fields.type, isVendor, isGate);
+    if (!readKindFields(data, layout, fields))
+        return false;
+    applyKindFields(layout, fields);
     return true;
 }
 
@@ -487,8 +563,18 @@ bool EntityClient::readKindRecord(PackedData& data, int networkType)
         return readKindState(data);
     // An actor without a monster type still writes its creature's and its
     // own fields; the other kinds are read past, to keep the stream in step.
-    if (networkType == entryLessActorType)
-        return readCreaturePart(data) && readActorPart(data);
+    if (networkType == entryLessActorType) {
+        KindFields fields;
+        if (!readKindFields(data, KindCreatureAndActor, fields))
+            return false;
+        applyKindFields(KindCreatureAndActor, fields);
+        return true;
+    }
+    return readEntryLessKind(data, networkType);
+}
+
+bool EntityClient::readEntryLessKind(PackedData& data, int networkType)
+{
     for (const EntryLessKind& kind : entryLessKinds) {
         if (kind.networkType != networkType)
             continue;
@@ -496,6 +582,34 @@ bool EntityClient::readKindRecord(PackedData& data, int networkType)
             readEntryLessField(data, field);
     }
     return !data.hasFailed();
+}
+
+// ---- The checking read ----
+
+bool EntityClient::checkRecord(PackedData& data, int networkType)
+{
+    CommonRecord common;
+    if (!readCommon(data, common))
+        return false;
+    DatabaseEntry* entry = entryOf(common.databaseId);
+    KindFields fields;
+    if (!entry) {
+        if (networkType == entryLessActorType)
+            return readKindFields(data, KindCreatureAndActor, fields);
+        return readEntryLessKind(data, networkType);
+    }
+    // What a new mirror's set-up from the entry would make of it: the type
+    // its kind part is read by, and the two flags that can widen that.
+    fields.type = gDatabaseEntryAccess ? gDatabaseEntryAccess->getEntryType(entry) : 0;
+    const int setupType = gDatabase ? gDatabase->getEntryType(entry) : entry->getOwnType();
+    const bool creature = setupType == DbTypeMonsterType;
+    // Only a type that reads no actor part can be widened by the vendor flag.
+    const bool vendor = creature && fields.type != DbTypeMonsterType && isVendorEntry(*entry);
+    const bool object = !creature && setupType != DbTypeClass && setupType != DbTypeItem;
+    const int layout = kindLayout(fields.type, vendor, false);
+    if (layout == KindNone && object && isGateEntry(*entry))
+        return readKindFields(data, KindGate, fields);
+    return readKindFields(data, layout, fields);
 }
 
 // ---- Combat texts and the timer ----

@@ -286,8 +286,7 @@ void GameClient::setSelectedCovenant(int index)
 
 void GameClient::markSightGridsDirty(EntityClient&)
 {
-    if (!readingAside)
-        lineOfSight.markDirty();
+    lineOfSight.markDirty();
 }
 
 void GameClient::updateLineOfSight()

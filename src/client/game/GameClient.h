@@ -312,6 +312,10 @@ class GameClient final : public GameBase, public EntityClientHost {
         questQueries.appendQuestLinesForEntity(entity, key, playerLevel, text);
     }
 
+    // ---- Wind ----
+    // Stand-in until the weather object exists: no wind.
+    Vector2 getWind() const { return Vector2(); }
+
     // Set by startFill while the interface waits for the object to fill.
     bool isItemTargeting() override { return throwAndFill.fillPending; }
 
@@ -497,7 +501,4 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool settingsLoaded = false;
     std::unique_ptr<GameStateRecord> keptState;
     Array<KeptEntity> keptEntities;
-    // Set while a record is read only to be kept aside: the entity's
-    // questions to the host then change nothing.
-    bool readingAside = false;
 };

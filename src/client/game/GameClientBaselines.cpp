@@ -93,11 +93,7 @@ bool GameClient::readBaselineRecord(PackedData& data, int type)
     }
     default: {
         // Entity kinds: the common state, then the kind's own.
-        EntityClient entity;
-        readingAside = true;
-        const bool good = entity.readState(data) && entity.readKindRecord(data, type);
-        readingAside = false;
-        return good;
+        return EntityClient::checkRecord(data, type);
     }
     }
 }

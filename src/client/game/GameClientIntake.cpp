@@ -340,16 +340,9 @@ bool GameClient::keepEntityRecord(PackedData& data, int number, int type)
         data.markFailed();
         return false;
     }
-    // Read once to check it and to pass over it; the mirror reads it when
-    // the snapshot is applied.
-    bool good = false;
-    {
-        EntityClient check;
-        readingAside = true;
-        good = check.readState(data) && check.readKindRecord(data, type) && !data.hasFailed();
-        readingAside = false;
-    }
-    if (!good)
+    // Read once to check it and to pass over it, without building a mirror;
+    // the mirror reads it when the snapshot is applied.
+    if (!EntityClient::checkRecord(data, type) || data.hasFailed())
         return false;
     KeptEntity kept;
     kept.number = number;
@@ -399,14 +392,8 @@ void GameClient::readEntityRemovals(const Array<int>& numbers)
 
 bool GameClient::readEntityUpdate(PackedData& data, int number, int type)
 {
-    if (number < 0 || number >= firstLocalEntity) {
-        // Read through, so the stream stays in step, and dropped.
-        EntityClient dropped;
-        readingAside = true;
-        const bool good = dropped.readState(data) && dropped.readKindRecord(data, type);
-        readingAside = false;
-        return good;
-    }
+    if (number < 0 || number >= firstLocalEntity) // read through, so the stream stays in step, and dropped
+        return EntityClient::checkRecord(data, type);
     bool isNew = false;
     EntityClient* mirror = entityTable.getOrCreateMirror(number, isNew);
     if (!mirror->readState(data) || !mirror->readKindRecord(data, type))
