@@ -1,10 +1,12 @@
 #include "app/client/ClientSteps.h"
 
 #include "app/client/AppRenderHooks.h"
+#include "app/client/ShaderHooks.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
 #include "render/TextureLoader.h"
+#include "render/shader/ShaderManager.h"
 
 namespace {
 
@@ -26,5 +28,15 @@ void bindClientSteps(const Backends& backends)
         gGraphicsSystem->registerCommands();
         graphicsRenderer()->registerCommands();
         registerTextureProcessors();
+    });
+    // Shaders: models, skins and levels ask for them from here on.
+    bindEngineStep(P::Create, "shaderManager", [] {
+        createShaderManager();
+        installShaderHooks();
+    });
+    bindEngineStep(P::SafeInit, "shaderManager", [] { gShaderManager->init(); });
+    bindEngineStep(P::Shutdown, "shaderManager", [] {
+        removeShaderHooks();
+        destroyShaderManager();
     });
 }
