@@ -110,7 +110,8 @@ void ShaderStage::fillFromDefinition(const ShaderDefinitionStage& definition, co
             animFrames.emplace_back();
             requestTexture(FileSystem::replaceExtension(extension, frame), animFrames.back(), usage);
         }
-    } else {
+    } else if (!definition.texture.empty()) {
+        // A stage without a texture asks for none (not for ".rtx").
         requestTexture(FileSystem::replaceExtension(extension, definition.texture), texture, usage);
     }
     static_cast<ShaderStageSettings&>(*this) = definition;
