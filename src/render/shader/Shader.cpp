@@ -170,10 +170,12 @@ void Shader::buildBlended(const String& name, const ShaderManager& manager)
     const bool betterLighting = manager.useBetterLighting();
     bool constantUsed = false;
     for (int index : manager.getBlendedLayers(name, true)) {
-        // Waiting here would be the loader waiting for itself.
+        // Waiting here would be the loader waiting for itself. While shaders
+        // reload, the composites are built again once their layers are back.
         if (gResourceSystem->isRunning() && !gResourceSystem->getSlotResource(index)) {
-            logError(formatString("Blended shader %s leaves out layer %d: not loaded before it\n", name.c_str(),
-                                  index));
+            if (!manager.isReloading())
+                logError(formatString("Blended shader %s leaves out layer %d: not loaded before it\n",
+                                      name.c_str(), index));
             continue;
         }
         ResourceHandle layer;

@@ -1,5 +1,6 @@
 #include "render/shader/ShaderManager.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -29,11 +30,19 @@ class Hold {
     CriticalSection& lock;
 };
 
-// The folder part of a definition name: before its last slash, either kind.
+// Backslashes count as slashes.
+String withSlashes(String path)
+{
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+// The folder part of a definition name: before its last slash.
 String folderOf(const String& name)
 {
-    const size_t slash = name.find_last_of("/\\");
-    return slash == String::npos ? String() : String(name.substr(0, slash));
+    const String path = withSlashes(name);
+    const size_t slash = path.rfind('/');
+    return slash == String::npos ? String() : String(path.substr(0, slash));
 }
 
 String fileOf(const String& name)
@@ -120,12 +129,14 @@ void ShaderManager::reloadShaders()
     // Under the lock, so no composite is being built from a shader this deletes.
     {
         Hold hold(*lock);
+        reloading = true;
         gResourceSystem->reloadExtension("sdr", true, 0);
     }
     // The composites are built from the rebuilt shaders.
     gResourceSystem->waitForEmptyLoadQueue();
     Hold hold(*lock);
     gResourceSystem->reloadExtension("sdr", true, 1);
+    reloading = false;
 }
 
 const ShaderDefinition* ShaderManager::findDefinition(const String& name) const
@@ -158,9 +169,10 @@ void ShaderManager::requestBlendedShader(const Array<int>& shaderIndices, Resour
 
 void ShaderManager::getShaderNamesInFolder(const String& folder, Array<String>& list) const
 {
+    const String wanted = withSlashes(folder);
     for (const std::unique_ptr<ShaderDefinition>& definition : definitions) {
         const String own = folderOf(definition->name);
-        if (own.size() == folder.size() && own.compareNoCase(folder) == 0)
+        if (own.size() == wanted.size() && own.compareNoCase(wanted) == 0)
             list.push_back(fileOf(definition->name) + ".tga");
     }
 }

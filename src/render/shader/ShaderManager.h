@@ -9,6 +9,7 @@
 // lock while they touch the definitions or the id counter, and reloadShaders
 // holds it while it unloads the built shaders, so a shader is never deleted
 // while the loader builds a composite from it.
+#include <atomic>
 #include <memory>
 
 #include "assets/Resource.h"
@@ -42,6 +43,11 @@ class ShaderManager {
     // The caller holds the lock.
     const ShaderDefinition* findDefinition(const String& name) const;
     int getDefinitionCount() const { return static_cast<int>(definitions.size()); }
+    // In reading order; null outside the list.
+    const ShaderDefinition* getDefinition(int index) const
+    {
+        return index >= 0 && index < getDefinitionCount() ? definitions[index].get() : nullptr;
+    }
 
     // Points handle at the shader of name ("sdr" in place of its extension),
     // requested with usage (a TextureUsage); an empty name empties it.
@@ -65,6 +71,9 @@ class ShaderManager {
     Array<int> getBlendedLayers(const String& name, bool report) const;
 
     bool useBetterLighting() const;
+    // Between unloading the shaders and rebuilding the composites: a
+    // composite built meanwhile may miss layers, and is built again.
+    bool isReloading() const { return reloading.load(); }
     CriticalSection& getLock() const { return *lock; }
 
   private:
@@ -74,6 +83,7 @@ class ShaderManager {
     Array<std::unique_ptr<ShaderDefinition>> definitions;
     int nextId = 0;
     CriticalSection* lock = nullptr;
+    std::atomic<bool> reloading{false};
     UserVarRef betterLighting;
     UserVarRef compressedTextures;
 };
