@@ -81,17 +81,19 @@ TEST(ShippedShadersTest, EveryGroundOfTheShippedAreasIsScripted)
         gResourceSystem->requestResource("Levels/" + file, area);
         auto* resource = dynamic_cast<AreaResource*>(gResourceSystem->getResource(area));
         ASSERT_NE(resource, nullptr) << file;
+        // Acquiring asks for the grounds through the model shader loader.
+        resource->acquire();
         for (const AreaShaderInfo& info : resource->getShaders()) {
             SCOPED_TRACE(info.name);
             ++grounds;
             const ShaderDefinition* definition = gShaderManager->findDefinition(info.name);
             ASSERT_NE(definition, nullptr);
-            // The area file asked for it through the model shader loader.
             Shader* shader = loaded(info.shader);
             ASSERT_NE(shader, nullptr);
             EXPECT_EQ(shader->id, definition->id);
             EXPECT_FALSE(shader->stages.empty());
         }
+        resource->release();
     }
     EXPECT_EQ(grounds, 20);
     EXPECT_EQ(engine.log().countContaining("Couldn't find"), 0);
@@ -121,7 +123,7 @@ TEST(ShaderHooksTest, SkinsAndBlendedTilesGetShadersFromTheManager)
     Shader* composite = loaded(tile);
     ASSERT_NE(composite, nullptr);
     EXPECT_TRUE(composite->composite);
-    ASSERT_EQ(composite->stages.size(), 3u);
+    ASSERT_EQ(composite->stages.size(), 3u) << testing::PrintToString(engine.log().texts());
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(composite->stages[i]->texture, loaded(parts[i])->getStageTexture(0)) << names[i];
 

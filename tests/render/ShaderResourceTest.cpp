@@ -12,6 +12,7 @@
 
 #include "assets/ResourceManager.h"
 #include "core/CommandSystem.h"
+#include "core/MemoryStats.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/null/NullGraphicsSystem.h"
@@ -31,8 +32,8 @@ const int BlendedTile = int(TextureUsage::BlendedTile);
 const char* const scripts = "Plain { { texture Textures/plain.tga } }\n"
                             "Tinted { { texture Textures/tinted.tga colorGen Constant \"0.5 0.25 1\" } }\n"
                             "Lit { sort Additive { texture Textures/lit colorGen Vertex clamp ClampToEdge } }\n"
-                            "Anim { { anim 2 Textures/f0.tga Textures/f1.tga Textures/f2.tga Textures/f3.tga } }\n"
-                            "Timed { useShaderTime 1 { anim 2 Textures/f0 Textures/f1 Textures/f2 Textures/f3 } }\n"
+                            "Anim { { anim 2 Textures/f0.tga Textures/f1.tga Textures/f2.tga Textures/f3.tga\n} }\n"
+                            "Timed { useShaderTime 1 { anim 2 Textures/f0 Textures/f1 Textures/f2 Textures/f3\n} }\n"
                             "Empty { { blendFunc One One } }\n";
 
 class ShaderResourceTest : public testing::Test {

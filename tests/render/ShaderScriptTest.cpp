@@ -84,7 +84,7 @@ TEST_F(ShaderScriptTest, EqualColourGeneratorsFoldUnlessAnotherStandsBetween)
                        "}\n"
                        "Apart {\n"
                        "  { colorGen Constant Red }\n"
-                       "  { colorGen Wave 0 1 10 }\n"
+                       "  { colorGen Wave 0 1 10\n }\n"
                        "  { colorGen Constant Red }\n"
                        "}\n"
                        "Explicit {\n"
@@ -257,8 +257,9 @@ struct ModeCase {
 
 TEST_F(ShaderScriptTest, ColourModesFollowTheGeneratorsAndLighting)
 {
-    const char* script = "S0 { { alphaGen Wave 0 1 1 } }\n"
-                         "S1 { { colorGen Vertex alphaGen Wave 0 1 1 } }\n"
+    // A wave takes a fourth token on its line as its phase: braces go below.
+    const char* script = "S0 { { alphaGen Wave 0 1 1\n } }\n"
+                         "S1 { { colorGen Vertex alphaGen Wave 0 1 1\n } }\n"
                          "S2 { { colorGen Vertex } }\n"
                          "S3 { { colorGen Sphere } }\n"
                          "S4 { { alphaGen Specular 0.5 } }\n"

@@ -222,7 +222,7 @@ Array<int> ShaderManager::getBlendedLayers(const String& name, bool report) cons
                               gResourceSystem->getSlotResource(index) != nullptr;
             if (slotName.empty() || !held)
                 fault = "a released slot";
-            else if (!gResourceSystem->slotHasExtension(index, "sdr"))
+            else if (!FileSystem::hasExtension(slotName, "sdr"))
                 fault = "not a shader";
             else if (FileSystem::removeExtension(slotName).compareNoCase(own) == 0)
                 fault = "its own slot";

@@ -1,5 +1,7 @@
 #include "render/shader/ShaderTypes.h"
 
+#include <initializer_list>
+
 #include "core/LogSystem.h"
 
 namespace {
