@@ -169,6 +169,24 @@ TEST_F(ShaderResourceTest, AnEmptyNameEmptiesTheHandle)
     EXPECT_EQ(gResourceSystem->getReferenceCount(slot), 0);
 }
 
+TEST_F(ShaderResourceTest, NormalsAreNeededByScriptOrBySphereLightingWhenItIsPerVertex)
+{
+    writeScript("normals.sdr", "Bent { deformVerts Offset 2\n{ texture Textures/bent } }\n");
+    start();
+    ResourceHandle sphere, bent, plain;
+    Shader* round = request("Textures/ball", sphere, int(TextureUsage::SphereLit));
+    Shader* deformed = request("Bent", bent, Default);
+    Shader* flat = request("Plain", plain, Default);
+    ASSERT_TRUE(round && deformed && flat);
+    for (const char* better : {"0", "1"}) {
+        SCOPED_TRACE(better);
+        gUserVarSystem->setVar("r_betterLighting", better);
+        EXPECT_EQ(round->needsNormals(), std::string(better) == "1");
+        EXPECT_TRUE(deformed->needsNormals());
+        EXPECT_FALSE(flat->needsNormals());
+    }
+}
+
 // ---- Script shaders ----
 
 TEST_F(ShaderResourceTest, ScriptStagesLoadTheirTexturesUnderTheGraphicsExtension)
