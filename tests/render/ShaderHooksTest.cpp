@@ -49,8 +49,10 @@ std::vector<String> texturesOf(const ShaderDefinition& definition)
 
 TEST(ShippedShadersTest, EveryScriptReadsCleanlyAndNamesShippedImages)
 {
+    ShaderManagerScope shaders;
     TestEngine engine;
-    ASSERT_TRUE(engine.start(TestSystem::Shaders | TestSystem::Log, shippedPack()));
+    ASSERT_TRUE(engine.start(TestSystem::Resources | TestSystem::Log, shippedPack()));
+    shaders.start();
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
     EXPECT_EQ(engine.log().count(LogWarningLevel), 0);
     EXPECT_EQ(engine.log().countContaining("Unknown"), 0);
@@ -70,8 +72,10 @@ TEST(ShippedShadersTest, EveryScriptReadsCleanlyAndNamesShippedImages)
 
 TEST(ShippedShadersTest, EveryGroundOfTheShippedAreasIsScripted)
 {
+    ShaderManagerScope shaders;
     TestEngine engine;
-    ASSERT_TRUE(engine.start(TestSystem::Shaders | TestSystem::AreaFiles | TestSystem::Log, shippedPack()));
+    ASSERT_TRUE(engine.start(TestSystem::AreaFiles | TestSystem::Log, shippedPack()));
+    shaders.start();
     std::vector<String> files;
     gFileSystem->findFiles("Levels", "ara", files, DirAsset);
     ASSERT_EQ(files.size(), 4u);
@@ -101,8 +105,10 @@ TEST(ShippedShadersTest, EveryGroundOfTheShippedAreasIsScripted)
 
 TEST(ShaderHooksTest, SkinsAndBlendedTilesGetShadersFromTheManager)
 {
+    ShaderManagerScope shaders;
     TestEngine engine;
-    ASSERT_TRUE(engine.start(TestSystem::Shaders | TestSystem::Log, shippedPack()));
+    ASSERT_TRUE(engine.start(TestSystem::Resources | TestSystem::Log, shippedPack()));
+    shaders.start();
     const std::string text = "dir Shaders/Ground\nsurface 0 deckPlate\nsurface 1 townPlaza.tga noHighlight\n";
     Skin skin;
     skin.parse(reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
@@ -140,8 +146,8 @@ class ShaderLevelCellsTest : public testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::AreaFiles | TestSystem::Models | TestSystem::Shaders,
-                                 fixturePack("cells")));
+        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::AreaFiles | TestSystem::Models, fixturePack("cells")));
+        shaders.start();
         ASSERT_EQ(gGameRules->gridCellsPerTile, 2);
         setModelTileGeometry(2.0f, 1.0f);
         area = std::make_unique<Area>();
@@ -159,9 +165,11 @@ class ShaderLevelCellsTest : public testing::Test {
         level.reset();
         area.reset();
         engine.stop();
+        shaders.stop();
         setModelTileGeometry(4.0f, 1.0f);
     }
 
+    ShaderManagerScope shaders;
     TestEngine engine;
     std::unique_ptr<Area> area;
     std::unique_ptr<Level> level;

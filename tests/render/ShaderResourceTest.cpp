@@ -39,9 +39,13 @@ const char* const scripts = "Plain { { texture Textures/plain.tga } }\n"
 class ShaderResourceTest : public testing::Test {
   protected:
     void SetUp() override { writeScript("base.sdr", scripts); }
-    void TearDown() override
+    void TearDown() override { stop(); }
+
+    // As the program: the resources and their loader go before the manager.
+    void stop()
     {
         engine.stop();
+        shaders.stop();
         if (gGraphicsSystem)
             destroyGraphicsSystem();
     }
@@ -56,7 +60,8 @@ class ShaderResourceTest : public testing::Test {
     // Textures load as empty resources, so the loader never looks for files.
     void start(TestSystem extra = TestSystem::None)
     {
-        ASSERT_TRUE(engine.start(TestSystem::Shaders | TestSystem::Log | extra));
+        ASSERT_TRUE(engine.start(TestSystem::Resources | TestSystem::Log | extra));
+        shaders.start();
         gResourceSystem->registerFileProcessor(
             "rtx", [](const String&, unsigned char*, int, int) -> Resource* { return new TextResource(); }, nullptr,
             MemoryGraphics, false);
@@ -73,6 +78,7 @@ class ShaderResourceTest : public testing::Test {
         return handle.isEmpty() ? String("(none)") : gResourceSystem->getResourceName(handle);
     }
 
+    ShaderManagerScope shaders;
     TestEngine engine;
 };
 
@@ -217,9 +223,7 @@ TEST_F(ShaderResourceTest, ScriptStagesLoadTheirTexturesUnderTheGraphicsExtensio
         ASSERT_EQ(shader->stages.size(), 1u);
         EXPECT_EQ(nameOf(shader->stages[0]->texture), c.texture);
         EXPECT_EQ(gShaderManager->getTextureExtension(int(TextureUsage::InterfaceUncompressed)), "tga");
-        engine.stop();
-        if (gGraphicsSystem)
-            destroyGraphicsSystem();
+        stop();
     }
 }
 

@@ -18,7 +18,14 @@ namespace shaderscripttest {
 
 class ShaderScriptTest : public testing::Test {
   protected:
-    void TearDown() override { engine.stop(); }
+    void TearDown() override { stop(); }
+
+    // As the program: the resources and their loader go before the manager.
+    void stop()
+    {
+        engine.stop();
+        shaders.stop();
+    }
 
     // Writes the scripts into the temporary pack, then starts the manager,
     // which reads them.
@@ -28,9 +35,9 @@ class ShaderScriptTest : public testing::Test {
         std::filesystem::create_directories(folder);
         for (const auto& file : files)
             std::ofstream(folder / file.first) << file.second;
-        ASSERT_TRUE(engine.start(TestSystem::UserVars | TestSystem::Log));
+        ASSERT_TRUE(engine.start(TestSystem::Resources | TestSystem::Log));
         gUserVarSystem->setVar("r_betterLighting", betterLighting ? "1" : "0");
-        ASSERT_TRUE(engine.start(TestSystem::Shaders));
+        shaders.start();
     }
 
     static const ShaderDefinition& find(const char* name)
@@ -60,6 +67,7 @@ class ShaderScriptTest : public testing::Test {
         return found;
     }
 
+    ShaderManagerScope shaders;
     TestEngine engine;
 };
 
@@ -271,7 +279,7 @@ TEST_F(ShaderScriptTest, ColourModesFollowTheGeneratorsAndLighting)
         {"S5", false, 0, false, true},  {"S6", false, 3, false, false},
     };
     for (bool better : {false, true}) {
-        engine.stop();
+        stop();
         load({{"modes.sdr", script}}, better);
         for (const ModeCase& c : cases) {
             if (c.betterLighting != better && std::string(c.stage) == "S3")

@@ -1,27 +1,42 @@
 #pragma once
-// The shader manager of the test engine: TestSystem::Shaders makes it with
-// its hooks (models, skins and levels get their shaders from it; levels read
-// the scripts' flags), registers the "sdr" processor and reads the pack's
-// scripts, as the program does. Only the client half's test programs
-// include this header.
+// The shader manager for the client half's tests, made and started as the
+// program makes it: with its hooks (models, skins and levels get their
+// shaders from it; levels read the scripts' flags), the "sdr" processor and
+// the pack's scripts. Start it once the test engine runs the resource
+// manager, and stop it after the engine, as the program's shutdown does:
+//
+//     ASSERT_TRUE(engine.start(TestSystem::Resources | ...));
+//     shaders.start();
+//     ...
+//     engine.stop();
+//     shaders.stop();
 #include "app/client/ShaderHooks.h"
 #include "render/shader/ShaderManager.h"
 
-#include "TestEngine.h"
+class ShaderManagerScope {
+  public:
+    ShaderManagerScope() = default;
+    ShaderManagerScope(const ShaderManagerScope&) = delete;
+    ShaderManagerScope& operator=(const ShaderManagerScope&) = delete;
+    ~ShaderManagerScope() { stop(); }
 
-inline const bool testEngineShaderSystems = [] {
-    using S = TestSystem;
-    using P = TestEnginePhase;
-    TestEngineRegistry& r = TestEngineRegistry::get();
-    r.offer(S::Shaders, S::Resources | S::FileSystem | S::Commands | S::UserVars);
-    r.step(P::Create, "shaderManager", S::Shaders, [] {
+    void start()
+    {
         createShaderManager();
         installShaderHooks();
-    });
-    r.step(P::Init, "shaderManager", S::Shaders, [] { gShaderManager->init(); });
-    r.step(P::Stop, "shaderManager", S::Shaders, [] {
+        gShaderManager->init();
+        started = true;
+    }
+
+    void stop()
+    {
+        if (!started)
+            return;
         removeShaderHooks();
         destroyShaderManager();
-    });
-    return true;
-}();
+        started = false;
+    }
+
+  private:
+    bool started = false;
+};

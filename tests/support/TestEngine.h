@@ -67,7 +67,6 @@ enum class TestSystem : unsigned {
     Game = 1u << 17, // the server world from the creation routine, on the generated world's pack
     Network = 1u << 18, // the transport, loopback only (NetTestSystems.h)
     Display = 1u << 19, // an SDL window with its GL context and the renderer (DisplayTestSystems.h)
-    Shaders = 1u << 20, // the shader manager on the pack's scripts, with its hooks (ShaderTestSystems.h)
 };
 
 constexpr TestSystem operator|(TestSystem a, TestSystem b)
@@ -136,15 +135,15 @@ inline const std::vector<const char*>& testEngineOrder(TestEnginePhase phase)
     static const std::vector<const char*> orders[] = {
         {"platform", "fileSystem", "debugSystem", "localization", "classRegistry", "eventSystem",
          "commandSystem", "userVarSystem", "timerSystem", "nameGenerator", "randomGenerator",
-         "resourceManager", "shaderManager", "graphicsSystem", "modelRegistry", "database", "networkSystem"},
+         "resourceManager", "graphicsSystem", "modelRegistry", "database", "networkSystem"},
         {"fileSystem", "localization", "eventPool", "nameGenerator", "platform", "resourceManager",
-         "shaderManager", "graphicsCommands", "modelExtensions", "networkSystem"},
+         "graphicsCommands", "modelExtensions", "networkSystem"},
         {"database", "gameRulesHooks", "gameRules", "graphicsSystem", "world", "areaLoader", "game"},
         // The server world lives on the world; then the world's levels hold
         // resources, so it goes next; then the loader
         // and its resources, before the systems they use.
         {"game", "networkSystem", "world", "stopLoader", "resourceManager", "gameRules", "gameRulesHooks", "database", "modelRegistry",
-         "graphicsSystem", "shaderManager", "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
+         "graphicsSystem", "randomGenerator", "nameGenerator", "timerSystem", "userVarSystem", "commandSystem",
          "eventSystem", "classRegistry", "localization", "debugSystem", "fileSystem", "platform"},
     };
     return orders[static_cast<int>(phase)];
@@ -313,8 +312,6 @@ class TestEngine {
             return "NetTestSystems.h";
         if (any(missing & TestSystem::Display))
             return "DisplayTestSystems.h";
-        if (any(missing & TestSystem::Shaders))
-            return "ShaderTestSystems.h";
         if (any(missing & (TestSystem::World | TestSystem::AreaFiles)))
             return "WorldTestSystems.h";
         if (any(missing & TestSystem::Rules))
