@@ -29,6 +29,14 @@ void bindClientSteps(const Backends& backends)
         graphicsRenderer()->registerCommands();
         registerTextureProcessors();
     });
+    // Between frames the main thread does not hold the rendering context:
+    // the loader thread takes it to upload and delete textures, and the frame
+    // takes it while it draws.
+    bindEngineStep(P::DataInit, "graphicsSystem", [] {
+        gGraphicsSystem->init(gEngineStartArgs.mode);
+        while (gGraphicsSystem->ownsContext())
+            gGraphicsSystem->unlockContext();
+    });
     // Shaders: models, skins and levels ask for them from here on.
     bindEngineStep(P::Create, "shaderManager", [] {
         createShaderManager();
