@@ -44,6 +44,30 @@ void sleepMs(int ms)
         std::this_thread::yield();
 }
 
+// While this thread waits for the loader, the loader may need the rendering
+// context to upload or delete a texture: a caller holding it lets it go for
+// the wait and takes it back after.
+class ContextReleased {
+  public:
+    ContextReleased()
+    {
+        if (gGraphicsSystem && gGraphicsSystem->ownsContext()) {
+            gGraphicsSystem->unlockContext();
+            released = true;
+        }
+    }
+    ~ContextReleased()
+    {
+        if (released && gGraphicsSystem)
+            gGraphicsSystem->lockContext(false);
+    }
+    ContextReleased(const ContextReleased&) = delete;
+    ContextReleased& operator=(const ContextReleased&) = delete;
+
+  private:
+    bool released = false;
+};
+
 bool sameExtension(const String& name, const String& extension)
 {
     return FileSystem::getExtension(name).compareNoCase(extension) == 0;
@@ -418,6 +442,7 @@ void ResourceSystem::unloadExtension(const String& extension)
 
 void ResourceSystem::waitForEmptyLoadQueue()
 {
+    const ContextReleased released;
     for (;;) {
         {
             Lock guard(lock);
@@ -455,8 +480,11 @@ void ResourceSystem::printResourceInfo(const String& name)
 void ResourceSystem::stop()
 {
     stopping = true;
-    while (running)
-        sleepMs(0);
+    {
+        const ContextReleased released;
+        while (running)
+            sleepMs(0);
+    }
     // Without a loader thread the final unloading happens here.
     while (unloadStep()) {
     }

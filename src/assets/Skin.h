@@ -20,6 +20,8 @@ void loadModelShader(const String& name, ResourceHandle& handle, int userValue);
 
 // Shader usage kinds passed to the shader loader.
 const int ShaderUsageMap = 1;
+// A blended ground tile: the "BT" name lists the resource slots of its layers.
+const int ShaderUsageBlendedTile = 2;
 const int ShaderUsageSurface = 3;
 
 struct ModelSurface {

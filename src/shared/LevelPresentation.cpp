@@ -25,8 +25,8 @@ const float baseGridMargin = 512.0f;
 // A base grid finer than this many steps a side is refused: a tiny spacing
 // would otherwise make the level load for ever.
 const float maxBaseGridSteps = 4096.0f;
-// The blended tile shader is requested like any ground shader.
-const int blendedShaderUsage = ShaderUsageMap;
+// The blended tile shader is built from its layers, not from a script.
+const int blendedShaderUsage = ShaderUsageBlendedTile;
 
 TileShaderBlendQuery blendQuery = nullptr;
 LevelTileShaderSource tileShaderSource = nullptr;

@@ -121,7 +121,10 @@ Image TextureGenerator::checker()
 
 std::vector<Image> TextureGenerator::generateAll() const
 {
-    return {solid("White", 8, 255), solid("UIBlack", 8, 0), gradient(), rings(), noise(), checker()};
+    std::vector<Image> images = {solid("White", 8, 255), solid("UIBlack", 8, 0), gradient(), rings(), noise(),
+                                 checker()};
+    addSceneImages(images);
+    return images;
 }
 
 std::vector<unsigned char> TextureGenerator::encodeTga(const Image& image)
@@ -151,7 +154,9 @@ bool TextureGenerator::writeAll(const String& dataFolder) const
     std::filesystem::create_directories(folder, error);
     for (const Image& image : generateAll()) {
         std::vector<unsigned char> bytes = encodeTga(image);
-        std::ofstream out(folder / (image.name + ".tga").c_str(), std::ios::binary);
+        const std::filesystem::path file = folder / (image.name + ".tga").c_str();
+        std::filesystem::create_directories(file.parent_path(), error);
+        std::ofstream out(file, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
         out.close();
         if (!out)

@@ -1,8 +1,10 @@
 #pragma once
 // Builds the shipped texture images from formulas: the plain "White" and
-// "UIBlack" the interface draws with, and a few test patterns (a colour
+// "UIBlack" the interface draws with, a few test patterns (a colour
 // gradient, soft rings with alpha, value noise on a non-square image, an
-// alpha checker) for the texture tests to load and draw. Images are
+// alpha checker) for the texture tests to load and draw, and the scenes'
+// images: the areas' ground with its overlays, the space backgrounds and
+// the screen layer. Images are
 // written as uncompressed TGA files into the pack's "Textures" folder; the
 // output depends on nothing but the code (integer formulas and square
 // roots only), so two runs give the same bytes on any machine.
@@ -15,7 +17,7 @@ class TextureGenerator {
     // Pixels are RGB or RGBA, bottom row first, as the texture loaders
     // hand them to the graphics.
     struct Image {
-        String name; // file name without folder and extension
+        String name; // path under "Textures" without extension
         int width = 0;
         int height = 0;
         int components = 3;
@@ -33,6 +35,8 @@ class TextureGenerator {
     bool writeAll(const String& dataFolder) const;
 
   private:
+    // The ground, backgrounds and screen layers (TextureGeneratorScenes.cpp).
+    static void addSceneImages(std::vector<Image>& out);
     static Image solid(const String& name, int side, unsigned char value);
     static Image gradient();
     static Image rings();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,8 @@
 #include "core/MemoryStats.h"
 #include "core/PlatformSystem.h"
 #include "core/UserVarSystem.h"
+#include "platform/GraphicsSystem.h"
+#include "platform/null/NullGraphicsSystem.h"
 
 #include "../support/AssetTestSystems.h"
 #include "../support/LogCapture.h"
@@ -770,6 +773,62 @@ TEST_F(ResourceManagerTest, StoppingUnloadsReleasedResourcesAndEndsTheLoader)
             EXPECT_EQ(log.countContaining("Couldn't load Models/kept2.mdl"), 1);
         }
     }
+}
+
+// A resource whose making and deleting take the rendering context, as a
+// texture's upload and deletion do on the loader thread.
+class ContextResource : public FakeResource {
+  public:
+    ContextResource() : FakeResource("gl", -1) { touchContext(); }
+    ~ContextResource() override { touchContext(); }
+    static void touchContext()
+    {
+        gGraphicsSystem->lockContext(false);
+        gGraphicsSystem->unlockContext();
+    }
+};
+
+// The main thread holds the rendering context while it runs; waiting for the
+// loader to empty its queue, or to end, must let the loader take it, and
+// hand it back afterwards.
+TEST_F(ResourceManagerTest, WaitingForTheLoaderLetsGoOfTheRenderingContext)
+{
+    setGraphicsSystem(new NullGraphicsSystem);
+    startWithLoader();
+    gResourceSystem->registerFileProcessor(
+        "gl", [](const String&, unsigned char*, int, int) -> Resource* { return new ContextResource; }, nullptr,
+        MemoryGraphics, false);
+    // A wait that never ends is the fault: end the program rather than hang.
+    std::atomic<bool> finished{false};
+    std::thread watchdog([&finished] {
+        for (int i = 0; i < 600 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!finished) {
+            std::fprintf(stderr, "The main thread and the loader wait for each other\n");
+            std::_Exit(1);
+        }
+    });
+
+    gGraphicsSystem->lockContext(false);
+    ResourceHandle made, dropped;
+    gResourceSystem->requestResource("a.gl", made);
+    gResourceSystem->requestResource("b.gl", dropped);
+    gResourceSystem->waitForEmptyLoadQueue();
+    EXPECT_TRUE(gGraphicsSystem->ownsContext());
+    // The last one taken from the queue may still be loading.
+    ASSERT_NE(gResourceSystem->getResource(dropped), nullptr);
+    // Stopping deletes the released one on the loader.
+    dropped.clear();
+    gResourceSystem->stop();
+    EXPECT_TRUE(gGraphicsSystem->ownsContext());
+    EXPECT_EQ(gFakeAlive, 1);
+    gGraphicsSystem->unlockContext();
+
+    finished = true;
+    watchdog.join();
+    made.clear();
+    destroyResourceSystem();
+    destroyGraphicsSystem();
 }
 
 // Main thread requesting, releasing and fetching while the loader loads and

@@ -1,6 +1,7 @@
 #include "app/client/ClientSteps.h"
 
 #include "app/client/AppRenderHooks.h"
+#include "app/client/ShaderHooks.h"
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "core/UserVarSystem.h"
@@ -9,6 +10,7 @@
 #include "render/GraphicsRenderer.h"
 #include "render/LightingSystem.h"
 #include "render/TextureLoader.h"
+#include "render/shader/ShaderManager.h"
 
 namespace {
 
@@ -54,4 +56,22 @@ void bindClientSteps(const Backends& backends)
             gClient->setCamera(&graphicsRenderer()->camera());
     });
     bindLightingSteps();
+    // Between frames the main thread does not hold the rendering context:
+    // the loader thread takes it to upload and delete textures, and the frame
+    // takes it while it draws.
+    bindEngineStep(P::DataInit, "graphicsSystem", [] {
+        gGraphicsSystem->init(gEngineStartArgs.mode);
+        while (gGraphicsSystem->ownsContext())
+            gGraphicsSystem->unlockContext();
+    });
+    // Shaders: models, skins and levels ask for them from here on.
+    bindEngineStep(P::Create, "shaderManager", [] {
+        createShaderManager();
+        installShaderHooks();
+    });
+    bindEngineStep(P::SafeInit, "shaderManager", [] { gShaderManager->init(); });
+    bindEngineStep(P::Shutdown, "shaderManager", [] {
+        removeShaderHooks();
+        destroyShaderManager();
+    });
 }

@@ -2,17 +2,16 @@
 
 #include "assets/Database.h"
 #include "assets/EntryFields.h"
-#include "assets/ResourceManager.h"
+#include "assets/Skin.h"
 
 namespace {
 
+// Victim shaders are drawn over the entity like other blended effects.
+const int victimShaderUsage = 5;
+
 void requestNamed(const DatabaseEntry& entry, const char* key, ResourceHandle& handle)
 {
-    const String name = entry.getString(key);
-    if (name.empty() || !gResourceSystem)
-        handle.clear();
-    else
-        gResourceSystem->requestResource(name, handle);
+    loadModelShader(entry.getString(key), handle, victimShaderUsage);
 }
 
 const EntryField<StatusEffectClient::Settings> statusEffectFields[] = {

@@ -4,8 +4,8 @@
 // drawing, its animation and the lost-effect sound read, and the seconds
 // left that each snapshot sends.
 //
-// Stand-in until the renderer exists: the victim shaders are requested as
-// plain resources by name; the renderer's issue loads them as shaders.
+// The victim shaders are requested as shaders (loadModelShader), for blended
+// effects.
 #include "assets/Resource.h"
 #include "shared/skills/StatusEffectBase.h"
 
