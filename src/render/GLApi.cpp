@@ -35,6 +35,14 @@ void GLApi::load()
     drawElements = glDrawElements;
     getError = glGetError;
     getFloatv = glGetFloatv;
+    clearDepth = glClearDepth;
+    shadeModel = glShadeModel;
+    polygonMode = glPolygonMode;
+    color4f = glColor4f;
+    stencilMask = glStencilMask;
+    clearStencil = glClearStencil;
+    drawBuffer = glDrawBuffer;
+    flush = glFlush;
     live = true;
 }
 

@@ -20,7 +20,9 @@ GraphicsRenderer* graphicsRenderer()
 GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
     : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
       loader(window, gl, cache, textures, settings),
-      space(gl, cache, window, settings), batch(space)
+      space(gl, cache, window, settings), batch(space),
+      text(window, gl, cache, textures, batch, resources, settings), messages(text, resources, settings, space),
+      startup(window, gl, cache, loader, resources, settings, text, messages)
 {
     EnumNames<TextOrientation>& names = getTextOrientationNames();
     names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
@@ -47,19 +49,6 @@ void GraphicsRenderer::onContextDestroyed()
 {
     gl.unload();
     textures.forgetBoundTexture();
-}
-
-void GraphicsRenderer::registerCommands()
-{
-    settings.registerUserVars();
-    if (!gCommandSystem)
-        return;
-    gCommandSystem->registerCommand(
-        "setHighestAntiAliasingMode", [this](const CommandArgs&) { setHighestAntiAliasingMode(); }, "", "",
-        "Sets the highest anti-aliasing mode available", false, 0);
-    gCommandSystem->registerCommand(
-        "setHighestResolution", [this](const CommandArgs&) { setHighestResolution(); }, "", "",
-        "Sets the highest resolution available", false, 0);
 }
 
 void GraphicsRenderer::setHighestResolution()

@@ -13,6 +13,9 @@
 //   StandardResources  the standard fonts, textures and shaders
 //   VertexBatch        the vertex batch and its geometry builders
 //   RenderSettings     user variables, frame clocks, cursor, screenshot key
+//   TextDrawing        fonts measured and drawn, with their markup codes
+//   TextMessages       the on-screen messages and the event log
+//   GraphicsStartup    commands, settings, start-up, restart, usage report
 // Every GL call goes through the GLApi table, empty without a context.
 #include <memory>
 
@@ -21,10 +24,13 @@
 #include "platform/GraphicsSystem.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
+#include "render/GraphicsStartup.h"
 #include "render/InterfaceSpace.h"
 #include "render/RenderHooks.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
+#include "render/TextDrawing.h"
+#include "render/TextMessages.h"
 #include "render/TextureLoader.h"
 #include "render/TextureNames.h"
 #include "render/VertexBatch.h"
@@ -37,8 +43,10 @@ class GraphicsRenderer : public GraphicsRendererBase {
     void onContextCreated() override;
     void onContextDestroyed() override;
 
-    // The user variables and the commands whose handlers live here.
-    void registerCommands();
+    // The renderer's half of the graphics system's registration and
+    // start-up, after the window half's (GraphicsStartup).
+    void registerCommands() { startup.registerCommands(); }
+    void init(int platformArgument) { startup.init(platformArgument); }
 
     GraphicsSystem& getWindow() { return window; }
     GLApi& getGLApi() { return gl; }
@@ -49,6 +57,9 @@ class GraphicsRenderer : public GraphicsRendererBase {
     StandardResources& standardResources() { return resources; }
     VertexBatch& vertexBatch() { return batch; }
     RenderSettings& renderSettings() { return settings; }
+    TextDrawing& textDrawing() { return text; }
+    TextMessages& textMessages() { return messages; }
+    GraphicsStartup& graphicsStartup() { return startup; }
 
     // Not owned; null puts the neutral hooks back.
     void setHooks(RenderHooks* installed) { settings.setHooks(installed); }
@@ -77,6 +88,9 @@ class GraphicsRenderer : public GraphicsRendererBase {
     InterfaceSpace space;
     StandardResources resources;
     VertexBatch batch;
+    TextDrawing text;
+    TextMessages messages;
+    GraphicsStartup startup;
 };
 
 // The renderer of the current graphics system; null without one.

@@ -1,14 +1,16 @@
 #include "app/client/ClientSteps.h"
 
 #include "app/client/AppRenderHooks.h"
+#include "app/client/AppTextMessages.h"
+#include "client/Client.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
-#include "render/TextureLoader.h"
 
 namespace {
 
 AppRenderHooks renderHooks;
+AppTextMessages textMessages;
 
 } // namespace
 
@@ -22,9 +24,17 @@ void bindClientSteps(const Backends& backends)
         renderer->setHooks(&renderHooks);
         gGraphicsSystem->setRenderer(renderer);
     });
+    // Each half registers and starts after the window half.
     bindEngineStep(P::SafeInit, "graphicsCommands", [] {
         gGraphicsSystem->registerCommands();
         graphicsRenderer()->registerCommands();
-        registerTextureProcessors();
+        // The client object's texts are the renderer's messages.
+        if (gClient)
+            gClient->getHooks().textMessages = &textMessages;
+    });
+    bindEngineStep(P::DataInit, "graphicsSystem", [] {
+        // Without a display the game goes on windowless.
+        if (gGraphicsSystem->init(gEngineStartArgs.mode))
+            graphicsRenderer()->init(gEngineStartArgs.mode);
     });
 }
