@@ -1,6 +1,8 @@
 #pragma once
 // Builds the shipped texture images from formulas: the plain "White" and
-// "UIBlack" the interface draws with, and a few test patterns (a colour
+// "UIBlack" the interface draws with, the rest of the standard interface and
+// effect images (markers, outlines, glows, shadows, the loading screen),
+// and a few test patterns (a colour
 // gradient, soft rings with alpha, value noise on a non-square image, an
 // alpha checker) for the texture tests to load and draw. Images are
 // written as uncompressed TGA files into the pack's "Textures" folder; the
@@ -38,4 +40,6 @@ class TextureGenerator {
     static Image rings();
     static Image noise();
     static Image checker();
+    // The standard images the graphics system loads at start-up.
+    static std::vector<Image> standardImages();
 };
