@@ -51,30 +51,6 @@ void GraphicsRenderer::onContextDestroyed()
     textures.forgetBoundTexture();
 }
 
-void GraphicsRenderer::setHighestResolution()
-{
-    int bestWidth = 0;
-    int bestHeight = 0;
-    for (const DisplayModeInfo& mode : window.displayModes) {
-        if (mode.width > bestWidth) {
-            bestWidth = mode.width;
-            bestHeight = mode.height;
-        } else if (mode.width == bestWidth && mode.height > bestHeight) {
-            bestHeight = mode.height;
-        }
-    }
-    window.widthVar.setInt(bestWidth);
-    window.heightVar.setInt(bestHeight);
-}
-
-void GraphicsRenderer::setHighestAntiAliasingMode()
-{
-    int best = 0;
-    for (const AntiAliasingMode& mode : window.antiAliasingModes)
-        best = std::max(best, mode.samples);
-    window.antiAliasingSamples.setInt(best);
-}
-
 void GraphicsRenderer::buildShadowProjection(const Vector3& light, const Plane& receiver, Matrix4x4& out)
 {
     const Vector4 l(light.x, light.y, -light.z, 1.0f);

@@ -67,11 +67,8 @@ class GraphicsRenderer : public GraphicsRendererBase {
     // The frame's time step: the clocks advance.
     void update(float dt) { settings.update(dt); }
 
-    // r_width and r_height become the largest display mode: the widest, and
-    // of those the tallest.
-    void setHighestResolution();
-    // r_antiAliasingSamples becomes the largest sample count offered (0 for none).
-    void setHighestAntiAliasingMode();
+    void setHighestResolution() { startup.setHighestResolution(); }
+    void setHighestAntiAliasingMode() { startup.setHighestAntiAliasingMode(); }
 
     // The planar projection that flattens geometry onto the receiver plane
     // away from the light, for flat shadows.

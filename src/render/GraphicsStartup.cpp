@@ -11,7 +11,6 @@
 #include "render/FontResource.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
-#include "render/GraphicsRenderer.h"
 #include "render/RenderHooks.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
@@ -240,19 +239,35 @@ void GraphicsStartup::registerConsoleCommands()
         "prevTextEvent", [this](const CommandArgs&) { messages.prevTextEvent(); }, "", "",
         "Goes to the prev text event", false, 0);
     commands.registerCommand(
-        "setHighestAntiAliasingMode",
-        [](const CommandArgs&) {
-            if (GraphicsRenderer* renderer = graphicsRenderer())
-                renderer->setHighestAntiAliasingMode();
-        },
-        "", "", "Sets the highest anti-aliasing mode available", false, CommandInterface);
+        "setHighestAntiAliasingMode", [this](const CommandArgs&) { setHighestAntiAliasingMode(); }, "", "",
+        "Sets the highest anti-aliasing mode available", false, CommandInterface);
     commands.registerCommand(
-        "setHighestResolution",
-        [](const CommandArgs&) {
-            if (GraphicsRenderer* renderer = graphicsRenderer())
-                renderer->setHighestResolution();
-        },
-        "", "", "Sets the highest resolution available", false, CommandInterface);
+        "setHighestResolution", [this](const CommandArgs&) { setHighestResolution(); }, "", "",
+        "Sets the highest resolution available", false, CommandInterface);
+}
+
+void GraphicsStartup::setHighestResolution()
+{
+    int bestWidth = 0;
+    int bestHeight = 0;
+    for (const DisplayModeInfo& mode : window.displayModes) {
+        if (mode.width > bestWidth) {
+            bestWidth = mode.width;
+            bestHeight = mode.height;
+        } else if (mode.width == bestWidth && mode.height > bestHeight) {
+            bestHeight = mode.height;
+        }
+    }
+    window.widthVar.setInt(bestWidth);
+    window.heightVar.setInt(bestHeight);
+}
+
+void GraphicsStartup::setHighestAntiAliasingMode()
+{
+    int best = 0;
+    for (const AntiAliasingMode& mode : window.antiAliasingModes)
+        best = std::max(best, mode.samples);
+    window.antiAliasingSamples.setInt(best);
 }
 
 // ---- Start-up ----

@@ -41,6 +41,12 @@ class GraphicsStartup {
     // End of every frame: the texture usage and triangle lines when asked for.
     void reportTextureUsage();
 
+    // r_width and r_height become the largest display mode: the widest, and
+    // of those the tallest.
+    void setHighestResolution();
+    // r_antiAliasingSamples becomes the largest sample count offered (0 for none).
+    void setHighestAntiAliasingMode();
+
     // r_shadows kept within 0..4.
     void updateShadowMode();
     // Every level, then the area editor, takes the new r_groundDetail.

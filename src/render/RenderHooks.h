@@ -4,6 +4,8 @@
 // program's answers; this base is the neutral one a renderer starts with
 // (no busy frames, no editor, no paused game). Later subsystems add their
 // questions here.
+#include "core/Vector2.h"
+
 class RenderHooks {
   public:
     virtual ~RenderHooks() = default;

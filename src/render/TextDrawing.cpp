@@ -122,43 +122,48 @@ void applyHorizontal(Walk& walk, int value) { walk.offsetX = offsetOf(value); }
 void applyVertical(Walk& walk, int value) { walk.offsetY = offsetOf(value); }
 void applySplitter(Walk& walk, int value) { walk.splitters.push_back({walk.penX, walk.penY, value}); }
 
+int readNoValue(const UCString&, size_t) { return 0; }
+
 struct MarkupCode {
     char32_t letter;
+    // Characters the code takes, "^" and the letter included.
+    size_t length;
     int (*read)(const UCString& text, size_t at);
     // The code changes the measured size too.
     bool measured;
     void (*apply)(Walk& walk, int value);
 };
 
+// The lock takes no value: "^l^c001x" locks, then skips the colour code.
 const MarkupCode markupCodes[] = {
-    {U'c', readCodeValue, false, applyColor},
-    {U'f', readCodeValue, true, applyFont},
-    {U'l', readCodeValue, true, applyLock},
-    {U'h', readCodeValue, false, applyHorizontal},
-    {U'v', readCodeValue, false, applyVertical},
-    {U'g', readCodeValue, false, applySplitter},
+    {U'c', 5, readCodeValue, false, applyColor},
+    {U'f', 5, readCodeValue, true, applyFont},
+    {U'l', 2, readNoValue, true, applyLock},
+    {U'h', 5, readCodeValue, false, applyHorizontal},
+    {U'v', 5, readCodeValue, false, applyVertical},
+    {U'g', 5, readCodeValue, false, applySplitter},
 };
 
 // The code starting at text[at], null when the characters there are none.
 const MarkupCode* findCode(const UCString& text, size_t at)
 {
-    if (text[at] != U'^' || at + 4 >= text.size())
+    if (text[at] != U'^' || at + 1 >= text.size())
         return nullptr;
     for (const MarkupCode& code : markupCodes)
         if (code.letter == text[at + 1])
-            return &code;
+            return at + code.length <= text.size() ? &code : nullptr;
     return nullptr;
 }
 
-// Handles the code at text[at] when there is one; false otherwise.
-bool handleCode(Walk& walk, const UCString& text, size_t at)
+// Handles the code at text[at] when there is one: its length, else 0.
+size_t handleCode(Walk& walk, const UCString& text, size_t at)
 {
     const MarkupCode* code = findCode(text, at);
     if (!code)
-        return false;
+        return 0;
     if (!walk.locked && (walk.drawing || code->measured))
         code->apply(walk, code->read(text, at));
-    return true;
+    return code->length;
 }
 
 const int spaceRecord = 32;
@@ -277,8 +282,8 @@ void TextDrawing::measure(FontResource* nominal, const ResourceHandle& nominalHa
     width = 0.0f;
     height = 0.0f;
     for (size_t at = 0; at < text.size(); ++at) {
-        if (handleCode(walk, text, at)) {
-            at += 4;
+        if (const size_t length = handleCode(walk, text, at)) {
+            at += length - 1;
             continue;
         }
         const char32_t c = text[at];
@@ -351,10 +356,10 @@ void TextDrawing::drawTextWide(const ResourceHandle& font, const UCString& text,
     walk.penY = y;
     float lineHeight = 0.0f;
     for (size_t at = 0; at < prepared.size(); ++at) {
-        if (handleCode(walk, prepared, at)) {
+        if (const size_t length = handleCode(walk, prepared, at)) {
             if (walk.stopped)
                 return;
-            at += 4;
+            at += length - 1;
             continue;
         }
         const char32_t c = prepared[at];
