@@ -328,6 +328,10 @@ void GraphicsStartup::init(int argument)
     }
     if (window.gammaVar.isValid(false))
         window.setGamma(window.gammaVar.getFloat());
+    // The level createContext kept goes: from here the loader thread takes
+    // the context to upload textures, and the main thread takes it to draw.
+    if (window.ownsContext())
+        window.unlockContext();
 
     if (intVar(autoBuildTextures, 1) != 0)
         buildTextures();
@@ -352,13 +356,11 @@ void GraphicsStartup::restart()
         gResourceSystem->reloadExtension("ctx", false, -1);
     }
     // The lock stays held across the old context and the new one, so that
-    // the loader uploads the queued textures into the new one only.
+    // the loader uploads the queued textures into the new one only; the
+    // renderer's start-up gives up the level the new context took.
     window.shutdown(true);
-    window.init(platformArgument);
-    init(platformArgument);
-    // The new context's own level replaces the one the old context took.
-    if (window.ownsContext())
-        window.unlockContext();
+    if (window.init(platformArgument))
+        init(platformArgument);
     window.unlockContext();
     if (gInputSystem)
         gInputSystem->restart();

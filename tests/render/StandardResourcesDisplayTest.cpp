@@ -68,6 +68,8 @@ TEST_F(StandardResourcesDisplayTest, StandardResourcesLoadAndComeBackAfterAResta
 {
     engine.log().clear();
     renderer->init(0);
+    EXPECT_FALSE(gGraphicsSystem->ownsContext()) << "start-up hands the context to the loader";
+    gGraphicsSystem->lockContext(true);
     EXPECT_EQ(engine.log().countContaining("Graphics system initialized"), 1);
     const std::vector<Loaded> before = textures();
     EXPECT_EQ(engine.log().countContaining("Couldn't find"), 0);
@@ -75,6 +77,7 @@ TEST_F(StandardResourcesDisplayTest, StandardResourcesLoadAndComeBackAfterAResta
 
     ASSERT_TRUE(gCommandSystem->execute("vidRestart", true, CommandOrigin::Interface));
     ASSERT_TRUE(renderer->getGLApi().live);
+    EXPECT_TRUE(gGraphicsSystem->ownsContext()) << "the restart leaves the lock as it found it";
     const std::vector<Loaded> after = textures();
     ASSERT_EQ(after.size(), before.size());
     for (size_t i = 0; i < before.size(); ++i) {

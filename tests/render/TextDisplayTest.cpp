@@ -33,6 +33,8 @@ class TextDisplayTest : public testing::Test {
         renderer = graphicsRenderer();
         ASSERT_TRUE(renderer && renderer->getGLApi().live);
         renderer->init(0);
+        // Start-up hands the context to the loader; the test draws with it.
+        gGraphicsSystem->lockContext(true);
     }
     const ResourceHandle& defaultFont() { return renderer->standardResources().get(StandardResources::Default); }
     void clear()
