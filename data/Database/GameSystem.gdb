@@ -1428,6 +1428,50 @@ GameSystem
     FontVeryLargeDefault3                        VeryLargeDefault3
     FontVeryLargeDefault4                        VeryLargeDefault4
 
+    // The standard textures the graphics system loads at start-up (images
+    // in Textures, made by voidwake_generate_textures).
+    TextureNameUIBlack                            Textures/UIBlack
+    TextureNameWhite                              Textures/White
+    TextureNameCircle                             Textures/Circle
+    TextureNameX                                  Textures/X
+    TextureNamePlus                               Textures/Plus
+    TextureNameMinus                              Textures/Minus
+    TextureNameMissingTile                        Textures/MissingTile
+    TextureNameEmptyTile                          Textures/EmptyTile
+    TextureNameGradiantWhite                      Textures/GradiantWhite
+    TextureNameQuestAvailable                     Textures/QuestAvailable
+    TextureNameQuestCompleted                     Textures/QuestCompleted
+    TextureNameBetterItem                         Textures/BetterItem
+    TextureNameBagOpen                            Textures/BagOpen
+    TextureNameDontMeetRequirements               Textures/DontMeetRequirements
+    TextureNameOutlineHorizontalSplitter          Textures/OutlineHorizontalSplitter
+    TextureNameItemOverlayCommon                  Textures/ItemOverlayCommon
+    TextureNameItemOverlayRare                    Textures/ItemOverlayRare
+    TextureNameItemOverlayUnique                  Textures/ItemOverlayUnique
+    TextureNameItemOverlayArtifact                Textures/ItemOverlayArtifact
+    TextureNameItemOverlayLegendary               Textures/ItemOverlayLegendary
+    TextureNameShadow                             Textures/Shadow
+    TextureNameProjectedShadow                    Textures/ProjectedShadow
+    TextureNameOutlineCyan                        Textures/OutlineCyan
+    TextureNameOutlineGreen                       Textures/OutlineGreen
+    TextureNameOutlineWhite                       Textures/OutlineWhite
+    TextureNameOutlineOrange                      Textures/OutlineOrange
+    TextureNameOutlineBlue                        Textures/OutlineBlue
+    TextureNameOutlineRed                         Textures/OutlineRed
+    TextureNamePlanetOutlineCyan                  Textures/PlanetOutlineCyan
+    TextureNamePlanetOutlineGreen                 Textures/PlanetOutlineGreen
+    TextureNamePlanetOutlineWhite                 Textures/PlanetOutlineWhite
+    TextureNamePlanetOutlineOrange                Textures/PlanetOutlineOrange
+    TextureNamePlanetOutlineBlue                  Textures/PlanetOutlineBlue
+    TextureNamePlanetOutlineRed                   Textures/PlanetOutlineRed
+    TextureNameStarbaseOutlineOrange              Textures/StarbaseOutlineOrange
+    TextureNameStarbaseOutlineRed                 Textures/StarbaseOutlineRed
+    TextureNameEffectGlowSet                      Textures/EffectGlowSet
+    TextureNameEffectGlowUnique                   Textures/EffectGlowUnique
+    TextureNameEffectGlowArtifact                 Textures/EffectGlowArtifact
+    TextureNameEffectGlowLegendary                Textures/EffectGlowLegendary
+    TextureNameLoadingScreen                      Textures/LoadingScreen
+
     // Music: the theme's file (none shipped yet) and the seconds one piece
     // takes to fade into the next.
     ThemeMusicName                               ""

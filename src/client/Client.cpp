@@ -45,6 +45,27 @@ bool ClientHooks::isMasterServer(const NetAddress& address)
            NetworkSystem::getAddressPort(address) == NetworkSystem::masterServerPort;
 }
 
+void ClientHooks::saveTextEvents(PackedData& data)
+{
+    if (textMessages) {
+        textMessages->saveTextEvents(data);
+        return;
+    }
+    data.writeInt(0, 32);
+}
+
+void ClientHooks::loadTextEvents(PackedData& data)
+{
+    if (textMessages) {
+        textMessages->loadTextEvents(data);
+        return;
+    }
+    // The count is the file's: read until a string fails.
+    const int count = data.readInt(32);
+    for (int i = 0; i < count && !data.hasFailed(); ++i)
+        data.readString();
+}
+
 // ---- Client ----
 
 Client* Client::commandTarget = nullptr;

@@ -23,6 +23,19 @@ class PackedDataObject;
 class Stats;
 class UIWidget;
 
+// The on-screen messages as the renderer keeps them. The program installs
+// them on the client's hooks (ClientHooks::textMessages); without them the
+// hooks' stand-ins answer.
+class ClientTextMessages {
+  public:
+    virtual ~ClientTextMessages() = default;
+    virtual void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred,
+                                bool stacked) = 0;
+    virtual void clearTextMessages() = 0;
+    virtual void saveTextEvents(PackedData& data) = 0;
+    virtual void loadTextEvents(PackedData& data) = 0;
+};
+
 class ClientHooks : public ConnectRecordWriter {
   public:
     ~ClientHooks() override = default;
@@ -170,14 +183,21 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void getStartGameCommands(Array<String>& out) { out.clear(); }
 
     // ---- Drawing, the movie player and the sound ----
-    // An on-screen text in the 640x480 screen, shown for seconds. Unless
-    // stacked, a text of a non-zero kind replaces the last one of its kind.
+    // An on-screen text in the 640x480 screen, shown for seconds; centred
+    // on (x, y), else (x, y) is its bottom-left anchor. Unless stacked, a
+    // text of a non-zero kind replaces the last one of its kind; kind 4 is
+    // the event log.
     virtual void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred,
                                 bool stacked = false)
     {
-        (void)text, (void)x, (void)y, (void)seconds, (void)kind, (void)centred, (void)stacked;
+        if (textMessages)
+            textMessages->addTextMessage(text, x, y, seconds, kind, centred, stacked);
     }
-    virtual void clearTextMessages() {}
+    virtual void clearTextMessages()
+    {
+        if (textMessages)
+            textMessages->clearTextMessages();
+    }
     virtual bool isMoviePlaying() { return false; }
     virtual void advanceMovie() {}
     virtual void updateSound() {}
@@ -232,4 +252,12 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void runMenuCommand(const String& menu, const String& line) { (void)menu, (void)line; }
     // The menu's widget of that name shows as selected.
     virtual void selectMenuWidget(const String& menu, const String& widget) { (void)menu, (void)widget; }
+
+    // ---- The event log in the character file ----
+    // Its count as a 32-bit int, then each text. Without the messages none
+    // is written, and a log read is passed over.
+    virtual void saveTextEvents(PackedData& data);
+    virtual void loadTextEvents(PackedData& data);
+    // Not owned; null leaves the stand-ins.
+    ClientTextMessages* textMessages = nullptr;
 };

@@ -40,33 +40,50 @@ bool GraphicsSystem::hasExtension(const String& name) const
 
 void GraphicsSystem::registerCommands()
 {
+    // The display's variables, in the order the settings list them.
     fullScreenVar.setup("r_fullscreen", "0");
+    borderlessWindowVar.setup("r_borderlessWindow", "0");
     widthVar.setup("r_width", "800");
     heightVar.setup("r_height", "600");
     frequencyVar.setup("r_freq", "0");
-    maxFps.setup("maxFps", "0");
-    monitorSync.setup("monitorSync", "1");
+    modeVar.setup("r_mode", "-1");
     antiAliasingSamples.setup("r_antiAliasingSamples", "0");
     windowPosXVar.setup("r_windowPosX", "0");
     windowPosYVar.setup("r_windowPosY", "0");
+    topWindowVar.setup("r_topWindow", "1");
+    firstTimeVar.setup("r_firstTime", "1");
+    monitorSync.setup("monitorSync", "1");
+    gammaVar.setup("r_gamma", "1.0");
+    maxFps.setup("maxFps", "0");
 }
 
 bool GraphicsSystem::init(int mode)
 {
     (void)mode; // one kind of display on our backends
-    width = widthVar.isValid(false) ? widthVar.getInt() : 800;
-    height = heightVar.isValid(false) ? heightVar.getInt() : 600;
+    enumerateDisplayModes();
+    // Probing sample counts opens trial windows; only worth it when asked for.
+    if (antiAliasingSamples.isValid(false) && antiAliasingSamples.getInt() > 0)
+        enumerateAntiAliasingModes();
+
+    // r_mode picks a listed mode once; its size then stays in r_width and
+    // r_height for the next start.
+    const int modeIndex = modeVar.isValid(false) ? modeVar.getInt() : -1;
+    if (modeIndex > 0 && modeIndex <= static_cast<int>(displayModes.size())) {
+        width = displayModes[modeIndex - 1].width;
+        height = displayModes[modeIndex - 1].height;
+        modeVar.setString("-1");
+        widthVar.setString(formatString("%d", width));
+        heightVar.setString(formatString("%d", height));
+    } else {
+        width = widthVar.isValid(false) ? widthVar.getInt() : 800;
+        height = heightVar.isValid(false) ? heightVar.getInt() : 600;
+    }
     refreshRate = frequencyVar.isValid(false) ? frequencyVar.getInt() : 0;
     if (width <= 0 || height <= 0) {
         logWarning(formatString("Bad screen size %dx%d, using 800x600\n", width, height));
         width = 800;
         height = 600;
     }
-
-    enumerateDisplayModes();
-    // Probing sample counts opens trial windows; only worth it when asked for.
-    if (antiAliasingSamples.isValid(false) && antiAliasingSamples.getInt() > 0)
-        enumerateAntiAliasingModes();
 
     createContext();
     if (!hasContext()) {
@@ -83,14 +100,15 @@ bool GraphicsSystem::init(int mode)
     return true;
 }
 
-void GraphicsSystem::shutdown()
+void GraphicsSystem::shutdown(bool keepLock)
 {
     initialised = false;
     restoreGamma();
     if (renderer && hasContext())
         renderer->onContextDestroyed();
-    // The lock must not outlive the context it hands out.
-    while (ownsContext())
+    // The lock must not outlive the context it hands out, except across a
+    // restart, whose new context the holder takes at once.
+    while (!keepLock && ownsContext())
         unlockContext();
     destroyContext();
 }

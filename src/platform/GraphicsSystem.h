@@ -58,11 +58,14 @@ class GraphicsSystem {
 
     // The user variables of the display; start-up, before init.
     void registerCommands();
-    // Reads the size and refresh rate, creates the context, applies the swap
+    // Lists the display modes, takes the size from r_mode (then set back to
+    // "-1") or r_width and r_height, creates the context, applies the swap
     // interval and loads the cursors. False (with a log line) when no context could be made.
     bool init(int mode);
-    // Program end: restores the gamma and destroys the context.
-    void shutdown();
+    // Program end: restores the gamma and destroys the context. A restart
+    // keeps the context lock, so that no other thread takes it between the
+    // old context and the new.
+    void shutdown(bool keepLock = false);
 
     // The sleep of the frame-rate cap "maxFps" for the frame that just ended.
     int getFrameWait();
@@ -160,6 +163,11 @@ class GraphicsSystem {
     UserVarRef antiAliasingSamples;
     UserVarRef windowPosXVar;
     UserVarRef windowPosYVar;
+    UserVarRef borderlessWindowVar;
+    UserVarRef modeVar;
+    UserVarRef topWindowVar;
+    UserVarRef firstTimeVar;
+    UserVarRef gammaVar;
 
   private:
     ThreadId callingThread() const;

@@ -7,6 +7,7 @@
 #include "render/TextureNames.h"
 #include "render/TextureResource.h"
 #include "render/VertexBatch.h"
+#include "render/shader/Shader.h"
 
 BatchDrawing::BatchDrawing(const GLApi& gl, GLStateCache& cache, TextureNames& textures, VertexBatch& batch)
     : gl(gl), cache(cache), textures(textures), batch(batch)
@@ -22,7 +23,10 @@ Resource* BatchDrawing::getShader(const ResourceHandle& shader)
 
 TextureResource* BatchDrawing::getShaderTexture(const ResourceHandle& shader)
 {
-    return dynamic_cast<TextureResource*>(getShader(shader));
+    Resource* resource = getShader(shader);
+    if (const auto* script = dynamic_cast<const Shader*>(resource))
+        resource = getShader(script->getStageTexture(0));
+    return dynamic_cast<TextureResource*>(resource);
 }
 
 Vector2 BatchDrawing::getShaderTextureSize(const ResourceHandle& shader)
@@ -35,10 +39,9 @@ Vector2 BatchDrawing::getShaderTextureSize(const ResourceHandle& shader)
 
 bool BatchDrawing::beginBatch(const ResourceHandle& shader)
 {
-    const Resource* resource = getShader(shader);
-    if (!resource)
+    if (!getShader(shader))
         return false;
-    const TextureResource* texture = dynamic_cast<const TextureResource*>(resource);
+    const TextureResource* texture = getShaderTexture(shader);
     currentTexture = texture ? texture->glName : -1;
     batch.beginBatch(1);
     return true;

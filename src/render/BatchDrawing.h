@@ -2,12 +2,11 @@
 // The vertex batch drawn with a shader: a batch is begun with a shader
 // handle, filled by the geometry builders and drawn at once.
 //
-// Stand-in: shader-stage drawing is a later subsystem. Until it exists a
-// handle whose resource is a texture is drawn as one interface stage: that
-// texture, the vertex colours and alphas, blending source alpha over one
+// Until shader-stage drawing exists every batch is drawn as one interface
+// stage: the texture of the handle (a texture, or a shader's first stage
+// texture), the vertex colours and alphas, blending source alpha over one
 // minus source alpha, repeat wrap, linear filtering, no depth test, no face
-// culling. A handle of any other resource begins a batch that draws
-// nothing. Wrap and filter are sent only when the state cache does not
+// culling. Wrap and filter are sent only when the state cache does not
 // already hold them for the bound texture, so that a screen of quads on
 // one texture costs no redundant state change.
 #include "assets/Resource.h"

@@ -44,6 +44,12 @@ void GLApi::load()
     lineWidth = glLineWidth;
     getError = glGetError;
     getFloatv = glGetFloatv;
+    clearDepth = glClearDepth;
+    shadeModel = glShadeModel;
+    stencilMask = glStencilMask;
+    clearStencil = glClearStencil;
+    drawBuffer = glDrawBuffer;
+    flush = glFlush;
     live = true;
 }
 

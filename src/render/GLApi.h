@@ -64,6 +64,14 @@ struct GLApi {
     GLenum (*getError)() = nullptr;
     void (*getFloatv)(GLenum name, GLfloat* values) = nullptr;
 
+    // ---- Start-up defaults ----
+    void (*clearDepth)(GLclampd depth) = nullptr;
+    void (*shadeModel)(GLenum mode) = nullptr;
+    void (*stencilMask)(GLuint mask) = nullptr;
+    void (*clearStencil)(GLint value) = nullptr;
+    void (*drawBuffer)(GLenum buffer) = nullptr;
+    void (*flush)() = nullptr;
+
     // The GL library's own entry points; call with the context current.
     void load();
     // Every entry null: no call until the next load.

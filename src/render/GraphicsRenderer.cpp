@@ -22,7 +22,9 @@ GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
       loader(window, gl, cache, textures, settings),
       space(gl, cache, window, settings), batch(space), drawing(gl, cache, textures, batch),
       flat(gl, cache, textures, space, batch, drawing, resources, neutralQueue),
-      view(gl, cache, space, settings, batch, neutralQueue)
+      view(gl, cache, space, settings, batch, neutralQueue),
+      text(window, gl, cache, textures, batch, resources, settings), messages(text, resources, settings, space),
+      startup(window, gl, cache, loader, resources, settings, text, messages)
 {
     EnumNames<TextOrientation>& names = getTextOrientationNames();
     names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
@@ -56,44 +58,6 @@ void GraphicsRenderer::setRenderQueue(RenderQueueSeam* installed)
     RenderQueueSeam& queue = installed ? *installed : neutralQueue;
     flat.setRenderQueue(queue);
     view.setRenderQueue(queue);
-}
-
-void GraphicsRenderer::registerCommands()
-{
-    settings.registerUserVars();
-    view.registerUserVars();
-    if (!gCommandSystem)
-        return;
-    gCommandSystem->registerCommand(
-        "setHighestAntiAliasingMode", [this](const CommandArgs&) { setHighestAntiAliasingMode(); }, "", "",
-        "Sets the highest anti-aliasing mode available", false, 0);
-    gCommandSystem->registerCommand(
-        "setHighestResolution", [this](const CommandArgs&) { setHighestResolution(); }, "", "",
-        "Sets the highest resolution available", false, 0);
-}
-
-void GraphicsRenderer::setHighestResolution()
-{
-    int bestWidth = 0;
-    int bestHeight = 0;
-    for (const DisplayModeInfo& mode : window.displayModes) {
-        if (mode.width > bestWidth) {
-            bestWidth = mode.width;
-            bestHeight = mode.height;
-        } else if (mode.width == bestWidth && mode.height > bestHeight) {
-            bestHeight = mode.height;
-        }
-    }
-    window.widthVar.setInt(bestWidth);
-    window.heightVar.setInt(bestHeight);
-}
-
-void GraphicsRenderer::setHighestAntiAliasingMode()
-{
-    int best = 0;
-    for (const AntiAliasingMode& mode : window.antiAliasingModes)
-        best = std::max(best, mode.samples);
-    window.antiAliasingSamples.setInt(best);
 }
 
 void GraphicsRenderer::buildShadowProjection(const Vector3& light, const Plane& receiver, Matrix4x4& out)

@@ -16,6 +16,9 @@
 //   BatchDrawing       the vertex batch drawn with a shader
 //   Draw2D             flat shapes: interface quads, pies, lines, ground quads
 //   Camera             the world camera, projections, zoom and culling
+//   TextDrawing        fonts measured and drawn, with their markup codes
+//   TextMessages       the on-screen messages and the event log
+//   GraphicsStartup    commands, settings, start-up, restart, usage report
 // Every GL call goes through the GLApi table, empty without a context.
 #include <memory>
 
@@ -27,11 +30,14 @@
 #include "render/Draw2D.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
+#include "render/GraphicsStartup.h"
 #include "render/InterfaceSpace.h"
 #include "render/RenderHooks.h"
 #include "render/RenderQueueSeam.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
+#include "render/TextDrawing.h"
+#include "render/TextMessages.h"
 #include "render/TextureLoader.h"
 #include "render/TextureNames.h"
 #include "render/VertexBatch.h"
@@ -44,8 +50,14 @@ class GraphicsRenderer : public GraphicsRendererBase {
     void onContextCreated() override;
     void onContextDestroyed() override;
 
-    // The user variables and the commands whose handlers live here.
-    void registerCommands();
+    // The renderer's half of the graphics system's registration and
+    // start-up, after the window half's (GraphicsStartup).
+    void registerCommands()
+    {
+        startup.registerCommands();
+        view.registerUserVars();
+    }
+    void init(int platformArgument) { startup.init(platformArgument); }
 
     GraphicsSystem& getWindow() { return window; }
     GLApi& getGLApi() { return gl; }
@@ -62,6 +74,9 @@ class GraphicsRenderer : public GraphicsRendererBase {
 
     // Not owned; null puts the stand-in back.
     void setRenderQueue(RenderQueueSeam* installed);
+    TextDrawing& textDrawing() { return text; }
+    TextMessages& textMessages() { return messages; }
+    GraphicsStartup& graphicsStartup() { return startup; }
 
     // Not owned; null puts the neutral hooks back.
     void setHooks(RenderHooks* installed) { settings.setHooks(installed); }
@@ -69,11 +84,8 @@ class GraphicsRenderer : public GraphicsRendererBase {
     // The frame's time step: the clocks advance.
     void update(float dt) { settings.update(dt); }
 
-    // r_width and r_height become the largest display mode: the widest, and
-    // of those the tallest.
-    void setHighestResolution();
-    // r_antiAliasingSamples becomes the largest sample count offered (0 for none).
-    void setHighestAntiAliasingMode();
+    void setHighestResolution() { startup.setHighestResolution(); }
+    void setHighestAntiAliasingMode() { startup.setHighestAntiAliasingMode(); }
 
     // The planar projection that flattens geometry onto the receiver plane
     // away from the light, for flat shadows.
@@ -94,6 +106,9 @@ class GraphicsRenderer : public GraphicsRendererBase {
     BatchDrawing drawing;
     Draw2D flat;
     Camera view;
+    TextDrawing text;
+    TextMessages messages;
+    GraphicsStartup startup;
 };
 
 // The renderer of the current graphics system; null without one.

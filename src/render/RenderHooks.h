@@ -5,6 +5,7 @@
 // (no busy frames, no editor, no paused game). Later subsystems add their
 // questions here.
 #include "core/Position.h"
+#include "core/Vector2.h"
 
 class RenderHooks {
   public:
@@ -38,4 +39,29 @@ class RenderHooks {
         (void)level, (void)column, (void)row, (void)resolved;
         return 0.0f;
     }
+
+    // ---- Text and on-screen messages ----
+    // The interface's settings; 0 and off until the interface answers.
+    virtual float getSpaceBetweenTextLines() { return 0.0f; }
+    virtual Vector2 getEventsTextPosition() { return Vector2(0.0f, 0.0f); }
+    virtual Vector2 getCenterTextPosition() { return Vector2(0.0f, 0.0f); }
+    virtual bool isEventTextOnTopOfUI() { return false; }
+    virtual Vector2 getFullUseSlotsOffset() { return Vector2(0.0f, 0.0f); }
+    // The interface's drawUI, ui_maxTextEventsShown and ui_eventTextAlpha,
+    // at their defaults until the interface answers.
+    virtual bool getDrawUI() { return true; }
+    virtual int getMaxTextEventsShown() { return 10; }
+    virtual float getEventTextAlpha() { return 1.0f; }
+    virtual bool isFullScreenMenuVisible() { return false; }
+    // The client shows a game; the opening screen's background game runs.
+    virtual bool isGameShown() { return false; }
+    virtual bool isOpeningScreenRunning() { return false; }
+
+    // ---- Settings and restart ----
+    // The interface's busy cursor, without the loading screen.
+    virtual void setBusy() {}
+    // The maps upload their pictures again after a restart.
+    virtual void recreateMapTextures() {}
+    // The area editor's open level takes the new ground detail.
+    virtual void reloadEditorGroundDetail() {}
 };

@@ -25,6 +25,7 @@ void RenderSettings::registerUserVars()
     effectsDetail.setup("r_effectsDetail", "1.0");
     compressionQualityLevel.setup("compressionQualityLevel", "1");
     measureOverdraw.setup("r_measureOverdraw", "0");
+    textureUsage.setup("r_textureUsage", "0");
     textEventsTime.setup("ui_textEventsTime", "30.0");
     compressedTextures.setup("compressedTextures", "1");
     textureQuality.setup("textureQuality", "0");

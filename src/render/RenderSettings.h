@@ -34,6 +34,8 @@ class RenderSettings {
     float getEffectsDetail() const { return effectsDetail.getFloat(); }
     int getCompressionQualityLevel() const { return compressionQualityLevel.getInt(); }
     bool isMeasuringOverdraw() const { return measureOverdraw.getBool(); }
+    // Texture binds note the frame number for the usage report.
+    bool isTextureUsageOn() const { return textureUsage.isValid(false) && textureUsage.getInt() != 0; }
     float getTextEventsTime() const { return textEventsTime.getFloat(); }
     // Largest mip levels left out at upload; as stored (the upload reads
     // a negative value as 0).
@@ -82,6 +84,11 @@ class RenderSettings {
     float zoom = 1.0f;
     // The number of the frame being drawn; textures note it when bound.
     int frameNumber = 0;
+    // Triangles drawn this frame, and those counted once per stage pass.
+    int trianglesRendered = 0;
+    int trianglePasses = 0;
+    // Tiles farther than this from the view are culled.
+    float tileCullRadius = 0.0f;
     // The virtual key that takes a screenshot; -1 for none.
     int screenshotKey = -1;
     bool loadingScreenShown = false;
@@ -111,6 +118,7 @@ class RenderSettings {
     UserVarRef effectsDetail;
     UserVarRef compressionQualityLevel;
     UserVarRef measureOverdraw;
+    UserVarRef textureUsage;
     UserVarRef textEventsTime;
     UserVarRef compressedTextures;
     UserVarRef textureQuality;

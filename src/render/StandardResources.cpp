@@ -1,6 +1,9 @@
 #include "render/StandardResources.h"
 
 #include "assets/ResourceManager.h"
+#include "render/ShaderLoading.h"
+#include "render/TextureUsage.h"
+#include "rules/GameRules.h"
 
 namespace {
 
@@ -42,7 +45,86 @@ const StandardResources::Handle standardTextureKinds[] = {
     StandardResources::OutlineHorizontalSplitter,
 };
 
+// The fonts by their entry in the game rules' font list, in load order.
+const struct {
+    StandardResources::Handle handle;
+    int fontEntry;
+} standardFonts[] = {
+    {StandardResources::SmallDefault, 2},      {StandardResources::Default, 1},
+    {StandardResources::LargeDefault, 3},      {StandardResources::VeryLargeDefault, 4},
+    {StandardResources::VeryLargeDefault2, 8}, {StandardResources::VeryLargeDefault3, 9},
+    {StandardResources::VeryLargeDefault4, 10},
+};
+
+// The textures in load order, each with the usage it is loaded with.
+const struct {
+    StandardResources::Handle handle;
+    TextureUsage usage;
+} standardTextures[] = {
+    {StandardResources::UIBlack, TextureUsage::Interface},
+    {StandardResources::White, TextureUsage::Interface},
+    {StandardResources::Circle, TextureUsage::Interface},
+    {StandardResources::X, TextureUsage::Interface},
+    {StandardResources::Plus, TextureUsage::Interface},
+    {StandardResources::Minus, TextureUsage::Interface},
+    {StandardResources::MissingTile, TextureUsage::Interface},
+    {StandardResources::EmptyTile, TextureUsage::LitSurface},
+    {StandardResources::GradiantWhite, TextureUsage::Interface},
+    {StandardResources::QuestAvailable, TextureUsage::Interface},
+    {StandardResources::QuestCompleted, TextureUsage::Interface},
+    {StandardResources::BetterItem, TextureUsage::Interface},
+    {StandardResources::BagOpen, TextureUsage::Interface},
+    {StandardResources::DontMeetRequirements, TextureUsage::Interface},
+    {StandardResources::OutlineHorizontalSplitter, TextureUsage::Interface},
+    {StandardResources::ItemOverlayCommon, TextureUsage::Interface},
+    {StandardResources::ItemOverlayRare, TextureUsage::Interface},
+    {StandardResources::ItemOverlayUnique, TextureUsage::Interface},
+    {StandardResources::ItemOverlayArtifact, TextureUsage::Interface},
+    {StandardResources::ItemOverlayLegendary, TextureUsage::Interface},
+    {StandardResources::Shadow, TextureUsage::TransparentEffect},
+    {StandardResources::ProjectedShadow, TextureUsage::TransparentEffect},
+    {StandardResources::ProjectedShadowTransparent, TextureUsage::TransparentEffect},
+    {StandardResources::OutlineCyan, TextureUsage::TransparentEffect},
+    {StandardResources::OutlineGreen, TextureUsage::TransparentEffect},
+    {StandardResources::OutlineWhite, TextureUsage::TransparentEffect},
+    {StandardResources::OutlineOrange, TextureUsage::TransparentEffect},
+    {StandardResources::OutlineBlue, TextureUsage::TransparentEffect},
+    {StandardResources::OutlineRed, TextureUsage::TransparentEffect},
+    {StandardResources::PlanetOutlineCyan, TextureUsage::TransparentEffect},
+    {StandardResources::PlanetOutlineGreen, TextureUsage::TransparentEffect},
+    {StandardResources::PlanetOutlineWhite, TextureUsage::TransparentEffect},
+    {StandardResources::PlanetOutlineOrange, TextureUsage::TransparentEffect},
+    {StandardResources::PlanetOutlineBlue, TextureUsage::TransparentEffect},
+    {StandardResources::PlanetOutlineRed, TextureUsage::TransparentEffect},
+    {StandardResources::StarbaseOutlineOrange, TextureUsage::TransparentEffect},
+    {StandardResources::StarbaseOutlineRed, TextureUsage::TransparentEffect},
+    {StandardResources::EffectGlowSet, TextureUsage::TransparentEffect},
+    {StandardResources::EffectGlowUnique, TextureUsage::TransparentEffect},
+    {StandardResources::EffectGlowArtifact, TextureUsage::TransparentEffect},
+    {StandardResources::EffectGlowLegendary, TextureUsage::TransparentEffect},
+    {StandardResources::LoadingScreen, TextureUsage::Interface},
+};
+
 } // namespace
+
+void StandardResources::loadAll()
+{
+    if (!gResourceSystem || !gGameRules)
+        return;
+    for (const auto& font : standardFonts)
+        gResourceSystem->requestResource(gGameRules->getFontName(font.fontEntry), handles[font.handle], 0);
+    for (const auto& texture : standardTextures) {
+        // The one shader of the list with a fixed name.
+        const String name = texture.handle == ProjectedShadowTransparent
+                                ? String(getName(texture.handle))
+                                : gGameRules->getEntryString(String("TextureName") + getName(texture.handle));
+        if (name.empty()) {
+            handles[texture.handle].clear();
+            continue;
+        }
+        loadShaderResource(name, int(texture.usage), handles[texture.handle]);
+    }
+}
 
 const char* StandardResources::getName(Handle handle)
 {

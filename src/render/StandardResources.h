@@ -87,6 +87,12 @@ class StandardResources {
     // The loaded resource of a shader handle; null for an empty one.
     static Resource* getShader(const ResourceHandle& shader);
 
+    // Requests the seven standard fonts from the game rules' font list, then
+    // every texture named by its "TextureName..." key of the game rules'
+    // entry, in a fixed order; an absent or empty name leaves its handle
+    // empty. Start-up and restart, once the game rules are read.
+    void loadAll();
+
     // Every handle emptied (their references released).
     void releaseAll();
 

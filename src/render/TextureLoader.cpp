@@ -229,8 +229,34 @@ void TextureLoader::checkAnisotropy()
         return;
     anisotropySupported = true;
     gl.getFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
-    anisotropyLevel = 1.0f + settings.getAnisotropicValue() * (maxAnisotropy - 1.0f);
-    anisotropyLevel = std::min(std::max(anisotropyLevel, 1.0f), maxAnisotropy);
+    anisotropyLevel = computeAnisotropyLevel();
+}
+
+float TextureLoader::computeAnisotropyLevel() const
+{
+    const float level = 1.0f + settings.getAnisotropicValue() * (maxAnisotropy - 1.0f);
+    return std::min(std::max(level, 1.0f), maxAnisotropy);
+}
+
+void TextureLoader::applyAnisotropy()
+{
+    if (!anisotropySupported)
+        return;
+    anisotropyLevel = computeAnisotropyLevel();
+    const float value = settings.isAnisotropicOn() ? anisotropyLevel : 1.0f;
+    if (!gResourceSystem || !gl.live)
+        return;
+    const int slots = gResourceSystem->getSlotCount();
+    for (int i = 0; i < slots; ++i) {
+        if (!gResourceSystem->slotHasExtension(i, "ctx") && !gResourceSystem->slotHasExtension(i, "rtx") &&
+            !gResourceSystem->slotHasExtension(i, "tga"))
+            continue;
+        auto* texture = dynamic_cast<TextureResource*>(gResourceSystem->getSlotResource(i));
+        if (!texture)
+            continue;
+        names.bindTexture(texture->glName);
+        gl.texParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, value);
+    }
 }
 
 // ---- Processors ----

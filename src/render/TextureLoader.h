@@ -48,11 +48,16 @@ class TextureLoader {
 
     // Reads the driver's anisotropy; the context has just been made.
     void checkAnisotropy();
+    // Sets the anisotropy of every loaded texture again: the level from
+    // r_anisotropicValue while r_anisotropic is on, else 1. Nothing without
+    // the driver's support.
+    void applyAnisotropy();
     bool isAnisotropySupported() const { return anisotropySupported; }
     float getMaxAnisotropy() const { return maxAnisotropy; }
     float getAnisotropyLevel() const { return anisotropyLevel; }
 
   private:
+    float computeAnisotropyLevel() const;
     // The ".rtx" and ".ctx" loaders differ only in their reader.
     using ChainReader = bool (*)(const String&, const unsigned char*, int, TextureFileImage&);
     TextureResource* loadChainTexture(const String& fileName, unsigned char* data, int size, int usage,

@@ -124,6 +124,165 @@ std::vector<Image> TextureGenerator::generateAll() const
     std::vector<Image> images = {solid("White", 8, 255), solid("UIBlack", 8, 0), gradient(), rings(), noise(),
                                  checker()};
     addSceneImages(images);
+    for (Image& image : standardImages())
+        images.push_back(std::move(image));
+    return images;
+}
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// An RGBA image of one colour whose alpha a formula gives from the offset
+// to the centre in half-pixel units (dx, dy in -side+1 .. side-1).
+template <class Alpha> Image shaped(const String& name, int side, Rgb color, Alpha alpha)
+{
+    Image image = makeImage(name, side, side, 4);
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            unsigned char* p = pixelAt(image, x, y);
+            p[0] = clampByte(color.r);
+            p[1] = clampByte(color.g);
+            p[2] = clampByte(color.b);
+            p[3] = clampByte(alpha(2 * x - (side - 1), 2 * y - (side - 1)));
+        }
+    return image;
+}
+
+int distanceOf(int dx, int dy) { return int(std::sqrt(double(dx * dx + dy * dy))); }
+
+// Full inside radius, fading to nothing over the edge width (half pixels).
+int disk(int dx, int dy, int radius, int edge)
+{
+    return std::max(0, std::min(255, (radius - distanceOf(dx, dy)) * 255 / edge));
+}
+
+int ring(int dx, int dy, int radius, int width)
+{
+    const int away = std::abs(distanceOf(dx, dy) - radius);
+    return std::max(0, 255 - away * 255 / width);
+}
+
+int box(int dx, int dy, int half, int width)
+{
+    const int away = std::abs(std::max(std::abs(dx), std::abs(dy)) - half);
+    return std::max(0, 255 - away * 255 / width);
+}
+
+const Rgb outlineColors[] = {{60, 230, 240}, {70, 230, 70}, {240, 240, 240}, {250, 150, 40}, {70, 110, 250},
+                             {240, 50, 50}};
+const char* const outlineNames[] = {"Cyan", "Green", "White", "Orange", "Blue", "Red"};
+
+} // namespace
+
+std::vector<Image> TextureGenerator::standardImages()
+{
+    std::vector<Image> images;
+    images.push_back(shaped("Circle", 32, {255, 255, 255}, [](int dx, int dy) { return disk(dx, dy, 28, 4); }));
+    images.push_back(shaped("X", 32, {230, 60, 50}, [](int dx, int dy) {
+        return std::max(255 - std::abs(dx - dy) * 64, 255 - std::abs(dx + dy) * 64) * (std::abs(dx) < 26);
+    }));
+    images.push_back(shaped("Plus", 32, {80, 220, 80}, [](int dx, int dy) {
+        return (std::abs(dx) < 6 && std::abs(dy) < 26) || (std::abs(dy) < 6 && std::abs(dx) < 26) ? 255 : 0;
+    }));
+    images.push_back(shaped("Minus", 32, {220, 80, 80},
+                            [](int dx, int dy) { return std::abs(dy) < 6 && std::abs(dx) < 26 ? 255 : 0; }));
+    Image missing = makeImage("MissingTile", 32, 32, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const bool dark = ((x / 8) + (y / 8)) % 2 == 1;
+            unsigned char* p = pixelAt(missing, x, y);
+            p[0] = dark ? 20 : 250;
+            p[1] = dark ? 20 : 0;
+            p[2] = dark ? 20 : 250;
+        }
+    images.push_back(missing);
+    Image empty = makeImage("EmptyTile", 32, 32, 3);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const int value = 18 + valueNoise(x, y, 8, 5) / 16;
+            unsigned char* p = pixelAt(empty, x, y);
+            p[0] = clampByte(value);
+            p[1] = clampByte(value);
+            p[2] = clampByte(value + 6);
+        }
+    images.push_back(empty);
+    images.push_back(shaped("GradiantWhite", 32, {255, 255, 255}, [](int dx, int) { return (dx + 31) * 255 / 62; }));
+    images.push_back(shaped("QuestAvailable", 32, {250, 210, 40}, [](int dx, int dy) {
+        const bool bar = std::abs(dx) < 5 && dy > -26 && dy < 8;
+        const bool dot = distanceOf(dx, dy - 19) < 6;
+        return bar || dot ? 255 : 0;
+    }));
+    images.push_back(shaped("QuestCompleted", 32, {250, 210, 40}, [](int dx, int dy) {
+        const bool hook = ring(dx, dy + 10, 12, 5) > 0 && (dy < -6 || dx > 0);
+        const bool stem = std::abs(dx) < 5 && dy >= 0 && dy < 10;
+        const bool dot = distanceOf(dx, dy - 21) < 6;
+        return hook ? ring(dx, dy + 10, 12, 5) : (stem || dot ? 255 : 0);
+    }));
+    images.push_back(shaped("BetterItem", 32, {60, 230, 60}, [](int dx, int dy) {
+        // An arrow pointing up: a triangle over a shaft.
+        const bool head = dy < 0 && dy > -28 && std::abs(dx) < dy + 28;
+        const bool shaft = dy >= 0 && dy < 26 && std::abs(dx) < 8;
+        return head || shaft ? 255 : 0;
+    }));
+    images.push_back(shaped("BagOpen", 32, {200, 150, 80}, [](int dx, int dy) {
+        return std::max(disk(dx, dy, 24, 4) * (dy > -8), box(dx, dy, 20, 3) * (dy < -8));
+    }));
+    images.push_back(
+        shaped("DontMeetRequirements", 32, {230, 40, 40}, [](int dx, int dy) { return 110 + box(dx, dy, 28, 4) / 2; }));
+    Image splitter = makeImage("OutlineHorizontalSplitter", 32, 4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 32; ++x) {
+            unsigned char* p = pixelAt(splitter, x, y);
+            p[0] = p[1] = p[2] = 255;
+            p[3] = y == 1 || y == 2 ? 255 : 90;
+        }
+    images.push_back(splitter);
+    const struct {
+        const char* name;
+        Rgb color;
+    } overlays[] = {{"ItemOverlayCommon", {200, 200, 200}},
+                    {"ItemOverlayRare", {80, 130, 250}},
+                    {"ItemOverlayUnique", {240, 200, 60}},
+                    {"ItemOverlayArtifact", {250, 130, 40}},
+                    {"ItemOverlayLegendary", {190, 80, 240}}};
+    for (const auto& overlay : overlays)
+        images.push_back(shaped(overlay.name, 32, overlay.color, [](int dx, int dy) { return box(dx, dy, 28, 4); }));
+    images.push_back(shaped("Shadow", 32, {0, 0, 0}, [](int dx, int dy) { return disk(dx, dy, 30, 24) * 3 / 4; }));
+    images.push_back(shaped("ProjectedShadow", 32, {0, 0, 0}, [](int dx, int dy) { return disk(dx, dy, 30, 12) / 2; }));
+    for (int i = 0; i < 6; ++i)
+        images.push_back(shaped(String("Outline") + outlineNames[i], 32, outlineColors[i],
+                                [](int dx, int dy) { return ring(dx, dy, 26, 5); }));
+    for (int i = 0; i < 6; ++i)
+        images.push_back(shaped(String("PlanetOutline") + outlineNames[i], 64, outlineColors[i],
+                                [](int dx, int dy) { return ring(dx, dy, 56, 6); }));
+    const int orange = 3;
+    const int red = 5;
+    for (int i : {orange, red})
+        images.push_back(shaped(String("StarbaseOutline") + outlineNames[i], 32, outlineColors[i],
+                                [](int dx, int dy) { return box(dx, dy, 26, 5); }));
+    const struct {
+        const char* name;
+        Rgb color;
+    } glows[] = {{"EffectGlowSet", {80, 240, 80}},
+                 {"EffectGlowUnique", {240, 200, 60}},
+                 {"EffectGlowArtifact", {250, 130, 40}},
+                 {"EffectGlowLegendary", {190, 80, 240}}};
+    for (const auto& glow : glows)
+        images.push_back(shaped(glow.name, 32, glow.color, [](int dx, int dy) { return disk(dx, dy, 30, 30); }));
+    Image loading = makeImage("LoadingScreen", 128, 128, 3);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            unsigned char* p = pixelAt(loading, x, y);
+            const int haze = valueNoise(x, y, 32, 7) / 6;
+            const bool star = latticeValue(x, y, 11) > 252;
+            p[0] = clampByte(star ? 240 : 6 + haze / 2);
+            p[1] = clampByte(star ? 240 : 8 + haze / 3);
+            p[2] = clampByte(star ? 255 : 20 + haze);
+        }
+    images.push_back(loading);
     return images;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // Builds the shipped texture images from formulas: the plain "White" and
-// "UIBlack" the interface draws with, a few test patterns (a colour
-// gradient, soft rings with alpha, value noise on a non-square image, an
-// alpha checker) for the texture tests to load and draw, and the scenes'
-// images: the areas' ground with its overlays, the space backgrounds and
-// the screen layer. Images are
+// "UIBlack" the interface draws with, the rest of the standard interface and
+// effect images (markers, outlines, glows, shadows, the loading screen), a
+// few test patterns (a colour gradient, soft rings with alpha, value noise
+// on a non-square image, an alpha checker) for the texture tests to load and
+// draw, and the scenes' images: the areas' ground with its overlays, the
+// space backgrounds and the screen layer. Images are
 // written as uncompressed TGA files into the pack's "Textures" folder; the
 // output depends on nothing but the code (integer formulas and square
 // roots only), so two runs give the same bytes on any machine.
@@ -42,4 +43,6 @@ class TextureGenerator {
     static Image rings();
     static Image noise();
     static Image checker();
+    // The standard images the graphics system loads at start-up.
+    static std::vector<Image> standardImages();
 };

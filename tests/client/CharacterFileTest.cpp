@@ -35,10 +35,18 @@ const char* const guardText = "Shared stash not loaded correctly";
 // texts and the covenant the recruit indices are rebuilt from.
 class FilePlayer : public PlayerClient {
   public:
-    void collectEventTexts(Array<String>& texts) const override { texts = eventTexts; }
-    void restoreEventTexts(const Array<String>& texts) override
+    void saveTextEvents(PackedData& data) const override
     {
-        eventTexts = texts;
+        data.writeInt(static_cast<int>(eventTexts.size()), 32);
+        for (const String& text : eventTexts)
+            data.writeString(text);
+    }
+    void loadTextEvents(PackedData& data) override
+    {
+        eventTexts.clear();
+        const int count = data.readInt(32);
+        for (int i = 0; i < count && !data.hasFailed(); ++i)
+            eventTexts.push_back(data.readString());
         ++restores;
     }
     ClientPlayerCovenant* getPlayerCovenant() const override { return covenant; }

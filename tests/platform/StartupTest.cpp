@@ -155,14 +155,9 @@ TEST(Startup, ProgramStartsAndStopsCleanlyOnASignal)
         EXPECT_NE(run.log.find("Safe and dependant systems initialized"), std::string::npos) << run.log;
         EXPECT_NE(run.log.find("Done initializing"), std::string::npos) << run.log;
         EXPECT_LT(run.log.find("Safe and dependant systems initialized"), run.log.find("Done initializing"));
-        // Every shader and texture asked for at start-up is in the pack.
-        std::istringstream lines(run.log);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find("Couldn't find") == std::string::npos)
-                continue;
-            for (const char* extension : {".sdr", ".rtx", ".ctx", ".tga"})
-                EXPECT_EQ(line.find(extension), std::string::npos) << line;
-        }
+        // The graphics system started with every standard font and texture of the pack.
+        EXPECT_NE(run.log.find("Graphics system initialized"), std::string::npos) << run.log;
+        EXPECT_EQ(run.log.find("Couldn't find"), std::string::npos) << run.log;
         removeFolder(root);
     }
 }

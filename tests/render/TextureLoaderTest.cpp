@@ -315,6 +315,40 @@ TEST_F(TextureLoaderTest, AnisotropyIsSetOnNewTexturesWhenTheDriverHasIt)
     }
 }
 
+TEST_F(TextureLoaderTest, AnisotropyIsAppliedAgainToEveryLoadedTexture)
+{
+    writeData("Textures/A.tga", tgaFile(8, 8, 24));
+    writeData("Textures/B.rtx", rtxFile(8, 8, 3));
+    ResourceHandle first;
+    ResourceHandle second;
+    const int names[] = {request("Textures/A.tga", first)->glName, request("Textures/B.rtx", second)->glName};
+    struct Case {
+        const char* on;
+        const char* value;
+        float applied;
+    };
+    const Case cases[] = {{"1", "0.5", 8.5f}, {"1", "2", 16.0f}, {"1", "-1", 1.0f}, {"0", "0.5", 1.0f}};
+    gGraphicsSystem->glExtensions = "GL_EXT_texture_filter_anisotropic";
+    loader().checkAnisotropy();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "r_anisotropic " << c.on << ", value " << c.value);
+        setVar("r_anisotropic", c.on);
+        setVar("r_anisotropicValue", c.value);
+        loader().applyAnisotropy();
+        for (int name : names)
+            EXPECT_EQ(fake.parameter(name, GL_TEXTURE_MAX_ANISOTROPY_EXT), c.applied);
+    }
+    // Without the driver's extension nothing is set.
+    gGraphicsSystem->glExtensions = "GL_ARB_texture_compression";
+    loader().checkAnisotropy();
+    EXPECT_FALSE(loader().isAnisotropySupported());
+    setVar("r_anisotropic", "1");
+    setVar("r_anisotropicValue", "1");
+    loader().applyAnisotropy();
+    for (int name : names)
+        EXPECT_EQ(fake.parameter(name, GL_TEXTURE_MAX_ANISOTROPY_EXT), 1.0f);
+}
+
 TEST_F(TextureLoaderTest, DeletedNamesComeBackMostRecentFirst)
 {
     Bytes pixels(4 * 4 * 3);

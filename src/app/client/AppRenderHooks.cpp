@@ -13,3 +13,9 @@ float AppRenderHooks::getVisibility(const Position& position, bool deep)
 {
     return gGameClient ? gGameClient->getVisibility(position, deep) : 1.0f;
 }
+
+bool AppRenderHooks::isGameShown() { return gClient && gClient->isGameStarted(); }
+
+bool AppRenderHooks::isOpeningScreenRunning() { return gClient && gClient->isOpeningScreenRunning(); }
+
+bool AppRenderHooks::isFullScreenMenuVisible() { return gClient && gClient->getHooks().isFullScreenMenuVisible(); }

@@ -11,10 +11,16 @@
 #include "render/LightingSystem.h"
 #include "render/TextureLoader.h"
 #include "render/shader/ShaderManager.h"
+#include "app/client/AppTextMessages.h"
+#include "client/Client.h"
+#include "platform/Engine.h"
+#include "platform/GraphicsSystem.h"
+#include "render/GraphicsRenderer.h"
 
 namespace {
 
 AppRenderHooks renderHooks;
+AppTextMessages textMessages;
 
 // The lighting's system steps; it asks the client through the renderer's hooks.
 void bindLightingSteps()
@@ -47,20 +53,25 @@ void bindClientSteps(const Backends& backends)
         renderer->setHooks(&renderHooks);
         gGraphicsSystem->setRenderer(renderer);
     });
+    // Each half registers and starts after the window half.
     bindEngineStep(P::SafeInit, "graphicsCommands", [] {
         gGraphicsSystem->registerCommands();
         graphicsRenderer()->registerCommands();
-        registerTextureProcessors();
         // The client projects and picks through the renderer's camera.
         if (gClient)
             gClient->setCamera(&graphicsRenderer()->camera());
+        // The client object's texts are the renderer's messages.
+        if (gClient)
+            gClient->getHooks().textMessages = &textMessages;
     });
     bindLightingSteps();
     // Between frames the main thread does not hold the rendering context:
     // the loader thread takes it to upload and delete textures, and the frame
     // takes it while it draws.
     bindEngineStep(P::DataInit, "graphicsSystem", [] {
-        gGraphicsSystem->init(gEngineStartArgs.mode);
+        // Without a display the game goes on windowless.
+        if (gGraphicsSystem->init(gEngineStartArgs.mode))
+            graphicsRenderer()->init(gEngineStartArgs.mode);
         while (gGraphicsSystem->ownsContext())
             gGraphicsSystem->unlockContext();
     });

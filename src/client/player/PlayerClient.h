@@ -397,10 +397,10 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     // fails it: one error line, and the stash is not written for the rest
     // of this player's game, so the file on disk stays whole.
     bool checkSharedStashGuard();
-    // Stand-in until the renderer keeps its event list: no texts to save.
-    virtual void collectEventTexts(Array<String>& texts) const { (void)texts; }
-    // The saved event texts shown again (the client object's text messages).
-    virtual void restoreEventTexts(const Array<String>& texts);
+    // The event log of the on-screen messages in the character file,
+    // through the client object's hooks.
+    virtual void saveTextEvents(PackedData& data) const;
+    virtual void loadTextEvents(PackedData& data);
     // Set when the stash file was refused or the guard failed.
     bool sharedStashBlocked = false;
 

@@ -48,9 +48,6 @@ const int versionWaypointQuests = 139;
 const int filterCovenantCount = 32;
 const char* const filterVariables[2] = {"ui_textImportantRace%d", "ui_textIgnoreRace%d"};
 
-// What the event texts are shown as again.
-const int eventTextKind = 4;
-
 String filterName(int list, int covenant)
 {
     return formatString(filterVariables[list], covenant);
@@ -214,7 +211,8 @@ struct CharacterRecord {
     unsigned characterId = 0;
     bool hasFilters = false;
     BitArray filters[2];
-    Array<String> eventTexts;
+    // The event log's bytes, handed to the log once the file is taken.
+    PackedData eventTexts;
     Position position;
     float facing = 0.0f;
     Array<Tally> kills;
@@ -313,7 +311,12 @@ void readRest(PackedData& data, PlayerClient& player, ClientPlayerCovenant* cove
             data.readBitArray(file.filters[list], false);
         }
     }
-    data.readStringArray(file.eventTexts);
+    const uint32_t logStart = data.getBytePosition();
+    Array<String> eventTexts;
+    data.readStringArray(eventTexts);
+    if (!data.hasFailed())
+        file.eventTexts.insert(file.eventTexts.end(), data.getData() + logStart,
+                               data.getData() + data.getBytePosition());
     file.position = readFinitePosition(data);
     file.facing = data.readFloat();
     if (!std::isfinite(file.facing))
@@ -400,7 +403,8 @@ void applyRest(PlayerClient& player, ClientPlayerCovenant* covenant, bool placeP
     } else {
         clearMessageFilters();
     }
-    player.restoreEventTexts(file.eventTexts);
+    file.eventTexts.resetPosition();
+    player.loadTextEvents(file.eventTexts);
     if (placePlayer) {
         player.setPosition(file.position);
         player.setDirection(file.facing, false);
@@ -482,9 +486,7 @@ void PlayerClient::saveCharacter(ClientPlayerCovenant* covenant)
         for (int covenantIndex = 0; covenantIndex < filterCovenantCount; ++covenantIndex)
             data.writeBool(gUserVarSystem && gUserVarSystem->getBoolVar(filterName(list, covenantIndex)));
     }
-    Array<String> eventTexts;
-    collectEventTexts(eventTexts);
-    data.writeStringArray(eventTexts);
+    saveTextEvents(data);
     writePosition(data, getPosition(), true, true);
     data.writeFloat(getDirection());
 
@@ -574,14 +576,18 @@ CharacterLoad PlayerClient::loadCharacter(const String& name, ClientPlayerCovena
     return CharacterLoad::Loaded;
 }
 
-void PlayerClient::restoreEventTexts(const Array<String>& texts)
+void PlayerClient::saveTextEvents(PackedData& data) const
 {
-    if (!gClient)
-        return;
-    ClientHooks& hooks = gClient->getHooks();
-    hooks.clearTextMessages();
-    for (const String& text : texts)
-        hooks.addTextMessage(text, 0, 0, 0.0f, eventTextKind, false);
+    if (gClient)
+        gClient->getHooks().saveTextEvents(data);
+    else
+        data.writeInt(0, 32);
+}
+
+void PlayerClient::loadTextEvents(PackedData& data)
+{
+    if (gClient)
+        gClient->getHooks().loadTextEvents(data);
 }
 
 // ---- The shared stash ----
