@@ -57,7 +57,11 @@ class GraphicsRenderer : public GraphicsRendererBase {
         startup.registerCommands();
         view.registerUserVars();
     }
-    void init(int platformArgument) { startup.init(platformArgument); }
+    void init(int platformArgument)
+    {
+        startup.init(platformArgument);
+        view.setTileCullRadius(settings.tileCullRadius);
+    }
 
     GraphicsSystem& getWindow() { return window; }
     GLApi& getGLApi() { return gl; }

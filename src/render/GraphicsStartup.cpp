@@ -11,6 +11,7 @@
 #include "render/FontResource.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
+#include "render/LightingSystem.h"
 #include "render/RenderHooks.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
@@ -376,7 +377,8 @@ void GraphicsStartup::applyChangedSettings()
     settings.trianglePasses = 0;
     if (changed(window.monitorSync))
         window.applyMonitorSync();
-    changed(maxLights);
+    if (changed(maxLights) && gLightingSystem)
+        gLightingSystem->setMaxLights(intVar(maxLights, 16));
     if (changed(shadows))
         updateShadowMode();
     if (changed(zoom))

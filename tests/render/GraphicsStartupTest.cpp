@@ -11,6 +11,7 @@
 #include "platform/null/NullGraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
 #include "render/GraphicsStartup.h"
+#include "render/LightingSystem.h"
 
 namespace graphicsstartuptest {
 
@@ -130,6 +131,14 @@ TEST_F(GraphicsStartupTest, SettingsReachTheRunningSystemEachFrame)
     window->gamma = 0.0f;
     startup().applyChangedSettings();
     EXPECT_EQ(window->gamma, 0.0f);
+
+    // The light list follows r_maxLights while the game runs.
+    LightingSystem::create();
+    gLightingSystem->setMaxLights(16);
+    setVar("r_maxLights", "3");
+    startup().applyChangedSettings();
+    EXPECT_EQ(gLightingSystem->getOrdinaryLimit(), 3);
+    LightingSystem::destroy();
 }
 
 TEST_F(GraphicsStartupTest, UsageLinesWithNothingLoadedShowZero)
