@@ -145,6 +145,21 @@ const LightKind& kindOf(int type)
 // entity's own place still has a direction.
 const float nearLightDistance = 8.0f;
 
+// One side's share of a light that reaches the entity: all of it for a
+// light the same on every side, else the direct part by how squarely the
+// side faces the light, then the ambient part.
+void addSideShare(Color& side, const Color& reached, bool sameOnAllSides, float facing,
+                  const LightingSystem::Settings& settings)
+{
+    if (sameOnAllSides) {
+        side += reached;
+        return;
+    }
+    if (facing > 0.0f)
+        side += reached * (facing * settings.directSphereColorMult);
+    side += reached * settings.ambientSphereColorMult;
+}
+
 void finishSphereColor(Color& color, float visibility)
 {
     color *= visibility;
@@ -425,16 +440,8 @@ void LightingSystem::getSphereColors3D(const Position3& position, const Vector3&
             toLight += forward * nearLightDistance;
         toLight.normalize();
         const LightKind& kind = kindOf(light.type);
-        for (int d = 0; d < 6; ++d) {
-            if (kind.sameOnAllSides) {
-                out[d] += reached;
-                continue;
-            }
-            const float facing = directions[d].dot(toLight);
-            if (facing > 0.0f)
-                out[d] += reached * (facing * settings.directSphereColorMult);
-            out[d] += reached * settings.ambientSphereColorMult;
-        }
+        for (int d = 0; d < 6; ++d)
+            addSideShare(out[d], reached, kind.sameOnAllSides, directions[d].dot(toLight), settings);
     }
     const float visibility = getVisibilityFactor(Position(position));
     for (int d = 0; d < 6; ++d)
@@ -461,16 +468,8 @@ void LightingSystem::getSphereColors2D(const Position3& position, const Vector3&
             toLight += ahead * nearLightDistance;
         toLight.normalize();
         const LightKind& kind = kindOf(light.type);
-        for (int d = 0; d < 4; ++d) {
-            if (kind.sameOnAllSides) {
-                out[d] += reached;
-                continue;
-            }
-            const float facing = directions[d].dot(toLight);
-            if (facing > 0.0f)
-                out[d] += reached * (facing * settings.directSphereColorMult);
-            out[d] += reached * settings.ambientSphereColorMult;
-        }
+        for (int d = 0; d < 4; ++d)
+            addSideShare(out[d], reached, kind.sameOnAllSides, directions[d].dot(toLight), settings);
     }
     out[4] = (out[2] + out[1] + out[0] + out[3]) * settings.topSphereColorMult;
     out[5] = out[4] * settings.bottomSphereColorMult;
