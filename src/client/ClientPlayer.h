@@ -5,16 +5,15 @@
 // takes last and the values the menus show.
 //
 // PlayerClient (client/player) implements ClientPlayer, and
-// PlayerCovenantClient (client/covenants) ClientPlayerCovenant. Stand-in:
-// the covenant's files and its part of the character file are a later
-// issue; the ClientPlayerCovenant defaults read and write nothing until
-// then.
+// PlayerCovenantClient (client/covenants) ClientPlayerCovenant; the
+// ClientPlayerCovenant defaults (no covenant) read and write nothing.
 #include "core/Position.h"
 #include "core/String.h"
 
 class EntityClient;
 class PackedData;
 class Stats;
+struct TradeOffer;
 
 // What reading a character file came to.
 enum class CharacterLoad {
@@ -61,6 +60,11 @@ class ClientPlayerCovenant {
     virtual bool isRecruitSlotEmpty(int slot) { return (void)slot, true; }
     // The recruit slot whose recruit is that entity; -1 when none.
     virtual int findRecruitIndex(int entityIndex) { return (void)entityIndex, -1; }
+    // The incoming offer kept from that covenant; null when none (the
+    // stand-in keeps none until the covenant's offers exist).
+    virtual const TradeOffer* getTradeOffer(int covenantIndex) { return (void)covenantIndex, nullptr; }
+    // The covenant's part of the connect message.
+    virtual void writeCovenantJoinData(PackedData& data) { (void)data; }
 };
 
 class ClientPlayer {

@@ -2,17 +2,17 @@
 
 #include "assets/Database.h"
 #include "assets/EntryFields.h"
-#include "assets/ResourceManager.h"
+#include "assets/Skin.h"
 
 namespace {
 
 void requestNamed(const DatabaseEntry& entry, const char* key, ResourceHandle& handle)
 {
     const String name = entry.getString(key);
-    if (name.empty() || !gResourceSystem)
+    if (name.empty())
         handle.clear();
     else
-        gResourceSystem->requestResource(name, handle);
+        loadModelShader(name, handle, StatusEffectClient::victimShaderUsage);
 }
 
 const EntryField<StatusEffectClient::Settings> statusEffectFields[] = {

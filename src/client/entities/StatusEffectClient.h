@@ -4,13 +4,16 @@
 // drawing, its animation and the lost-effect sound read, and the seconds
 // left that each snapshot sends.
 //
-// Stand-in until the renderer exists: the victim shaders are requested as
-// plain resources by name; the renderer's issue loads them as shaders.
+// The victim shaders come from the shader manager (usage kind 5) and are
+// released with the effect.
 #include "assets/Resource.h"
 #include "shared/skills/StatusEffectBase.h"
 
 class StatusEffectClient : public StatusEffectBase {
   public:
+    // The shader usage kind of a victim shader.
+    static constexpr int victimShaderUsage = 5;
+
     StatusEffectClient() = default;
     ~StatusEffectClient() override = default;
 

@@ -51,6 +51,10 @@ void GameClientLink::updatePlayer(float stepSeconds)
 {
     if (PlayerClient* own = getPlayer())
         own->think(stepSeconds);
+    if (PlayerCovenantClient* own = getPlayerCovenant()) {
+        own->think(stepSeconds);
+        own->recordHistory();
+    }
 }
 
 std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()
