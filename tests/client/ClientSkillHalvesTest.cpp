@@ -19,8 +19,8 @@
 
 namespace client_skill_halves {
 
-const std::string halvesEntries = skillTestBaseEntry("HalvesQuietSkill", "    MaxSkillLevel 7\n") +
-                                  skillTestBaseEntry("HalvesNoAttackersSkill", "    NoAttackers 1\n") +
+const std::string halvesEntries = skillTestBaseEntry("HalvesQuietSkill", "    MaxSkillLevel 7\n    Self 1\n") +
+                                  skillTestBaseEntry("HalvesNoAttackersSkill", "    NoAttackers 1\n    Self 1\n") +
                                   R"(
 HalvesShadedEffect
 {

@@ -25,6 +25,8 @@
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "shared/items/ItemBase.h"
 
 namespace player_covenant_files {
 
@@ -104,9 +106,17 @@ class PlayerCovenantFilesTest : public ::testing::Test {
     std::unique_ptr<PlayerCovenantClient> filledCovenant()
     {
         auto covenant = std::make_unique<PlayerCovenantClient>();
-        auto* bag = new ItemClient;
+        // The inventory as a snapshot brings it: the server covenant's.
+        auto* source = new PlayerCovenant;
+        world.addCovenant(source);
+        auto* bag = new ItemBase;
         bag->setDatabaseEntry(gDatabase->findEntry("Bag1"));
-        covenant->inventory->setItem(InventoryGroupIndexStash, 2, bag, false, true);
+        static_cast<Inventory*>(source->inventory)->setItem(InventoryGroupIndexStash, 2, bag);
+        PackedData items;
+        source->inventory->writeData(items, false);
+        items.resetPosition();
+        EXPECT_TRUE(covenant->inventory->readData(items, true, false, GameRules::saveVersion));
+        EXPECT_NE(covenant->inventory->getItem(InventoryGroupIndexStash, 2), nullptr);
         covenant->recruits[0] = makeRecruit(3, 11);
         covenant->recruits[2] = makeRecruit(5, 12);
         covenant->numRecruits = 2;
@@ -344,7 +354,7 @@ TEST_F(PlayerCovenantFilesTest, WithASharedCovenantThereIsNoFileAndNoConnectPart
     ASSERT_FALSE(before.empty());
 
     ScopedValue<bool> shared(gGameRules->playersShareCovenant, true);
-    covenant->inventory->setItem(InventoryGroupIndexStash, 2, nullptr, false, true);
+    covenant->inventory->deleteItem(InventoryGroupIndexStash, 2);
     covenant->saveFiles("Vela");
     EXPECT_EQ(fileBytes(PlayerCovenantClient::getSharedFilePath()), before) << "not written";
     PlayerCovenantClient other;

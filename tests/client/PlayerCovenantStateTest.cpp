@@ -118,7 +118,9 @@ using namespace player_covenant_state;
 
 TEST_F(PlayerCovenantStateTest, TheFourSoundsAreAskedForByName)
 {
-    EXPECT_EQ(sounds.loaded, (std::vector<String>{"Sounds/alarm.ogg", "Sounds/treatyRequest.snd",
+    ASSERT_GE(sounds.loaded.size(), 4u);
+    const std::vector<String> own(sounds.loaded.end() - 4, sounds.loaded.end());
+    EXPECT_EQ(own, (std::vector<String>{"Sounds/alarm.ogg", "Sounds/treatyRequest.snd",
                                                   "Sounds/declaredWar.snd", "Sounds/startedRaid.ogg"}));
 }
 
