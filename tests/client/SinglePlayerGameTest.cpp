@@ -744,6 +744,7 @@ TEST_F(SinglePlayerGameTest, ThePlayersOwnCovenantFollowsTheServerAndComesBackWi
 {
     ASSERT_TRUE(gGameRules->usingCovenants);
     ScopedValue<bool> separate(gGameRules->playersShareCovenant, false);
+    RecordingSoundHooks sounds;
     ASSERT_NO_FATAL_FAILURE(startGame());
     auto* theirs = dynamic_cast<PlayerCovenant*>(serverPlayer->getCovenant());
     ASSERT_NE(theirs, nullptr);
@@ -772,6 +773,22 @@ TEST_F(SinglePlayerGameTest, ThePlayersOwnCovenantFollowsTheServerAndComesBackWi
     ASSERT_NE(crewSlot, -1);
     const int crewMonster = mine->getRecruit(crewSlot)->monsterEntryId;
     const int historyBefore = mine->getHistoryCount();
+
+    // An alarm at home: the client sounds it at once and every 5 seconds,
+    // until the server's alarm is over.
+    theirs->raiseAlarm();
+    const int alarmsBefore = sounds.countPlays("Sounds/alarm.ogg");
+    for (int frame = 0; frame < 6 * framesPerSecond; ++frame)
+        tick(frameSeconds, false);
+    EXPECT_TRUE(mine->underAttack);
+    EXPECT_EQ(sounds.countPlays("Sounds/alarm.ogg") - alarmsBefore, 2);
+    theirs->clearAlarm();
+    settle();
+    EXPECT_FALSE(mine->underAttack);
+    const int alarmsAfter = sounds.countPlays("Sounds/alarm.ogg");
+    for (int frame = 0; frame < 6 * framesPerSecond; ++frame)
+        tick(frameSeconds, false);
+    EXPECT_EQ(sounds.countPlays("Sounds/alarm.ogg"), alarmsAfter);
 
     w.client->saveAll(false);
     const String user = w.world.engine.userFolder() + "/";

@@ -52,9 +52,18 @@ void GameClientLink::updatePlayer(float stepSeconds)
     if (PlayerClient* own = getPlayer())
         own->think(stepSeconds);
     if (PlayerCovenantClient* own = getPlayerCovenant()) {
-        own->think(stepSeconds);
+        covenantSeconds += stepSeconds;
         own->recordHistory();
     }
+}
+
+void GameClientLink::afterSnapshot()
+{
+    // The covenant's update runs once a whole snapshot is in, over the time
+    // since the last one.
+    if (PlayerCovenantClient* own = getPlayerCovenant())
+        own->think(covenantSeconds);
+    covenantSeconds = 0.0f;
 }
 
 std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()
@@ -70,6 +79,7 @@ std::unique_ptr<ClientPlayerCovenant> GameClientLink::makePlayerCovenant()
     auto made = std::make_unique<PlayerCovenantClient>();
     covenant = made.get();
     keptCovenant.reset();
+    covenantSeconds = 0.0f;
     return made;
 }
 
