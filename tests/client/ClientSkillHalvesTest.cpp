@@ -19,9 +19,10 @@
 
 namespace client_skill_halves {
 
-const std::string halvesEntries = skillTestBaseEntry("HalvesQuietSkill", "    MaxSkillLevel 7\n    Self 1\n") +
-                                  skillTestBaseEntry("HalvesNoAttackersSkill", "    NoAttackers 1\n    Self 1\n") +
-                                  R"(
+const std::string halvesEntries =
+    skillTestBaseEntry("HalvesQuietSkill", "    MaxSkillLevel 7\n    Self 1\n") +
+    skillTestBaseEntry("HalvesNoAttackersSkill", "    NoAttackers 1\n    Self 1\n") +
+    R"(
 HalvesShadedEffect
 {
     Base                 StatusEffectBasicPhysical
@@ -41,7 +42,10 @@ HalvesPlanetEffect
 // The entities a recruit's text is taken from.
 class RecruitEntityHost : public EntityClientHost {
   public:
-    EntityClient* getEntity(int index) override { return index == entity.getEntityNumber() ? &entity : nullptr; }
+    EntityClient* getEntity(int index) override
+    {
+        return index == entity.getEntityNumber() ? &entity : nullptr;
+    }
     EntityClient entity;
 };
 
@@ -106,13 +110,14 @@ TEST_F(ClientSkillHalvesTest, SkillsAreLaidOutInRowsByCostAndSpreadAcrossEachRow
     // Tree 0 the layout's own example; tree 1 a negative cost, which joins
     // the cheapest row rather than reading before the counts.
     const Placed placed[] = {
-        {0, 1, 1.0f / 3, 1.0f / 3}, {0, 3, 1.0f / 2, 2.0f / 3}, {0, 1, 2.0f / 3, 1.0f / 3},
-        {1, -4, 1.0f / 3, 1.0f / 2}, {1, 0, 2.0f / 3, 1.0f / 2},
+        {0, 1, 1.0f / 3, 1.0f / 3},  {0, 3, 1.0f / 2, 2.0f / 3}, {0, 1, 2.0f / 3, 1.0f / 3},
+        {1, -4, 1.0f / 3, 1.0f / 2}, {1, 2, 2.0f / 3, 1.0f / 2},
     };
     SkillListClient list;
     for (size_t i = 0; i < std::size(placed); ++i)
-        ASSERT_NE(list.addSkill(costing(placed[i].cost), nullptr, placed[i].tree, static_cast<int>(i), true, -1),
-                  nullptr);
+        ASSERT_NE(
+            list.addSkill(costing(placed[i].cost), nullptr, placed[i].tree, static_cast<int>(i), true, -1),
+            nullptr);
     list.classChanged(nullptr, nullptr);
     for (size_t i = 0; i < std::size(placed); ++i) {
         SCOPED_TRACE(i);

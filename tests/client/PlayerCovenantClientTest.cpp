@@ -321,14 +321,15 @@ TEST_F(PlayerCovenantClientTest, ANewRecruitCountShowsTheRecruitHintButNoneIsNoN
         bool hint;
     };
     const Step steps[] = {
-        {0, true, false}, {2, true, true}, {2, true, false}, {3, true, true},
+        {0, true, false}, {2, true, true},   {2, true, false}, {3, true, true},
         {0, true, false}, {1, false, false}, {3, true, true},
     };
     RecruitHintHost host;
     setPlayerCovenantHost(&host);
     PlayerCovenantClient mirror;
     for (const Step& step : steps) {
-        SCOPED_TRACE(testing::Message() << step.count << (step.player ? " recruits" : " recruits, no player"));
+        SCOPED_TRACE(testing::Message()
+                     << step.count << (step.player ? " recruits" : " recruits, no player"));
         host.hints.clear();
         host.hasPlayer = step.player;
         HandCovenantRecord record;

@@ -320,7 +320,8 @@ TEST_F(PlayerCovenantFilesTest, DamagedCountsInTheCharacterPartRefuseItBeforeAny
     PackedData good;
     writeHandPart(good, part, GameRules::saveVersion);
     const int ignoredCountAt = good.getSize() - 4 - 4 * static_cast<int>(part.ignored.size());
-    const Case cases[] = {{"a huge recruit count", 0, false}, {"a huge ignored count", ignoredCountAt, false}};
+    const Case cases[] = {{"a huge recruit count", 0, false},
+                          {"a huge ignored count", ignoredCountAt, false}};
     for (const Case& c : cases) {
         for (int count : {-1, 1 << 30}) {
             SCOPED_TRACE(testing::Message() << c.what << " " << count);
@@ -452,8 +453,8 @@ TEST_F(PlayerCovenantFilesTest, HostileFilesAreRefusedLeftAsTheyWereAndNotSavedO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         PlayerCovenantClient::forgetRefusedFiles();
-        const String path =
-            c.sharedFile ? PlayerCovenantClient::getSharedFilePath() : PlayerCovenantClient::getHistoryFilePath("Vela");
+        const String path = c.sharedFile ? PlayerCovenantClient::getSharedFilePath()
+                                         : PlayerCovenantClient::getHistoryFilePath("Vela");
         // Alone, with no backup a loader could fall back to.
         gFileSystem->deleteFile(path + ".bak", DirWritableUser);
         {

@@ -32,8 +32,9 @@ class TestHost : public PlayerCovenantHost {
     int getCovenantCount() override { return covenantCount; }
     CovenantClient* getCovenantMirror(int index) override
     {
-        return index >= 0 && index < static_cast<int>(mirrors.size()) ? mirrors[static_cast<size_t>(index)].get()
-                                                                      : nullptr;
+        return index >= 0 && index < static_cast<int>(mirrors.size())
+                   ? mirrors[static_cast<size_t>(index)].get()
+                   : nullptr;
     }
     bool hasGameStarted() override { return started; }
     Time getGameTime() override { return now; }
@@ -121,7 +122,7 @@ TEST_F(PlayerCovenantStateTest, TheFourSoundsAreAskedForByName)
     ASSERT_GE(sounds.loaded.size(), 4u);
     const std::vector<String> own(sounds.loaded.end() - 4, sounds.loaded.end());
     EXPECT_EQ(own, (std::vector<String>{"Sounds/alarm.ogg", "Sounds/treatyRequest.snd",
-                                                  "Sounds/declaredWar.snd", "Sounds/startedRaid.ogg"}));
+                                        "Sounds/declaredWar.snd", "Sounds/startedRaid.ogg"}));
 }
 
 TEST_F(PlayerCovenantStateTest, AnIgnoredCovenantsOfferWithItemsIsDroppedAndAWithdrawalStillKept)

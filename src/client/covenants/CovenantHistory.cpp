@@ -39,7 +39,8 @@ WorldHistorySnapshot* CovenantHistory::getHistorySnapshotAt(const Time& time, in
         return nullptr;
     if (minute >= maxMinutes) {
         if (!limitLogged)
-            logWarning(formatString("The covenant history is full at %d minutes; it records no more\n", maxMinutes));
+            logWarning(
+                formatString("The covenant history is full at %d minutes; it records no more\n", maxMinutes));
         limitLogged = true;
         return nullptr;
     }
@@ -135,7 +136,8 @@ bool CovenantHistory::read(PackedData& data, String& why)
         why = "its snapshot counts are out of range";
         return false;
     }
-    const uint64_t needed = static_cast<uint64_t>(count) * static_cast<uint64_t>(covenants) * valuesPerRecord * 32u;
+    const uint64_t needed =
+        static_cast<uint64_t>(count) * static_cast<uint64_t>(covenants) * valuesPerRecord * 32u;
     if (needed > data.getRemainingBits()) {
         why = "its snapshots run past its end";
         return false;

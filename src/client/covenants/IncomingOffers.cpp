@@ -11,8 +11,7 @@ size_t countOf(int covenantCount)
     return static_cast<size_t>(std::clamp(covenantCount, 0, static_cast<int>(CovenantBase::MaxCovenants)));
 }
 
-template <typename T>
-bool inside(const Array<T>& list, int index)
+template <typename T> bool inside(const Array<T>& list, int index)
 {
     return index >= 0 && index < static_cast<int>(list.size());
 }

@@ -339,13 +339,15 @@ void PlayerCovenantClient::recordHistory()
     if (!host.hasGameStarted())
         return;
     const int count = std::clamp(host.getCovenantCount(), 0, static_cast<int>(MaxCovenants));
-    history.recordHistory(host.getGameTime(), count,
-                          [&host](int index) -> const CovenantBase* { return host.getCovenantMirror(index); });
+    history.recordHistory(host.getGameTime(), count, [&host](int index) -> const CovenantBase* {
+        return host.getCovenantMirror(index);
+    });
 }
 
 WorldHistorySnapshot* PlayerCovenantClient::getHistorySnapshotAt(const Time& time)
 {
-    const int count = std::clamp(getPlayerCovenantHost().getCovenantCount(), 0, static_cast<int>(MaxCovenants));
+    const int count =
+        std::clamp(getPlayerCovenantHost().getCovenantCount(), 0, static_cast<int>(MaxCovenants));
     return history.getHistorySnapshotAt(time, count);
 }
 

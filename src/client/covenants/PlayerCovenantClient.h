@@ -134,7 +134,10 @@ class PlayerCovenantClient : public CovenantBase, public ClientPlayerCovenant, p
     // ---- History (the relations screen) ----
     int getHistoryCount() const { return history.getHistoryCount(); }
     // Null outside the history.
-    const WorldHistorySnapshot* getHistorySnapshot(int index) const { return history.getHistorySnapshot(index); }
+    const WorldHistorySnapshot* getHistorySnapshot(int index) const
+    {
+        return history.getHistorySnapshot(index);
+    }
     WorldHistorySnapshot* getHistorySnapshotAt(const Time& time);
 
     // ---- Offers, statements, ignores ----

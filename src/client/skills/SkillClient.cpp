@@ -67,19 +67,27 @@ SkillBase* SkillListClient::createSkill()
 void SkillListClient::classChanged(EntityBase*, const CharacterClass*)
 {
     for (int tree = 0; tree < 3; ++tree) {
-        // Rows by cost, lowest first; a negative cost joins the first row.
-        std::map<int, int> counts;
-        auto rowKey = [](const SkillClient& skill) {
+        // Rows by cost, lowest first.
+        auto cost = [](const SkillClient& skill) {
             const SkillDefinition* definition = skill.getDefinition();
-            return definition ? std::max(0, definition->baseCost) : 0;
+            return definition ? definition->baseCost : 0;
         };
         Array<SkillClient*> members;
+        int firstKey = -1;
         for (SkillBase* skill : skills)
             if (auto* own = dynamic_cast<SkillClient*>(skill))
                 if (own->getTreeIndex() == tree) {
                     members.push_back(own);
-                    ++counts[rowKey(*own)];
+                    if (cost(*own) >= 0 && (firstKey < 0 || cost(*own) < firstKey))
+                        firstKey = cost(*own);
                 }
+        // A negative cost is no row of its own: it joins the first row.
+        auto rowKey = [&](const SkillClient& skill) {
+            return cost(skill) >= 0 ? cost(skill) : std::max(0, firstKey);
+        };
+        std::map<int, int> counts;
+        for (const SkillClient* skill : members)
+            ++counts[rowKey(*skill)];
         std::map<int, int> rowNumber;
         for (const auto& entry : counts)
             rowNumber.emplace(entry.first, static_cast<int>(rowNumber.size()));
