@@ -62,8 +62,7 @@ void AppClientHooks::resetForNewWorld()
 {
     if (gGameClient)
         gGameClient->clearGameState();
-    if (auto* covenant =
-            gClient ? dynamic_cast<PlayerCovenantClient*>(gClient->getPlayerCovenant()) : nullptr)
+    if (auto* covenant = gClient ? dynamic_cast<PlayerCovenantClient*>(gClient->getPlayerCovenant()) : nullptr)
         covenant->reset();
     if (PlayerClient* own = player())
         own->resetWithSkills();

@@ -14,8 +14,8 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <vector>
@@ -36,21 +36,22 @@
 #include "client/player/PlayerClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
-#include "core/Direction.h"
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/ShellCommands.h"
 #include "rules/CharacterClass.h"
-#include "rules/CovenantDefinition.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
-#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
+#include "rules/CovenantDefinition.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/entities/Gate.h"
 #include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
+#include "core/CommandSystem.h"
+#include "core/Direction.h"
+#include "server/entities/Gate.h"
 #include "shared/GateInfoList.h"
 #include "shared/Level.h"
 #include "shared/PathFinder.h"
@@ -187,20 +188,16 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         if (!read)
             return "the server's record does not read";
         if (mirror->name != r.name || mirror->definitionIndex != r.definitionIndex ||
-            mirror->destroyed != r.destroyed ||
-            mirror->destroyedByEntry != gDatabase->getEntry(r.destroyedById))
+            mirror->destroyed != r.destroyed || mirror->destroyedByEntry != gDatabase->getEntry(r.destroyedById))
             return "name, definition or destruction";
         for (int k = 0; k < CovenantInfluenceComponentCount; ++k)
             if (mirror->getInfluenceComponent(static_cast<CovenantInfluenceComponent>(k)) != r.influence[k])
                 return "influence";
-        if (mirror->getStat(CovenantStatGuardCosts) != r.guardCosts ||
-            mirror->getStat(CovenantStatPeople) != r.people ||
-            mirror->getStat(CovenantStatItems) != r.items ||
-            mirror->getStat(CovenantStatLifeStone) != r.lifeStone ||
+        if (mirror->getStat(CovenantStatGuardCosts) != r.guardCosts || mirror->getStat(CovenantStatPeople) != r.people ||
+            mirror->getStat(CovenantStatItems) != r.items || mirror->getStat(CovenantStatLifeStone) != r.lifeStone ||
             mirror->getStat(CovenantStatHouse) != r.house || mirror->getStat(CovenantStatMoney) != r.money)
             return "statistics";
-        if (mirror->getLevel() != r.level || mirror->getHealth() != r.health ||
-            mirror->getMaxHealth() != r.maxHealth)
+        if (mirror->getLevel() != r.level || mirror->getHealth() != r.health || mirror->getMaxHealth() != r.maxHealth)
             return "level or health";
         for (int i = 0; i < static_cast<int>(r.relations.size()); ++i) {
             const CovenantClientRecord::Relation& relation = r.relations[static_cast<size_t>(i)];
@@ -213,8 +210,7 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
             mirror->getNumTraits() != static_cast<int>(r.traits.size()) || mirror->money != r.tradeMoney ||
             mirror->beingRaided != r.beingRaided || mirror->raidTargetIndex != r.raidTargetIndex ||
             mirror->offeredQuests != r.offeredQuests || mirror->numPlanets != r.numPlanets ||
-            mirror->numOtherMembers != r.numOtherMembers ||
-            mirror->otherTreaties.size() != r.otherTreaties.size())
+            mirror->numOtherMembers != r.numOtherMembers || mirror->otherTreaties.size() != r.otherTreaties.size())
             return "the covenant's lists and counts";
         for (int slot = 0; slot < CovenantClient::offeredItemSlots; ++slot) {
             DatabaseEntry* entry = gDatabase->getEntry(r.offeredItemIds[slot]);
@@ -253,9 +249,8 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         PlayerCovenantRecord r;
         if (!mine->readRecord(data, r))
             return "the server's record does not read";
-        if (mine->getName() != r.name || mine->position.level != r.home.level ||
-            mine->position.x != r.home.x || mine->position.y != r.home.y ||
-            mine->getIndex() != r.covenantIndex)
+        if (mine->getName() != r.name || mine->position.level != r.home.level || mine->position.x != r.home.x ||
+            mine->position.y != r.home.y || mine->getIndex() != r.covenantIndex)
             return "name, home or index";
         if (networkForm(*mine->inventory) != networkForm(*r.inventory))
             return "inventory";
@@ -269,8 +264,7 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         for (const PlayerCovenantRecord::Recruit& sent : r.recruits) {
             const RecruitClient* held = mine->getRecruit(sent.slot);
             if (!held || held->entityIndex != sent.recruit->entityIndex ||
-                held->monsterEntryId != sent.recruit->monsterEntryId ||
-                held->nameSeed != sent.recruit->nameSeed ||
+                held->monsterEntryId != sent.recruit->monsterEntryId || held->nameSeed != sent.recruit->nameSeed ||
                 held->enhancements != sent.recruit->enhancements || held->skills != sent.recruit->skills)
                 return formatString("recruit %d", sent.slot);
             for (int stat = 0; stat < RecruitBase::RecordStatCount; ++stat)
@@ -280,13 +274,11 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         for (int i = 0; i < PlayerCovenantRecord::funStatCount; ++i)
             if (mine->funStatsReceived.get(i) != r.funStats[i])
                 return "fun statistics";
-        if (mine->getStat(CovenantStatMaxNPCs) != r.maxNpcs ||
-            mine->getStat(CovenantStatMaxLifeStone) != r.maxLifeStone ||
+        if (mine->getStat(CovenantStatMaxNPCs) != r.maxNpcs || mine->getStat(CovenantStatMaxLifeStone) != r.maxLifeStone ||
             mine->getStat(CovenantStatMoney) != r.money)
             return "statistics";
-        if (mine->destroyed != r.destroyed || mine->raided != r.raided ||
-            mine->underAttack != r.underAttack || mine->raiding != r.raiding ||
-            mine->raidTargetIndex != r.raidTargetIndex)
+        if (mine->destroyed != r.destroyed || mine->raided != r.raided || mine->underAttack != r.underAttack ||
+            mine->raiding != r.raiding || mine->raidTargetIndex != r.raidTargetIndex)
             return "raid state";
         if (mine->getHealth() != r.health || mine->getMaxHealth() != r.maxHealth)
             return "lifestone";
@@ -662,8 +654,7 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);
     EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.5f));
-    EXPECT_TRUE(
-        gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
+    EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
 }
 
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)

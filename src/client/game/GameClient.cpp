@@ -1,6 +1,5 @@
 #include "client/game/GameClient.h"
 
-#include "assets/Database.h"
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
 #include "client/ClientHooks.h"
@@ -8,6 +7,7 @@
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
+#include "assets/Database.h"
 #include "core/FileSystem.h"
 #include "core/PackedDataObject.h"
 #include "core/UserVarSystem.h"
@@ -334,8 +334,8 @@ String GameClient::getNpcName(int index) const
     return levelNpcNames[static_cast<size_t>(index)];
 }
 
-void GameClient::showMessage(int type, const String& text, bool noSound, bool log, int category,
-                             int covenant1, int covenant2)
+void GameClient::showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
+                             int covenant2)
 {
     (void)category, (void)covenant1, (void)covenant2;
     if (fakeGame || text.empty())
@@ -345,8 +345,8 @@ void GameClient::showMessage(int type, const String& text, bool noSound, bool lo
         if (auto* own = dynamic_cast<PlayerClient*>(player))
             own->addLogLine(text);
     if (!noSound)
-        interfaceSounds.playInterfaceSound(
-            type == 7 ? InterfaceSounds::ChatAlert : InterfaceSounds::MessageAlert, -1, -1);
+        interfaceSounds.playInterfaceSound(type == 7 ? InterfaceSounds::ChatAlert : InterfaceSounds::MessageAlert,
+                                           -1, -1);
     if (ClientHooks* clientHooks = hooks())
         clientHooks->addTextMessage(text, 0, 0, 0.0f, eventTextKind, false);
 }
@@ -400,8 +400,7 @@ bool GameClient::verifyClass()
     auto stringVar = [](const String& name) {
         return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
     };
-    const CharacterClass* chosen =
-        gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
+    const CharacterClass* chosen = gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
     if (!chosen)
         return refuse("$$ErrorInvalidClass$$");
     for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)

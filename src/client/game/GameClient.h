@@ -206,20 +206,14 @@ class GameClient final : public GameBase, public EntityClientHost {
     {
         lineOfSight.buildSightGrids(centre, shadowGrid, deepGrid);
     }
-    bool isPositionRevealed(const Position& position) const
-    {
-        return lineOfSight.isPositionRevealed(position);
-    }
+    bool isPositionRevealed(const Position& position) const { return lineOfSight.isPositionRevealed(position); }
     float getVisibility(const Position& position, bool deep) const;
     // The entity mirrors' fog questions.
     float getFogFactor(const Position& position) override { return getVisibility(position, false); }
     bool isRevealed(const Position& position) override { return isPositionRevealed(position); }
 
     // ---- Levels and places (WorldQueries) ----
-    int countLevelOwners(int level, bool knownOnly) const
-    {
-        return worldQueries.countLevelOwners(level, knownOnly);
-    }
+    int countLevelOwners(int level, bool knownOnly) const { return worldQueries.countLevelOwners(level, knownOnly); }
     bool ownsLevel(int covenant, int level) const { return worldQueries.ownsLevel(covenant, level); }
     void colorByLevelOwners(int level, String& text) const { worldQueries.colorByLevelOwners(level, text); }
     int getJumpGatePrice(int level) const { return worldQueries.getJumpGatePrice(level); }
@@ -230,8 +224,7 @@ class GameClient final : public GameBase, public EntityClientHost {
         return worldQueries.getMapShaderAt(level, column, row);
     }
     String getPlanetStatusText(int line) const { return worldQueries.getPlanetStatusText(line); }
-    void appendEntityNameAndTitle(const EntityClient* entity, String& text, bool withName,
-                                  bool withTitle) const
+    void appendEntityNameAndTitle(const EntityClient* entity, String& text, bool withName, bool withTitle) const
     {
         worldQueries.appendEntityNameAndTitle(entity, text, withName, withTitle);
     }
@@ -249,10 +242,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     {
         return covenantQueries.countOtherCovenants(covenant, metOnly);
     }
-    int countDestroyedCovenants(int covenant) const
-    {
-        return covenantQueries.countDestroyedCovenants(covenant);
-    }
+    int countDestroyedCovenants(int covenant) const { return covenantQueries.countDestroyedCovenants(covenant); }
     bool isCovenantDefinitionInPlay(const CovenantDefinition* definition) const
     {
         return covenantQueries.isCovenantDefinitionInPlay(definition);
@@ -267,10 +257,7 @@ class GameClient final : public GameBase, public EntityClientHost {
 
     // ---- Quests (QuestQueries) ----
     bool hasQuestInLevel(int level) const { return questQueries.hasQuestInLevel(level); }
-    bool hasQuestForEntity(const EntityClient* entity) const
-    {
-        return questQueries.hasQuestForEntity(entity);
-    }
+    bool hasQuestForEntity(const EntityClient* entity) const { return questQueries.hasQuestForEntity(entity); }
     bool isQuestTarget(const EntityClient* entity, const EntityClient* target) const
     {
         return questQueries.isQuestTarget(entity, target);
@@ -291,10 +278,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     {
         return questQueries.getQuestsInLevelText(level, prefix);
     }
-    String getQuestDescriptionText(int questIndex) const
-    {
-        return questQueries.getQuestDescriptionText(questIndex);
-    }
+    String getQuestDescriptionText(int questIndex) const { return questQueries.getQuestDescriptionText(questIndex); }
     bool isTownThreatened(bool townAttack, bool siege, bool raiders, bool skipQuiet) const
     {
         return questQueries.isTownThreatened(townAttack, siege, raiders, skipQuiet);
@@ -354,10 +338,7 @@ class GameClient final : public GameBase, public EntityClientHost {
     {
         interfaceSounds.showInvalidActionMessage(text, silent);
     }
-    bool isThrusterSound(const ResourceHandle& handle) const
-    {
-        return interfaceSounds.isThrusterSound(handle);
-    }
+    bool isThrusterSound(const ResourceHandle& handle) const { return interfaceSounds.isThrusterSound(handle); }
 
     // ---- Baselines (GameClientBaselines.cpp) ----
     // The join answer's records of the network object types 0 to 16, each
