@@ -333,3 +333,93 @@ ClassFake
     OfficialClass            0
     PlayerClass              0
 }
+
+// Species and gender of a captain: the new-character menu joins the class
+// to one of these words ("Male", "Female", "OphiranMale", "OphiranFemale")
+// and the game plays the entry of that name. Each is its class with the
+// gender the word says. The class lists and the random draws offer the
+// classes themselves, so the variants are not listed as classes of their own.
+
+ClassFighterPilotMale
+{
+    Base                     ClassFighterPilot
+    Male                     1
+    PlayerClass              0
+}
+
+ClassFighterPilotFemale
+{
+    Base                     ClassFighterPilot
+    Male                     0
+    PlayerClass              0
+}
+
+ClassFighterPilotOphiranMale
+{
+    Base                     ClassFighterPilot
+    Male                     1
+    PlayerClass              0
+}
+
+ClassFighterPilotOphiranFemale
+{
+    Base                     ClassFighterPilot
+    Male                     0
+    PlayerClass              0
+}
+
+ClassEngineerMale
+{
+    Base                     ClassEngineer
+    Male                     1
+    PlayerClass              0
+}
+
+ClassEngineerFemale
+{
+    Base                     ClassEngineer
+    Male                     0
+    PlayerClass              0
+}
+
+ClassEngineerOphiranMale
+{
+    Base                     ClassEngineer
+    Male                     1
+    PlayerClass              0
+}
+
+ClassEngineerOphiranFemale
+{
+    Base                     ClassEngineer
+    Male                     0
+    PlayerClass              0
+}
+
+ClassEnvoyMale
+{
+    Base                     ClassEnvoy
+    Male                     1
+    PlayerClass              0
+}
+
+ClassEnvoyFemale
+{
+    Base                     ClassEnvoy
+    Male                     0
+    PlayerClass              0
+}
+
+ClassEnvoyOphiranMale
+{
+    Base                     ClassEnvoy
+    Male                     1
+    PlayerClass              0
+}
+
+ClassEnvoyOphiranFemale
+{
+    Base                     ClassEnvoy
+    Male                     0
+    PlayerClass              0
+}

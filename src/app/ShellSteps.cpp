@@ -1,12 +1,13 @@
 // The shell's game data and its menus at their places in the engine's order.
-// The menus are a console stand-in until the interface system exists: it
-// logs what the menus would show, and the interface system replaces it.
+// The menus are reached through the client's hooks, which the interface
+// fills in.
 #include <cstdlib>
 
 #include "app/App.h"
+#include "client/Client.h"
+#include "client/ClientHooks.h"
 #include "client/game/GameClient.h"
 #include "core/DebugSystem.h"
-#include "core/LogSystem.h"
 #include "platform/Engine.h"
 #include "platform/ShellCommands.h"
 #include "rules/GameEnums.h"
@@ -32,10 +33,15 @@ class GameShellData : public ShellGameData {
     }
     void listAdventureNames(std::vector<String>& out) override
     {
-        // As the adventure menus list them: official and not, locked or not.
-        Array<String> names;
-        GameClient::listAdventureNames(names, true, true, false);
-        out.assign(names.begin(), names.end());
+        // As the new-world menu's full list has them: official and not,
+        // locked or not.
+        out.clear();
+        if (!gGameClient)
+            return;
+        std::vector<Info> adventures;
+        gGameClient->listAdventureNames(adventures, true, true, false);
+        for (const Info& adventure : adventures)
+            out.push_back(adventure.value);
     }
     int worldDifficultyLevelNameToNum(const String& name) override { return ::worldDifficultyLevelNameToNum(name); }
     int covenantDifficultyLevelNameToNum(const String& name) override
@@ -57,18 +63,23 @@ class GameShellData : public ShellGameData {
     }
 };
 
-// The console stand-in for the menus.
-class ConsoleShellInterface : public ShellInterface {
+// The menus as the client's hooks reach them (the interface serves them).
+class ClientHooksShellInterface : public ShellInterface {
   public:
     void setBusy(bool loadingScreen) override
     {
-        logPrint(loadingScreen ? "Loading the game...\n" : "Busy...\n");
+        if (gClient)
+            gClient->getHooks().setBusy(loadingScreen);
     }
-    void returnToMainMenu() override { logPrint("Back at the main menu\n"); }
+    void returnToMainMenu() override
+    {
+        if (gClient)
+            gClient->getHooks().returnToMainMenu();
+    }
 };
 
 GameShellData gameShellData;
-ConsoleShellInterface consoleShellInterface;
+ClientHooksShellInterface clientHooksShellInterface;
 
 void installShellData(bool on)
 {
@@ -80,7 +91,7 @@ void installShellData(bool on)
 void installShellInterface(bool on)
 {
     ShellServices services = getShellServices();
-    services.ui = on ? &consoleShellInterface : nullptr;
+    services.ui = on ? &clientHooksShellInterface : nullptr;
     setShellServices(services);
 }
 

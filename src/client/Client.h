@@ -270,6 +270,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     // "warpConfirm"; nothing happens without a player or for a place that
     // is no number.
     void warpPlayer(const Position& at);
+    // A finite place in a level of the world, no further than one level's
+    // size past its edges (without a world, any level from 0).
+    bool isWarpDestination(const Position& at) const;
 
     // ---- Shared handles ----
     // The "hnd" command: false (with a log line) for an index beyond the

@@ -162,10 +162,12 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void getStartGameCommands(Array<String>& out) { out.clear(); }
 
     // ---- Drawing, the movie player and the sound ----
-    // An on-screen text in the 640x480 screen, shown for seconds.
-    virtual void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred)
+    // An on-screen text in the 640x480 screen, shown for seconds. Unless
+    // stacked, a text of a non-zero kind replaces the last one of its kind.
+    virtual void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred,
+                                bool stacked = false)
     {
-        (void)text, (void)x, (void)y, (void)seconds, (void)kind, (void)centred;
+        (void)text, (void)x, (void)y, (void)seconds, (void)kind, (void)centred, (void)stacked;
     }
     virtual void clearTextMessages() {}
     virtual bool isMoviePlaying() { return false; }
@@ -182,6 +184,22 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void onNotLoggedIn(int loginId) { (void)loginId; }
     // The master server's own address (port 26508 of its host).
     virtual bool isMasterServer(const NetAddress& address);
+
+    // ---- The message display's places and times ----
+    // Where the interface puts the centre text, the relation-change text
+    // and the event lines (640x480), how long an event line stays, and the
+    // next quick tip. Stand-in until the interface answers: the screen's
+    // centre, 5 seconds, no tip.
+    virtual void getCenterTextPosition(int& x, int& y) { x = 320, y = 240; }
+    virtual void getRelationChangeTextPosition(int& x, int& y) { x = 320, y = 240; }
+    virtual void getEventsTextPosition(int& x, int& y) { x = 320, y = 240; }
+    virtual float getTextEventsTime() { return 5.0f; }
+    virtual String getNextQuickTip() { return String(); }
+
+    // ---- The new-game screens and the shell ----
+    // The busy cursor; with loadingScreen also the loading screen, every
+    // sound stopped. Stand-in until the interface: nothing.
+    virtual void setBusy(bool loadingScreen) { (void)loadingScreen; }
 
     struct AssistedJoinRequest {
         NetAddress listedAddress;

@@ -65,7 +65,7 @@ bool ClientShell::hasSavedPlayer()
 
 bool ClientShell::validateNewCharacterSettings()
 {
-    if (GameClient::verifyClass())
+    if (gGameClient && gGameClient->verifyClass())
         return true;
     // Until the new-character screen shows "LastError", the log does.
     logPrint("The new character is refused: " + translatedLastError() + "\n");

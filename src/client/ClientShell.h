@@ -27,8 +27,9 @@ class ClientShell : public ShellClient {
     bool isMultiplayerClient() override;
     // The player was read from its character file.
     bool hasSavedPlayer() override;
-    // The client game's verifyClass; a refusal is also logged with the
-    // text of "LastError", until the new-character screen shows it.
+    // The client game's verifyClass (refused without a client game); a
+    // refusal is also logged with the text of "LastError", until the
+    // new-character menu shows it.
     bool validateNewCharacterSettings() override;
     String getCurrentUserName() override { return String(); }
     int getCurrentUserDifficulty() override { return 0; }

@@ -10,6 +10,7 @@
 #include "client/entities/EntityClient.h"
 #include "core/FileSystem.h"
 #include "core/LogSystem.h"
+#include "core/Systems.h"
 #include "net/NetworkSystem.h"
 #include "net/Protocol.h"
 #include "shared/World.h"
@@ -130,6 +131,22 @@ void Client::warpPlayer(const Position& at)
         return;
     player->warpTo(at);
     addServerCommand(formatString("warpConfirm %d %.1f %.1f", at.level, at.x, at.y));
+}
+
+bool Client::isWarpDestination(const Position& at) const
+{
+    if (at.level < 0 || !std::isfinite(at.x) || !std::isfinite(at.y))
+        return false;
+    // Before a world is made there is no level to hold the place against.
+    if (!gWorld || gWorld->getNumLevels() == 0)
+        return true;
+    if (at.level >= gWorld->getNumLevels())
+        return false;
+    // A place may lie just past an edge before it moves into the next
+    // level; one level's size beyond is the most any move reaches.
+    const float width = gLevelLayout ? gLevelLayout->getLevelWidth() : 0.0f;
+    const float height = gLevelLayout ? gLevelLayout->getLevelHeight() : 0.0f;
+    return at.x >= -width && at.x <= 2.0f * width && at.y >= -height && at.y <= 2.0f * height;
 }
 
 // ---- Baselines ----

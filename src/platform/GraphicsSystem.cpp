@@ -70,7 +70,8 @@ bool GraphicsSystem::init(int mode)
 
     createContext();
     if (!hasContext()) {
-        logError("Unable to create the OpenGL context\n");
+        if (!isWindowless())
+            logError("Unable to create the OpenGL context\n");
         return false;
     }
     saveGamma();

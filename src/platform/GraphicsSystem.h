@@ -97,6 +97,9 @@ class GraphicsSystem {
     virtual void createContext() = 0;
     virtual void destroyContext() = 0;
     virtual bool hasContext() const = 0;
+    // A backend that never makes a context (a server, a test): its start is
+    // not a failure.
+    virtual bool isWindowless() const { return false; }
     // The backend's native window handle, null when none.
     virtual void* getWindow() = 0;
     virtual void makeContextCurrent() = 0;

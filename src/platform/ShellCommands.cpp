@@ -208,10 +208,12 @@ void startOpeningScreen()
     if (!ready("startOpeningScreen", NeedClient | NeedServer | NeedData))
         return;
 
+    // Without its adventure nothing may be left behind: no player made, no
+    // name emptied.
+    if (!isAdventureName(kOpeningScreenWorld))
+        return;
     setVar("PlayerName", "");
     if (!services.client->loadCharacter(false))
-        return;
-    if (!isAdventureName(kOpeningScreenWorld))
         return;
 
     int maxLevel = std::min(services.data->bestSavedPlayerLevel(), kMaxOpeningScreenLevel);

@@ -358,7 +358,7 @@ TEST_F(NameGeneratorTest, MonsterNamesCommandJoinsRawWords)
 
 TEST_F(NameGeneratorTest, ShippedNameFilesLoadCleanly)
 {
-    const Strings seedFiles = {"galaxies", "planets", "ships", "npcsMale", "npcsFemale"};
+    const Strings seedFiles = {"galaxies", "planets", "ships", "npcsMale", "npcsFemale", "captains"};
     const Strings wordLists = {"prefix", "suffix"};
     start(VOIDWAKE_SOURCE_DATA);
 

@@ -54,7 +54,7 @@ class RoutingHooks : public ClientHooks {
         events.push_back(formatString("class %d", classIndex));
     }
     void saveExploredMap(const String& name) override { events.push_back("map saved " + name); }
-    void addTextMessage(const String& text, int x, int y, float, int kind, bool centred) override
+    void addTextMessage(const String& text, int x, int y, float, int kind, bool centred, bool) override
     {
         events.push_back(
             formatString("text \"%s\" %d %d kind %d%s", text.c_str(), x, y, kind, centred ? " centred" : ""));

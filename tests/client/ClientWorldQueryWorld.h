@@ -31,7 +31,7 @@ class QueryHooks : public ClientHooks {
     };
     int getWaypointColorCount() override { return colorCount; }
     int getWaypointColor(int i) override { return 100 + i; }
-    void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool) override
+    void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool, bool) override
     {
         shown.push_back({text, x, y, seconds, kind});
     }

@@ -49,7 +49,7 @@ struct ShownText {
 // The client's hooks as far as the texts on the screen go.
 class TextHooks : public ClientHooks {
   public:
-    void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred) override
+    void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred, bool) override
     {
         texts.push_back({text, x, y, seconds, kind, centred});
     }

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "app/Hooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "assets/Database.h"
 #include "client/game/GameClient.h"
+#include "core/RandomGenerator.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/UserVarSystem.h"
@@ -199,6 +202,43 @@ TEST_F(PlayerConnectTest, AClassNotFoundGoesAsTheFirstClass)
     ASSERT_TRUE(join(client, gWorld->getSeed()));
     ASSERT_NE(joiner->getCharacterClass(), nullptr);
     EXPECT_EQ(joiner->getCharacterClass()->index, 0);
+}
+
+TEST_F(PlayerConnectTest, ARandomClassEntryDrawsAClassThePlayerMayTake)
+{
+    // The preview class asks for a random class; the engineer names its players.
+    gDatabase->findEntry("ClassFake")->setKey("RandomClass", "1");
+    gDatabase->findEntry("ClassEngineer")->setKey("PlayerName", "Fixed Fenna");
+    gUserVarSystem->setVar("PlayerClass", "ClassFake");
+    gUserVarSystem->setVar("PlayerName", "Nova");
+    std::set<String> sentNames;
+    for (uint32_t seed = 1; seed <= 30; ++seed) {
+        SCOPED_TRACE(seed);
+        PlayerClient client;
+        setRandomSeed(0, seed);
+        const DatabaseEntry* expected = game->pickRandomClass(true, false);
+        ASSERT_NE(expected, nullptr);
+        ASSERT_NE(expected->getName(), "ClassFake");
+        setRandomSeed(0, seed);
+        ASSERT_TRUE(join(client, gWorld->getSeed()));
+        ASSERT_NE(joiner->getCharacterClass(), nullptr);
+        EXPECT_EQ(joiner->getCharacterClass()->index, gGameRules->getCharacterClassIndex(expected->getName()));
+        const String name = expected->getName() == "ClassEngineer" ? "Fixed Fenna" : "Nova";
+        EXPECT_EQ(joiner->getEntityName(), name);
+        sentNames.insert(name);
+    }
+    EXPECT_EQ(sentNames.size(), 2u) << "both a class's own name and the player's were drawn";
+
+    // No class a player may take without unlocking it: the first class, and
+    // no name from an entry.
+    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeClass); entry;
+         entry = gDatabase->getNextEntryOfType(entry))
+        entry->setKey("Unlocks", "1");
+    PlayerClient client;
+    ASSERT_TRUE(join(client, gWorld->getSeed()));
+    ASSERT_NE(joiner->getCharacterClass(), nullptr);
+    EXPECT_EQ(joiner->getCharacterClass()->index, 0);
+    EXPECT_EQ(joiner->getEntityName(), "Nova");
 }
 
 } // namespace

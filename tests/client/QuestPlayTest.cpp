@@ -26,7 +26,7 @@ class ShowingHooks : public AppClientHooks {
   public:
     int getWaypointColorCount() override { return 3; }
     int getWaypointColor(int i) override { return 100 + i; }
-    void addTextMessage(const String& text, int, int, float, int kind, bool) override
+    void addTextMessage(const String& text, int, int, float, int kind, bool, bool) override
     {
         shown.push_back({text, kind});
     }

@@ -48,6 +48,8 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Covenant.h"
+#include "server/game/Game.h"
+#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "core/CommandSystem.h"
 #include "core/Direction.h"
@@ -106,9 +108,6 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         ASSERT_NE(record, nullptr);
         serverPlayer = record->player;
         ASSERT_NE(serverPlayer, nullptr);
-        // The server's "warp" line that places the ship on its client is a
-        // later issue: the ship starts where the server put it.
-        player()->setPosition(serverPlayer->getPosition());
         for (int i = 0; i < 40 && w.client->getState() != Client::InGame; ++i)
             tick(frameSeconds);
         ASSERT_EQ(w.client->getState(), Client::InGame);
@@ -1001,3 +1000,100 @@ TEST_F(SinglePlayerGameTest, ANewCharacterNeedsAClassAndEveryTreeItChooses)
 }
 
 } // namespace
+
+// The program's hooks, with the texts the message display puts on the
+// screen written down.
+class TextRecordingHooks : public AppClientHooks {
+  public:
+    void addTextMessage(const String& text, int, int, float, int, bool, bool) override { texts.push_back(text); }
+    std::vector<String> texts;
+};
+
+TEST_F(SinglePlayerGameTest, AServerWarpMovesTheShipThereAndIsConfirmedOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    // The join's own warp placed the ship where the server put it.
+    EXPECT_FALSE(serverPlayer->isWarpPending());
+    EXPECT_EQ(player()->getPosition().level, serverPlayer->getPosition().level);
+    EXPECT_NEAR(player()->getPosition().x, serverPlayer->getPosition().x, 0.06f);
+    EXPECT_NEAR(player()->getPosition().y, serverPlayer->getPosition().y, 0.06f);
+
+    const Position start = serverPlayer->getPosition();
+    serverPlayer->warp(inLevel(start + Vector2(90.0f, -70.0f)), false);
+    ASSERT_TRUE(serverPlayer->isWarpPending());
+    const Position there = serverPlayer->getPosition();
+    std::set<std::pair<int, String>> confirmations;
+    for (int i = 0; i < framesPerSecond; ++i) {
+        tick(frameSeconds, false);
+        for (const SavedCommand& sent : w.client->commandQueue)
+            if (sent.command.find("warpConfirm") == 0)
+                confirmations.insert({sent.frame, sent.command});
+    }
+    ASSERT_EQ(confirmations.size(), 1u);
+    EXPECT_EQ(confirmations.begin()->second, formatString("warpConfirm %d %.1f %.1f", there.level, there.x, there.y));
+    EXPECT_FALSE(serverPlayer->isWarpPending());
+    EXPECT_EQ(player()->getPosition().level, there.level);
+    EXPECT_NEAR(player()->getPosition().x, there.x, 0.06f);
+    EXPECT_NEAR(player()->getPosition().y, there.y, 0.06f);
+}
+
+TEST_F(SinglePlayerGameTest, AnAttributePointSpentOnTheClientRaisesTheAttributeOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    serverPlayer->setStat(StatAttributePointsLeft, 2);
+    settle();
+    const int before = serverPlayer->getStat(StatBaseStrength);
+    ASSERT_EQ(player()->stats.get(StatBaseStrength), before);
+
+    const String line = "ClientIncrementAttribute " + characterStatNumToName(StatStrength, false);
+    EXPECT_TRUE(gCommandSystem->execute(line, true, CommandOrigin::Interface));
+    settle();
+    EXPECT_EQ(serverPlayer->getStat(StatBaseStrength), before + 1);
+    EXPECT_EQ(serverPlayer->getStat(StatAttributePointsLeft), 1) << "one point spent, once";
+    EXPECT_EQ(player()->stats.get(StatBaseStrength), before + 1);
+}
+
+TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFiltersSay)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    TextRecordingHooks recording;
+    recording.setClient(w.client.get());
+    w.client->setHooks(&recording);
+    gUserVarSystem->setIntVar("ui_textImportantAttack", 0);
+    gUserVarSystem->setIntVar("ui_textImportantRumor", 0);
+    gUserVarSystem->setIntVar("ui_textIgnoreRumor", 0);
+    // Two covenants that are not the player's; the first one ignored.
+    const int own = w.client->getPlayerCovenantIndex();
+    const int ignored = (own + 1 + 32) % 32;
+    const int other = (own + 2 + 32) % 32;
+    gUserVarSystem->setIntVar(formatString("ui_textIgnoreRace%d", ignored), 1);
+    gUserVarSystem->setIntVar("ui_textImportantFriends", 0);
+
+    struct Case {
+        const char* text;
+        int type;
+        int category;
+        int covenantA;
+        int covenantB;
+        bool shown;
+    } cases[] = {
+        {"Normal news", Game::MessageForeignNews, 0, -1, -1, true},
+        {"An attack, dropped", Game::MessageForeignNews, 1, -1, -1, false},
+        {"A rumour", Game::MessageForeignNews, 3, -1, -1, true},
+        {"A rumour about an ignored covenant", Game::MessageForeignNews, 3, other, ignored, false},
+        {"Chat from an ignored covenant", Game::MessageChat, 3, ignored, -1, false},
+        {"Chat", Game::MessageChat, 0, -1, -1, true},
+        {"Beyond the categories", Game::MessageForeignNews, 12, -1, -1, true},
+    };
+    for (const Case& c : cases)
+        gGame->sendMessageToPlayer(serverPlayer, c.text, c.type, false, c.category, c.covenantA, c.covenantB);
+    settle();
+    w.client->setHooks(&hooks);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const String shown = c.type == Game::MessageChat ? String("^c002") + c.text : String(c.text);
+        EXPECT_EQ(std::count(recording.texts.begin(), recording.texts.end(), shown), c.shown ? 1 : 0);
+    }
+}

@@ -524,11 +524,17 @@ TEST_F(ShellCommandsTest, OpeningScreenStopsEarly)
     startOpeningScreen();
     EXPECT_TRUE(game.games.empty());
 
+    // The opening-screen world is missing: no character is made for it and
+    // the chosen name stays.
     game.loadOk = true;
-    game.adventures = {"Valley"}; // the opening-screen world is missing
+    game.adventures = {"Valley"};
+    game.calls.clear();
+    set("PlayerName", "Nova");
     startOpeningScreen();
     EXPECT_TRUE(game.games.empty());
+    EXPECT_FALSE(game.called("loadCharacter 0"));
     EXPECT_FALSE(game.called("startConnection 0 0 1"));
+    EXPECT_EQ(get("PlayerName"), "Nova");
 }
 
 TEST_F(ShellCommandsTest, SaveAndExit)

@@ -51,6 +51,25 @@ class RecordingClientHooks : public ClientHooks {
     bool isMasterServerLoggedIn() override { return loggedIn; }
     void onNotLoggedIn(int) override { ++notLoggedIn; }
     void onConnectAccepted() override { ++connectsAccepted; }
+    void addTextMessage(const String& text, int x, int y, float seconds, int kind, bool centred,
+                        bool stacked) override
+    {
+        textMessages.push_back({text, x, y, seconds, kind, centred, stacked});
+    }
+    String getNextQuickTip() override { return quickTip; }
+
+    struct TextMessage {
+        String text;
+        int x = 0;
+        int y = 0;
+        float seconds = 0.0f;
+        int kind = 0;
+        bool centred = false;
+        bool stacked = false;
+    };
+    std::vector<TextMessage> textMessages;
+    String quickTip;
+    void setBusy(bool loadingScreen) override { busy.push_back(loadingScreen); }
 
     std::vector<String> pushed;
     std::vector<String> popped;
@@ -68,4 +87,6 @@ class RecordingClientHooks : public ClientHooks {
     bool loggedIn = true;
     int notLoggedIn = 0;
     int connectsAccepted = 0;
+    // Each setBusy's loading-screen flag, in order.
+    std::vector<bool> busy;
 };

@@ -143,7 +143,10 @@ void GameClient::clearGameState()
     dayOfYear = 0;
     losingTimeLeft = 0.0f;
     selectedCovenant = -1;
-    fillPending = false;
+    throwAndFill.clear();
+    reports.clear();
+    shake.clear();
+    tradeOffer.clear();
     won = false;
     lost = false;
     areLosing = false;
@@ -334,23 +337,6 @@ String GameClient::getNpcName(int index) const
     return levelNpcNames[static_cast<size_t>(index)];
 }
 
-void GameClient::showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
-                             int covenant2)
-{
-    (void)category, (void)covenant1, (void)covenant2;
-    if (fakeGame || text.empty())
-        return;
-    ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
-    if (log && player)
-        if (auto* own = dynamic_cast<PlayerClient*>(player))
-            own->addLogLine(text);
-    if (!noSound)
-        interfaceSounds.playInterfaceSound(type == 7 ? InterfaceSounds::ChatAlert : InterfaceSounds::MessageAlert,
-                                           -1, -1);
-    if (ClientHooks* clientHooks = hooks())
-        clientHooks->addTextMessage(text, 0, 0, 0.0f, eventTextKind, false);
-}
-
 int GameClient::getPlayerEntityIndex()
 {
     return gClient ? gClient->getPlayerEntityIndex() : -1;
@@ -371,40 +357,15 @@ InterfaceSounds* findInterfaceSounds()
     return gGameClient ? &gGameClient->interfaceSounds : nullptr;
 }
 
-// ---- The shell's questions ----
+// ---- The new-game screens ----
 
-void GameClient::listAdventureNames(Array<String>& out, bool official, bool unofficial, bool checkUnlocks)
+void GameClient::startNewWorld()
 {
-    out.clear();
-    if (!gDatabase)
-        return;
-    for (DatabaseEntry* entry = gDatabase->getFirstEntryOfType(DbTypeAdventure); entry;
-         entry = gDatabase->getNextEntryOfType(entry)) {
-        const bool isOfficial = entry->getBool("OfficialAdventure");
-        if (!(official && isOfficial) && !(unofficial && !isOfficial))
-            continue;
-        // No user profile is ever current, so nothing is unlocked.
-        if (checkUnlocks && entry->getBool("Unlocks"))
-            continue;
-        out.push_back(entry->getName());
-    }
-}
-
-bool GameClient::verifyClass()
-{
-    auto refuse = [](const char* key) {
-        if (gUserVarSystem)
-            gUserVarSystem->setVar("LastError", key);
-        return false;
-    };
-    auto stringVar = [](const String& name) {
-        return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
-    };
-    const CharacterClass* chosen = gGameRules ? gGameRules->findCharacterClass(stringVar("PlayerClass")) : nullptr;
-    if (!chosen)
-        return refuse("$$ErrorInvalidClass$$");
-    for (int tree = 1; tree <= chosen->playerChosenSkillTrees; ++tree)
-        if (!gGameRules->findSkillTree(stringVar(formatString("HybridTree%d", tree))))
-            return refuse("$$ErrorInvalidHybrid$$");
-    return true;
+    const String line = newWorldScreen.buildNewWorldLine();
+    // The new world's first snapshot sets the game up again.
+    gameStarted = false;
+    if (ClientHooks* clientHooks = hooks())
+        clientHooks->setBusy(true);
+    if (gClient && !line.empty())
+        gClient->addServerCommand(line);
 }

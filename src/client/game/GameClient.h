@@ -14,24 +14,34 @@
 //
 // Owned parts, each with its own header: the entity table
 // (ClientEntityTable), the interface sounds and the refused-action message
-// (InterfaceSounds), the message filters (MessageFilters), the line of
-// sight (LineOfSight), the questions about levels, covenants and quests
-// (WorldQueries, CovenantQueries, QuestQueries) and what the server
-// reported on request (ServerReports). Lighting, trade offers, unlocks and
-// the weather object come with their issues; until the weather object
-// exists its three values are kept here. The first-snapshot set-up's help topic and weather emitters, and
+// (InterfaceSounds), the message filters (MessageFilters) and the message
+// display (MessageDisplay), what the server reported (ServerReports), the
+// screen shake (ScreenShake), the throw and fill modes (ThrowAndFill), the
+// requests sent to the server (ClientRequests), the line of sight
+// (LineOfSight), the questions about levels, covenants and quests
+// (WorldQueries, CovenantQueries, QuestQueries) and the new-character and
+// new-world screens (NewCharacterScreen, NewWorldScreen). Lighting, trade
+// offers, unlocks and the weather object come with their issues; until the
+// weather object exists its three values are kept here. The first-snapshot
+// set-up's help topic and weather emitters, and
 // the hint for new entities, are seams that do nothing yet.
 #include <memory>
 
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/ClientEntityTable.h"
+#include "client/game/ClientRequests.h"
 #include "client/game/CovenantQueries.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/LineOfSight.h"
+#include "client/game/MessageDisplay.h"
 #include "client/game/MessageFilters.h"
+#include "client/game/NewCharacterScreen.h"
+#include "client/game/NewWorldScreen.h"
 #include "client/game/QuestQueries.h"
+#include "client/game/ScreenShake.h"
 #include "client/game/ServerReports.h"
+#include "client/game/ThrowAndFill.h"
 #include "client/game/WorldQueries.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -154,16 +164,37 @@ class GameClient final : public GameBase, public EntityClientHost {
     QuestClient* getQuest(int index) override;
     int getQuestCount() const { return static_cast<int>(quests.size()); }
 
-    // ---- The shell's questions (new games) ----
-    // Names of the Adventure entries in database order: those whose
-    // "OfficialAdventure" is set with official, the others with unofficial;
-    // with checkUnlocks an entry that "Unlocks" needs a profile that has it
-    // unlocked, and none is ever current.
-    static void listAdventureNames(Array<String>& out, bool official, bool unofficial, bool checkUnlocks);
-    // "PlayerClass" names a class and "HybridTree1" up to the class's chosen
-    // trees each name a skill tree; otherwise "LastError" gets the key that
-    // says which.
-    static bool verifyClass();
+    // ---- The new-game screens (NewCharacterScreen, NewWorldScreen) ----
+    // The operations other parts and the shell call; the screens' commands,
+    // conditions and list sources reach the parts themselves.
+    DatabaseEntry* pickRandomClass(bool checkUnlocks, bool officialOnly) const
+    {
+        return newCharacterScreen.pickRandomClass(checkUnlocks, officialOnly);
+    }
+    bool setNewCharacterClass(const String& classBase, const String& gender) const
+    {
+        return newCharacterScreen.setNewCharacterClass(classBase, gender);
+    }
+    bool skillTreesRequireItem(const Array<DatabaseEntry*>& trees, const String& code) const
+    {
+        return newCharacterScreen.skillTreesRequireItem(trees, code);
+    }
+    void listClassNames(std::vector<Info>& list, bool official, bool unofficial, bool includeSpecial,
+                        bool checkUnlocks) const
+    {
+        newCharacterScreen.listClassNames(list, official, unofficial, includeSpecial, checkUnlocks);
+    }
+    // "PlayerClass" names a class and each tree it chooses names a skill
+    // tree; otherwise "LastError" gets the key that says which.
+    bool verifyClass() const { return newCharacterScreen.verifyClass(); }
+    void listAdventureNames(std::vector<Info>& list, bool official, bool unofficial, bool checkUnlocks) const
+    {
+        newWorldScreen.listAdventureNames(list, official, unofficial, checkUnlocks);
+    }
+    // Asks the server for a new world from the new-world menu's choices:
+    // the next game snapshot runs the start-of-game set-up again, and the
+    // interface shows the loading screen until then.
+    void startNewWorld();
     // The best "Level" among the saved characters' all-time records. 0
     // until those records are kept.
     static int findBestSavedPlayerLevel() { return 0; }
@@ -290,20 +321,8 @@ class GameClient final : public GameBase, public EntityClientHost {
         questQueries.appendQuestLinesForEntity(entity, key, playerLevel, text);
     }
 
-    // ---- Server reports (ServerReports) ----
-    ServerReports& serverReports() { return reports; }
-    const ServerReports& serverReports() const { return reports; }
-
-    // ---- Messages ----
-    // Least form until the message display: nothing in the fake game; the
-    // player's log takes the text when log is set; the alert sound unless
-    // noSound; the text shown as an event. No filters yet.
-    void showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
-                     int covenant2);
-
     // Set by startFill while the interface waits for the object to fill.
-    bool fillPending = false;
-    bool isItemTargeting() override { return fillPending; }
+    bool isItemTargeting() override { return throwAndFill.fillPending; }
 
     bool getColorCodeEquipment() const;
     // True for null and for any entity but the local player's; for the
@@ -339,6 +358,27 @@ class GameClient final : public GameBase, public EntityClientHost {
         interfaceSounds.showInvalidActionMessage(text, silent);
     }
     bool isThrusterSound(const ResourceHandle& handle) const { return interfaceSounds.isThrusterSound(handle); }
+
+    // ---- Messages (MessageDisplay) ----
+    void showMessage(int type, const String& text, bool noSound, bool log, int category, int covenant1,
+                     int covenant2)
+    {
+        messageDisplay.showMessage(type, text, noSound, log, category, covenant1, covenant2);
+    }
+
+    // ---- Server reports, the screen shake ----
+    ServerReports& serverReports() { return reports; }
+    const ServerReports& serverReports() const { return reports; }
+
+    // ---- The throw and fill modes (ThrowAndFill) ----
+    void startThrow(int group, int slot) { throwAndFill.startThrow(group, slot); }
+    void startFill(int group, int slot) { throwAndFill.startFill(group, slot); }
+    void sendThrowObject(const Position& at) { throwAndFill.sendThrowObject(at); }
+    void sendFillObject(int x, int y) { throwAndFill.sendFillObject(x, y); }
+
+    // ---- Requests to the server (ClientRequests) ----
+    void sendTradeOffer(int tradeType) { requests.sendTradeOffer(tradeType); }
+    void sendDeclineQuest(int slot) { requests.sendDeclineQuest(slot); }
 
     // ---- Baselines (GameClientBaselines.cpp) ----
     // The join answer's records of the network object types 0 to 16, each
@@ -417,6 +457,15 @@ class GameClient final : public GameBase, public EntityClientHost {
     String persistentWorldName;
     InterfaceSounds interfaceSounds;
     MessageFilters messageFilters;
+    MessageDisplay messageDisplay{*this};
+    ServerReports reports;
+    ScreenShake shake;
+    ThrowAndFill throwAndFill;
+    ClientRequests requests{*this};
+    // The trade offer the player is putting together.
+    Array<TradeItem> tradeOffer;
+    NewCharacterScreen newCharacterScreen;
+    NewWorldScreen newWorldScreen;
     UserVarRef autoSaveTime;
     UserVarRef drawPlayerHelmet;
     UserVarRef colorCodeEquipment;
@@ -427,7 +476,6 @@ class GameClient final : public GameBase, public EntityClientHost {
     WorldQueries worldQueries{*this};
     CovenantQueries covenantQueries{*this};
     QuestQueries questQueries{*this};
-    ServerReports reports;
 
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.

@@ -2,7 +2,9 @@
 
 float ServerReports::getRelationCause(int index) const
 {
-    return index >= 0 && index < relationCauseCount ? relationCauses[index] : 0.0f;
+    if (index < 0 || index >= relationCauseCount)
+        return 0.0f;
+    return relationCauses[index];
 }
 
 void ServerReports::setRelationCause(int index, float value)
@@ -15,4 +17,12 @@ void ServerReports::clearRelationCauses()
 {
     for (float& cause : relationCauses)
         cause = 0.0f;
+}
+
+void ServerReports::clear()
+{
+    clearPlanetStatus();
+    clearRelationCauses();
+    npcChatText.clear();
+    wonGameText.clear();
 }

@@ -26,8 +26,8 @@
 //     "SelectedTarget" shader is not loaded until the shader manager exists;
 //   - the per-frame update, input handling, hints, the menus "Quests" and
 //     "TradeItems", the trade sound, the music hand-off, all-time
-//     statistics, the save on the no-saving flag, pickRandomClass and the
-//     profile bonuses (none): the virtual hooks in "Seams" below do nothing
+//     statistics, the save on the no-saving flag and the profile bonuses
+//     (none): the virtual hooks in "Seams" below do nothing
 //     or answer the neutral value;
 //   - the player covenant's parts go through ClientPlayerCovenant, whose
 //     stand-in knows nothing;
@@ -179,8 +179,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- ClientPlayer ----
     EntityClient* getEntity() override { return this; }
-    // Least form: the position and the previous one; stopping a move order
-    // comes with the ship's movement.
+    // Least form: the position and the previous one, no smoothing toward
+    // the old place, the move order dropped; the ship's movement completes
+    // it.
     void warpTo(const Position& position) override;
     int getPartyMember(int n) override;
     int getTargetIndex(bool allowHover) override;
@@ -394,8 +395,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void setTradePartner(int partner);
     // Seams: the "Quests" menu showing a quest slot, the "TradeItems" menu,
     // the server's music, the all-time statistics, the save on a change of
-    // the no-saving flag, the random class draw (the entry is used as
-    // named) and the profile's skill bonuses (none).
+    // the no-saving flag, the random class draw (the client game's
+    // new-character screen; null when none can be drawn) and the profile's
+    // skill bonuses (none).
     virtual void showQuestInMenu(int slot);
     virtual void showTradeMenu(bool open);
     virtual void takeServerMusic(int entryId, float volume);

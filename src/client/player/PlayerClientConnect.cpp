@@ -173,12 +173,13 @@ void PlayerClient::writeNewCharacter(PackedData& data)
         data.writeBool(userBool(option));
 }
 
-// ---- Seams: stand-ins until the new-character screens and the user
-// profiles exist ----
+// ---- Seams: the new-character screen's class draw, and a stand-in until
+// the user profiles exist ----
 
-DatabaseEntry* PlayerClient::pickRandomClass(DatabaseEntry* named)
+DatabaseEntry* PlayerClient::pickRandomClass(DatabaseEntry*)
 {
-    return named;
+    // Any class the player has unlocked, official or not.
+    return gGameClient ? gGameClient->pickRandomClass(true, false) : nullptr;
 }
 
 void PlayerClient::getProfileSkillBonuses(Array<int>& statNumbers, Array<int>& values) const

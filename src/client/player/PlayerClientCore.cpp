@@ -540,6 +540,16 @@ void PlayerClient::warpTo(const Position& position)
 {
     setPosition(position);
     setPreviousPosition(position);
+    // No glide toward an old place, no move order left to walk on.
+    moveFrom = getPosition();
+    moveTarget = getPosition();
+    hasMoveTarget = false;
+    isMoving = false;
+    pathPlan.moving = false;
+    pathPlan.pathDirty = false;
+    pathPlan.pathTarget = nullptr;
+    pathPlan.pathSteps = PlayerPathSteps();
+    pathPlan.stepReached = true;
 }
 
 EntityClient* PlayerClient::getPickingExclusion()

@@ -8,6 +8,7 @@ class NullGraphicsSystem : public GraphicsSystem {
     void createContext() override {}
     void destroyContext() override {}
     bool hasContext() const override { return false; }
+    bool isWindowless() const override { return true; }
     void* getWindow() override { return nullptr; }
     void makeContextCurrent() override {}
     void clearCurrentContext() override {}
