@@ -28,6 +28,7 @@
 #include "client/ClientShell.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
+#include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
@@ -772,6 +773,35 @@ TEST_F(SinglePlayerGameTest, ThePlayersOwnCovenantFollowsTheServerAndComesBackWi
     ASSERT_NE(crewSlot, -1);
     const int crewMonster = mine->getRecruit(crewSlot)->monsterEntryId;
     const int historyBefore = mine->getHistoryCount();
+
+    // The client commands reach the covenant: the server's lines, and the
+    // relations screen's choices on the covenant selected there.
+    // This world holds the player's covenant alone: its own mirror stands in.
+    const int other = mine->getIndex();
+    ASSERT_NE(game->getCovenant(other, false), nullptr);
+    game->setSelectedCovenant(other);
+    ASSERT_EQ(game->getSelectedCovenant(), other);
+    game_client_commands::storeCovenantStatement(other, "Hear us");
+    EXPECT_EQ(mine->getCurrentStatement(), "Hear us");
+    game_client_commands::clearCovenantStatement({});
+    EXPECT_EQ(mine->getStatement(other), "");
+    TradeOffer offer;
+    offer.items.push_back(TradeItem{0, TradeGold, 5});
+    game_client_commands::keepIncomingOffer(other, offer);
+    ASSERT_NE(mine->getTradeOffer(other), nullptr);
+    EXPECT_EQ(mine->getTradeOffer(other)->items.size(), 1u);
+    game_client_commands::ignoreTrade({});
+    EXPECT_TRUE(mine->isTradeIgnored(other));
+    game_client_commands::dropIncomingOffer(other);
+    EXPECT_TRUE(mine->getTradeOffer(other)->items.empty());
+    game_client_commands::ignoreCovenant({"1"});
+    EXPECT_TRUE(mine->isCovenantIgnored(other));
+    game_client_commands::ignoreCovenant({"0"});
+    EXPECT_FALSE(mine->isCovenantIgnored(other));
+    std::vector<Info> recruitList;
+    game_client_commands::listPlayerRecruits(recruitList);
+    ASSERT_EQ(recruitList.size(), 1u);
+    EXPECT_EQ(recruitList[0].value, formatString("%d", crewSlot));
 
     // An alarm at home: the client sounds it at once and every 5 seconds,
     // until the server's alarm is over.
