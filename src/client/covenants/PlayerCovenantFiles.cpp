@@ -148,11 +148,14 @@ bool PlayerCovenantClient::loadHistory(const String& playerName)
     const SavedFileLoad result =
         gFileSystem->loadSavedFile(path, DirWritableUser, [&](PackedData& data, const String&) {
             data.resetPosition();
+            const int version = data.readInt(32);
+            data.resetPosition();
             CovenantHistory candidate;
             String fault;
             if (!candidate.read(data, fault) || data.getRemainingSize() != 0) {
                 why = fault.empty() ? String("bytes follow its end") : fault;
-                const bool newer = fault.find("version") != String::npos;
+                // A newer program's history is not passed over for a backup.
+                const bool newer = !data.hasFailed() && version > CovenantHistory::fileVersion;
                 return newer ? SavedFileCheck::Kept : SavedFileCheck::Damaged;
             }
             read = std::move(candidate);
