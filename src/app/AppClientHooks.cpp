@@ -1,6 +1,7 @@
 #include "app/AppClientHooks.h"
 
 #include "client/Client.h"
+#include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "core/UserVarSystem.h"
@@ -61,6 +62,8 @@ void AppClientHooks::resetForNewWorld()
 {
     if (gGameClient)
         gGameClient->clearGameState();
+    if (auto* covenant = gClient ? dynamic_cast<PlayerCovenantClient*>(gClient->getPlayerCovenant()) : nullptr)
+        covenant->reset();
     if (PlayerClient* own = player())
         own->resetWithSkills();
 }

@@ -26,6 +26,19 @@ void destroyClient()
 
 // ---- Stand-in hooks ----
 
+void ClientHooks::writeCovenant(PackedData& data)
+{
+    if (!gGameRules || !gGameRules->usingCovenants || gGameRules->playersShareCovenant)
+        return;
+    if (ClientPlayerCovenant* covenant = gClient ? gClient->getPlayerCovenant() : nullptr) {
+        covenant->writeCovenantJoinData(data);
+        return;
+    }
+    data.writeString(String());
+    data.writeBool(false);
+    data.writeBool(false);
+}
+
 void ClientHooks::pushMenu(const String& name)
 {
     (void)name;

@@ -87,18 +87,10 @@ class ClientHooks : public ConnectRecordWriter {
 
     // ---- The local player ----
     // Connect's covenant record (none without a covenant, and none when
-    // players share one) and character record.
-    // Stand-in until the player covenant's join data: an empty record (no
-    // name, inventory or state), which the server answers with a new
-    // covenant.
-    void writeCovenant(PackedData& data) override
-    {
-        if (!gGameRules || !gGameRules->usingCovenants || gGameRules->playersShareCovenant)
-            return;
-        data.writeString(String());
-        data.writeBool(false);
-        data.writeBool(false);
-    }
+    // players share one) and character record. The player's covenant
+    // writes its own; without one an empty record (no name, inventory or
+    // state), which the server answers with a new covenant.
+    void writeCovenant(PackedData& data) override;
     void writeCharacter(PackedData& data) override { (void)data; }
     // The world the character was last played in.
     virtual void rememberWorld(int sizePreset, uint32_t seed, uint32_t secondSeed)

@@ -5,10 +5,8 @@
 // takes last and the values the menus show.
 //
 // PlayerClient (client/player) implements ClientPlayer, and
-// PlayerCovenantClient (client/covenants) ClientPlayerCovenant. Stand-in:
-// the covenant's files and its part of the character file are a later
-// issue; the ClientPlayerCovenant defaults read and write nothing until
-// then.
+// PlayerCovenantClient (client/covenants) ClientPlayerCovenant; the
+// ClientPlayerCovenant defaults (no covenant) read and write nothing.
 #include "core/Position.h"
 #include "core/String.h"
 
@@ -65,6 +63,8 @@ class ClientPlayerCovenant {
     // The incoming offer kept from that covenant; null when none (the
     // stand-in keeps none until the covenant's offers exist).
     virtual const TradeOffer* getTradeOffer(int covenantIndex) { return (void)covenantIndex, nullptr; }
+    // The covenant's part of the connect message.
+    virtual void writeCovenantJoinData(PackedData& data) { (void)data; }
 };
 
 class ClientPlayer {

@@ -490,13 +490,12 @@ TEST_F(GameClientInterfaceTest, QuestListsOfferWhatThePlayerMayTakeAndShowWhatIs
         EXPECT_EQ(values(c.source), c.values) << c.source;
 }
 
-TEST_F(GameClientInterfaceTest, TheCrewListNamesEachRecruitByItsShipOrItsText)
+TEST_F(GameClientInterfaceTest, TheCrewListShowsEachRecruitsTextWithItsSlot)
 {
     makePlayer();
     ASSERT_GE(covenant->recruits.size(), 3u);
-    addEntity(121)->setEntityName("Mara");
     covenant->recruits[0] = std::make_unique<RecruitClient>();
-    covenant->recruits[0]->entityIndex = 121;
+    covenant->recruits[0]->text = "Mara";
     covenant->recruits[2] = std::make_unique<RecruitClient>();
     covenant->recruits[2]->text = "Orin";
     std::vector<Info> list;

@@ -304,4 +304,48 @@ TEST_F(PlayerCovenantClientTest, ARecordThatBreaksABoundChangesNothing)
     }
 }
 
+// The hints the covenant asks the local player for.
+class RecruitHintHost : public PlayerCovenantHost {
+  public:
+    int getPlayerEntityIndex() override { return hasPlayer ? 7 : -1; }
+    void showHint(const String& name) override { hints.push_back(name); }
+    bool hasPlayer = true;
+    std::vector<String> hints;
+};
+
+TEST_F(PlayerCovenantClientTest, ANewRecruitCountShowsTheRecruitHintButNoneIsNoNews)
+{
+    struct Step {
+        int count;
+        bool player;
+        bool hint;
+    };
+    const Step steps[] = {
+        {0, true, false}, {2, true, true},   {2, true, false}, {3, true, true},
+        {0, true, false}, {1, false, false}, {3, true, true},
+    };
+    RecruitHintHost host;
+    setPlayerCovenantHost(&host);
+    PlayerCovenantClient mirror;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message()
+                     << step.count << (step.player ? " recruits" : " recruits, no player"));
+        host.hints.clear();
+        host.hasPlayer = step.player;
+        HandCovenantRecord record;
+        record.count = step.count;
+        record.recruits.clear();
+        for (int i = 0; i < step.count; ++i)
+            record.recruits.push_back({i, -1});
+        PackedData data;
+        data.bitMode = true;
+        writeHandCovenantRecord(data, record);
+        data.resetPosition();
+        ASSERT_TRUE(mirror.readPackedData(data));
+        EXPECT_EQ(host.hints, step.hint ? std::vector<String>{"YourRecruits"} : std::vector<String>{});
+        EXPECT_EQ(mirror.numRecruits, step.count);
+    }
+    setPlayerCovenantHost(nullptr);
+}
+
 } // namespace

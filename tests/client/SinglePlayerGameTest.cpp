@@ -28,6 +28,7 @@
 #include "client/ClientShell.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
+#include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
@@ -36,6 +37,7 @@
 #include "client/player/PlayerClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
+#include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/ShellCommands.h"
 #include "rules/CharacterClass.h"
@@ -231,6 +233,58 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
             if (!difference.empty())
                 return formatString("covenant %d: ", i) + difference;
         }
+        return String();
+    }
+
+    // How the player's covenant on the client differs from the record the
+    // server's player covenant sends it now; "" when it holds it.
+    String ownCovenantDifference()
+    {
+        auto* mine = dynamic_cast<PlayerCovenantClient*>(w.client->getPlayerCovenant());
+        auto* theirs = dynamic_cast<PlayerCovenant*>(serverPlayer->getCovenant());
+        if (!mine || !theirs)
+            return "no covenant";
+        PackedData data;
+        theirs->writeOwnState(data);
+        data.resetPosition();
+        PlayerCovenantRecord r;
+        if (!mine->readRecord(data, r))
+            return "the server's record does not read";
+        if (mine->getName() != r.name || mine->position.level != r.home.level || mine->position.x != r.home.x ||
+            mine->position.y != r.home.y || mine->getIndex() != r.covenantIndex)
+            return "name, home or index";
+        if (networkForm(*mine->inventory) != networkForm(*r.inventory))
+            return "inventory";
+        if (mine->numRecruits != r.numRecruits)
+            return "recruit count";
+        int occupied = 0;
+        for (int slot = 0; slot < mine->getRecruitSlotCount(); ++slot)
+            occupied += mine->getRecruit(slot) ? 1 : 0;
+        if (occupied != static_cast<int>(r.recruits.size()))
+            return "recruit slots";
+        for (const PlayerCovenantRecord::Recruit& sent : r.recruits) {
+            const RecruitClient* held = mine->getRecruit(sent.slot);
+            if (!held || held->entityIndex != sent.recruit->entityIndex ||
+                held->monsterEntryId != sent.recruit->monsterEntryId || held->nameSeed != sent.recruit->nameSeed ||
+                held->enhancements != sent.recruit->enhancements || held->skills != sent.recruit->skills)
+                return formatString("recruit %d", sent.slot);
+            for (int stat = 0; stat < RecruitBase::RecordStatCount; ++stat)
+                if (held->stats.get(stat) != sent.recruit->stats.get(stat))
+                    return formatString("recruit %d statistic %d", sent.slot, stat);
+        }
+        for (int i = 0; i < PlayerCovenantRecord::funStatCount; ++i)
+            if (mine->funStatsReceived.get(i) != r.funStats[i])
+                return "fun statistics";
+        if (mine->getStat(CovenantStatMaxNPCs) != r.maxNpcs || mine->getStat(CovenantStatMaxLifeStone) != r.maxLifeStone ||
+            mine->getStat(CovenantStatMoney) != r.money)
+            return "statistics";
+        if (mine->destroyed != r.destroyed || mine->raided != r.raided || mine->underAttack != r.underAttack ||
+            mine->raiding != r.raiding || mine->raidTargetIndex != r.raidTargetIndex)
+            return "raid state";
+        if (mine->getHealth() != r.health || mine->getMaxHealth() != r.maxHealth)
+            return "lifestone";
+        if (mine->recruitCandidate->entityIndex != (r.candidate ? r.candidate->entityIndex : -1))
+            return "recruit candidate";
         return String();
     }
 
@@ -681,6 +735,119 @@ TEST_F(SinglePlayerGameTest, AResumedCharacterJoinsItsWorldAgainAsItWasSaved)
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->getEntityNumber(), serverPlayer->getEntityNumber());
     EXPECT_EQ(networkForm(*own->getClientInventory()), inventoryBefore);
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}
+
+// Each character brings its own covenant: every snapshot carries the
+// covenant's own record, which the client's player covenant holds; a saved
+// character brings its recruits and covenant files back when it rejoins.
+TEST_F(SinglePlayerGameTest, ThePlayersOwnCovenantFollowsTheServerAndComesBackWithTheCharacter)
+{
+    ASSERT_TRUE(gGameRules->usingCovenants);
+    ScopedValue<bool> separate(gGameRules->playersShareCovenant, false);
+    RecordingSoundHooks sounds;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    auto* theirs = dynamic_cast<PlayerCovenant*>(serverPlayer->getCovenant());
+    ASSERT_NE(theirs, nullptr);
+    auto* mine = dynamic_cast<PlayerCovenantClient*>(w.client->getPlayerCovenant());
+    ASSERT_NE(mine, nullptr);
+    Actor* crew = spawns.spawnMonsterOfType(inLevel(serverPlayer->getPosition() + Vector2(50.0f, 0.0f)),
+                                            gGameRules->findMonsterType("MonsterMothDrifter"), 1, 0, 0);
+    ASSERT_NE(crew, nullptr);
+    theirs->addRecruit(crew);
+    ASSERT_EQ(theirs->getNumRecruits(), 1);
+    theirs->setStat(CovenantStatMoney, 321);
+
+    for (int frame = 0; frame < 5 * framesPerSecond; ++frame)
+        tick(frameSeconds);
+    // With the world still, every snapshot carries the state as it is.
+    for (int frame = 0; frame < 2 * framesPerSecond; ++frame) {
+        tick(frameSeconds, false);
+        if (frame >= 5) {
+            ASSERT_EQ(ownCovenantDifference(), "") << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(w.world.log().countContaining("refused"), 0);
+    EXPECT_EQ(mine->numRecruits, 1);
+    EXPECT_EQ(mine->getStat(CovenantStatMoney), 321);
+    EXPECT_GT(mine->getHistoryCount(), 0) << "the history records the game's minutes";
+    const int crewSlot = mine->findRecruitIndex(crew->getEntityNumber());
+    ASSERT_NE(crewSlot, -1);
+    const int crewMonster = mine->getRecruit(crewSlot)->monsterEntryId;
+    const int historyBefore = mine->getHistoryCount();
+
+    // The client commands reach the covenant: the server's lines, and the
+    // relations screen's choices on the covenant selected there.
+    // This world holds the player's covenant alone: its own mirror stands in.
+    const int other = mine->getIndex();
+    ASSERT_NE(game->getCovenant(other, false), nullptr);
+    game->setSelectedCovenant(other);
+    ASSERT_EQ(game->getSelectedCovenant(), other);
+    game_client_commands::storeCovenantStatement(other, "Hear us");
+    EXPECT_EQ(mine->getCurrentStatement(), "Hear us");
+    game_client_commands::clearCovenantStatement({});
+    EXPECT_EQ(mine->getStatement(other), "");
+    TradeOffer offer;
+    offer.items.push_back(TradeItem{0, TradeGold, 5});
+    game_client_commands::keepIncomingOffer(other, offer);
+    ASSERT_NE(mine->getTradeOffer(other), nullptr);
+    EXPECT_EQ(mine->getTradeOffer(other)->items.size(), 1u);
+    game_client_commands::ignoreTrade({});
+    EXPECT_TRUE(mine->isTradeIgnored(other));
+    game_client_commands::dropIncomingOffer(other);
+    EXPECT_TRUE(mine->getTradeOffer(other)->items.empty());
+    game_client_commands::ignoreCovenant({"1"});
+    EXPECT_TRUE(mine->isCovenantIgnored(other));
+    game_client_commands::ignoreCovenant({"0"});
+    EXPECT_FALSE(mine->isCovenantIgnored(other));
+    std::vector<Info> recruitList;
+    game_client_commands::listPlayerRecruits(recruitList);
+    ASSERT_EQ(recruitList.size(), 1u);
+    EXPECT_EQ(recruitList[0].value, formatString("%d", crewSlot));
+
+    // An alarm at home: the client sounds it at once and every 5 seconds,
+    // until the server's alarm is over.
+    theirs->raiseAlarm();
+    const int alarmsBefore = sounds.countPlays("Sounds/alarm.ogg");
+    for (int frame = 0; frame < 6 * framesPerSecond; ++frame)
+        tick(frameSeconds, false);
+    EXPECT_TRUE(mine->underAttack);
+    EXPECT_EQ(sounds.countPlays("Sounds/alarm.ogg") - alarmsBefore, 2);
+    theirs->clearAlarm();
+    settle();
+    EXPECT_FALSE(mine->underAttack);
+    const int alarmsAfter = sounds.countPlays("Sounds/alarm.ogg");
+    for (int frame = 0; frame < 6 * framesPerSecond; ++frame)
+        tick(frameSeconds, false);
+    EXPECT_EQ(sounds.countPlays("Sounds/alarm.ogg"), alarmsAfter);
+
+    w.client->saveAll(false);
+    const String user = w.world.engine.userFolder() + "/";
+    EXPECT_FALSE(fileBytes(FileSystem::resolvePath(user + "Chars/global.cov")).empty());
+    EXPECT_FALSE(fileBytes(FileSystem::resolvePath(user + "chars/Vega.his")).empty());
+
+    shell.leaveGame(true);
+    for (int frame = 0; frame < framesPerSecond; ++frame)
+        tick(frameSeconds);
+    ASSERT_EQ(w.client->getPlayerCovenant(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(joinGame(true));
+    mine = dynamic_cast<PlayerCovenantClient*>(w.client->getPlayerCovenant());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_TRUE(mine->globalCovenantLoaded);
+    EXPECT_TRUE(mine->characterDataLoaded);
+    EXPECT_GE(mine->getHistoryCount(), historyBefore);
+    theirs = dynamic_cast<PlayerCovenant*>(serverPlayer->getCovenant());
+    ASSERT_NE(theirs, nullptr);
+    EXPECT_EQ(theirs->getNumRecruits(), 1) << "the recruit rejoins with the character";
+    EXPECT_EQ(theirs->getStat(CovenantStatMoney), 321);
+    settle();
+    EXPECT_EQ(ownCovenantDifference(), "");
+    EXPECT_EQ(mine->numRecruits, 1);
+    bool found = false;
+    for (int slot = 0; slot < mine->getRecruitSlotCount(); ++slot)
+        found = found || (mine->getRecruit(slot) && mine->getRecruit(slot)->monsterEntryId == crewMonster);
+    EXPECT_TRUE(found);
+    EXPECT_EQ(w.world.log().countContaining("refused"), 0);
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 

@@ -3,7 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "client/Client.h"
+#include "client/ClientSoundHooks.h"
+#include "client/covenants/CovenantClient.h"
+#include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
+#include "core/CommandSystem.h"
 #include "core/LogSystem.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
@@ -30,7 +36,84 @@ bool refuse(PackedData& data, const char* why)
     return false;
 }
 
+PlayerCovenantHost defaultPlayerCovenantHost;
+PlayerCovenantHost* currentPlayerCovenantHost = &defaultPlayerCovenantHost;
+
+const char* const lifestoneTexts[] = {
+    "$$LifestoneAlmostDestroyed$$",
+    "$$LifestoneInDanger$$",
+    "$$LifestoneIsThreatened$$",
+    "$$LifestoneIsDamaged$$",
+};
+const float lifestoneThresholds[] = {0.1f, 0.25f, 0.5f, 0.75f};
+
+void loadNamedSound(const char* name, ResourceHandle& handle)
+{
+    getClientSoundHooks().loadSound(name, handle);
+}
+
 } // namespace
+
+// ---- The host ----
+
+int PlayerCovenantHost::getCovenantCount()
+{
+    return gGameClient ? gGameClient->covenantCount : 0;
+}
+
+CovenantClient* PlayerCovenantHost::getCovenantMirror(int index)
+{
+    return gGameClient ? gGameClient->getCovenant(index, false) : nullptr;
+}
+
+bool PlayerCovenantHost::hasGameStarted()
+{
+    return gGameClient && gGameClient->gameStarted;
+}
+
+Time PlayerCovenantHost::getGameTime()
+{
+    return gGameClient ? gGameClient->getGameTime() : Time();
+}
+
+int PlayerCovenantHost::getSelectedCovenant()
+{
+    return gGameClient ? gGameClient->getSelectedCovenant() : -1;
+}
+
+int PlayerCovenantHost::getPlayerEntityIndex()
+{
+    return gGameClient ? gGameClient->getPlayerEntityIndex() : -1;
+}
+
+EntityClient* PlayerCovenantHost::getEntity(int index)
+{
+    return gGameClient ? gGameClient->getEntity(index) : nullptr;
+}
+
+void PlayerCovenantHost::showHint(const String& name)
+{
+    if (gGameClient)
+        gGameClient->showHint(name);
+}
+
+void PlayerCovenantHost::showTextMessage(const String& text, int x, int y, float seconds, int kind)
+{
+    if (gClient)
+        gClient->getHooks().addTextMessage(text, x, y, seconds, kind, true);
+}
+
+void setPlayerCovenantHost(PlayerCovenantHost* host)
+{
+    currentPlayerCovenantHost = host ? host : &defaultPlayerCovenantHost;
+}
+
+PlayerCovenantHost& getPlayerCovenantHost()
+{
+    return *currentPlayerCovenantHost;
+}
+
+// ---- Life ----
 
 PlayerCovenantClient::PlayerCovenantClient()
 {
@@ -39,11 +122,32 @@ PlayerCovenantClient::PlayerCovenantClient()
     recruits.resize(static_cast<size_t>(std::max(0, getMaxRecruits())));
     funStatTotals.setSize(PlayerCovenantRecord::funStatCount);
     funStatsReceived.setSize(PlayerCovenantRecord::funStatCount);
+    alarmTimer.setManaged();
+    loadNamedSound("Sounds/alarm.ogg", alarmSound);
+    loadNamedSound("Sounds/treatyRequest.snd", treatyRequestSound);
+    loadNamedSound("Sounds/declaredWar.snd", declaredWarSound);
+    loadNamedSound("Sounds/startedRaid.ogg", raidStartedSound);
     recruitCandidate = std::make_unique<RecruitClient>();
     setDefinition("RacePlayer");
+    reset();
 }
 
-PlayerCovenantClient::~PlayerCovenantClient() = default;
+PlayerCovenantClient::~PlayerCovenantClient()
+{
+    reset();
+}
+
+void PlayerCovenantClient::reset()
+{
+    history.clear();
+    raided = false;
+    underAttack = false;
+    raiding = false;
+    lastLifestoneFraction = 1.0f;
+    lastInfluenceLeader = -1;
+    lastPowerLeader = -1;
+    offers.reset();
+}
 
 bool PlayerCovenantClient::readPackedData(PackedData& data)
 {
@@ -123,6 +227,9 @@ void PlayerCovenantClient::applyRecord(PlayerCovenantRecord& record)
     delete inventory;
     inventory = record.inventory.release();
 
+    if (record.numRecruits > 0 && record.numRecruits != numRecruits &&
+        getPlayerCovenantHost().getPlayerEntityIndex() != -1)
+        getPlayerCovenantHost().showHint("YourRecruits");
     numRecruits = record.numRecruits;
     for (const std::unique_ptr<RecruitClient>& recruit : recruits)
         if (recruit)
@@ -134,6 +241,8 @@ void PlayerCovenantClient::applyRecord(PlayerCovenantRecord& record)
         else
             place = std::move(entry.recruit);
         place->stale = false;
+        // The entities of the snapshot are in by now.
+        place->updateText();
     }
     for (std::unique_ptr<RecruitClient>& recruit : recruits)
         if (recruit && recruit->stale)
@@ -157,9 +266,10 @@ void PlayerCovenantClient::applyRecord(PlayerCovenantRecord& record)
     raidTargetIndex = record.raidTargetIndex;
     setHealth(record.health);
     setMaxHealth(record.maxHealth);
-    if (record.candidate)
+    if (record.candidate) {
         recruitCandidate->takeRecord(*record.candidate);
-    else
+        recruitCandidate->updateText();
+    } else
         recruitCandidate->entityIndex = -1;
 }
 
@@ -178,4 +288,166 @@ int PlayerCovenantClient::findRecruitIndex(int entityIndex)
             if (recruit->entityIndex == entityIndex)
                 return slot;
     return -1;
+}
+
+// ---- Each frame ----
+
+void PlayerCovenantClient::playForPlayer(const ResourceHandle& sound)
+{
+    if (sound.isEmpty())
+        return;
+    getClientSoundHooks().playSound(sound, getPlayerCovenantHost().getPlayerEntityIndex(), -1, false,
+                                    noSoundPosition(), 0.0f, 0.0f);
+}
+
+void PlayerCovenantClient::think(float frameSeconds)
+{
+    PlayerCovenantHost& host = getPlayerCovenantHost();
+    alarmTimer.update(frameSeconds);
+
+    // The mirrors hear treaty changes first: ours follows theirs.
+    if (covenantIndex >= 0) {
+        const int count = std::min(host.getCovenantCount(), static_cast<int>(MaxCovenants));
+        for (int i = 0; i < count; ++i) {
+            const CovenantClient* mirror = host.getCovenantMirror(i);
+            if (!mirror)
+                continue;
+            const int theirs = mirror->getTreaty(covenantIndex);
+            if (theirs != getTreaty(i))
+                setTreaty(i, theirs);
+        }
+    }
+
+    if ((raided || underAttack) && (!alarmTimer.isActive() || alarmTimer.isDone())) {
+        playForPlayer(alarmSound);
+        alarmTimer.start(alarmRepeatSeconds);
+    }
+
+    const float fraction =
+        getMaxHealth() > 0 ? static_cast<float>(getHealth()) / static_cast<float>(getMaxHealth()) : 1.0f;
+    for (int i = 0; i < 4; ++i)
+        if (fraction < lifestoneThresholds[i] && lastLifestoneFraction >= lifestoneThresholds[i]) {
+            host.showTextMessage(lifestoneTexts[i], 320, 240, lifestoneTextSeconds, lifestoneTextKind);
+            break;
+        }
+    lastLifestoneFraction = fraction;
+}
+
+void PlayerCovenantClient::recordHistory()
+{
+    PlayerCovenantHost& host = getPlayerCovenantHost();
+    if (!host.hasGameStarted())
+        return;
+    const int count = std::clamp(host.getCovenantCount(), 0, static_cast<int>(MaxCovenants));
+    history.recordHistory(host.getGameTime(), count, [&host](int index) -> const CovenantBase* {
+        return host.getCovenantMirror(index);
+    });
+}
+
+WorldHistorySnapshot* PlayerCovenantClient::getHistorySnapshotAt(const Time& time)
+{
+    const int count =
+        std::clamp(getPlayerCovenantHost().getCovenantCount(), 0, static_cast<int>(MaxCovenants));
+    return history.getHistorySnapshotAt(time, count);
+}
+
+// ---- Offers, statements, ignores ----
+
+bool PlayerCovenantClient::isLiveMirror(int index) const
+{
+    const CovenantClient* mirror = getPlayerCovenantHost().getCovenantMirror(index);
+    return mirror && !mirror->destroyed;
+}
+
+void PlayerCovenantClient::setTradeOffer(int covenantIndex, const TradeOffer& offer)
+{
+    if (offers.setTradeOffer(getPlayerCovenantHost().getCovenantCount(), covenantIndex, offer))
+        playForPlayer(treatyRequestSound);
+}
+
+void PlayerCovenantClient::clearTradeOffer(int covenantIndex)
+{
+    offers.clearTradeOffer(getPlayerCovenantHost().getCovenantCount(), covenantIndex);
+}
+
+const TradeOffer* PlayerCovenantClient::getTradeOffer(int covenantIndex)
+{
+    return offers.getTradeOffer(getPlayerCovenantHost().getCovenantCount(), covenantIndex);
+}
+
+int PlayerCovenantClient::findPendingTradeOffer()
+{
+    return offers.findPendingTradeOffer(getPlayerCovenantHost().getCovenantCount(),
+                                        [this](int index) { return isLiveMirror(index); });
+}
+
+void PlayerCovenantClient::ignoreTrade(int covenantIndex)
+{
+    offers.ignoreTrade(getPlayerCovenantHost().getCovenantCount(), covenantIndex);
+}
+
+void PlayerCovenantClient::setStatement(int covenantIndex, const String& text)
+{
+    if (offers.setStatement(getPlayerCovenantHost().getCovenantCount(), covenantIndex, text))
+        playForPlayer(treatyRequestSound);
+}
+
+String PlayerCovenantClient::getCurrentStatement() const
+{
+    return offers.getStatement(getPlayerCovenantHost().getSelectedCovenant());
+}
+
+int PlayerCovenantClient::findPendingStatement() const
+{
+    return offers.findPendingStatement(getPlayerCovenantHost().getCovenantCount(),
+                                       [this](int index) { return isLiveMirror(index); });
+}
+
+void PlayerCovenantClient::setCovenantIgnored(int covenantIndex, bool ignored)
+{
+    offers.setCovenantIgnored(getPlayerCovenantHost().getCovenantCount(), covenantIndex, ignored);
+}
+
+// ---- Recruits ----
+
+int PlayerCovenantClient::findRecruitSlot(const EntityClient* entity)
+{
+    return entity ? findRecruitIndex(entity->getEntityNumber()) : -1;
+}
+
+bool PlayerCovenantClient::isRecruitCandidate(const EntityClient* entity) const
+{
+    return entity && recruitCandidate->entityIndex != -1 &&
+           recruitCandidate->entityIndex == entity->getEntityNumber();
+}
+
+void PlayerCovenantClient::listRecruits(std::vector<Info>& out) const
+{
+    for (int slot = 0; slot < static_cast<int>(recruits.size()); ++slot)
+        if (const RecruitClient* recruit = getRecruit(slot)) {
+            Info entry;
+            entry.text = recruit->text;
+            entry.value = formatString("%d", slot);
+            entry.enabled = true;
+            out.push_back(entry);
+        }
+}
+
+// ---- Other queries ----
+
+bool PlayerCovenantClient::isAllyBeingRaided() const
+{
+    PlayerCovenantHost& host = getPlayerCovenantHost();
+    const int count = std::min(host.getCovenantCount(), static_cast<int>(MaxCovenants));
+    for (int i = 0; i < count; ++i) {
+        const CovenantClient* mirror = host.getCovenantMirror(i);
+        if (mirror && mirror->beingRaided && isAllied(i))
+            return true;
+    }
+    return false;
+}
+
+CovenantClient* PlayerCovenantClient::getCovenantMirror() const
+{
+    return covenantIndex >= 0 ? getPlayerCovenantHost().getCovenantMirror(covenantIndex) : nullptr;
 }

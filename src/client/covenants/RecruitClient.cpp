@@ -36,6 +36,19 @@ bool readIdList(PackedData& data, Array<int>& out)
     return !data.hasFailed();
 }
 
+void writeIdList(PackedData& data, const Array<int>& ids)
+{
+    data.writeUnsigned(static_cast<unsigned>(ids.size()), 32);
+    for (int id : ids)
+        data.writeInt(id, 32);
+}
+
+// Stand-in until the entities' tooltip text: the entity's name.
+String displayTextOf(const EntityClient& entity)
+{
+    return entity.getEntityName();
+}
+
 bool refuse(PackedData& data, const char* why)
 {
     logWarning(formatString("Recruit record refused: %s\n", why));
@@ -84,6 +97,33 @@ bool RecruitClient::readPackedData(PackedData& data)
     nameSeed = static_cast<int>(seed);
     skills = std::move(skillIds);
     return true;
+}
+
+void RecruitClient::writePackedData(PackedData& data) const
+{
+    data.writeInt(monsterEntryId, 32);
+    stats.writePacked(data);
+    if (inventory)
+        inventory->writeData(data, false);
+    else
+        InventoryClient().writeData(data, false);
+    writeIdList(data, enhancements);
+    data.writeUnsigned(static_cast<unsigned>(nameSeed), 32);
+    writeIdList(data, skills);
+}
+
+void RecruitClient::updateText()
+{
+    if (entityIndex == -1)
+        return;
+    const EntityClient* entity = getEntityClientHost().getEntity(entityIndex);
+    if (!entity)
+        return;
+    const int level = entity->getDisplayLevel();
+    if (text.empty() || level != textLevel) {
+        text = displayTextOf(*entity);
+        textLevel = level;
+    }
 }
 
 void RecruitClient::takeRecord(RecruitClient& other)

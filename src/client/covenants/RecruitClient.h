@@ -1,8 +1,7 @@
 #pragma once
 // RecruitClient: a crew member of the player's covenant as the client knows
-// it, filled from the covenant's own record in every snapshot. Least form:
-// the record and the recruit's entity; the display text follows with the
-// covenant screens.
+// it, filled from the covenant's own record in every snapshot, with the
+// display text the covenant screens list it by.
 #include "shared/covenants/RecruitBase.h"
 
 class RecruitClient : public RecruitBase {
@@ -15,6 +14,11 @@ class RecruitClient : public RecruitBase {
     // unchanged, when it is short, names an entity outside the server's
     // table or carries a list longer than the data.
     bool readPackedData(PackedData& data);
+    // The join form for the server: the snapshot's order without the
+    // entity.
+    void writePackedData(PackedData& data) const;
+    // The text follows the entity's level; without an entity it stays.
+    void updateText();
     // Takes the record's values of another recruit (its inventory too);
     // what only the client keeps stays.
     void takeRecord(RecruitClient& other);

@@ -7,11 +7,13 @@
 namespace {
 
 // Victim shaders are drawn over the entity like other blended effects.
-const int victimShaderUsage = 5;
-
 void requestNamed(const DatabaseEntry& entry, const char* key, ResourceHandle& handle)
 {
-    loadModelShader(entry.getString(key), handle, victimShaderUsage);
+    const String name = entry.getString(key);
+    if (name.empty())
+        handle.clear();
+    else
+        loadModelShader(name, handle, StatusEffectClient::victimShaderUsage);
 }
 
 const EntryField<StatusEffectClient::Settings> statusEffectFields[] = {

@@ -4,13 +4,16 @@
 // drawing, its animation and the lost-effect sound read, and the seconds
 // left that each snapshot sends.
 //
-// The victim shaders are requested as shaders (loadModelShader), for blended
-// effects.
+// The victim shaders come from the shader manager (usage kind 5) and are
+// released with the effect.
 #include "assets/Resource.h"
 #include "shared/skills/StatusEffectBase.h"
 
 class StatusEffectClient : public StatusEffectBase {
   public:
+    // The shader usage kind of a victim shader.
+    static constexpr int victimShaderUsage = 5;
+
     StatusEffectClient() = default;
     ~StatusEffectClient() override = default;
 

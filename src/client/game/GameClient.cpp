@@ -4,6 +4,7 @@
 #include "client/Client.h"
 #include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
+#include "client/covenants/PlayerCovenantClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "assets/Database.h"
@@ -305,6 +306,27 @@ bool GameClient::hasMetPlayer(const CovenantBase* covenant)
 {
     const int own = getPlayerCovenantIndex();
     return covenant && (own == -1 || covenant->covenantIndex == own || covenant->hasMet(own));
+}
+
+RecruitClient* GameClient::getRecruitFor(const EntityClient* entity) const
+{
+    auto* covenant = gClient ? dynamic_cast<PlayerCovenantClient*>(gClient->getPlayerCovenant()) : nullptr;
+    if (!covenant || !entity)
+        return nullptr;
+    if (RecruitClient* recruit = covenant->getRecruit(covenant->findRecruitSlot(entity)))
+        return recruit;
+    return covenant->isRecruitCandidate(entity) ? covenant->recruitCandidate.get() : nullptr;
+}
+
+RecruitClient* GameClient::getTargetRecruit() const
+{
+    return gClient ? getRecruitFor(gClient->getPlayerTarget(true)) : nullptr;
+}
+
+Stats* GameClient::getRecruitStats(int entityIndex)
+{
+    RecruitClient* recruit = getRecruitFor(getEntity(entityIndex));
+    return recruit ? &recruit->stats : nullptr;
 }
 
 String GameClient::getNpcName(int index) const

@@ -56,6 +56,7 @@ class CovenantDefinition;
 class DatabaseEntry;
 class PackedDataObject;
 class QuestClient;
+class RecruitClient;
 struct CovenantClientRecord;
 
 // A snapshot's game part, read whole before anything is stored.
@@ -219,6 +220,13 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool hasMetPlayer(const CovenantBase* covenant);
     // A copy of the resident NPC's name of that level; "" outside the list.
     String getNpcName(int index) const;
+    // The player covenant's recruit whose entity that is, else its recruit
+    // candidate when that is the entity; null otherwise.
+    RecruitClient* getRecruitFor(const EntityClient* entity) const;
+    // getRecruitFor the local player's current target.
+    RecruitClient* getTargetRecruit() const;
+    // A recruit's entity answers with the recruit's statistics.
+    Stats* getRecruitStats(int entityIndex) override;
 
     // ---- Line of sight (LineOfSight) ----
     bool isLineOfSightOn() const { return LineOfSight::isLineOfSightOn(); }

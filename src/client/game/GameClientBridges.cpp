@@ -6,6 +6,7 @@
 #include "client/Client.h"
 #include "client/ClientSoundHooks.h"
 #include "client/covenants/CovenantClient.h"
+#include "client/covenants/PlayerCovenantCommands.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/ClientRequests.h"
 #include "client/game/GameClient.h"
@@ -417,16 +418,8 @@ void NextCovenant(const CommandArgs&)
 
 void getNpcList(std::vector<Info>& out)
 {
-    auto* covenant = gClient ? dynamic_cast<PlayerCovenantClient*>(gClient->getPlayerCovenant()) : nullptr;
-    if (!covenant || !localPlayer())
-        return;
-    for (int slot = 0; slot < static_cast<int>(covenant->recruits.size()); ++slot) {
-        const RecruitClient* recruit = covenant->getRecruit(slot);
-        if (!recruit)
-            continue;
-        const EntityClient* entity = gGameClient ? gGameClient->getEntity(recruit->entityIndex) : nullptr;
-        out.push_back(row(entity ? entity->getEntityName() : recruit->text, slot));
-    }
+    if (localPlayer())
+        listPlayerRecruits(out);
 }
 
 void getGateList(std::vector<Info>& out)

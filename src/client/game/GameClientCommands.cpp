@@ -4,6 +4,7 @@
 
 #include "assets/Database.h"
 #include "client/Client.h"
+#include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/QuestSearchCommands.h"
 #include "client/player/PlayerClient.h"
@@ -66,8 +67,6 @@ namespace game_client_commands {
 void recordKillStandIn(int) {}                            // the profile's and the player's kill records
 void recordDeathStandIn(int) {}                           // the profile's and the player's death records
 void showDiplomacyResponseStandIn(int, int) {}            // the trade screen
-void storeCovenantStatementStandIn(int, const String&) {} // the player covenant's statements
-void dropIncomingOfferStandIn(int) {}                     // the player covenant's offers
 void playDialogVoiceStandIn(const String&) {}             // the NPC dialog voice
 void offerToPlayerStandIn(const CommandArgs&) {}          // offerToPlayer: the trade screen
 void updateTradeStandIn(const CommandArgs&) {}            // updateTrade: the trade screen
@@ -225,7 +224,7 @@ void offerExpired(const CommandArgs& args)
 {
     if (!isCovenantMirror(args[0].toInt()))
         return refuse("offerExpired", args);
-    dropIncomingOfferStandIn(args[0].toInt());
+    dropIncomingOffer(args[0].toInt());
 }
 
 void wonGameText(const CommandArgs& args)
@@ -241,7 +240,7 @@ void covenantStatement(const CommandArgs& args)
 {
     if (!isCovenantMirror(args[0].toInt()))
         return refuse("covenantStatement", args);
-    storeCovenantStatementStandIn(args[0].toInt(), args[1]);
+    storeCovenantStatement(args[0].toInt(), args[1]);
 }
 
 void shake(const CommandArgs& args)

@@ -1,5 +1,6 @@
 #include "client/game/GameClientCommands.h"
 
+#include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientBridges.h"
 #include "client/game/NewCharacterScreen.h"
@@ -67,11 +68,6 @@ void selectNextRecruitStandIn(const CommandArgs&) {}
 void selectFirstRecruitStandIn(const CommandArgs&) {}
 void nextAllyStandIn(const CommandArgs&) {}
 void selectLifestoneStandIn(const CommandArgs&) {}
-
-// Until the player covenant's offers and statements exist:
-void ignoreTradeStandIn(const CommandArgs&) {}
-void clearCovenantStatementStandIn(const CommandArgs&) {}
-void ignoreCovenantStandIn(const CommandArgs&) {}
 
 // Until the save-file management exists:
 void parseCharacterStandIn(const CommandArgs&) {}
@@ -187,7 +183,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"cancelTradeRequestClient", "", "", true, 0, "Cancels the outstanding trade request",
          cancelTradeRequestClientStandIn},
         {"acceptTrade", "", "", true, 0, "Accepts the current trade", acceptTrade},
-        {"ignoreTrade", "", "", true, 0, "Ignores the current trade", ignoreTradeStandIn},
+        {"ignoreTrade", "", "", true, 0, "Ignores the current trade", ignoreTrade},
         {"rejectTradeClient", "", "", true, 0, "Rejects the current trade", rejectTradeClient},
         {"ClientAcceptQuest", "", "", true, 0, "Accepts the current quest", ClientAcceptQuestStandIn},
         {"ClientSolveQuest", "", "", true, 0, "Solves the current quest", ClientSolveQuestStandIn},
@@ -291,9 +287,9 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          CustomOrderModeStandIn},
         {"nextQuickTip", "", "", true, 0, "Shows the next quick tip", nextQuickTip},
         {"clearCovenantStatement", "", "", true, 0, "Clear the current covenant statement",
-         clearCovenantStatementStandIn},
+         clearCovenantStatement},
         {"ignoreCovenant", "d", "ignore", true, 0, "Ignore or stop ignoring a covenant",
-         ignoreCovenantStandIn},
+         ignoreCovenant},
         {"requestBeaconClient", "", "", true, 0, "Requests a beacon from the current covenant",
          requestBeaconClient},
         {"newUser", "", "", true, 0, "Creates a new user", newUser},

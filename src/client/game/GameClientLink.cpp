@@ -51,6 +51,19 @@ void GameClientLink::updatePlayer(float stepSeconds)
 {
     if (PlayerClient* own = getPlayer())
         own->think(stepSeconds);
+    if (PlayerCovenantClient* own = getPlayerCovenant()) {
+        covenantSeconds += stepSeconds;
+        own->recordHistory();
+    }
+}
+
+void GameClientLink::afterSnapshot()
+{
+    // The covenant's update runs once a whole snapshot is in, over the time
+    // since the last one.
+    if (PlayerCovenantClient* own = getPlayerCovenant())
+        own->think(covenantSeconds);
+    covenantSeconds = 0.0f;
 }
 
 std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()
@@ -66,6 +79,7 @@ std::unique_ptr<ClientPlayerCovenant> GameClientLink::makePlayerCovenant()
     auto made = std::make_unique<PlayerCovenantClient>();
     covenant = made.get();
     keptCovenant.reset();
+    covenantSeconds = 0.0f;
     return made;
 }
 

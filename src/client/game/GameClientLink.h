@@ -49,6 +49,8 @@ class GameClientLink : public ClientGameLink {
     bool readPlayerState(PackedData& data) override;
     void discard() override;
     void applySnapshot(const Array<int>& deletedEntities) override;
+    // The player covenant's update: its treaties, alarm and warnings.
+    void afterSnapshot() override;
     EntityClient* getEntity(int index) override;
 
   private:
@@ -57,6 +59,8 @@ class GameClientLink : public ClientGameLink {
     std::unique_ptr<PlayerStateRecord> keptPlayerState;
     SafePtr<PlayerCovenantClient> covenant;
     std::unique_ptr<PlayerCovenantRecord> keptCovenant;
+    // Game steps since the covenant's last update.
+    float covenantSeconds = 0.0f;
     // Reads the records that arrive while there is no player.
     std::unique_ptr<PlayerClient> dropReader;
 };
