@@ -197,4 +197,9 @@ class ClientHooks : public ConnectRecordWriter {
     };
     Array<AssistedJoinRequest> assistedJoins;
     bool openingScreen = false;
+
+    // ---- Entity tooltips ----
+    // Whether the world map has seen the level. Stand-in until the world
+    // map answers: none has been seen.
+    virtual bool isLevelMapped(int level) { return (void)level, false; }
 };
