@@ -115,8 +115,9 @@ TEST_F(EntityClientEventsTest, EachCommandReachesItsHook)
                                           play.looped ? 1 : 0, play.level));
         EXPECT_EQ(played, c.soundsPlayed) << c.line;
         EXPECT_EQ(static_cast<int>(sounds.stops.size()), c.stops) << c.line;
-        if (c.stops == 1)
+        if (c.stops == 1) {
             EXPECT_EQ(sounds.stops[0].owner, otherIndex);
+        }
     }
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
@@ -180,14 +181,16 @@ TEST_F(EntityClientEventsTest, ShippedModelsUseOnlyTheFifteenCommands)
                 const AnimationCommand* command = animation->getCommand(i, true);
                 ++commands;
                 bool known = false;
-                for (const auto& kind : kinds)
+                for (const auto& kind : kinds) {
                     if (command->name == kind.name) {
                         known = true;
                         EXPECT_GE(command->arguments.size(), kind.required) << name << " " << command->name;
                     }
+                }
                 EXPECT_TRUE(known) << name << " " << command->name;
-                if (command->name.find("Swipe") != String::npos && command->arguments.size() == 4)
+                if (command->name.find("Swipe") != String::npos && command->arguments.size() == 4) {
                     EXPECT_NE(equipedLocationNameToNum(command->arguments[1]), EquipSlotNone) << name;
+                }
             }
         }
     }

@@ -78,12 +78,30 @@ void appendPickUpLines(const Context& c, String& text)
     text += colourClose;
 }
 
+// One base link for Set and Unique, two for Artifact, three for Legendary.
+const DatabaseEntry* qualityEntry(const DatabaseEntry& item, int rarity)
+{
+    const int steps = rarity <= 6 ? 1 : rarity - 5;
+    const DatabaseEntry* at = &item;
+    for (int i = 0; i < steps && at; ++i)
+        at = at->getBase();
+    return at;
+}
+
 void groundItem(const Context& c, String& text)
 {
     const EntityClient& e = c.entity;
     text = gGameRules ? gGameRules->getItemColorCode(e.itemRarity, e.itemType, const_cast<DatabaseEntry*>(&c.entry))
                       : String();
-    text += c.entry.getString("Name");
+    if (e.itemRarity >= 5 && e.itemRarity <= 8) {
+        // The named entry of a rare item lies further up its base links;
+        // a chain that ends first names nothing.
+        const DatabaseEntry* named = qualityEntry(c.entry, e.itemRarity);
+        if (named)
+            text += named->getString("Name").empty() ? c.entry.getString("Name") : named->getString("Name");
+    } else {
+        text += c.entry.getString("Name");
+    }
     const int version = c.entry.getInt("TechVersion", 0);
     if (version > 0 && e.itemType != ItemTypeTechnology)
         text += " " + LocalizationSystem::getRomanNumeral(version);
