@@ -183,4 +183,22 @@ TEST_F(EntityClientBodyTest, PrecachedResourcesLiveAsLongAsTheEntity)
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
 
+TEST_F(EntityClientBodyTest, ASkillsProjectileModelAndExplosionAreHeldUntilTheEntityGoes)
+{
+    ResourceHandle bolt, hit;
+    gResourceSystem->requestResource("Models/Projectiles/bolt.mdl", bolt);
+    gResourceSystem->requestResource("Models/Effects/hit.mdl", hit);
+    const int boltBefore = gResourceSystem->getReferenceCount(bolt.getIndex());
+    const int hitBefore = gResourceSystem->getReferenceCount(hit.getIndex());
+    {
+        EntityClient entity;
+        entity.precacheSkills({"SkillPilotPiercingShot", "NoSuchSkill"});
+        EXPECT_EQ(gResourceSystem->getReferenceCount(bolt.getIndex()), boltBefore + 1);
+        EXPECT_EQ(gResourceSystem->getReferenceCount(hit.getIndex()), hitBefore + 1);
+    }
+    EXPECT_EQ(gResourceSystem->getReferenceCount(bolt.getIndex()), boltBefore);
+    EXPECT_EQ(gResourceSystem->getReferenceCount(hit.getIndex()), hitBefore);
+    EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
+}
+
 } // namespace entity_client_look_test

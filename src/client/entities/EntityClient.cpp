@@ -665,8 +665,13 @@ void EntityClient::precacheSkills(const Array<String>& skillNames)
         DatabaseEntry* projectile = gDatabase->findEntry(skill->projectile, String(), DbTypeProjectile);
         if (!projectile)
             continue;
-        precacheResource(projectile->getString("ModelName"));
-        precacheResource(projectile->getString("ExplosionName"));
+        // The projectile's model and its explosion are model names, kept
+        // under "Models" as every entity's model is.
+        for (const char* key : {"ModelName", "Explosion"}) {
+            const String model = projectile->getString(key);
+            if (!model.empty())
+                precacheResource(FileSystem::prependDirectory("Models", model));
+        }
         Array<String> more;
         projectile->getStringList("precache", more);
         precacheResources(more);
