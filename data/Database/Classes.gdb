@@ -90,7 +90,7 @@ ClassPlayer
     AnimationName            fire
     AnimationName            dying
     AnimationName            dead
-    Surface                  1
+    SurfaceHeavy1            1
     SurfaceNone              0
     CombatEffectCriticalHit  Effects/sparkBurst.mdl
     CombatEffectHitShields   Effects/shieldRipple.mdl
@@ -311,7 +311,7 @@ ClassMonster
     Radius                   1.0
     Scale                    1.0
     Male                     1
-    Surface                  1
+    SurfaceHeavy1            1
 }
 
 // Station crews, traders and other people who talk rather than shoot.

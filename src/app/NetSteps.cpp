@@ -8,6 +8,7 @@
 #include "app/Hooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
+#include "client/ClientEffectHooks.h"
 #include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientCommands.h"
@@ -71,6 +72,8 @@ AppClientHooks appClientHooks;
 // The sound hooks of a client without the sound system: nothing loads or
 // plays.
 ClientSoundHooks appSoundHooks;
+// No effect system yet: animation events start nothing.
+ClientEffectHooks appEffectHooks;
 AppMasterServerHooks appMasterServerHooks;
 ClientShell clientShell;
 // The client game object and the connection's way to it, made with the
@@ -134,6 +137,7 @@ void bindNetSteps()
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
         setClientSoundHooks(&appSoundHooks);
+        setClientEffectHooks(&appEffectHooks);
         gameClient = std::make_unique<GameClient>();
         installGameClientHooks(*gameClient);
         gameClientLink = std::make_unique<GameClientLink>(*gameClient);
@@ -159,6 +163,7 @@ void bindNetSteps()
             removeGameClientHooks(*gameClient);
         gameClient.reset();
         setClientSoundHooks(nullptr);
+        setClientEffectHooks(nullptr);
     });
 
     bindEngineStep(P::Create, "server", [] {

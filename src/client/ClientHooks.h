@@ -252,4 +252,9 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void loadTextEvents(PackedData& data);
     // Not owned; null leaves the stand-ins.
     ClientTextMessages* textMessages = nullptr;
+
+    // ---- Entity tooltips ----
+    // Whether the world map has seen the level. Stand-in until the world
+    // map answers: none has been seen.
+    virtual bool isLevelMapped(int level) { return (void)level, false; }
 };

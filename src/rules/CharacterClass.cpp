@@ -149,7 +149,7 @@ void CharacterClass::processDatabaseEntry(DatabaseEntry* entry)
             baseClassIndex = base->index;
     }
 
-    // Only location 0 has a name, so slots 1..34 all read plain "Surface".
+    // The skin slot each body location draws on.
     for (int i = 0; i < EquipedLocationCount; ++i)
         surface[i] = entry->getInt("Surface" + equipedLocationNumToName(i), 0);
 

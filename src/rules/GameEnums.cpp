@@ -330,9 +330,14 @@ const char* const inventoryGroupIndexNames[] = {
     "House",     "Bookshelf", "Backup",    "Crafting",  "",          "",          "",          "",
     "",          "",          "",          "",          "",
 };
+// By slot size and place among the slots of that size (location 0 is the
+// first heavy slot's place but means "no slot").
 const char* const equipedLocationNames[] = {
-    "None", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
-    "",     "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "",
+    "None",         "Heavy1",      "Heavy2",      "Heavy3",      "Heavy4",      "Heavy5",      "Heavy6",
+    "Heavy7",       "Heavy8",      "Heavy9",      "Medium1",     "Medium2",     "Medium3",     "Medium4",
+    "Medium5",      "Medium6",     "Medium7",     "Medium8",     "Medium9",     "Medium10",    "Light1",
+    "Light2",       "Light3",      "Light4",      "Light5",      "Light6",      "Light7",      "Light8",
+    "Light9",       "Light10",     "Heavy1Extra", "Medium1Extra", "Light1Extra", "Light2Extra", "NoSlot",
 };
 const char* const itemTypeNames[] = {
     "Head",   "Neck",  "Shoulders", "Back",    "Chest",       "Wrists",        "Hands",      "Waist",

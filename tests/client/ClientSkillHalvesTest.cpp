@@ -174,28 +174,34 @@ TEST_F(ClientSkillHalvesTest, TheSkillsNamesLevelsAndPendingUse)
     EXPECT_EQ(bare.getMaxLevel(), 0);
 }
 
+// The text is the ship's tooltip, taken again only when its level changes.
 TEST_F(ClientSkillHalvesTest, ARecruitsTextFollowsItsEntitysLevel)
 {
     RecruitEntityHost host;
     setEntityClientHost(&host);
     host.entity.setEntityNumber(12);
-    host.entity.setEntityName("Moth");
+    host.entity.setDatabaseEntry(gDatabase->findEntry("MonsterMothDrifter"));
     host.entity.level = 3;
     RecruitClient recruit;
     recruit.entityIndex = 12;
     recruit.updateText();
-    EXPECT_EQ(recruit.text, "Moth");
+    const String first = host.entity.getTooltipText(false, true, true, false);
+    ASSERT_FALSE(first.empty());
+    EXPECT_EQ(recruit.text, first);
     EXPECT_EQ(recruit.textLevel, 3);
-    host.entity.setEntityName("Moth the Elder");
+    host.entity.setDatabaseEntry(gDatabase->findEntry("MonsterMothSwarmer"));
+    host.entity.level = 3;
+    const String second = host.entity.getTooltipText(false, true, true, false);
+    ASSERT_NE(second, first);
     recruit.updateText();
-    EXPECT_EQ(recruit.text, "Moth") << "the same level keeps the text";
+    EXPECT_EQ(recruit.text, first) << "the same level keeps the text";
     host.entity.level = 4;
     recruit.updateText();
-    EXPECT_EQ(recruit.text, "Moth the Elder");
+    EXPECT_EQ(recruit.text, second);
     EXPECT_EQ(recruit.textLevel, 4);
     recruit.entityIndex = 13;
     recruit.updateText();
-    EXPECT_EQ(recruit.text, "Moth the Elder") << "without an entity the text stays";
+    EXPECT_EQ(recruit.text, second) << "without an entity the text stays";
 }
 
 TEST_F(ClientSkillHalvesTest, VictimShadersComeFromTheEntryThroughTheShaderLoader)

@@ -23,6 +23,7 @@
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
+#include "assets/LocalizationSystem.h"
 #include "ProgramClientWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
@@ -927,6 +928,38 @@ TEST_F(SinglePlayerGameTest, TheMirrorsAroundThePlayerGiveTheirKindsAndPathsGoAr
         EXPECT_EQ(mirror->getCursorType(true, 0, false), k.kind) << k.name;
         EXPECT_EQ(mirror->isAttackable(true), k.kind == 2) << k.name;
     }
+
+    // The hover tooltip of every mirror about, in the shipped English: a
+    // name, and no key left untranslated. This world runs without the
+    // program's texts: they are read here, as the program reads them.
+    struct OwnTexts {
+        OwnTexts() : made(!gLocalizationSystem)
+        {
+            if (made) {
+                createLocalizationSystem();
+                gLocalizationSystem->init();
+            }
+        }
+        ~OwnTexts()
+        {
+            if (made)
+                destroyLocalizationSystem();
+        }
+        bool made;
+    } texts;
+    int tooltips = 0;
+    for (int index = 0; index < GameClient::firstLocalEntity; ++index) {
+        EntityClient* mirror = game->getEntity(index);
+        if (!mirror || !mirror->getDatabaseEntry())
+            continue;
+        const bool near = (mirror->getPosition() - own->getPosition()).length() <= 150.0f;
+        String shown;
+        shown.setFromUCString(gLocalizationSystem->translateText(mirror->getTooltipText(false, true, true, near)));
+        ++tooltips;
+        EXPECT_FALSE(shown.empty()) << index << " " << mirror->getDatabaseEntry()->getName();
+        EXPECT_EQ(shown.find("$$"), String::npos) << shown;
+    }
+    EXPECT_GT(tooltips, 3);
 
     // The program makes the one path finder at start-up; this world does not.
     struct OwnPathFinder {

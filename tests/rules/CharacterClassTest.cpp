@@ -100,7 +100,9 @@ ClassFull
     BaseStrength      12
     BaseCaptain       4
     SurfaceNone       3
-    Surface           7
+    Surface           9
+    SurfaceHeavy1     7
+    SurfaceLight2Extra 5
     PowerColor        Red
     CombatEffectParry Sparks
     ItemRequirement   Shield
@@ -154,10 +156,12 @@ TEST_F(CharacterClassTest, ReadsItsKeys)
     EXPECT_EQ(full->getBaseStat(0), 12);
     EXPECT_EQ(full->getBaseStat(5), 4);
     EXPECT_EQ(full->getBaseStat(6), 0);
-    // Only location 0 has a name; every other slot reads plain "Surface".
+    // Each location reads its own key; a bare "Surface" names none.
     EXPECT_EQ(full->getSurface(0), 3);
     EXPECT_EQ(full->getSurface(1), 7);
-    EXPECT_EQ(full->getSurface(34), 7);
+    EXPECT_EQ(full->getSurface(2), 0);
+    EXPECT_EQ(full->getSurface(33), 5);
+    EXPECT_EQ(full->getSurface(34), 0);
     EXPECT_EQ(full->getSurface(35), 0);
     String effect;
     full->getCombatEffect(AttackSoundTypeParry, effect);

@@ -185,17 +185,27 @@ TEST_F(GameEnumsTest, NameLookupsIgnoreCaseAndReportUnknownNames)
     EXPECT_EQ(inventoryGroupIndexNameToNum("Crafting"), 27);
 }
 
-TEST_F(GameEnumsTest, EquipedLocationNamesOnlyNoneAndEmptySlots)
+TEST_F(GameEnumsTest, EquipedLocationsHaveOneNameEachBySizeAndPlace)
 {
     EXPECT_EQ(equipedLocationNameToNum("None"), 0);
     EXPECT_EQ(equipedLocationNameToNum("none"), 0);
-    EXPECT_EQ(equipedLocationNameToNum(""), 1); // the first empty name
+    const struct {
+        const char* name;
+        int location;
+    } names[] = {{"Heavy1", 1},   {"Heavy9", 9},        {"Medium1", 10},      {"Medium10", 19},
+                 {"Light1", 20},  {"Light10", 29},      {"Heavy1Extra", 30},  {"Medium1Extra", 31},
+                 {"Light1Extra", 32}, {"Light2Extra", 33}, {"NoSlot", 34}};
+    for (const auto& n : names) {
+        EXPECT_EQ(equipedLocationNameToNum(n.name), n.location) << n.name;
+        EXPECT_EQ(equipedLocationNumToName(n.location), n.name);
+    }
     EXPECT_EQ(errors(), Strings{});
+    // No location answers to an empty name any more.
+    EXPECT_EQ(equipedLocationNameToNum(""), 34);
     EXPECT_EQ(equipedLocationNameToNum("Turret"), 34);
-    EXPECT_EQ(errors(), Strings{"Unknown EquipedLocation name Turret\n"});
-    for (int value : {1, 33, 34, 35, 40, -1, -1000})
+    EXPECT_EQ(errors(), (Strings{"Unknown EquipedLocation name \n", "Unknown EquipedLocation name Turret\n"}));
+    for (int value : {35, 40, -1, -1000})
         EXPECT_EQ(equipedLocationNumToName(value), "") << value;
-    EXPECT_EQ(equipedLocationNumToName(0), "None");
 
     struct Case {
         int location;

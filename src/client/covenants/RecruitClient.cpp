@@ -43,10 +43,10 @@ void writeIdList(PackedData& data, const Array<int>& ids)
         data.writeInt(id, 32);
 }
 
-// Stand-in until the entities' tooltip text: the entity's name.
+// The recruit's line in the crew list: its ship's tooltip text.
 String displayTextOf(const EntityClient& entity)
 {
-    return entity.getEntityName();
+    return entity.getTooltipText(false, true, true, false);
 }
 
 bool refuse(PackedData& data, const char* why)

@@ -204,7 +204,8 @@ ClassInfo* EntityClient::classInfo = nullptr;
 
 ClassInfo* EntityClient::registerClass()
 {
-    return registerClassRecord<EntityClient, Listener>("EntityClient");
+    return registerClassRecord<EntityClient, Listener>("EntityClient", &EntityClient::registerEvents,
+                                                       &EntityClient::registerEventHandlers);
 }
 
 // Events find their handler through "EntityClient"; none before it is
@@ -368,11 +369,21 @@ void EntityClient::setupCreature(DatabaseEntry* entry)
     isGuardVendor = entry->getBool("GuardVendor");
     isGambler = entry->getBool("Gambler");
     talks = entry->getBool("Talks");
+    precacheResource(archetype->onSightSound);
+    precacheResource(archetype->idleSound);
+    precacheSkills(archetype->skill);
+    precacheSkills(monsterType->skill);
+    precacheResources(archetype->precache);
+    precacheResources(monsterType->precache);
 }
 
 namespace {
 
 using Row = EntryField<EntityClient>;
+
+// Texture usage kinds of the two marker shaders.
+const int mapShaderUsage = 5;
+const int blipTextureUsage = 6;
 
 // The keys of things that are not creatures or items.
 const Row objectFields[] = {
@@ -485,10 +496,12 @@ void EntityClient::setupCommon(DatabaseEntry* entry)
     blocksSightKey = entry->getBool("BlocksSight");
     if (entry->getBool("DontAnimate"))
         animationFrozen = true;
-    // The map shader and the blip texture are shaders, which the renderer
-    // loads; their names stay in the entry until then.
+    if (entry->hasKey("MapShader"))
+        loadModelShader(entry->getString("MapShader"), mapShader, mapShaderUsage);
     if (entry->hasKey("Lensflare") && gResourceSystem)
         gResourceSystem->requestResource(entry->getString("Lensflare"), lensflare);
+    if (entry->hasKey("BlipTexture"))
+        loadModelShader(entry->getString("BlipTexture"), blipTexture, blipTextureUsage);
     readEntryFields(entry, *this, commonFields);
     readSpin(*entry, "RandomYawRotation", "MinRandomYawRotation", "MaxRandomYawRotation", yawSpin);
     readSpin(*entry, "RandomPitchRotation", "MinRandomPitchRotation", "MaxRandomPitchRotation", pitchSpin);
@@ -507,9 +520,7 @@ void EntityClient::setCharacterClass(int index)
     }
 }
 
-// Every client builds the same look from the seed. Stand-in until the skins
-// exist: the head texture is drawn (so the later draws stay in step) but not
-// put on the skin.
+// Every client builds the same look from the seed.
 void EntityClient::setRandomSeed(unsigned seed)
 {
     if (seed == randomSeed)
@@ -520,8 +531,10 @@ void EntityClient::setRandomSeed(unsigned seed)
     if (!archetype)
         return;
     ::setRandomSeed(3, seed);
-    if (archetype->headSurface != -1 && !archetype->randomHeadTexture.empty())
-        randomInt(static_cast<int>(archetype->randomHeadTexture.size()), 3);
+    if (archetype->headSurface != -1 && !archetype->randomHeadTexture.empty()) {
+        const int pick = randomInt(static_cast<int>(archetype->randomHeadTexture.size()), 3);
+        setSkinTexture(archetype->headSurface, archetype->randomHeadTexture[static_cast<size_t>(pick)]);
+    }
     if (archetype->randomScale)
         scaleMultiplier = randomRange(archetype->minRandomScale, archetype->maxRandomScale, 3);
     if (archetype->randomYawRotation)
@@ -537,6 +550,19 @@ void EntityClient::setVisibleItem(unsigned slot, int itemId, bool force)
         return;
     item.itemId = itemId;
     DatabaseEntry* entry = itemId != -1 && gDatabase ? gDatabase->getEntry(itemId) : nullptr;
+    int skinSlot = -1;
+    if (characterClass && itemsCanChangeSkin)
+        skinSlot = characterClass->getSurface(static_cast<int>(slot));
+    if (skinSlot >= 0 && entry) {
+        const String texture = entry->getString("SkinTextureName") + (isMale() ? "Male" : "Female");
+        // A bare "Male"/"Female" means the entry names no texture.
+        if (entry->getString("SkinTextureName").empty())
+            resetSkinTexture(skinSlot);
+        else
+            setSkinTexture(skinSlot, texture);
+    } else {
+        resetSkinTexture(skinSlot);
+    }
     if (!entry) {
         item.model.clear();
         item.rarity = 0;
@@ -556,7 +582,8 @@ void EntityClient::setVisibleItem(unsigned slot, int itemId, bool force)
     if (!model.empty() && (entry->getBool("ShowOnBody") || force) && FileSystem::hasExtension(model, "mdl") &&
         gResourceSystem) {
         gResourceSystem->requestResource(model, item.model);
-        item.scale = entry->getFloat("Scale", 0.0f);
+        // An entry without a scale draws at its own size; an explicit 0 stays.
+        item.scale = entry->getFloat("Scale", 1.0f);
         item.tagName = entry->getString("TagName");
     } else {
         item.model.clear();
@@ -571,6 +598,104 @@ void EntityClient::copyVisibleItems(const EntityClient& other)
         visibleItems[i].scale = other.visibleItems[i].scale;
         visibleItems[i].tagName = other.visibleItems[i].tagName;
         visibleItems[i].rarity = other.visibleItems[i].rarity;
+    }
+}
+
+// ---- The skin copy ----
+
+Skin* EntityClient::getSkin() const
+{
+    if (skin.isEmpty() || !gResourceSystem)
+        return nullptr;
+    return dynamic_cast<Skin*>(gResourceSystem->getResource(skin));
+}
+
+Skin* EntityClient::getActiveSkin() const
+{
+    return skinOverride ? skinOverride : getSkin();
+}
+
+ResourceHandle EntityClient::getSkinTexture(int skinSlot) const
+{
+    const Skin* active = getActiveSkin();
+    return active ? active->getSurfaceShader(skinSlot) : ResourceHandle();
+}
+
+void EntityClient::createSkinOverride()
+{
+    if (skinOverride)
+        return;
+    skinOverride = new Skin();
+    if (const Skin* base = getSkin())
+        skinOverride->copyFrom(base);
+}
+
+void EntityClient::setSkinOverride(const Skin* s)
+{
+    if (!s) {
+        delete skinOverride;
+        skinOverride = nullptr;
+        return;
+    }
+    if (s == skinOverride)
+        return;
+    createSkinOverride();
+    skinOverride->copyFrom(s);
+}
+
+void EntityClient::setSkinTexture(int skinSlot, const String& textureName)
+{
+    createSkinOverride();
+    skinOverride->setSurfaceShaderByName(skinSlot, textureName);
+}
+
+void EntityClient::resetSkinTexture(int skinSlot)
+{
+    if (!skinOverride || skinSlot < 0)
+        return;
+    const Skin* base = getSkin();
+    skinOverride->setSurfaceShader(skinSlot, base ? base->getSurfaceShader(skinSlot) : ResourceHandle());
+}
+
+// ---- Resources held while the entity exists ----
+
+void EntityClient::precacheResource(const String& name)
+{
+    // Kinds nobody here loads (sounds, effects before their systems) are
+    // left to their own systems rather than reported as missing files.
+    if (name.empty() || !gResourceSystem || !gResourceSystem->hasFileProcessor(FileSystem::getExtension(name)))
+        return;
+    precachedResources.push_back(ResourceHandle());
+    gResourceSystem->requestResource(name, precachedResources.back());
+}
+
+void EntityClient::precacheResources(const Array<String>& names)
+{
+    for (const String& name : names)
+        precacheResource(name);
+}
+
+void EntityClient::precacheSkills(const Array<String>& skillNames)
+{
+    if (!gGameRules || !gDatabase)
+        return;
+    for (const String& name : skillNames) {
+        const SkillDefinition* skill = gGameRules->findSkillDefinition(name);
+        if (!skill || skill->projectile.empty())
+            continue;
+        DatabaseEntry* projectile = gDatabase->findEntry(skill->projectile, String(), DbTypeProjectile);
+        if (!projectile)
+            continue;
+        // The projectile's model and its explosion are model names, kept
+        // under "Models" as every entity's model is.
+        for (const char* key : {"ModelName", "Explosion"}) {
+            const String model = projectile->getString(key);
+            if (!model.empty())
+                precacheResource(FileSystem::prependDirectory("Models", model));
+        }
+        Array<String> more;
+        projectile->getStringList("precache", more);
+        precacheResources(more);
     }
 }
 

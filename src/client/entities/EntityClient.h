@@ -17,9 +17,7 @@
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
 //   - drawing, overlays and think do nothing (the renderer and the frame
-//     update); the skin copy, the shaders (map shader, blip texture) and
-//     precaching keep their fields only; the look seed's head texture is
-//     drawn but not put on a skin;
+//     update);
 //   - what the entity asks of the client game object goes through
 //     EntityClientHost below, whose stand-in answers as an empty world.
 #include <deque>
@@ -36,6 +34,7 @@
 class CovenantBase;
 class DatabaseEntry;
 class EntityClient;
+class Event;
 class Hull;
 class MonsterArchetype;
 class MonsterType;
@@ -338,6 +337,31 @@ class EntityClient : public EntityBase {
     static ClassInfo* registerClass();
     static ClassInfo* classInfo;
 
+    // ---- Look, animation events and tooltip ----
+    // Skin: the base resource, the per-entity copy and its slots' shaders.
+    Skin* getSkin() const;
+    Skin* getActiveSkin() const;
+    ResourceHandle getSkinTexture(int skinSlot) const;
+    void createSkinOverride();
+    // Copies s into the entity's own copy; null deletes the copy.
+    void setSkinOverride(const Skin* s);
+    void setSkinTexture(int skinSlot, const String& textureName);
+    void resetSkinTexture(int skinSlot);
+    // Resources kept loaded while the entity exists; only kinds the
+    // resource system can load are asked for.
+    void precacheResource(const String& name);
+    void precacheResources(const Array<String>& names);
+    void precacheSkills(const Array<String>& skillNames);
+    // The two passes of the "EntityClient" event class (EntityClientEvents.cpp).
+    static void registerEvents();
+    static void registerEventHandlers();
+    // The model's client commands matching the trigger become events.
+    void onAnimationEvent(int animation, int kind, int frame) override;
+    // Ground items, money and quest items only: the sound the entry's key names.
+    void playDatabaseSound(const String& key);
+    // Markup text for hover, maps and name labels (EntityClientTooltip.cpp).
+    String getTooltipText(bool brief, bool anyKind, bool label, bool near) const;
+
     // ---- Fields (defaults in reset) ----
     LinkedList<DamageEvent> damageEvents;
     LinkedList<StatusEffectClient*> statusEffects; // owned
@@ -506,6 +530,8 @@ class EntityClient : public EntityBase {
   private:
     // A kind part as read, before any of it is kept (EntityClientState.cpp).
     struct KindFields;
+    // Runs the row of the event table the event's type belongs to.
+    void onTableEvent(Event* event);
 
     bool covenantFlag(bool (CovenantBase::*flag)() const) const;
     CovenantBase* getOwnCovenant() const;

@@ -261,6 +261,12 @@ class GameClient final : public GameBase, public EntityClientHost {
     // Stand-in until the client game services: a monster's rank decoration
     // adds nothing to its name.
     void appendMonsterTitleOf(const EntityClient& entity, String& text) const { (void)entity, (void)text; }
+    // A monster's name with its rank colour, level and rank words
+    // (GameClientEntityText.cpp).
+    void appendMonsterTitle(int rarity, const String& name, bool hideRarity, String& text, bool includeName,
+                            bool showRarity, int level) const;
+    // " (n%)": how far a starbase's building has come, by its model.
+    void appendBuildProgress(const EntityClient& entity, String& text) const;
 
     // ---- Covenants (CovenantQueries) ----
     int getTreaty(int a, int b) const { return covenantQueries.getTreaty(a, b); }
