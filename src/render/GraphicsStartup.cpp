@@ -18,6 +18,7 @@
 #include "render/TextDrawing.h"
 #include "render/TextMessages.h"
 #include "render/TextureLoader.h"
+#include "render/shader/ShaderManager.h"
 #include "render/texture/TextureCtx.h"
 #include "rules/GameRules.h"
 #include "shared/Level.h"
@@ -366,6 +367,10 @@ void GraphicsStartup::restart()
     if (gInputSystem)
         gInputSystem->restart();
     settings.hooks().recreateMapTextures();
+    // The shaders' textures were queued again with the rest: the shaders
+    // take their new handles.
+    if (gShaderManager)
+        gShaderManager->reloadShaders();
 }
 
 // ---- Each frame ----
