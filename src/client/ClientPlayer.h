@@ -60,8 +60,8 @@ class ClientPlayerCovenant {
     virtual bool isRecruitSlotEmpty(int slot) { return (void)slot, true; }
     // The recruit slot whose recruit is that entity; -1 when none.
     virtual int findRecruitIndex(int entityIndex) { return (void)entityIndex, -1; }
-    // The incoming offer kept from that covenant; null when none (the
-    // stand-in keeps none until the covenant's offers exist).
+    // The incoming offer kept from that covenant; null when none (the base
+    // keeps none; the player's covenant answers from its offers).
     virtual const TradeOffer* getTradeOffer(int covenantIndex) { return (void)covenantIndex, nullptr; }
     // The covenant's part of the connect message.
     virtual void writeCovenantJoinData(PackedData& data) { (void)data; }
