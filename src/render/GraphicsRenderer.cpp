@@ -55,9 +55,9 @@ void GraphicsRenderer::onContextDestroyed()
 
 void GraphicsRenderer::setRenderQueue(RenderQueueSeam* installed)
 {
-    RenderQueueSeam& queue = installed ? *installed : neutralQueue;
-    flat.setRenderQueue(queue);
-    view.setRenderQueue(queue);
+    queue = installed ? installed : &neutralQueue;
+    flat.setRenderQueue(*queue);
+    view.setRenderQueue(*queue);
 }
 
 void GraphicsRenderer::buildShadowProjection(const Vector3& light, const Plane& receiver, Matrix4x4& out)

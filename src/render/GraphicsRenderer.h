@@ -78,6 +78,8 @@ class GraphicsRenderer : public GraphicsRendererBase {
 
     // Not owned; null puts the stand-in back.
     void setRenderQueue(RenderQueueSeam* installed);
+    // The installed queue, or the stand-in.
+    RenderQueueSeam& renderQueue() { return *queue; }
     TextDrawing& textDrawing() { return text; }
     TextMessages& textMessages() { return messages; }
     GraphicsStartup& graphicsStartup() { return startup; }
@@ -107,6 +109,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     StandardResources resources;
     VertexBatch batch;
     RenderQueueSeam neutralQueue;
+    RenderQueueSeam* queue = &neutralQueue;
     BatchDrawing drawing;
     Draw2D flat;
     Camera view;

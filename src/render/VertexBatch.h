@@ -20,6 +20,7 @@
 #include "assets/Resource.h"
 #include "render/Vertex.h"
 
+class EntityClient;
 class InterfaceSpace;
 
 // A blended level tile's shader and, per tile corner, one blend byte for
@@ -109,6 +110,11 @@ class VertexBatch {
     Array<PackedRGBAColor> batchVertexColors;
     Array<uint8_t> batchStageAlphas[MaxBlendStages];
     float batchShaderTime = 0.0f;
+    // Offset of the model being drawn, in the camera level's coordinates:
+    // rotated batch positions plus this are scene positions.
+    Vector3 batchOrigin;
+    // The entity of the model surface last skinned into the batch; null otherwise.
+    EntityClient* batchEntity = nullptr;
     // Stages of the shader the batch is drawn with.
     int batchStageCount = 0;
     Matrix3x3 batchRotation;
