@@ -359,6 +359,21 @@ void NetworkSystem::flushSocket(NetSocket& socket)
     }
 }
 
+void NetworkSystem::dropQueuedFor(const NetAddress& destination)
+{
+    if (!isLocal(destination))
+        return;
+    const int port = getAddressPort(destination);
+    for (auto it = localQueue.begin(); it != localQueue.end();) {
+        SavedPackedData* saved = *it;
+        ++it;
+        if (saved->port == port) {
+            localQueue.remove(saved);
+            delete saved;
+        }
+    }
+}
+
 // ---- Sending ----
 
 void NetworkSystem::queueLocal(NetSocket& socket, int port, const PackedData& message)

@@ -87,6 +87,8 @@ class NetworkSystem {
     // empty when nothing could be read.
     void receive(NetSocket& socket, PackedData& out, NetAddress& sender);
     void flushSocket(NetSocket& socket);
+    // Drops what the in-process queue still holds for a local destination.
+    void dropQueuedFor(const NetAddress& destination);
 
     // ---- Sending ----
     bool send(NetSocket& socket, const NetAddress& destination, PackedData& message);

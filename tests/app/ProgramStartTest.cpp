@@ -182,6 +182,8 @@ TEST(ProgramGameHeadless, StartsTheShippedWorldFromTheShellAndANewOneFromTheMenu
     ASSERT_TRUE(program.runUntil([&] { return gWorld->getSeed() != firstSeed && inGame(); }, 2400))
         << program.loud();
     EXPECT_EQ(program.log->countContaining("newWorld"), 0) << "the new world was not refused";
+    // Snapshots of the old world still on their way are not read against the new one.
+    EXPECT_EQ(program.log->countContaining(" state refused"), 0) << program.loud();
 }
 
 } // namespace

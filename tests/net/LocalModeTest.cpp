@@ -109,6 +109,13 @@ TEST_F(LocalModeTest, DuplicatesAreQueuedTwiceAndFlushingDropsOnlyOwnMessages)
     net->flushSocket(server);
     EXPECT_FALSE(net->isDataWaiting(server));
     EXPECT_EQ(net->localQueue.size(), 2u);
+
+    // Dropping what waits for one destination leaves the other's.
+    ASSERT_TRUE(net->send(client, to, message));
+    net->dropQueuedFor(toClient);
+    EXPECT_FALSE(net->isDataWaiting(client));
+    EXPECT_EQ(net->localQueue.size(), 2u);
+    EXPECT_TRUE(net->isDataWaiting(server));
 }
 
 TEST_F(LocalModeTest, LengthsAndRatesCountInProcessMessagesToo)

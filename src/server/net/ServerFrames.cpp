@@ -497,6 +497,10 @@ void Server::newWorld(const AdventureSettings& settings)
     for (ClientData* client : clients) {
         if (!client)
             continue;
+        // A local client shares the world just replaced: what it has not
+        // read yet describes the old one and would be read against the new.
+        if (gNetworkSystem)
+            gNetworkSystem->dropQueuedFor(client->address);
         sendToClient(*client, message);
         printName("SS - NewWorld", client->address);
         client->deleteBaselines();
