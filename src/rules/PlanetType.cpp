@@ -74,6 +74,11 @@ String PlanetType::getSizeTypeName(int size) const
     return LocalizationSystem::makeKey("PlanetSizeTypeName", "%s %s", sizeName.c_str(), name.c_str());
 }
 
+String PlanetType::getPlanetText(const PlanetType* planetType, int value)
+{
+    return planetType ? planetType->getSizeTypeName(value) : String();
+}
+
 void PlanetType::linkDegradeTypes(const Array<PlanetType*>& types)
 {
     for (PlanetType* type : types)

@@ -26,6 +26,9 @@ class PlanetType : public SimpleData {
     // The translatable "<size name> <type name>" text; no size name for a
     // size of 0 or less.
     String getSizeTypeName(int size) const;
+    // The planet type's line for a planet of that size: its size and type
+    // name; empty without a type.
+    static String getPlanetText(const PlanetType* planetType, int value);
 
     // Points each type's degradeType at the type its "DegradePlanetType"
     // names (null when empty or unmatched). A chain that loops back is cut

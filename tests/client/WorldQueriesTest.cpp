@@ -9,6 +9,7 @@
 #include "assets/LocalizationSystem.h"
 #include "assets/ResourceManager.h"
 #include "rules/GameEnums.h"
+#include "rules/GameRules.h"
 
 #include "ClientWorldQueryWorld.h"
 #include "core/Color.h"
@@ -259,6 +260,19 @@ TEST_F(WorldQueriesTest, AnEntitysNameAndTitleFollowItsFlagsAndKind)
         {"another kind alone", [](EntityClient& e) { e.npcType = 7; }, false, type7},
         {"another kind after the name", [](EntityClient& e) { e.npcType = 7; }, true,
          "Ada" + L::makeKey("NpcTitle", "%s", type7.c_str())},
+        {"a monster's rank and level after its name, in the rank's colour",
+         [](EntityClient& e) {
+             e.monsterRarity = MonsterRarityRare;
+             e.level = 12;
+         },
+         true, "Ada " + gGameRules->getMonsterRarityColorCode(MonsterRarityRare) + "$$LevelAbrev$$ 12 $$Elite$$^c145"},
+        {"an NPC's rank is not shown",
+         [](EntityClient& e) {
+             e.monsterRarity = MonsterRarityRare;
+             e.isNpc = true;
+             e.level = 12;
+         },
+         true, "Ada"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -18,6 +18,8 @@
 #include "core/Money.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "rules/PlanetType.h"
 #include "shared/World.h"
 
 namespace entity_tooltip {
@@ -120,7 +122,9 @@ void money(const Context& c, String& text)
 void chest(const Context& c, String& text)
 {
     const EntityClient& e = c.entity;
-    text = getColorCodeByName(c.entry.getString("Color")) + c.entry.getString("Name") + colourClose;
+    // A named chest (a fallen hero's, a gift) shows the name the server sent.
+    const String name = e.customName.empty() ? c.entry.getString("Name") : e.customName;
+    text = getColorCodeByName(c.entry.getString("Color")) + name + colourClose;
     if (c.brief)
         return;
     text += c.entry.getString("Desc");
@@ -349,6 +353,8 @@ void creature(const Context& c, String& text)
         else if (e.isInPlayerCovenant())
             text += "\n$$DropFoodOrPotionOnRecruitToHeal$$";
     }
+    if (e.isPlanet() && !unexplored && e.monsterType && e.monsterType->planetType)
+        text += "\n" + PlanetType::getPlanetText(e.monsterType->planetType, e.monsterType->planetSize);
     text += hintsOpen;
     if (!e.textFile.empty() && gGameRules && gGameRules->showInGameDescriptions)
         text += "\n$$PressKeyForDescription$$";

@@ -258,9 +258,6 @@ class GameClient final : public GameBase, public EntityClientHost {
     {
         worldQueries.appendEntityNameAndTitle(entity, text, withName, withTitle);
     }
-    // Stand-in until the client game services: a monster's rank decoration
-    // adds nothing to its name.
-    void appendMonsterTitleOf(const EntityClient& entity, String& text) const { (void)entity, (void)text; }
     // A monster's name with its rank colour, level and rank words
     // (GameClientEntityText.cpp).
     void appendMonsterTitle(int rarity, const String& name, bool hideRarity, String& text, bool includeName,

@@ -303,7 +303,14 @@ void WorldQueries::appendEntityNameAndTitle(const EntityClient* entity, String& 
         text += name;
         if (entity->npcGhost)
             text += "$$NPCsGhost$$";
-        game.appendMonsterTitleOf(*entity, text);
+        // The title starts with its rank colour, which would replace the
+        // name: it is built apart and follows the name.
+        const bool ranked = entity->monsterRarity != MonsterRarityNormal && gGameRules;
+        const String rankColor = ranked ? gGameRules->getMonsterRarityColorCode(entity->monsterRarity) : String();
+        String title;
+        game.appendMonsterTitle(entity->monsterRarity, name, entity->isNpc, title, false, true, entity->level);
+        if (title.size() > rankColor.size())
+            text += " " + title + (ranked ? getColorCode(plainColor) : String());
         if (const CovenantClient* covenant = game.getCovenant(entity->getCovenantIndex(), false))
             text += formatString(" ^c%03d(%s)^c%03d", covenant->getColor(), covenant->getName().c_str(), plainColor);
     }
