@@ -6,14 +6,14 @@
 namespace {
 
 // Never destroyed: objects held by static streams may still be released into
-// it while the program exits.
-LinkedList<PackedDataObject*>& pool()
+// it while the program exits. A stack of spares: taking and giving back
+// allocate nothing once it has grown.
+Array<PackedDataObject*>& pool()
 {
-    static LinkedList<PackedDataObject*>* list = new LinkedList<PackedDataObject*>;
+    static Array<PackedDataObject*>* list = new Array<PackedDataObject*>;
     return *list;
 }
 
-const size_t poolableParms = 10;
 
 // The delta layer's own reads and writes go to the buffer even while the
 // stream is in delta mode.
@@ -44,6 +44,11 @@ bool inRange(int index, int count, size_t size)
 
 } // namespace
 
+// Enough spares for a full entity table's records and their children, so
+// a snapshot of it is read again without allocating; a burst of releases
+// beyond it is destroyed rather than kept for good.
+const size_t PackedDataObject::maxPooledObjects = 16384;
+
 PackedDataObject::~PackedDataObject()
 {
     reset();
@@ -55,8 +60,8 @@ PackedDataObject* PackedDataObject::takeFromPool()
 {
     if (pool().empty())
         return new PackedDataObject;
-    PackedDataObject* object = pool().front();
-    pool().pop_front();
+    PackedDataObject* object = pool().back();
+    pool().pop_back();
     return object;
 }
 
@@ -64,20 +69,25 @@ void PackedDataObject::releaseToPool(PackedDataObject* object)
 {
     if (!object)
         return;
-    if (object->size() >= poolableParms) {
+    if (pool().size() >= maxPooledObjects) {
         delete object;
         return;
     }
-    pool().push_back(object);
+    // Reset first: its children go back before it does.
     object->reset();
+    pool().push_back(object);
 }
 
 void PackedDataObject::deletePool()
 {
     // Pooled objects are reset and hold no children, so deleting them adds
     // nothing back; the loop still takes whatever might.
-    while (!pool().empty())
-        pool().deleteMembers();
+    while (!pool().empty()) {
+        Array<PackedDataObject*> spares;
+        spares.swap(pool());
+        for (PackedDataObject* object : spares)
+            delete object;
+    }
 }
 
 int PackedDataObject::getPoolSize()
@@ -95,10 +105,13 @@ void PackedDataObject::reset()
     boolValues.clear();
     stringValues.clear();
     bitArrayValues.clear();
-    Array<PackedDataObject*> released;
-    released.swap(children);
-    for (PackedDataObject* child : released)
+    // Children are released from the back, each taken out first, so the
+    // list keeps its capacity and never holds a released child.
+    while (!children.empty()) {
+        PackedDataObject* child = children.back();
+        children.pop_back();
         releaseToPool(child);
+    }
     openChild = nullptr;
     baseline = nullptr;
     unchanged = false;

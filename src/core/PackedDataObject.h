@@ -72,9 +72,10 @@ class PackedDataObject : public Array<PackedDataParm> {
     void reset();
 
     static PackedDataObject* takeFromPool();
-    // Objects of fewer than 10 parms are reset and pooled, larger ones
-    // destroyed. Null is ignored.
+    // Reset and pooled, with its arrays' capacity, while the pool holds
+    // fewer than maxPooledObjects; else destroyed. Null is ignored.
     static void releaseToPool(PackedDataObject* object);
+    static const size_t maxPooledObjects;
     // Called once at shutdown.
     static void deletePool();
     static int getPoolSize();

@@ -25,6 +25,11 @@ PackedDataObject* KeptBaselines::find(int type, int index) const
     return nullptr;
 }
 
+void PooledObjectRelease::operator()(PackedDataObject* object) const
+{
+    PackedDataObject::releaseToPool(object);
+}
+
 void KeptBaselines::store(PackedDataObject* object, int type, int index)
 {
     if (!object)
@@ -103,11 +108,11 @@ void FrameBaselines::store(PackedDataObject* object, int type, int index)
     // Kept sets may share the old record: it is replaced, never changed.
     for (Record& record : working)
         if (record.type == type && record.index == index) {
-            record.object.reset(object);
+            record.object.reset(object, PooledObjectRelease());
             return;
         }
     Record added;
-    added.object.reset(object);
+    added.object.reset(object, PooledObjectRelease());
     added.type = type;
     added.index = index;
     working.push_back(std::move(added));

@@ -32,6 +32,12 @@ class BaselineStore {
 };
 
 // One peer's kept records: at most one per (type, index), owned.
+// Records dropped from a store go back to the object pool with their
+// arrays' capacity, so the next snapshot's records allocate nothing.
+struct PooledObjectRelease {
+    void operator()(PackedDataObject* object) const;
+};
+
 class KeptBaselines {
   public:
     KeptBaselines();
@@ -55,7 +61,7 @@ class KeptBaselines {
 
   private:
     struct Entry {
-        std::unique_ptr<PackedDataObject> object;
+        std::unique_ptr<PackedDataObject, PooledObjectRelease> object;
         int type = 0;
         int index = 0;
     };

@@ -1093,32 +1093,39 @@ TEST(PackedDataObjectTest, ClearDestroysTheObjectUnlessTaken)
     EXPECT_EQ(kept->intValues, (Array<unsigned>{3}));
 }
 
-TEST(PackedDataObjectTest, PoolKeepsOnlySmallObjects)
+TEST(PackedDataObjectTest, PoolKeepsObjectsEmptyWithTheirCapacityUpToItsLimit)
 {
     PackedDataObject::deletePool();
     PackedDataObject::releaseToPool(nullptr);
     EXPECT_EQ(PackedDataObject::getPoolSize(), 0);
 
-    struct Case {
-        int parms;
-        int pooled;
-    };
-    for (const Case& c : {Case{9, 1}, Case{10, 0}, Case{0, 1}}) {
-        SCOPED_TRACE(c.parms);
+    for (int parms : {0, 9, 10, 200}) {
+        SCOPED_TRACE(parms);
         PackedDataObject::deletePool();
         PackedDataObject* object = PackedDataObject::takeFromPool();
-        for (int i = 0; i < c.parms; ++i)
+        for (int i = 0; i < parms; ++i)
             object->recordInt(1, 32, true, false);
+        const size_t capacity = object->capacity();
         PackedDataObject::releaseToPool(object);
-        EXPECT_EQ(PackedDataObject::getPoolSize(), c.pooled);
-        if (c.pooled) {
-            PackedDataObject* again = PackedDataObject::takeFromPool();
-            EXPECT_EQ(again, object);
-            EXPECT_TRUE(again->empty());
-            EXPECT_TRUE(again->intValues.empty());
-            PackedDataObject::releaseToPool(again);
-        }
+        EXPECT_EQ(PackedDataObject::getPoolSize(), 1);
+        PackedDataObject* again = PackedDataObject::takeFromPool();
+        EXPECT_EQ(again, object);
+        EXPECT_TRUE(again->empty());
+        EXPECT_TRUE(again->intValues.empty());
+        EXPECT_EQ(again->capacity(), capacity) << "taken again without growing";
+        PackedDataObject::releaseToPool(again);
     }
+
+    // A burst of releases beyond the limit is destroyed, not kept.
+    PackedDataObject::deletePool();
+    const size_t limit = PackedDataObject::maxPooledObjects;
+    std::vector<PackedDataObject*> burst(limit + 3);
+    for (PackedDataObject*& object : burst)
+        object = new PackedDataObject;
+    for (PackedDataObject* object : burst)
+        PackedDataObject::releaseToPool(object);
+    EXPECT_EQ(static_cast<size_t>(PackedDataObject::getPoolSize()), limit);
+    PackedDataObject::deletePool();
 
     // Resetting hands the children to the pool and keeps the owner's
     // settings.

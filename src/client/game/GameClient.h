@@ -511,5 +511,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     std::unique_ptr<EntityClient> precacheEntity;
     bool settingsLoaded = false;
     std::unique_ptr<GameStateRecord> keptState;
+    // The first keptEntityCount are this snapshot's; the rest keep their
+    // buffers for the next.
     Array<KeptEntity> keptEntities;
+    size_t keptEntityCount = 0;
 };

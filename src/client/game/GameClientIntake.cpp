@@ -344,22 +344,25 @@ bool GameClient::keepEntityRecord(PackedData& data, int number, int type)
     // the mirror reads it when the snapshot is applied.
     if (!EntityClient::checkRecord(data, type) || data.hasFailed())
         return false;
-    KeptEntity kept;
+    // Kept records are reused from snapshot to snapshot with their buffers.
+    if (keptEntityCount == keptEntities.size())
+        keptEntities.emplace_back();
+    KeptEntity& kept = keptEntities[keptEntityCount++];
     kept.number = number;
     kept.type = type;
+    kept.state.clear();
     kept.state.bitMode = data.bitMode;
     if (delta)
         flattenObject(*data.deltaObject, kept.state);
     else
         kept.state.writeBytes(data.getData() + start, static_cast<int>(data.getBytePosition() - start));
-    keptEntities.push_back(std::move(kept));
     return true;
 }
 
 void GameClient::discardSnapshot()
 {
     keptState.reset();
-    keptEntities.clear();
+    keptEntityCount = 0;
 }
 
 void GameClient::applySnapshot(const Array<int>& removedEntities)
@@ -371,13 +374,13 @@ void GameClient::applySnapshot(const Array<int>& removedEntities)
     if (!gameStarted)
         snapshotSeen = true;
     readEntityRemovals(removedEntities);
-    Array<KeptEntity> updates;
-    updates.swap(keptEntities);
-    for (KeptEntity& kept : updates) {
+    for (size_t i = 0; i < keptEntityCount; ++i) {
+        KeptEntity& kept = keptEntities[i];
         kept.state.resetPosition();
         if (!readEntityUpdate(kept.state, kept.number, kept.type))
             logWarning(formatString("GameClient: entity %d changed between its two reads\n", kept.number));
     }
+    keptEntityCount = 0;
     if (!gameStarted)
         runFirstSnapshotSetUp();
     gameEndHold = false;
