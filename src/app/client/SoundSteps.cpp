@@ -13,6 +13,12 @@ AppSoundGameHooks soundGameHooks;
 
 } // namespace
 
+void startSoundSystem()
+{
+    if (gSoundSystem && !gSoundSystem->init(new OpenALDriver))
+        logError("Sound system failed to initialize!  See User/log.txt for more info.\n");
+}
+
 void bindSoundSteps()
 {
     using P = EnginePhase;
@@ -24,10 +30,7 @@ void bindSoundSteps()
     bindEngineStep(P::SafeInit, "soundCommands", [] { SoundSystem::registerFileProcessors(); });
     bindEngineStep(P::SafeInit, "musicSystem", [] { SoundSystem::registerMusicProcessor(); });
     // Without a usable device the game goes on silent, as with s_initSound 0.
-    bindEngineStep(P::DataInit, "soundSystem", [] {
-        if (!gSoundSystem->init(new OpenALDriver))
-            logError("Sound system failed to initialize!  See User/log.txt for more info.\n");
-    });
+    bindEngineStep(P::DataInit, "soundSystem", [] { startSoundSystem(); });
     bindEngineStep(P::Shutdown, "soundShutdown", [] {
         if (gSoundSystem)
             gSoundSystem->shutdown();
