@@ -3,6 +3,7 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -43,8 +44,15 @@ const char* const soundList[] = {
     "Sounds/debugBeep.ogg", "Sounds/declaredWar.snd", "Sounds/gamblingFailure.ogg", "Sounds/gamblingSuccess.ogg",
     "Sounds/levelUp.ogg", "Sounds/mutualProtectionPactSigned.ogg", "Sounds/newRecruit.ogg",
     "Sounds/raceDestroyed.ogg", "Sounds/shipUpgraded.ogg", "Sounds/startedRaid.ogg", "Sounds/treatyRequest.snd",
-    // The interface's clicks and hovers.
-    "Sounds/UI/click.wav", "Sounds/UI/hover.wav",
+    // The interface's sounds of the "GameSystem" entry.
+    "Sounds/Interface/itemPickup.wav", "Sounds/Interface/itemRepair.wav", "Sounds/Interface/questComplete.wav",
+    "Sounds/Interface/questFailed.wav", "Sounds/Interface/messageAlert.wav", "Sounds/Interface/chatAlert.wav",
+    "Sounds/Interface/invalidAction.wav", "Sounds/Interface/lostEffect.wav", "Sounds/Interface/buyItem.wav",
+    "Sounds/Interface/sellItem.wav", "Sounds/Interface/useSlot.wav", "Sounds/Interface/skillIncrease.wav",
+    "Sounds/Interface/attributeIncrease.wav", "Sounds/Interface/wonGame.wav", "Sounds/Interface/lostGame.wav",
+    "Sounds/Interface/townAttackWarning.wav",
+    // The menus' clicks and hovers.
+    "Sounds/Interface/click.wav", "Sounds/Interface/hover.wav",
 };
 
 uint32_t hashName(const String& name)
@@ -182,9 +190,10 @@ std::vector<float> recipe(const String& name, uint32_t hash)
         return alarm(440.0 * pitch, 620.0 * pitch, 4);
     if (contains(name, {"signed", "levelup", "success", "installed", "achievement", "secret", "recruit",
                         "upgraded", "resurrect", "unique", "rescued", "discovered", "money", "repair",
-                        "doneident"}))
+                        "doneident", "complete", "increase", "wongame", "buyitem", "sellitem"}))
         return notes({523.25 * pitch, 659.25 * pitch, 783.99 * pitch}, 0.11, 0.3f);
-    if (contains(name, {"failure", "destroyed", "death", "broke", "war", "stranded", "locked"}))
+    if (contains(name, {"failure", "failed", "destroyed", "death", "broke", "war", "stranded", "locked",
+                        "lost", "invalid"}))
         return notes({392.0 * pitch, 311.1 * pitch, 261.6 * pitch}, 0.14, 0.3f);
     if (contains(name, {"teleport", "wormhole", "gate", "travel", "launch", "escape", "lifesteal"}))
         return glide(200.0 * pitch, 900.0 * pitch, 0.6, 0.35f);
@@ -194,7 +203,7 @@ std::vector<float> recipe(const String& name, uint32_t hash)
     if (contains(name, {"hiss", "crack", "shock", "fire", "dock", "crate", "opening", "chest", "drink", "chip",
                         "plating", "disarm"}))
         return noiseBurst(noise, 0.35, 0.6f, 1.0f, 1);
-    if (contains(name, {"click", "tick"}))
+    if (contains(name, {"click", "tick", "pickup", "useslot"}))
         return noiseBurst(noise, 0.04, 0.9f, 0.8f, 1);
     if (contains(name, {"hover"}))
         return glide(900.0, 1100.0, 0.05, 0.15f);
