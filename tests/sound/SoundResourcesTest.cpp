@@ -21,8 +21,9 @@ class SoundResourcesTest : public SoundTest {
     void SetUp() override
     {
         SoundTest::SetUp();
-        if (!HasFatalFailure())
+        if (!HasFatalFailure()) {
             ASSERT_TRUE(startSound());
+        }
     }
     template <class T>
     T* load(const String& name, ResourceHandle& handle)

@@ -5,6 +5,8 @@
 
 #include <AL/al.h>
 
+#include <functional>
+#include <map>
 #include <set>
 
 #include "core/SystemInfo.h"
@@ -83,7 +85,7 @@ TEST_F(SoundSystemTest, ASecondPlayOfAPairReplacesItOnlyForIdsAboveZero)
         {-1, false, 2},
         {5, true, 2}, // the older one finishes its fade beside the new
     };
-    world.entities[4] = nowhere;
+    world.entities.insert_or_assign(4, nowhere);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.soundId);
         gSoundSystem->stopAllSounds();
@@ -146,7 +148,7 @@ TEST_F(SoundSystemTest, FadesMoveTheVolumeAlongTheClock)
 
 TEST_F(SoundSystemTest, ALoopStopsOnceItsEntityIsForgottenAndAOneShotPlaysOn)
 {
-    world.entities[7] = nowhere;
+    world.entities.insert_or_assign(7, nowhere);
     gSoundSystem->playSound(sound, 7, 1, true, nowhere, 0.0f, 0.0f);
     gSoundSystem->playSound(sound, 7, 2, false, nowhere, 0.0f, 0.0f);
     step(0.05f);
@@ -201,7 +203,7 @@ TEST_F(SoundSystemTest, ASoundAtTheListenerMovesOffToOneSideAndKeepsIt)
     setVar("s_moveOffListener", "1");
     const Position3 listener(0, Vector3(100.0f, 50.0f, 7.0f));
     world.playerPosition = listener;
-    world.entities[3] = Position3(0, Vector3(100.0f, 50.0f, 0.0f));
+    world.entities.insert_or_assign(3, Position3(0, Vector3(100.0f, 50.0f, 0.0f)));
     step(0.05f);
     setRandomSeed(0, 12345);
     gSoundSystem->playSound(sound, 3, 1, true, nowhere, 0.0f, 0.0f);
@@ -328,7 +330,7 @@ TEST_F(SoundSystemTest, BankLimitsCountThePlaysOfTheBank)
 TEST_F(SoundSystemTest, ThePlayersThrusterLoopFollowsThePlayerMovementVolume)
 {
     world.player = 2;
-    world.entities[2] = nowhere;
+    world.entities.insert_or_assign(2, nowhere);
     world.thruster = sound;
     setVar("s_volumePlayerMovement", "0.3");
     gSoundSystem->playSound(sound, 2, 1, true, nowhere, 0.0f, 0.0f);

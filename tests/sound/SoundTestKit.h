@@ -110,6 +110,12 @@ class SoundTest : public ::testing::Test {
         var.setString(value);
     }
 
+    static void writeText(const String& path, const String& text) { soundtest::writeText(path, text); }
+    static void writeFile(const String& path, const std::vector<unsigned char>& bytes)
+    {
+        soundtest::writeFile(path, bytes);
+    }
+
     String packPath(const String& name) const { return engine.dataFolder() + "/" + name; }
 
     // A tone written into the pack as a WAVE file.
