@@ -727,7 +727,16 @@ int OpenALDriver::getStreamReadPosition(int source)
     return validSource(source) ? channels[static_cast<size_t>(source)]->byteCounter : 0;
 }
 
-int OpenALDriver::getQueuedBytes(int source)
+int OpenALDriver::getQueuedBuffers(int source)
+{
+    if (!validSource(source))
+        return 0;
+    ALint queued = 0;
+    alGetSourcei(channels[static_cast<size_t>(source)]->source, AL_BUFFERS_QUEUED, &queued);
+    return queued;
+}
+
+int OpenALDriver::getSlotBytes(int source)
 {
     if (!validSource(source))
         return 0;

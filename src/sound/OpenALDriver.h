@@ -78,8 +78,10 @@ class OpenALDriver : public SoundDriver {
 
     // The buffers waiting in the free queue (tests).
     int getFreeBufferCount() const { return static_cast<int>(freeBuffers.size()); }
-    // The bytes queued on a source as OpenAL reports them (tests).
-    int getQueuedBytes(int source);
+    // The buffers queued on a source, and the bytes its buffer slots hold
+    // (tests).
+    int getQueuedBuffers(int source);
+    int getSlotBytes(int source);
     // The source's OpenAL gain (tests).
     float getSourceGain(int source);
 

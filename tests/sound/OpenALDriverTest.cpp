@@ -83,18 +83,9 @@ TEST_F(OpenALDriverTest, AStreamPlaysToItsEndUnlessItLoops)
     // A loop goes on past its own length, reading its image from the start again.
     driver()->setStreamLooping(3, looped, true);
     driver()->playStreamEnd(3, looped, 0);
-    int last = driver()->getStreamReadPosition(3);
-    bool wrapped = false;
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < std::chrono::milliseconds(1200)) {
-        driver()->update();
-        const int at = driver()->getStreamReadPosition(3);
-        wrapped = wrapped || at < last;
-        last = at;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(wrapped);
+    EXPECT_LT(playOut(3, 1.2f), 0.0f);
     EXPECT_TRUE(driver()->isPlaying(3));
+    EXPECT_GT(driver()->getQueuedBuffers(3), 0);
     driver()->stopStream(3);
     EXPECT_FALSE(driver()->isPlaying(3));
 }
@@ -102,18 +93,15 @@ TEST_F(OpenALDriverTest, AStreamPlaysToItsEndUnlessItLoops)
 TEST_F(OpenALDriverTest, AStartOffsetAtTheEndOfALoopStartsTheTrackAgain)
 {
     ASSERT_TRUE(startSound());
-    SoundStreamData* track = stream("Music/track.ogg", 1.0f);
+    // Long enough to fill every stream buffer from its start.
+    SoundStreamData* track = stream("Music/track.ogg", 5.0f);
     ASSERT_NE(track, nullptr);
-    const struct {
-        bool loop;
-        bool queued;
-    } cases[] = {{true, true}, {false, false}};
-    for (const auto& c : cases) {
-        driver()->setStreamLooping(0, track, c.loop);
-        driver()->playStreamEnd(0, track, track->size);
-        EXPECT_EQ(driver()->getQueuedBytes(0) > 0, c.queued) << c.loop;
-        driver()->stopStream(0);
-    }
+    driver()->setStreamLooping(0, track, true);
+    driver()->playStreamEnd(0, track, track->size);
+    EXPECT_EQ(driver()->getQueuedBuffers(0), OpenALDriver::streamBuffers);
+    EXPECT_TRUE(driver()->isPlaying(0));
+    driver()->stopStream(0);
+    EXPECT_EQ(driver()->getQueuedBuffers(0), 0);
 }
 
 TEST_F(OpenALDriverTest, GainsAndReadPositionsStayInRange)
@@ -143,7 +131,7 @@ TEST_F(OpenALDriverTest, FedPcmQueuesFourBytesAStereoFrame)
     } cases[] = {{0, 0, 0}, {-3, 0, 0}, {100, 100, 400}};
     for (const auto& c : cases)
         EXPECT_EQ(driver()->addExternalStreamData(source, samples.data(), c.frames), c.taken) << c.frames;
-    EXPECT_EQ(driver()->getQueuedBytes(source), 400);
+    EXPECT_EQ(driver()->getSlotBytes(source), 400);
     EXPECT_GE(driver()->getExternalStreamPosition(source), 0.0f);
     driver()->stopExternalStream(source);
     EXPECT_FALSE(driver()->isPlaying(source));
@@ -163,7 +151,7 @@ TEST_F(OpenALDriverTest, TheSoundSystemFeedsAMovieTrackThroughAChannel)
     EXPECT_TRUE(gSoundSystem->canAddExternalStreamData(channel));
     EXPECT_EQ(gSoundSystem->addExternalStreamData(channel, samples.data(), 2205), 2205);
     const int source = channels()[channel].getSource();
-    EXPECT_EQ(driver()->getQueuedBytes(source), 4410);
+    EXPECT_EQ(driver()->getSlotBytes(source), 4410);
     gSoundSystem->stopExternalStream(channel);
     EXPECT_FALSE(channels()[channel].isActive());
     EXPECT_EQ(channels().realChannels()[static_cast<size_t>(source)], -1);

@@ -34,7 +34,7 @@ class SoundOutputTest : public SoundTest {
     }
 
     // Starts sound on the writer, runs play, updates until every effect has
-    // ended (or for at least holdSeconds), closes the device and reads the file.
+    // ended (or for holdSeconds), closes the device and reads the file.
     WaveOutput listen(const std::function<void()>& play, float holdSeconds = 0.0f)
     {
         WaveOutput heard;
@@ -47,7 +47,7 @@ class SoundOutputTest : public SoundTest {
         auto elapsed = [&start] {
             return std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
         };
-        while (elapsed() < 5.0f && (activeEffects() > 0 || elapsed() < holdSeconds)) {
+        while (elapsed() < 5.0f && (holdSeconds > 0.0f ? elapsed() < holdSeconds : activeEffects() > 0)) {
             timer->advance(0.01f);
             gSoundSystem->update();
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -75,8 +75,12 @@ TEST_F(SoundOutputTest, HalfTheEffectsVolumeGivesHalfThePeakForAsLong)
     const char* volumes[2] = {"1.0", "0.5"};
     for (int i = 0; i < 2; ++i) {
         setVar("s_volumeSfx", volumes[i]);
-        const ResourceHandle tone = request("Sounds/tone.wav");
-        const WaveOutput heard = listen([&] { gSoundSystem->playSound(tone, -1, 0, false, nowhere, 0.0f, 0.0f); });
+        // Loaded once sound is on, so that it has its buffer.
+        ResourceHandle tone;
+        const WaveOutput heard = listen([&] {
+            tone = request("Sounds/tone.wav");
+            gSoundSystem->playSound(tone, -1, 0, false, nowhere, 0.0f, 0.0f);
+        });
         EXPECT_EQ(heard.channels, 2);
         EXPECT_EQ(heard.rate, 44100);
         peaks[i] = heard.peak();
@@ -89,9 +93,13 @@ TEST_F(SoundOutputTest, HalfTheEffectsVolumeGivesHalfThePeakForAsLong)
 TEST_F(SoundOutputTest, ALoopingTrackIsHeardPastItsOwnLength)
 {
     addOgg("Sounds/short.ogg", 0.3f, 330.0f, 0.5f);
-    const ResourceHandle track = request("Sounds/short.ogg");
-    const WaveOutput heard =
-        listen([&] { gSoundSystem->playSound(track, -1, 0, true, nowhere, 0.0f, 0.0f); }, 1.2f);
+    ResourceHandle track;
+    const WaveOutput heard = listen(
+        [&] {
+            track = request("Sounds/short.ogg");
+            gSoundSystem->playSound(track, -1, 0, true, nowhere, 0.0f, 0.0f);
+        },
+        1.2f);
     EXPECT_GT(seconds(heard, 0.01f), 0.8f);
 }
 

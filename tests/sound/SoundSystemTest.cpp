@@ -221,7 +221,7 @@ TEST_F(SoundSystemTest, ASoundAtTheListenerMovesOffToOneSideAndKeepsIt)
 
 TEST_F(SoundSystemTest, ReplayingTheMusicGoesOnFromWhereItStopped)
 {
-    addOgg("Music/track.ogg", 4.0f);
+    addOgg("Music/track.ogg", 12.0f);
     const ResourceHandle track = request("Music/track.ogg");
     gSoundSystem->playMusic(track, 0.0f, 1.0f, 0.0f);
     EXPECT_EQ(gSoundSystem->getCurrentMusicChannel(), 0);
@@ -238,7 +238,7 @@ TEST_F(SoundSystemTest, ReplayingTheMusicGoesOnFromWhereItStopped)
     EXPECT_TRUE(channels()[1].isActive());
     // The new channel decoded on from the saved position.
     EXPECT_GT(driver()->getStreamReadPosition(channels()[1].getSource()), readBefore);
-    EXPECT_GT(driver()->getQueuedBytes(channels()[1].getSource()), 0);
+    EXPECT_EQ(driver()->getQueuedBuffers(channels()[1].getSource()), 4);
 }
 
 TEST_F(SoundSystemTest, AStreamAskedAsDialogFollowsTheDialogVolume)

@@ -30,7 +30,7 @@ struct Layout {
     int bits = 16;
     int extraChunk = -1;     // size of a "junk" chunk before "fmt ", -1 none
     int dataBytes = 8;       // bytes present
-    int claimedData = -1;    // the size the data chunk claims; -1: the true one
+    long long claimedData = -1; // the size the data chunk claims; -1: the true one
 };
 
 Bytes build(const Layout& l)
@@ -56,7 +56,7 @@ Bytes build(const Layout& l)
     body.resize(static_cast<size_t>(l.fmtBody), 0);
     out.insert(out.end(), body.begin(), body.end());
     add(out, "data");
-    add32(out, static_cast<uint32_t>(l.claimedData >= 0 ? l.claimedData : l.dataBytes));
+    add32(out, static_cast<uint32_t>(l.claimedData != -1 ? l.claimedData : l.dataBytes));
     for (int i = 0; i < l.dataBytes; ++i)
         out.push_back(static_cast<unsigned char>(i));
     return out;
@@ -75,7 +75,7 @@ TEST(WaveReaderTest, FindsTheSamplesOfEachLayout)
         {"an odd-sized chunk skipped with its pad byte", {16, 2, 8, 3, 6, -1}, 2, 8, 6, 56},
         {"24 bits: size over three", {16, 1, 24, -1, 9, -1}, 1, 24, 3, 44},
         {"a data size past the image keeps the bytes present", {16, 1, 16, -1, 8, 0x7ffffff0}, 1, 16, 4, 44},
-        {"a data size that wraps negative reads no samples", {16, 1, 16, -1, 8, static_cast<int>(0xfffffff0u)}, 1, 16, 0, 44},
+        {"a data size that wraps negative reads no samples", {16, 1, 16, -1, 8, 0xfffffff0LL}, 1, 16, 0, 44},
         {"a fmt body shorter than 16 bytes", {12, 1, 16, -1, 8, -1}, 0, 0, 0, -1},
     };
     for (const auto& c : cases) {
