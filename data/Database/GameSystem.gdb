@@ -1415,6 +1415,25 @@ GameSystem
     SoundNameArmorPlatingDestroyed               Sounds/armorPlatingDestroyed.ogg
     SoundNameComponentInstalled                  Sounds/componentInstalled.ogg
     SoundNameComponentInstalling                 Sounds/componentInstalling.ogg
+    // The interface's sounds: picking up, repairing, quests, messages, a
+    // refused action, trade, raising a skill or attribute, the game's end and
+    // a town under attack.
+    SoundNameItemPickup                          Sounds/Interface/itemPickup.wav
+    SoundNameItemRepair                          Sounds/Interface/itemRepair.wav
+    SoundNameQuestComplete                       Sounds/Interface/questComplete.wav
+    SoundNameQuestFailed                         Sounds/Interface/questFailed.wav
+    SoundNameMessageAlert                        Sounds/Interface/messageAlert.wav
+    SoundNameChatAlert                           Sounds/Interface/chatAlert.wav
+    SoundNameInvalidAction                       Sounds/Interface/invalidAction.wav
+    SoundNameLostEffect                          Sounds/Interface/lostEffect.wav
+    SoundNameBuyItem                             Sounds/Interface/buyItem.wav
+    SoundNameSellItem                            Sounds/Interface/sellItem.wav
+    SoundNameUseSlot                             Sounds/Interface/useSlot.wav
+    SoundNameSkillIncrease                       Sounds/Interface/skillIncrease.wav
+    SoundNameAttributeIncrease                   Sounds/Interface/attributeIncrease.wav
+    SoundNameWonGame                             Sounds/Interface/wonGame.wav
+    SoundNameLostGame                            Sounds/Interface/lostGame.wav
+    SoundNameTownAttackWarning                   Sounds/Interface/townAttackWarning.wav
 
     // Fonts (files in Fonts, ".fnt" added).
     FontDefault                                  Default

@@ -9,7 +9,6 @@
 #include "client/Client.h"
 #include "client/ClientShell.h"
 #include "client/ClientEffectHooks.h"
-#include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientCommands.h"
 #include "client/game/GameClientLink.h"
@@ -69,9 +68,6 @@ class ServerShell : public ShellServer {
 ServerShell serverShell;
 
 AppClientHooks appClientHooks;
-// The sound hooks of a client without the sound system: nothing loads or
-// plays.
-ClientSoundHooks appSoundHooks;
 // No effect system yet: animation events start nothing.
 ClientEffectHooks appEffectHooks;
 AppMasterServerHooks appMasterServerHooks;
@@ -136,7 +132,6 @@ void bindNetSteps()
         gCommandSystem->setServerCommandSink(gClient);
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
-        setClientSoundHooks(&appSoundHooks);
         setClientEffectHooks(&appEffectHooks);
         gameClient = std::make_unique<GameClient>();
         installGameClientHooks(*gameClient);
@@ -162,7 +157,6 @@ void bindNetSteps()
         if (gameClient)
             removeGameClientHooks(*gameClient);
         gameClient.reset();
-        setClientSoundHooks(nullptr);
         setClientEffectHooks(nullptr);
     });
 

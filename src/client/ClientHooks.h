@@ -192,7 +192,8 @@ class ClientHooks : public ConnectRecordWriter {
     }
     virtual bool isMoviePlaying() { return false; }
     virtual void advanceMovie() {}
-    virtual void updateSound() {}
+    // The sound system's frame, through the sound hooks.
+    virtual void updateSound();
     virtual void drawFrame() {}
     virtual void finishFrame() {}
 

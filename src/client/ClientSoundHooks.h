@@ -28,6 +28,15 @@ class ClientSoundHooks {
         (void)handle, (void)owner, (void)soundId, (void)looped, (void)position, (void)volume, (void)fadeIn;
     }
     virtual void stopSound(int owner, int soundId) { (void)owner, (void)soundId; }
+
+    // ---- The sound system's frame and its stops (sound) ----
+    // Once a frame while no movie plays (ClientHooks::updateSound).
+    virtual void updateSound() {}
+    virtual void stopAllSounds() {}
+    // The pair's sound fades to silence over seconds and stops.
+    virtual void fadeOutSound(int owner, int soundId, float seconds) { (void)owner, (void)soundId, (void)seconds; }
+    // Every playing sound of that resource stops.
+    virtual void stopSoundsOfResource(const ResourceHandle& handle) { (void)handle; }
 };
 
 // hooks is not owned; null restores the base.

@@ -74,8 +74,6 @@ const char* fatalMessageFor(EnginePhase phase, const char* name)
 {
     if (phase != EnginePhase::DataInit)
         return nullptr;
-    if (std::strcmp(name, "soundSystem") == 0)
-        return "Sound system failed to initialize!  See User/log.txt for more info.";
     if (std::strcmp(name, "inputSystem") == 0)
         return "Input system failed to initialize!  See User/log.txt for more info.";
     return nullptr;

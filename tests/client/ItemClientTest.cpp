@@ -31,8 +31,8 @@
 
 namespace itemclienttest {
 
-const char* const invalidSound = "Sounds/Test/invalid.ogg";
-const char* const sellSound = "Sounds/Test/sell.ogg";
+const char* const invalidSound = "Sounds/Interface/invalidAction.wav";
+const char* const sellSound = "Sounds/Interface/sellItem.wav";
 const char* const achievementSound = "Sounds/achievementUnlocked.ogg";
 const int playerIndex = 12;
 const char* const boardingSkill = "SkillCrewBoardingParty";
@@ -72,8 +72,8 @@ class ItemClientTest : public ::testing::Test {
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars, shippedPack()));
         DatabaseEntry* system = gDatabase->findEntry("GameSystem");
         ASSERT_NE(system, nullptr);
-        system->setKey("SoundNameInvalidAction", invalidSound);
-        system->setKey("SoundNameSellItem", sellSound);
+        ASSERT_EQ(system->getString("SoundNameInvalidAction"), invalidSound);
+        ASSERT_EQ(system->getString("SoundNameSellItem"), sellSound);
         sounds.emplace();
         game = std::make_unique<GameClient>();
         installGameClientHooks(*game);
@@ -633,8 +633,9 @@ TEST_F(ItemClientTest, InterfaceSoundKindsPlayTheirHandlesAndOthersNothing)
             EXPECT_EQ(sounds->plays[0].owner, c.owner);
         }
     }
-    // An interface sound without a key in "GameSystem" has nothing to play.
-    EXPECT_TRUE(game->interfaceSounds.getHandle(InterfaceSounds::ItemPickup).isEmpty());
+    // The shipped "GameSystem" entry names every interface sound.
+    EXPECT_EQ(sounds->nameOf(game->interfaceSounds.getHandle(InterfaceSounds::ItemPickup)),
+              "Sounds/Interface/itemPickup.wav");
 }
 
 } // namespace itemclienttest

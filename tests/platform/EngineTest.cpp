@@ -258,13 +258,15 @@ TEST_F(EngineTest, BackgroundSleepsLongUnlessServingOrPlaying)
     }
 }
 
-TEST_F(EngineTest, FailingSoundStartEndsTheProgram)
+TEST_F(EngineTest, FailingSoundStartGoesOnWithTheRest)
 {
+    // A player without a sound device still plays: the steps after the
+    // sound system's start still run.
+    Names ran;
     bindEngineStep(EnginePhase::DataInit, "soundSystem", EngineStepFn([] { return false; }));
-    // The real platform's fatal error: the message, then exit status 1 before any later step.
-    setPlatformSystem(new PosixPlatformSystem);
-    EXPECT_EXIT(initEngine(nullptr, 0), ::testing::ExitedWithCode(1),
-                "Sound system failed to initialize!  See User/log.txt for more info.");
+    bindEngineStep(EnginePhase::DataInit, "openingScreen", [&ran] { ran.push_back("openingScreen"); });
+    EXPECT_TRUE(initEngine(nullptr, 0));
+    EXPECT_EQ(ran, Names{"openingScreen"});
 }
 
 // A stop signal during start-up ends it at the next step; the shutdown that

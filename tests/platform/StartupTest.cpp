@@ -2,6 +2,7 @@
 // logging its progress and shutting down cleanly on a stop signal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -75,8 +76,10 @@ struct RunResult {
 
 // Starts the program with a temporary user folder, waits until start-up has
 // finished, stops it with signal and collects what it left. windowless
-// takes the display out of its environment.
-RunResult startAndStop(const std::string& user, int signal, bool windowless = false)
+// takes the display out of its environment; extra variables are added to it
+// (after any of the same name it had).
+RunResult startAndStop(const std::string& user, int signal, bool windowless = false,
+                       const std::vector<std::string>& extra = {})
 {
     RunResult result;
     std::vector<std::string> variables;
@@ -84,9 +87,13 @@ RunResult startAndStop(const std::string& user, int signal, bool windowless = fa
         std::string variable = *entry;
         if (windowless && (variable.rfind("DISPLAY=", 0) == 0 || variable.rfind("WAYLAND_DISPLAY=", 0) == 0))
             continue;
-        if (variable.rfind("VOIDWAKE_", 0) != 0)
+        const bool replaced = std::any_of(extra.begin(), extra.end(), [&variable](const std::string& added) {
+            return variable.rfind(added.substr(0, added.find('=') + 1), 0) == 0;
+        });
+        if (variable.rfind("VOIDWAKE_", 0) != 0 && !replaced)
             variables.push_back(variable);
     }
+    variables.insert(variables.end(), extra.begin(), extra.end());
     variables.push_back("VOIDWAKE_USER=" + user);
     variables.push_back(std::string("VOIDWAKE_DATA=") + VOIDWAKE_SOURCE_DATA);
     std::vector<char*> envp;
@@ -176,4 +183,37 @@ TEST(Startup, ProgramStartsAndStopsWindowless)
     EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
     EXPECT_NE(run.log.find("Done initializing"), std::string::npos) << run.log;
     removeFolder(root);
+}
+
+// A player without a sound device still plays: the program says so once and
+// starts silent.
+TEST(Startup, ProgramStartsSilentWithoutASoundDevice)
+{
+    const struct {
+        const char* drivers;
+        int failures, started;
+    } cases[] = {{"ALSOFT_DRIVERS=no-such-device", 1, 0}, {"ALSOFT_DRIVERS=null", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.drivers);
+        const std::string root = makeTemporaryFolder();
+        ASSERT_FALSE(root.empty());
+        const std::string user = root + "/user";
+        ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
+        std::ofstream(user + "/user.cfg") << "logfile 2\n";
+
+        RunResult run = startAndStop(user, SIGTERM, true, {c.drivers});
+        EXPECT_TRUE(run.sawDone) << run.log << run.output;
+        ASSERT_TRUE(WIFEXITED(run.status)) << "ended by signal " << WTERMSIG(run.status) << "\n" << run.output;
+        EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+        auto count = [&run](const std::string& text) {
+            int n = 0;
+            for (size_t at = run.log.find(text); at != std::string::npos; at = run.log.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        EXPECT_EQ(count("Sound system failed to initialize!"), c.failures) << run.log;
+        EXPECT_EQ(count("Sound system initialized"), c.started) << run.log;
+        EXPECT_EQ(count("Couldn't find"), 0) << run.log;
+        removeFolder(root);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/client/AppRenderHooks.h"
 #include "app/client/ShaderHooks.h"
+#include "app/client/SoundSteps.h"
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "core/UserVarSystem.h"
@@ -85,4 +86,5 @@ void bindClientSteps(const Backends& backends)
         removeShaderHooks();
         destroyShaderManager();
     });
+    bindSoundSteps();
 }
