@@ -193,7 +193,8 @@ class ClientHooks : public ConnectRecordWriter {
     virtual bool isMoviePlaying() { return false; }
     virtual void advanceMovie() {}
     virtual void updateSound() {}
-    virtual void drawFrame() {}
+    // The graphics frame of the tick, dt its time step in seconds.
+    virtual void drawFrame(float dt) { (void)dt; }
     virtual void finishFrame() {}
 
     // ---- The master-server client ----
