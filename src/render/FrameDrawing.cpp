@@ -7,12 +7,12 @@
 
 #include "assets/Model.h"
 #include "assets/ResourceManager.h"
+#include "assets/Systems.h"
 #include "core/DebugSystem.h"
 #include "core/Direction.h"
 #include "core/LogSystem.h"
 #include "core/Matrix3x3.h"
 #include "core/Profiler.h"
-#include "core/Random.h"
 #include "core/TimerSystem.h"
 #include "net/NetworkSystem.h"
 #include "net/Systems.h"

@@ -180,11 +180,13 @@ TEST_F(FrameDrawingTest, FpsShowsTheTicksRateOrTheAverageOfItsWindow)
         clock->advance(100);
         shown.push_back(view->frame().updateFpsStat());
     }
-    int changes = 0;
-    for (size_t i = 1; i < shown.size(); ++i)
-        changes += shown[i] != shown[i - 1] ? 1 : 0;
-    EXPECT_LE(changes, 3);
-    EXPECT_EQ(shown.back(), "10.0 fps");
+    // The first window ends with the eleventh frame (1.1 s): until then the
+    // last average stays, from then on 11 frames over 1.1 s.
+    for (size_t i = 1; i < 10; ++i)
+        EXPECT_EQ(shown[i], shown[0]) << i;
+    EXPECT_NE(shown[0], "10.0 fps");
+    for (size_t i = 10; i < shown.size(); ++i)
+        EXPECT_EQ(shown[i], "10.0 fps") << i;
 
     setVar("fps", "0");
     EXPECT_EQ(view->frame().updateFpsStat(), "");
@@ -383,8 +385,9 @@ TEST_F(TilePassTest, EachTileWithinTheDrawDistanceIsQueuedOnce)
     view->queue.reset();
     view->frame().drawLevelTiles(*level, 0.0f);
     const int corner = level->getTileShader(0, 0).getIndex();
-    EXPECT_EQ(view->queue.tiles[{-6.0f, -6.0f}], std::vector<int>{corner});
-    EXPECT_EQ(view->queue.tiles[{-2.0f, 2.0f}], std::vector<int>{corner});
+    const std::vector<int> cornerGround{corner};
+    EXPECT_EQ(view->queue.tiles[std::make_pair(-6.0f, -6.0f)], cornerGround);
+    EXPECT_EQ(view->queue.tiles[std::make_pair(-2.0f, 2.0f)], cornerGround);
 }
 
 TEST_F(TilePassTest, PlacedObjectsAreQueuedAtTheirTileCentreWithAShadowOnlyAtModeFour)

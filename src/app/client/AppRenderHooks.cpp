@@ -24,9 +24,9 @@ bool AppRenderHooks::isFullScreenMenuVisible() { return gClient && gClient->getH
 bool AppRenderHooks::getPlayerModel(ResourceHandle& model, Position3& position, float& scale)
 {
     EntityClient* player = gClient ? gClient->getEntity(gClient->getPlayerEntityIndex(), true) : nullptr;
-    if (!player || player->model.isEmpty())
+    if (!player || player->getModelHandle().isEmpty())
         return false;
-    model = player->model;
+    model = player->getModelHandle();
     position = player->getRenderPosition();
     scale = player->getScale();
     return true;
