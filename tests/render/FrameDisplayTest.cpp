@@ -305,12 +305,12 @@ TEST_F(ShippedLevelDisplayTest, DISABLED_TilePixelsShowTheirGroundsColours)
 
         const auto* shader =
             dynamic_cast<Shader*>(gResourceSystem->getResource(level->getTileShader(column, middle)));
-        if (!shader)
-            continue;
-        const String file = gResourceSystem->getResourceName(shader->getStageTexture(0));
+        ASSERT_NE(shader, nullptr) << column;
+        // The built texture's source image.
+        String file = gResourceSystem->getResourceName(shader->getStageTexture(0));
+        file = file.substr(0, file.rfind('.')) + ".tga";
         float mean[3];
-        if (!meanColour(file, mean))
-            continue;
+        ASSERT_TRUE(meanColour(file, mean)) << file;
         const displaytest::Rgba p = displaytest::readPixel(320, 240);
         EXPECT_NEAR(p.r, mean[0], 48.0f) << file;
         EXPECT_NEAR(p.g, mean[1], 48.0f) << file;

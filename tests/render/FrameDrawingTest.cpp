@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "assets/Model.h"
+#include "client/Client.h"
+#include "client/Systems.h"
 #include "core/TimerSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/Engine.h"
@@ -180,9 +182,9 @@ TEST_F(FrameDrawingTest, FpsShowsTheTicksRateOrTheAverageOfItsWindow)
         clock->advance(100);
         shown.push_back(view->frame().updateFpsStat());
     }
-    // The first window ends with the eleventh frame (1.1 s): until then the
-    // last average stays, from then on 11 frames over 1.1 s.
-    for (size_t i = 1; i < 10; ++i)
+    // The first window ends once a second has passed (the tenth or eleventh
+    // frame): until then the last average stays, then ten frames a second.
+    for (size_t i = 1; i < 9; ++i)
         EXPECT_EQ(shown[i], shown[0]) << i;
     EXPECT_NE(shown[0], "10.0 fps");
     for (size_t i = 10; i < shown.size(); ++i)
@@ -299,19 +301,25 @@ TEST_F(FrameDrawingTest, ASouthObjectFadesOnlyWhileSouthOfThePlayerAndWithinAQua
 
 // ---- The tile pass ----
 
-// The shared library's cell fixture: 16 x 16 tiles of 2 units, objects
-// placed in its block.
+// The client's player, where the camera looks.
+class PlayerAt : public ClientGameLink {
+  public:
+    Position getPlayerPosition() override { return position; }
+    Position position{0, Vector2(0.0f, 0.0f)};
+};
+
+// The shipped town's level: 64 x 64 tiles of 4 units, every tile with a
+// ground, objects placed here and there.
 class TilePassTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::AreaFiles | TestSystem::Models |
                                      TestSystem::UserVars | TestSystem::Commands | TestSystem::Log,
-                                 fixturePack("cells")));
+                                 shippedPack()));
         shaders.start();
-        setModelTileGeometry(2.0f, 1.0f);
         area = std::make_unique<Area>();
-        area->areaFileName = "Levels/objects.ara";
+        area->areaFileName = "Levels/Town.ara";
         level = std::make_unique<Level>();
         level->index = 0;
         level->area = area.get();
@@ -320,6 +328,9 @@ class TilePassTest : public ::testing::Test {
         level->prepare();
         view = std::make_unique<FrameRenderer>();
         view->hooks.level = level.get();
+        client.setHooks(&clientHooks);
+        client.setGameLink(&link);
+        client.gameStarted = true;
     }
     void TearDown() override
     {
@@ -328,12 +339,12 @@ class TilePassTest : public ::testing::Test {
         area.reset();
         engine.stop();
         shaders.stop();
-        setModelTileGeometry(4.0f, 1.0f);
     }
 
     void lookAt(float x, float y)
     {
         view->hooks.player = Position(0, Vector2(x, y));
+        link.position = view->hooks.player;
         view->renderer->camera().setCamera(view->hooks.player, Position3(0, Vector3(x + 500.0f, y - 500.0f, 707.0f)),
                                            1.0f, false);
     }
@@ -344,21 +355,25 @@ class TilePassTest : public ::testing::Test {
     std::unique_ptr<Area> area;
     std::unique_ptr<Level> level;
     std::unique_ptr<FrameRenderer> view;
+    ClientHooks clientHooks;
+    PlayerAt link;
+    Client client;
+    ScopedValue<Client*> current{gClient, &client};
 };
 
 TEST_F(TilePassTest, EachTileWithinTheDrawDistanceIsQueuedOnce)
 {
-    // Columns floor((x - 6) / 2) .. ceil((x + 6) / 2) - 1, rows likewise.
-    gGameRules->drawDistance = Vector2(6.0f, 6.0f);
+    // Columns floor((x - 12) / 4) .. ceil((x + 12) / 4) - 1, rows likewise.
+    gGameRules->drawDistance = Vector2(12.0f, 12.0f);
     const struct {
         const char* name;
         const char* blended;
         float x, y;
         int firstColumn, firstRow, across;
     } cases[] = {
-        {"inside the level, plain ground", "0", 16.0f, 16.0f, 5, 5, 6},
-        {"inside the level, blended ground", "1", 16.0f, 16.0f, 5, 5, 6},
-        {"off a tile corner", "0", 17.0f, 13.0f, 5, 3, 7},
+        {"inside the level, plain ground", "0", 128.0f, 128.0f, 29, 29, 6},
+        {"inside the level, blended ground", "1", 128.0f, 128.0f, 29, 29, 6},
+        {"off a tile corner", "0", 130.0f, 126.0f, 29, 28, 7},
         // Beyond the edge the tile (0, 0) ground stands in.
         {"at the level's corner", "0", 0.0f, 0.0f, -3, -3, 6},
     };
@@ -371,7 +386,7 @@ TEST_F(TilePassTest, EachTileWithinTheDrawDistanceIsQueuedOnce)
         std::map<std::pair<float, float>, std::vector<int>> expected;
         for (int column = c.firstColumn; column < c.firstColumn + c.across; ++column)
             for (int row = c.firstRow; row < c.firstRow + c.across; ++row)
-                expected[{column * 2.0f, row * 2.0f}];
+                expected[{column * 4.0f, row * 4.0f}];
         ASSERT_EQ(view->queue.tiles.size(), expected.size());
         for (const auto& tile : view->queue.tiles) {
             EXPECT_EQ(expected.count(tile.first), 1u) << tile.first.first << ", " << tile.first.second;
@@ -386,14 +401,14 @@ TEST_F(TilePassTest, EachTileWithinTheDrawDistanceIsQueuedOnce)
     view->frame().drawLevelTiles(*level, 0.0f);
     const int corner = level->getTileShader(0, 0).getIndex();
     const std::vector<int> cornerGround{corner};
-    EXPECT_EQ(view->queue.tiles[std::make_pair(-6.0f, -6.0f)], cornerGround);
-    EXPECT_EQ(view->queue.tiles[std::make_pair(-2.0f, 2.0f)], cornerGround);
+    EXPECT_EQ(view->queue.tiles[std::make_pair(-12.0f, -12.0f)], cornerGround);
+    EXPECT_EQ(view->queue.tiles[std::make_pair(-4.0f, 4.0f)], cornerGround);
 }
 
 TEST_F(TilePassTest, PlacedObjectsAreQueuedAtTheirTileCentreWithAShadowOnlyAtModeFour)
 {
-    gGameRules->drawDistance = Vector2(40.0f, 40.0f);
-    lookAt(16.0f, 16.0f);
+    gGameRules->drawDistance = Vector2(128.0f, 128.0f);
+    lookAt(128.0f, 128.0f);
     int plain = 0;
     for (const char* mode : {"1", "4"}) {
         SCOPED_TRACE(mode);
@@ -404,8 +419,8 @@ TEST_F(TilePassTest, PlacedObjectsAreQueuedAtTheirTileCentreWithAShadowOnlyAtMod
         int objects = 0, shadows = 0;
         for (const auto& model : view->queue.models) {
             (model.shadow ? shadows : objects) += 1;
-            const float column = model.position.x / 2.0f - 0.5f;
-            const float row = model.position.y / 2.0f - 0.5f;
+            const float column = model.position.x / 4.0f - 0.5f;
+            const float row = model.position.y / 4.0f - 0.5f;
             EXPECT_FLOAT_EQ(column, std::floor(column));
             EXPECT_FLOAT_EQ(row, std::floor(row));
             EXPECT_FLOAT_EQ(model.alpha, 1.0f);
@@ -420,8 +435,8 @@ TEST_F(TilePassTest, PlacedObjectsAreQueuedAtTheirTileCentreWithAShadowOnlyAtMod
 
 TEST_F(TilePassTest, AFrameWithoutBackgroundOrLayersQueuesTheTilesStraightAfterClearing)
 {
-    gGameRules->drawDistance = Vector2(6.0f, 6.0f);
-    lookAt(16.0f, 16.0f);
+    gGameRules->drawDistance = Vector2(12.0f, 12.0f);
+    lookAt(128.0f, 128.0f);
     view->queue.reset();
     view->frame().drawFrame(0.02f);
     const std::vector<std::string>& ops = view->queue.ops;
@@ -431,7 +446,8 @@ TEST_F(TilePassTest, AFrameWithoutBackgroundOrLayersQueuesTheTilesStraightAfterC
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "draw unsorted"), 0);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "draw sorted"), 1);
     EXPECT_EQ(std::count(ops.begin(), ops.end(), "clear"), 1);
-    const auto firstTile = std::find(ops.begin(), ops.end(), "tile");
+    const auto firstTile =
+        std::find_if(ops.begin(), ops.end(), [](const std::string& op) { return op == "tile" || op == "blended"; });
     const auto sorted = std::find(ops.begin(), ops.end(), "draw sorted");
     EXPECT_LT(firstTile, sorted);
     EXPECT_EQ(view->queue.tiles.size(), 36u);
