@@ -33,8 +33,8 @@ const std::chrono::steady_clock::time_point programStart = std::chrono::steady_c
 
 // The profiler section around the sorted queue.
 constexpr int queueSection = ProfileUser1;
-// Without a context the driver cannot be asked; the smallest limit GL
-// promises for any texture.
+// Without a context the driver cannot be asked (and nothing is drawn); a
+// limit every current driver offers.
 constexpr int fallbackLargestTexture = 1024;
 
 bool boolOf(const UserVarRef& var, bool fallback) { return var.isValid(false) ? var.getBool() : fallback; }

@@ -1,7 +1,7 @@
 // The frame on a real window (Xvfb): the bloom blur's taps and their
 // weights as drawn, screen layers covering the screen and scrolling with
 // the focus, the loading image kept on screen while the busy cursor lasts,
-// and a shipped level's tiles in their grounds' colours.
+// the open console, and a shipped level's tiles in their grounds' colours.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +17,8 @@
 #include "assets/Model.h"
 #include "assets/ResourceManager.h"
 #include "core/FileSystem.h"
+#include "core/DebugSystem.h"
+#include "render/ConsoleDrawing.h"
 #include "render/GraphicsRenderer.h"
 #include "render/TextureResource.h"
 #include "render/shader/Shader.h"
@@ -217,6 +219,54 @@ TEST_F(FrameDisplayTest, TheLoadingImageStaysWhileTheBusyCursorLasts)
     EXPECT_FALSE(renderer->renderSettings().loadingScreenShown);
     EXPECT_EQ(queue.ops.front(), "clear");
     EXPECT_EQ(hooks.cursorsDrawn, 2);
+}
+
+// ---- The console ----
+
+// The grave key, pressed once.
+class GraveOnce : public ConsoleInput {
+  public:
+    bool isKeyDown(int key, bool) const override { return key == ConsoleKey::grave && !used++; }
+    int getKeyChar(int) const override { return 0; }
+    void getMousePosition(int& x, int& y) const override { x = y = -1; }
+    mutable int used = 0;
+};
+
+TEST(ConsoleDisplayTest, TheOpenConsoleDrawsItsBackgroundAndCaretOverTheTopHalf)
+{
+    if (!displaytest::hasDisplay())
+        GTEST_SKIP() << "no display";
+    displaytest::request() = {640, 480};
+    TestEngine engine;
+    ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules | TestSystem::Log,
+                             shippedPack()));
+    GraphicsRenderer* renderer = graphicsRenderer();
+    ASSERT_TRUE(renderer && renderer->getGLApi().live);
+    renderer->init(0);
+    gGraphicsSystem->lockContext(true);
+    gUserVarSystem->setVar("ui_enableConsole", "1");
+    gDebugSystem->setConsoleInput(std::make_unique<GraveOnce>());
+    gDebugSystem->setConsoleDrawer(std::make_unique<RendererConsoleDrawer>());
+    gDebugSystem->update(0.0f);
+    ASSERT_TRUE(gDebugSystem->isOpen());
+
+    InterfaceSpace& space = renderer->interfaceSpace();
+    space.setClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+    space.clearBuffers();
+    space.begin2D();
+    space.set2DRenderState();
+    gDebugSystem->draw();
+    // The interface black covers the top half; the rest keeps the clear colour.
+    for (int y : {2, 120, 200})
+        EXPECT_LT(displaytest::readPixel(600, y).r, 40) << y;
+    EXPECT_NEAR(displaytest::readPixel(600, 400).r, 128, 3);
+    // The caret blinks on at time 0, on the input line.
+    const std::vector<uint8_t> caret = displaytest::readRgb(5, 219, 16, 20);
+    EXPECT_GT(*std::max_element(caret.begin(), caret.end()), 100);
+    EXPECT_EQ(RendererConsoleDrawer::getBlinkingCursorText(0.7), "");
+    EXPECT_EQ(RendererConsoleDrawer::getBlinkingCursorText(1.2), "_");
+    gDebugSystem->setConsoleDrawer(nullptr);
+    gDebugSystem->setConsoleInput(nullptr);
 }
 
 // ---- A shipped level ----
