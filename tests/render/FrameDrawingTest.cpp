@@ -98,10 +98,14 @@ class FrameHooks : public RenderHooks {
     Position getPlayerPosition() override { return player; }
     bool isGameShown() override { return gameShown; }
     Level* getCurrentLevel() override { return level; }
+    // The client's passes, noted among the queue's calls.
+    void drawClientEntities() override { calls->push_back("entities"); }
+    void drawClientEntityOverlays() override { calls->push_back("overlays"); }
 
     Position player{0, Vector2(16.0f, 16.0f)};
     bool gameShown = true;
     Level* level = nullptr;
+    std::vector<std::string>* calls = nullptr;
 };
 
 // The renderer on a window without a context.
@@ -117,6 +121,7 @@ class FrameRenderer {
         renderer->interfaceSpace().setViewport(0.0f, 0.0f, 640.0f, 480.0f, true);
         renderer->setRenderQueue(&queue);
         renderer->setHooks(&hooks);
+        hooks.calls = &queue.ops;
     }
     ~FrameRenderer()
     {
@@ -451,12 +456,19 @@ TEST_F(TilePassTest, AFrameWithoutBackgroundOrLayersQueuesTheTilesStraightAfterC
     const auto sorted = std::find(ops.begin(), ops.end(), "draw sorted");
     EXPECT_LT(firstTile, sorted);
     EXPECT_EQ(view->queue.tiles.size(), 36u);
+    // The entities queue after the tiles, before the sorted draw; their
+    // overlays come with the 2D passes.
+    const auto entities = std::find(ops.begin(), ops.end(), "entities");
+    EXPECT_LT(firstTile, entities);
+    EXPECT_LT(entities, sorted);
+    EXPECT_EQ(ops.back(), "overlays");
 
     // Without a game on the client the world is not drawn at all.
     view->hooks.gameShown = false;
     view->queue.reset();
     view->frame().drawFrame(0.02f);
-    EXPECT_EQ(view->queue.ops, std::vector<std::string>{"clear"});
+    const std::vector<std::string> noWorld{"clear", "overlays"};
+    EXPECT_EQ(view->queue.ops, noWorld);
 }
 
 } // namespace framedrawingtest
