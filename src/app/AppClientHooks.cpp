@@ -11,6 +11,24 @@
 #include "rules/StatNames.h"
 #include "shared/World.h"
 
+namespace {
+
+AppClientHooks::FrameDrawer& frameDrawer()
+{
+    static AppClientHooks::FrameDrawer drawer;
+    return drawer;
+}
+
+} // namespace
+
+void AppClientHooks::setFrameDrawer(FrameDrawer drawer) { frameDrawer() = std::move(drawer); }
+
+void AppClientHooks::drawFrame(float dt)
+{
+    if (frameDrawer())
+        frameDrawer()(dt);
+}
+
 PlayerClient* AppClientHooks::player() const
 {
     // The client object makes every player through the client game link,

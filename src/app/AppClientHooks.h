@@ -4,6 +4,8 @@
 // owns, and the master-server client. What the menus, interface,
 // renderer, sound, movie player, maps, level editor and player covenant
 // would answer stays ClientHooks' stand-in until those subsystems exist.
+#include <functional>
+
 #include "client/ClientHooks.h"
 
 class Client;
@@ -45,6 +47,13 @@ class AppClientHooks : public ClientHooks {
     void requestAssistedJoin(const NetAddress& listedAddress, int listingId) override;
     void onNotLoggedIn(int loginId) override;
     bool isMasterServer(const NetAddress& address) override;
+
+    // ---- The frame ----
+    // The graphics frame as the client half (src/app/client) installs it;
+    // empty (nothing drawn) in the headless programs.
+    using FrameDrawer = std::function<void(float)>;
+    static void setFrameDrawer(FrameDrawer drawer);
+    void drawFrame(float dt) override;
 
   private:
     PlayerClient* player() const;

@@ -194,7 +194,8 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void advanceMovie() {}
     // The sound system's frame, through the sound hooks.
     virtual void updateSound();
-    virtual void drawFrame() {}
+    // The graphics frame of the tick, dt its time step in seconds.
+    virtual void drawFrame(float dt) { (void)dt; }
     virtual void finishFrame() {}
 
     // ---- The master-server client ----

@@ -53,7 +53,6 @@ void Client::clearAutoPause(bool force)
 
 void Client::drawOverlay(float elapsedSeconds)
 {
-    (void)elapsedSeconds;
     if (gProfiler)
         gProfiler->startSection(ProfileClEnd);
     if (player) {
@@ -72,7 +71,7 @@ void Client::drawOverlay(float elapsedSeconds)
     if (!moviePlaying)
         hooks->updateSound();
     if (!moviePlaying && !(gSystemInfo && gSystemInfo->hidden))
-        hooks->drawFrame();
+        hooks->drawFrame(elapsedSeconds);
     if (gInputSystem)
         gInputSystem->clearFramePresses();
     if (maxThreshold.isValid(false) && maxThreshold.hasChanged()) {

@@ -50,6 +50,9 @@ void GLApi::load()
     clearStencil = glClearStencil;
     drawBuffer = glDrawBuffer;
     flush = glFlush;
+    copyTexSubImage2D = glCopyTexSubImage2D;
+    readPixels = glReadPixels;
+    getIntegerv = glGetIntegerv;
     live = true;
 }
 

@@ -72,6 +72,13 @@ struct GLApi {
     void (*drawBuffer)(GLenum buffer) = nullptr;
     void (*flush)() = nullptr;
 
+    // ---- The frame's read-backs: bloom copies, overdraw, the texture limit ----
+    void (*copyTexSubImage2D)(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLint x, GLint y,
+                              GLsizei width, GLsizei height) = nullptr;
+    void (*readPixels)(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                       GLvoid* pixels) = nullptr;
+    void (*getIntegerv)(GLenum name, GLint* values) = nullptr;
+
     // The GL library's own entry points; call with the context current.
     void load();
     // Every entry null: no call until the next load.

@@ -24,7 +24,7 @@ GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
       flat(gl, cache, textures, space, batch, drawing, resources, neutralQueue),
       view(gl, cache, space, settings, batch, neutralQueue),
       text(window, gl, cache, textures, batch, resources, settings), messages(text, resources, settings, space),
-      startup(window, gl, cache, loader, resources, settings, text, messages)
+      startup(window, gl, cache, loader, resources, settings, text, messages), frameDrawing(*this)
 {
     EnumNames<TextOrientation>& names = getTextOrientationNames();
     names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
@@ -49,6 +49,7 @@ void GraphicsRenderer::onContextCreated()
 
 void GraphicsRenderer::onContextDestroyed()
 {
+    frameDrawing.forgetTextures();
     gl.unload();
     textures.forgetBoundTexture();
 }

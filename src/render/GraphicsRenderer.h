@@ -19,6 +19,7 @@
 //   TextDrawing        fonts measured and drawn, with their markup codes
 //   TextMessages       the on-screen messages and the event log
 //   GraphicsStartup    commands, settings, start-up, restart, usage report
+//   FrameDrawing       one whole frame, its world passes and overlays
 // Every GL call goes through the GLApi table, empty without a context.
 #include <memory>
 
@@ -28,6 +29,7 @@
 #include "render/BatchDrawing.h"
 #include "render/Camera.h"
 #include "render/Draw2D.h"
+#include "render/FrameDrawing.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
 #include "render/GraphicsStartup.h"
@@ -56,6 +58,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     {
         startup.registerCommands();
         view.registerUserVars();
+        frameDrawing.bindUserVars();
     }
     void init(int platformArgument)
     {
@@ -83,6 +86,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     TextDrawing& textDrawing() { return text; }
     TextMessages& textMessages() { return messages; }
     GraphicsStartup& graphicsStartup() { return startup; }
+    FrameDrawing& frame() { return frameDrawing; }
 
     // Not owned; null puts the neutral hooks back.
     void setHooks(RenderHooks* installed) { settings.setHooks(installed); }
@@ -116,6 +120,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     TextDrawing text;
     TextMessages messages;
     GraphicsStartup startup;
+    FrameDrawing frameDrawing;
 };
 
 // The renderer of the current graphics system; null without one.

@@ -4,8 +4,12 @@
 // program's answers; this base is the neutral one a renderer starts with
 // (no busy frames, no editor, no paused game). Later subsystems add their
 // questions here.
+#include "assets/Resource.h"
 #include "core/Position.h"
+#include "core/String.h"
 #include "core/Vector2.h"
+
+class Level;
 
 class RenderHooks {
   public:
@@ -64,4 +68,47 @@ class RenderHooks {
     virtual void recreateMapTextures() {}
     // The area editor's open level takes the new ground detail.
     virtual void reloadEditorGroundDetail() {}
+
+    // ---- The frame: the client's entities, the interface, maps and editors ----
+    // The client queues every entity mirror / draws their overlays (health
+    // bars, names). Stand-ins until the client's entity drawing is wired.
+    virtual void drawClientEntities() {}
+    virtual void drawClientEntityOverlays() {}
+    // The interface's busy cursor is shown.
+    virtual bool isBusy() { return false; }
+    // The interface's update and menus, bottom first.
+    virtual void drawInterface(float dt) { (void)dt; }
+    // The help menus drawn only in their own passes.
+    virtual void drawHelpBottom(float dt) { (void)dt; }
+    virtual void drawHelpTop(float dt) { (void)dt; }
+    virtual void drawCursor() {}
+    // The interface's LoadingScreenScale and a random quick tip ("" none).
+    virtual float getLoadingScreenScale() { return 0.0f; }
+    virtual String getRandomQuickTip() { return String(); }
+    // The world map updates; true when it is shown and draws itself.
+    virtual bool updateWorldMap() { return false; }
+    virtual void drawMiniMap() {}
+    // The level editor is open: the world is not drawn.
+    virtual bool isLevelEditorActive() { return false; }
+    // The level editor's drawing, then the model editor's.
+    virtual void drawEditors() {}
+    // The effects queue their surfaces; the lens flares draw.
+    virtual void drawEffects() {}
+    virtual void drawFlares() {}
+    // The screenshot asked for by its key.
+    virtual void takeScreenshot() {}
+    // The local player's model, drawing position and scale; false without one.
+    virtual bool getPlayerModel(ResourceHandle& model, Position3& position, float& scale)
+    {
+        (void)model, (void)position, (void)scale;
+        return false;
+    }
+    // The level the frame draws: the world's level of the player's position.
+    virtual Level* getCurrentLevel();
+    // The client's fog of war has revealed the position.
+    virtual bool isPositionRevealed(const Position& position)
+    {
+        (void)position;
+        return true;
+    }
 };

@@ -61,7 +61,7 @@ class RoutingHooks : public ClientHooks {
     }
     bool isMoviePlaying() override { return moviePlaying; }
     void updateSound() override { events.push_back("sound"); }
-    void drawFrame() override { events.push_back("draw"); }
+    void drawFrame(float) override { events.push_back("draw"); }
     void finishFrame() override { events.push_back("finish"); }
 
     bool offer(const char* who, int code)

@@ -1,6 +1,7 @@
 #include "app/client/AppRenderHooks.h"
 
 #include "client/Client.h"
+#include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
@@ -19,3 +20,19 @@ bool AppRenderHooks::isGameShown() { return gClient && gClient->isGameStarted();
 bool AppRenderHooks::isOpeningScreenRunning() { return gClient && gClient->isOpeningScreenRunning(); }
 
 bool AppRenderHooks::isFullScreenMenuVisible() { return gClient && gClient->getHooks().isFullScreenMenuVisible(); }
+
+bool AppRenderHooks::getPlayerModel(ResourceHandle& model, Position3& position, float& scale)
+{
+    EntityClient* player = gClient ? gClient->getEntity(gClient->getPlayerEntityIndex(), true) : nullptr;
+    if (!player || player->getModelHandle().isEmpty())
+        return false;
+    model = player->getModelHandle();
+    position = player->getRenderPosition();
+    scale = player->getScale();
+    return true;
+}
+
+bool AppRenderHooks::isPositionRevealed(const Position& position)
+{
+    return !gGameClient || gGameClient->isPositionRevealed(position);
+}

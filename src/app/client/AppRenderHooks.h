@@ -1,7 +1,8 @@
 #pragma once
 // The renderer's questions as the program answers them: the client's pause,
 // the local player's place and the client game's line of sight, whether
-// the client shows a game or the opening screen, and its full-screen menus.
+// the client shows a game or the opening screen, and its full-screen menus;
+// for the frame, the player's model and the fog of war.
 // The interface's settings and busy frames, the model editor, the maps and
 // the editors keep the neutral answers until those subsystems exist.
 #include "render/RenderHooks.h"
@@ -15,4 +16,11 @@ class AppRenderHooks : public RenderHooks {
     bool isGameShown() override;
     bool isOpeningScreenRunning() override;
     bool isFullScreenMenuVisible() override;
+
+    // ---- The frame ----
+    // Stand-ins until the client's entity drawing is wired here: nothing queued or drawn.
+    void drawClientEntities() override {}
+    void drawClientEntityOverlays() override {}
+    bool getPlayerModel(ResourceHandle& model, Position3& position, float& scale) override;
+    bool isPositionRevealed(const Position& position) override;
 };

@@ -1,13 +1,18 @@
 #include "app/client/ClientSteps.h"
 
+#include <memory>
+
+#include "app/AppClientHooks.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
+#include "render/ConsoleDrawing.h"
 #include "render/GraphicsRenderer.h"
 #include "render/LightingSystem.h"
 #include "render/TextureLoader.h"
@@ -75,6 +80,17 @@ void bindClientSteps(const Backends& backends)
             graphicsRenderer()->init(gEngineStartArgs.mode);
         while (gGraphicsSystem->ownsContext())
             gGraphicsSystem->unlockContext();
+        // Each tick the client draws the renderer's frame; the console
+        // draws with it.
+        AppClientHooks::setFrameDrawer([](float dt) {
+            GraphicsRenderer* renderer = graphicsRenderer();
+            if (!renderer || !gGraphicsSystem->hasContext())
+                return;
+            renderer->frame().beginOverdrawMeasure();
+            renderer->frame().drawFrame(dt);
+        });
+        if (gDebugSystem)
+            gDebugSystem->setConsoleDrawer(std::make_unique<RendererConsoleDrawer>());
     });
     // Shaders: models, skins and levels ask for them from here on.
     bindEngineStep(P::Create, "shaderManager", [] {
