@@ -230,7 +230,12 @@ String bankText(const String& bank)
     return text;
 }
 
-void putString(std::vector<unsigned char>& out, const char* text) { out.insert(out.end(), text, text + 4); }
+// A chunk's four-letter tag.
+void putString(std::vector<unsigned char>& out, const char* text)
+{
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(text[i]));
+}
 
 void put32(std::vector<unsigned char>& out, uint32_t value)
 {
