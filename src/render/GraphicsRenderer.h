@@ -56,6 +56,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     {
         startup.registerCommands();
         view.registerUserVars();
+        drawing.registerUserVars();
     }
     void init(int platformArgument)
     {

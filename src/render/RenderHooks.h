@@ -64,4 +64,8 @@ class RenderHooks {
     virtual void recreateMapTextures() {}
     // The area editor's open level takes the new ground detail.
     virtual void reloadEditorGroundDetail() {}
+
+    // ---- What the stage drawing asks ----
+    // The client weather's wind; its length is the wind's strength.
+    virtual Vector2 getWind() { return Vector2(0.0f, 0.0f); }
 };

@@ -7,18 +7,22 @@ TextureNames::TextureNames(const GLApi& gl, GLStateCache& cache) : gl(gl), cache
 
 int TextureNames::allocateTextureName()
 {
+    int name = nextTextureName;
     if (!freedTextureNames.empty()) {
-        const int name = freedTextureNames.back();
+        name = freedTextureNames.back();
         freedTextureNames.pop_back();
-        return name;
+    } else {
+        ++nextTextureName;
     }
-    return nextTextureName++;
+    cache.forgetTexture(name);
+    return name;
 }
 
 void TextureNames::freeTextureName(int name)
 {
     if (boundTexture == name)
         boundTexture = -1;
+    cache.forgetTexture(name);
     freedTextureNames.push_back(name);
 }
 
@@ -30,6 +34,5 @@ void TextureNames::bindTexture(int name)
     gl.bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
     // A failed bind leaves nothing to act on.
     gl.getError();
-    cache.forgetTextureWrap();
-    cache.forgetTextureFilter();
+    cache.textureBound(name);
 }

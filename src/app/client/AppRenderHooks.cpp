@@ -19,3 +19,5 @@ bool AppRenderHooks::isGameShown() { return gClient && gClient->isGameStarted();
 bool AppRenderHooks::isOpeningScreenRunning() { return gClient && gClient->isOpeningScreenRunning(); }
 
 bool AppRenderHooks::isFullScreenMenuVisible() { return gClient && gClient->getHooks().isFullScreenMenuVisible(); }
+
+Vector2 AppRenderHooks::getWind() { return gGameClient ? gGameClient->getWind() : Vector2(); }

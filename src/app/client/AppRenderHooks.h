@@ -15,4 +15,5 @@ class AppRenderHooks : public RenderHooks {
     bool isGameShown() override;
     bool isOpeningScreenRunning() override;
     bool isFullScreenMenuVisible() override;
+    Vector2 getWind() override;
 };
