@@ -118,6 +118,13 @@ bool BatchDrawing::beginBatch(Shader* shader)
     return shader != nullptr;
 }
 
+void BatchDrawing::drawTextureBatch(TextureResource* texture)
+{
+    currentShader = &textureShader;
+    bareTexture = texture;
+    drawBatch(nullptr, false);
+}
+
 size_t BatchDrawing::vertexCount() const { return batch.batchPositions.size(); }
 
 void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)

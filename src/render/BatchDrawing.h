@@ -57,6 +57,9 @@ class BatchDrawing {
     // Makes the shader current (null: nothing will be drawn) and empties
     // the batch.
     bool beginBatch(Shader* shader);
+    // Draws the batch as it stands (begun by the caller) with a bare
+    // texture as one interface stage: the text's font pages.
+    void drawTextureBatch(TextureResource* texture);
     // Draws the batch without a surface.
     void drawBatch(bool fullBright) { drawBatch(nullptr, fullBright); }
     // Draws the batch with the current shader for the surface (or none),

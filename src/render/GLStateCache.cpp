@@ -1,7 +1,5 @@
 #include "render/GLStateCache.h"
 
-#include <algorithm>
-
 #include "render/GLApi.h"
 #include "render/RenderSettings.h"
 
@@ -106,18 +104,12 @@ void GLStateCache::setTextureWrap(int s, int t, bool force)
     }
     wrapS = s;
     wrapT = t;
-    if (TextureParams* known = boundParams()) {
-        known->wrapS = s;
-        known->wrapT = t;
-    }
 }
 
 void GLStateCache::forgetTextureWrap()
 {
     wrapS = 0;
     wrapT = 0;
-    if (TextureParams* known = boundParams())
-        known->wrapS = known->wrapT = 0;
 }
 
 void GLStateCache::setTextureFilter(int minValue, int magValue, bool force)
@@ -129,52 +121,12 @@ void GLStateCache::setTextureFilter(int minValue, int magValue, bool force)
     }
     minFilter = minValue;
     magFilter = magValue;
-    if (TextureParams* known = boundParams()) {
-        known->minFilter = minValue;
-        known->magFilter = magValue;
-    }
 }
 
 void GLStateCache::forgetTextureFilter()
 {
     minFilter = 0;
     magFilter = 0;
-    if (TextureParams* known = boundParams())
-        known->minFilter = known->magFilter = 0;
-}
-
-GLStateCache::TextureParams* GLStateCache::boundParams()
-{
-    const int slot = boundTexture - firstTextureName;
-    return slot >= 0 && slot < static_cast<int>(textureParams.size()) ? &textureParams[static_cast<size_t>(slot)]
-                                                                        : nullptr;
-}
-
-void GLStateCache::textureBound(int name)
-{
-    boundTexture = name;
-    const int slot = name - firstTextureName;
-    if (slot >= 0 && slot < maxTextureNames && slot >= static_cast<int>(textureParams.size()))
-        textureParams.resize(static_cast<size_t>(slot) + 1);
-    const TextureParams* known = boundParams();
-    const TextureParams unknown;
-    if (!known)
-        known = &unknown;
-    wrapS = known->wrapS;
-    wrapT = known->wrapT;
-    minFilter = known->minFilter;
-    magFilter = known->magFilter;
-}
-
-void GLStateCache::forgetTexture(int name)
-{
-    const int slot = name - firstTextureName;
-    if (slot >= 0 && slot < static_cast<int>(textureParams.size()))
-        textureParams[static_cast<size_t>(slot)] = TextureParams();
-    if (name == boundTexture) {
-        wrapS = wrapT = 0;
-        minFilter = magFilter = 0;
-    }
 }
 
 void GLStateCache::setAlphaTest(bool enabled, int function, float reference, bool force)
@@ -265,9 +217,6 @@ void GLStateCache::setColorArray(bool enabled, bool force)
 
 void GLStateCache::force()
 {
-    // A new context holds none of the textures the old one knew.
-    std::fill(textureParams.begin(), textureParams.end(), TextureParams());
-    boundTexture = -1;
     setTextureAlpha(true, true);
     setDepthFunc(GL_LEQUAL, true);
     setDepthWrite(true, true);

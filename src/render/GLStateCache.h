@@ -5,14 +5,10 @@
 // the cache holds. Values are GL enumerants; floats compare exactly.
 //
 // Texture wrap and filter belong to the bound texture, so their setters
-// never compare. The cache remembers what it last set on each texture name
-// (the renderer's own names, from 1024): binding a texture brings back
-// what is known of it, and a name handed out again is known of nothing.
+// never compare; binding another texture makes the cache forget them.
 // While overdraw is measured in the stencil buffer, unforced stencil
 // changes are dropped unrecorded, and a stencil operation asked for while
 // the recorded stencil test is off is dropped unrecorded too.
-#include "core/Containers.h"
-
 struct GLApi;
 class RenderSettings;
 
@@ -31,10 +27,6 @@ class GLStateCache {
     void forgetTextureWrap();
     void setTextureFilter(int minFilter, int magFilter, bool force = false);
     void forgetTextureFilter();
-    // The texture of that name is now bound (TextureNames).
-    void textureBound(int name);
-    // The name stands for a new texture, or none: nothing is known of it.
-    void forgetTexture(int name);
     void setAlphaTest(bool enabled, int function, float reference, bool force = false);
     void setStencilFunc(bool enabled, int function, int reference, bool force = false);
     void setStencilOp(int fail, int depthFail, int depthPass, bool force = false);
@@ -83,26 +75,10 @@ class GLStateCache {
     bool colorArray = false;
 
   private:
-    // Zero for what is not known.
-    struct TextureParams {
-        int wrapS = 0;
-        int wrapT = 0;
-        int minFilter = 0;
-        int magFilter = 0;
-    };
-    static constexpr int firstTextureName = 1024;
-    // Names beyond this many are not remembered.
-    static constexpr int maxTextureNames = 1 << 16;
-
-    // What is known of the bound texture; null when it is not remembered.
-    TextureParams* boundParams();
     void setCap(unsigned cap, bool enabled) const;
     void setClientState(unsigned array, bool enabled) const;
 
     const GLApi& gl;
     const RenderSettings& settings;
     bool combine = false;
-    // By texture name from firstTextureName.
-    Array<TextureParams> textureParams;
-    int boundTexture = -1;
 };

@@ -111,7 +111,7 @@ struct StageKinds {
     };
 
     // ---- Shared steps ----
-    static bool constant(BatchDrawing& d, const Color& color)
+    static bool giveColor(BatchDrawing& d, const Color& color)
     {
         d.batch.batchColor = color;
         return true;
@@ -173,7 +173,7 @@ struct StageKinds {
             return false;
         }
         const Color lit = fullBrightOther && a.fullBright ? white : d.litAt(d.batch.batchOrigin);
-        return constant(d, withConstant ? lit * k : lit);
+        return giveColor(d, withConstant ? lit * k : lit);
     }
     // The star of the player's level as seen from the batch origin, in the
     // camera level's coordinates; false without one.
@@ -196,7 +196,7 @@ struct StageKinds {
     static bool planet(BatchDrawing& d, const ColorArgs& a, bool withConstant)
     {
         if (a.fullBright)
-            return constant(d, white);
+            return giveColor(d, white);
         const Vector3& origin = d.batch.batchOrigin;
         Vector3 star;
         Color starColor;
@@ -221,22 +221,22 @@ struct StageKinds {
     }
 
     // ---- Colour generators ----
-    static bool identity(BatchDrawing& d, const ColorArgs&) { return constant(d, white); }
+    static bool identity(BatchDrawing& d, const ColorArgs&) { return giveColor(d, white); }
     static bool vertex(BatchDrawing& d, const ColorArgs& a) { return litVertices(d, a, nullptr); }
     static bool vertexAndConstant(BatchDrawing& d, const ColorArgs& a) { return litVertices(d, a, &a.data.color); }
-    static bool constantColor(BatchDrawing& d, const ColorArgs& a) { return constant(d, a.data.color); }
-    static bool origin(BatchDrawing& d, const ColorArgs& a) { return constant(d, originLight(d, a.fullBright)); }
+    static bool constantColor(BatchDrawing& d, const ColorArgs& a) { return giveColor(d, a.data.color); }
+    static bool origin(BatchDrawing& d, const ColorArgs& a) { return giveColor(d, originLight(d, a.fullBright)); }
     static bool originAndConstant(BatchDrawing& d, const ColorArgs& a)
     {
-        return constant(d, originLight(d, a.fullBright) * a.data.color);
+        return giveColor(d, originLight(d, a.fullBright) * a.data.color);
     }
-    static bool wave(BatchDrawing& d, const ColorArgs& a) { return constant(d, white * a.data.wave.evaluate(0.0f)); }
+    static bool wave(BatchDrawing& d, const ColorArgs& a) { return giveColor(d, white * a.data.wave.evaluate(0.0f)); }
     static bool waveAndLineOfSight(BatchDrawing& d, const ColorArgs& a)
     {
         const Vector3& o = d.batch.batchOrigin;
         const float visible =
             gLightingSystem ? gLightingSystem->getVisibilityFactor(Position(playerLevel(d), Vector2(o.x, o.y))) : 1.0f;
-        return constant(d, white * (a.data.wave.evaluate(0.0f) * visible));
+        return giveColor(d, white * (a.data.wave.evaluate(0.0f) * visible));
     }
     static bool codeGenerated(BatchDrawing& d, const ColorArgs&)
     {
@@ -250,7 +250,7 @@ struct StageKinds {
     static bool sameAsPreviousStage(BatchDrawing&, const ColorArgs&) { return false; }
     static bool entityLightColor(BatchDrawing& d, const ColorArgs& a)
     {
-        return constant(d, a.fullBright ? white : entityLight(d));
+        return giveColor(d, a.fullBright ? white : entityLight(d));
     }
     static bool saved(BatchDrawing& d, const ColorArgs&) { return savedVertices(d, nullptr); }
     static bool savedAndConstant(BatchDrawing& d, const ColorArgs& a) { return savedVertices(d, &a.data.color); }
@@ -266,7 +266,7 @@ struct StageKinds {
     static bool vertexAndNormal(BatchDrawing& d, const ColorArgs& a)
     {
         if (a.fullBright)
-            return constant(d, white);
+            return giveColor(d, white);
         const size_t count = d.vertexCount();
         d.batch.batchColors.resize(count);
         const Vector3& origin = d.batch.batchOrigin;
@@ -284,19 +284,19 @@ struct StageKinds {
     static bool planetAndConstant(BatchDrawing& d, const ColorArgs& a) { return planet(d, a, true); }
 
     // ---- Alpha generators ----
-    static bool constantAlpha(BatchDrawing& d, float alpha)
+    static bool giveAlpha(BatchDrawing& d, float alpha)
     {
         d.batch.batchAlpha = alpha;
         return true;
     }
-    static bool identityAlpha(BatchDrawing& d, const AlphaArgs& a) { return constantAlpha(d, a.alpha); }
+    static bool identityAlpha(BatchDrawing& d, const AlphaArgs& a) { return giveAlpha(d, a.alpha); }
     static bool constantAlphaGen(BatchDrawing& d, const AlphaArgs& a)
     {
-        return constantAlpha(d, a.alpha * a.stage.alphaConstant);
+        return giveAlpha(d, a.alpha * a.stage.alphaConstant);
     }
     static bool waveAlpha(BatchDrawing& d, const AlphaArgs& a)
     {
-        return constantAlpha(d, a.alpha * a.stage.alphaWave.evaluate(0.0f));
+        return giveAlpha(d, a.alpha * a.stage.alphaWave.evaluate(0.0f));
     }
     static bool codeGeneratedAlpha(BatchDrawing& d, const AlphaArgs&)
     {
@@ -325,7 +325,7 @@ struct StageKinds {
         Vector3 star;
         Color starColor;
         if (!findStar(d, Position3(d.settings.hooks().getPlayerPosition()), star, starColor))
-            return constantAlpha(d, 0.0f);
+            return giveAlpha(d, 0.0f);
         float k = a.stage.specularIntensity;
         if (a.surface && a.surface->pass == 2)
             k *= a.alpha;

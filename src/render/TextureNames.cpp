@@ -7,22 +7,18 @@ TextureNames::TextureNames(const GLApi& gl, GLStateCache& cache) : gl(gl), cache
 
 int TextureNames::allocateTextureName()
 {
-    int name = nextTextureName;
     if (!freedTextureNames.empty()) {
-        name = freedTextureNames.back();
+        const int name = freedTextureNames.back();
         freedTextureNames.pop_back();
-    } else {
-        ++nextTextureName;
+        return name;
     }
-    cache.forgetTexture(name);
-    return name;
+    return nextTextureName++;
 }
 
 void TextureNames::freeTextureName(int name)
 {
     if (boundTexture == name)
         boundTexture = -1;
-    cache.forgetTexture(name);
     freedTextureNames.push_back(name);
 }
 
@@ -34,5 +30,6 @@ void TextureNames::bindTexture(int name)
     gl.bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
     // A failed bind leaves nothing to act on.
     gl.getError();
-    cache.textureBound(name);
+    cache.forgetTextureWrap();
+    cache.forgetTextureFilter();
 }

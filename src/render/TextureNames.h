@@ -17,8 +17,7 @@ class TextureNames {
     // A deleted texture's name goes back for reuse.
     void freeTextureName(int name);
     // Binds a 2D texture unless it is the one bound last. Wrap and filter
-    // are the texture's own state: the state cache takes what it knows of
-    // this texture's.
+    // are the texture's own state, so the state cache forgets them.
     void bindTexture(int name);
     int getBoundTexture() const { return boundTexture; }
     // A new context holds no texture bound.

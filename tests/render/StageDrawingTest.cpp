@@ -409,6 +409,39 @@ TEST_F(StageDrawingTest, AnUnchangedRedrawIssuesItsDrawCallsAndNoStateCall)
     EXPECT_EQ(recorder->stateChanges, 0);
 }
 
+TEST_F(StageDrawingTest, ASteadyFrameReusesTheBatchArrays)
+{
+    lighting.addLight(Position(-1, Vector2()), Color(0.5f, 0.5f, 0.5f), 0.0f, LightTypeSun, true);
+    makeShader(2);
+    UVModData scroll;
+    scroll.type = UVMod::Scroll;
+    scroll.scrollU = 1.0f;
+    stage(0).colorGen = ColorGen::Vertex;
+    stage(0).saveColors = true;
+    stage(0).uvMods = {scroll};
+    finish(stage(0));
+    stage(1).colorGen = ColorGen::Saved;
+    stage(1).alphaGen = AlphaGen::Constant;
+    finish(stage(1));
+    auto frame = [&] {
+        for (int quads = 1; quads <= 3; ++quads) {
+            drawing().beginBatch(shader.get());
+            for (int q = 0; q < quads; ++q)
+                addQuad(float(q));
+            drawing().drawBatch(false);
+        }
+    };
+    frame();
+    const VertexBatch& b = batch();
+    const void* arrays[] = {b.batchColors.data(), b.batchSavedColors.data(), b.batchModifiedTexCoords.data(),
+                            b.batchPositions.data(), b.batchIndices.data()};
+    frame();
+    const void* again[] = {b.batchColors.data(), b.batchSavedColors.data(), b.batchModifiedTexCoords.data(),
+                           b.batchPositions.data(), b.batchIndices.data()};
+    for (size_t i = 0; i < std::size(arrays); ++i)
+        EXPECT_EQ(arrays[i], again[i]) << "array " << i;
+}
+
 // ---- Texture coordinates ----
 
 TEST_F(StageDrawingTest, ModifiersChangeTheCoordinatesInListOrder)

@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's questions as the program answers them: the client's pause,
-// the local player's place and the client game's line of sight, whether
+// the local player's place, the client game's line of sight and wind, whether
 // the client shows a game or the opening screen, and its full-screen menus.
 // The interface's settings and busy frames, the model editor, the maps and
 // the editors keep the neutral answers until those subsystems exist.
