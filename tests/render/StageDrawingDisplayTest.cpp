@@ -76,8 +76,8 @@ class StageDrawingDisplayTest : public ::testing::Test {
         return handle;
     }
 
-    // A shader of plain stages, one per texture; without depth or culling
-    // unless the test asks.
+    // A shader of plain stages, one per texture, clamped to the texture's
+    // edge; without depth or culling unless the test asks.
     Shader& shader(const std::vector<ResourceHandle>& textures)
     {
         shaders.push_back(std::make_unique<Shader>());
@@ -89,6 +89,7 @@ class StageDrawingDisplayTest : public ::testing::Test {
         for (const ResourceHandle& t : textures) {
             s.stages.push_back(std::make_unique<ShaderStage>());
             s.stages.back()->texture = t;
+            s.stages.back()->clampU = s.stages.back()->clampV = ShaderGL::ClampToEdge;
             finish(*s.stages.back());
         }
         return s;
@@ -243,10 +244,11 @@ TEST_F(StageDrawingDisplayTest, AFrameOfMixedBatchesHasNoRedundantStateChange)
     ASSERT_EQ(kinds[2]->stages[0]->colorMode, 3);
     ASSERT_EQ(kinds[3]->stages[0]->colorMode, 1);
 
+    int turn = 0; // the shaders keep their turns from one frame to the next
     auto frame = [&] {
         for (int i = 0; i < 50; ++i) {
             const float x = float(i % 10) * 64.0f, y = float(i / 10) * 96.0f;
-            draw(*kinds[i % 4], nullptr, false, x, y, x + 60, y + 90, -0.5f);
+            draw(*kinds[turn++ % 4], nullptr, false, x, y, x + 60, y + 90, -0.5f);
         }
     };
     frame(); // meets the texture's wrap and filter as the upload left them
