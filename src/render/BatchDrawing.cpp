@@ -43,8 +43,9 @@ void chooseFilter(const Shader& shader, int filteringQuality, int& minFilter, in
 
 } // namespace batchdrawing
 
-BatchDrawing::BatchDrawing(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache, TextureNames& textures,
-                           VertexBatch& batch, RenderSettings& settings, StandardResources& resources)
+BatchDrawing::BatchDrawing(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache,
+                           TextureNames& textures, VertexBatch& batch, RenderSettings& settings,
+                           StandardResources& resources)
     : window(window), gl(gl), cache(cache), textures(textures), batch(batch), settings(settings),
       resources(resources)
 {
@@ -125,7 +126,10 @@ void BatchDrawing::drawTextureBatch(TextureResource* texture)
     drawBatch(nullptr, false);
 }
 
-size_t BatchDrawing::vertexCount() const { return batch.batchPositions.size(); }
+size_t BatchDrawing::vertexCount() const
+{
+    return batch.batchPositions.size();
+}
 
 void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)
 {
@@ -209,11 +213,13 @@ void BatchDrawing::unlockArrays()
         window.glUnlockArrays();
 }
 
-void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSurface* surface, bool fullBright)
+void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSurface* surface,
+                             bool fullBright)
 {
     const Shader& shader = *currentShader;
     if (!isEmissiveOn() && stage.colorGen == ColorGen::Identity && stage.blendEnabled &&
-        stage.srcBlend == ShaderGL::SrcAlpha && stage.destBlend == ShaderGL::OneMinusSrcAlpha && shader.colorWrite)
+        stage.srcBlend == ShaderGL::SrcAlpha && stage.destBlend == ShaderGL::OneMinusSrcAlpha &&
+        shader.colorWrite)
         return;
     if (!isSpecularOn() && stage.alphaGen == AlphaGen::Specular)
         return;
@@ -240,7 +246,8 @@ void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSur
         if (batch.batchColors.size() < vertexCount())
             batch.batchColors.resize(vertexCount());
         cache.setColorArray(true);
-        gl.colorPointer(mode == 0 ? 3 : 4, GL_UNSIGNED_BYTE, sizeof(PackedRGBAColor), batch.batchColors.data());
+        gl.colorPointer(mode == 0 ? 3 : 4, GL_UNSIGNED_BYTE, sizeof(PackedRGBAColor),
+                        batch.batchColors.data());
     } else {
         cache.setColorArray(false);
         const Color& c = batch.batchColor;
@@ -276,11 +283,15 @@ TextureResource* BatchDrawing::stageTexture(const ShaderStage& stage)
 {
     if (currentShader == &textureShader)
         return bareTexture;
-    const ResourceHandle& handle = stage.getCurrentTexture(currentShader->useShaderTime, batch.batchShaderTime);
+    const ResourceHandle& handle =
+        stage.getCurrentTexture(currentShader->useShaderTime, batch.batchShaderTime);
     return dynamic_cast<TextureResource*>(getShader(handle));
 }
 
-void BatchDrawing::bindStageTexture(const ResourceHandle& texture) { bindTextureResource(getShaderTexture(texture)); }
+void BatchDrawing::bindStageTexture(const ResourceHandle& texture)
+{
+    bindTextureResource(getShaderTexture(texture));
+}
 
 void BatchDrawing::bindTextureResource(TextureResource* texture)
 {

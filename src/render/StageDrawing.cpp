@@ -42,9 +42,15 @@ PackedRGBAColor pack(const Color& color)
     return packed;
 }
 
-float frac(float x) { return x - std::trunc(x); }
+float frac(float x)
+{
+    return x - std::trunc(x);
+}
 
-bool isZero(const Vector3& v) { return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f; }
+bool isZero(const Vector3& v)
+{
+    return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+}
 
 bool near(const Color& a, const Color& b)
 {
@@ -52,8 +58,7 @@ bool near(const Color& a, const Color& b)
 }
 
 // A row's kind must sit at its own index: the tables are looked up by value.
-template <class Row, size_t N>
-constexpr bool inKindOrder(const Row (&rows)[N])
+template <class Row, size_t N> constexpr bool inKindOrder(const Row (&rows)[N])
 {
     for (size_t i = 0; i < N; ++i)
         if (static_cast<size_t>(rows[i].kind) != i)
@@ -61,8 +66,7 @@ constexpr bool inKindOrder(const Row (&rows)[N])
     return true;
 }
 
-template <class Row, size_t N, class Kind>
-const Row* findRow(const Row (&rows)[N], Kind kind)
+template <class Row, size_t N, class Kind> const Row* findRow(const Row (&rows)[N], Kind kind)
 {
     const int index = static_cast<int>(kind);
     return index >= 0 && static_cast<size_t>(index) < N ? &rows[index] : nullptr;
@@ -166,7 +170,8 @@ struct StageKinds {
         }
         return false;
     }
-    static bool sphere(BatchDrawing& d, const ColorArgs& a, bool withConstant, const Color& k, bool fullBrightOther)
+    static bool sphere(BatchDrawing& d, const ColorArgs& a, bool withConstant, const Color& k,
+                       bool fullBrightOther)
     {
         if (d.batch.batchEntity && d.settings.useBetterLighting()) {
             d.generateSphereColors(a.fullBright, withConstant, k);
@@ -223,19 +228,30 @@ struct StageKinds {
     // ---- Colour generators ----
     static bool identity(BatchDrawing& d, const ColorArgs&) { return giveColor(d, white); }
     static bool vertex(BatchDrawing& d, const ColorArgs& a) { return litVertices(d, a, nullptr); }
-    static bool vertexAndConstant(BatchDrawing& d, const ColorArgs& a) { return litVertices(d, a, &a.data.color); }
+    static bool vertexAndConstant(BatchDrawing& d, const ColorArgs& a)
+    {
+        return litVertices(d, a, &a.data.color);
+    }
     static bool constantColor(BatchDrawing& d, const ColorArgs& a) { return giveColor(d, a.data.color); }
-    static bool origin(BatchDrawing& d, const ColorArgs& a) { return giveColor(d, originLight(d, a.fullBright)); }
+    static bool origin(BatchDrawing& d, const ColorArgs& a)
+    {
+        return giveColor(d, originLight(d, a.fullBright));
+    }
     static bool originAndConstant(BatchDrawing& d, const ColorArgs& a)
     {
         return giveColor(d, originLight(d, a.fullBright) * a.data.color);
     }
-    static bool wave(BatchDrawing& d, const ColorArgs& a) { return giveColor(d, white * a.data.wave.evaluate(0.0f)); }
+    static bool wave(BatchDrawing& d, const ColorArgs& a)
+    {
+        return giveColor(d, white * a.data.wave.evaluate(0.0f));
+    }
     static bool waveAndLineOfSight(BatchDrawing& d, const ColorArgs& a)
     {
         const Vector3& o = d.batch.batchOrigin;
         const float visible =
-            gLightingSystem ? gLightingSystem->getVisibilityFactor(Position(playerLevel(d), Vector2(o.x, o.y))) : 1.0f;
+            gLightingSystem
+                ? gLightingSystem->getVisibilityFactor(Position(playerLevel(d), Vector2(o.x, o.y)))
+                : 1.0f;
         return giveColor(d, white * (a.data.wave.evaluate(0.0f) * visible));
     }
     static bool codeGenerated(BatchDrawing& d, const ColorArgs&)
@@ -253,7 +269,10 @@ struct StageKinds {
         return giveColor(d, a.fullBright ? white : entityLight(d));
     }
     static bool saved(BatchDrawing& d, const ColorArgs&) { return savedVertices(d, nullptr); }
-    static bool savedAndConstant(BatchDrawing& d, const ColorArgs& a) { return savedVertices(d, &a.data.color); }
+    static bool savedAndConstant(BatchDrawing& d, const ColorArgs& a)
+    {
+        return savedVertices(d, &a.data.color);
+    }
     static bool sphereColor(BatchDrawing& d, const ColorArgs& a) { return sphere(d, a, false, white, true); }
     static bool sphereAndConstant(BatchDrawing& d, const ColorArgs& a)
     {
@@ -395,8 +414,7 @@ struct StageKinds {
 
     // ---- Vertex deformations ----
     // Positions moved along their normals; a vertex without a normal stays.
-    template <class Amount>
-    static void alongNormals(BatchDrawing& d, Amount amount)
+    template <class Amount> static void alongNormals(BatchDrawing& d, Amount amount)
     {
         Array<Vector3>& positions = d.batch.batchPositions;
         const size_t count = std::min(positions.size(), d.batch.batchNormals.size());
@@ -424,7 +442,8 @@ struct StageKinds {
         const Vector3& origin = d.batch.batchOrigin;
         const float sway = deform.wave.evaluate((origin.x + origin.y) * 0.11f);
         const Vector2 wind = d.settings.hooks().getWind();
-        Vector3 direction = wind.x == 0.0f && wind.y == 0.0f ? Vector3(1.0f, 0.0f, 0.0f) : Vector3(wind.x, wind.y, 0.0f);
+        Vector3 direction =
+            wind.x == 0.0f && wind.y == 0.0f ? Vector3(1.0f, 0.0f, 0.0f) : Vector3(wind.x, wind.y, 0.0f);
         direction.normalize();
         if (d.batch.useBatchRotation)
             direction = d.batch.batchRotation.multiplyVector(direction);
@@ -474,9 +493,9 @@ constexpr StageKinds::AlphaRow alphaRows[] = {
 };
 
 constexpr StageKinds::UVRow uvRows[] = {
-    {UVMod::None, "None", &StageKinds::noModifier},    {UVMod::Scroll, "Scroll", &StageKinds::scroll},
-    {UVMod::Scale, "Scale", &StageKinds::scale},       {UVMod::Offset, "Offset", &StageKinds::offset},
-    {UVMod::Rotate, "Rotate", &StageKinds::rotate},    {UVMod::Flip, "Flip", &StageKinds::flip},
+    {UVMod::None, "None", &StageKinds::noModifier}, {UVMod::Scroll, "Scroll", &StageKinds::scroll},
+    {UVMod::Scale, "Scale", &StageKinds::scale},    {UVMod::Offset, "Offset", &StageKinds::offset},
+    {UVMod::Rotate, "Rotate", &StageKinds::rotate}, {UVMod::Flip, "Flip", &StageKinds::flip},
 };
 
 constexpr StageKinds::DeformRow deformRows[] = {
@@ -584,8 +603,8 @@ int BatchDrawing::getStageColorMode(const ShaderStage& stage) const
     }
 }
 
-void BatchDrawing::generateColors(int mode, ColorGen generator, const ColorGenData& data, RenderSurface* surface,
-                                  bool fullBright, bool saveColors)
+void BatchDrawing::generateColors(int mode, ColorGen generator, const ColorGenData& data,
+                                  RenderSurface* surface, bool fullBright, bool saveColors)
 {
     const StageKinds::ColorRow* row = findRow(colorRows, generator);
     if (!row)
@@ -595,8 +614,8 @@ void BatchDrawing::generateColors(int mode, ColorGen generator, const ColorGenDa
         fillConstantColor();
 }
 
-void BatchDrawing::generateAlphas(int mode, AlphaGen generator, const ShaderStage& stage, RenderSurface* surface,
-                                  int stageIndex)
+void BatchDrawing::generateAlphas(int mode, AlphaGen generator, const ShaderStage& stage,
+                                  RenderSurface* surface, int stageIndex)
 {
     if (mode != 1 && mode != 3)
         return;

@@ -29,7 +29,8 @@ struct GLApi;
 class TextDrawing {
   public:
     TextDrawing(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache, TextureNames& textures,
-                VertexBatch& batch, BatchDrawing& drawing, StandardResources& resources, RenderSettings& settings);
+                VertexBatch& batch, BatchDrawing& drawing, StandardResources& resources,
+                RenderSettings& settings);
 
     // Binds r_higherResFonts; the settings' registration does it.
     void bindUserVars();

@@ -173,7 +173,8 @@ TEST_F(StageDrawingDisplayTest, ADepthOnlyPassDrawsNoColourButHidesWhatIsBehind)
 
 TEST_F(StageDrawingDisplayTest, BlendedTileLayersTakeTheirOwnStageBytes)
 {
-    Shader& s = shader({texture("Red", {255, 0, 0}), texture("Green", {0, 255, 0}), texture("Blue", {0, 0, 255})});
+    Shader& s =
+        shader({texture("Red", {255, 0, 0}), texture("Green", {0, 255, 0}), texture("Blue", {0, 0, 255})});
     for (size_t i = 1; i < 3; ++i) {
         ShaderStage& layer = *s.stages[i];
         layer.alphaGen = AlphaGen::StageGenerated;
@@ -201,6 +202,45 @@ TEST_F(StageDrawingDisplayTest, BlendedTileLayersTakeTheirOwnStageBytes)
                                goldenimage::Image{64, 64, displaytest::readRgb(288, 208, 64, 64)});
 }
 
+TEST_F(StageDrawingDisplayTest, AStageBindsItsTextureNotesItsUseAndTakesAlphaByPass)
+{
+    const ResourceHandle white = texture("White", {255, 255, 255});
+    auto* image = dynamic_cast<TextureResource*>(gResourceSystem->getResource(white));
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->getBitsPerPixel(), 32);
+    RenderSettings& settings = renderer->renderSettings();
+    const struct {
+        const char* usage;
+        int pass;
+        bool blended;
+        bool modulate; // false: the alpha is the vertex colour's alone
+        bool noted;
+    } cases[] = {
+        {"0", 0, false, true, false},
+        {"1", 0, false, true, true},
+        {"1", 2, false, false, true},
+        {"0", 2, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "r_textureUsage " << c.usage << " pass " << c.pass);
+        gUserVarSystem->setVar("r_textureUsage", c.usage);
+        ++settings.frameNumber;
+        Shader& s = shader({white});
+        s.stages[0]->blendEnabled = c.blended;
+        Surface surface;
+        surface.pass = c.pass;
+        draw(s, &surface, false, 0, 0, 64, 64);
+        EXPECT_EQ(renderer->textureNames().getBoundTexture(), image->glName);
+        EXPECT_EQ(renderer->stateCache().textureModulate, c.modulate);
+        EXPECT_EQ(image->lastUsedFrame == settings.frameNumber, c.noted);
+    }
+
+    // A stage whose texture is missing draws with none bound.
+    Shader& missing = shader({ResourceHandle()});
+    draw(missing, nullptr, false, 0, 0, 64, 64);
+    EXPECT_EQ(renderer->textureNames().getBoundTexture(), -1);
+}
+
 TEST_F(StageDrawingDisplayTest, AFrameOfMixedBatchesHasNoRedundantStateChange)
 {
     // Four shaders on one texture, drawn in turn: each switches depth,
@@ -208,8 +248,8 @@ TEST_F(StageDrawingDisplayTest, AFrameOfMixedBatchesHasNoRedundantStateChange)
     // state switched on meets other values than it was last on with, as
     // the cache sends a switched-on state's values again.
     const ResourceHandle red = texture("Red", {255, 0, 0});
-    auto make = [&](bool depth, bool write, int cull, int srcBlend, int destBlend, int alphaFunc, ColorGen color,
-                    AlphaGen alpha, int clamp, bool filtering) -> Shader& {
+    auto make = [&](bool depth, bool write, int cull, int srcBlend, int destBlend, int alphaFunc,
+                    ColorGen color, AlphaGen alpha, int clamp, bool filtering) -> Shader& {
         Shader& s = shader({red});
         s.depthTest = depth;
         s.depthWrite = write;
@@ -237,7 +277,8 @@ TEST_F(StageDrawingDisplayTest, AFrameOfMixedBatchesHasNoRedundantStateChange)
         &make(false, false, 0, 0, 0, 0, ColorGen::Vertex, AlphaGen::Identity, ShaderGL::Clamp, false),
         &make(true, false, ShaderGL::Front, ShaderGL::SrcAlpha, ShaderGL::OneMinusSrcAlpha, ShaderGL::GEqual,
               ColorGen::Constant, AlphaGen::Constant, ShaderGL::Repeat, true),
-        &make(false, false, 0, 0, 0, 0, ColorGen::CodeGenerated, AlphaGen::CodeGenerated, ShaderGL::Clamp, false),
+        &make(false, false, 0, 0, 0, 0, ColorGen::CodeGenerated, AlphaGen::CodeGenerated, ShaderGL::Clamp,
+              false),
     };
     ASSERT_EQ(kinds[0]->stages[0]->colorMode, 2);
     ASSERT_EQ(kinds[1]->stages[0]->colorMode, 0);

@@ -285,8 +285,8 @@ TEST_F(StageDrawingTest, StagesAreSkippedByTheirSettings)
         {"1", "1", ColorGen::Identity, AlphaGen::Specular, false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "r_emissive " << c.emissive << " r_specular " << c.specular << " colour "
-                                        << int(c.color) << " alpha " << int(c.alpha));
+        SCOPED_TRACE(testing::Message() << "r_emissive " << c.emissive << " r_specular " << c.specular
+                                        << " colour " << int(c.color) << " alpha " << int(c.alpha));
         setVar("r_emissive", c.emissive);
         setVar("r_specular", c.specular);
         makeShader(1);
@@ -442,6 +442,35 @@ TEST_F(StageDrawingTest, ASteadyFrameReusesTheBatchArrays)
         EXPECT_EQ(arrays[i], again[i]) << "array " << i;
 }
 
+TEST_F(StageDrawingTest, OverlaysDrawTheWireframeAndTheNormals)
+{
+    const struct {
+        const char* showTris;
+        const char* showNormals;
+        int drawCalls; // two stages, the wireframe, a line per normal
+        int polygonModes;
+        bool depthTest;
+    } cases[] = {
+        {"0", "0", 2, 0, true},
+        {"1", "0", 3, 2, true},
+        {"2", "0", 3, 2, false}, // the wireframe shows through
+        {"0", "1", 6, 8, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "showTris " << c.showTris << " showNormals " << c.showNormals);
+        setVar("showTris", c.showTris);
+        setVar("showNormals", c.showNormals);
+        Shader& s = makeShader(2);
+        s.depthTest = true;
+        beginQuad();
+        recorder->reset();
+        drawing().drawBatch(false);
+        EXPECT_EQ(recorder->drawCalls, c.drawCalls);
+        EXPECT_EQ(recorder->count("glPolygonMode"), c.polygonModes);
+        EXPECT_EQ(cache().depthTest, c.depthTest);
+    }
+}
+
 // ---- Texture coordinates ----
 
 TEST_F(StageDrawingTest, ModifiersChangeTheCoordinatesInListOrder)
@@ -559,16 +588,21 @@ TEST_F(StageDrawingTest, ADeformationAlongNormalsLeavesAVertexWithoutOneWhereItI
 class StageColorTest : public StageDrawingTest {
   protected:
     // A sun: the same colour at every point.
-    void sun(const Color& color) { lighting.addLight(Position(-1, Vector2()), color, 0.0f, LightTypeSun, true); }
+    void sun(const Color& color)
+    {
+        lighting.addLight(Position(-1, Vector2()), color, 0.0f, LightTypeSun, true);
+    }
 
     // Colour and alpha generation for a stage over the current quad.
-    void generate(const ShaderStage& s, RenderSurface* surface = nullptr, bool fullBright = false, int index = 0)
+    void generate(const ShaderStage& s, RenderSurface* surface = nullptr, bool fullBright = false,
+                  int index = 0)
     {
         const int mode = drawing().getStageColorMode(s);
         drawing().generateColors(mode, s.colorGen, s.colorGenData, surface, fullBright, s.saveColors);
         drawing().generateAlphas(mode, s.alphaGen, s, surface, index);
     }
-    ShaderStage colorStage(ColorGen color, AlphaGen alpha = AlphaGen::Identity, const Color& constant = Color())
+    ShaderStage colorStage(ColorGen color, AlphaGen alpha = AlphaGen::Identity,
+                           const Color& constant = Color())
     {
         ShaderStage s;
         s.colorGen = color;
@@ -721,7 +755,8 @@ TEST_F(StageColorTest, SpecularAlphaFollowsTheReflectionOfTheStar)
 
 TEST_F(StageColorTest, PlanetsAreLitOnTheSideFacingTheStar)
 {
-    lighting.addSingleLight(Position3(0, Vector3(100, 0, 0)), Color(1, 0.5f, 0), 1000.0f, LightTypeStar, true);
+    lighting.addSingleLight(Position3(0, Vector3(100, 0, 0)), Color(1, 0.5f, 0), 1000.0f, LightTypeStar,
+                            true);
     setVar("r_betterLighting", "1");
     makeShader(1);
     drawing().beginBatch(shader.get());
@@ -782,7 +817,7 @@ TEST_F(StageColorTest, SphereColoursWeighTheModelNormals)
     Model model;
     makeShader(1);
     const ShaderStage s = colorStage(ColorGen::SphereAndConstant, AlphaGen::Identity, Color(1, 1, 1));
-    auto generateWith = [&](const Color (&six)[6]) {
+    auto generateWith = [&](const Color(&six)[6]) {
         std::copy(six, six + 6, model.lightingColors);
         model.lightingFrame = renderer.renderSettings().frameNumber;
         beginQuad();
