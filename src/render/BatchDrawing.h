@@ -110,7 +110,8 @@ class BatchDrawing {
     // Normal i, or zero for a vertex the geometry gave none.
     Vector3 normalAt(size_t i) const;
     size_t vertexCount() const;
-    // The colour the lights give a point; black without a lighting system.
+    // The colour the lights give a point. Without a lighting system (tools,
+    // tests that start none) lighting plays no part: white.
     Color litAt(const Vector3& point) const;
     Color litAtWithNormal(const Vector3& point, const Vector3& normal) const;
     // Per-vertex colour i: saved first when asked, then times the constant.

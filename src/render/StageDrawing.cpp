@@ -536,12 +536,12 @@ Vector3 BatchDrawing::worldNormal(size_t i) const
 
 Color BatchDrawing::litAt(const Vector3& point) const
 {
-    return gLightingSystem ? gLightingSystem->getColorAt(point) : Color();
+    return gLightingSystem ? gLightingSystem->getColorAt(point) : stagedrawing::white;
 }
 
 Color BatchDrawing::litAtWithNormal(const Vector3& point, const Vector3& normal) const
 {
-    return gLightingSystem ? gLightingSystem->getColorAtWithNormal(point, normal) : Color();
+    return gLightingSystem ? gLightingSystem->getColorAtWithNormal(point, normal) : stagedrawing::white;
 }
 
 void BatchDrawing::setVertexColor(size_t i, const Color& color, const Color* constant, bool save)
@@ -636,13 +636,11 @@ void BatchDrawing::generateSphereColors(bool fullBright, bool withConstant, cons
         entity = parent;
     Color* stored = entity->lightingColors;
     if (entity->lightingFrame != settings.frameNumber) {
-        if (fullBright) {
+        if (fullBright || !gLightingSystem) {
             std::fill(stored, stored + 6, stagedrawing::white);
-        } else if (gLightingSystem) {
+        } else {
             const Matrix3x3 axes = entity->getOrientationMatrix();
             gLightingSystem->getSphereColors(entity->getRenderPosition(), axes[0], axes[1], axes[2], stored);
-        } else {
-            std::fill(stored, stored + 6, Color());
         }
         entity->lightingFrame = settings.frameNumber;
     }

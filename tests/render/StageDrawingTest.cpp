@@ -665,6 +665,22 @@ TEST_F(StageColorTest, GeneratorsGiveTheirColours)
     }
 }
 
+TEST_F(StageColorTest, WithoutALightingSystemLitColoursAreWhite)
+{
+    ScopedValue<LightingSystem*> none(gLightingSystem, nullptr);
+    setVar("r_betterLighting", "1");
+    Model model;
+    for (ColorGen generator : {ColorGen::Vertex, ColorGen::VertexAndNormal, ColorGen::Sphere}) {
+        SCOPED_TRACE(int(generator));
+        makeShader(1);
+        beginQuad();
+        batch().batchEntity = &model;
+        ++renderer.renderSettings().frameNumber;
+        generate(colorStage(generator));
+        expectAll(packed(255, 255, 255, 0), "unlit");
+    }
+}
+
 TEST_F(StageColorTest, ColoursSavedByOneStageFeedLaterSavedStages)
 {
     sun(Color(1.0f, 0.5f, 0.25f));
