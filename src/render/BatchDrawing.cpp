@@ -1,17 +1,77 @@
 #include "render/BatchDrawing.h"
 
+#include <algorithm>
+
 #include "assets/ResourceManager.h"
 #include "assets/Systems.h"
+#include "platform/GraphicsSystem.h"
+#include "render/Draw2D.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
+#include "render/RenderSettings.h"
+#include "render/RenderSurface.h"
+#include "render/StandardResources.h"
 #include "render/TextureNames.h"
 #include "render/TextureResource.h"
 #include "render/VertexBatch.h"
-#include "render/shader/Shader.h"
 
-BatchDrawing::BatchDrawing(const GLApi& gl, GLStateCache& cache, TextureNames& textures, VertexBatch& batch)
-    : gl(gl), cache(cache), textures(textures), batch(batch)
+namespace batchdrawing {
+
+// GL's filter constants as the stages choose them.
+const int Nearest = 9728;
+const int Linear = 9729;
+const int LinearMipmapNearest = 9985;
+const int LinearMipmapLinear = 9987;
+
+// The stencil mask pass marks what it covers with this value.
+const int stencilMaskValue = 4;
+
+void chooseFilter(const Shader& shader, int filteringQuality, int& minFilter, int& magFilter)
 {
+    minFilter = magFilter = Linear;
+    if (!shader.useFiltering) {
+        minFilter = magFilter = Nearest;
+        return;
+    }
+    if (!shader.useMipMaps)
+        return;
+    if (filteringQuality == 1)
+        minFilter = LinearMipmapNearest;
+    else if (filteringQuality == 2)
+        minFilter = LinearMipmapLinear;
+}
+
+} // namespace batchdrawing
+
+BatchDrawing::BatchDrawing(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache,
+                           TextureNames& textures, VertexBatch& batch, RenderSettings& settings,
+                           StandardResources& resources)
+    : window(window), gl(gl), cache(cache), textures(textures), batch(batch), settings(settings),
+      resources(resources)
+{
+    // A bare texture is drawn as an interface image.
+    auto stage = std::make_unique<ShaderStage>();
+    stage->colorGen = ColorGen::CodeGenerated;
+    stage->alphaGen = AlphaGen::CodeGenerated;
+    stage->colorMode = computeColorMode(stage->colorGen, stage->alphaGen, false, false);
+    stage->blendEnabled = true;
+    stage->srcBlend = ShaderGL::SrcAlpha;
+    stage->destBlend = ShaderGL::OneMinusSrcAlpha;
+    stage->clampU = stage->clampV = ShaderGL::Repeat;
+    textureShader.stages.push_back(std::move(stage));
+    textureShader.cullEnabled = false;
+    textureShader.depthTest = false;
+    textureShader.depthWrite = false;
+    textureShader.useMipMaps = false;
+}
+
+void BatchDrawing::registerUserVars()
+{
+    emissive.setup("r_emissive", "1");
+    specular.setup("r_specular", "1");
+    detailModelMovement.setup("r_detailModelMovement", "1");
+    showNormals.setup("showNormals", "0");
+    showTris.setup("showTris", "0");
 }
 
 Resource* BatchDrawing::getShader(const ResourceHandle& shader)
@@ -39,38 +99,240 @@ Vector2 BatchDrawing::getShaderTextureSize(const ResourceHandle& shader)
 
 bool BatchDrawing::beginBatch(const ResourceHandle& shader)
 {
-    if (!getShader(shader))
+    Resource* resource = getShader(shader);
+    if (auto* script = dynamic_cast<Shader*>(resource))
+        return beginBatch(script);
+    auto* texture = dynamic_cast<TextureResource*>(resource);
+    if (!texture)
         return false;
-    const TextureResource* texture = getShaderTexture(shader);
-    currentTexture = texture ? texture->glName : -1;
-    batch.beginBatch(1);
+    beginBatch(&textureShader);
+    bareTexture = texture;
     return true;
 }
 
-void BatchDrawing::drawBatch(bool fullBright)
+bool BatchDrawing::beginBatch(Shader* shader)
 {
-    // Interface stages take their colours from the vertices: lighting plays no part.
-    (void)fullBright;
-    if (batch.batchIndices.empty() || currentTexture < 0 || !gl.live)
-        return;
-    cache.setCull(false, cache.cullFace);
-    cache.setDepthTest(false);
-    cache.setDepthWrite(false);
-    cache.setAlphaTest(false, cache.alphaFunc, cache.alphaRef);
-    cache.setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    cache.setTextureAlpha(true);
-    textures.bindTexture(currentTexture);
-    if (cache.wrapS != GL_REPEAT || cache.wrapT != GL_REPEAT)
-        cache.setTextureWrap(GL_REPEAT, GL_REPEAT);
-    if (cache.minFilter != GL_LINEAR || cache.magFilter != GL_LINEAR)
-        cache.setTextureFilter(GL_LINEAR, GL_LINEAR);
+    currentShader = shader;
+    bareTexture = nullptr;
+    const int stages = shader ? std::min(static_cast<int>(shader->stages.size()), MaxShaderStages) : 0;
+    batch.beginBatch(stages);
+    return shader != nullptr;
+}
 
+void BatchDrawing::drawTextureBatch(TextureResource* texture)
+{
+    currentShader = &textureShader;
+    bareTexture = texture;
+    drawBatch(nullptr, false);
+}
+
+size_t BatchDrawing::vertexCount() const
+{
+    return batch.batchPositions.size();
+}
+
+void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)
+{
+    if (batch.batchIndices.empty() || !currentShader || !gl.live) {
+        if (surface)
+            surface->end();
+        return;
+    }
+    const Shader& shader = *currentShader;
+    currentSurface = surface;
+    applyDeformations();
+    const int pass = surface ? surface->pass : 0;
+    applyShaderState(pass);
+
+    // A geometry that left its texture coordinates short gets zeros, never
+    // a read past the array.
+    if (batch.batchTexCoords.size() < vertexCount())
+        batch.batchTexCoords.resize(vertexCount());
+
+    const int shaderStages = static_cast<int>(shader.stages.size());
+    // Stage alpha arrays exist for the first nine stages only: later ones are not drawn.
+    int stageCount = std::min(shaderStages, MaxShaderStages);
+    if (pass == 1)
+        stageCount = std::min(stageCount, 1);
+    for (int s = 0; s < stageCount; ++s)
+        drawStage(*shader.stages[static_cast<size_t>(s)], s, surface, fullBright);
+    unlockArrays();
+
+    if (getShowNormals() != 0)
+        drawBatchNormals();
+    if (getShowTris() != 0)
+        drawBatchWireframe();
+
+    const int triangles = static_cast<int>(batch.batchIndices.size() / 3);
+    settings.trianglesRendered += triangles;
+    settings.trianglePasses += shaderStages * triangles;
+
+    if (surface)
+        surface->end();
+    currentSurface = nullptr;
+}
+
+void BatchDrawing::applyShaderState(int pass)
+{
+    const Shader& shader = *currentShader;
+    if (pass == 3)
+        cache.setCull(false, cache.cullFace);
+    else
+        cache.setCull(shader.cullEnabled, shader.cullFace);
+    cache.setDepthFunc(shader.depthFunc);
+    cache.setDepthTest(shader.depthTest);
+    cache.setDepthWrite(pass == 2 || pass == 3 ? false : shader.depthWrite);
+    cache.setDepthRange(shader.depthRangeNear, shader.depthRangeFar);
+    cache.setColorWrite(pass == 1 || pass == 3 ? false : shader.colorWrite);
+    if (pass == 3) {
+        cache.setStencilFunc(true, ShaderGL::Always, batchdrawing::stencilMaskValue);
+        cache.setStencilOp(ShaderGL::Keep, ShaderGL::Keep, ShaderGL::Replace);
+    } else {
+        cache.setStencilFunc(shader.stencilTest, shader.stencilFunc, shader.stencilRef);
+        cache.setStencilOp(shader.stencilFail, shader.stencilDepthFail, shader.stencilDepthPass);
+    }
+    setVertexPointer();
+    lockArrays();
+}
+
+void BatchDrawing::setVertexPointer()
+{
     cache.setVertexArray(true);
-    cache.setTexCoordArray(true);
-    cache.setColorArray(true);
     gl.vertexPointer(3, GL_FLOAT, sizeof(Vector3), batch.batchPositions.data());
-    gl.texCoordPointer(2, GL_FLOAT, sizeof(TexCoords), batch.batchTexCoords.data());
-    gl.colorPointer(4, GL_UNSIGNED_BYTE, 0, batch.batchVertexColors.data());
+}
+
+void BatchDrawing::lockArrays()
+{
+    if (window.glLockArrays)
+        window.glLockArrays(0, static_cast<int>(vertexCount()));
+}
+
+void BatchDrawing::unlockArrays()
+{
+    if (window.glUnlockArrays)
+        window.glUnlockArrays();
+}
+
+void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSurface* surface,
+                             bool fullBright)
+{
+    const Shader& shader = *currentShader;
+    if (!isEmissiveOn() && stage.colorGen == ColorGen::Identity && stage.blendEnabled &&
+        stage.srcBlend == ShaderGL::SrcAlpha && stage.destBlend == ShaderGL::OneMinusSrcAlpha &&
+        shader.colorWrite)
+        return;
+    if (!isSpecularOn() && stage.alphaGen == AlphaGen::Specular)
+        return;
+
+    cache.setTexCoordArray(true);
+    if (!stage.uvMods.empty()) {
+        applyUVMods(stage.uvMods);
+        gl.texCoordPointer(2, GL_FLOAT, sizeof(TexCoords), batch.batchModifiedTexCoords.data());
+    } else {
+        gl.texCoordPointer(2, GL_FLOAT, sizeof(TexCoords), batch.batchTexCoords.data());
+    }
+
+    if (surface && surface->alpha != 1.0f)
+        cache.setBlend(true, ShaderGL::SrcAlpha, ShaderGL::OneMinusSrcAlpha);
+    else
+        cache.setBlend(stage.blendEnabled, stage.srcBlend, stage.destBlend);
+
+    const int mode = getStageColorMode(stage);
+    generateColors(mode, stage.colorGen, stage.colorGenData, surface, fullBright, stage.saveColors);
+    generateAlphas(mode, stage.alphaGen, stage, surface, stageIndex);
+
+    if (mode == 0 || mode == 1) {
+        // Every vertex GL reads has a colour: one no generator reached is black.
+        if (batch.batchColors.size() < vertexCount())
+            batch.batchColors.resize(vertexCount());
+        cache.setColorArray(true);
+        gl.colorPointer(mode == 0 ? 3 : 4, GL_UNSIGNED_BYTE, sizeof(PackedRGBAColor),
+                        batch.batchColors.data());
+    } else {
+        cache.setColorArray(false);
+        const Color& c = batch.batchColor;
+        if (mode == 2)
+            gl.color3f(c.r, c.g, c.b);
+        else
+            gl.color4f(c.r, c.g, c.b, batch.batchAlpha);
+    }
+
+    if (surface && surface->pass == 3)
+        cache.setAlphaTest(true, ShaderGL::Greater, 0.1f);
+    else
+        cache.setAlphaTest(stage.alphaTestEnabled, stage.alphaTestFunc, stage.alphaTestRef);
+
+    TextureResource* texture = stageTexture(stage);
+    bindTextureResource(texture);
+    cache.setTextureAlpha(!usesVertexAlphaOnly(surface, stage, texture));
+
+    // Wrap and filter belong to the bound texture: the cache forgets them
+    // when another is bound, so asking only on a difference is safe.
+    if (cache.wrapS != stage.clampU || cache.wrapT != stage.clampV)
+        cache.setTextureWrap(stage.clampU, stage.clampV);
+    int minFilter = 0, magFilter = 0;
+    batchdrawing::chooseFilter(shader, settings.getFilteringQuality(), minFilter, magFilter);
+    if (cache.minFilter != minFilter || cache.magFilter != magFilter)
+        cache.setTextureFilter(minFilter, magFilter);
+
     gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.batchIndices.size()), GL_UNSIGNED_INT,
                     batch.batchIndices.data());
+}
+
+TextureResource* BatchDrawing::stageTexture(const ShaderStage& stage)
+{
+    if (currentShader == &textureShader)
+        return bareTexture;
+    const ResourceHandle& handle =
+        stage.getCurrentTexture(currentShader->useShaderTime, batch.batchShaderTime);
+    return dynamic_cast<TextureResource*>(getShader(handle));
+}
+
+void BatchDrawing::bindStageTexture(const ResourceHandle& texture)
+{
+    bindTextureResource(getShaderTexture(texture));
+}
+
+void BatchDrawing::bindTextureResource(TextureResource* texture)
+{
+    textures.bindTexture(texture ? texture->glName : -1);
+    if (texture && settings.isTextureUsageOn())
+        texture->lastUsedFrame = settings.frameNumber;
+}
+
+bool BatchDrawing::usesVertexAlphaOnly(const RenderSurface* surface, const ShaderStage& stage,
+                                       const TextureResource* texture) const
+{
+    return surface && surface->pass == 2 && stage.alphaGen == AlphaGen::Identity && !stage.blendEnabled &&
+           texture && texture->getBitsPerPixel() == 32;
+}
+
+void BatchDrawing::drawBatchWireframe()
+{
+    bindStageTexture(resources.get(StandardResources::White));
+    gl.color3f(1.0f, 1.0f, 1.0f);
+    if (getShowTris() == 2)
+        cache.setDepthTest(false);
+    gl.polygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    cache.setColorArray(false);
+    cache.setTexCoordArray(false);
+    setVertexPointer();
+    lockArrays();
+    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.batchIndices.size()), GL_UNSIGNED_INT,
+                    batch.batchIndices.data());
+    unlockArrays();
+    gl.polygonMode(GL_FRONT_AND_BACK, GL_FILL);
+}
+
+void BatchDrawing::drawBatchNormals()
+{
+    if (!lineDrawing)
+        return;
+    const size_t count = std::min(vertexCount(), batch.batchNormals.size());
+    const Color color(0);
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3& n = batch.batchNormals[i];
+        const Vector3 from = batch.batchPositions[i] - n * 0.25f;
+        lineDrawing->draw3DLine(from, from + n * 5.0f, 1.0f, color, 0xffff);
+    }
 }

@@ -20,12 +20,15 @@ GraphicsRenderer* graphicsRenderer()
 GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
     : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
       loader(window, gl, cache, textures, settings),
-      space(gl, cache, window, settings), batch(space), drawing(gl, cache, textures, batch),
+      space(gl, cache, window, settings), batch(space),
+      drawing(window, gl, cache, textures, batch, settings, resources),
       flat(gl, cache, textures, space, batch, drawing, resources, neutralQueue),
       view(gl, cache, space, settings, batch, neutralQueue),
-      text(window, gl, cache, textures, batch, resources, settings), messages(text, resources, settings, space),
+      text(window, gl, cache, textures, batch, drawing, resources, settings),
+      messages(text, resources, settings, space),
       startup(window, gl, cache, loader, resources, settings, text, messages), frameDrawing(*this)
 {
+    drawing.setLineDrawing(&flat);
     EnumNames<TextOrientation>& names = getTextOrientationNames();
     names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
     names.set(TextBottomLeft, "BottomLeft");

@@ -59,6 +59,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
         startup.registerCommands();
         view.registerUserVars();
         frameDrawing.bindUserVars();
+        drawing.registerUserVars();
     }
     void init(int platformArgument)
     {

@@ -111,4 +111,7 @@ class RenderHooks {
         (void)position;
         return true;
     }
+    // ---- What the stage drawing asks ----
+    // The client weather's wind; its length is the wind's strength.
+    virtual Vector2 getWind() { return Vector2(0.0f, 0.0f); }
 };

@@ -6,6 +6,7 @@
 #include "assets/LocalizationSystem.h"
 #include "assets/ResourceManager.h"
 #include "platform/GraphicsSystem.h"
+#include "render/BatchDrawing.h"
 #include "render/FontResource.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
@@ -173,9 +174,10 @@ const float splitterHeight = 4.0f;
 } // namespace
 
 TextDrawing::TextDrawing(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache, TextureNames& textures,
-                         VertexBatch& batch, StandardResources& resources, RenderSettings& settings)
-    : window(window), gl(gl), cache(cache), textures(textures), batch(batch), resources(resources),
-      settings(settings)
+                         VertexBatch& batch, BatchDrawing& drawing, StandardResources& resources,
+                         RenderSettings& settings)
+    : window(window), gl(gl), cache(cache), textures(textures), batch(batch), drawing(drawing),
+      resources(resources), settings(settings)
 {
 }
 
@@ -426,23 +428,6 @@ void TextDrawing::drawQuad(const ResourceHandle& texture, float x0, float y0, fl
 
 void TextDrawing::drawBatch(TextureResource* page)
 {
-    if (!page || batch.batchIndices.empty() || !gl.live)
-        return;
-    cache.setDepthTest(false);
-    cache.setDepthWrite(false);
-    cache.setCull(false, cache.cullFace);
-    cache.setAlphaTest(false, cache.alphaFunc, cache.alphaRef);
-    cache.setBlend(true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    cache.setTextureAlpha(true);
-    textures.bindTexture(page->glName);
-    if (settings.isTextureUsageOn())
-        page->lastUsedFrame = settings.frameNumber;
-    cache.setVertexArray(true);
-    cache.setTexCoordArray(true);
-    cache.setColorArray(true);
-    gl.vertexPointer(3, GL_FLOAT, sizeof(Vector3), batch.batchPositions.data());
-    gl.texCoordPointer(2, GL_FLOAT, sizeof(TexCoords), batch.batchTexCoords.data());
-    gl.colorPointer(4, GL_UNSIGNED_BYTE, sizeof(PackedRGBAColor), batch.batchVertexColors.data());
-    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.batchIndices.size()), GL_UNSIGNED_INT,
-                    batch.batchIndices.data());
+    if (page)
+        drawing.drawTextureBatch(page);
 }

@@ -23,12 +23,14 @@ class StandardResources;
 class TextureNames;
 class TextureResource;
 class VertexBatch;
+class BatchDrawing;
 struct GLApi;
 
 class TextDrawing {
   public:
     TextDrawing(GraphicsSystem& window, const GLApi& gl, GLStateCache& cache, TextureNames& textures,
-                VertexBatch& batch, StandardResources& resources, RenderSettings& settings);
+                VertexBatch& batch, BatchDrawing& drawing, StandardResources& resources,
+                RenderSettings& settings);
 
     // Binds r_higherResFonts; the settings' registration does it.
     void bindUserVars();
@@ -69,8 +71,7 @@ class TextDrawing {
     FontResource* drawnFontFor(const ResourceHandle& nominal, FontResource* nominalFont) const;
     void measure(FontResource* nominal, const ResourceHandle& nominalHandle, const UCString& text,
                  float& width, float& height);
-    // Draws the vertex batch with the page (stand-in for the batch drawing
-    // of a one-stage interface shader).
+    // Draws the vertex batch with the page as one interface stage.
     void drawBatch(TextureResource* page);
 
     GraphicsSystem& window;
@@ -78,6 +79,7 @@ class TextDrawing {
     GLStateCache& cache;
     TextureNames& textures;
     VertexBatch& batch;
+    BatchDrawing& drawing;
     StandardResources& resources;
     RenderSettings& settings;
     UserVarRef higherResFonts;

@@ -31,9 +31,15 @@ void VertexBatch::beginBatch(int stageCount)
     batchNormals.clear();
     batchTexCoords.clear();
     batchVertexColors.clear();
+    batchModifiedTexCoords.clear();
+    batchColors.clear();
+    batchSavedColors.clear();
     for (Array<uint8_t>& stage : batchStageAlphas)
         stage.clear();
     batchShaderTime = 0.0f;
+    batchOrigin = Vector3();
+    batchEntity = nullptr;
+    useBatchRotation = false;
     batchStageCount = std::max(0, stageCount);
 }
 

@@ -60,7 +60,9 @@ class VertexBatch {
 
     explicit VertexBatch(const InterfaceSpace& space);
 
-    // Empties every array for a batch drawn with a shader of stageCount stages.
+    // Empties every array for a batch drawn with a shader of stageCount
+    // stages, keeping their capacity; the origin, rotation and entity go
+    // back to none.
     void beginBatch(int stageCount);
 
     // A position in the coordinates of the camera's level.
@@ -96,7 +98,8 @@ class VertexBatch {
 
     int getVertexCount() const { return static_cast<int>(batchPositions.size()); }
 
-    // The rotation the batch drawing applies to the next batches.
+    // The rotation the batch drawing turns this batch's positions and
+    // normals with; beginBatch drops it.
     void setModelRotation(const Matrix3x3& rotation)
     {
         batchRotation = rotation;
@@ -109,6 +112,14 @@ class VertexBatch {
     Array<TexCoords> batchTexCoords;
     Array<PackedRGBAColor> batchVertexColors;
     Array<uint8_t> batchStageAlphas[MaxBlendStages];
+    // What the stage drawing makes of them for the stage it draws: the
+    // modified texture coordinates, the colours handed to GL, the colours
+    // kept for later Saved stages, and the stage's constant colour and alpha.
+    Array<TexCoords> batchModifiedTexCoords;
+    Array<PackedRGBAColor> batchColors;
+    Array<Color> batchSavedColors;
+    Color batchColor;
+    float batchAlpha = 1.0f;
     float batchShaderTime = 0.0f;
     // Offset of the model being drawn, in the camera level's coordinates:
     // rotated batch positions plus this are scene positions.

@@ -36,3 +36,4 @@ bool AppRenderHooks::isPositionRevealed(const Position& position)
 {
     return !gGameClient || gGameClient->isPositionRevealed(position);
 }
+Vector2 AppRenderHooks::getWind() { return gGameClient ? gGameClient->getWind() : Vector2(); }

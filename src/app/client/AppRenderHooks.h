@@ -1,6 +1,6 @@
 #pragma once
 // The renderer's questions as the program answers them: the client's pause,
-// the local player's place and the client game's line of sight, whether
+// the local player's place, the client game's line of sight and wind, whether
 // the client shows a game or the opening screen, and its full-screen menus;
 // for the frame, the player's model and the fog of war.
 // The interface's settings and busy frames, the model editor, the maps and
@@ -23,4 +23,5 @@ class AppRenderHooks : public RenderHooks {
     void drawClientEntityOverlays() override {}
     bool getPlayerModel(ResourceHandle& model, Position3& position, float& scale) override;
     bool isPositionRevealed(const Position& position) override;
+    Vector2 getWind() override;
 };
