@@ -29,7 +29,8 @@ void writeGeneratedPack(const std::string& dataFolder)
     fs::create_directories(fs::path(dataFolder) / "UI");
     fs::create_directories(fs::path(dataFolder) / "Textures" / "UI");
     fs::copy_file(fs::path(shippedPack().c_str()) / "Textures" / "UI" / "MenuPanel.tga",
-                  fs::path(dataFolder) / "Textures" / "UI" / "MenuPanel.tga", fs::copy_options::overwrite_existing);
+                  fs::path(dataFolder) / "Textures" / "UI" / "MenuPanel.tga",
+                  fs::copy_options::overwrite_existing);
     for (int m = 0; m < generatedMenus; ++m) {
         std::ofstream out(fs::path(dataFolder) / "UI" / ("Generated" + std::to_string(m) + ".mnu"));
         out << "name Generated" << m << "\nposition 20 20\nsize 600 440\n"
@@ -93,4 +94,6 @@ void BM_LoadGeneratedMenus(benchmark::State& state)
 } // namespace menuloadbench
 
 BENCHMARK(menuloadbench::BM_LoadShippedMenus)->MinTime(benchrun::minTime(0.5))->Unit(benchmark::kMillisecond);
-BENCHMARK(menuloadbench::BM_LoadGeneratedMenus)->MinTime(benchrun::minTime(1.0))->Unit(benchmark::kMillisecond);
+BENCHMARK(menuloadbench::BM_LoadGeneratedMenus)
+    ->MinTime(benchrun::minTime(1.0))
+    ->Unit(benchmark::kMillisecond);

@@ -31,10 +31,11 @@ void MenuLoader::loadMenus(bool reload)
         }
     }
     // The links of every menu, by name: those a reload leaves in place find
-    // theirs again afterwards.
-    Array<LinkNames> before;
+    // theirs again afterwards. A deleted menu leaves the list at once, so
+    // a new menu at its address is never taken for it.
+    snapshot.clear();
     for (UIMenu* menu : ui.registry.getMenus())
-        before.push_back({menu, menu->getSubMenuNames(), menu->getParentName()});
+        snapshot.push_back({menu, menu->getSubMenuNames(), menu->getParentName()});
 
     std::vector<String> listed;
     if (gFileSystem)
@@ -53,17 +54,17 @@ void MenuLoader::loadMenus(bool reload)
     ui.helpBottomWidget = nullptr;
     ui.helpTopWidget = nullptr;
 
-    if (!reload)
+    if (!reload) {
+        snapshot.clear();
         return;
-    Array<LinkNames> kept;
-    for (const LinkNames& links : before)
-        if (ui.registry.contains(links.menu))
-            kept.push_back(links);
+    }
+    const Array<LinkNames> kept = snapshot;
+    snapshot.clear();
     relinkAfterReload(kept);
     getUIHooks().menusReloaded();
-    // Bottom menu first.
-    for (const String& name : stackNames)
-        if (UIMenu* menu = ui.registry.findMenu(name))
+    // Remembered top first: pushed again bottom first.
+    for (size_t i = stackNames.size(); i-- > 0;)
+        if (UIMenu* menu = ui.registry.findMenu(stackNames[i]))
             ui.stacks.pushMenu(menu);
 }
 
@@ -92,9 +93,7 @@ void MenuLoader::loadFile(const String& path, bool reload)
     if (old) {
         // Before the file is read, so its show commands do not run here.
         menu->setVisible(old->isVisible(), false);
-        ui.forgetMenu(old);
-        ui.registry.remove(old);
-        delete old;
+        discard(old);
     }
     ui.registry.add(menu);
     menu->fileName = path;
@@ -109,9 +108,17 @@ void MenuLoader::loadFile(const String& path, bool reload)
         tokens.setBuffer(bytes.data(), static_cast<int>(bytes.size()), true);
         target->parse(tokens);
     }
+    discard(menu);
+}
+
+void MenuLoader::discard(UIMenu* menu)
+{
     ui.forgetMenu(menu);
     ui.registry.remove(menu);
-    delete menu;
+    for (size_t i = snapshot.size(); i-- > 0;)
+        if (snapshot[i].menu == menu)
+            snapshot.erase(snapshot.begin() + static_cast<long>(i));
+    ui.retireMenu(menu);
 }
 
 void MenuLoader::relinkAfterReload(const Array<LinkNames>& kept)

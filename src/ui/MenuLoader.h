@@ -25,9 +25,13 @@ class MenuLoader {
     };
 
     void loadFile(const String& path, bool reload);
+    // Forgotten everywhere, then retired.
+    void discard(UIMenu* menu);
     // After a reload the menus left in place find their sub-menus, parents
     // and parent widgets again by name.
     void relinkAfterReload(const Array<LinkNames>& kept);
 
     UISystem& ui;
+    // The links of the menus that were there before the load began.
+    Array<LinkNames> snapshot;
 };

@@ -1,5 +1,7 @@
 #include "ui/MenuStacks.h"
 
+#include <algorithm>
+
 #include "ui/UIMenu.h"
 
 void MenuStacks::pushMenu(UIMenu* menu)

@@ -18,7 +18,8 @@ class UIHooks {
     virtual ~UIHooks() = default;
 
     virtual bool evaluateCondition(const UIWidget& widget, UICondition condition);
-    virtual String getText(const UIWidget& widget, UITextSource source, int intParam, const String& stringParam);
+    virtual String getText(const UIWidget& widget, UITextSource source, int intParam,
+                           const String& stringParam);
     // The level name of the local player for help topics; "" without one.
     virtual String getPlayerAreaName() { return String(); }
 

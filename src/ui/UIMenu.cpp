@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "client/ClientSoundHooks.h"
 #include "client/Client.h"
+#include "client/ClientSoundHooks.h"
 #include "client/Systems.h"
 #include "core/CommandSystem.h"
 #include "core/LogSystem.h"
@@ -224,8 +224,8 @@ void UIMenu::addSubMenu(UIMenu* subMenuToAdd)
     // Drawing goes down the sub-menus and commands up the parents: either
     // way round a loop would never end.
     if (subMenuToAdd->subMenusReach(this) || parentsReach(subMenuToAdd)) {
-        logError(formatString("Menu %s can't take %s as a sub-menu: the link would make a loop\n", name.c_str(),
-                              subMenuToAdd->name.c_str()));
+        logError(formatString("Menu %s can't take %s as a sub-menu: the link would make a loop\n",
+                              name.c_str(), subMenuToAdd->name.c_str()));
         return;
     }
     subMenus.push_back(subMenuToAdd);
@@ -236,8 +236,8 @@ void UIMenu::addSubMenu(UIMenu* subMenuToAdd)
 void UIMenu::setParent(UIMenu* value)
 {
     if (value && value->parentsReach(this)) {
-        logError(formatString("Menu %s can't take %s as its parent: the link would make a loop\n", name.c_str(),
-                              value->name.c_str()));
+        logError(formatString("Menu %s can't take %s as its parent: the link would make a loop\n",
+                              name.c_str(), value->name.c_str()));
         return;
     }
     parent = value;
@@ -350,8 +350,8 @@ void UIMenu::processShow()
         widgets[i]->onShow(firstTime);
     runCommands(showEndCommands);
     if (!loopSound.isEmpty())
-        getClientSoundHooks().playSound(loopSound, getUIHooks().getPlayerEntityIndex(), 0, true, noSoundPosition(),
-                                        0.0f, 0.0f);
+        getClientSoundHooks().playSound(loopSound, getUIHooks().getPlayerEntityIndex(), 0, true,
+                                        noSoundPosition(), 0.0f, 0.0f);
     if (pausesGame && gClient)
         gClient->setAutoPause();
     if (stopsLoadingScreen)
@@ -461,8 +461,8 @@ bool UIMenu::getHighlightInfo(int x, int y, String& text, String& secondText, Ve
         return true;
     }
     UIMenu* current = getCurrentSubMenu();
-    return current &&
-           current->getHighlightInfo(x, y, text, secondText, boxPosition, boxSize, backgroundAlpha, wrapWidth);
+    return current && current->getHighlightInfo(x, y, text, secondText, boxPosition, boxSize, backgroundAlpha,
+                                                wrapWidth);
 }
 
 bool UIMenu::getHelpIconTextures(int x, int y, ResourceHandle& first, ResourceHandle& second)

@@ -38,7 +38,18 @@ UISystem::UISystem() : loader(*this)
     fillUIEnumNames();
 }
 
-UISystem::~UISystem() = default;
+UISystem::~UISystem()
+{
+    deleteRetiredMenus();
+}
+
+void UISystem::deleteRetiredMenus()
+{
+    const Array<UIMenu*> gone = retired;
+    retired.clear();
+    for (UIMenu* menu : gone)
+        delete menu;
+}
 
 void UISystem::reloadMenus()
 {
@@ -104,7 +115,8 @@ float UISystem::getWidescreenFactor() const
 {
     if (!gGraphicsSystem || gGraphicsSystem->height <= 0)
         return 1.0f;
-    return static_cast<float>(gGraphicsSystem->width) / static_cast<float>(gGraphicsSystem->height) / 1.3333334f;
+    return static_cast<float>(gGraphicsSystem->width) / static_cast<float>(gGraphicsSystem->height) /
+           1.3333334f;
 }
 
 void UISystem::forgetMenu(UIMenu* menu)

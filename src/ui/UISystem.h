@@ -91,6 +91,12 @@ class UISystem {
     // A menu about to be deleted: the stacks and the singled-out widgets
     // forget it and its widgets, here and in the client.
     void forgetMenu(UIMenu* menu);
+    // A menu a reload replaced lives on, reachable from nowhere, until the
+    // frame is done with it: the click that ran "reloadMenus" may still be
+    // in one of its widgets.
+    void retireMenu(UIMenu* menu) { retired.push_back(menu); }
+    // Between frames, when no widget's input handling is under way.
+    void deleteRetiredMenus();
 
     MenuRegistry registry;
     MenuStacks stacks;
@@ -101,4 +107,7 @@ class UISystem {
     UIMenu* helpTopMenu = nullptr;
     UIWidget* helpBottomWidget = nullptr;
     UIWidget* helpTopWidget = nullptr;
+
+  private:
+    Array<UIMenu*> retired;
 };

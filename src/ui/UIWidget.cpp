@@ -160,7 +160,8 @@ bool UIWidget::isVisible(bool checkMenu)
         return false;
     if (!shown)
         return false;
-    // A parent chain is never a loop: links are refused when read.
+    // A parent is read before its child, and a reload refuses a link that
+    // would come back round: the chain ends.
     if (settings.parentLinked && settings.parentWidget && !settings.parentWidget->isVisible(false))
         return false;
     if (settings.hideCondition != UICondition::None && evaluateCondition(settings.hideCondition))
@@ -216,8 +217,8 @@ void UIWidget::draw()
     const Vector2 far = corner + extent;
     Draw2D& flat = renderer->draw2D();
     if (!settings.hoverTexture.isEmpty() && gUISystem && gUISystem->isHighlightedWidget(this))
-        flat.draw2DQuad(settings.hoverTexture, corner.x, corner.y, far.x, far.y, settings.color * factor, 1.0f,
-                        false, false, false, false);
+        flat.draw2DQuad(settings.hoverTexture, corner.x, corner.y, far.x, far.y, settings.color * factor,
+                        1.0f, false, false, false, false);
     else
         flat.draw2DQuad(settings.texture, corner.x, corner.y, far.x, far.y, settings.color * factor,
                         settings.alpha, false, false, settings.tiled, settings.tiledToFit);
@@ -261,8 +262,8 @@ void UIWidget::drawHotKeyLabel()
     if (!settings.showHotKey && !(settings.showHotKeyWhenJoystick && hasJoystickHotKeyName(settings.hotKey)))
         return;
     const String name = getHotKeyName(settings.hotKey);
-    const UCString label = gLocalizationSystem ? gLocalizationSystem->translateText(name)
-                                               : UCString(name.begin(), name.end());
+    const UCString label =
+        gLocalizationSystem ? gLocalizationSystem->translateText(name) : UCString(name.begin(), name.end());
     if (label.empty())
         return;
     const int visibleLength = static_cast<int>(label.size()) - 5 * countTextCodes(label);
@@ -326,7 +327,8 @@ bool UIWidget::getHighlightInfo(int x, int y, String& text, String& secondText)
         text = settings.highlightText;
         hasText = true;
     }
-    if (!settings.highlightTextSources.empty() && settings.highlightTextSources[0].source != UITextSource::None) {
+    if (!settings.highlightTextSources.empty() &&
+        settings.highlightTextSources[0].source != UITextSource::None) {
         if (hasText)
             text += "\n";
         text += evaluateTextSources(settings.highlightTextSources);
@@ -467,8 +469,8 @@ bool UIWidget::mouseButton(int button, bool pressed, int x, int y)
         if (settings.selectable)
             selected = !selected;
         if (!settings.clickSound.isEmpty())
-            getClientSoundHooks().playSound(settings.clickSound, getUIHooks().getPlayerEntityIndex(), 0, false,
-                                            noSoundPosition(), 0.0f, 0.0f);
+            getClientSoundHooks().playSound(settings.clickSound, getUIHooks().getPlayerEntityIndex(), 0,
+                                            false, noSoundPosition(), 0.0f, 0.0f);
         if (settings.mouseCanRepeat) {
             startMouseRepeat(false);
             if (gUISystem)
@@ -501,7 +503,8 @@ void UIWidget::clickAtCenter(int button, bool pressed)
 void UIWidget::activate(int button, bool pressed, int x, int y)
 {
     (void)pressed, (void)x, (void)y;
-    if (button == 0 && settings.setVarOnButtonPress && !settings.text.empty() && settings.userVar.isValid(false))
+    if (button == 0 && settings.setVarOnButtonPress && !settings.text.empty() &&
+        settings.userVar.isValid(false))
         settings.userVar.setString(LocalizationSystem::removeKeyMarkers(settings.text));
 }
 

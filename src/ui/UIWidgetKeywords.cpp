@@ -1,6 +1,8 @@
 // The widget base's menu-file keywords, one row each: the keyword (matched
 // ignoring case) and how it reads its arguments from the rest of the line.
 // A missing argument reads as "", 0 or false.
+#include <cctype>
+#include <cstdlib>
 #include <map>
 
 #include "core/Color.h"
@@ -32,29 +34,39 @@ UICondition condition(Tokenizer& t)
     return getUIConditionNames().nameToNum(word(t));
 }
 
+bool isNumber(const String& token)
+{
+    size_t at = token.size() > 1 && token[0] == '-' ? 1 : 0;
+    if (at >= token.size())
+        return false;
+    for (; at < token.size(); ++at)
+        if (!std::isdigit(static_cast<unsigned char>(token[at])))
+            return false;
+    return true;
+}
+
 // Source names, each optionally followed by a number or a text.
 void readTextSources(Tokenizer& t, Array<TextSourceData>& out)
 {
+    const EnumNames<UITextSource>& names = getUITextSourceNames();
+    const size_t first = out.size();
     String token;
     while (t.readToken(token, false)) {
         const bool quoted = t.lastTokenQuoted();
-        const UITextSource source = quoted ? UITextSource::None : getUITextSourceNames().nameToNum(token, true);
-        if (source != UITextSource::None || (!quoted && token.compareNoCase("None") == 0) || out.empty()) {
-            if (source == UITextSource::None && token.compareNoCase("None") != 0)
-                getUITextSourceNames().nameToNum(token); // reports the name
-            TextSourceData entry;
-            entry.source = source;
-            out.push_back(entry);
+        const bool hasEntry = out.size() > first;
+        if (hasEntry && !quoted && isNumber(token)) {
+            out.back().intParam = std::atoi(token.c_str());
             continue;
         }
-        TextSourceData& last = out.back();
-        const bool numeric = !quoted && !token.empty() &&
-                             (std::isdigit(static_cast<unsigned char>(token[0])) ||
-                              (token[0] == '-' && token.size() > 1));
-        if (numeric)
-            last.intParam = std::atoi(token.c_str());
-        else
-            last.stringParam = token;
+        const UITextSource source = quoted ? UITextSource::None : names.nameToNum(token, true);
+        if (hasEntry && source == UITextSource::None && token.compareNoCase("None") != 0) {
+            out.back().stringParam = token;
+            continue;
+        }
+        TextSourceData entry;
+        // An unknown first name is reported and reads as None.
+        entry.source = source == UITextSource::None ? names.nameToNum(token) : source;
+        out.push_back(entry);
     }
 }
 
@@ -93,7 +105,8 @@ const struct {
     {"hotKey", [](UIWidget& w, Tokenizer& t) { w.settings.hotKey = UIWidget::parseHotKey(word(t)); }},
     {"altHotKey", [](UIWidget& w, Tokenizer& t) { w.settings.altHotKey = UIWidget::parseHotKey(word(t)); }},
     {"showHotKey", [](UIWidget& w, Tokenizer& t) { w.settings.showHotKey = flag(t); }},
-    {"showHotKeyWhenJoystick", [](UIWidget& w, Tokenizer& t) { w.settings.showHotKeyWhenJoystick = flag(t); }},
+    {"showHotKeyWhenJoystick",
+     [](UIWidget& w, Tokenizer& t) { w.settings.showHotKeyWhenJoystick = flag(t); }},
     {"parentWidget",
      [](UIWidget& w, Tokenizer& t) {
          w.settings.parentWidgetName = word(t);
@@ -101,7 +114,8 @@ const struct {
      }},
     {"textOffset", [](UIWidget& w, Tokenizer& t) { w.settings.textOffset = t.readVector2(); }},
     {"textSource", [](UIWidget& w, Tokenizer& t) { readTextSources(t, w.settings.textSources); }},
-    {"highlightTextSource", [](UIWidget& w, Tokenizer& t) { readTextSources(t, w.settings.highlightTextSources); }},
+    {"highlightTextSource",
+     [](UIWidget& w, Tokenizer& t) { readTextSources(t, w.settings.highlightTextSources); }},
     {"userVar",
      [](UIWidget& w, Tokenizer& t) {
          const String name = word(t);
@@ -131,17 +145,22 @@ const struct {
     {"drawOrder", [](UIWidget& w, Tokenizer& t) { w.setDrawOrder(number(t)); }},
     {"ignoreRepeatedKeys", [](UIWidget& w, Tokenizer& t) { w.settings.ignoreRepeatedKeys = flag(t); }},
     {"keysCanRepeat", [](UIWidget& w, Tokenizer& t) { w.settings.ignoreRepeatedKeys = !flag(t); }},
-    {"highlightBackgroundAlpha", [](UIWidget& w, Tokenizer& t) { w.settings.highlightBackgroundAlpha = number(t); }},
-    {"highlightTextMaxWidth", [](UIWidget& w, Tokenizer& t) { w.settings.highlightTextMaxWidth = number(t); }},
+    {"highlightBackgroundAlpha",
+     [](UIWidget& w, Tokenizer& t) { w.settings.highlightBackgroundAlpha = number(t); }},
+    {"highlightTextMaxWidth",
+     [](UIWidget& w, Tokenizer& t) { w.settings.highlightTextMaxWidth = number(t); }},
     {"highlightText", [](UIWidget& w, Tokenizer& t) { w.setHighlightText(word(t)); }},
     {"textAlignment",
-     [](UIWidget& w, Tokenizer& t) { w.settings.textAlignment = getTextOrientationNames().nameToNum(word(t)); }},
+     [](UIWidget& w, Tokenizer& t) {
+         w.settings.textAlignment = getTextOrientationNames().nameToNum(word(t));
+     }},
     {"textBold", [](UIWidget& w, Tokenizer& t) { w.settings.textBold = flag(t); }},
     {"TextColor", [](UIWidget& w, Tokenizer& t) { w.settings.textColor = colorTypeNameToNum(word(t)); }},
     {"clickSound", [](UIWidget& w, Tokenizer& t) { w.setClickSound(word(t)); }},
     {"hoverSound", [](UIWidget& w, Tokenizer& t) { w.setHoverSound(word(t)); }},
     {"addCommand", [](UIWidget& w, Tokenizer& t) { w.settings.commands.push_back(word(t)); }},
-    {"addRightClickCommand", [](UIWidget& w, Tokenizer& t) { w.settings.rightClickCommands.push_back(word(t)); }},
+    {"addRightClickCommand",
+     [](UIWidget& w, Tokenizer& t) { w.settings.rightClickCommands.push_back(word(t)); }},
     {"addFailCommand", [](UIWidget& w, Tokenizer& t) { w.settings.failCommands.push_back(word(t)); }},
     {"subMenuIndex", [](UIWidget& w, Tokenizer& t) { w.settings.subMenuIndex = t.readInt(false); }},
     {"showHighlightInfo", [](UIWidget& w, Tokenizer& t) { w.settings.showHighlightInfo = flag(t); }},
@@ -182,7 +201,8 @@ const struct {
          w.settings.autoPositionDistance = number(t);
      }},
     {"unlockName", [](UIWidget& w, Tokenizer& t) { w.settings.unlockName = word(t); }},
-    {"IgnoreWidescreenCenter", [](UIWidget& w, Tokenizer& t) { w.settings.ignoreWidescreenCenter = flag(t); }},
+    {"IgnoreWidescreenCenter",
+     [](UIWidget& w, Tokenizer& t) { w.settings.ignoreWidescreenCenter = flag(t); }},
     {"PartiallyIgnoreWidescreenCenter",
      [](UIWidget& w, Tokenizer& t) { w.settings.partiallyIgnoreWidescreenCenter = flag(t); }},
     {"AutoClick",

@@ -5,6 +5,7 @@
 
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "support/RecordingSoundHooks.h"
 #include "ui/WidgetKinds.h"
 
 #include "UiTestSupport.h"
@@ -60,7 +61,8 @@ TEST_F(MenuLoaderTest, MenuTypesAndWidgetKindsIgnoreCase)
 TEST_F(MenuLoaderTest, AMergingFileFeedsAMenuLoadedBeforeIt)
 {
     writeMenuFile("zbase", "name Base\nWidget { internalName Own }");
-    writeMenuFile("mextra", "mergeWith Base\nWidget { internalName Extra }\naddShowCommand \"record merged\"");
+    writeMenuFile("mextra",
+                  "mergeWith Base\nWidget { internalName Extra }\naddShowCommand \"record merged\"");
     writeMenuFile("alate", "name Late");
     writeMenuFile("blost", "mergeWith Late\nWidget { internalName Lost }");
     ui->loadMenus(false);
@@ -132,6 +134,26 @@ TEST_F(MenuLoaderTest, AReloadForgetsEveryWidgetItDeletes)
     fixed->runCommand("record done");
     EXPECT_EQ(ran, std::vector<String>{"done"});
     gClient = nullptr;
+}
+
+TEST_F(MenuLoaderTest, AClickThatReloadsTheMenusFinishesOnTheOldWidget)
+{
+    RecordingSoundHooks sounds;
+    gCommandSystem->registerCommand(
+        "reloadNow", [this](const CommandArgs&) { ui->reloadMenus(); }, "", "", "", true, CommandInterface);
+    writeMenuFile("dev",
+                  "name Dev\nvisible 1\n"
+                  "Widget { internalName Reload\n size 20 20\n canClick 1\n selectable 1\n"
+                  " clickSound Sounds/Click.wav\n addCommand reloadNow\n addCommand \"record after\" }");
+    ui->loadMenus(false);
+    UIWidget* old = ui->findWidget("Dev::Reload");
+    EXPECT_TRUE(ui->findMenu("Dev")->mouseButton(0, true, 5, 5));
+    EXPECT_EQ(ran, std::vector<String>{"after"});
+    EXPECT_TRUE(old->selected);
+    EXPECT_EQ(sounds.plays.size(), 1u);
+    EXPECT_NE(ui->findWidget("Dev::Reload"), old);
+    EXPECT_FALSE(ui->findWidget("Dev::Reload")->selected);
+    ui->deleteRetiredMenus();
 }
 
 TEST_F(MenuLoaderTest, LinksThatWouldLoopAreRefused)

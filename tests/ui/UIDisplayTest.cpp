@@ -64,8 +64,8 @@ class UIDisplayTest : public ::testing::Test {
         ui = std::make_unique<UISystem>();
         gUISystem = ui.get();
         gCommandSystem->registerCommand(
-            "record", [this](const CommandArgs& args) { ran.push_back(args.empty() ? String() : args[0]); }, "",
-            "", "", true, CommandUncheckedArgs | CommandInterface);
+            "record", [this](const CommandArgs& args) { ran.push_back(args.empty() ? String() : args[0]); },
+            "", "", "", true, CommandUncheckedArgs | CommandInterface);
         gCommandSystem->registerVerifyProc("fixtureAllowed", [this] { return allowed; });
         return true;
     }
@@ -97,7 +97,8 @@ class UIDisplayTest : public ::testing::Test {
     static bool near(int x, int y, int r, int g, int b, int tolerance = 6)
     {
         const displaytest::Rgba p = displaytest::readPixel(x, y);
-        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance && std::abs(p.b - b) <= tolerance;
+        return std::abs(p.r - r) <= tolerance && std::abs(p.g - g) <= tolerance &&
+               std::abs(p.b - b) <= tolerance;
     }
     // Some pixel of the rectangle is lit.
     static bool anyLit(int x0, int y0, int x1, int y1)

@@ -18,8 +18,9 @@ class UIMenuTest : public UiTest {
         // and vidRestart reach the command system.
         for (const char* name : {"MenuCommand", "vidRestart"})
             gCommandSystem->registerCommand(
-                name, [this, name](const CommandArgs& args) { ran.push_back(String(name) + " " + join(args)); },
-                "", "", "", true, CommandUncheckedArgs | CommandInterface);
+                name,
+                [this, name](const CommandArgs& args) { ran.push_back(String(name) + " " + join(args)); }, "",
+                "", "", true, CommandUncheckedArgs | CommandInterface);
     }
     static String join(const CommandArgs& args)
     {
@@ -112,7 +113,7 @@ TEST_F(UIMenuTest, MenuCommandLines)
         std::vector<String> ran;
     } cases[] = {
         {"menuCommand music Storm", true, "Storm", {}},
-        {"menuCommand MUSIC", true, "Calm", {}},  // no argument: nothing
+        {"menuCommand MUSIC", true, "Calm", {}}, // no argument: nothing
         {"menuCommand", true, "Calm", {}},
         {"menuCommand sparkle", true, "Calm", {}},
         {"MenuCommand Hide", true, "Calm", {"MenuCommand Hide"}}, // not the menu's own
@@ -132,12 +133,14 @@ TEST_F(UIMenuTest, MenuCommandLines)
 TEST_F(UIMenuTest, SubMenusTakeMouseButtonsButNeverKeysAndSendCommandsToTheirParent)
 {
     readMenu("name First\nsubMenu 1");
-    readMenu("name Second\nsubMenu 1\n"
-             "Widget { internalName Tab\n size 40 40\n canClick 1\n addCommand \"menuCommand selectSubMenu 0\"\n"
-             " addCommand \"record second\" }\n"
-             "Widget { internalName Key\n addCommand \"record key\" }");
-    UIMenu* parent = readMenu("name Parent\nvisible 1\naddSubMenu First\naddSubMenu Second\n"
-                              "Widget { internalName T0\n subMenuTab 1 }\nWidget { internalName T1\n subMenuTab 1 }");
+    readMenu(
+        "name Second\nsubMenu 1\n"
+        "Widget { internalName Tab\n size 40 40\n canClick 1\n addCommand \"menuCommand selectSubMenu 0\"\n"
+        " addCommand \"record second\" }\n"
+        "Widget { internalName Key\n addCommand \"record key\" }");
+    UIMenu* parent =
+        readMenu("name Parent\nvisible 1\naddSubMenu First\naddSubMenu Second\n"
+                 "Widget { internalName T0\n subMenuTab 1 }\nWidget { internalName T1\n subMenuTab 1 }");
     UIMenu* second = ui->findMenu("Second");
     second->findWidget("Key")->settings.hotKey = 65;
     ASSERT_EQ(parent->getSubMenu(1), second);
@@ -161,7 +164,8 @@ TEST_F(UIMenuTest, SubMenusTakeMouseButtonsButNeverKeysAndSendCommandsToTheirPar
 
 TEST_F(UIMenuTest, ApplyingUserVariablesRestartsOnlyForAChangedRestartVariable)
 {
-    UIMenu* menu = readMenu("name Options\nWidget { userVar ui_testPlain 1 }\nWidget { userVar ui_testVideo 2 }");
+    UIMenu* menu =
+        readMenu("name Options\nWidget { userVar ui_testPlain 1 }\nWidget { userVar ui_testVideo 2 }");
     gUserVarSystem->find("ui_testVideo")->setVidRestart(true);
     const struct {
         const char* var;
@@ -191,7 +195,8 @@ TEST_F(UIMenuTest, ApplyingUserVariablesRestartsOnlyForAChangedRestartVariable)
 
 TEST_F(UIMenuTest, CopyingWidgetsReplacesTheOwnWithClones)
 {
-    UIMenu* source = readMenu("name Template\nWidget { internalName A\n drawOrder 2 }\nWidget { internalName B }");
+    UIMenu* source =
+        readMenu("name Template\nWidget { internalName A\n drawOrder 2 }\nWidget { internalName B }");
     UIMenu* bag = readMenu("name Bag\nWidget { internalName Old }");
     bag->copyWidgetsFrom(source);
     ASSERT_EQ(bag->getWidgets().size(), 2u);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <typeinfo>
 
 #include "support/RecordingSoundHooks.h"
 #include "ui/MenuRegistry.h"
@@ -24,11 +25,9 @@ TEST_F(UIWidgetTest, TextPlacementFollowsTheAlignmentAndTheWidgetSize)
         Vector2 size;
         Vector2 expected;
     } cases[] = {
-        {"BottomLeft", {60, 40}, {107, 53}},
-        {"Center", {0, 0}, {107, 53}},   // no size: origin + offset
-        {"Center", {60, 40}, {120, 65}}, // sized: the offset is ignored
-        {"CenterLeft", {60, 40}, {100, 65}},
-        {"CenterRight", {60, 40}, {140, 65}},
+        {"BottomLeft", {60, 40}, {107, 53}}, {"Center", {0, 0}, {107, 53}}, // no size: origin + offset
+        {"Center", {60, 40}, {120, 65}},                                    // sized: the offset is ignored
+        {"CenterLeft", {60, 40}, {100, 65}}, {"CenterRight", {60, 40}, {140, 65}},
         {"CenterX", {60, 40}, {120, 53}}, // keeps the offset's y
         {"centerx", {60, 0}, {107, 53}},  // a zero height is no size
     };
@@ -76,7 +75,7 @@ TEST_F(UIWidgetTest, PointsOnEveryEdgeAreInside)
         int x, y;
         bool inside;
     } cases[] = {
-        {10, 20, true}, {40, 20, true}, {10, 60, true}, {40, 60, true}, {25, 40, true},
+        {10, 20, true}, {40, 20, true},  {10, 60, true},  {40, 60, true},  {25, 40, true},
         {9, 20, false}, {41, 20, false}, {10, 19, false}, {10, 61, false},
     };
     for (const auto& c : cases)
@@ -187,10 +186,10 @@ TEST_F(UIWidgetTest, ClicksRunTheirCommandsOrTheFailCommands)
         size_t sounds;
     } cases[] = {
         {"", 0, true, 15, true, {"left"}, true, 1},
-        {"", 0, false, 15, false, {}, false, 0},         // a release does nothing
-        {"", 0, true, 31, false, {}, false, 0},          // outside
+        {"", 0, false, 15, false, {}, false, 0}, // a release does nothing
+        {"", 0, true, 31, false, {}, false, 0},  // outside
         {"verifyProc no", 0, true, 15, true, {"failed"}, false, 0},
-        {"", 1, true, 15, true, {"right"}, false, 0},    // never the commands
+        {"", 1, true, 15, true, {"right"}, false, 0}, // never the commands
         {"canClick 0", 0, true, 15, false, {}, false, 0},
     };
     for (const auto& c : cases) {
@@ -241,8 +240,9 @@ TEST_F(UIWidgetTest, ACloneOfAPlainWidgetIsAPlainWidgetWithTheBaseCopied)
 
 TEST_F(UIWidgetTest, ARingOfHighlightRedirectsEnds)
 {
-    readMenu("name Ring\nWidget { internalName A\n highlightRedirect Ring::B\n highlightText a\n blocksMouse 0 }\n"
-             "Widget { internalName B\n highlightRedirect Ring::A\n blocksMouse 0 }");
+    readMenu(
+        "name Ring\nWidget { internalName A\n highlightRedirect Ring::B\n highlightText a\n blocksMouse 0 }\n"
+        "Widget { internalName B\n highlightRedirect Ring::A\n blocksMouse 0 }");
     String text, second;
     EXPECT_TRUE(ui->findWidget("Ring::A")->getHighlightInfo(0, 0, text, second));
     EXPECT_EQ(text, "a");
