@@ -635,7 +635,7 @@ void UIMenu::resetUserVarsToDefault()
     if (!gUserVarSystem)
         return;
     for (const String& varName : savedVarNames)
-        if (UserVar* var = gUserVarSystem->find(varName))
+        if (UserVar* var = gUserVarSystem->findOrCreate(varName, String(), false))
             var->resetToDefault();
 }
 
@@ -645,7 +645,7 @@ void UIMenu::applyUserVars()
         return;
     bool changed = false;
     for (size_t i = 0; i < savedVarNames.size() && !changed; ++i) {
-        UserVar* var = gUserVarSystem->find(savedVarNames[i]);
+        UserVar* var = gUserVarSystem->findOrCreate(savedVarNames[i], String(), false);
         changed = var && var->needsVidRestart() && var->getText().compareNoCase(savedVarValues[i]) != 0;
     }
     if (changed)

@@ -140,7 +140,8 @@ TEST_F(UIMenuTest, SubMenusTakeMouseButtonsButNeverKeysAndSendCommandsToTheirPar
         "Widget { internalName Key\n addCommand \"record key\" }");
     UIMenu* parent =
         readMenu("name Parent\nvisible 1\naddSubMenu First\naddSubMenu Second\n"
-                 "Widget { internalName T0\n subMenuTab 1 }\nWidget { internalName T1\n subMenuTab 1 }");
+                 "Widget { internalName T0\n subMenuTab 1\n drawOrder 1 }\n"
+                              "Widget { internalName T1\n subMenuTab 1\n drawOrder 2 }");
     UIMenu* second = ui->findMenu("Second");
     second->findWidget("Key")->settings.hotKey = 65;
     ASSERT_EQ(parent->getSubMenu(1), second);
@@ -165,8 +166,8 @@ TEST_F(UIMenuTest, SubMenusTakeMouseButtonsButNeverKeysAndSendCommandsToTheirPar
 TEST_F(UIMenuTest, ApplyingUserVariablesRestartsOnlyForAChangedRestartVariable)
 {
     UIMenu* menu =
-        readMenu("name Options\nWidget { userVar ui_testPlain 1 }\nWidget { userVar ui_testVideo 2 }");
-    gUserVarSystem->find("ui_testVideo")->setVidRestart(true);
+        readMenu("name Options\nWidget { userVar ui_testPlain 1\n}\nWidget { userVar ui_testVideo 2\n}");
+    gUserVarSystem->findOrCreate("ui_testVideo", String(), false)->setVidRestart(true);
     const struct {
         const char* var;
         const char* value;
@@ -190,7 +191,7 @@ TEST_F(UIMenuTest, ApplyingUserVariablesRestartsOnlyForAChangedRestartVariable)
     menu->runCommand("menuCommand saveUserVars");
     gUserVarSystem->setVar("ui_testPlain", "9");
     menu->runCommand("menuCommand restoreUserVars");
-    EXPECT_EQ(gUserVarSystem->find("ui_testPlain")->getText(), "8");
+    EXPECT_EQ(gUserVarSystem->findOrCreate("ui_testPlain", String(), false)->getText(), "8");
 }
 
 TEST_F(UIMenuTest, CopyingWidgetsReplacesTheOwnWithClones)
