@@ -15,6 +15,7 @@
 #include "render/RenderSettings.h"
 #include "render/ShaderLoading.h"
 #include "support/AssetTestSystems.h"
+#include "support/ShaderTestSystems.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
 
@@ -55,6 +56,9 @@ void loadMenus(benchmark::State& state, bool generated)
         return;
     }
     createPalette();
+    // As in the program: pictures are shaders, found by name once loaded.
+    ShaderManagerScope shaders;
+    shaders.start();
     setGraphicsSystem(new NullGraphicsSystem);
     auto* renderer = new GraphicsRenderer(*gGraphicsSystem);
     gGraphicsSystem->setRenderer(renderer);
@@ -79,6 +83,8 @@ void loadMenus(benchmark::State& state, bool generated)
     state.counters["menus"] = static_cast<double>(menus);
     resident.clear();
     setGraphicsSystem(nullptr);
+    engine.stop();
+    shaders.stop();
 }
 
 void BM_LoadShippedMenus(benchmark::State& state)
