@@ -138,9 +138,8 @@ TEST_F(UIMenuTest, SubMenusTakeMouseButtonsButNeverKeysAndSendCommandsToTheirPar
         "Widget { internalName Tab\n size 40 40\n canClick 1\n addCommand \"menuCommand selectSubMenu 0\"\n"
         " addCommand \"record second\" }\n"
         "Widget { internalName Key\n addCommand \"record key\" }");
-    UIMenu* parent =
-        readMenu("name Parent\nvisible 1\naddSubMenu First\naddSubMenu Second\n"
-                 "Widget { internalName T0\n subMenuTab 1\n drawOrder 1 }\n"
+    UIMenu* parent = readMenu("name Parent\nvisible 1\naddSubMenu First\naddSubMenu Second\n"
+                              "Widget { internalName T0\n subMenuTab 1\n drawOrder 1 }\n"
                               "Widget { internalName T1\n subMenuTab 1\n drawOrder 2 }");
     UIMenu* second = ui->findMenu("Second");
     second->findWidget("Key")->settings.hotKey = 65;
