@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "assets/ResourceManager.h"
 #include "core/Color.h"
 #include "core/CommandSystem.h"
 #include "core/Tokenizer.h"
@@ -203,6 +204,26 @@ TEST_F(UIDisplayTest, AHotKeyLabelLongerThanTheLimitIsNotDrawn)
         EXPECT_EQ(anyLit(200, 200, 264, 230), c.drawn) << c.limit;
     }
     gVirtualKeys = previous;
+}
+
+TEST_F(UIDisplayTest, ADeletedWidgetLetsGoOfItsPicturesAndFont)
+{
+    ASSERT_TRUE(open(640, 480));
+    ResourceHandle panel, font;
+    auto widget = std::make_unique<UIWidget>();
+    widget->setTexture("Textures/UI/MenuPanel");
+    widget->setHoverTexture("Textures/UI/MenuPanel");
+    widget->setGlowTexture("Textures/UI/MenuPanel");
+    widget->setFont("Default");
+    panel = widget->settings.texture;
+    font = widget->settings.font;
+    ASSERT_FALSE(panel.isEmpty());
+    ASSERT_FALSE(font.isEmpty());
+    const int panelHeld = gResourceSystem->getReferenceCount(panel.getIndex());
+    const int fontHeld = gResourceSystem->getReferenceCount(font.getIndex());
+    widget.reset();
+    EXPECT_EQ(gResourceSystem->getReferenceCount(panel.getIndex()), panelHeld - 3);
+    EXPECT_EQ(gResourceSystem->getReferenceCount(font.getIndex()), fontHeld - 1);
 }
 
 } // namespace uidisplaytest
