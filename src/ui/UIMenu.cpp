@@ -87,6 +87,36 @@ Reader findReader(const String& keyword)
     return found == byKeyword.end() ? nullptr : found->second;
 }
 
+// A menu line split as the command system splits one, each argument
+// written ##name## without quotes replaced by that user variable's text.
+// False, with the command system's warning, when the line would read a
+// secret variable: menu files may come from a mod.
+bool splitMenuLine(const String& line, String& command, CommandArgs& args)
+{
+    command.clear();
+    args.clear();
+    Tokenizer tokens;
+    tokens.setBuffer(line.data(), static_cast<int>(line.size()), false);
+    if (!tokens.readToken(command, false))
+        return true;
+    String arg;
+    while (tokens.readToken(arg, false)) {
+        const bool reference = !tokens.lastTokenQuoted() && arg.size() > 4 && arg.compare(0, 2, "##") == 0 &&
+                               arg.compare(arg.size() - 2, 2, "##") == 0;
+        if (reference) {
+            const String varName = arg.substr(2, arg.size() - 4);
+            if (gUserVarSystem && gUserVarSystem->isSecret(varName)) {
+                logWarning(formatString("A menu line of %s reads the secret variable %s; not run\n",
+                                        command.c_str(), varName.c_str()));
+                return false;
+            }
+            arg = gUserVarSystem ? gUserVarSystem->getStringVar(varName) : String();
+        }
+        args.push_back(arg);
+    }
+    return true;
+}
+
 void refreshHover()
 {
     if (gUISystem)
@@ -515,14 +545,13 @@ void UIMenu::runCommand(const String& line)
     }
     String command;
     CommandArgs args;
-    if (gCommandSystem)
-        gCommandSystem->parseCommandLine(line, command, args);
+    const bool allowed = splitMenuLine(line, command, args);
     if (command != "menuCommand") {
         if (gUISystem)
             gUISystem->executeCommand(line);
         return;
     }
-    if (args.empty())
+    if (!allowed || args.empty())
         return;
     const String& sub = args[0];
     const bool hasArgument = args.size() > 1;

@@ -117,8 +117,14 @@ TEST_F(UIMenuTest, MenuCommandLines)
         {"menuCommand", true, "Calm", {}},
         {"menuCommand sparkle", true, "Calm", {}},
         {"MenuCommand Hide", true, "Calm", {"MenuCommand Hide"}}, // not the menu's own
+        {"menuCommand music ##ui_testMusic##", true, "Rain", {}},
+        {"menuCommand music \"##ui_testMusic##\"", true, "##ui_testMusic##", {}}, // quoted: literal
+        {"menuCommand music ##ui_testSecret##", true, "Calm", {}},                // refused
         {"menuCommand Hide", false, "Calm", {}},
     };
+    gUserVarSystem->setVar("ui_testMusic", "Rain");
+    gUserVarSystem->setVar("ui_testSecret", "Hush");
+    gUserVarSystem->findOrCreate("ui_testSecret", String(), false)->setSecret(true);
     for (const auto& c : cases) {
         menu->setVisible(true);
         menu->music = "Calm";
