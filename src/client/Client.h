@@ -324,6 +324,7 @@ class Client : public BaselineStore, public ServerCommandSink {
     void clearKeyHandler(KeyHandler handler);
     bool hasKeyHandler() const { return keyHandler != nullptr; }
     void setRepeatWidget(UIWidget* widget) { repeatWidget = widget; }
+    UIWidget* getRepeatWidget() const { return repeatWidget; }
     // Cleared when forced or when widget is the current one.
     void clearRepeatWidget(UIWidget* widget, bool force);
     // Every interface widget hears of a class that differs.

@@ -126,7 +126,23 @@ std::vector<Image> TextureGenerator::generateAll() const
     addSceneImages(images);
     for (Image& image : standardImages())
         images.push_back(std::move(image));
+    images.push_back(menuPanel());
     return images;
+}
+
+// A menu's backing: a dark blue square inside a light two-pixel frame.
+Image TextureGenerator::menuPanel()
+{
+    Image image = makeImage("UI/MenuPanel", 64, 64, 3);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            unsigned char* p = pixelAt(image, x, y);
+            const bool frame = x < 2 || y < 2 || x > 61 || y > 61;
+            p[0] = frame ? 200 : 30;
+            p[1] = frame ? 200 : 40;
+            p[2] = frame ? 220 : 70;
+        }
+    return image;
 }
 
 namespace {

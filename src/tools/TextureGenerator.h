@@ -45,4 +45,6 @@ class TextureGenerator {
     static Image checker();
     // The standard images the graphics system loads at start-up.
     static std::vector<Image> standardImages();
+    // The interface's own pictures.
+    static Image menuPanel();
 };

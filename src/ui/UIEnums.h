@@ -1,0 +1,22 @@
+#pragma once
+// The vocabularies that bind widgets to the game by name: conditions, the
+// entity a widget shows, text sources, colour sources and the interface's
+// mode. Values are positions in the name lists of UIEnums.cpp; only the
+// values code names are spelled out here.
+#include "core/EnumNames.h"
+
+enum class UICondition : int { None = 0, AlwaysTrue = 99 };
+enum class UIEntity : int { PlayerServer = 0 };
+enum class UITextSource : int { None = 0, AreaName = 25 };
+enum class UIColorSource : int { None = 0, EntityClass = 1, Covenant = 2 };
+enum class UIMode : int { Normal = 0, IncreaseSkill = 1 };
+
+EnumNames<UICondition>& getUIConditionNames();
+EnumNames<UIEntity>& getUIEntityNames();
+EnumNames<UITextSource>& getUITextSourceNames();
+EnumNames<UIColorSource>& getUIColorSourceNames();
+EnumNames<UIMode>& getUIModeNames();
+
+// Fills the five tables; the UI system's constructor calls it before any
+// menu file is read. Filling again changes nothing.
+void fillUIEnumNames();

@@ -1,0 +1,41 @@
+#pragma once
+// What the interface asks of the game around it: the value of a binding
+// condition, the text of a text source, the client's game state, and the
+// parts that keep menus or widgets of their own (help topics, editors, the
+// world map, the player), which look them up again after a reload.
+//
+// This base is the stand-in until those parts answer: the condition None is
+// false and AlwaysTrue true, every other condition false; every text source
+// is empty; help topics are not read; nothing looks up again. The game
+// state comes from the client object when there is one.
+#include "core/String.h"
+#include "ui/UIEnums.h"
+
+class UIWidget;
+
+class UIHooks {
+  public:
+    virtual ~UIHooks() = default;
+
+    virtual bool evaluateCondition(const UIWidget& widget, UICondition condition);
+    virtual String getText(const UIWidget& widget, UITextSource source, int intParam,
+                           const String& stringParam);
+    // The level name of the local player for help topics; "" without one.
+    virtual String getPlayerAreaName() { return String(); }
+
+    // The client's game has started (menus with inGameOnly wait for it).
+    virtual bool isGameStarted();
+    virtual bool isGamePaused();
+    // -1 without a player.
+    virtual int getPlayerEntityIndex();
+
+    // The "HelpTopics" entry is read (after every load of the menus).
+    virtual void loadHelpTopics() {}
+    // After a reload: the editors, the world map and the player find their
+    // menus and widgets again.
+    virtual void menusReloaded() {}
+};
+
+// hooks is not owned; null restores the base.
+void setUIHooks(UIHooks* hooks);
+UIHooks& getUIHooks();

@@ -1,0 +1,98 @@
+// The rows of the widget kinds and the menu types. The widget rows stand in
+// the order in which a clone tests a source's class (the first class the
+// source is decides); the kinds cloned as a plain widget come last.
+#include "ui/WidgetKinds.h"
+
+#include <map>
+
+#include "ui/UIMenu.h"
+#include "ui/UIWidget.h"
+
+namespace {
+
+template <class T> UIWidget* make()
+{
+    return new T;
+}
+
+template <class T> UIMenu* makeMenu()
+{
+    return new T;
+}
+
+const WidgetKind widgetKinds[] = {
+    {"UseSlot", make<UIWidget>, nullptr},
+    {"ItemSlot", make<UIWidget>, nullptr},
+    {"Help", make<UIWidget>, nullptr},
+    {"StatBar", make<UIWidget>, nullptr},
+    {"StatusEffectIcons", make<UIWidget>, nullptr},
+    {"StatWidget", make<UIWidget>, nullptr},
+    {"StatValue", make<UIWidget>, nullptr},
+    {"TextInput", make<UIWidget>, nullptr},
+    {"List", make<UIWidget>, nullptr},
+    {"ListButton", make<UIWidget>, nullptr},
+    {"SkillSlot", make<UIWidget>, nullptr},
+    {"SkillSlotRecruit", make<UIWidget>, nullptr},
+    {"SkillSlotIncrease", make<UIWidget>, nullptr},
+    {"DropDownMenu", make<UIWidget>, nullptr},
+    {"DropDownBox", make<UIWidget>, nullptr},
+    {"TextureList", make<UIWidget>, nullptr},
+    {"FilePicker", make<UIWidget>, nullptr},
+    {"ScrollBar", make<UIWidget>, nullptr},
+    {"Text", make<UIWidget>, nullptr},
+    {"CheckBox", make<UIWidget>, nullptr},
+    {"Slider", make<UIWidget>, nullptr},
+    {"VirtualKeyInput", make<UIWidget>, nullptr},
+    {"Outline", make<UIWidget>, nullptr},
+    // Cloned as a plain widget with the base copied.
+    {"Widget", make<UIWidget>, nullptr},
+    {"Button", make<UIWidget>, nullptr},
+    {"SkillSlotDecrease", make<UIWidget>, nullptr},
+    {"ModelWidget", make<UIWidget>, nullptr},
+    {"Arrow", make<UIWidget>, nullptr},
+};
+
+const MenuKind menuKinds[] = {
+    {"Menu", makeMenu<UIMenu>},
+    {"RelationsMenu", makeMenu<UIMenu>},
+    {"BagMenu", makeMenu<UIMenu>},
+};
+
+// Menu files name a kind for every widget block: a map keeps the look-up
+// off the load time.
+template <class Row, size_t N> const Row* findRow(const Row (&rows)[N], const String& typeName)
+{
+    static const std::map<String, const Row*, NonCaseStringCompare> byName = [&rows] {
+        std::map<String, const Row*, NonCaseStringCompare> made;
+        for (const Row& row : rows)
+            made.emplace(row.typeName, &row);
+        return made;
+    }();
+    auto found = byName.find(typeName);
+    return found == byName.end() ? nullptr : found->second;
+}
+
+} // namespace
+
+const WidgetKind* findWidgetKind(const String& typeName)
+{
+    return findRow(widgetKinds, typeName);
+}
+
+const MenuKind* findMenuKind(const String& typeName)
+{
+    return findRow(menuKinds, typeName);
+}
+
+UIWidget* cloneWidgetByKind(const UIWidget* source)
+{
+    if (!source)
+        return nullptr;
+    for (const WidgetKind& kind : widgetKinds)
+        if (kind.clone)
+            if (UIWidget* copy = kind.clone(*source))
+                return copy;
+    UIWidget* copy = new UIWidget;
+    copy->copyBaseFrom(*source);
+    return copy;
+}
