@@ -4,6 +4,7 @@
 #include "assets/Systems.h"
 #include "render/GLApi.h"
 #include "render/GLStateCache.h"
+#include "render/RenderSurface.h"
 #include "render/TextureNames.h"
 #include "render/TextureResource.h"
 #include "render/VertexBatch.h"
@@ -73,4 +74,26 @@ void BatchDrawing::drawBatch(bool fullBright)
     gl.colorPointer(4, GL_UNSIGNED_BYTE, 0, batch.batchVertexColors.data());
     gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.batchIndices.size()), GL_UNSIGNED_INT,
                     batch.batchIndices.data());
+}
+
+bool BatchDrawing::beginBatch(Shader* shader)
+{
+    if (!shader)
+        return false;
+    const auto* texture = dynamic_cast<TextureResource*>(getShader(shader->getStageTexture(0)));
+    currentTexture = texture ? texture->glName : -1;
+    batch.beginBatch(static_cast<int>(shader->stages.size()));
+    return true;
+}
+
+void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)
+{
+    const size_t vertices = batch.batchPositions.size();
+    if (batch.batchVertexColors.size() < vertices)
+        batch.batchVertexColors.resize(vertices, packColor(Color(1.0f, 1.0f, 1.0f), surface ? surface->alpha : 1.0f));
+    if (batch.batchTexCoords.size() < vertices)
+        batch.batchTexCoords.resize(vertices);
+    drawBatch(fullBright);
+    if (surface)
+        surface->end();
 }

@@ -14,6 +14,8 @@
 
 struct GLApi;
 class GLStateCache;
+class RenderSurface;
+class Shader;
 class TextureNames;
 class TextureResource;
 class VertexBatch;
@@ -34,6 +36,13 @@ class BatchDrawing {
     bool beginBatch(const ResourceHandle& shader);
     // Draws the batch with the current shader; nothing when it is empty.
     void drawBatch(bool fullBright);
+
+    // The render queue's pair: a batch begun with a shader, and drawn for
+    // the surface that closes it (its end is called once drawn; null for
+    // none). Until shader-stage drawing exists they draw as above, vertices
+    // without colours in white at the surface's alpha.
+    bool beginBatch(Shader* shader);
+    void drawBatch(RenderSurface* surface, bool fullBright);
 
   private:
     const GLApi& gl;

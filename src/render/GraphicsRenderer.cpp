@@ -20,11 +20,12 @@ GraphicsRenderer* graphicsRenderer()
 GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
     : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
       loader(window, gl, cache, textures, settings),
-      space(gl, cache, window, settings), batch(space), drawing(gl, cache, textures, batch),
-      flat(gl, cache, textures, space, batch, drawing, resources, neutralQueue),
-      view(gl, cache, space, settings, batch, neutralQueue),
+      space(gl, cache, window, settings), batch(space), queue(&ownQueue), drawing(gl, cache, textures, batch),
+      flat(gl, cache, textures, space, batch, drawing, resources, ownQueue),
+      view(gl, cache, space, settings, batch, ownQueue),
       text(window, gl, cache, textures, batch, resources, settings), messages(text, resources, settings, space),
-      startup(window, gl, cache, loader, resources, settings, text, messages)
+      startup(window, gl, cache, loader, resources, settings, text, messages),
+      ownQueue(gl, cache, space, batch, drawing, view, settings, flat, resources)
 {
     EnumNames<TextOrientation>& names = getTextOrientationNames();
     names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
@@ -55,7 +56,7 @@ void GraphicsRenderer::onContextDestroyed()
 
 void GraphicsRenderer::setRenderQueue(RenderQueueSeam* installed)
 {
-    queue = installed ? installed : &neutralQueue;
+    queue = installed ? installed : &ownQueue;
     flat.setRenderQueue(*queue);
     view.setRenderQueue(*queue);
 }

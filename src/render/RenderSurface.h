@@ -6,23 +6,24 @@
 // shared fields and calls `end` when the batch a surface closes is drawn.
 #include <cstdint>
 
+#include "render/shader/ShaderTypes.h"
+
 class EntityClient;
 class Shader;
 
-// Draw order classes, high four bits of a sort key.
-enum SortType {
-    SortFirst = 0,
-    SortOpaqueBackground = 1,
-    SortTransparentBackground = 2,
-    SortOpaqueBackground2 = 3,
-    SortTransparentBackground2 = 4,
-    SortOpaque = 5,
-    SortShadowSetup = 6,
-    SortShadow = 7,
-    SortTransparent = 8,
-    SortAdvancedTransparent = 9,
-    SortAdditive = 10,
-};
+// Draw order classes, high four bits of a sort key: the shaders' sort
+// numbers, as plain ints for the keys.
+constexpr int SortFirst = int(SortType::First);
+constexpr int SortOpaqueBackground = int(SortType::OpaqueBackground);
+constexpr int SortTransparentBackground = int(SortType::TransparentBackground);
+constexpr int SortOpaqueBackground2 = int(SortType::OpaqueBackground2);
+constexpr int SortTransparentBackground2 = int(SortType::TransparentBackground2);
+constexpr int SortOpaque = int(SortType::Opaque);
+constexpr int SortShadowSetup = int(SortType::ShadowSetup);
+constexpr int SortShadow = int(SortType::Shadow);
+constexpr int SortTransparent = int(SortType::Transparent);
+constexpr int SortAdvancedTransparent = int(SortType::AdvancedTransparent);
+constexpr int SortAdditive = int(SortType::Additive);
 
 class RenderSurface {
   public:
