@@ -45,14 +45,6 @@ bool RenderQueue::switchOn(const UserVarRef& var, bool unbound) const
     return var.isValid(false) ? var.getBool() : unbound;
 }
 
-template <class Kind> Kind* RenderQueue::takeSurface(int kind)
-{
-    Pool& pool = pools[kind];
-    if (pool.count >= pool.surfaces.size())
-        pool.surfaces.emplace_back(getSurfaceKind(kind).create(*this));
-    return static_cast<Kind*>(pool.surfaces[pool.count++].get());
-}
-
 void RenderQueue::queueSurface(KindSurface* surface, Shader* shader, bool fullBright)
 {
     surface->fullBright = fullBright;

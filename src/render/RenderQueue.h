@@ -141,5 +141,13 @@ class RenderQueue : public RenderQueueSeam {
     UserVarRef detailModels;
 };
 
+template <class Kind> Kind* RenderQueue::takeSurface(int kind)
+{
+    Pool& pool = pools[kind];
+    if (pool.count >= pool.surfaces.size())
+        pool.surfaces.emplace_back(getSurfaceKind(kind).create(*this));
+    return static_cast<Kind*>(pool.surfaces[pool.count++].get());
+}
+
 // The loaded shader of a handle; null for an empty handle or another kind.
 Shader* findShader(const ResourceHandle& handle);

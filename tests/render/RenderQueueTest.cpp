@@ -564,4 +564,53 @@ TEST_F(RenderQueueTest, FilesThatDoNotFitEachOtherDrawNothingAndSaySoOnce)
     }
 }
 
+// ---- Damaged files ----
+
+// Seeded byte damage to the mesh, skeleton and skin of a good model, each
+// drawn: a reader refuses its file or the drawing stays inside it (run
+// under AddressSanitizer to see a stray read).
+TEST_F(RenderQueueTest, DamagedModelFilesDrawWithoutStrayReads)
+{
+    const std::string folder = "Models/T/";
+    const ModelFiles good{"good", 2, 12, "surface 0 Hull\nsurface 1 Glass noHighlight\n"};
+    model(good);
+    const std::string files[] = {".mdm", ".mds", ".skn"};
+    std::vector<Bytes> originals;
+    for (const std::string& extension : files) {
+        std::ifstream in(std::string(engine.dataFolder().c_str()) + "/" + folder + "good" + extension,
+                         std::ios::binary);
+        originals.emplace_back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    uint32_t state = 12345u;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int round = 0; round < 60; ++round) {
+        const std::string name = "damaged" + std::to_string(round);
+        const std::string mdl = "type 3d\ndir Models/T\nskeleton " + name + ".mds\nmesh " + name + ".mdm\nskin " +
+                                name + ".skn\nanimations\n{\n  a good_a.mda\n  {\n  }\n}\n";
+        for (size_t f = 0; f < originals.size(); ++f) {
+            Bytes bytes = originals[f];
+            if (f == size_t(round % 3) && !bytes.empty())
+                for (int hits = 1 + int(next() % 4); hits > 0; --hits)
+                    bytes[next() % bytes.size()] = static_cast<unsigned char>(next());
+            writeBytes(folder + name + files[f], bytes);
+        }
+        writeText(folder + name + ".mdl", mdl);
+        ResourceHandle handle;
+        gResourceSystem->requestResource(String((folder + name + ".mdl").c_str()), handle);
+        queue().clearRenderSurfaces();
+        addModel(handle, 1.0f, 0.0f);
+        addModel(handle, 0.5f, 2.5f);
+        queue().drawRenderSurfaces(true);
+    }
+    // The good model still draws.
+    queue().clearRenderSurfaces();
+    recorder->batches.clear();
+    addModel(model({"stillGood"}));
+    queue().drawRenderSurfaces(true);
+    EXPECT_EQ(recorder->trace(), "Hull:3");
+}
+
 } // namespace renderqueuetest
