@@ -215,6 +215,49 @@ float RenderQueue::getModelDetail(const ModelResource& model, const MeshSurface&
     return std::max(factor, model.minModelDetail);
 }
 
+// ---- The static cache of single-surface models ----
+
+bool RenderQueue::canUseModelCache(const ModelResource& model, float scale) const
+{
+    return switchOn(drawModel, true) && !model.renderCache.indices.empty() && model.renderCache.scale == scale;
+}
+
+bool RenderQueue::canCacheModel(const ModelResource& model, const MeshResource& mesh) const
+{
+    return mesh.getNumSurfaces() <= 1 && model.renderCache.indices.empty();
+}
+
+void RenderQueue::storeModelCache(ModelResource& model, int firstIndex, int base, float scale)
+{
+    ModelRenderCache& kept = model.renderCache;
+    // Kept from vertex 0, so that it serves a batch at any vertex count.
+    kept.indices.assign(batch.batchIndices.begin() + firstIndex, batch.batchIndices.end());
+    for (int& index : kept.indices)
+        index -= base;
+    kept.positions.assign(batch.batchPositions.begin() + base, batch.batchPositions.end());
+    kept.normals.assign(batch.batchNormals.begin() + base, batch.batchNormals.end());
+    kept.texCoords.clear();
+    for (size_t i = size_t(base); i < batch.batchTexCoords.size(); ++i)
+        kept.texCoords.push_back(Vector2(batch.batchTexCoords[i].u, batch.batchTexCoords[i].v));
+    kept.scale = scale;
+}
+
+void RenderQueue::addCachedModelGeometry(const ModelResource& model, bool normalsWanted)
+{
+    const ModelRenderCache& kept = model.renderCache;
+    const int base = batch.getVertexCount();
+    for (int index : kept.indices)
+        batch.batchIndices.push_back(index + base);
+    for (size_t i = 0; i < kept.positions.size(); ++i) {
+        batch.batchPositions.push_back(kept.positions[i]);
+        batch.batchTexCoords.push_back(TexCoords{kept.texCoords[i].x, kept.texCoords[i].y});
+    }
+    if (normalsWanted) {
+        batch.batchNormals.resize(size_t(base));
+        batch.batchNormals.insert(batch.batchNormals.end(), kept.normals.begin(), kept.normals.end());
+    }
+}
+
 void RenderQueue::addModelGeometry(EntityClient* entity, ModelResource* model, int animation, float frame,
                                    float scale, int meshSurface, int instance, bool normalsWanted,
                                    const Shader* shader)
@@ -222,20 +265,9 @@ void RenderQueue::addModelGeometry(EntityClient* entity, ModelResource* model, i
     if (!model)
         return;
     const bool drawing = switchOn(drawModel, true);
-    ModelRenderCache& kept = model->renderCache;
-    if (drawing && !kept.indices.empty() && kept.scale == scale) {
+    if (canUseModelCache(*model, scale)) {
         batch.batchEntity = entity;
-        const int base = batch.getVertexCount();
-        for (int index : kept.indices)
-            batch.batchIndices.push_back(index + base);
-        for (size_t i = 0; i < kept.positions.size(); ++i) {
-            batch.batchPositions.push_back(kept.positions[i]);
-            batch.batchTexCoords.push_back(TexCoords{kept.texCoords[i].x, kept.texCoords[i].y});
-        }
-        if (normalsWanted) {
-            batch.batchNormals.resize(size_t(base));
-            batch.batchNormals.insert(batch.batchNormals.end(), kept.normals.begin(), kept.normals.end());
-        }
+        addCachedModelGeometry(*model, normalsWanted);
         return;
     }
 
@@ -254,9 +286,9 @@ void RenderQueue::addModelGeometry(EntityClient* entity, ModelResource* model, i
     }
     // The mesh reader knows its weights' bones only as not negative.
     if (mesh->getHighestBone() >= bones) {
-        reportModelOnce(model, formatString("Mesh names bone %d beyond its skeleton: model - %s, mesh - %s",
-                                            mesh->getHighestBone(), fileNameOf(*skeleton).c_str(),
-                                            fileNameOf(*mesh).c_str()));
+        reportModelOnce(model, formatString("Mesh weights name bone %d beyond the skeleton: mesh - %s, skeleton - %s",
+                                            mesh->getHighestBone(), fileNameOf(*mesh).c_str(),
+                                            fileNameOf(*skeleton).c_str()));
         return;
     }
     if (current->getNumFrames() <= 0)
@@ -287,24 +319,15 @@ void RenderQueue::addModelGeometry(EntityClient* entity, ModelResource* model, i
             const float factor = getModelDetail(*model, *surface, shader);
             keep = std::max(1, std::min(total, static_cast<int>(std::ceil(factor * float(total)))));
         }
-        const bool cacheable = mesh->getNumSurfaces() <= 1 && kept.indices.empty();
+        const bool cacheable = canCacheModel(*model, *mesh);
         const int firstIndex = static_cast<int>(batch.batchIndices.size());
         const int base = batch.getVertexCount();
         skinning.skinSurface(batch, *mesh, *surface, posed, keep, normalsWanted || cacheable);
         if (scale != 1.0f)
             for (size_t i = size_t(base); i < batch.batchPositions.size(); ++i)
                 batch.batchPositions[i] *= scale;
-        if (cacheable && keep == total) {
-            kept.indices.assign(batch.batchIndices.begin() + firstIndex, batch.batchIndices.end());
-            for (int& index : kept.indices)
-                index -= base;
-            kept.positions.assign(batch.batchPositions.begin() + base, batch.batchPositions.end());
-            kept.normals.assign(batch.batchNormals.begin() + base, batch.batchNormals.end());
-            kept.texCoords.clear();
-            for (size_t i = size_t(base); i < batch.batchTexCoords.size(); ++i)
-                kept.texCoords.push_back(Vector2(batch.batchTexCoords[i].u, batch.batchTexCoords[i].v));
-            kept.scale = scale;
-        }
+        if (cacheable && keep == total)
+            storeModelCache(*model, firstIndex, base, scale);
     }
 
     if (switchOn(showSkel, false)) {

@@ -153,8 +153,7 @@ void RenderQueue::clearRenderSurfaces()
 void RenderQueue::drawRenderSurfaces(bool sort)
 {
     if (sort)
-        std::sort(renderSurfaces.begin(), renderSurfaces.end(),
-                  [](const RenderSurface* a, const RenderSurface* b) { return a->sortKey < b->sortKey; });
+        std::sort(renderSurfaces.begin(), renderSurfaces.end(), RenderSurfaceSortCompare);
     const bool allNormals = showNormals.isValid(false) && showNormals.getInt() != 0;
     KindSurface* previous = nullptr;
     Shader* previousShader = nullptr;

@@ -18,6 +18,7 @@ class Camera;
 class Draw2D;
 class GLStateCache;
 class InterfaceSpace;
+class MeshResource;
 class ModelResource;
 class RenderSettings;
 class StandardResources;
@@ -86,6 +87,13 @@ class RenderQueue : public RenderQueueSeam {
     // The model matrix, flattened onto the ground plane away from the
     // light, times the camera's view.
     Matrix4x4 setProjectedShadowMatrix(const Vector3& p, const Matrix3x3& rotation, const Vector3& light) const;
+    // The static cache of a model whose mesh has one surface: built from
+    // its first full-detail draw, then drawn in its place at that scale.
+    bool canUseModelCache(const ModelResource& model, float scale) const;
+    bool canCacheModel(const ModelResource& model, const MeshResource& mesh) const;
+    // The surface just skinned from index firstIndex and vertex base.
+    void storeModelCache(ModelResource& model, int firstIndex, int base, float scale);
+    void addCachedModelGeometry(const ModelResource& model, bool normalsWanted);
     // The twelve edges of the cube around position, lines of width 1.
     void drawWireCube(const Position3& position, float halfSize, const Color& color);
 
@@ -147,6 +155,12 @@ template <class Kind> Kind* RenderQueue::takeSurface(int kind)
     if (pool.count >= pool.surfaces.size())
         pool.surfaces.emplace_back(getSurfaceKind(kind).create(*this));
     return static_cast<Kind*>(pool.surfaces[pool.count++].get());
+}
+
+// The queue's order: a's key below b's, as unsigned numbers.
+inline bool RenderSurfaceSortCompare(const RenderSurface* a, const RenderSurface* b)
+{
+    return a->sortKey < b->sortKey;
 }
 
 // The loaded shader of a handle; null for an empty handle or another kind.

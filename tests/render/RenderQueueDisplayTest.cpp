@@ -11,7 +11,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "assets/Mesh.h"
+#include "assets/Model.h"
 #include "assets/ResourceManager.h"
+#include "core/FileSystem.h"
 #include "core/Bounds2.h"
 #include "render/GraphicsRenderer.h"
 
@@ -191,6 +194,34 @@ TEST_F(RenderQueueDisplayTest, PreviewLandsInItsInterfaceRectangle)
         }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
+}
+
+// Every shipped model's skin gives each of its mesh surfaces a shader the
+// pack defines, and the model draws without an error line.
+TEST_F(RenderQueueDisplayTest, EveryShippedModelSurfaceHasAShader)
+{
+    std::vector<String> descriptions;
+    gFileSystem->findFiles("Models", "mdl", descriptions, DirAsset, true, true);
+    ASSERT_GT(descriptions.size(), 10u);
+    engine.log().clear();
+    for (const String& name : descriptions) {
+        SCOPED_TRACE(name);
+        ResourceHandle handle;
+        gResourceSystem->requestResource(name, handle);
+        auto* model = dynamic_cast<ModelResource*>(gResourceSystem->getResource(handle));
+        ASSERT_NE(model, nullptr);
+        ASSERT_NE(model->getMesh(), nullptr);
+        look();
+        queue().clearRenderSurfaces();
+        EXPECT_EQ(queue().addModelRenderSurfaces(nullptr, handle, nullptr, 0, 0.0f, Position3(-1, Vector3()), upright,
+                                                 shipScale, true, 1.0f, false, Position3(-1, Vector3()),
+                                                 ResourceHandle(), nullptr),
+                  0);
+        EXPECT_EQ(int(queue().getRenderSurfaces().size()), model->getMesh()->getNumSurfaces());
+        queue().drawRenderSurfaces(true);
+    }
+    EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
+    EXPECT_EQ(engine.log().count(LogWarningLevel), 0);
 }
 
 } // namespace renderqueuedisplaytest

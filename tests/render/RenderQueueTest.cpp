@@ -54,6 +54,7 @@ class BatchRecorder : public RenderBatchTarget {
     void drawBatch(RenderSurface* surface, bool) override
     {
         batches.push_back(std::string(open.c_str()) + ":" + std::to_string(batch.getVertexCount()));
+        positions = batch.batchPositions;
         closers.push_back(surface);
         surface->end();
     }
@@ -69,6 +70,8 @@ class BatchRecorder : public RenderBatchTarget {
     String open;
     std::vector<std::string> batches;
     std::vector<RenderSurface*> closers;
+    // The vertices of the last batch drawn.
+    Array<Vector3> positions;
 };
 
 // An entity whose previous animation a test sets.
@@ -449,7 +452,8 @@ struct PoseCase {
 
 TEST_F(RenderQueueTest, InstancesArePosedBetweenTwoFrames)
 {
-    const ResourceHandle hull = model({"posed"});
+    // Two surfaces: a model of one would be drawn from its static cache.
+    const ResourceHandle hull = model({"posed", 2, 3, "surface 0 Hull\nsurface 1 Hull\n"});
     const PoseCase cases[] = {
         // Frames 2 and 3 of "a" hold the arm at x 3 and 4.
         {"halfway", 3.5f, -1, 0.0f, Vector3(3.5f, 0, 0)},
@@ -485,6 +489,31 @@ TEST_F(RenderQueueTest, AnInstanceIsPosedOnceForAllItsSurfaces)
     EXPECT_EQ(queue().modelSkinning().boneCaches.size(), 4u);
     int count = 0;
     EXPECT_NEAR(queue().modelSkinning().getBones(1, count)[1].position.x, 4.0f, 1e-5f);
+}
+
+TEST_F(RenderQueueTest, SingleSurfaceModelsDrawFromTheirCacheAtTheSameScale)
+{
+    const ResourceHandle hull = model({"cached"});
+    Matrix3x3 upright;
+    upright.setIdentity();
+    auto draw = [&](float frame, float scale) {
+        queue().clearRenderSurfaces();
+        queue().addModelRenderSurfaces(nullptr, hull, nullptr, 0, frame, Position3(-1, Vector3()), upright, scale,
+                                       false, 1.0f, false, Position3(-1, Vector3()), ResourceHandle(), nullptr);
+        queue().drawRenderSurfaces(true);
+        return recorder->positions;
+    };
+    const Array<Vector3> first = draw(0.0f, 1.0f);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_NEAR(first[0].x, 1.0f, 1e-5f);
+    // Another frame at the same scale shows the cached shape.
+    const Array<Vector3> later = draw(3.0f, 1.0f);
+    ASSERT_EQ(later.size(), 3u);
+    EXPECT_EQ(later[0].x, first[0].x);
+    // Another scale is skinned anew, at its frame.
+    const Array<Vector3> larger = draw(3.0f, 2.0f);
+    ASSERT_EQ(larger.size(), 3u);
+    EXPECT_NEAR(larger[0].x, 2.0f * 4.0f, 1e-4f);
 }
 
 // ---- Level of detail ----
@@ -545,7 +574,7 @@ TEST_F(RenderQueueTest, FilesThatDoNotFitEachOtherDrawNothingAndSaySoOnce)
         {"animation bones", {"bones", 1, 3, "surface 0 Hull\n", "", 2, 3},
          "Number of bones mismatch: model - bones.mds, anim - bones_a.mda"},
         // The mesh weighs on the arm; the skeleton has only its root.
-        {"weight beyond skeleton", {"weights", 1, 3, "surface 0 Hull\n", "", 1, 1}, "beyond its skeleton"},
+        {"weight beyond skeleton", {"weights", 1, 3, "surface 0 Hull\n", "", 1, 1}, "bone 1 beyond the skeleton: mesh - weights.mdm, skeleton - weights.mds"},
     };
     for (const MismatchCase& c : cases) {
         SCOPED_TRACE(c.name);
