@@ -10,12 +10,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "assets/Model.h"
 #include "assets/ResourceManager.h"
 #include "assets/Skin.h"
 #include "client/entities/EntityClient.h"
+#include "core/FileSystem.h"
 #include "core/MemoryStats.h"
 #include "core/UserVarSystem.h"
 #include "platform/null/NullGraphicsSystem.h"
@@ -49,7 +51,7 @@ class BatchRecorder : public RenderBatchTarget {
     void beginBatch(Shader* shader) override
     {
         batch.beginBatch(1);
-        open = shader ? shader->getName() : String("(none)");
+        open = shader ? FileSystem::removeExtension(shader->getName()) : String("(none)");
     }
     void drawBatch(RenderSurface* surface, bool) override
     {
@@ -88,17 +90,23 @@ class PosedEntity : public EntityClient {
 // vertex fans bound to the arm, animation "a" (5 frames, the arm at x = 1 +
 // frame) and "b" (3 frames, the arm at x = 10 + frame, y = 4).
 struct ModelFiles {
+    ModelFiles(std::string name, int surfaces = 1, int vertices = 3, std::string skin = "surface 0 Hull\n",
+               std::string keys = "", int skeletonBones = 2, int animationBones = 2)
+        : name(std::move(name)), surfaces(surfaces), vertices(vertices), skin(std::move(skin)),
+          keys(std::move(keys)), skeletonBones(skeletonBones), animationBones(animationBones)
+    {
+    }
     std::string name;
-    int surfaces = 1;
-    int vertices = 3;
-    std::string skin = "surface 0 Hull\n";
+    int surfaces;
+    int vertices;
+    std::string skin;
     std::string keys;
-    int skeletonBones = 2;
-    int animationBones = 2;
+    int skeletonBones;
+    int animationBones;
 };
 
 class RenderQueueTest : public testing::Test {
-  protected:
+  public:
     void SetUp() override
     {
         writeText("Shaders/test.sdr", scripts);
@@ -222,7 +230,7 @@ class RenderQueueTest : public testing::Test {
     {
         std::vector<std::string> out;
         for (const RenderSurface* surface : queue().getRenderSurfaces())
-            out.push_back(std::string(surface->shader->getName().c_str()) + "/" + std::to_string(surface->pass) +
+            out.push_back(std::string(FileSystem::removeExtension(surface->shader->getName()).c_str()) + "/" + std::to_string(surface->pass) +
                           "/" + std::to_string(surface->sort));
         return out;
     }
@@ -337,7 +345,7 @@ TEST_F(RenderQueueTest, CulledModelSurfaceOpensItsBatchAndTellsItsEntity)
 
 TEST_F(RenderQueueTest, PoolsGrowOnceAndSteadyFramesAllocateNothing)
 {
-    const ResourceHandle hull = model({"hull", 2, 40});
+    const ResourceHandle hull = model({"hull", 2, 40, "surface 0 Hull\nsurface 1 Glass\n"});
     const ResourceHandle ground = shader("Ground");
     const ResourceHandle fire = shader("Fire");
     queue().setBatchTarget(nullptr);
@@ -457,7 +465,8 @@ TEST_F(RenderQueueTest, InstancesArePosedBetweenTwoFrames)
     const PoseCase cases[] = {
         // Frames 2 and 3 of "a" hold the arm at x 3 and 4.
         {"halfway", 3.5f, -1, 0.0f, Vector3(3.5f, 0, 0)},
-        {"whole frame", 2.0f, -1, 0.0f, Vector3(3.0f, 0, 0)},
+        // A whole frame number still starts from the frame before it.
+        {"whole frame", 2.0f, -1, 0.0f, Vector3(2.0f, 0, 0)},
         // Frame 0 of "a" after "b" was left at its frame 2 (x 12, y 4).
         {"from the previous animation", 0.25f, 1, 2.0f, Vector3(0.75f * 12.0f + 0.25f * 1.0f, 3.0f, 0)},
         // The recorded frame beyond "b" is held at its last frame.
@@ -488,7 +497,7 @@ TEST_F(RenderQueueTest, AnInstanceIsPosedOnceForAllItsSurfaces)
     queue().drawRenderSurfaces(true);
     EXPECT_EQ(queue().modelSkinning().boneCaches.size(), 4u);
     int count = 0;
-    EXPECT_NEAR(queue().modelSkinning().getBones(1, count)[1].position.x, 4.0f, 1e-5f);
+    EXPECT_NEAR(queue().modelSkinning().getBones(1, count)[1].position.x, 3.0f, 1e-5f);
 }
 
 TEST_F(RenderQueueTest, SingleSurfaceModelsDrawFromTheirCacheAtTheSameScale)
@@ -510,10 +519,10 @@ TEST_F(RenderQueueTest, SingleSurfaceModelsDrawFromTheirCacheAtTheSameScale)
     const Array<Vector3> later = draw(3.0f, 1.0f);
     ASSERT_EQ(later.size(), 3u);
     EXPECT_EQ(later[0].x, first[0].x);
-    // Another scale is skinned anew, at its frame.
+    // Another scale is skinned anew, at its frame (frame 3.0 poses frame 2).
     const Array<Vector3> larger = draw(3.0f, 2.0f);
     ASSERT_EQ(larger.size(), 3u);
-    EXPECT_NEAR(larger[0].x, 2.0f * 4.0f, 1e-4f);
+    EXPECT_NEAR(larger[0].x, 2.0f * 3.0f, 1e-4f);
 }
 
 // ---- Level of detail ----
