@@ -18,10 +18,14 @@
 #include "core/Bounds2.h"
 #include "render/GraphicsRenderer.h"
 
+#include "client/Client.h"
+
 #include "../support/AssetTestSystems.h"
 #include "../support/DisplayTestSystems.h"
 #include "../support/RulesTestSystems.h"
+#include "../support/ScopedValue.h"
 #include "../support/ShaderTestSystems.h"
+
 
 namespace renderqueuedisplaytest {
 
@@ -63,9 +67,12 @@ class RenderQueueDisplayTest : public testing::Test {
         renderer->standardResources().loadAll();
         gResourceSystem->requestResource("Models/Ship/ship.mdl", ship);
         upright.setIdentity();
+        // The screen bounds are the client's projection through this camera.
+        client.setCamera(&renderer->camera());
     }
     void TearDown() override
     {
+        client.setCamera(nullptr);
         ship.clear();
         if (renderer)
             renderer->ownRenderQueue().clearRenderSurfaces();
@@ -83,6 +90,9 @@ class RenderQueueDisplayTest : public testing::Test {
         camera.setCamera(Position(-1, Vector2()), Position3(-1, camera.defaultOffset), 1.0f, true);
         renderer->interfaceSpace().setClearColor(0.1f, 0.2f, 0.3f, 1.0f);
         renderer->interfaceSpace().clearBuffers();
+        // Until every batch is drawn by its shader's stages, texturing is
+        // the interface's: on.
+        glEnable(GL_TEXTURE_2D);
     }
     Pixels pixels() { return displaytest::readRgb(0, 0, width, height); }
 
@@ -115,6 +125,8 @@ class RenderQueueDisplayTest : public testing::Test {
 
     TestEngine engine;
     ShaderManagerScope shaders;
+    Client client;
+    ScopedValue<Client*> current{gClient, &client};
     GraphicsRenderer* renderer = nullptr;
     ResourceHandle ship;
     Matrix3x3 upright;
