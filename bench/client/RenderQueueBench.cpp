@@ -155,11 +155,12 @@ void BM_RenderQueueFrame(benchmark::State& state)
     bench.target->batches = bench.target->drawCalls = bench.target->vertices = 0;
     AllocationCounter counter;
     frame();
+    const uint64_t steadyAllocations = counter.allocations();
     state.counters["surfaces"] = double(queue.getRenderSurfaces().size());
     state.counters["runs"] = double(runs);
     state.counters["batches"] = double(bench.target->batches);
     state.counters["drawCalls"] = double(bench.target->drawCalls);
-    state.counters["steadyAllocations"] = double(counter.allocations());
+    state.counters["steadyAllocations"] = double(steadyAllocations);
     for (auto _ : state) {
         frame();
         benchmark::DoNotOptimize(bench.renderer->vertexBatch().batchPositions.data());
