@@ -23,6 +23,8 @@
 #include "render/shader/ShaderManager.h"
 #include "support/AllocationCounter.h"
 #include "support/AssetTestSystems.h"
+#include "support/DisplayTestSystems.h"
+#include "support/GLCallRecorder.h"
 #include "support/ShaderTestSystems.h"
 #include "tools/ModelGenerator.h"
 
@@ -168,6 +170,79 @@ void BM_RenderQueueFrame(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(queue.getRenderSurfaces().size()));
 }
 BENCHMARK(BM_RenderQueueFrame)->MinTime(benchrun::minTime(0.5))->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn on a window (the queue's own batch drawing), after
+// sorting: the GL calls of one frame, recorded.
+void BM_RenderQueueFrameDrawn(benchmark::State& state)
+{
+    TestEngine engine;
+    displaytest::request() = {1280, 720};
+    if (!engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Models | TestSystem::Log,
+                      shippedPack())) {
+        state.SkipWithError("no window");
+        return;
+    }
+    ShaderManagerScope shaders;
+    shaders.start();
+    GraphicsRenderer& renderer = *graphicsRenderer();
+    gUserVarSystem->setVar("r_CullTiles", "0");
+    gUserVarSystem->setVar("r_CullModels", "0");
+    const char* const groundNames[8] = {
+        "Shaders/Ground/townPlating", "Shaders/Ground/townPlatingWorn", "Shaders/Ground/townRim",
+        "Shaders/Ground/townPlaza",   "Shaders/Ground/townStreet",      "Shaders/Ground/spaceDeep",
+        "Shaders/Ground/spaceDust",   "Shaders/Ground/spaceRim"};
+    {
+        ResourceHandle ground[8];
+        for (int i = 0; i < 8; ++i)
+            gShaderManager->loadShader(groundNames[i], ground[i], 0);
+        ResourceHandle spark;
+        gShaderManager->loadShader("Shaders/Models/glow", spark, 0);
+        ResourceHandle models[2];
+        gResourceSystem->requestResource("Models/Ship/ship.mdl", models[0]);
+        gResourceSystem->requestResource("Models/Station/station.mdl", models[1]);
+        Matrix3x3 upright;
+        upright.setIdentity();
+        RenderQueue& queue = renderer.ownRenderQueue();
+        Camera& camera = renderer.camera();
+        auto frame = [&] {
+            camera.setCamera(Position(-1, Vector2(140, 110)), Position3(-1, Vector3(140, 110, 0) + camera.defaultOffset),
+                             1.0f, true);
+            queue.clearRenderSurfaces();
+            for (int i = 0; i < 3850; ++i) {
+                const float x = float(i % 70) * 4.0f, y = float(i / 70) * 4.0f;
+                queue.addTileRenderSurface(Vector3(x, y, 0), Vector3(x + 4, y + 4, 0), ground[(i * 7) % 8], false,
+                                           false, Color(1, 1, 1), 1.0f);
+            }
+            for (int i = 0; i < 1000; ++i)
+                queue.addParticleRenderSurface(Position3(-1, Vector3(float(i % 50), float(i / 50), 2)), 0.0f, 1.0f,
+                                               1.0f, Color(1, 1, 1), 1.0f, spark, 0.0f, 1, nullptr);
+            for (int i = 0; i < 50; ++i)
+                queue.addModelRenderSurfaces(nullptr, models[i % 2], nullptr, 0, float(i % 10) * 0.5f,
+                                             Position3(-1, Vector3(float(i) * 5.0f, 10, 0)), upright, 1.0f, false,
+                                             1.0f, false, Position3(-1, Vector3()), ResourceHandle(), nullptr);
+            queue.drawRenderSurfaces(true);
+        };
+        frame();
+        {
+            GLCallRecorder recorder(renderer.getGLApi());
+            frame();
+            state.counters["draws"] = recorder.drawCalls;
+            state.counters["stateChanges"] = recorder.stateChanges;
+            state.counters["redundant"] = recorder.redundantChanges;
+        }
+        for (auto _ : state) {
+            frame();
+            glFinish();
+        }
+        queue.clearRenderSurfaces();
+    }
+    engine.stop();
+    shaders.stop();
+}
+const bool frameDrawnRegistered =
+    displaytest::hasDisplay() && benchmark::RegisterBenchmark("BM_RenderQueueFrameDrawn", BM_RenderQueueFrameDrawn)
+                                         ->MinTime(benchrun::minTime(0.5))
+                                         ->Unit(benchmark::kMicrosecond);
 
 // A chain of 30 bones and 2,000 vertices spread over them, in two surfaces
 // so that the static cache of single-surface models never serves them.
