@@ -109,6 +109,8 @@ Resource* loadAnimationResource(const String& name, unsigned char* data, int len
     AnimationResource* animation = new AnimationResource;
     animation->setFileData(data, length);
     if (!animation->read(animation->getData(), animation->getSize(), name)) {
+        // A refused file's buffer goes back to the loader, which frees it.
+        animation->setKeepsFileData(false);
         delete animation;
         return nullptr;
     }

@@ -235,6 +235,8 @@ Resource* loadMeshResource(const String& name, unsigned char* data, int length, 
     MeshResource* mesh = new MeshResource;
     mesh->setFileData(data, length);
     if (!mesh->read(mesh->getData(), mesh->getSize(), name)) {
+        // A refused file's buffer goes back to the loader, which frees it.
+        mesh->setKeepsFileData(false);
         delete mesh;
         return nullptr;
     }

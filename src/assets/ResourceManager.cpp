@@ -324,7 +324,9 @@ Resource* ResourceSystem::waitForSlot(int index)
     const ResourceData& slot = slots[index];
     Resource* resource = slot.loaded ? slot.resource : nullptr;
     const bool missing = slot.loaded && slot.missing;
-    const String name = slot.name;
+    // The name only for the messages below: a lookup of a loaded resource
+    // (every drawn surface's, every frame) allocates nothing.
+    const String name = missing || waited ? slot.name : String();
     lock->leave();
 
     if (missing) {

@@ -96,6 +96,8 @@ Resource* loadSkeletonResource(const String& name, unsigned char* data, int leng
     SkeletonResource* skeleton = new SkeletonResource;
     skeleton->setFileData(data, length);
     if (!skeleton->read(skeleton->getData(), skeleton->getSize(), name)) {
+        // A refused file's buffer goes back to the loader, which frees it.
+        skeleton->setKeepsFileData(false);
         delete skeleton;
         return nullptr;
     }

@@ -20,13 +20,14 @@ GraphicsRenderer* graphicsRenderer()
 GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
     : window(window), settings(window, neutralHooks), cache(gl, settings), textures(gl, cache),
       loader(window, gl, cache, textures, settings),
-      space(gl, cache, window, settings), batch(space),
+      space(gl, cache, window, settings), batch(space), queue(&ownQueue),
       drawing(window, gl, cache, textures, batch, settings, resources),
-      flat(gl, cache, textures, space, batch, drawing, resources, neutralQueue),
-      view(gl, cache, space, settings, batch, neutralQueue),
+      flat(gl, cache, textures, space, batch, drawing, resources, ownQueue),
+      view(gl, cache, space, settings, batch, ownQueue),
       text(window, gl, cache, textures, batch, drawing, resources, settings),
       messages(text, resources, settings, space),
-      startup(window, gl, cache, loader, resources, settings, text, messages), frameDrawing(*this)
+      startup(window, gl, cache, loader, resources, settings, text, messages), frameDrawing(*this),
+      ownQueue(gl, cache, space, batch, drawing, view, settings, flat, resources)
 {
     drawing.setLineDrawing(&flat);
     EnumNames<TextOrientation>& names = getTextOrientationNames();
@@ -59,7 +60,7 @@ void GraphicsRenderer::onContextDestroyed()
 
 void GraphicsRenderer::setRenderQueue(RenderQueueSeam* installed)
 {
-    queue = installed ? installed : &neutralQueue;
+    queue = installed ? installed : &ownQueue;
     flat.setRenderQueue(*queue);
     view.setRenderQueue(*queue);
 }

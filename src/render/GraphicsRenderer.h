@@ -16,6 +16,7 @@
 //   BatchDrawing       the vertex batch drawn with a shader
 //   Draw2D             flat shapes: interface quads, pies, lines, ground quads
 //   Camera             the world camera, projections, zoom and culling
+//   RenderQueue        the frame's render surfaces, sorted and batched; models
 //   TextDrawing        fonts measured and drawn, with their markup codes
 //   TextMessages       the on-screen messages and the event log
 //   GraphicsStartup    commands, settings, start-up, restart, usage report
@@ -35,6 +36,7 @@
 #include "render/GraphicsStartup.h"
 #include "render/InterfaceSpace.h"
 #include "render/RenderHooks.h"
+#include "render/RenderQueue.h"
 #include "render/RenderQueueSeam.h"
 #include "render/RenderSettings.h"
 #include "render/StandardResources.h"
@@ -60,6 +62,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
         view.registerUserVars();
         frameDrawing.bindUserVars();
         drawing.registerUserVars();
+        ownQueue.registerUserVars();
     }
     void init(int platformArgument)
     {
@@ -80,10 +83,12 @@ class GraphicsRenderer : public GraphicsRendererBase {
     Draw2D& draw2D() { return flat; }
     Camera& camera() { return view; }
 
-    // Not owned; null puts the stand-in back.
+    // Not owned; null puts the renderer's own queue back.
     void setRenderQueue(RenderQueueSeam* installed);
-    // The installed queue, or the stand-in.
+    // The installed queue, or the renderer's own.
     RenderQueueSeam& renderQueue() { return *queue; }
+    // The renderer's own queue, whatever is installed.
+    RenderQueue& ownRenderQueue() { return ownQueue; }
     TextDrawing& textDrawing() { return text; }
     TextMessages& textMessages() { return messages; }
     GraphicsStartup& graphicsStartup() { return startup; }
@@ -113,8 +118,8 @@ class GraphicsRenderer : public GraphicsRendererBase {
     InterfaceSpace space;
     StandardResources resources;
     VertexBatch batch;
-    RenderQueueSeam neutralQueue;
-    RenderQueueSeam* queue = &neutralQueue;
+    // Declared after the parts it draws with; flat and view hold it from the start.
+    RenderQueueSeam* queue;
     BatchDrawing drawing;
     Draw2D flat;
     Camera view;
@@ -122,6 +127,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     TextMessages messages;
     GraphicsStartup startup;
     FrameDrawing frameDrawing;
+    RenderQueue ownQueue;
 };
 
 // The renderer of the current graphics system; null without one.

@@ -124,6 +124,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     std::vector<Image> images = {solid("White", 8, 255), solid("UIBlack", 8, 0), gradient(), rings(), noise(),
                                  checker()};
     addSceneImages(images);
+    addModelImages(images);
     for (Image& image : standardImages())
         images.push_back(std::move(image));
     images.push_back(menuPanel());

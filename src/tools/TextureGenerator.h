@@ -4,8 +4,9 @@
 // effect images (markers, outlines, glows, shadows, the loading screen), a
 // few test patterns (a colour gradient, soft rings with alpha, value noise
 // on a non-square image, an alpha checker) for the texture tests to load and
-// draw, and the scenes' images: the areas' ground with its overlays, the
-// space backgrounds and the screen layer. Images are
+// draw, the scenes' images: the areas' ground with its overlays, the
+// space backgrounds and the screen layer, and the images of the models'
+// skins. Images are
 // written as uncompressed TGA files into the pack's "Textures" folder; the
 // output depends on nothing but the code (integer formulas and square
 // roots only), so two runs give the same bytes on any machine.
@@ -38,6 +39,8 @@ class TextureGenerator {
   private:
     // The ground, backgrounds and screen layers (TextureGeneratorScenes.cpp).
     static void addSceneImages(std::vector<Image>& out);
+    // The models' skins (TextureGeneratorModels.cpp).
+    static void addModelImages(std::vector<Image>& out);
     static Image solid(const String& name, int side, unsigned char value);
     static Image gradient();
     static Image rings();

@@ -926,6 +926,18 @@ TEST_F(ModelFolderTest, ModelNamesItsSkinAndMapShader)
     EXPECT_FALSE(model->useDefaultMapShader);
 }
 
+// A refused binary file leaves the loader its buffer to free once: the
+// processor that took it must not free it as well.
+TEST_F(ModelFolderTest, RefusedBinaryFilesLoadAsNothing)
+{
+    const std::vector<unsigned char> damaged = {1, 0, 0, 0, 9, 9};
+    for (const char* name : {"Models/bad.mdm", "Models/bad.mds", "Models/bad.mda"})
+        writeFile(name, damaged);
+    EXPECT_EQ(fetch<MeshResource>("Models/bad.mdm"), nullptr);
+    EXPECT_EQ(fetch<SkeletonResource>("Models/bad.mds"), nullptr);
+    EXPECT_EQ(fetch<AnimationResource>("Models/bad.mda"), nullptr);
+}
+
 // ---- The shipped models ----
 
 TEST_F(ModelFolderTest, ShippedModelsLoadWithoutErrors)

@@ -933,6 +933,16 @@ Matrix3x3 EntityClient::getOrientationMatrix() const
     return m;
 }
 
+bool EntityClient::markNotDrawn()
+{
+    const bool paused = getEntityClientHost().isGamePaused();
+    if (!paused) {
+        notDrawnThisFrame = true;
+        notDrawnCounter = 0;
+    }
+    return paused;
+}
+
 bool EntityClient::startFadeIn()
 {
     const bool paused = getEntityClientHost().isGamePaused();

@@ -320,6 +320,13 @@ class EntityClient : public EntityBase {
     bool startFadeIn();
     void stopFadeIn();
 
+    // ---- Drawing: the render queue left the entity out this frame ----
+    // Unless the game is paused, sets the not-drawn flag and restarts the
+    // count beside it; answers whether the game is paused.
+    bool markNotDrawn();
+    bool notDrawnThisFrame = false;
+    int notDrawnCounter = 0;
+
     void getBeamSource(int& entity, int& tag) const;
     void getBeamTarget(int& entity, int& tag, Position& position) const;
 
