@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "../support/RecordingRenderHooks.h"
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
@@ -1292,4 +1293,58 @@ TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFilt
         const String shown = c.type == Game::MessageChat ? String("^c002") + c.text : String(c.text);
         EXPECT_EQ(std::count(recording.texts.begin(), recording.texts.end(), shown), c.shown ? 1 : 0);
     }
+}
+
+TEST_F(SinglePlayerGameTest, BetweenSnapshotsEveryMirrorGlidesAlongItsStepAndIsDrawnOncePerFrame)
+{
+    RecordingRenderHooks render;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    const Position start = serverPlayer->getPosition();
+    spawnworld::prepareLevel(*gWorld->getLevel(start.level));
+    ASSERT_GT(spawnMonstersAround(start), 0);
+    const float tile = gGameRules->tileSize;
+
+    struct Seen {
+        Position from;
+        Position target;
+        Position drawn;
+        bool snapped = false;
+    };
+    std::map<int, Seen> seen;
+    int glides = 0;
+    int arrivals = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        tick(frameSeconds);
+        render.clear();
+        w.client->drawEntities();
+        for (int index = 0; index < GameClient::firstLocalEntity; ++index) {
+            EntityClient* mirror = game->getEntity(index);
+            if (!mirror || index == serverPlayer->getEntityNumber())
+                continue;
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " mirror " << index);
+            const std::vector<RecordingRenderHooks::Model> plain = render.modelsOf(mirror, true);
+            const bool visible = !mirror->isFlagSet(EntityClient::flagHideModel) && mirror->getAlpha() > 0.0f &&
+                                 !mirror->getModelHandle().isEmpty() && mirror->getCurrentAnimation() >= 0;
+            ASSERT_EQ(plain.size(), visible ? 1u : 0u);
+            if (plain.empty() || mirror->getAttachedParent())
+                continue;
+            const Position drawn(plain[0].position);
+            auto before = seen.find(index);
+            if (before != seen.end() && !before->second.snapped &&
+                (mirror->moveTarget.x != before->second.target.x || mirror->moveTarget.y != before->second.target.y)) {
+                // A new snapshot: the last frame drawn it where the one before sent it.
+                EXPECT_LT(before->second.drawn.getDistanceTo(before->second.target), 1e-2f);
+                ++arrivals;
+            }
+            Seen now{mirror->moveFrom, mirror->moveTarget, drawn,
+                     (mirror->moveTarget - mirror->moveFrom).length() > tile};
+            if (!now.snapped) {
+                EXPECT_LT(Position::distanceToSegment(now.from, now.target, drawn), 1e-2f);
+                glides += (now.target - now.from).length() > 0.0f ? 1 : 0;
+            }
+            seen[index] = now;
+        }
+    }
+    EXPECT_GT(glides, 0) << "no mirror moved";
+    EXPECT_GT(arrivals, 0);
 }
