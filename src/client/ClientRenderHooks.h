@@ -19,10 +19,11 @@
 class EntityClient;
 class Skin;
 
-// One model instance as the mirrors queue it.
+// One model instance as the mirrors queue it. The handles are the caller's
+// and need only live through the call.
 struct ModelDraw {
     EntityClient* entity = nullptr;
-    ResourceHandle model;
+    const ResourceHandle* model = nullptr;
     Skin* skin = nullptr;
     int animation = -1;
     float animationTime = 0.0f;
@@ -35,8 +36,8 @@ struct ModelDraw {
     const BitArray* surfaces = nullptr;
     bool shadowPass = false;
     Position3 lightingPosition{-1, Vector3()};
-    // Drawn in place of every shader of the model; empty keeps its own.
-    ResourceHandle shader;
+    // Drawn in place of every shader of the model; null keeps its own.
+    const ResourceHandle* shader = nullptr;
 };
 
 class ClientRenderHooks {
@@ -101,8 +102,8 @@ class ClientRenderHooks {
     }
     // (x, y) is the top-left corner, or the middle of the top edge when
     // centred.
-    virtual void drawText(const ResourceHandle& font, const String& text, float x, float y, const Color& color,
-                          float alpha, bool centred)
+    virtual void drawText(const ResourceHandle& font, const String& text, float x, float y,
+                          const Color& color, float alpha, bool centred)
     {
         (void)font, (void)text, (void)x, (void)y, (void)color, (void)alpha, (void)centred;
     }

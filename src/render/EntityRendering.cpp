@@ -39,26 +39,28 @@ const Array<bool>* EntityRendering::surfaceMask(const EntityClient* entity, cons
 
 int EntityRendering::addModelRenderSurfaces(const ModelDraw& draw)
 {
+    if (!draw.model)
+        return -1;
     return renderer.renderQueue().addModelRenderSurfaces(
-        draw.entity, draw.model, draw.skin, draw.animation, draw.animationTime, draw.position, draw.orientation,
-        draw.scale, draw.drawFlag, draw.alpha, draw.shadowPass, draw.lightingPosition, draw.shader,
-        surfaceMask(draw.entity, draw.surfaces));
+        draw.entity, *draw.model, draw.skin, draw.animation, draw.animationTime, draw.position,
+        draw.orientation, draw.scale, draw.drawFlag, draw.alpha, draw.shadowPass, draw.lightingPosition,
+        draw.shader ? *draw.shader : emptyHandle(), surfaceMask(draw.entity, draw.surfaces));
 }
 
 void EntityRendering::addSkinSlotRenderSurfaces(const ModelDraw& draw, int skinSlot, int instance)
 {
-    const ModelResource* model = modelOf(draw.model);
+    const ModelResource* model = draw.model ? modelOf(*draw.model) : nullptr;
     const MeshResource* mesh = model ? model->getMesh() : nullptr;
     if (!mesh)
         return;
+    const ResourceHandle& shader = draw.shader ? *draw.shader : emptyHandle();
     const Array<MeshSurface>& surfaces = mesh->getSurfaces();
     for (size_t i = 0; i < surfaces.size(); ++i)
         if (surfaces[i].surfaceId == skinSlot)
-            renderer.renderQueue().addModelSurface(draw.entity, draw.model, draw.skin, draw.animation,
-                                                   draw.animationTime, draw.position, draw.orientation, draw.scale,
-                                                   draw.drawFlag, draw.alpha, draw.shadowPass,
-                                                   draw.lightingPosition, draw.shader, static_cast<int>(i),
-                                                   instance, 0);
+            renderer.renderQueue().addModelSurface(
+                draw.entity, *draw.model, draw.skin, draw.animation, draw.animationTime, draw.position,
+                draw.orientation, draw.scale, draw.drawFlag, draw.alpha, draw.shadowPass,
+                draw.lightingPosition, shader, static_cast<int>(i), instance, 0);
 }
 
 int EntityRendering::getShadowMode()
@@ -118,7 +120,8 @@ void EntityRendering::drawGroundDecal(const String& shaderName, const Position& 
     renderer.draw2D().addGroundQuad(found->second, Position3(position), size, color, alpha);
 }
 
-void EntityRendering::drawLine(const Position3& from, const Position3& to, const Color& color, bool depthWrites)
+void EntityRendering::drawLine(const Position3& from, const Position3& to, const Color& color,
+                               bool depthWrites)
 {
     GLStateCache& cache = renderer.stateCache();
     cache.setDepthWrite(depthWrites);

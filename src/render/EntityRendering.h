@@ -24,10 +24,10 @@ class EntityRendering : public ClientRenderHooks {
     const ResourceHandle& getRarityShader(int rarity) override;
     const ResourceHandle& getOutlineTexture(int colorIndex, bool planet, bool starbase) override;
 
-    void drawShadowBlob(const ResourceHandle& texture, const Position3& position, float size, const Color& color,
-                        float alpha) override;
-    void addBillboard(const ResourceHandle& texture, const Position3& position, float size, const Color& color,
-                      float alpha) override;
+    void drawShadowBlob(const ResourceHandle& texture, const Position3& position, float size,
+                        const Color& color, float alpha) override;
+    void addBillboard(const ResourceHandle& texture, const Position3& position, float size,
+                      const Color& color, float alpha) override;
     void drawGroundDecal(const String& shaderName, const Position& position, float size, const Color& color,
                          float alpha) override;
     void drawLine(const Position3& from, const Position3& to, const Color& color, bool depthWrites) override;

@@ -44,6 +44,7 @@ class DrawLink : public ClientGameLink, public EntityClientHost {
                                                                     : nullptr;
     }
     int getPlayerEntityIndex() override { return playerIndex; }
+    Position getPlayerPosition() override { return Position(0, Vector2(100.0f, 100.0f)); }
     int getPlayerCovenantIndex() override { return playerCovenant; }
     CovenantBase* getCovenant(int index) override
     {
@@ -68,7 +69,10 @@ class OverlayHooks : public ClientHooks {
     float getHealthBarWidth() override { return 20.0f; }
     float getHealthBarHeight() override { return 4.0f; }
     float getHealthBarSpacing() override { return 1.0f; }
-    const ResourceHandle* getWidgetShader(UIWidget* widget) override { return widget ? &widgetShader : nullptr; }
+    const ResourceHandle* getWidgetShader(UIWidget* widget) override
+    {
+        return widget ? &widgetShader : nullptr;
+    }
     float getSelectedTargetSize() override { return 3.0f; }
     bool isFullScreenMenuVisible() override { return fullScreenMenu; }
 
@@ -82,8 +86,8 @@ class EntityDrawTest : public ::testing::Test {
   public:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Models | TestSystem::UserVars | TestSystem::Log,
-                                 shippedPack()));
+        ASSERT_TRUE(engine.start(
+            TestSystem::Rules | TestSystem::Models | TestSystem::UserVars | TestSystem::Log, shippedPack()));
         client.setHooks(&hooks);
         client.setGameLink(&link);
         client.gameStarted = true;
@@ -192,8 +196,8 @@ TEST_F(EntityDrawTest, EachCaseQueuesItsPasses)
              t.setVar("drawPlayer", "0");
          },
          0, 0, 0, 0, 0},
-        {"own entity", [](EntityDrawTest& t, TestEntity& e) { t.link.playerIndex = e.getEntityNumber(); }, 1, 0,
-         0, 0, 0},
+        {"own entity", [](EntityDrawTest& t, TestEntity& e) { t.link.playerIndex = e.getEntityNumber(); }, 1,
+         0, 0, 0, 0},
         {"shadow mode 1", [](EntityDrawTest& t, TestEntity&) { t.render.shadowMode = 1; }, 1, 0, 0, 0, 1},
         {"shadow mode 3", [](EntityDrawTest& t, TestEntity&) { t.render.shadowMode = 3; }, 1, 1, 0, 0, 0},
         {"no shadow when it casts none",
@@ -202,8 +206,9 @@ TEST_F(EntityDrawTest, EachCaseQueuesItsPasses)
              e.castsShadow = false;
          },
          1, 0, 0, 0, 0},
-        {"hovered", [](EntityDrawTest& t, TestEntity& e) { t.client.highlightedEntity = e.getEntityNumber(); }, 1,
-         0, 1, 0, 0},
+        {"hovered",
+         [](EntityDrawTest& t, TestEntity& e) { t.client.highlightedEntity = e.getEntityNumber(); }, 1, 0, 1,
+         0, 0},
         {"hovered but secret",
          [](EntityDrawTest& t, TestEntity& e) {
              t.client.highlightedEntity = e.getEntityNumber();
@@ -338,7 +343,8 @@ TEST_F(EntityDrawTest, TheMarkerNamesTheTaskOrTheCovenant)
              e.setFlags(1u << EntityClient::flagEscorted);
          },
          0, -1},
-        {"a quest offered", [](EntityDrawTest& t, TestEntity& e) { t.offerQuest(e); }, 1, R::standardTexture(12)},
+        {"a quest offered", [](EntityDrawTest& t, TestEntity& e) { t.offerQuest(e); }, 1,
+         R::standardTexture(12)},
         {"another covenant's ship", [](EntityDrawTest&, TestEntity& e) { e.setCovenantIndex(2); }, 1, -1},
         {"a ship of the player's covenant",
          [](EntityDrawTest& t, TestEntity& e) {
@@ -347,12 +353,14 @@ TEST_F(EntityDrawTest, TheMarkerNamesTheTaskOrTheCovenant)
              e.canBeRescued = true;
          },
          0, -1},
-        {"a dead one", [](EntityDrawTest&, TestEntity& e) {
+        {"a dead one",
+         [](EntityDrawTest&, TestEntity& e) {
              e.canBeRescued = true;
              e.setHealth(0);
          },
          0, -1},
-        {"icons off", [](EntityDrawTest&, TestEntity& e) {
+        {"icons off",
+         [](EntityDrawTest&, TestEntity& e) {
              e.canBeRescued = true;
              e.drawIcons = false;
          },
@@ -447,7 +455,8 @@ TEST_F(EntityDrawTest, DamageTextColoursDependOnWhoseEntityItIs)
         int colors[8]; // by kind
     };
     const Case cases[] = {
-        {"own entity", [](EntityDrawTest& t, TestEntity& e) { t.link.playerIndex = e.getEntityNumber(); },
+        {"own entity",
+         [](EntityDrawTest& t, TestEntity& e) { t.link.playerIndex = e.getEntityNumber(); },
          {1, 2, 2, 2, 1, 1, 2, 1}},
         {"covenant member",
          [](EntityDrawTest& t, TestEntity& e) {
@@ -455,7 +464,9 @@ TEST_F(EntityDrawTest, DamageTextColoursDependOnWhoseEntityItIs)
              e.setCovenantIndex(1);
          },
          {91, 57, 57, 91, 91, 91, 91, 91}},
-        {"protected NPC", [](EntityDrawTest&, TestEntity& e) { e.isNpc = true; }, {91, 57, 57, 91, 91, 91, 91, 91}},
+        {"protected NPC",
+         [](EntityDrawTest&, TestEntity& e) { e.isNpc = true; },
+         {91, 57, 57, 91, 91, 91, 91, 91}},
         {"attackable NPC",
          [](EntityDrawTest&, TestEntity& e) {
              e.isNpc = true;
@@ -525,7 +536,11 @@ TEST_F(EntityDrawTest, StatusBarsShowWhatNeedsShowingInTheirColours)
              e.maxArmorPlating = 10;
          },
          3, 5},
-        {"a running timer", [](EntityDrawTest&, TestEntity& e) { e.startTimer(4.0f, 1), e.timerElapsed = 1.0f; },
+        {"a running timer",
+         [](EntityDrawTest&, TestEntity& e) {
+             e.startTimer(4.0f, 1);
+             e.timerElapsed = 1.0f;
+         },
          2, 5},
         {"a damaged door that is not solid",
          [&](EntityDrawTest&, TestEntity& e) {
@@ -663,7 +678,8 @@ TEST_F(EntityDrawTest, MapColoursTakeTheFirstMatchingRule)
          95},
         {"plain vendor", "", [](EntityDrawTest&, TestEntity& e) { e.isVendor = true; }, 8},
         {"chest", "ChestBasic", [](EntityDrawTest&, TestEntity&) {}, 8},
-        {"own entity", "", [](EntityDrawTest& t, TestEntity& e) { t.link.playerIndex = e.getEntityNumber(); }, 2},
+        {"own entity", "", [](EntityDrawTest& t, TestEntity& e) { t.link.playerIndex = e.getEntityNumber(); },
+         2},
         {"warring covenant", "",
          [](EntityDrawTest& t, TestEntity& e) {
              t.link.playerCovenant = 1;
@@ -679,8 +695,8 @@ TEST_F(EntityDrawTest, MapColoursTakeTheFirstMatchingRule)
          6},
         {"monster offering quests", "MonsterMothDrifter",
          [](EntityDrawTest& t, TestEntity& e) { t.offerQuest(e); }, 3},
-        {"attackable monster", "MonsterMothDrifter", [](EntityDrawTest&, TestEntity& e) { e.canAttack = true; },
-         1},
+        {"attackable monster", "MonsterMothDrifter",
+         [](EntityDrawTest&, TestEntity& e) { e.canAttack = true; }, 1},
         {"peaceful monster", "MonsterMothDrifter", [](EntityDrawTest&, TestEntity&) {}, 2},
         {"dead monster", "MonsterMothDrifter", [](EntityDrawTest&, TestEntity& e) { e.setHealth(0); },
          EntityClient::noMapColor},
@@ -776,17 +792,20 @@ TEST_F(EntityDrawTest, MapVisibilityChecksItsRulesInOrder)
              e.setQuestObject(true);
          },
          true, true},
-        {"dead", [](EntityDrawTest&, TestEntity& e) {
+        {"dead",
+         [](EntityDrawTest&, TestEntity& e) {
              e.isNpc = true;
              e.setHealth(0);
          },
          false, false},
-        {"secret", [](EntityDrawTest&, TestEntity& e) {
+        {"secret",
+         [](EntityDrawTest&, TestEntity& e) {
              e.isNpc = true;
              e.isSecret = true;
          },
          false, false},
-        {"without a blip", [](EntityDrawTest&, TestEntity& e) {
+        {"without a blip",
+         [](EntityDrawTest&, TestEntity& e) {
              e.isNpc = true;
              e.showBlip = false;
          },

@@ -45,7 +45,8 @@ class EntityMotionTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Models | TestSystem::UserVars, shippedPack()));
+        ASSERT_TRUE(
+            engine.start(TestSystem::Rules | TestSystem::Models | TestSystem::UserVars, shippedPack()));
     }
 
     TestEngine engine;
@@ -115,7 +116,8 @@ TEST_F(EntityMotionTest, ShipsTurnSpinAndBankWithinTheirLimits)
         float expectYaw, expectRoll;
     };
     const Case cases[] = {
-        {"a spin wraps past 360 and never banks", 350.0f, 90.0f, 0.0f, 30.0f, 10.0f, 100, 1.0f, 1, 20.0f, 0.0f},
+        {"a spin wraps past 360 and never banks", 350.0f, 90.0f, 0.0f, 30.0f, 10.0f, 100, 1.0f, 1, 20.0f,
+         0.0f},
         {"yaw to grow banks negative", 0.0f, 30.0f, 0.0f, 0.0f, 10.0f, 100, 0.01f, 1, 0.9f, -6.0f},
         {"held at the limit", 0.0f, 40.0f, 0.0f, 0.0f, 10.0f, 100, 0.01f, 20, 18.0f, -30.0f},
         {"yaw to shrink banks positive", 30.0f, 0.0f, 0.0f, 0.0f, 10.0f, 100, 0.01f, 1, 29.1f, 6.0f},
@@ -175,7 +177,8 @@ TEST_F(EntityMotionTest, TheFrameUpdateRunsTimersGatesFadesAndTexts)
         entity.setHealth(t.dead ? 0 : 10);
         ASSERT_TRUE(entity.startTimer(5.0f, t.type));
         entity.think(1.0f);
-        EXPECT_FLOAT_EQ(entity.getTimerDuration() - entity.getTimerElapsed(), t.left) << t.type << " " << t.dead;
+        EXPECT_FLOAT_EQ(entity.getTimerDuration() - entity.getTimerElapsed(), t.left)
+            << t.type << " " << t.dead;
     }
 
     // A gate whose destination is unknown, on a level the player has not
@@ -243,27 +246,27 @@ TEST_F(EntityMotionTest, ASnapshotWithAPlaceThatIsNotFiniteIsRefused)
     };
     for (const auto& c : cases) {
         PackedData data;
-        data.writeInt(-1, 32);  // no entry
+        data.writeInt(-1, 32); // no entry
         data.writeUnsigned(0, 32);
         data.writeBool(true);
-        data.writeInt(-1, 32);  // covenant
+        data.writeInt(-1, 32); // covenant
         writePosition(data, c.position, true, true);
         writePosition(data, c.previous, true, true);
-        data.writeInt(-1, 13);  // attached to
+        data.writeInt(-1, 13); // attached to
         data.writeInt(-1, 32);
         writeColor(data, Color(), true);
         data.writeFloat(0.0f);
-        data.writeInt(0, 32);   // light type
+        data.writeInt(0, 32); // light type
         writeVector2(data, Vector2(), true);
-        data.writeInt(-1, 32);  // model
-        data.writeInt(10, 32);  // health
+        data.writeInt(-1, 32); // model
+        data.writeInt(10, 32); // health
         data.writeInt(10, 32);
-        data.writeInt(-1, 32);  // animation
+        data.writeInt(-1, 32); // animation
         data.writeUnsigned(0, 2);
         data.writeInt(0, 32);
-        data.writeFloat(0.0f);  // direction
-        data.writeFloat(1.0f);  // scale
-        data.writeFloat(1.0f);  // alpha
+        data.writeFloat(0.0f); // direction
+        data.writeFloat(1.0f); // scale
+        data.writeFloat(1.0f); // alpha
         data.writeBitArray(BitArray());
         data.writeBool(false);
         data.writeObjectStart(0);

@@ -31,18 +31,21 @@ class CountingQueue : public RenderQueueSeam {
   public:
     int addModelRenderSurfaces(EntityClient* entity, const ResourceHandle& model, Skin* skin, int animation,
                                float frame, const Position3& position, const Matrix3x3& rotation, float scale,
-                               bool fullBright, float alpha, bool projectedShadow, const Position3& lightPosition,
-                               const ResourceHandle& replacementShader, const Array<bool>* mask) override
+                               bool fullBright, float alpha, bool projectedShadow,
+                               const Position3& lightPosition, const ResourceHandle& replacementShader,
+                               const Array<bool>* mask) override
     {
         (void)model, (void)skin, (void)animation, (void)frame, (void)position, (void)rotation, (void)scale,
             (void)fullBright, (void)alpha, (void)lightPosition;
-        models.push_back({entity, projectedShadow, replacementShader.getIndex(), mask ? *mask : Array<bool>()});
+        models.push_back(
+            {entity, projectedShadow, replacementShader.getIndex(), mask ? *mask : Array<bool>()});
         return static_cast<int>(models.size()) - 1;
     }
-    void addModelSurface(EntityClient* entity, const ResourceHandle& model, Skin* skin, int animation, float frame,
-                         const Position3& position, const Matrix3x3& rotation, float scale, bool fullBright,
-                         float alpha, bool projectedShadow, const Position3& lightPosition,
-                         const ResourceHandle& replacementShader, int surfaceIndex, int instance, int pass) override
+    void addModelSurface(EntityClient* entity, const ResourceHandle& model, Skin* skin, int animation,
+                         float frame, const Position3& position, const Matrix3x3& rotation, float scale,
+                         bool fullBright, float alpha, bool projectedShadow, const Position3& lightPosition,
+                         const ResourceHandle& replacementShader, int surfaceIndex, int instance,
+                         int pass) override
     {
         (void)entity, (void)model, (void)skin, (void)animation, (void)frame, (void)position, (void)rotation,
             (void)scale, (void)fullBright, (void)alpha, (void)projectedShadow, (void)lightPosition,
@@ -194,7 +197,7 @@ TEST_F(EntityRenderingDisplayTest, EveryVisibleMirrorGoesToTheQueueOnceAndItsMar
     const int slot = mesh->getSurfaces()[0].surfaceId;
     ModelDraw again;
     again.entity = &first;
-    again.model = first.getModelHandle();
+    again.model = &first.getModelHandle();
     drawing->addSkinSlotRenderSurfaces(again, slot, 0);
     int matching = 0;
     for (const MeshSurface& surface : mesh->getSurfaces())
@@ -204,7 +207,8 @@ TEST_F(EntityRenderingDisplayTest, EveryVisibleMirrorGoesToTheQueueOnceAndItsMar
 
     // Ground marks are ground tiles: a blob and a decal by name.
     queue.tiles.clear();
-    drawing->drawShadowBlob(drawing->getStandardTexture(5), Position3(link.centre), 32.0f, Color(0, 0, 0), 0.5f);
+    drawing->drawShadowBlob(drawing->getStandardTexture(5), Position3(link.centre), 32.0f, Color(0, 0, 0),
+                            0.5f);
     drawing->drawGroundDecal("SelectedTarget", link.centre, 3.0f, Color(1, 1, 1), 1.0f);
     EXPECT_EQ(queue.tiles.size(), 2u);
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);

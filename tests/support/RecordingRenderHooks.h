@@ -80,7 +80,7 @@ class RecordingRenderHooks : public ClientRenderHooks {
     {
         Model m;
         m.entity = draw.entity;
-        m.model = draw.model.getIndex();
+        m.model = draw.model ? draw.model->getIndex() : -1;
         m.skin = draw.skin;
         m.animation = draw.animation;
         m.animationTime = draw.animationTime;
@@ -91,13 +91,13 @@ class RecordingRenderHooks : public ClientRenderHooks {
         m.withSurfaces = draw.surfaces != nullptr;
         m.shadowPass = draw.shadowPass;
         m.lightingPosition = draw.lightingPosition;
-        m.shader = draw.shader.getIndex();
+        m.shader = draw.shader ? draw.shader->getIndex() : -1;
         models.push_back(m);
         return static_cast<int>(models.size()) - 1;
     }
     void addSkinSlotRenderSurfaces(const ModelDraw& draw, int skinSlot, int instance) override
     {
-        skinSlots.push_back({draw.entity, skinSlot, instance, draw.shader.getIndex()});
+        skinSlots.push_back({draw.entity, skinSlot, instance, draw.shader ? draw.shader->getIndex() : -1});
     }
     int getShadowMode() override { return shadowMode; }
     float getModelHeight(const EntityClient& entity) override { return (void)entity, modelHeight; }
@@ -116,13 +116,13 @@ class RecordingRenderHooks : public ClientRenderHooks {
         return firstIndex + 1000 + colorIndex * 4 + (planet ? 2 : 0) + (starbase ? 1 : 0);
     }
 
-    void drawShadowBlob(const ResourceHandle& texture, const Position3& position, float size, const Color& color,
-                        float alpha) override
+    void drawShadowBlob(const ResourceHandle& texture, const Position3& position, float size,
+                        const Color& color, float alpha) override
     {
         marks.push_back({Mark::Blob, texture.getIndex(), String(), position, size, color, alpha});
     }
-    void addBillboard(const ResourceHandle& texture, const Position3& position, float size, const Color& color,
-                      float alpha) override
+    void addBillboard(const ResourceHandle& texture, const Position3& position, float size,
+                      const Color& color, float alpha) override
     {
         marks.push_back({Mark::Billboard, texture.getIndex(), String(), position, size, color, alpha});
     }
@@ -149,7 +149,10 @@ class RecordingRenderHooks : public ClientRenderHooks {
     {
         return (void)font, (void)text, textHeight;
     }
-    void addEntityLight(const EntityClient& entity, bool force) override { lights.push_back({&entity, force}); }
+    void addEntityLight(const EntityClient& entity, bool force) override
+    {
+        lights.push_back({&entity, force});
+    }
     Position3 getLightingPosition(const Position& position) override
     {
         Position3 at(position);

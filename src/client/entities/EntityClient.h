@@ -353,6 +353,8 @@ class EntityClient : public EntityBase {
     void drawNameLabel();
     void drawTagAxes();
     Position3 getLightingPosition() const;
+    // The local player object (not its mirror in the table).
+    bool isLocalPlayerObject() const;
     // The local player's own mirror (or the local player object itself).
     bool isOwnEntity() const;
     // Another human player's mirror.

@@ -2,8 +2,11 @@
 // (shadow, hover outline, status-effect shaders, item glows), the items on
 // its body, the tag axes and the marker above it. Everything is queued
 // through the client's render hooks; nothing is drawn here at once.
+#include <map>
+
 #include "assets/Database.h"
 #include "assets/Model.h"
+#include "assets/Skin.h"
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
 #include "client/entities/EntityClient.h"
@@ -62,11 +65,17 @@ EntityDrawSwitches& entityDrawSwitches()
     return switches;
 }
 
+bool EntityClient::isLocalPlayerObject() const
+{
+    ClientPlayer* player = gClient ? gClient->getPlayer() : nullptr;
+    return player && player->getEntity() == this;
+}
+
 bool EntityClient::isOwnEntity() const
 {
-    if (this == PlayerClient::getLocal())
+    if (entityNumber != -1 && entityNumber == getEntityClientHost().getPlayerEntityIndex())
         return true;
-    return entityNumber != -1 && entityNumber == getEntityClientHost().getPlayerEntityIndex();
+    return isLocalPlayerObject();
 }
 
 bool EntityClient::isOtherPlayerEntity() const
@@ -106,7 +115,7 @@ void EntityClient::drawAt(const Position3& at, const Matrix3x3& orientation)
     if (!modelHandle.isEmpty() && currentAnimation >= 0) {
         ModelDraw body;
         body.entity = this;
-        body.model = modelHandle;
+        body.model = &modelHandle;
         body.skin = getActiveSkin();
         body.animation = currentAnimation;
         body.animationTime = animationTime;
@@ -138,7 +147,7 @@ void EntityClient::drawAt(const Position3& at, const Matrix3x3& orientation)
         }
         if (outline) {
             ModelDraw pass = body;
-            pass.shader = getOutlineTexture();
+            pass.shader = &getOutlineTexture();
             hooks.addModelRenderSurfaces(pass);
         }
 
@@ -158,7 +167,7 @@ void EntityClient::drawAt(const Position3& at, const Matrix3x3& orientation)
                     const int skinSlot = characterClass->getSurface(slot);
                     if (skinSlot >= 0) {
                         ModelDraw glow = body;
-                        glow.shader = hooks.getRarityShader(item.rarity);
+                        glow.shader = &hooks.getRarityShader(item.rarity);
                         hooks.addSkinSlotRenderSurfaces(glow, skinSlot, instance);
                     }
                 }
@@ -169,7 +178,7 @@ void EntityClient::drawAt(const Position3& at, const Matrix3x3& orientation)
                 continue;
             ModelDraw part;
             part.entity = this;
-            part.model = item.model;
+            part.model = &item.model;
             part.position = at;
             getTagTransform(tag, part.position, part.orientation);
             part.scale = groundScale ? getScale() : item.scale * getScale();
@@ -186,12 +195,12 @@ void EntityClient::drawAt(const Position3& at, const Matrix3x3& orientation)
             if (hovered) {
                 ModelDraw pass = part;
                 pass.lightingPosition = getLightingPosition();
-                pass.shader = getOutlineTexture();
+                pass.shader = &getOutlineTexture();
                 hooks.addModelRenderSurfaces(pass);
             }
             if (colorCode && isGlowRarity(item.rarity)) {
                 ModelDraw glow = part;
-                glow.shader = hooks.getRarityShader(item.rarity);
+                glow.shader = &hooks.getRarityShader(item.rarity);
                 hooks.addModelRenderSurfaces(glow);
             }
         }
@@ -201,7 +210,7 @@ void EntityClient::drawAt(const Position3& at, const Matrix3x3& orientation)
     }
 
     if (isInPlayerCovenant() &&
-        (this == PlayerClient::getLocal() || !gClient || !gClient->isHumanPlayerEntity(entityNumber)))
+        (isLocalPlayerObject() || !gClient || !gClient->isHumanPlayerEntity(entityNumber)))
         return;
     if (isRescueTarget() || isDeliveryTarget() || isColonizeTarget() ||
         (canBeEscorted && !isFlagSet(flagEscorted)) || hasQuestGoalHere()) {
@@ -236,7 +245,7 @@ void EntityClient::drawStatusEffectModels(const Position3& at, const Matrix3x3& 
             continue;
         ModelDraw pass;
         pass.entity = this;
-        pass.model = modelHandle;
+        pass.model = &modelHandle;
         pass.skin = getActiveSkin();
         pass.animation = currentAnimation;
         pass.animationTime = animationTime;
@@ -247,7 +256,7 @@ void EntityClient::drawStatusEffectModels(const Position3& at, const Matrix3x3& 
         pass.alpha = getAlpha();
         pass.surfaces = &surfaceVisibility;
         pass.lightingPosition = at;
-        pass.shader = shader;
+        pass.shader = &shader;
         if (!modelHandle.isEmpty())
             hooks.addModelRenderSurfaces(pass);
         if (!effect->settings.victimShaderOnEquipment || !model)
@@ -257,7 +266,7 @@ void EntityClient::drawStatusEffectModels(const Position3& at, const Matrix3x3& 
             if (tag == -1)
                 continue;
             ModelDraw part = pass;
-            part.model = item.model;
+            part.model = &item.model;
             part.skin = nullptr;
             part.animation = -1;
             part.animationTime = 0.0f;

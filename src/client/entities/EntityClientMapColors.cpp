@@ -84,7 +84,8 @@ const MapColorRow mapColorRows[] = {
     {[](const EntityClient& e) { return e.isAttackable(false); }, [](const EntityClient&) { return 1; }},
     {[](const EntityClient& e) { return isPartyMember(e) || e.isInPlayerCovenant(); },
      [](const EntityClient&) { return 34; }},
-    {[](const EntityClient& e) { return e.npcRenegade || e.npcThief; }, [](const EntityClient&) { return 1; }},
+    {[](const EntityClient& e) { return e.npcRenegade || e.npcThief; },
+     [](const EntityClient&) { return 1; }},
     {[](const EntityClient&) { return true; },
      [](const EntityClient& e) { return hasTaskForPlayer(e) ? 95 : 3; }},
 };
@@ -145,8 +146,8 @@ bool EntityClient::isNonHostileForRadar() const
 {
     if (isPlanet())
         return false;
-    if (isInPlayerCovenant() || isRescueTarget() || isDeliveryTarget() || (canBeEscorted && getAlpha() >= 1.0f) ||
-        covenantIndex == -1 || isPartyMember(*this))
+    if (isInPlayerCovenant() || isRescueTarget() || isDeliveryTarget() ||
+        (canBeEscorted && getAlpha() >= 1.0f) || covenantIndex == -1 || isPartyMember(*this))
         return true;
     const CovenantBase* own = getOwnCovenant();
     const CovenantBase* player = playerCovenant();

@@ -203,7 +203,7 @@ void EntityClient::updateOrientation(float dt, bool snap)
         }
 
         // The local player banks itself.
-        if (this != PlayerClient::getLocal()) {
+        if (!isLocalPlayerObject()) {
             roll = rollBefore;
             if (rollSpin != 0.0f) {
                 roll = wrapDegrees(roll + rollSpin * dt);

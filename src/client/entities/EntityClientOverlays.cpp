@@ -98,7 +98,8 @@ void EntityClient::drawDamageEvents()
         // Older texts never overlap newer ones, even when they rose less.
         const float y = std::min(rising, limit);
         limit = y - hooks.getTextHeight(font, event->text) + 2.0f;
-        hooks.drawText(font, event->text, anchor.x, y, getPaletteColor(getDamageEventColor(kind)), alpha, true);
+        hooks.drawText(font, event->text, anchor.x, y, getPaletteColor(getDamageEventColor(kind)), alpha,
+                       true);
     }
 }
 
@@ -178,8 +179,8 @@ void EntityClient::drawStatusBars()
     // Power and the timer share the row below, side by side when both show.
     const float middle = showPower && showTimer ? centre.x : right;
     if (showPower)
-        drawBar({barFraction(float(power), float(maxPower)), 5}, left, top + row, middle, top + row + barHeight,
-                alpha);
+        drawBar({barFraction(float(power), float(maxPower)), 5}, left, top + row, middle,
+                top + row + barHeight, alpha);
     if (showTimer)
         drawBar({barFraction(timerElapsed, timerDuration), 0}, showPower ? middle : left, top + row, right,
                 top + row + barHeight, alpha);
@@ -192,8 +193,8 @@ void EntityClient::drawNameLabel()
     const bool shownNpc = isNpc && (isVendor || (npcType >= 1 && npcType <= 3) || isPlanet());
     if (!isOtherPlayerEntity() && !shownNpc)
         return;
-    const String text =
-        isNpc && !isPlanet() ? getTooltipText(true, false, true, false) : getTooltipText(true, true, false, false);
+    const String text = isNpc && !isPlanet() ? getTooltipText(true, false, true, false)
+                                             : getTooltipText(true, true, false, false);
     ClientRenderHooks& hooks = getClientRenderHooks();
     const ResourceHandle& font = hooks.getStandardTexture(labelFont);
     Vector2 anchor = gClient->worldToScreen(position, true, false);
