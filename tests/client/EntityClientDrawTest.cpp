@@ -152,10 +152,11 @@ class EntityDrawTest : public ::testing::Test {
     }
 
     TestEngine engine;
-    Client client;
+    // The client goes before the link and hooks it uses.
     DrawLink link;
     OverlayHooks hooks;
     RecordingRenderHooks render;
+    Client client;
     QuestClient offered;
     std::optional<ScopedValue<Client*>> ownClient;
     std::vector<std::unique_ptr<TestEntity>> owned;
@@ -299,9 +300,11 @@ TEST_F(EntityDrawTest, TheMainPassCarriesTheMirrorsLookAndTheShadowsAreTheStanda
     render.shadowMode = 2;
     client.highlightedEntity = 7;
     entity.draw();
-    for (const R::Model& m : render.models)
-        if (m.shadowPass || m.shader != -1)
+    for (const R::Model& m : render.models) {
+        if (m.shadowPass || m.shader != -1) {
             EXPECT_FLOAT_EQ(m.lightingPosition.z, render.lightHeight);
+        }
+    }
 }
 
 TEST_F(EntityDrawTest, ZeroAlphaRestartsTheFadeUnlessTheGameIsPaused)
@@ -697,7 +700,8 @@ TEST_F(EntityDrawTest, MapColoursTakeTheFirstMatchingRule)
          [](EntityDrawTest& t, TestEntity& e) { t.offerQuest(e); }, 3},
         {"attackable monster", "MonsterMothDrifter",
          [](EntityDrawTest&, TestEntity& e) { e.canAttack = true; }, 1},
-        {"peaceful monster", "MonsterMothDrifter", [](EntityDrawTest&, TestEntity&) {}, 2},
+        {"peaceful monster", "MonsterMothDrifter", [](EntityDrawTest&, TestEntity& e) { e.canAttack = false; },
+         2},
         {"dead monster", "MonsterMothDrifter", [](EntityDrawTest&, TestEntity& e) { e.setHealth(0); },
          EntityClient::noMapColor},
         {"attackable NPC", "",

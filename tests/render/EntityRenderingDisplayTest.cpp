@@ -157,9 +157,10 @@ class EntityRenderingDisplayTest : public ::testing::Test {
 
     TestEngine engine;
     GraphicsRenderer* renderer = nullptr;
-    Client client;
+    // The client goes before the link and hooks it uses.
     TableLink link;
     BarHooks hooks;
+    Client client;
     std::unique_ptr<EntityRendering> drawing;
     std::unique_ptr<ScopedValue<Client*>> ownClient;
     std::vector<std::unique_ptr<EntityClient>> owned;

@@ -63,6 +63,9 @@ float damageEventLifetime(int kind)
                                   : rule(&GameSystemTuning::damageEventMaxTime);
 }
 
+// World units of the way counted as arrived.
+const float arrivalSlack = 1e-3f;
+
 bool samePlace(const Position& a, const Position& b)
 {
     return a.level == b.level && a.x == b.x && a.y == b.y;
@@ -150,7 +153,9 @@ void EntityClient::updateGlide(float dt, bool snap)
     const Vector2 toTarget = moveTarget - position;
     const float distance = toTarget.length();
     const float step = glideSpeed * dt;
-    if (step >= distance || snap || samePlace(moveTarget, moveFrom)) {
+    // What float rounding leaves of the way would put the arrival a frame
+    // after the next snapshot.
+    if (step + arrivalSlack >= distance || snap || samePlace(moveTarget, moveFrom)) {
         setPosition(moveTarget);
         isMoving = false;
         return;
