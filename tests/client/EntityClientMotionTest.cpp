@@ -95,6 +95,19 @@ TEST_F(EntityMotionTest, AMirrorGlidesToTheNewPlaceAndArrivesWhenTheNextSnapshot
         }
         EXPECT_FALSE(entity.isMoving);
     }
+
+    // A snapshot that comes before the mirror arrived puts it where the
+    // last one said first: the shortfall never carries into the next glide.
+    host.interval = 0.25f;
+    EntityClient late;
+    late.setMoveTarget(at(10.0f));
+    late.snapToServerState();
+    late.setMoveTarget(at(12.0f));
+    late.updateGlide(0.1f, false);
+    late.setMoveTarget(at(14.0f));
+    EXPECT_FLOAT_EQ(late.getPosition().x, 12.0f);
+    late.updateGlide(0.25f, false);
+    EXPECT_FLOAT_EQ(late.getPosition().x, 14.0f);
 }
 
 TEST_F(EntityMotionTest, ShipsTurnSpinAndBankWithinTheirLimits)

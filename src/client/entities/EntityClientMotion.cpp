@@ -127,6 +127,11 @@ bool EntityClient::isGateActive() const
 
 void EntityClient::setMoveTarget(const Position& target)
 {
+    // A mirror still short of the last place when the next one comes is
+    // put there first: otherwise the shortfall would carry into every
+    // later glide and it would never catch up with the server.
+    if (hasMoveTarget && isMoving)
+        setPosition(moveTarget);
     moveFrom = hasMoveTarget ? moveTarget : target;
     hasMoveTarget = true;
     isMoving = true;
