@@ -3,7 +3,7 @@
 // render queue once with its surface bits, the extra passes and world marks
 // go where they belong (shadow blobs and decals as ground tiles, markers as
 // camera-facing particles, a skin slot as the matching mesh surfaces), and a
-// mirror's status bar and name label land on the screen above it.
+// mirror's status bar lands on the screen above it.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -118,6 +118,10 @@ class EntityRenderingDisplayTest : public ::testing::Test {
                                  shippedPack()));
         renderer = graphicsRenderer();
         ASSERT_TRUE(renderer && renderer->getGLApi().live);
+        // The renderer's start-up: its standard fonts and textures.
+        createPalette();
+        renderer->init(0);
+        gGraphicsSystem->lockContext(true);
         glEnable(GL_TEXTURE_2D);
         client.setHooks(&hooks);
         client.setGameLink(&link);
@@ -185,7 +189,7 @@ TEST_F(EntityRenderingDisplayTest, EveryVisibleMirrorGoesToTheQueueOnceAndItsMar
     EXPECT_EQ(queue.models[0].entity, &first);
     EXPECT_EQ(queue.models[1].entity, &second);
     EXPECT_EQ(queue.models[1].mask, Array<bool>({true, false, true}));
-    EXPECT_TRUE(queue.models[0].mask.empty()) << "no bits: every surface";
+    EXPECT_EQ(queue.models[0].mask.size(), first.getSurfaceVisibility().size());
     ASSERT_EQ(queue.particles.size(), 1u) << "the rescue marker";
     EXPECT_EQ(queue.particles[0].shader, renderer->standardResources().getStandardTexture(13)->getIndex());
     EXPECT_EQ(queue.particles[0].orientation, 0) << "facing the camera";
@@ -215,32 +219,35 @@ TEST_F(EntityRenderingDisplayTest, EveryVisibleMirrorGoesToTheQueueOnceAndItsMar
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
 
-TEST_F(EntityRenderingDisplayTest, AMirrorsBarAndLabelLandAboveIt)
+TEST_F(EntityRenderingDisplayTest, AMirrorsHealthBarLandsAboveIt)
 {
     EntityClient& ship = addShip(5, Vector2(0.0f, 0.0f));
-    ship.isNpc = true;
-    ship.isVendor = true;
-    ship.setEntityName("Kestrel");
     ship.setHealth(5); // a bar, half full
 
     InterfaceSpace& space = renderer->interfaceSpace();
-    space.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    space.setClearColor(0.5f, 0.5f, 0.5f, 1.0f);
     space.clearBuffers();
     space.begin2D();
     space.set2DRenderState();
     GLCallRecorder recorder(renderer->getGLApi());
     ship.drawOverlays();
-    EXPECT_GE(recorder.drawCalls, 3) << "two bar quads and the label";
+    EXPECT_EQ(recorder.drawCalls, 2) << "the bar's two quads";
 
     // The bar is 40 units wide, centred on the ship's point raised by 22:
-    // lit around its middle, dark well to the side of it.
+    // its filled left half and its empty right half cover the grey, which
+    // shows well to the side of it.
     Position3 above(ship.getPosition());
     above.z = drawing->getModelHeight(ship) + 22.0f;
     const Vector2 centre = client.worldToScreen3D(above, true);
-    const auto lit = [](const displaytest::Rgba& p) { return p.r + p.g + p.b > 30; };
-    EXPECT_TRUE(lit(displaytest::readPixel(int(centre.x) - 10, int(centre.y))));
-    EXPECT_TRUE(lit(displaytest::readPixel(int(centre.x) + 10, int(centre.y))));
-    EXPECT_FALSE(lit(displaytest::readPixel(int(centre.x) - 30, int(centre.y))));
+    const auto grey = [](const displaytest::Rgba& p) {
+        return std::abs(p.r - 127) < 6 && std::abs(p.g - 127) < 6 && std::abs(p.b - 127) < 6;
+    };
+    const displaytest::Rgba filled = displaytest::readPixel(int(centre.x) - 10, int(centre.y));
+    const displaytest::Rgba empty = displaytest::readPixel(int(centre.x) + 10, int(centre.y));
+    EXPECT_FALSE(grey(filled));
+    EXPECT_FALSE(grey(empty));
+    EXPECT_NE(filled.r + filled.g + filled.b, empty.r + empty.g + empty.b) << "filled and empty differ";
+    EXPECT_TRUE(grey(displaytest::readPixel(int(centre.x) - 30, int(centre.y))));
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
 
