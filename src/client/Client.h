@@ -343,6 +343,12 @@ class Client : public BaselineStore, public ServerCommandSink {
     // ---- The per-frame pass, after the server's update (ClientPause.cpp) ----
     void drawOverlay(float elapsedSeconds);
 
+    // ---- The entities in the frame (ClientDrawing.cpp) ----
+    // The player first, then every other mirror of the table.
+    void drawEntities();
+    // Not under a full-screen menu: the player's, then the server mirrors'.
+    void drawEntityOverlays();
+
     // ---- Screen projection and picking (ClientPicking.cpp) ----
     // Points are in the 640x480 screen, centred on the local player.
     // camera is not owned; null restores the stand-in.

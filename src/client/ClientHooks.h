@@ -12,6 +12,7 @@
 // network message goes to "NetworkMessage", no input is taken, no menu is
 // shown, the rest does nothing, the master server counts as logged in and
 // notes each assisted-join request); each of those issues replaces its part.
+#include "assets/Resource.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
 #include "core/String.h"
@@ -259,4 +260,15 @@ class ClientHooks : public ConnectRecordWriter {
     // Whether the world map has seen the level. Stand-in until the world
     // map answers: none has been seen.
     virtual bool isLevelMapped(int level) { return (void)level, false; }
+
+    // ---- Entity overlays ----
+    // The interface's "HealthBarWidth", "HealthBarHeight" and
+    // "HealthBarSpacing", and the shader a widget draws with. Stand-in
+    // until the interface answers: 0 and none.
+    virtual float getHealthBarWidth() { return 0.0f; }
+    virtual float getHealthBarHeight() { return 0.0f; }
+    virtual float getHealthBarSpacing() { return 0.0f; }
+    virtual const ResourceHandle* getWidgetShader(UIWidget* widget) { return (void)widget, nullptr; }
+    // The side of the mark under the player's target.
+    virtual float getSelectedTargetSize() { return 0.0f; }
 };

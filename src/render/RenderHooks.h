@@ -71,7 +71,7 @@ class RenderHooks {
 
     // ---- The frame: the client's entities, the interface, maps and editors ----
     // The client queues every entity mirror / draws their overlays (health
-    // bars, names). Stand-ins until the client's entity drawing is wired.
+    // bars, names).
     virtual void drawClientEntities() {}
     virtual void drawClientEntityOverlays() {}
     // The interface's busy cursor is shown.

@@ -20,10 +20,12 @@
 #include <set>
 #include <vector>
 
+#include "../support/RecordingRenderHooks.h"
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
 #include "assets/LocalizationSystem.h"
+#include "assets/Model.h"
 #include "ProgramClientWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
@@ -1292,4 +1294,83 @@ TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFilt
         const String shown = c.type == Game::MessageChat ? String("^c002") + c.text : String(c.text);
         EXPECT_EQ(std::count(recording.texts.begin(), recording.texts.end(), shown), c.shown ? 1 : 0);
     }
+}
+
+TEST_F(SinglePlayerGameTest, BetweenSnapshotsEveryMirrorGlidesAlongItsStepAndIsDrawnOncePerFrame)
+{
+    RecordingRenderHooks render;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    const Position start = serverPlayer->getPosition();
+    spawnworld::prepareLevel(*gWorld->getLevel(start.level));
+    ASSERT_GT(spawnMonstersAround(start), 0);
+    const float tile = gGameRules->tileSize;
+
+    struct Seen {
+        Position from;
+        Position target;
+        Position drawn;
+        bool snapped = false;
+        // The game time the target's glide was paced to, and the frame time
+        // the mirror has had since it came.
+        float pace = 0.0f;
+        float had = 0.0f;
+    };
+    std::map<int, Seen> seen;
+    int glides = 0;
+    int arrivals = 0;
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    const int ownIndex = serverPlayer->getEntityNumber();
+    for (int frame = 0; frame < 200; ++frame) {
+        // The ship flies a slow circle; its own mirror follows the server.
+        const float angle = 2.0f * 3.14159265f * static_cast<float>(frame) / 200.0f;
+        own->setPosition(inLevel(start + Vector2(30.0f * std::cos(angle) - 30.0f, 30.0f * std::sin(angle))));
+        // The monsters the client sees drift on the server.
+        for (int index = 0; index < GameClient::firstLocalEntity; ++index)
+            if (Actor* monster = dynamic_cast<Actor*>(gGame->getEntity(index)))
+                if (index != ownIndex && game->getEntity(index))
+                    monster->setPosition(monster->getPosition() + Vector2(0.4f, 0.2f));
+        tick(frameSeconds);
+        render.clear();
+        w.client->drawEntities();
+        for (int index = 0; index < GameClient::firstLocalEntity; ++index) {
+            EntityClient* mirror = game->getEntity(index);
+            if (!mirror)
+                continue;
+            SCOPED_TRACE(testing::Message() << "frame " << frame << " mirror " << index);
+            // Each mirror that shows a model is queued once, where it stands;
+            // the own mirror is the player object's to draw.
+            const std::vector<RecordingRenderHooks::Model> plain = render.modelsOf(mirror, true);
+            const bool visible = !mirror->isFlagSet(EntityClient::flagHideModel) && mirror->getAlpha() > 0.0f &&
+                                 !mirror->getModelHandle().isEmpty() && mirror->getCurrentAnimation() >= 0 &&
+                                 index != ownIndex;
+            ASSERT_EQ(plain.size(), visible ? 1u : 0u);
+            if (mirror->getAttachedParent())
+                continue;
+            const Position drawn = plain.empty() ? mirror->getPosition() : Position(plain[0].position);
+            if (!plain.empty()) {
+                EXPECT_LT(drawn.getDistanceTo(mirror->getPosition()), 1e-3f);
+            }
+            auto before = seen.find(index);
+            const bool newTarget = before == seen.end() || mirror->moveTarget.x != before->second.target.x ||
+                                   mirror->moveTarget.y != before->second.target.y;
+            if (before != seen.end() && newTarget && !before->second.snapped &&
+                before->second.had >= before->second.pace - 1e-4f) {
+                // The last target was due: the frame before showed the mirror there.
+                EXPECT_LT(before->second.drawn.getDistanceTo(before->second.target), 1e-2f);
+                ++arrivals;
+            }
+            Seen now{mirror->moveFrom, mirror->moveTarget, drawn,
+                     (mirror->moveTarget - mirror->moveFrom).length() > tile};
+            now.pace = newTarget ? game->getSnapshotInterval() : before->second.pace;
+            now.had = newTarget ? frameSeconds : before->second.had + frameSeconds;
+            if (!now.snapped) {
+                EXPECT_LT(Position::distanceToSegment(now.from, now.target, drawn), 1e-2f);
+                glides += (now.target - now.from).length() > 0.0f ? 1 : 0;
+            }
+            seen[index] = now;
+        }
+    }
+    EXPECT_GT(glides, 0) << "no mirror moved";
+    EXPECT_GT(arrivals, 0);
 }

@@ -21,6 +21,18 @@ bool AppRenderHooks::isOpeningScreenRunning() { return gClient && gClient->isOpe
 
 bool AppRenderHooks::isFullScreenMenuVisible() { return gClient && gClient->getHooks().isFullScreenMenuVisible(); }
 
+void AppRenderHooks::drawClientEntities()
+{
+    if (gClient)
+        gClient->drawEntities();
+}
+
+void AppRenderHooks::drawClientEntityOverlays()
+{
+    if (gClient)
+        gClient->drawEntityOverlays();
+}
+
 bool AppRenderHooks::getPlayerModel(ResourceHandle& model, Position3& position, float& scale)
 {
     EntityClient* player = gClient ? gClient->getEntity(gClient->getPlayerEntityIndex(), true) : nullptr;

@@ -18,9 +18,8 @@ class AppRenderHooks : public RenderHooks {
     bool isFullScreenMenuVisible() override;
 
     // ---- The frame ----
-    // Stand-ins until the client's entity drawing is wired here: nothing queued or drawn.
-    void drawClientEntities() override {}
-    void drawClientEntityOverlays() override {}
+    void drawClientEntities() override;
+    void drawClientEntityOverlays() override;
     bool getPlayerModel(ResourceHandle& model, Position3& position, float& scale) override;
     bool isPositionRevealed(const Position& position) override;
     Vector2 getWind() override;

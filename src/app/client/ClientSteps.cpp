@@ -4,29 +4,47 @@
 
 #include "app/AppClientHooks.h"
 #include "app/client/AppRenderHooks.h"
+#include "app/client/AppTextMessages.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
 #include "client/Client.h"
+#include "client/ClientRenderHooks.h"
 #include "client/Systems.h"
 #include "core/DebugSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/Engine.h"
 #include "platform/GraphicsSystem.h"
 #include "render/ConsoleDrawing.h"
+#include "render/EntityRendering.h"
 #include "render/GraphicsRenderer.h"
 #include "render/LightingSystem.h"
 #include "render/TextureLoader.h"
 #include "render/shader/ShaderManager.h"
-#include "app/client/AppTextMessages.h"
-#include "client/Client.h"
-#include "platform/Engine.h"
-#include "platform/GraphicsSystem.h"
-#include "render/GraphicsRenderer.h"
 
 namespace {
 
 AppRenderHooks renderHooks;
 AppTextMessages textMessages;
+// What the entity mirrors draw through: the renderer once a display is up,
+// the drawing-less base without one.
+ClientRenderHooks noDisplayEntityDrawing;
+std::unique_ptr<EntityRendering> entityRendering;
+
+void installEntityDrawing(bool displayUp)
+{
+    if (displayUp) {
+        entityRendering = std::make_unique<EntityRendering>(*graphicsRenderer());
+        setClientRenderHooks(entityRendering.get());
+    } else {
+        setClientRenderHooks(&noDisplayEntityDrawing);
+    }
+}
+
+void removeEntityDrawing()
+{
+    setClientRenderHooks(nullptr);
+    entityRendering.reset();
+}
 
 // The lighting's system steps; it asks the client through the renderer's hooks.
 void bindLightingSteps()
@@ -44,7 +62,11 @@ void bindLightingSteps()
         maxLights.setup("r_maxLights", "16");
         gLightingSystem->setMaxLights(maxLights.getInt());
     });
-    bindEngineStep(P::Shutdown, "lightingSystem", [] { LightingSystem::destroy(); });
+    // The entity drawing goes before the lights and the renderer it uses.
+    bindEngineStep(P::Shutdown, "lightingSystem", [] {
+        removeEntityDrawing();
+        LightingSystem::destroy();
+    });
 }
 
 } // namespace
@@ -76,8 +98,10 @@ void bindClientSteps(const Backends& backends)
     // takes it while it draws.
     bindEngineStep(P::DataInit, "graphicsSystem", [] {
         // Without a display the game goes on windowless.
-        if (gGraphicsSystem->init(gEngineStartArgs.mode))
+        const bool displayUp = gGraphicsSystem->init(gEngineStartArgs.mode);
+        if (displayUp)
             graphicsRenderer()->init(gEngineStartArgs.mode);
+        installEntityDrawing(displayUp);
         while (gGraphicsSystem->ownsContext())
             gGraphicsSystem->unlockContext();
         // Each tick the client draws the renderer's frame; the console

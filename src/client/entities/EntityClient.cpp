@@ -252,11 +252,6 @@ void EntityClient::loadModel(const String& path, ResourceHandle& out)
         out.clear();
 }
 
-void EntityClient::think(float dt)
-{
-    (void)dt;
-}
-
 Stats* EntityClient::getStats() const
 {
     return getEntityClientHost().getRecruitStats(entityNumber);

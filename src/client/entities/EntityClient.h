@@ -14,12 +14,13 @@
 // A model name that is not a model file present here is not loaded (a
 // missing model would end the program when first drawn or animated).
 //
-// Stand-ins until their subsystems exist (each is replaced by the issue that
-// builds it):
-//   - drawing, overlays and think do nothing (the renderer and the frame
-//     update);
-//   - what the entity asks of the client game object goes through
-//     EntityClientHost below, whose stand-in answers as an empty world.
+// Between snapshots the frame update glides, turns, banks and fades the
+// mirror (EntityClientMotion.cpp); drawing goes through the client's render
+// hooks (EntityClientDraw.cpp, EntityClientOverlays.cpp) and the radar and
+// map colours come from one table (EntityClientMapColors.cpp).
+//
+// What the entity asks of the client game object goes through
+// EntityClientHost below, whose stand-in answers as an empty world.
 #include <deque>
 
 #include "assets/Resource.h"
@@ -172,9 +173,10 @@ class EntityClient : public EntityBase {
     // Reads the entry's keys; nothing for null. Runs when the database id
     // changes.
     virtual void setup(DatabaseEntry* entry);
-    // Stand-in: draws nothing until the renderer exists.
-    virtual void draw() {}
-    virtual void drawOverlays() {}
+    // Queues the model and its passes at the drawing transform.
+    virtual void draw();
+    // Floating texts, bars and the name label, over the scene.
+    virtual void drawOverlays();
     virtual void reservedHook() {}
     virtual bool reservedQuery() { return false; }
     // The kind part of a snapshot record; false refuses the record.
@@ -339,6 +341,40 @@ class EntityClient : public EntityBase {
     bool hasDamageBreaksEffect() const;
 
     int getAnimationCounter() const { return animationCounter; }
+
+    // ---- Frame update (EntityClientMotion.cpp) ----
+    void updateOrientation(float dt, bool snap);
+    void updateGlide(float dt, bool snap);
+    bool isGateActive() const;
+    // Floating texts kept per entity: the newest ones.
+    static constexpr int maxDamageEvents = 32;
+
+    // ---- Drawing (EntityClientDraw.cpp, EntityClientOverlays.cpp) ----
+    virtual void drawAt(const Position3& at, const Matrix3x3& orientation);
+    void drawMarker(const ResourceHandle& texture);
+    void drawStatusEffectModels(const Position3& at, const Matrix3x3& orientation,
+                                const LinkedList<StatusEffectClient*>& effects, bool onlyOnChildren);
+    void drawDamageEvents();
+    int getDamageEventColor(int kind) const;
+    void drawStatusBars();
+    void drawNameLabel();
+    void drawTagAxes();
+    Position3 getLightingPosition() const;
+    // The local player object (not its mirror in the table).
+    bool isLocalPlayerObject() const;
+    // The local player's own mirror (or the local player object itself).
+    bool isOwnEntity() const;
+    // Another human player's mirror.
+    bool isOtherPlayerEntity() const;
+
+    // ---- Radar and map colours (EntityClientMapColors.cpp) ----
+    static constexpr int noMapColor = 146;
+    int getMapColorIndex() const;
+    // False when the entity shows no blip.
+    bool getMapColor(Color& out) const;
+    const ResourceHandle& getOutlineTexture() const;
+    bool isShownOnMap(bool worldMap) const;
+    bool isNonHostileForRadar() const;
 
     // Registers the event class "EntityClient" once a class registry exists.
     static ClassInfo* registerClass();

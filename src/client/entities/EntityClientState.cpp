@@ -52,6 +52,12 @@ struct CommonRecord {
     Array<EffectRecord> effects;
 };
 
+// A place that is not finite would leave the glide without an end.
+bool isFinite(const Position& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y);
+}
+
 // -1 (none) or a slot of the client's entity table.
 bool isEntityIndex(int index)
 {
@@ -99,7 +105,8 @@ bool readCommon(PackedData& data, CommonRecord& r)
         return false;
     const bool valid = isEntityIndex(r.attachedTo) && r.lightType >= 0 && r.lightType < LightTypeCount &&
                        r.model >= -1 && r.model <= ProtocolMaxHandleIndex && std::isfinite(r.direction) &&
-                       std::isfinite(r.scale) && std::isfinite(r.alpha);
+                       std::isfinite(r.scale) && std::isfinite(r.alpha) && isFinite(r.position) &&
+                       isFinite(r.previousPosition);
     if (!valid)
         data.markFailed();
     return valid;
@@ -233,23 +240,6 @@ void EntityClient::takeModel(const String& name)
     if (!FileSystem::hasExtension(path, "mdl") || !gFileSystem || !gFileSystem->fileExists(path))
         return;
     setModel(name);
-}
-
-void EntityClient::setMoveTarget(const Position& target)
-{
-    moveFrom = position;
-    moveTarget = target;
-    hasMoveTarget = true;
-    isMoving = target.level != position.level || target.x != position.x || target.y != position.y;
-}
-
-void EntityClient::snapToServerState()
-{
-    if (hasMoveTarget)
-        setPosition(moveTarget);
-    moveFrom = position;
-    isMoving = false;
-    yaw = direction;
 }
 
 void EntityClient::setServerDirection(float angle)
@@ -620,6 +610,10 @@ void EntityClient::addDamageEvent(const String& text)
     event.text = text;
     event.kind = getDamageEventKind(text);
     damageEvents.push_back(event);
+    // The server adds texts at its pace and the rules set their lifetime:
+    // only the newest are kept.
+    while (static_cast<int>(damageEvents.size()) > maxDamageEvents)
+        damageEvents.pop_front();
 }
 
 int EntityClient::getDamageEventKind(const String& text)

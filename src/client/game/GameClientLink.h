@@ -24,6 +24,10 @@ class GameClientLink : public ClientGameLink {
     explicit GameClientLink(GameClient& game);
     ~GameClientLink() override;
 
+    // ---- One update step ----
+    // Every mirror of the table moves, turns, fades and ages a step.
+    void updateGame(float stepSeconds, float elapsedSeconds) override;
+
     // ---- The local player ----
     bool hasPlayer() override;
     int getPlayerEntityIndex() override;

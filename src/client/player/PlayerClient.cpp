@@ -7,10 +7,12 @@
 #include "assets/Database.h"
 #include "assets/ResourceManager.h"
 #include "client/Client.h"
+#include "client/ClientRenderHooks.h"
 #include "client/ClientSoundHooks.h"
 #include "client/items/InventoryClient.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"
+#include "core/Color.h"
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/CharacterClass.h"
@@ -212,10 +214,8 @@ int PlayerClient::getMaxHealth() const
 // Stand-in: the per-frame update belongs to the player's input and movement.
 void PlayerClient::think(float dt)
 {
+    // The mirror's update runs the player's item, alarm and save timers.
     EntityClient::think(dt);
-    // The mirrors' own update counts nothing down yet; the player's item,
-    // alarm and save timers run here.
-    timers.update(dt);
     if (noSavingSavePending && noSavingSaveTimer.isDone()) {
         noSavingSavePending = false;
         noSavingSaveTimer.start(noSavingSaveSeconds);
@@ -388,6 +388,19 @@ bool PlayerClient::isSavingAllowed() const
 void PlayerClient::draw()
 {
     EntityClient::draw();
+    if (EntityClient* entity = worldEntity.get()) {
+        Position3 at(getPosition());
+        Matrix3x3 orientation;
+        getTransform(at, orientation);
+        entity->drawStatusEffectModels(at, orientation, entity->getStatusEffects(), false);
+    }
+    EntityClient* target = gClient ? gClient->getPlayerTarget(false) : nullptr;
+    if (!target || target->isFlagSet(flagHidden) || target->isSecret || !gGameRules ||
+        !gGameRules->showSelectedEntityIcon || target->getAlpha() <= 0.0f)
+        return;
+    getClientRenderHooks().drawGroundDecal("SelectedTarget", target->getPosition(),
+                                           gClient->getHooks().getSelectedTargetSize(),
+                                           getPaletteColor(target->getMapColorIndex()), 1.0f);
 }
 
 void PlayerClient::drawOverlays()
@@ -397,6 +410,13 @@ void PlayerClient::drawOverlays()
         return;
     if (EntityClient* entity = worldEntity.get())
         entity->drawOverlays();
+    drawHints();
+}
+
+void PlayerClient::drawHints()
+{
+    if (gClient)
+        useHintIcons.drawHints(gClient->worldToScreen(getPosition(), true, false));
 }
 
 void PlayerClient::setCharacterClass(int index)

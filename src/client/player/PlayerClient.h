@@ -23,8 +23,6 @@
 //
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
-//   - drawing and overlays: EntityClient's stand-in (the renderer); the
-//     "SelectedTarget" shader is the drawing's to load by name;
 //   - the per-frame update and input handling (beyond counting the timers
 //     down), the music hand-off, all-time statistics and the profile
 //     bonuses (none): the virtual hooks in "Seams" below do nothing or
@@ -33,7 +31,9 @@
 //     stand-in knows nothing;
 //   - setTarget stores the target only: the interaction it closes, the
 //     pending skill it clears and the bestiary come with the targeting.
-// Sounds are loaded and played through the client's sound hooks.
+// Sounds are loaded and played through the client's sound hooks; drawing
+// goes through the client's render hooks (the "SelectedTarget" shader by
+// name, so nothing is requested before a renderer exists).
 #include "client/ClientPlayer.h"
 #include "client/entities/EntityClient.h"
 #include "client/player/PlayerHelpTopics.h"
@@ -314,6 +314,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void removeHint(UIWidget* widget) { useHintIcons.removeHint(widget); }
     void clearHints() { useHintIcons.clearHints(); }
     void updateHints(float seconds) { useHintIcons.updateHints(seconds); }
+    // At the player's point on the screen.
+    void drawHints();
 
     // ---- Waypoints and level marks (PlayerWaypoints) ----
     void clearWaypoint(int i) { waypointList.clearWaypoint(i); }

@@ -1,5 +1,8 @@
 #include "client/player/PlayerUseHints.h"
 
+#include "client/Client.h"
+#include "client/ClientRenderHooks.h"
+#include "core/Color.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 
@@ -65,5 +68,23 @@ void PlayerUseHints::updateHints(float seconds)
                 hint.widget = nullptr;
             }
         }
+    }
+}
+
+void PlayerUseHints::drawHints(const Vector2& playerOnScreen) const
+{
+    if (!gClient)
+        return;
+    const float size = gGameRules ? gGameRules->useHintSize : 0.0f;
+    ClientRenderHooks& hooks = getClientRenderHooks();
+    for (const UseHint& hint : useHints) {
+        if (!hint.widget)
+            continue;
+        const ResourceHandle* shader = gClient->getHooks().getWidgetShader(hint.widget);
+        if (!shader)
+            continue;
+        const Vector2 corner = playerOnScreen + hint.offset;
+        hooks.draw2DQuad(*shader, corner.x, corner.y, corner.x + size, corner.y + size, getPaletteColor(0),
+                         hint.alpha);
     }
 }

@@ -17,6 +17,9 @@ class PlayerUseHints {
     void clearHints();
     // Fades every shown hint in, holds it at 1, fades it out and frees it.
     void updateHints(float seconds);
+    // Each shown hint as a square around the screen point (640x480) of the
+    // player's position.
+    void drawHints(const Vector2& playerOnScreen) const;
 
     Array<UseHint> useHints;
 };
