@@ -46,6 +46,9 @@ class AppClientHooks : public ClientHooks {
     void onNotLoggedIn(int loginId) override;
     bool isMasterServer(const NetAddress& address) override;
 
+    // ---- The client game's frame: the save at a game's end ----
+    void saveGameAtEnd() override;
+
   private:
     PlayerClient* player() const;
 

@@ -1,5 +1,6 @@
 #include "app/client/ClientSteps.h"
 
+#include "app/client/AppClientGraphics.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/ShaderHooks.h"
 #include "client/Client.h"
@@ -21,6 +22,7 @@ namespace {
 
 AppRenderHooks renderHooks;
 AppTextMessages textMessages;
+AppClientGraphics clientGraphics;
 
 // The lighting's system steps; it asks the client through the renderer's hooks.
 void bindLightingSteps()
@@ -63,6 +65,9 @@ void bindClientSteps(const Backends& backends)
         // The client object's texts are the renderer's messages.
         if (gClient)
             gClient->getHooks().textMessages = &textMessages;
+        // The client game's lights and texture checks reach the renderer.
+        if (gClient)
+            gClient->getHooks().graphics = &clientGraphics;
     });
     bindLightingSteps();
     // Between frames the main thread does not hold the rendering context:
