@@ -1293,3 +1293,98 @@ TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFilt
         EXPECT_EQ(std::count(recording.texts.begin(), recording.texts.end(), shown), c.shown ? 1 : 0);
     }
 }
+
+namespace single_player_frame_test {
+
+// The shell's game data as the program answers the save's question.
+class SavingShellData : public ShellGameData {
+  public:
+    bool gameRulesFlag(const String& flag) override
+    {
+        return flag == "UsesSaveGames" && gGameRules && gGameRules->usesSaveGames;
+    }
+    void listAdventureNames(std::vector<String>&) override {}
+    int worldDifficultyLevelNameToNum(const String&) override { return 0; }
+    int covenantDifficultyLevelNameToNum(const String&) override { return 0; }
+    String worldShapeName(int) override { return String(); }
+    int bestSavedPlayerLevel() override { return 0; }
+    void getPlayerLevels(int& lowest, int& average, int& highest) override { lowest = average = highest = 0; }
+    void resetWorld() override {}
+};
+
+// The shell's services for a test's lifetime.
+class ScopedShellServices {
+  public:
+    explicit ScopedShellServices(const ShellServices& services) : old(getShellServices())
+    {
+        setShellServices(services);
+    }
+    ~ScopedShellServices() { setShellServices(old); }
+
+  private:
+    ShellServices old;
+};
+
+} // namespace single_player_frame_test
+
+TEST_F(SinglePlayerHintsTest, AWinTheServerDeclaresRunsTheClientsWinSequenceOnceAfterItsSnapshot)
+{
+    RecordingSoundHooks sounds;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    // The interface sounds again, now that they are heard.
+    game->loadSettings();
+    const String wonSound = gDatabase->findEntry("GameSystem")->getString("SoundNameWonGame");
+    ASSERT_FALSE(wonSound.empty());
+
+    gGame->winGame(true);
+    EXPECT_FALSE(game->wonShown) << "nothing before the snapshot that carries the win";
+    for (int i = 0; i < 40 && !game->won; ++i)
+        tick(frameSeconds);
+    ASSERT_TRUE(game->won);
+    EXPECT_TRUE(game->wonShown);
+    settle();
+    EXPECT_EQ(sounds.countPlays(wonSound), 1);
+    EXPECT_EQ(noting.countOffers("WonGame"), 1);
+    EXPECT_FALSE(game->lostShown);
+}
+
+TEST_F(SinglePlayerHintsTest, TenMinutesOfPauseWriteOneAutosave)
+{
+    single_player_frame_test::SavingShellData data;
+    ShellServices services = getShellServices();
+    services.client = &shell;
+    services.data = &data;
+    single_player_frame_test::ScopedShellServices installed(services);
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    w.setVar("autoSaveTime", "300");
+    w.setVar("paused", "1");
+    ASSERT_TRUE(w.client->isGamePaused());
+    noting.saves.clear();
+    for (int i = 0; i < 10 * 60 * framesPerSecond + 1; ++i)
+        tick(frameSeconds, false);
+    EXPECT_EQ(noting.saves.size(), 1u);
+    w.setVar("paused", "0");
+}
+
+TEST_F(SinglePlayerGameTest, ALevelTheWorldSetsUpRequestsItsAmbienceOnce)
+{
+    RecordingSoundHooks sounds;
+    w.startServer(false);
+    const Position start = gGame->getStartPosition();
+    Level* level = gWorld->getLevel(start.level);
+    ASSERT_TRUE(level && level->area);
+    const String bank = "Sounds/Ambience/TestBank.bnk";
+    ScopedValue<String> named(level->area->soundFileName, bank);
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    settle();
+    const Array<ResourceHandle>& handles = game->levelSoundBanks.getHandles();
+    ASSERT_GT(static_cast<int>(handles.size()), start.level);
+    EXPECT_FALSE(handles[static_cast<size_t>(start.level)].isEmpty());
+    // Each level that has the bank asked for it once.
+    int held = 0;
+    for (const ResourceHandle& handle : handles)
+        held += handle.isEmpty() ? 0 : 1;
+    EXPECT_EQ(std::count(sounds.loaded.begin(), sounds.loaded.end(), bank), held);
+}
