@@ -28,7 +28,8 @@ struct FrameBench {
         for (int i = 0; i < GameClient::firstLocalEntity; ++i) {
             auto* entity = new EntityClient;
             entity->setEntityNumber(i);
-            entity->setPosition(Position(i % 8, Vector2(static_cast<float>(i % 200), static_cast<float>(i / 200))));
+            entity->setPosition(
+                Position(i % 8, Vector2(static_cast<float>(i % 200), static_cast<float>(i / 200))));
             game->setEntity(entity, i);
         }
         for (int i = 0; i < covenants; ++i) {

@@ -235,8 +235,8 @@ TEST_F(GameClientFrameTest, AWonGamePlaysItsSoundHintAndVoiceButOpensItsMenuOnly
         EXPECT_EQ(std::count(w.hooks.hints.begin(), w.hooks.hints.end(), "WonGame"), 1) << forced;
         EXPECT_EQ(sounds.countPlays(wonSound), 1) << forced;
         EXPECT_EQ(sounds.countPlays("Voices/Won.ogg"), 1) << forced;
-        const bool menu =
-            std::find(w.hooks.shownMenus.begin(), w.hooks.shownMenus.end(), "WinGame") != w.hooks.shownMenus.end();
+        const bool menu = std::find(w.hooks.shownMenus.begin(), w.hooks.shownMenus.end(), "WinGame") !=
+                          w.hooks.shownMenus.end();
         EXPECT_EQ(menu, forced);
     }
 }
@@ -417,8 +417,10 @@ TEST_F(GameClientFrameTest, TheServersMusicIsChosenByEntryAndTheFrameFallsBackWi
         const char* heard;
     } cases[] = {
         {"before the game: the theme", "", false, "", 1.0f, "play Music/Theme.ogg 2 1 2"},
-        {"a menu's own music first", "Music/Menu.ogg", true, "Music/Calm.ogg", 1.0f, "play Music/Menu.ogg 2 1 2"},
-        {"the server's choice at its volume", "", true, "Music/Calm.ogg", 1.0f, "play Music/Calm.ogg 2 0.5 2"},
+        {"a menu's own music first", "Music/Menu.ogg", true, "Music/Calm.ogg", 1.0f,
+         "play Music/Menu.ogg 2 1 2"},
+        {"the server's choice at its volume", "", true, "Music/Calm.ogg", 1.0f,
+         "play Music/Calm.ogg 2 0.5 2"},
         {"the same piece only changes volume", "", true, "music/calm.ogg", 1.0f, "volume 2 0.5"},
         {"the level's when the server chose none", "", true, "", 1.0f, "play Music/Level.ogg 2 1 2"},
         {"silent music fades out", "", true, "", 0.0f, "stop 2"},

@@ -6,6 +6,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
+#include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 
 namespace {
@@ -75,7 +76,8 @@ float CovenantRankings::getCovenantPowerRatio(int covenant) const
     const CovenantClient* strongest = game.getCovenant(getKnownCovenantIndex(0), false);
     if (!weaker || !strongest || weaker == strongest || weaker->getTotalPower() <= 0)
         return 1.0f;
-    const float ratio = static_cast<float>(strongest->getTotalPower()) / static_cast<float>(weaker->getTotalPower());
+    const float ratio =
+        static_cast<float>(strongest->getTotalPower()) / static_cast<float>(weaker->getTotalPower());
     const float cap = gGameRules ? gGameRules->maxCovenantPowerQuestRewardMult : ratio;
     return std::min(ratio, cap);
 }
@@ -104,7 +106,8 @@ void CovenantRankings::updateLeaderNews(PlayerCovenantClient& own)
         return;
     const int influenceLeader = getInfluenceLeader();
     const int powerLeader = getKnownCovenantIndex(0);
-    if (influenceLeader != -1 && influenceLeader != own.lastInfluenceLeader && own.lastInfluenceLeader != -1) {
+    if (influenceLeader != -1 && influenceLeader != own.lastInfluenceLeader &&
+        own.lastInfluenceLeader != -1) {
         const CovenantBase* leader = mirrorOf(influenceLeader, own);
         if (leader && leader->getPower(CovenantPowerInfluence) > 0)
             announce("LeadingCovenantInInfluenceIsNow", influenceLeader);

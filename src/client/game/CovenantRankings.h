@@ -33,7 +33,10 @@ class CovenantRankings {
     int getKnownCovenantIndex(int n) const;
     int getPowerRank(int covenant) const { return rankIn(powerOrder, covenant); }
     int getInfluenceRank(int covenant) const { return rankIn(influenceOrder, covenant); }
-    int getInfluenceLeader() const { return influenceOrder.empty() ? -1 : influenceOrder.front().covenantIndex; }
+    int getInfluenceLeader() const
+    {
+        return influenceOrder.empty() ? -1 : influenceOrder.front().covenantIndex;
+    }
     // How much stronger the strongest known covenant is than this one, at
     // most "MaxCovenantPowerQuestRewardMult"; 1 when either is missing,
     // they are the same, or this one has no power.

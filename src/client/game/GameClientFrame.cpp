@@ -1,5 +1,7 @@
 #include "client/game/GameClientFrame.h"
 
+#include <algorithm>
+
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
 #include "client/ClientHooks.h"
@@ -149,8 +151,8 @@ void GameClientFrame::playAtPlayer(int sound)
     const int entity = game.getPlayerEntityIndex();
     if (entity < 0)
         return;
-    getClientSoundHooks().playSound(game.interfaceSounds.getHandle(sound), entity, -1, false, noSoundPosition(),
-                                    0.0f, 0.0f);
+    getClientSoundHooks().playSound(game.interfaceSounds.getHandle(sound), entity, -1, false,
+                                    noSoundPosition(), 0.0f, 0.0f);
 }
 
 void GameClientFrame::checkUnlocks(bool all)

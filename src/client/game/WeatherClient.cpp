@@ -127,7 +127,8 @@ void WeatherClient::advanceThunder(float dt)
             continue;
         delay -= dt;
         if (delay < 0.0f)
-            getClientSoundHooks().playSound(thunderSound, playerEntity, 0, false, noSoundPosition(), 0.0f, 0.0f);
+            getClientSoundHooks().playSound(thunderSound, playerEntity, 0, false, noSoundPosition(), 0.0f,
+                                            0.0f);
     }
 }
 
@@ -146,7 +147,8 @@ void WeatherClient::playRainSound(const ResourceHandle& sound)
     if (sound == currentRainSound)
         return;
     stopRainSound();
-    rainChannel = rainChannel == -1 || rainChannel == secondRainChannel ? firstRainChannel : secondRainChannel;
+    rainChannel =
+        rainChannel == -1 || rainChannel == secondRainChannel ? firstRainChannel : secondRainChannel;
     getClientSoundHooks().playSound(sound, playerEntity, rainChannel, false, noSoundPosition(), 0.0f,
                                     rainSoundFadeTime);
     currentRainSound = sound;
@@ -164,7 +166,8 @@ void WeatherClient::startLightning()
 {
     if (lightningStrings.empty() || freezing)
         return;
-    lightningString = lightningStrings[static_cast<size_t>(randomInt(static_cast<int>(lightningStrings.size()), 0))];
+    lightningString =
+        lightningStrings[static_cast<size_t>(randomInt(static_cast<int>(lightningStrings.size()), 0))];
     lightningTime = 0.0f;
 }
 
