@@ -42,12 +42,18 @@ class ClientSoundHooks {
     }
     virtual void setMusicVolume(float seconds, float volume) { (void)seconds, (void)volume; }
     virtual void stopMusic(float seconds) { (void)seconds; }
-    virtual void fadeOutSound(int owner, int soundId, float seconds) { (void)owner, (void)soundId, (void)seconds; }
+    virtual void fadeOutSound(int owner, int soundId, float seconds)
+    {
+        (void)owner, (void)soundId, (void)seconds;
+    }
     // A level's ambience bank, by its file name.
     virtual void loadSoundBank(const String& name, ResourceHandle& handle) { (void)name, (void)handle; }
     // Advances the bank's random sounds by dt; the bank's name, or "" when
     // the handle holds no level sound bank.
-    virtual String advanceSoundBank(const ResourceHandle& bank, float dt) { return (void)bank, (void)dt, String(); }
+    virtual String advanceSoundBank(const ResourceHandle& bank, float dt)
+    {
+        return (void)bank, (void)dt, String();
+    }
     // The bank's base loop at the owner's entity, and the running one's stop.
     virtual void startBankBaseSound(const ResourceHandle& bank, int owner) { (void)bank, (void)owner; }
     virtual void stopBankBaseSound() {}

@@ -98,7 +98,10 @@ class RecordingClientHooks : public ClientHooks {
     void clearHeldWidget() override { ++heldWidgetDrops; }
     String getMenuMusic() override { return menuMusic; }
     void clearLights() override { ambientLights.clear(); }
-    void addAmbientLight(float red, float green, float blue) override { ambientLights.push_back({red, green, blue}); }
+    void addAmbientLight(float red, float green, float blue) override
+    {
+        ambientLights.push_back({red, green, blue});
+    }
     void setEntityLightMultiplier(float value) override { entityLightMultiplier = value; }
     std::vector<String> shownMenus;
     int saves = 0;

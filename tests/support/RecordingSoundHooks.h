@@ -88,9 +88,13 @@ class RecordingSoundHooks : public ClientSoundHooks {
     }
     void setMusicVolume(float seconds, float volume) override
     {
-        music.push_back(formatString("volume %g %g", static_cast<double>(seconds), static_cast<double>(volume)));
+        music.push_back(
+            formatString("volume %g %g", static_cast<double>(seconds), static_cast<double>(volume)));
     }
-    void stopMusic(float seconds) override { music.push_back(formatString("stop %g", static_cast<double>(seconds))); }
+    void stopMusic(float seconds) override
+    {
+        music.push_back(formatString("stop %g", static_cast<double>(seconds)));
+    }
     void fadeOutSound(int owner, int soundId, float seconds) override
     {
         fades.push_back(formatString("%d %d %g", owner, soundId, static_cast<double>(seconds)));
