@@ -20,6 +20,7 @@
 #include <set>
 #include <vector>
 
+#include "../support/RecordingEffectHooks.h"
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
@@ -1372,19 +1373,35 @@ TEST_F(SinglePlayerGameTest, ALevelTheWorldSetsUpRequestsItsAmbienceOnce)
 {
     RecordingSoundHooks sounds;
     w.startServer(false);
-    const Position start = gGame->getStartPosition();
-    Level* level = gWorld->getLevel(start.level);
+    // The client keeps level 0 set up from its first snapshot on.
+    Level* level = gWorld->getLevel(0);
     ASSERT_TRUE(level && level->area);
     const String bank = "Sounds/Ambience/TestBank.bnk";
     ScopedValue<String> named(level->area->soundFileName, bank);
     ASSERT_NO_FATAL_FAILURE(joinGame());
     settle();
     const Array<ResourceHandle>& handles = game->levelSoundBanks.getHandles();
-    ASSERT_GT(static_cast<int>(handles.size()), start.level);
-    EXPECT_FALSE(handles[static_cast<size_t>(start.level)].isEmpty());
+    ASSERT_EQ(static_cast<int>(handles.size()), gWorld->getNumLevels());
+    EXPECT_FALSE(handles[0].isEmpty());
     // Each level that has the bank asked for it once.
     int held = 0;
     for (const ResourceHandle& handle : handles)
         held += handle.isEmpty() ? 0 : 1;
     EXPECT_EQ(std::count(sounds.loaded.begin(), sounds.loaded.end(), bank), held);
+}
+
+TEST_F(SinglePlayerGameTest, TheFirstSnapshotPutsRainAndSnowOnTheShipInAWorldWithWeather)
+{
+    RecordingEffectHooks effects;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    ASSERT_TRUE(game->weather.hasWeather()) << "the shipped weather has fronts";
+    const String ship = std::to_string(player()->getEntityNumber());
+    const std::vector<String> expected = {"attachEmitter " + ship + " rain.eff ",
+                                          "attachEmitter " + ship + " snow.eff "};
+    std::vector<String> attached;
+    for (const String& call : effects.calls)
+        if (call.compare(0, 13, "attachEmitter") == 0)
+            attached.push_back(call);
+    EXPECT_EQ(attached, expected);
 }
