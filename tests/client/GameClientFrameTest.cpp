@@ -18,6 +18,7 @@
 #include "rules/GameRules.h"
 #include "server/game/Game.h"
 #include "server/game/Weather.h"
+#include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -148,8 +149,9 @@ TEST_F(GameClientFrameTest, AutosavesComeEverySoOftenAndOnceInALongPause)
         for (int i = 0; i <= 12000; ++i)
             game->updateAutosave(0.05f);
         EXPECT_EQ(w.hooks.saves, c.saves) << c.why;
-        if (c.saves == 0)
+        if (c.saves == 0) {
             EXPECT_FALSE(game->frame.autosaveTimer.isActive()) << c.why;
+        }
     }
     // Unpaused again, the saves go on.
     w.setVar("paused", "0");
@@ -181,10 +183,8 @@ TEST_F(GameClientFrameTest, AShakeFadesOverItsTimeAndTheCameraOnlyMovesWhenAllow
             EXPECT_LE(std::fabs(offset.x), 2.0f);
             moved += offset.x != 0.0f || offset.y != 0.0f || offset.z != 0.0f ? 1 : 0;
         }
-        if (allowed)
-            EXPECT_GE(moved, 9);
-        else
-            EXPECT_EQ(moved, 0);
+        EXPECT_EQ(moved >= 9, allowed) << moved;
+        EXPECT_EQ(moved == 0, !allowed) << moved;
         // Once over, the offset is back at rest.
         ASSERT_FALSE(camera.offsets.empty());
         EXPECT_FLOAT_EQ(camera.offsets.back().x, 0.0f);

@@ -59,6 +59,7 @@
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "shared/GateInfoList.h"
+#include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/PathFinder.h"
 #include "shared/game/PlayerStateStats.h"
