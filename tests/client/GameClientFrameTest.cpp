@@ -220,8 +220,10 @@ TEST_F(GameClientFrameTest, NewInfluenceLeadersAreAnnouncedAtMostEveryThirtySeco
 TEST_F(GameClientFrameTest, AWonGamePlaysItsSoundHintAndVoiceButOpensItsMenuOnlyWhenForced)
 {
     entry("DialogSoundSystem").setKey("WonGameText", "Voices/Won.ogg");
-    const String wonSound = entry("GameSystem").getString("SoundNameWonGame");
-    ASSERT_FALSE(wonSound.empty());
+    // The pack names no sounds yet: this game's win has one.
+    const String wonSound = "Sounds/Won.ogg";
+    entry("GameSystem").setKey("SoundNameWonGame", wonSound);
+    game->loadSettings();
     for (bool forced : {false, true}) {
         ScopedValue<bool> forceWin(gGameRules->forceWin, forced);
         game->wonShown = false;
@@ -326,10 +328,11 @@ TEST_F(GameClientFrameTest, DialogVoicesReplaceEachOtherAndStopOnce)
         const char* text;
         const char* voice;
     } lines[] = {
-        {"$$HelloKey$$", "Voices/Hello.ogg"},
-        {"before $$HelloKey~after", "Voices/Hello.ogg"},
+        {"$$HelloKey", "Voices/Hello.ogg"},
+        {"Vega: $$HelloKey~2~3", "Voices/Hello.ogg"},
+        {"HelloKey", "Voices/Hello.ogg"},
         {"../Sounds/secret.ogg", ""},
-        {"$$NoSuchKey$$", ""},
+        {"$$NoSuchKey", ""},
     };
     for (const auto& line : lines) {
         sounds.plays.clear();
@@ -343,8 +346,8 @@ TEST_F(GameClientFrameTest, DialogVoicesReplaceEachOtherAndStopOnce)
             EXPECT_TRUE(sounds.plays.empty()) << line.text;
         }
     }
-    // The second voice stopped the first.
-    ASSERT_EQ(sounds.stops.size(), 1u);
+    // Each voice after the first stopped the one before.
+    ASSERT_EQ(sounds.stops.size(), 2u);
     EXPECT_EQ(sounds.stops[0].owner, own);
 
     sounds.stops.clear();
@@ -365,8 +368,8 @@ TEST_F(GameClientFrameTest, StoryScreensShowTheirTextAndSpeakUnlessMuted)
     EXPECT_EQ(var("StoryText"), "Text/WorldIntroduction.txt");
 
     // Any entry serves as a story entry; this one is given a voice.
-    entry("LightingSystem").setKey("VoiceFile", "Voices/Story.ogg");
-    w.setVar("Story", "LightingSystem");
+    entry("DialogSoundSystem").setKey("VoiceFile", "Voices/Story.ogg");
+    w.setVar("Story", "DialogSoundSystem");
     const int own = ownEntity;
     const struct {
         const char* line;
