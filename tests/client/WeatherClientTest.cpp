@@ -56,8 +56,9 @@ TEST_F(WeatherClientTest, APatternFlashesOneLetterEveryTwentiethOfASecond)
     } steps[] = {{0.02f, 0.0f}, {0.04f, 0.0f}, {0.06f, fullZ}, {0.08f, fullZ}, {0.10f, -1.0f}, {0.12f, 0.0f}};
     for (const auto& step : steps) {
         weather.update(0.02f);
-        if (step.flash >= 0.0f)
+        if (step.flash >= 0.0f) {
             EXPECT_FLOAT_EQ(weather.getFlash(), step.flash) << "at " << step.time << " s";
+        }
     }
 }
 
