@@ -231,6 +231,7 @@ GameSystem
     StartGameText                                "$$StartGameText$$"
     WonGameText                                  "$$WonGameText$$"
     LostGameText                                 "$$LostGameText$$"
+    LostGameText                                 "$$LostGameTextFallen$$"
 
     // Money: 100 copper make a silver, 100 silver a gold.
     MaxMoney                                     2000000000
@@ -1792,4 +1793,34 @@ LightingSystem
     // Mult each at +/- Distance on every axis, so its light falls off softly.
     StarLightSmoothingDistance  40
     StarLightSmoothingMult      0.25
+}
+
+// Voiced lines: a talking character's text names its key here, whose value
+// is the voice file to play. No voices are shipped yet.
+DialogSoundSystem
+{
+    Type                        Info
+}
+
+// The shipped adventure's introduction: the story screen shows TextFile and
+// speaks VoiceFile (none recorded yet).
+WorldIntroduction
+{
+    Type                        Info
+    TextFile                    Text/WorldIntroduction.txt
+    VoiceFile                   ""
+}
+
+// Music the server may choose for a player: each names its piece. The
+// pieces come with the game's music.
+MusicCalm
+{
+    Type                        Music
+    Music                       Music/Calm.ogg
+}
+
+MusicBattle
+{
+    Type                        Music
+    Music                       Music/Battle.ogg
 }

@@ -39,4 +39,30 @@ Weather
     TornadoTryTime              30
     TornadoTime                 20
     BasePuddleChance            0.001
+
+    // What the player perceives. The sunlight falls to LowestSunlightMult
+    // at full intensity; above each threshold its rain sound plays (the
+    // sounds come with the game's sounds), a tier change fading over
+    // RainSoundFadeTime. Every LightningCheckTime (+/- 10 %) a flash comes
+    // with BaseLightningChance x intensity: one of the patterns, a letter
+    // every twentieth of a second, "a" dark and "z" 25/26 of
+    // MaxLightningIntensity; its thunder follows after (1 - intensity) x
+    // MaxThunderTime seconds.
+    LowestSunlightMult          0.45
+    SoundLightRain              ""
+    SoundMediumRain             ""
+    SoundHardRain               ""
+    SoundThunder                ""
+    LightRainMinIntensity       0.1
+    MediumRainMinIntensity      0.4
+    HardRainMinIntensity        0.75
+    RainSoundFadeTime           2
+    LightningCheckTime          6
+    BaseLightningChance         0.35
+    MaxLightningIntensity       1
+    LightningString             az
+    LightningString             amzma
+    LightningString             zzmaazm
+    LightningString             mmaaz
+    MaxThunderTime              6
 }

@@ -16,3 +16,6 @@ void bindGameSteps();
 void bindWorldSteps();
 void bindNetSteps();
 void bindShellSteps();
+// The Shutdown step "gameClient": the client game goes (the connection then
+// runs without it until its own step).
+void shutdownGameClient();

@@ -70,6 +70,11 @@ void AppClientHooks::saveGame()
     ::saveGame(false);
 }
 
+void AppClientHooks::saveGameAtEnd()
+{
+    ::saveGame(true);
+}
+
 void AppClientHooks::releasePlayer()
 {
     if (gGameClient)

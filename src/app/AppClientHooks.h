@@ -54,6 +54,8 @@ class AppClientHooks : public ClientHooks {
     using FrameDrawer = std::function<void(float)>;
     static void setFrameDrawer(FrameDrawer drawer);
     void drawFrame(float dt) override;
+    // ---- The client game's frame: the save at a game's end ----
+    void saveGameAtEnd() override;
 
   private:
     PlayerClient* player() const;

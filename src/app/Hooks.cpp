@@ -98,6 +98,24 @@ void forwardLevelsToTheGame()
         false);
 }
 
+// The client game's level ambience follows the levels the world sets up
+// for drawing; it reaches the client game of the moment, if any.
+void forwardLevelsToTheClientGame()
+{
+    if (!gWorld)
+        return;
+    gWorld->addLevelCallbacks(
+        [](int level) {
+            if (gGameClient)
+                gGameClient->loadLevelSoundBank(level);
+        },
+        [](int level) {
+            if (gGameClient)
+                gGameClient->releaseLevelSoundBank(level);
+        },
+        true);
+}
+
 } // namespace
 
 void installGameRulesHooks()
@@ -118,6 +136,7 @@ void installWorldHooks()
     installRulesHooks(worldRulesHooks());
     installSharedHooks(worldSharedHooks());
     forwardLevelsToTheGame();
+    forwardLevelsToTheClientGame();
 }
 
 void removeWorldHooks()

@@ -119,6 +119,19 @@ void installClientShell(bool on)
 
 } // namespace
 
+void shutdownGameClient()
+{
+    if (!gameClient)
+        return;
+    // The connection lets go of the game first: it releases its player
+    // later, in its own step, without a client game.
+    if (gClient)
+        gClient->setGameLink(nullptr);
+    gameClientLink.reset();
+    removeGameClientHooks(*gameClient);
+    GameClient::shutdown(gameClient);
+}
+
 void bindNetSteps()
 {
     using P = EnginePhase;

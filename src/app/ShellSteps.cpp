@@ -106,7 +106,10 @@ void bindShellSteps()
         installShellData(true);
         registerShellCommands();
     });
-    bindEngineStep(P::Shutdown, "gameClient", [] { installShellData(false); });
+    bindEngineStep(P::Shutdown, "gameClient", [] {
+        installShellData(false);
+        shutdownGameClient();
+    });
     // Start-up ends with the opening screen, then the lines the player has
     // the console run at start.
     bindEngineStep(P::DataInit, "openingScreen", [] {

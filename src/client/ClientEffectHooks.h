@@ -56,6 +56,11 @@ class ClientEffectHooks {
     {
         (void)entity, (void)swipe, (void)tag1, (void)tag2, (void)bodySlot;
     }
+
+    // ---- The client game: weather emitters ----
+    // Finds or makes an emitter of the effect file on the entity's origin.
+    // Stand-in until the effect system serves it: nothing.
+    virtual void attachEmitter(EntityClient& entity, const String& effect) { (void)entity, (void)effect; }
 };
 
 // hooks is not owned; null restores the base.

@@ -21,6 +21,7 @@
 #include "rules/GameRules.h"
 
 class PackedDataObject;
+class ResourceHandle;
 class Stats;
 class UIWidget;
 
@@ -35,6 +36,18 @@ class ClientTextMessages {
     virtual void clearTextMessages() = 0;
     virtual void saveTextEvents(PackedData& data) = 0;
     virtual void loadTextEvents(PackedData& data) = 0;
+};
+
+// The lighting and textures as the renderer keeps them, for the client
+// game's frame and its developer checks. The program installs them on the
+// client's hooks (ClientHooks::graphics) when the renderer starts.
+class ClientGraphics {
+  public:
+    virtual ~ClientGraphics() = default;
+    virtual void clearLights() = 0;
+    virtual void addAmbientLight(float red, float green, float blue) = 0;
+    virtual void setEntityLightMultiplier(float value) = 0;
+    virtual void fetchShaderTexture(const ResourceHandle& shader) = 0;
 };
 
 class ClientHooks : public ConnectRecordWriter {
@@ -271,4 +284,36 @@ class ClientHooks : public ConnectRecordWriter {
     virtual const ResourceHandle* getWidgetShader(UIWidget* widget) { return (void)widget, nullptr; }
     // The side of the mark under the player's target.
     virtual float getSelectedTargetSize() { return 0.0f; }
+    // ---- The client game's frame: menus, lights, saves, developer checks ----
+    // The music the first shown menu names; "" when none does.
+    virtual String getMenuMusic() { return String(); }
+    // The widget the mouse holds is dropped.
+    virtual void clearHeldWidget() {}
+    // This frame's lights: emptied each step, then the level's ambient light
+    // (level -1, type 1) and the multiplier of the entities' light radii.
+    virtual void clearLights()
+    {
+        if (graphics)
+            graphics->clearLights();
+    }
+    virtual void addAmbientLight(float red, float green, float blue)
+    {
+        if (graphics)
+            graphics->addAmbientLight(red, green, blue);
+    }
+    virtual void setEntityLightMultiplier(float value)
+    {
+        if (graphics)
+            graphics->setEntityLightMultiplier(value);
+    }
+    // The save at a game's end: saveGame with the client's flag set.
+    virtual void saveGameAtEnd() { saveGame(); }
+    // The shader's first texture, waiting for it to load.
+    virtual void fetchShaderTexture(const ResourceHandle& shader)
+    {
+        if (graphics)
+            graphics->fetchShaderTexture(shader);
+    }
+    // Not owned; null (no renderer) leaves the lights and textures alone.
+    ClientGraphics* graphics = nullptr;
 };

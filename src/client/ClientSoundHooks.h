@@ -37,6 +37,30 @@ class ClientSoundHooks {
     virtual void fadeOutSound(int owner, int soundId, float seconds) { (void)owner, (void)soundId, (void)seconds; }
     // Every playing sound of that resource stops.
     virtual void stopSoundsOfResource(const ResourceHandle& handle) { (void)handle; }
+    // ---- The client game's frame: music, fades, the level's ambience ----
+    // Base: no sound system, so nothing is enabled, loaded or played.
+    virtual bool isSoundEnabled() { return false; }
+    // The music group's volume; 0 when music is silent.
+    virtual float getMusicVolume() { return 0.0f; }
+    virtual void loadMusic(const String& name, ResourceHandle& handle) { (void)name, (void)handle; }
+    // Replaces the current music: the old one fades out over fadeOutOld.
+    virtual void playMusic(const ResourceHandle& handle, float fadeIn, float volume, float fadeOutOld)
+    {
+        (void)handle, (void)fadeIn, (void)volume, (void)fadeOutOld;
+    }
+    virtual void setMusicVolume(float seconds, float volume) { (void)seconds, (void)volume; }
+    virtual void stopMusic(float seconds) { (void)seconds; }
+    // A level's ambience bank, by its file name.
+    virtual void loadSoundBank(const String& name, ResourceHandle& handle) { (void)name, (void)handle; }
+    // Advances the bank's random sounds by dt; the bank's name, or "" when
+    // the handle holds no level sound bank.
+    virtual String advanceSoundBank(const ResourceHandle& bank, float dt)
+    {
+        return (void)bank, (void)dt, String();
+    }
+    // The bank's base loop at the owner's entity, and the running one's stop.
+    virtual void startBankBaseSound(const ResourceHandle& bank, int owner) { (void)bank, (void)owner; }
+    virtual void stopBankBaseSound() {}
 };
 
 // hooks is not owned; null restores the base.

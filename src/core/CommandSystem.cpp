@@ -20,9 +20,10 @@ void destroyCommandSystem()
 
 namespace {
 
+// B is the client tables' optional flag ("playStoryVoice" userVar [force]).
 bool isOptionalLetter(char letter)
 {
-    return letter == 'S' || letter == 'I' || letter == 'F';
+    return letter == 'S' || letter == 'I' || letter == 'F' || letter == 'B';
 }
 
 // The three quote characters of the tokenizer: " and the code page's curly pair.

@@ -257,6 +257,9 @@ class World : public LevelWorldLink, public SectionWorld {
     float getLevelPlanetChance(int index, int rarity) const;
     float getLevelMonsterChance(int index, int rarity, bool night) const;
     float getColorTransitionTime(int index) const;
+    // The level's ambience bank (its area's "SoundFileName"); "" for a bad
+    // index or an area without one.
+    String getLevelSoundBankName(int index) const;
     Color getLevelSunColor(int index, float timeOfDay) const;
     Level* getDungeonRoot(int index) const;
     bool isDungeonLevel(int index) const;

@@ -208,6 +208,12 @@ float World::getColorTransitionTime(int index) const
     return level && level->area ? level->area->colorTransitionTime : 0.0f;
 }
 
+String World::getLevelSoundBankName(int index) const
+{
+    const Level* level = getLevel(index);
+    return level && level->area ? level->area->soundFileName : String();
+}
+
 Color World::getLevelSunColor(int index, float timeOfDay) const
 {
     const Level* level = getLevel(index);

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "../support/RecordingRenderHooks.h"
+#include "../support/RecordingEffectHooks.h"
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
@@ -60,6 +61,7 @@
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "shared/GateInfoList.h"
+#include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/PathFinder.h"
 #include "shared/game/PlayerStateStats.h"
@@ -1373,4 +1375,116 @@ TEST_F(SinglePlayerGameTest, BetweenSnapshotsEveryMirrorGlidesAlongItsStepAndIsD
     }
     EXPECT_GT(glides, 0) << "no mirror moved";
     EXPECT_GT(arrivals, 0);
+namespace single_player_frame_test {
+
+// The shell's game data as the program answers the save's question.
+class SavingShellData : public ShellGameData {
+  public:
+    bool gameRulesFlag(const String& flag) override
+    {
+        return flag == "UsesSaveGames" && gGameRules && gGameRules->usesSaveGames;
+    }
+    void listAdventureNames(std::vector<String>&) override {}
+    int worldDifficultyLevelNameToNum(const String&) override { return 0; }
+    int covenantDifficultyLevelNameToNum(const String&) override { return 0; }
+    String worldShapeName(int) override { return String(); }
+    int bestSavedPlayerLevel() override { return 0; }
+    void getPlayerLevels(int& lowest, int& average, int& highest) override { lowest = average = highest = 0; }
+    void resetWorld() override {}
+};
+
+// The shell's services for a test's lifetime.
+class ScopedShellServices {
+  public:
+    explicit ScopedShellServices(const ShellServices& services) : old(getShellServices())
+    {
+        setShellServices(services);
+    }
+    ~ScopedShellServices() { setShellServices(old); }
+
+  private:
+    ShellServices old;
+};
+
+} // namespace single_player_frame_test
+
+TEST_F(SinglePlayerHintsTest, AWinTheServerDeclaresRunsTheClientsWinSequenceOnceAfterItsSnapshot)
+{
+    RecordingSoundHooks sounds;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    // The pack names no sounds yet: this game's win has one, loaded again
+    // now that it is heard.
+    const String wonSound = "Sounds/Won.ogg";
+    gDatabase->findEntry("GameSystem")->setKey("SoundNameWonGame", wonSound);
+    game->loadSettings();
+
+    gGame->winGame(true);
+    EXPECT_FALSE(game->wonShown) << "nothing before the snapshot that carries the win";
+    for (int i = 0; i < 40 && !game->won; ++i)
+        tick(frameSeconds);
+    ASSERT_TRUE(game->won);
+    EXPECT_TRUE(game->wonShown);
+    settle();
+    EXPECT_EQ(sounds.countPlays(wonSound), 1);
+    EXPECT_EQ(noting.countOffers("WonGame"), 1);
+    EXPECT_FALSE(game->lostShown);
+}
+
+TEST_F(SinglePlayerHintsTest, TenMinutesOfPauseWriteOneAutosave)
+{
+    single_player_frame_test::SavingShellData data;
+    ShellServices services = getShellServices();
+    services.client = &shell;
+    services.data = &data;
+    single_player_frame_test::ScopedShellServices installed(services);
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    w.setVar("autoSaveTime", "300");
+    w.setVar("paused", "1");
+    ASSERT_TRUE(w.client->isGamePaused());
+    noting.saves.clear();
+    for (int i = 0; i < 10 * 60 * framesPerSecond + 1; ++i)
+        tick(frameSeconds, false);
+    EXPECT_EQ(noting.saves.size(), 1u);
+    w.setVar("paused", "0");
+}
+
+TEST_F(SinglePlayerGameTest, ALevelTheWorldSetsUpRequestsItsAmbienceOnce)
+{
+    RecordingSoundHooks sounds;
+    w.startServer(false);
+    // The client keeps level 0 set up from its first snapshot on.
+    Level* level = gWorld->getLevel(0);
+    ASSERT_TRUE(level && level->area);
+    const String bank = "Sounds/Ambience/TestBank.bnk";
+    ScopedValue<String> named(level->area->soundFileName, bank);
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    // What the program's frame does with the levels the client now holds.
+    gWorld->prepareAllLevels();
+    settle();
+    gWorld->prepareAllLevels();
+    const Array<ResourceHandle>& handles = game->levelSoundBanks.getHandles();
+    ASSERT_EQ(static_cast<int>(handles.size()), gWorld->getNumLevels());
+    EXPECT_FALSE(handles[0].isEmpty());
+    // Each level that has the bank asked for it once.
+    int held = 0;
+    for (const ResourceHandle& handle : handles)
+        held += handle.isEmpty() ? 0 : 1;
+    EXPECT_EQ(std::count(sounds.loaded.begin(), sounds.loaded.end(), bank), held);
+}
+
+TEST_F(SinglePlayerGameTest, TheFirstSnapshotPutsRainAndSnowOnTheShipInAWorldWithWeather)
+{
+    RecordingEffectHooks effects;
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    ASSERT_TRUE(game->weather.hasWeather()) << "the shipped weather has fronts";
+    // On the local player, made before its state (and entity number) came.
+    const std::vector<String> expected = {"attachEmitter -1 rain.eff ", "attachEmitter -1 snow.eff "};
+    std::vector<String> attached;
+    for (const String& call : effects.calls)
+        if (call.compare(0, 13, "attachEmitter") == 0)
+            attached.push_back(call);
+    EXPECT_EQ(attached, expected);
 }

@@ -251,9 +251,7 @@ TEST_F(EntityRenderingDisplayTest, AMirrorsHealthBarLandsAboveIt)
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
 
-// Waits for the render queue: until it draws models the ship itself and its
-// shadow blob leave no pixels.
-TEST_F(EntityRenderingDisplayTest, DISABLED_AShipMirrorWithShadowBarAndLabelMatchesItsPicture)
+TEST_F(EntityRenderingDisplayTest, AShipMirrorWithShadowBarAndLabelMatchesItsPicture)
 {
     EntityClient& ship = addShip(5, Vector2(0.0f, 0.0f));
     EntityClient& other = addShip(6, Vector2(30.0f, 0.0f));

@@ -333,8 +333,7 @@ class ShippedLevelDisplayTest : public FrameDisplayTest {
     std::unique_ptr<Level> level;
 };
 
-// Needs the render queue: until it draws, the tiles queue into nothing.
-TEST_F(ShippedLevelDisplayTest, DISABLED_TilePixelsShowTheirGroundsColours)
+TEST_F(ShippedLevelDisplayTest, TilePixelsShowTheirGroundsColours)
 {
     setVar("r_overheadView", "1");
     setVar("blendedTiles", "0");

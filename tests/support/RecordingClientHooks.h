@@ -7,6 +7,7 @@
 
 #include "ServerTestWorld.h"
 #include "client/ClientHooks.h"
+#include "core/Color.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
@@ -89,4 +90,25 @@ class RecordingClientHooks : public ClientHooks {
     int connectsAccepted = 0;
     // Each setBusy's loading-screen flag, in order.
     std::vector<bool> busy;
+
+    // ---- The client game's frame ----
+    void showMenu(const String& name) override { shownMenus.push_back(name); }
+    void saveGame() override { ++saves; }
+    void saveGameAtEnd() override { ++endSaves; }
+    void clearHeldWidget() override { ++heldWidgetDrops; }
+    String getMenuMusic() override { return menuMusic; }
+    void clearLights() override { ambientLights.clear(); }
+    void addAmbientLight(float red, float green, float blue) override
+    {
+        ambientLights.push_back({red, green, blue});
+    }
+    void setEntityLightMultiplier(float value) override { entityLightMultiplier = value; }
+    std::vector<String> shownMenus;
+    int saves = 0;
+    int endSaves = 0;
+    int heldWidgetDrops = 0;
+    String menuMusic;
+    // This step's ambient lights (cleared with the lights).
+    std::vector<Color> ambientLights;
+    float entityLightMultiplier = -1.0f;
 };

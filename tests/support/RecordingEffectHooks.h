@@ -51,6 +51,11 @@ class RecordingEffectHooks : public ClientEffectHooks {
         add("stopAttachedSwipe", e, s, swipeTail(t1, t2, slot));
     }
 
+    void attachEmitter(EntityClient& e, const String& effect) override
+    {
+        add("attachEmitter", e, effect, "");
+    }
+
     std::vector<String> calls;
 
   private:

@@ -77,6 +77,49 @@ class RecordingSoundHooks : public ClientSoundHooks {
     std::vector<Play> plays;
     std::vector<Stop> stops;
 
+    // ---- Music, fades and the level's ambience, each call as one line ----
+    bool isSoundEnabled() override { return soundEnabled; }
+    float getMusicVolume() override { return musicVolume; }
+    void loadMusic(const String& name, ResourceHandle& handle) override { loadSound(name, handle); }
+    void playMusic(const ResourceHandle& handle, float fadeIn, float volume, float fadeOutOld) override
+    {
+        music.push_back(formatString("play %s %g %g %g", nameOf(handle).c_str(), static_cast<double>(fadeIn),
+                                     static_cast<double>(volume), static_cast<double>(fadeOutOld)));
+    }
+    void setMusicVolume(float seconds, float volume) override
+    {
+        music.push_back(
+            formatString("volume %g %g", static_cast<double>(seconds), static_cast<double>(volume)));
+    }
+    void stopMusic(float seconds) override
+    {
+        music.push_back(formatString("stop %g", static_cast<double>(seconds)));
+    }
+    void fadeOutSound(int owner, int soundId, float seconds) override
+    {
+        fades.push_back(formatString("%d %d %g", owner, soundId, static_cast<double>(seconds)));
+    }
+    void loadSoundBank(const String& name, ResourceHandle& handle) override { loadSound(name, handle); }
+    String advanceSoundBank(const ResourceHandle& bank, float dt) override
+    {
+        (void)dt;
+        ++bankSteps;
+        return nameOf(bank);
+    }
+    void startBankBaseSound(const ResourceHandle& bank, int owner) override
+    {
+        banks.push_back(formatString("start %s %d", nameOf(bank).c_str(), owner));
+    }
+    void stopBankBaseSound() override { banks.push_back("stop"); }
+
+    // Off unless a test listens for the music.
+    bool soundEnabled = false;
+    float musicVolume = 1.0f;
+    std::vector<String> music;
+    std::vector<String> fades;
+    std::vector<String> banks;
+    int bankSteps = 0;
+
   private:
     ClientSoundHooks* previous;
 };

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/AppClientHooks.h"
+#include "app/client/AppClientGraphics.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/AppTextMessages.h"
 #include "app/client/ShaderHooks.h"
@@ -45,6 +46,7 @@ void removeEntityDrawing()
     setClientRenderHooks(nullptr);
     entityRendering.reset();
 }
+AppClientGraphics clientGraphics;
 
 // The lighting's system steps; it asks the client through the renderer's hooks.
 void bindLightingSteps()
@@ -91,6 +93,9 @@ void bindClientSteps(const Backends& backends)
         // The client object's texts are the renderer's messages.
         if (gClient)
             gClient->getHooks().textMessages = &textMessages;
+        // The client game's lights and texture checks reach the renderer.
+        if (gClient)
+            gClient->getHooks().graphics = &clientGraphics;
     });
     bindLightingSteps();
     // Between frames the main thread does not hold the rendering context:

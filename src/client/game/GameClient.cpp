@@ -65,9 +65,9 @@ String GameClient::getCovenantName(int covenantIndex)
     return gGameRules->getCovenantNameText(covenant);
 }
 
-float GameClient::getCovenantCatchUpRatio(int)
+float GameClient::getCovenantCatchUpRatio(int covenantIndex)
 {
-    return 1.0f;
+    return rankings.getCovenantPowerRatio(covenantIndex);
 }
 
 void GameClient::loadSettings()
@@ -78,6 +78,7 @@ void GameClient::loadSettings()
     if (!settingsLoaded)
         return;
     interfaceSounds.loadSettings();
+    weather.readDatabase();
     precacheEntity->precachedResources.clear();
     if (gGameRules)
         for (int font = 0; font < FontTypeCount; ++font)
@@ -85,8 +86,8 @@ void GameClient::loadSettings()
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("GameSystem") : nullptr;
     if (!entry)
         return; // InterfaceSounds reported it
-    themeMusicName = entry->getString("ThemeMusicName");
-    musicFadeTime = entry->getFloat("MusicFadeTime", 0.0f);
+    music.themeMusicName = entry->getString("ThemeMusicName");
+    music.musicFadeTime = entry->getFloat("MusicFadeTime", 0.0f);
     Array<String> names;
     entry->getStringList("precache", names);
     for (const String& name : names)
@@ -117,6 +118,7 @@ void GameClient::bindUserVars()
     drawPlayerHelmet.setup("ui_drawPlayerHelmet", "1");
     colorCodeEquipment.setup("ui_colorCodeEquipment", "1");
     canShakeScreen.setup("ui_canShakeScreen", "1");
+    muteVoice.setup("s_muteVoice", "0");
     messageFilters.bind();
 }
 
@@ -166,6 +168,11 @@ void GameClient::clearGameState()
     winBonusWar[0] = winBonusWar[1] = nullptr;
     winBonusWarAchieved = false;
     fakeGame = false;
+    levelSoundBanks.forgetPlaying();
+    music.reset();
+    vendorModes.clear();
+    frame.reset();
+    rankings.reset();
     discardSnapshot();
 }
 

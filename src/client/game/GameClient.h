@@ -20,18 +20,25 @@
 // requests sent to the server (ClientRequests), the line of sight
 // (LineOfSight), the questions about levels, covenants and quests
 // (WorldQueries, CovenantQueries, QuestQueries) and the new-character and
-// new-world screens (NewCharacterScreen, NewWorldScreen). Lighting, trade
-// offers, unlocks and the weather object come with their issues; until the
-// weather object exists its three values are kept here. The first-snapshot
-// set-up's weather emitters are a seam that does nothing yet.
+// new-world screens (NewCharacterScreen, NewWorldScreen), and the game's
+// frame (GameClientFrame) with the weather (WeatherClient), the ambient
+// light (AmbientLight), the music and voices (ClientMusic), the covenant
+// rankings (CovenantRankings), the level ambience (LevelSoundBanks) and the
+// vendor modes (VendorModes). Trade offers and unlocks come with their
+// issues.
 #include <memory>
 
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/AmbientLight.h"
 #include "client/game/ClientEntityTable.h"
+#include "client/game/ClientMusic.h"
 #include "client/game/ClientRequests.h"
 #include "client/game/CovenantQueries.h"
+#include "client/game/CovenantRankings.h"
+#include "client/game/GameClientFrame.h"
 #include "client/game/InterfaceSounds.h"
+#include "client/game/LevelSoundBanks.h"
 #include "client/game/LineOfSight.h"
 #include "client/game/MessageDisplay.h"
 #include "client/game/MessageFilters.h"
@@ -41,6 +48,8 @@
 #include "client/game/ScreenShake.h"
 #include "client/game/ServerReports.h"
 #include "client/game/ThrowAndFill.h"
+#include "client/game/VendorModes.h"
+#include "client/game/WeatherClient.h"
 #include "client/game/WorldQueries.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
@@ -129,7 +138,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     // Null for a type outside 0..16 or one without a baseline.
     PackedDataObject* getBaseline(int networkObjectType) override;
     String getCovenantName(int covenantIndex) override;
-    // Stand-in until the covenant screens: 1.
+    // The quest-reward ratio of a covenant against the strongest one the
+    // player knows (CovenantRankings::getCovenantPowerRatio).
     float getCovenantCatchUpRatio(int covenantIndex) override;
     // The "GameSystem" entry: the interface sounds, the theme music's name
     // and fade time, and the files to keep loaded ("precache").
@@ -139,6 +149,9 @@ class GameClient final : public GameBase, public EntityClientHost {
     bool hasLoadedSettings() const { return settingsLoaded; }
 
     // ---- Lifecycle ----
+    // The program's end: the current profile saved (none is ever current),
+    // then the game destroyed, gGameClient with it.
+    static void shutdown(std::unique_ptr<GameClient>& game);
     void clearGameState();
     void onLeaveGame();
     void onConnect();
@@ -323,9 +336,45 @@ class GameClient final : public GameBase, public EntityClientHost {
         questQueries.appendQuestLinesForEntity(entity, key, playerLevel, text);
     }
 
-    // ---- Wind ----
-    // Stand-in until the weather object exists: no wind.
-    Vector2 getWind() const { return Vector2(); }
+    // ---- The game's frame and its parts ----
+    // One game step (GameClientFrame); the autosave check, also while
+    // paused; the music choice, once per frame.
+    void update(float step, float frameTime) { frame.update(step, frameTime); }
+    void updateAutosave(float dt) { frame.updateAutosave(dt); }
+    void updateMusic() { music.updateMusic(); }
+    void startWinSequence() { frame.startWinSequence(); }
+    void startLossSequence() { frame.startLossSequence(); }
+    void checkUnlocks(bool all) { frame.checkUnlocks(all); }
+    // The server's music choice, from the player's state.
+    void setMusic(int entryId, float volume) { music.setMusic(entryId, volume); }
+    // The voiced line of a text, spoken by the player's target (or last
+    // target, or the player); nothing without any.
+    void playDialogVoice(const String& text);
+    void stopNpcChatSound() { music.stopNpcChatSound(); }
+    // The weather's scaled wind and intensity where the player is.
+    Vector2 getWind() const { return weather.getWind(); }
+    float getWeatherIntensity() const { return weather.getIntensity(); }
+    // Covenant rankings (CovenantRankings).
+    void updateInfluenceOrder() { rankings.updateInfluenceOrder(); }
+    void updatePowerOrder() { rankings.updatePowerOrder(); }
+    int getKnownCovenantIndex(int n) const { return rankings.getKnownCovenantIndex(n); }
+    int getPowerRank(int covenant) const { return rankings.getPowerRank(covenant); }
+    int getInfluenceRank(int covenant) const { return rankings.getInfluenceRank(covenant); }
+    int getInfluenceLeader() const { return rankings.getInfluenceLeader(); }
+    // The level ambience (LevelSoundBanks), behind the world's level
+    // callbacks.
+    void loadLevelSoundBank(int levelIndex) { levelSoundBanks.loadLevelSoundBank(levelIndex); }
+    void releaseLevelSoundBank(int levelIndex) { levelSoundBanks.releaseLevelSoundBank(levelIndex); }
+    // Vendor modes (VendorModes): switching one on drops the held widget.
+    void setVendorMode(VendorModes::Mode mode, bool on);
+    void setRepairItemMode(bool on) { setVendorMode(VendorModes::RepairItem, on); }
+    void setPayCrewMode(bool on) { setVendorMode(VendorModes::PayCrew, on); }
+    // Developer checks: every effect file, every texture loaded once.
+    void test_checkFiles();
+    void test_checkTextures();
+    // "autoSaveTime" in seconds; "ui_canShakeScreen".
+    float getAutoSaveTime() const;
+    bool canShakeScreenNow() const;
 
     // Set by startFill while the interface waits for the object to fill.
     bool isItemTargeting() override { return throwAndFill.fillPending; }
@@ -341,8 +390,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     // -1 or the index of a covenant mirror; anything else is ignored.
     void setSelectedCovenant(int index);
     int getSelectedCovenant() const { return selectedCovenant; }
-    const String& getThemeMusicName() const { return themeMusicName; }
-    float getMusicFadeTime() const { return musicFadeTime; }
+    const String& getThemeMusicName() const { return music.themeMusicName; }
+    float getMusicFadeTime() const { return music.musicFadeTime; }
     // The files the precache entity keeps loaded (fonts and "precache").
     const Array<ResourceHandle>& getPrecachedResources() const;
 
@@ -434,9 +483,6 @@ class GameClient final : public GameBase, public EntityClientHost {
     Array<QuestClient*> quests; // owned
     Array<int> levelNpcTypes;
     Array<String> levelNpcNames;
-    // The weather where the player stands, until the weather object exists.
-    float weatherIntensity = 0.0f;
-    Vector2 weatherWind;
     bool won = false;
     bool lost = false;
     bool areLosing = false;
@@ -476,12 +522,19 @@ class GameClient final : public GameBase, public EntityClientHost {
     UserVarRef drawPlayerHelmet;
     UserVarRef colorCodeEquipment;
     UserVarRef canShakeScreen;
-    String themeMusicName;
-    float musicFadeTime = 0.0f;
     LineOfSight lineOfSight{entityTable};
     WorldQueries worldQueries{*this};
     CovenantQueries covenantQueries{*this};
     QuestQueries questQueries{*this};
+    // The game's frame and its parts.
+    WeatherClient weather;
+    AmbientLight ambientLight;
+    ClientMusic music;
+    CovenantRankings rankings{*this};
+    LevelSoundBanks levelSoundBanks;
+    VendorModes vendorModes;
+    GameClientFrame frame{*this};
+    UserVarRef muteVoice;
 
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.
@@ -502,6 +555,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     void applyQuests(GameStateRecord& record);
     bool readQuestList(PackedData& data, GameStateRecord& out);
     void runFirstSnapshotSetUp();
+    // "rain.eff" and "snow.eff" on the local player (GameServices.cpp).
+    void attachWeatherEmitters();
     bool readBaselineRecord(PackedData& data, int type);
     // Seams until the local player and the menus exist.
     void onAlliedVictoryChanged(bool value) { alliedVictory = value; }

@@ -67,7 +67,6 @@ namespace game_client_commands {
 void recordKillStandIn(int) {}                            // the profile's and the player's kill records
 void recordDeathStandIn(int) {}                           // the profile's and the player's death records
 void showDiplomacyResponseStandIn(int, int) {}            // the trade screen
-void playDialogVoiceStandIn(const String&) {}             // the NPC dialog voice
 void offerToPlayerStandIn(const CommandArgs&) {}          // offerToPlayer: the trade screen
 void updateTradeStandIn(const CommandArgs&) {}            // updateTrade: the trade screen
 void unlockStandIn(const CommandArgs&) {}                 // unlock: the profiles and the save files
@@ -217,7 +216,7 @@ void npcChat(const CommandArgs& args)
     if (!gGameClient)
         return;
     gGameClient->serverReports().setNpcChatText(args[0]);
-    playDialogVoiceStandIn(args[0]);
+    gGameClient->playDialogVoice(args[0]);
 }
 
 void offerExpired(const CommandArgs& args)

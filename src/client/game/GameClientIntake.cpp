@@ -2,6 +2,8 @@
 // loss, covenants, quests, per-level data, world modifiers, scores), the
 // entity removals and updates, and the set-up after a game's first snapshot.
 
+#include <cmath>
+
 #include "assets/Database.h"
 #include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
@@ -182,6 +184,11 @@ bool GameClient::readGameStateRecord(PackedData& data, GameStateRecord& out)
     record.weatherIntensity = data.readFloat();
     record.weatherWind.x = data.readFloat();
     record.weatherWind.y = data.readFloat();
+    // The weather scales the scene's light: a value that is no number would
+    // turn every colour into one.
+    if (!std::isfinite(record.weatherIntensity) || !std::isfinite(record.weatherWind.x) ||
+        !std::isfinite(record.weatherWind.y))
+        return refuse(data, "weather");
 
     if (!readPairList(data, maxWorldModifiers, record.worldModifierIds, record.worldModifierValues))
         return refuse(data, "world modifier count");
@@ -268,8 +275,7 @@ void GameClient::applyGameState(GameStateRecord& record)
     worldScale1 = record.worldScales[0];
     worldScale2 = record.worldScales[1];
     worldScale3 = record.worldScales[2];
-    weatherIntensity = record.weatherIntensity;
-    weatherWind = record.weatherWind;
+    weather.setState(record.weatherIntensity, record.weatherWind);
     worldModifierIds = record.worldModifierIds;
     worldModifierValues = record.worldModifierValues;
     levelOwners = record.levelOwners;
@@ -415,8 +421,10 @@ void GameClient::runFirstSnapshotSetUp()
         gWorld->addPermanentAnchor(0);
     if (PlayerClient* player = PlayerClient::getLocal())
         player->showStartHint();
-    // The weather emitters follow with their issue; no user profile is ever
-    // current, so no new unlocks to clear.
+    // Rain and snow follow the local player where the world has weather.
+    // No user profile is ever current, so no new unlocks to clear.
+    if (weather.hasWeather())
+        attachWeatherEmitters();
     revealAutoMapLevel();
     ClientHooks* clientHooks = hooks();
     if (!clientHooks || !gCommandSystem)

@@ -3,6 +3,7 @@
 #include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientBridges.h"
+#include "client/game/GameServiceCommands.h"
 #include "client/game/NewCharacterScreen.h"
 #include "client/game/NewWorldScreen.h"
 #include "client/game/QuestSearchCommands.h"
@@ -76,27 +77,8 @@ void updateParsedCharacterStandIn(const CommandArgs&) {}
 void deleteUserStandIn(const CommandArgs&) {}
 void deleteUserSaveAdventureStandIn(const CommandArgs&) {}
 
-// Until the client game services exist:
-void stopNpcChatSoundStandIn(const CommandArgs&) {}
-void RepairItemModeStandIn(const CommandArgs&) {}
-void PayCrewModeStandIn(const CommandArgs&) {}
-void GamblingModeStandIn(const CommandArgs&) {}
-void ReduceItemPowerLoadModeStandIn(const CommandArgs&) {}
-void EnhanceItemModeStandIn(const CommandArgs&) {}
-void IncreaseItemDurabilityModeStandIn(const CommandArgs&) {}
-void CustomOrderModeStandIn(const CommandArgs&) {}
-void test_checkFilesStandIn(const CommandArgs&) {}
-void test_checkTexturesStandIn(const CommandArgs&) {}
-
-// Until the story texts and voices exist:
-void updateStoryStandIn(const CommandArgs&) {}
-void playStoryVoiceStandIn(const CommandArgs&) {}
-
 // Until the local player's power-up slot exists:
 void useCurrentPowerupStandIn(const CommandArgs&) {}
-
-// Until the unlocks exist:
-void checkUnlocksStandIn(const CommandArgs&) {}
 
 // Until the trade lists exist:
 void getTradePlayerMoneyInfluenceStandIn(std::vector<Info>&) {}
@@ -243,7 +225,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          updateNewCharacterGender},
         {"clearNpcChat", "", "", true, 0, "Clears the chat text from npc", clearNpcChatStandIn},
         {"chatClient", "s", "chatText", true, 0, "Chat text", chatClientStandIn},
-        {"stopNpcChatSound", "", "", true, 0, "Stops the current npc chat sound", stopNpcChatSoundStandIn},
+        {"stopNpcChatSound", "", "", true, 0, "Stops the current npc chat sound", stopNpcChatSound},
         {"selectPrevRecruit", "", "", true, 0, "Selects the previous recruit", selectPrevRecruitStandIn},
         {"selectNextRecruit", "", "", true, 0, "Selects the next recruit", selectNextRecruitStandIn},
         {"selectFirstRecruit", "", "", true, 0, "Selects the first recruit", selectFirstRecruitStandIn},
@@ -274,22 +256,23 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"selectLifestone", "d", "covenantIndex", true, 0, "Selects the specified covenant's lifestone",
          selectLifestoneStandIn},
         {"RepairItemMode", "d", "onOrOff", true, 0, "Turns repair item mode on or off",
-         RepairItemModeStandIn},
-        {"PayCrewMode", "d", "onOrOff", true, 0, "Turns pay crew mode on or off", PayCrewModeStandIn},
-        {"GamblingMode", "d", "onOrOff", true, 0, "Turns gambling mode on or off", GamblingModeStandIn},
+         setVendorMode<VendorModes::RepairItem>},
+        {"PayCrewMode", "d", "onOrOff", true, 0, "Turns pay crew mode on or off",
+         setVendorMode<VendorModes::PayCrew>},
+        {"GamblingMode", "d", "onOrOff", true, 0, "Turns gambling mode on or off",
+         setVendorMode<VendorModes::Gambling>},
         {"ReduceItemPowerLoadMode", "d", "onOrOff", true, 0, "Turns reduce item power load mode on or off",
-         ReduceItemPowerLoadModeStandIn},
+         setVendorMode<VendorModes::ReduceItemPowerLoad>},
         {"EnhanceItemMode", "d", "onOrOff", true, 0, "Turns enhance item mode on or off",
-         EnhanceItemModeStandIn},
+         setVendorMode<VendorModes::EnhanceItem>},
         {"IncreaseItemDurabilityMode", "d", "onOrOff", true, 0,
-         "Turns Increase Item Durability mode on or off", IncreaseItemDurabilityModeStandIn},
+         "Turns Increase Item Durability mode on or off", setVendorMode<VendorModes::IncreaseItemDurability>},
         {"CustomOrderMode", "d", "onOrOff", true, 0, "Turns Custom Order mode on or off",
-         CustomOrderModeStandIn},
+         setVendorMode<VendorModes::CustomOrder>},
         {"nextQuickTip", "", "", true, 0, "Shows the next quick tip", nextQuickTip},
         {"clearCovenantStatement", "", "", true, 0, "Clear the current covenant statement",
          clearCovenantStatement},
-        {"ignoreCovenant", "d", "ignore", true, 0, "Ignore or stop ignoring a covenant",
-         ignoreCovenant},
+        {"ignoreCovenant", "d", "ignore", true, 0, "Ignore or stop ignoring a covenant", ignoreCovenant},
         {"requestBeaconClient", "", "", true, 0, "Requests a beacon from the current covenant",
          requestBeaconClient},
         {"newUser", "", "", true, 0, "Creates a new user", newUser},
@@ -302,8 +285,8 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"cheat_lock", "s", "unlockName", false, 0, "Locks the specified thing", cheat_lock},
         {"selectBestAdventure", "sss", "worldUuserVar unlockText defaultValue", true, 0,
          "Selects the best adventure available", selectBestAdventure},
-        {"updateStory", "ss", "userVar storyUserVar", true, 0, "Updates the story", updateStoryStandIn},
-        {"playStoryVoice", "sB", "userVar force", true, 0, "Play the story dialog", playStoryVoiceStandIn},
+        {"updateStory", "ss", "userVar storyUserVar", true, 0, "Updates the story", updateStory},
+        {"playStoryVoice", "sB", "userVar force", true, 0, "Play the story dialog", playStoryVoice},
         {"stopStoryVoice", "", "", true, 0, "Stops the story dialog", stopStoryVoice},
         {"useCurrentPowerup", "", "", true, 0, "Uses the current powerup", useCurrentPowerupStandIn},
         {"pickRandomHybrid", "", "", true, 0, "Pick a random hybrid class", pickRandomHybrid},
@@ -316,10 +299,10 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"ClientOrderNewCrew", "", "", true, 0, "Order new crew", ClientOrderNewCrewStandIn},
         {"ClientOrderBomb", "", "", true, 0, "Order bomb", ClientOrderBombStandIn},
         {"test_checkFiles", "", "", false, 0, "Checks some files to make sure everything is ok",
-         test_checkFilesStandIn},
+         test_checkFiles},
         {"test_checkTextures", "", "", false, 0, "Checks all textures to make sure everything is ok",
-         test_checkTexturesStandIn},
-        {"checkUnlocks", "", "", false, 0, "Updates unlocks", checkUnlocksStandIn},
+         test_checkTextures},
+        {"checkUnlocks", "", "", false, 0, "Updates unlocks", checkUnlocks},
         {"ClientSearchForItem", "d", "playerQuestIndex", false, 0, "Searches for the item need by this quest",
          ClientSearchForItem},
         {"ClientSearchForEnemy", "d", "playerQuestIndex", false, 0, "Searches for the enemy in this quest",

@@ -1,5 +1,6 @@
 #include "client/game/GameClientLink.h"
 
+#include "client/ClientHooks.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -63,19 +64,29 @@ void GameClientLink::updatePlayer(float stepSeconds)
 {
     if (PlayerClient* own = getPlayer())
         own->think(stepSeconds);
-    if (PlayerCovenantClient* own = getPlayerCovenant()) {
-        covenantSeconds += stepSeconds;
-        own->recordHistory();
-    }
 }
 
-void GameClientLink::afterSnapshot()
+// ---- The game's frame ----
+
+void GameClientLink::clearLights()
 {
-    // The covenant's update runs once a whole snapshot is in, over the time
-    // since the last one.
-    if (PlayerCovenantClient* own = getPlayerCovenant())
-        own->think(covenantSeconds);
-    covenantSeconds = 0.0f;
+    if (gClient)
+        gClient->getHooks().clearLights();
+}
+
+void GameClientLink::updateGame(float stepSeconds, float elapsedSeconds)
+{
+    game.update(stepSeconds, elapsedSeconds);
+}
+
+void GameClientLink::updatePaused(float elapsedSeconds)
+{
+    game.updateAutosave(elapsedSeconds);
+}
+
+void GameClientLink::endUpdate()
+{
+    game.updateMusic();
 }
 
 std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()
@@ -91,7 +102,6 @@ std::unique_ptr<ClientPlayerCovenant> GameClientLink::makePlayerCovenant()
     auto made = std::make_unique<PlayerCovenantClient>();
     covenant = made.get();
     keptCovenant.reset();
-    covenantSeconds = 0.0f;
     return made;
 }
 

@@ -24,9 +24,13 @@ class GameClientLink : public ClientGameLink {
     explicit GameClientLink(GameClient& game);
     ~GameClientLink() override;
 
-    // ---- One update step ----
+    // ---- The game's frame ----
+    void clearLights() override;
     // Every mirror of the table moves, turns, fades and ages a step.
     void updateGame(float stepSeconds, float elapsedSeconds) override;
+    void updatePaused(float elapsedSeconds) override;
+    // The music, once per frame.
+    void endUpdate() override;
 
     // ---- The local player ----
     bool hasPlayer() override;
@@ -53,8 +57,6 @@ class GameClientLink : public ClientGameLink {
     bool readPlayerState(PackedData& data) override;
     void discard() override;
     void applySnapshot(const Array<int>& deletedEntities) override;
-    // The player covenant's update: its treaties, alarm and warnings.
-    void afterSnapshot() override;
     EntityClient* getEntity(int index) override;
 
   private:
@@ -63,8 +65,6 @@ class GameClientLink : public ClientGameLink {
     std::unique_ptr<PlayerStateRecord> keptPlayerState;
     SafePtr<PlayerCovenantClient> covenant;
     std::unique_ptr<PlayerCovenantRecord> keptCovenant;
-    // Game steps since the covenant's last update.
-    float covenantSeconds = 0.0f;
     // Reads the records that arrive while there is no player.
     std::unique_ptr<PlayerClient> dropReader;
 };

@@ -9,12 +9,14 @@
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
 #include "client/ClientSoundHooks.h"
+#include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/Color.h"
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
+#include "core/UserVarSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
@@ -220,6 +222,24 @@ void PlayerClient::think(float dt)
         noSavingSavePending = false;
         noSavingSaveTimer.start(noSavingSaveSeconds);
         saveOnNoSavingChange();
+    }
+    if (gGameClient && gClient && gClient->getPlayer() == this) {
+        gGameClient->updateLineOfSight();
+        thinkQuests();
+    }
+}
+
+void PlayerClient::thinkQuests()
+{
+    const bool declineFailed = gUserVarSystem && gUserVarSystem->getBoolVar("ui_declineFailedQuests");
+    for (int slot = 0; slot < questSlotCount; ++slot) {
+        QuestClient* quest = getQuestInSlot(slot);
+        if (!quest)
+            continue;
+        quest->think();
+        // Asked every frame until the server's state drops the quest.
+        if (declineFailed && quest->isValid() && quest->failed)
+            gGameClient->sendDeclineQuest(slot);
     }
 }
 

@@ -229,6 +229,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void switchItemSet();
 
     // ---- Quest slots ----
+    // Each slot's quest announces its news; with "ui_declineFailedQuests" a
+    // failed one is declined (once a frame, from think).
+    void thinkQuests();
     QuestClient* getQuestInSlot(int slot) const;
     bool hasQuestInSlot(int slot) const;
     int getQuestIndexInSlot(int slot) const;

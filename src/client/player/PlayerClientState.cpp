@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "client/Client.h"
+#include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerStateRecord.h"
 #include "core/FileSystem.h"
@@ -283,11 +284,12 @@ void PlayerClient::saveOnNoSavingChange()
         gClient->saveAll(false);
 }
 
-// ---- Seams: stand-ins until the music and the all-time statistics exist ----
+// ---- Seams: the server's music, and stand-ins until the all-time statistics exist ----
 
 void PlayerClient::takeServerMusic(int entryId, float volume)
 {
-    (void)entryId, (void)volume;
+    if (gGameClient)
+        gGameClient->setMusic(entryId, volume);
 }
 
 void PlayerClient::recordAllTimeFunStat(int stat, int value)
