@@ -43,6 +43,13 @@ LevelSoundBankResource* LevelSoundBankResource::load(const unsigned char* text, 
     return bank;
 }
 
+LevelSoundBankResource* LevelSoundBankResource::createEmpty()
+{
+    auto* bank = new LevelSoundBankResource;
+    bank->setKeepsFileData(false);
+    return bank;
+}
+
 void LevelSoundBankResource::update(float elapsedSeconds)
 {
     for (auto& entry : randomSounds) {

@@ -25,6 +25,9 @@ struct LevelSoundBankSound {
 class LevelSoundBankResource : public Resource {
   public:
     static LevelSoundBankResource* load(const unsigned char* text, int size);
+    // What a missing bank file loads as: no sounds, so a level naming one
+    // a mod left out stays quiet instead of ending the program.
+    static LevelSoundBankResource* createEmpty();
 
     // Seconds since the last frame: tries the random sounds around the
     // local player.

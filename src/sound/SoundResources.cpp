@@ -138,7 +138,7 @@ void registerSoundFileProcessors()
         [](const String&, unsigned char* data, int length, int) -> Resource* {
             return LevelSoundBankResource::load(data, length);
         },
-        nullptr, MemorySound, true);
+        [](const String&) -> Resource* { return LevelSoundBankResource::createEmpty(); }, MemorySound, true);
 }
 
 void registerMusicFileProcessor()

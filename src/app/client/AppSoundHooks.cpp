@@ -5,6 +5,7 @@
 #include "client/entities/EntityClient.h"
 #include "client/game/InterfaceSounds.h"
 #include "core/Matrix3x3.h"
+#include "sound/LevelSoundBank.h"
 #include "sound/SoundSystem.h"
 
 void AppClientSoundHooks::loadSound(const String& name, ResourceHandle& handle)
@@ -49,6 +50,64 @@ void AppClientSoundHooks::stopSoundsOfResource(const ResourceHandle& handle)
     if (gSoundSystem)
         gSoundSystem->stopSoundsOfResource(handle);
 }
+
+bool AppClientSoundHooks::isSoundEnabled() { return gSoundSystem && gSoundSystem->isSoundOn(); }
+
+float AppClientSoundHooks::getMusicVolume()
+{
+    return isSoundEnabled() ? gSoundSystem->getSettings().music : 0.0f;
+}
+
+void AppClientSoundHooks::loadMusic(const String& name, ResourceHandle& handle) { loadSound(name, handle); }
+
+void AppClientSoundHooks::playMusic(const ResourceHandle& handle, float fadeIn, float volume, float fadeOutOld)
+{
+    if (gSoundSystem)
+        gSoundSystem->playMusic(handle, fadeIn, volume, fadeOutOld);
+}
+
+void AppClientSoundHooks::setMusicVolume(float seconds, float volume)
+{
+    if (gSoundSystem)
+        gSoundSystem->setMusicVolume(seconds, volume);
+}
+
+void AppClientSoundHooks::stopMusic(float seconds)
+{
+    if (gSoundSystem)
+        gSoundSystem->stopMusic(seconds);
+}
+
+void AppClientSoundHooks::loadSoundBank(const String& name, ResourceHandle& handle) { loadSound(name, handle); }
+
+namespace {
+
+LevelSoundBankResource* levelBankOf(const ResourceHandle& bank)
+{
+    if (!gResourceSystem || bank.isEmpty() || !gResourceSystem->isLoaded(bank))
+        return nullptr;
+    return dynamic_cast<LevelSoundBankResource*>(gResourceSystem->getResource(bank));
+}
+
+} // namespace
+
+String AppClientSoundHooks::advanceSoundBank(const ResourceHandle& bank, float dt)
+{
+    LevelSoundBankResource* levelBank = levelBankOf(bank);
+    if (!levelBank)
+        return String();
+    levelBank->update(dt);
+    return gResourceSystem->getResourceName(bank);
+}
+
+void AppClientSoundHooks::startBankBaseSound(const ResourceHandle& bank, int owner)
+{
+    (void)owner; // the bank's base sound belongs to the local player
+    if (LevelSoundBankResource* levelBank = levelBankOf(bank))
+        levelBank->playBaseSound();
+}
+
+void AppClientSoundHooks::stopBankBaseSound() { stopLevelBaseSound(); }
 
 bool AppSoundGameHooks::getEntityPosition(int owner, Position3& out)
 {

@@ -15,6 +15,18 @@ class AppClientSoundHooks : public ClientSoundHooks {
     void stopAllSounds() override;
     void fadeOutSound(int owner, int soundId, float seconds) override;
     void stopSoundsOfResource(const ResourceHandle& handle) override;
+
+    // The client game's music and its levels' ambience.
+    bool isSoundEnabled() override;
+    float getMusicVolume() override;
+    void loadMusic(const String& name, ResourceHandle& handle) override;
+    void playMusic(const ResourceHandle& handle, float fadeIn, float volume, float fadeOutOld) override;
+    void setMusicVolume(float seconds, float volume) override;
+    void stopMusic(float seconds) override;
+    void loadSoundBank(const String& name, ResourceHandle& handle) override;
+    String advanceSoundBank(const ResourceHandle& bank, float dt) override;
+    void startBankBaseSound(const ResourceHandle& bank, int owner) override;
+    void stopBankBaseSound() override;
 };
 
 class AppSoundGameHooks : public SoundGameHooks {
