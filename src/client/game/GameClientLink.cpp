@@ -48,17 +48,6 @@ void GameClientLink::fillInput(ClientInput& out)
     out.movedThisFrame = own->movedThisFrame;
 }
 
-void GameClientLink::updateGame(float stepSeconds, float elapsedSeconds)
-{
-    (void)elapsedSeconds;
-    const EntityClient* own = getPlayer();
-    for (int i = 0; i < EntityClient::tableSize; ++i) {
-        EntityClient* entity = game.getEntity(i);
-        // The player object has its own step (updatePlayer).
-        if (entity && entity != own)
-            entity->think(stepSeconds);
-    }
-}
 
 void GameClientLink::updatePlayer(float stepSeconds)
 {
@@ -77,6 +66,13 @@ void GameClientLink::clearLights()
 void GameClientLink::updateGame(float stepSeconds, float elapsedSeconds)
 {
     game.update(stepSeconds, elapsedSeconds);
+    const EntityClient* own = getPlayer();
+    for (int i = 0; i < EntityClient::tableSize; ++i) {
+        EntityClient* entity = game.getEntity(i);
+        // The player object has its own step (updatePlayer).
+        if (entity && entity != own)
+            entity->think(stepSeconds);
+    }
 }
 
 void GameClientLink::updatePaused(float elapsedSeconds)
