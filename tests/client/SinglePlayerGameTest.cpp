@@ -1375,6 +1375,8 @@ TEST_F(SinglePlayerGameTest, BetweenSnapshotsEveryMirrorGlidesAlongItsStepAndIsD
     }
     EXPECT_GT(glides, 0) << "no mirror moved";
     EXPECT_GT(arrivals, 0);
+}
+
 namespace single_player_frame_test {
 
 // The shell's game data as the program answers the save's question.
