@@ -44,6 +44,8 @@ const char* const soundList[] = {
     "Sounds/debugBeep.ogg", "Sounds/declaredWar.snd", "Sounds/gamblingFailure.ogg", "Sounds/gamblingSuccess.ogg",
     "Sounds/levelUp.ogg", "Sounds/mutualProtectionPactSigned.ogg", "Sounds/newRecruit.ogg",
     "Sounds/raceDestroyed.ogg", "Sounds/shipUpgraded.ogg", "Sounds/startedRaid.ogg", "Sounds/treatyRequest.snd",
+    // The music the server may choose: short loops until the game's music.
+    "Music/Calm.ogg", "Music/Battle.ogg",
     // The interface's sounds of the "GameSystem" entry.
     "Sounds/Interface/itemPickup.wav", "Sounds/Interface/itemRepair.wav", "Sounds/Interface/questComplete.wav",
     "Sounds/Interface/questFailed.wav", "Sounds/Interface/messageAlert.wav", "Sounds/Interface/chatAlert.wav",

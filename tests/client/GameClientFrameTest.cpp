@@ -220,9 +220,8 @@ TEST_F(GameClientFrameTest, NewInfluenceLeadersAreAnnouncedAtMostEveryThirtySeco
 TEST_F(GameClientFrameTest, AWonGamePlaysItsSoundHintAndVoiceButOpensItsMenuOnlyWhenForced)
 {
     entry("DialogSoundSystem").setKey("WonGameText", "Voices/Won.ogg");
-    // The pack names no sounds yet: this game's win has one.
-    const String wonSound = "Sounds/Won.ogg";
-    entry("GameSystem").setKey("SoundNameWonGame", wonSound);
+    const String wonSound = entry("GameSystem").getString("SoundNameWonGame");
+    ASSERT_FALSE(wonSound.empty());
     game->loadSettings();
     for (bool forced : {false, true}) {
         ScopedValue<bool> forceWin(gGameRules->forceWin, forced);

@@ -1415,10 +1415,9 @@ TEST_F(SinglePlayerHintsTest, AWinTheServerDeclaresRunsTheClientsWinSequenceOnce
     RecordingSoundHooks sounds;
     ASSERT_NO_FATAL_FAILURE(startGame());
     settle();
-    // The pack names no sounds yet: this game's win has one, loaded again
-    // now that it is heard.
-    const String wonSound = "Sounds/Won.ogg";
-    gDatabase->findEntry("GameSystem")->setKey("SoundNameWonGame", wonSound);
+    // Loaded again, so these recording hooks know its handle.
+    const String wonSound = gDatabase->findEntry("GameSystem")->getString("SoundNameWonGame");
+    ASSERT_FALSE(wonSound.empty());
     game->loadSettings();
 
     gGame->winGame(true);
