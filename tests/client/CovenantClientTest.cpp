@@ -24,7 +24,7 @@
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
 #include "server/covenants/ActorCovenant.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include "../support/LogCapture.h"
 #include "../support/ScopedValue.h"
-#include "app/Hooks.h"
 #include "ClientGameTestLink.h"
 #include "ConnectionTestWorld.h"
+#include "app/Hooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
@@ -22,11 +22,11 @@
 #include "core/CommandSystem.h"
 #include "core/PackedDataObject.h"
 #include "core/UserVarSystem.h"
-#include "shared/Level.h"
-#include "shared/World.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Gate.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
+#include "shared/Level.h"
+#include "shared/World.h"
 #include "shared/quests/QuestRecord.h"
 
 namespace {

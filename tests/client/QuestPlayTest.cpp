@@ -13,7 +13,7 @@
 #include "client/quests/QuestClient.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace quest_play_test {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ServerPeerTestWorld.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 namespace relaylimit {
 

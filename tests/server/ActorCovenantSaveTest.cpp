@@ -15,8 +15,8 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/quests/Quest.h"
 #include "shared/items/InventoryBase.h"
-#include "server/game/Quest.h"
 
 #include "../support/ServerTestWorld.h"
 

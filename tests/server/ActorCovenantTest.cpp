@@ -17,7 +17,7 @@
 #include "server/covenants/Recruit.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/InventoryBase.h"
 
 #include "../support/ScopedValue.h"

@@ -14,7 +14,7 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 #include "ContainerTestWorld.h"

@@ -3,7 +3,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "RelationTestWorld.h"
 

@@ -13,13 +13,13 @@
 #include "core/CommandSystem.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "shared/items/ItemBase.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
+#include "shared/items/ItemBase.h"
 
 #include "../support/ServerTestWorld.h"
 

@@ -5,10 +5,10 @@
 
 #include "core/Tokenizer.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"

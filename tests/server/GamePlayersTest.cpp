@@ -8,8 +8,8 @@
 #include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"

@@ -7,7 +7,7 @@
 #include "assets/Database.h"
 #include "core/DebugSystem.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 
 #include "../support/ServerTestWorld.h"

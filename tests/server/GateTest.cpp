@@ -13,11 +13,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "ScriptedEntityWorld.h"
 

@@ -14,7 +14,7 @@
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"

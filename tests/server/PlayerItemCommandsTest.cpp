@@ -9,9 +9,9 @@
 #include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Projectile.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
 
 #include "../support/PackOverlay.h"

@@ -5,15 +5,15 @@
 
 #include <functional>
 
-#include "assets/Database.h"
-#include "rules/GameRules.h"
-#include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
-#include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "assets/Database.h"
+#include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Damage.h"
-#include "server/game/Covenant.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ScopedValue.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
 
 #include "PlayerTestHelpers.h"

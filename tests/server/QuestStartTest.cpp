@@ -11,10 +11,10 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/TrapGround.h"
-#include "shared/items/ItemBase.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"

@@ -10,10 +10,10 @@
 
 #include "assets/Database.h"
 #include "rules/StatNames.h"
+#include "server/covenants/Covenant.h"
 #include "server/entities/Secret.h"
 #include "server/entities/Stash.h"
 #include "server/entities/Torch.h"
-#include "server/game/Covenant.h"
 #include "shared/Level.h"
 
 #include "ScriptedEntityWorld.h"

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "core/RandomGenerator.h"
-#include "server/creatures/Inventory.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/creatures/Inventory.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 
 #include "OpenFloor.h"
 #include "PlayerTestHelpers.h"

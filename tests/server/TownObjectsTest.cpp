@@ -10,11 +10,11 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Gate.h"
 #include "server/entities/Stash.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Vendor.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

@@ -13,12 +13,12 @@
 #include "core/SafePtr.h"
 #include "rules/GameRules.h"
 #include "server/combat/CombatParticipants.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 CombatSystem* gCombatSystem = nullptr;
 

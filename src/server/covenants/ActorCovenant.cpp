@@ -14,7 +14,7 @@
 #include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 ActorCovenant::ActorCovenant() : quest(std::make_unique<Quest>())
 {

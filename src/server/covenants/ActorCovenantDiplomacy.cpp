@@ -14,8 +14,8 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
 

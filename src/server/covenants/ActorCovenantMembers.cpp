@@ -13,7 +13,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorShipTravel.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

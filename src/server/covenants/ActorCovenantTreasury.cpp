@@ -15,11 +15,11 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 

@@ -12,11 +12,11 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Stash.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

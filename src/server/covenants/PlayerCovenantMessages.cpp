@@ -11,9 +11,9 @@
 #include "rules/GameEnums.h"
 #include "rules/QuestDefinition.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 Array<int> PlayerCovenant::mapCrewToPlaces(const Array<int>& crewEntityNumbers) const
 {

@@ -2,8 +2,8 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 

@@ -5,10 +5,10 @@
 #include <limits>
 
 #include "core/EventSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/World.h"
 

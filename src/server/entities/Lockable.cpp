@@ -7,11 +7,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Trap.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
 const char* const BasicKeyName = "KeyBasic";

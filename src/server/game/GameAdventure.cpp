@@ -13,12 +13,12 @@
 #include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {

@@ -2,9 +2,9 @@
 // resurrection, tutorial, chat), of its items and vendor services, and of
 // trade between two players.
 #include "core/LogSystem.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameCommands.h"
-#include "server/game/Player.h"
 #include "server/game/ServerConnection.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "core/LogSystem.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameCommands.h"
-#include "server/game/Player.h"
 #include "server/game/ServerConnection.h"
 #include "shared/World.h"
 

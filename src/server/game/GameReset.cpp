@@ -5,12 +5,12 @@
 #include "core/EventSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 
 void Game::reset()
 {

@@ -8,14 +8,14 @@
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {

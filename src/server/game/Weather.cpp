@@ -12,11 +12,11 @@
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
-#include "server/entities/Torch.h"
 #include "server/entities/Projectile.h"
+#include "server/entities/Torch.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

@@ -13,10 +13,10 @@
 #include "net/ProtocolSend.h"
 #include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 Server* gServer = nullptr;

@@ -12,13 +12,13 @@
 #include "rules/StatNames.h"
 #include "rules/WorldModifier.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
-#include "server/creatures/Inventory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/RandomGenerator.h"
 #include "core/Vector2.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

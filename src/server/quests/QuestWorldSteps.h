@@ -8,7 +8,7 @@
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace queststeps {
 

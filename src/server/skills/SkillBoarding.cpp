@@ -13,11 +13,11 @@
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 #include "server/skills/Skill.h"
 

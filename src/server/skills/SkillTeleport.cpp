@@ -6,9 +6,9 @@
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
 #include "rules/SkillDefinition.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/skills/Skill.h"
 #include "shared/World.h"
 

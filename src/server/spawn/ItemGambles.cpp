@@ -9,9 +9,9 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 
 namespace {
