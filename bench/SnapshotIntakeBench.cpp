@@ -38,9 +38,9 @@
 #include "shared/quests/QuestRecord.h"
 
 #include "../tests/support/SpawnWorld.h"
-#include "app/Hooks.h"
 #include "BenchRun.h"
 #include "WorldBenchSupport.h"
+#include "app/Hooks.h"
 
 namespace snapshot_intake_bench {
 

@@ -22,8 +22,8 @@
 #include "server/game/Game.h"
 
 #include "../tests/support/ServerTestWorld.h"
-#include "WorldBenchSupport.h"
 #include "../tests/support/TestPaths.h"
+#include "WorldBenchSupport.h"
 
 namespace {
 

@@ -54,7 +54,7 @@ class QuestJournalTest : public testing::Test {
         DatabaseEntry* entry = gDatabase->findEntry("QuestKillMonsterGroup");
         ASSERT_NE(entry, nullptr);
         quest = new Quest;
-        quest->setUp(entry, 5, 7, gGame->gameTime, nullptr);
+        quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
         gGame->addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         quest->goals.assign(2, QuestGoal());

@@ -24,7 +24,7 @@ void registerBroadcastCommands()
     if (gCommandSystem->findCommand("testNewsToAll"))
         return;
     gCommandSystem->registerServerCommand(
-        "testNewsToAll", [](const CommandArgs&, ClientData*, Player*) { gGame->sendToAllPlayers("testNews"); }, "",
+        "testNewsToAll", [](const CommandArgs&, ClientData*, Player*) { gGame->getNews().sendToAllPlayers("testNews"); }, "",
         "", "News to every player", false);
     gCommandSystem->registerServerCommand(
         "testSoundToAll",

@@ -394,7 +394,7 @@ TEST_F(ActorCovenantTest, AnAlarmKeepsTheCovenantAlertedForItsAlertTime)
     covenant->raiseAlarm();
     EXPECT_TRUE(covenant->isAlarmActive());
     EXPECT_TRUE(covenant->isAlerted());
-    game().gameTime.addSeconds(definition->alertTime + 1.0f);
+    game().getGameTime().addSeconds(definition->alertTime + 1.0f);
     EXPECT_FALSE(covenant->isAlerted());
 }
 

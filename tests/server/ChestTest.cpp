@@ -580,7 +580,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         SCOPED_TRACE(c.what);
         game().bonusChestOpened[level] = false;
         auto* quest = new Quest;
-        quest->setUp(entry("QuestEvidence"), 5, 7, game().gameTime, nullptr);
+        quest->setUp(entry("QuestEvidence"), 5, 7, game().getGameTime(), nullptr);
         game().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;

@@ -456,17 +456,17 @@ TEST_F(GameCommandsTest, TheWinConfirmationTimerStartsOnce)
 
     run("confirmWin");
     EXPECT_FALSE(player->winConfirmed) << "no win waits";
-    game().winReached = true;
+    game().getVictory().winReached = true;
     run("confirmWin");
     EXPECT_TRUE(player->winConfirmed);
-    EXPECT_TRUE(game().winConfirmTimer.isActive());
+    EXPECT_TRUE(game().getVictory().winConfirmTimer.isActive());
     EXPECT_EQ(announcements(), 1);
     run("confirmWin", second);
     EXPECT_TRUE(second->winConfirmed);
     EXPECT_EQ(announcements(), 1);
-    EXPECT_FALSE(game().gameWon);
+    EXPECT_FALSE(game().getVictory().gameWon);
     run("confirmWin", third);
-    EXPECT_TRUE(game().gameWon);
+    EXPECT_TRUE(game().getVictory().gameWon);
 }
 
 TEST_F(GameCommandsTest, SwitchPlacesReachesExactlyTheTwoSizesAndATile)

@@ -390,9 +390,9 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     const float economicNeeded = gGameRules->getEconomicPointsNeeded(factor, gWorld->getMinMonsterLevel());
     ASSERT_GT(economicNeeded, 0.0f);
 
-    game().fearPoints = fearNeeded - 0.5f;
-    game().legendPoints = fearNeeded;
-    game().economicPoints = economicNeeded;
+    game().getVictory().fearPoints = fearNeeded - 0.5f;
+    game().getVictory().legendPoints = fearNeeded;
+    game().getVictory().economicPoints = economicNeeded;
     EXPECT_FALSE(game().isFearWin());
     EXPECT_TRUE(game().isLegendWin());
     EXPECT_TRUE(game().isEconomicWin());

@@ -783,7 +783,7 @@ TEST_F(PersistentGalaxyTest, WinsAddTheirKindsPoints)
     galaxy->reset();
     Covenant* fallen = addCovenant("RaceHraskeld");
     fallen->destroyed = true;
-    game().winKind = GameEndMilitary;
+    game().getVictory().winKind = GameEndMilitary;
     game().winGame(true);
     game().winGame(true);
     EXPECT_FLOAT_EQ(galaxy->getCovenantRecordOf(covenant, false)->winPoints, 3.0f);

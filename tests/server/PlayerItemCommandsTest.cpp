@@ -15,10 +15,10 @@
 #include "server/items/Item.h"
 
 #include "../support/PackOverlay.h"
-#include "OpenFloor.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "OpenFloor.h"
 #include "PlayerTestHelpers.h"
 
 // Its own namespace: this file shares a compile unit with other tests.

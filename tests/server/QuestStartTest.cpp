@@ -436,7 +436,7 @@ TEST_F(QuestStartTest, ARenegadeTakesTheLooksOfATownNpcButNeverOfAPlanet)
         ASSERT_NE(renegade, nullptr);
         EXPECT_TRUE(renegade->questMonster);
         EXPECT_EQ(renegade->getNameSeed() == 4242u, c.copies) << c.planet;
-        EXPECT_EQ(game().getTownNpc(0) == source, false) << "a town NPC leaves the town; a planet was never in it";
+        EXPECT_EQ(game().getTown().getTownNpc(0) == source, false) << "a town NPC leaves the town; a planet was never in it";
         world.tick();
         EXPECT_EQ(game().getEntity(number) == source, c.planet) << "the NPC is gone";
     }

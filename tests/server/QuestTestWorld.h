@@ -41,7 +41,7 @@ class QuestTestWorld : public testing::Test {
     Quest* setUp(const char* name, int level = 5, unsigned seed = 7, Quest* parent = nullptr)
     {
         auto* quest = new Quest;
-        quest->setUp(entry(name), level, seed, game().gameTime, parent);
+        quest->setUp(entry(name), level, seed, game().getGameTime(), parent);
         return quest;
     }
     // Set up and added to the world's list; null (and deleted) when refused.

@@ -450,7 +450,7 @@ void ActorCovenant::startGoalAdventure()
     adventureState = 5;
     setRecruitAdventureLevels(0);
     sendLeaderOnAdventure();
-    const Actor* npc = gGame ? gGame->getRandomLivingTownNpc() : nullptr;
+    const Actor* npc = gGame ? gGame->getTown().getRandomLivingTownNpc() : nullptr;
     if (npc && gGame->isFreeForQuest(npc)) {
         hasAdventureGoal = true;
         adventureGoalPosition = npc->getPosition();

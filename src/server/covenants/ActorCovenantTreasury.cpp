@@ -71,7 +71,7 @@ void growInventory(InventoryBase* inventory, int group, int slots)
 
 Vendor* livingGuardVendor()
 {
-    auto* vendor = gGame ? dynamic_cast<Vendor*>(gGame->getTownNpcOfType(NpcTypeVendorGuard)) : nullptr;
+    auto* vendor = gGame ? dynamic_cast<Vendor*>(gGame->getTown().getTownNpcOfType(NpcTypeVendorGuard)) : nullptr;
     return vendor && vendor->isAlive() ? vendor : nullptr;
 }
 

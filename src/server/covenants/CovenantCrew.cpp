@@ -5,7 +5,6 @@
 #include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
 
 int Covenant::getNumRecruits() const
 {

@@ -1,9 +1,10 @@
 // Where the covenant's people stand again: before the lifestone, at a free
 // spot near home, or (for a player's group) where they last stood.
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ const int respawnPlaceRings = 5;
 Position openPlaceNear(const Position& start, int rings, Entity* entity)
 {
     Position found;
-    if (gGame && gGame->findOpenPosition(start, rings, found, entity, false, 0))
+    if (gEntityWorld && gEntityWorld->findOpenPosition(start, rings, found, entity, false, 0))
         return found;
     return start;
 }

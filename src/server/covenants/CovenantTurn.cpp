@@ -123,7 +123,7 @@ void Covenant::think(float seconds)
         const float f = getLifestoneHealthFraction();
         float a = lifestoneAlarmLevel;
         if (((f < dangerLevel && a >= dangerLevel) || (f < threatenedLevel && a >= threatenedLevel)) && gGame)
-            gGame->announceLifestoneDanger(covenantIndex, f);
+            gGame->getNews().announceLifestoneDanger(covenantIndex, f);
         if (f <= a || (a < dangerLevel && f > dangerRearmLevel) ||
             (a < threatenedLevel && f > threatenedRearmLevel))
             a = f;
@@ -241,7 +241,7 @@ void tellLeader(const Covenant& covenant, const String& text)
     if (!covenant.playerControlled || !gGame)
         return;
     if (auto* player = dynamic_cast<Player*>(covenant.getLeader()))
-        gGame->sendMessageToPlayer(player, text, Game::MessageForeignNews, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 } // namespace

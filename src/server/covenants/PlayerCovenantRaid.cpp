@@ -59,7 +59,7 @@ void PlayerCovenant::joinRaid(Entity* hero, const Array<int>& places, Covenant* 
             continue;
         if (!leader->canAddFollower(creature, limit)) {
             if (auto* player = dynamic_cast<Player*>(hero))
-                gGame->sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", Game::MessageRefused, false, 0, -1,
+                gGame->getNews().sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", WorldNews::MessageRefused, false, 0, -1,
                                            -1);
             continue;
         }

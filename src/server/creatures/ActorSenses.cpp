@@ -547,7 +547,7 @@ Position Actor::getFormationPosition() const
     const int index = std::max(0, members.find(static_cast<Sentient*>(const_cast<Actor*>(this))));
     const float speed = leaderSentient->getVelocity().length();
     const float timeStep =
-        gGame && leaderSentient->getEntityNumber() >= getEntityNumber() ? gGame->lastTimeStep : 0.0f;
+        gGame && leaderSentient->getEntityNumber() >= getEntityNumber() ? gGame->getClock().getLastTimeStep() : 0.0f;
     const auto* leaderActor = dynamic_cast<const Actor*>(leaderSentient);
     const bool planetGroup = leaderSentient->isPlanet() || (leaderActor && leaderActor->getLeader(false) &&
                                                             leaderActor->getLeader(false)->isPlanet());

@@ -27,13 +27,13 @@ const char* const resurrectSound = "Sounds/Player/resurrect.ogg";
 void announce(const String& text)
 {
     if (gGame)
-        gGame->broadcastMessage(text, Game::MessageForeignNews, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void notify(Player* player, const String& text)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, Game::MessageOwnNews, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 // The database id the client names its killer by: the covenant's definition

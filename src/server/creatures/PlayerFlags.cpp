@@ -160,13 +160,13 @@ void Player::skillUsedOn(Entity* target)
 void Player::showMessage(const String& text, int type)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(this, text, type, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(this, text, type, true, 0, -1, -1);
 }
 
 void Player::sendTextToPlayer(const String& line)
 {
     if (gGame)
-        gGame->sendToPlayer(this, line);
+        gGame->getNews().sendToPlayer(this, line);
 }
 
 void Player::warpDirection()

@@ -218,7 +218,7 @@ void Player::setPosition(const Position& value)
         return;
     if (before.level == 0 && value.level != 0 && gGameRules && gGameRules->townIsFirstLevel &&
         !handItem(inventory))
-        showMessage("$$NoWeaponEquipped$$", Game::MessageRefused);
+        showMessage("$$NoWeaponEquipped$$", WorldNews::MessageRefused);
     Sentient::setPosition(value);
     if (gWorld) {
         int anchor = -1;

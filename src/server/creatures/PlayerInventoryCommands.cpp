@@ -45,13 +45,13 @@ const char* const fillSound = "Sounds/Items/drinkUse.wav";
 void refuse(Player* player, const String& key)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, key, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 void notify(Player* player, const String& text)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, Game::MessageOwnNews, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 bool hasPowerups()

@@ -327,7 +327,7 @@ bool Player::readJoinRecord(PackedData& data)
     if (why) {
         logWarning(String("Join refused: ") + why + "\n");
         if (gGame)
-            gGame->sendMessageToPlayer(this, "$$JoinRecordRefused$$", Game::MessageRefused, true, 0, -1, -1);
+            gGame->getNews().sendMessageToPlayer(this, "$$JoinRecordRefused$$", WorldNews::MessageRefused, true, 0, -1, -1);
         data.markFailed();
         return false;
     }
@@ -404,7 +404,7 @@ bool Player::readJoinRecord(PackedData& data)
         if (droppedItems > 0) {
             logWarning(formatString("Join: the %d items a new character brought were dropped\n", droppedItems));
             if (gGame)
-                gGame->sendMessageToPlayer(this, "$$NewCharacterItemsDropped$$", Game::MessageOwnNews, true, 0, -1,
+                gGame->getNews().sendMessageToPlayer(this, "$$NewCharacterItemsDropped$$", WorldNews::MessageOwnNews, true, 0, -1,
                                            -1);
         }
         setInventorySizes();

@@ -92,7 +92,7 @@ bool Player::levelUp(bool skipRecalculation)
         showMessage(LocalizationSystem::makeKey("NowLevelX", "%d %d %d", level, attributePoints, skillPoints), 2);
     // The town's people keep up with the players' levels.
     if (gGame)
-        gGame->raiseTownNpcsToLevel(this);
+        gGame->getTown().raiseTownNpcsToLevel(this);
     return true;
 }
 
@@ -301,8 +301,8 @@ void Player::scoreWorldEnd(bool won)
     if (!gGame || !gGameRules)
         return;
     Game& game = *gGame;
-    if (game.winKind >= CharacterFunStatGamesWonDiplomatic && game.winKind <= CharacterFunStatGamesWonLegend)
-        funStats.add(game.winKind, 1);
+    if (game.getVictory().winKind >= CharacterFunStatGamesWonDiplomatic && game.getVictory().winKind <= CharacterFunStatGamesWonLegend)
+        funStats.add(game.getVictory().winKind, 1);
     if (gGameRules->shouldSolveAllQuestsOnWin)
         for (int index : questSlots)
             if (Quest* quest = game.getQuest(index))

@@ -29,7 +29,7 @@ const char* const bombQuestNames[] = {
 void refuse(Player* player, const char* key)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, key, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 DatabaseEntry* findQuestDefinition(const String& name)

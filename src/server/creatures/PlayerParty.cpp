@@ -12,7 +12,7 @@ namespace {
 void refuse(Player* player, const char* text)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 int partyLimit()

@@ -21,7 +21,7 @@ namespace {
 void refuse(Player* player, const char* key)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, key, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 DatabaseEntryType entryTypeOf(const DatabaseEntry* entry)

@@ -27,13 +27,13 @@ const int relationCauseSpy = 5;
 void refuse(Player* player, const char* text)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 void notify(Player* player, const char* text)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, Game::MessageOwnNews, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 bool isTutorialQuest(const Quest* quest)
@@ -81,7 +81,7 @@ void Player::skipQuest(int questIndex)
 
 void Player::solveQuest(int questIndex)
 {
-    if (!gGame || gGame->gameOver)
+    if (!gGame || gGame->getVictory().gameOver)
         return;
     Quest* quest = nullptr;
     Actor* npc = nullptr;
@@ -197,9 +197,9 @@ void Player::npcDonation(Actor* actor)
     changeMoney(-price);
     actor->changeMoney(price);
     if (actor->getNpcType() == NpcTypeAvatar)
-        gGame->broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
                                                             formatMoney(actor->getStat(StatMoney)).c_str()),
-                                Game::MessageForeignNews, false, 0, -1, -1);
+                                WorldNews::MessageForeignNews, false, 0, -1, -1);
     actor->onDonation(this);
     gGame->onNpcDonation(actor, this);
 }

@@ -27,7 +27,7 @@ const float UnsafeDistance = 250.0f;
 void refuse(Player* player, const String& key)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, key, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 void charge(Player* player, int amount)

@@ -8,7 +8,6 @@
 #include "core/PackedDataHelpers.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
 #include "server/quests/Quest.h"
 #include "shared/game/PlayerStateStats.h"
 

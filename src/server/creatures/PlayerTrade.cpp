@@ -23,7 +23,7 @@ Player* playerOf(Entity* entity)
 void refuseTrade(Player* player)
 {
     if (gGame && player)
-        gGame->sendMessageToPlayer(player, "$$BadTrade$$", Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, "$$BadTrade$$", WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void Player::updateTradeOffer(const TradeOffer& offer, int side)
             if (item.side == 1)
                 line += formatString(" %d %d", item.kind, item.value);
         if (gGame)
-            gGame->sendToPlayer(this, line);
+            gGame->getNews().sendToPlayer(this, line);
     }
     ++tradeCount;
 }

@@ -50,13 +50,13 @@ int worldDifficulty()
 void refuse(Player* player, const String& text)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 void announce(const String& text)
 {
     if (gGame)
-        gGame->broadcastMessage(text, Game::MessageForeignNews, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 String displayNameOf(const Player* player)
@@ -291,8 +291,8 @@ void Player::gateDiscovered(int gateLevel, bool silent)
     }
     if (!changed || silent || !gGame)
         return;
-    gGame->sendMessageToPlayer(this, gWorld->getLevelName(gateLevel) + " " + LocalizationSystem::makeKey("GateActivated"),
-                               Game::MessageOwnNews, true, 0, -1, -1);
+    gGame->getNews().sendMessageToPlayer(this, gWorld->getLevelName(gateLevel) + " " + LocalizationSystem::makeKey("GateActivated"),
+                               WorldNews::MessageOwnNews, true, 0, -1, -1);
     playSound("Sounds/Player/discoveredGate.snd", discoverySoundRange, 0);
     if (gGameRules)
         gGame->addLegendPoints(gGameRules->legendChangeGateDiscovered);
@@ -489,9 +489,9 @@ void Player::escapePodStolen(ItemBase* crew)
                 continue;
             if (gGame) {
                 const String crewName = crew ? crew->getDisplayName() : String();
-                gGame->sendMessageToPlayer(
+                gGame->getNews().sendMessageToPlayer(
                     this, LocalizationSystem::makeKey("CrewLeftStoleEscapePod", "%s", crewName.c_str()),
-                    Game::MessageForeignNews, true, 0, -1, -1);
+                    WorldNews::MessageForeignNews, true, 0, -1, -1);
             }
             inventory->deleteItem(group, slot);
             return;

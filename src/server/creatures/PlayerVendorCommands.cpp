@@ -10,12 +10,13 @@
 #include "assets/LocalizationSystem.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "server/spawn/ItemGambles.h"
 
@@ -26,7 +27,7 @@ const char* const MoneySound = "Sounds/Items/money.wav";
 void refuse(Player* player, const char* key)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, key, Game::MessageRefused, true, 0, -1, -1);
+        worldNews()->sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 void charge(Player* player, int amount)

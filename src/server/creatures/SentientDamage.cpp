@@ -435,7 +435,7 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
         if (auto* player = dynamic_cast<Player*>(this)) {
             if (gGame) {
                 const String number = gMoneyServices ? gMoneyServices->formatNumber(gain) : formatString("%d", gain);
-                gGame->sendToPlayer(player, formatString("dmg %d %s+%s$$xp$$", entityNumber,
+                gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%s$$xp$$", entityNumber,
                                                          makeTextCode('f', 6).c_str(), number.c_str()));
             }
         }

@@ -38,7 +38,7 @@ void sendToOwnPlayer(Sentient& sentient, const String& line)
 {
     if (auto* player = dynamic_cast<Player*>(&sentient))
         if (gGame)
-            gGame->sendToPlayer(player, line);
+            gGame->getNews().sendToPlayer(player, line);
 }
 
 void sendTimer(Sentient& sentient, float seconds, int kind)

@@ -23,7 +23,7 @@ const char* const MoneySound = "Sounds/Items/money.wav";
 void refuse(Sentient* customer, const char* key)
 {
     if (auto* player = dynamic_cast<Player*>(customer); player && gGame)
-        gGame->sendMessageToPlayer(player, key, Game::MessageRefused, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 int capMoney(long long value)
@@ -305,7 +305,7 @@ void Vendor::giveReputation(Sentient* customer)
     auto* player = dynamic_cast<Player*>(customer);
     const int gained = customer->changeReputation(settings.reputationChange, customer->getStat(StatLevel));
     if (gained != 0 && player && gGame)
-        gGame->sendToPlayer(player, formatString("dmg %d %s%s$$rp$$", customer->getEntityNumber(),
+        gGame->getNews().sendToPlayer(player, formatString("dmg %d %s%s$$rp$$", customer->getEntityNumber(),
                                                  gained > 0 ? "+" : "",
                                                  LocalizationSystem::formatNumber(gained).c_str()));
 }

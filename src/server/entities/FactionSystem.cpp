@@ -70,7 +70,7 @@ float clampReputation(float value)
 
 const Array<SafePtr<Actor>>* townNpcs()
 {
-    return gGame ? &gGame->townNpcs : nullptr;
+    return gGame ? &gGame->getTown().townNpcs : nullptr;
 }
 
 // One saved faction as read, before anything is applied.

@@ -287,7 +287,7 @@ void Gate::teleport(Entity* traveller, const Position& destination)
                 }
             }
             if (player && !refusal.empty())
-                gGame->sendMessageToPlayer(player, refusal, Game::MessageRefused, true, 0, -1, -1);
+                gGame->getNews().sendMessageToPlayer(player, refusal, WorldNews::MessageRefused, true, 0, -1, -1);
             if (!found)
                 return;
         }

@@ -29,6 +29,16 @@
 
 Game* gGame = nullptr;
 
+GameClock* gameClock()
+{
+    return gGame ? &gGame->getClock() : nullptr;
+}
+
+VictoryState* victoryState()
+{
+    return gGame ? &gGame->getVictory() : nullptr;
+}
+
 Game::Game()
 {
     entities.resize(MaxGameEntities);
@@ -68,7 +78,7 @@ Game::Game()
     storedCovenantPending = false;
     remainingStartCount = 0;
     for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();
@@ -161,19 +171,6 @@ void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float
 
 
 // ---- Accessors and forwarding ----
-
-bool Game::isNight() const
-{
-    if (!gGameRules)
-        return false;
-    return hourOfDay < gGameRules->sunriseStart || hourOfDay > gGameRules->sunsetEnd;
-}
-
-void Game::sendToPlayer(Player* player, const String& line)
-{
-    if (player && connection)
-        connection->sendCommandToPlayer(*player, line);
-}
 
 void Game::playSoundAt(const String& name, const Position& position, float range, int value)
 {
@@ -340,10 +337,10 @@ void Game::sendToPlayersNear(const String& line, const Position& position, float
         if (!player || player == alwaysTo)
             continue;
         if (player->getPosition().getDistanceTo(position) < distance)
-            sendToPlayer(player, line);
+            news.sendToPlayer(player, line);
     }
     if (Player* player = dynamic_cast<Player*>(alwaysTo))
-        sendToPlayer(player, line);
+        news.sendToPlayer(player, line);
 }
 
 void Game::playSoundAt(const String& name, int entityNumber, const Position& position, float range, int value)

@@ -256,21 +256,21 @@ bool Game::isEconomicWin() const
     if (!gGameRules || !gGameRules->winConditionEconomicPoints || isWinPreventedByQuest(GameEndEconomic))
         return false;
     const int minLevel = gWorld ? gWorld->getMinMonsterLevel() : 0;
-    return economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
+    return victory.economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
 }
 
 bool Game::isFearWin() const
 {
     if (!gGameRules || !gGameRules->winConditionFearPoints || isWinPreventedByQuest(GameEndFear))
         return false;
-    return fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
+    return victory.fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
 }
 
 bool Game::isLegendWin() const
 {
     if (!gGameRules || !gGameRules->winConditionLegendPoints || isWinPreventedByQuest(GameEndLegend))
         return false;
-    return legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
+    return victory.legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
 }
 
 namespace {

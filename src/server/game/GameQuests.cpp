@@ -467,9 +467,9 @@ void Game::failQuestForPlayers(int index)
     const int flag = quest ? quest->failureFlag : 0;
     const int value = quest ? quest->failureValue : 0;
     if (flag)
-        ++questsFailedOther;
+        ++victory.questsFailedOther;
     else
-        ++questsFailed;
+        ++victory.questsFailed;
     for (Player* player : players)
         if (player)
             player->failQuestCopy(index, flag, value);

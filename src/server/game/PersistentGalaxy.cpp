@@ -532,8 +532,8 @@ void PersistentGalaxy::addUnlockPoints(PersistentCovenant& record, const Covenan
         String covenantName = gGame->getCovenantName(covenant.covenantIndex);
         if (covenantName.empty())
             covenantName = covenant.name;
-        gGame->broadcastMessage(LocalizationSystem::makeKey(message, "%s", covenantName.c_str()),
-                                Game::MessageOwnNews, false, 0, -1, -1);
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(message, "%s", covenantName.c_str()),
+                                WorldNews::MessageOwnNews, false, 0, -1, -1);
     }
 }
 

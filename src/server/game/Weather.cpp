@@ -541,7 +541,7 @@ void Weather::tryTornado(const Position& center, float intensity, float radius)
     }
     funnel->setLifeTime(tornadoTime);
     funnel->setDontSave(true);
-    gGame->broadcastMessage(LocalizationSystem::makeKey("TornadoWarning"), Game::MessageForeignNews, false, 0,
+    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("TornadoWarning"), WorldNews::MessageForeignNews, false, 0,
                             -1, -1);
 }
 

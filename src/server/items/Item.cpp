@@ -201,7 +201,7 @@ void Item::sendToHolder(Sentient* holder, const String& text, int type) const
 {
     if (auto* player = dynamic_cast<Player*>(holder))
         if (gGame)
-            gGame->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+            gGame->getNews().sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 String Item::localizedWithName(const char* key) const
@@ -453,7 +453,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     if (target != holder && gGame)
         gGame->onItemInstalled(this, holder, target);
     if (!useText.empty() && gGame)
-        gGame->broadcastMessage(
+        gGame->getNews().broadcastMessage(
             LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
                                         gGame->getEntityDisplayName(holder, true).c_str()),
             3, true, 0, -1, -1);

@@ -63,7 +63,7 @@ int Item::damageDurability(int amount, Sentient* holder, bool skipWhenSkillBusy)
     if (gGame) {
         gGame->onItemBroken(this, holder);
         if (auto* player = dynamic_cast<Player*>(holder))
-            gGame->sendToPlayer(player,
+            gGame->getNews().sendToPlayer(player,
                                 formatString("shake %.1f %.1f", gGameRules->specialHitScreenShakeStrength,
                                              gGameRules->specialHitScreenShakeTime));
     }

@@ -339,7 +339,7 @@ void Server::shutdownGame()
 
 void Server::saveWorld(const String& playerName)
 {
-    if (!gGame || !gGame->saveWorld(playerName))
+    if (!gGame || !gGame->getWorldSave().saveWorld(playerName))
         return;
     const Player* host = gGame->getHostPlayer();
     const Position at = host ? host->getPosition() : Position();
@@ -583,8 +583,8 @@ void Server::refuseRelayed(ClientData& sender)
     if (!sender.toldRelayRefused) {
         sender.toldRelayRefused = true;
         logWarning("Server: " + sender.name + " sends more than the others may hear; its lines are refused");
-        queueCommand(sender, Game::makeMessageLine("Too many messages: wait a moment before sending more.",
-                                                   Game::MessageRefused, false, 0, -1, -1));
+        queueCommand(sender, WorldNews::makeMessageLine("Too many messages: wait a moment before sending more.",
+                                                   WorldNews::MessageRefused, false, 0, -1, -1));
     }
     // The host's own client is never removed from its server.
     if (sender.relayFloodScore > relayFloodLimit && !sender.isLocal())

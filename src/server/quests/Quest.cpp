@@ -8,7 +8,6 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
-#include "server/game/Game.h"
 
 bool Quest::canBeOfferedBy(const Covenant*) const
 {

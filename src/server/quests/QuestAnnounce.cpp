@@ -148,9 +148,9 @@ void Quest::announceStart(Quest* parentQuest, bool force)
         line += formatString(" (%s)", gGame->getCovenantName(giverCovenant->covenantIndex).c_str());
     Covenant* lineCovenant = giverCovenant ? giverCovenant : getCovenantOfRace();
     const bool sent = d.centerAnnouncement
-                          ? gGame->broadcastMessage(line, Game::MessageOwnNews, true, centreScreenNumber,
+                          ? gGame->getNews().broadcastMessage(line, WorldNews::MessageOwnNews, true, centreScreenNumber,
                                                     lineCovenant ? lineCovenant->covenantIndex : -1, -1)
-                          : gGame->sendCovenantMessage(line, Game::MessageCovenantNews, lineCovenant, 0);
+                          : gGame->getNews().sendCovenantMessage(line, WorldNews::MessageCovenantNews, lineCovenant, 0);
     if (sent && !d.announceSound.empty())
         gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 
@@ -160,8 +160,8 @@ void Quest::announceStart(Quest* parentQuest, bool force)
     if (!victim)
         return;
     const String victimName = gGame->getEntityDisplayName(victim, true);
-    if (gGame->sendCovenantMessage(LocalizationSystem::makeKey(d.eventText, "%s", victimName.c_str()),
-                                   Game::MessageCovenantNews, giverCovenant, 0) &&
+    if (gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey(d.eventText, "%s", victimName.c_str()),
+                                   WorldNews::MessageCovenantNews, giverCovenant, 0) &&
         !d.announceSound.empty())
         gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 }

@@ -31,7 +31,7 @@ bool rollChance(float chance)
 void tellPlayer(Player* player, const String& token)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, token, Game::MessageOwnNews, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, token, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
                 const int money = player->getStat(StatMoney);
                 if (money < cost) {
                     answer = 1;
-                    gGame->broadcastMessage("$$NotEnoughMoney$$", Game::MessageOwnNews, true, 0, -1, -1);
+                    gGame->getNews().broadcastMessage("$$NotEnoughMoney$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
                 } else {
                     rescue(npc1.get(), player, true);
                     kidnapper->fadeRemove(kidnapperFadeSeconds);

@@ -49,7 +49,7 @@ Covenant* pickAttackedCovenant()
 
 void announceToGiver(const Quest& quest, const String& token)
 {
-    gGame->sendCovenantMessage(token, Game::MessageCovenantNews, gGame->getCovenant(quest.giverCovenant), 0);
+    gGame->getNews().sendCovenantMessage(token, WorldNews::MessageCovenantNews, gGame->getCovenant(quest.giverCovenant), 0);
 }
 
 } // namespace

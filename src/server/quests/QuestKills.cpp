@@ -33,7 +33,7 @@ bool roll(float chance)
 void announce(const String& text, Covenant* about)
 {
     if (gGame)
-        gGame->sendCovenantMessage(text, Game::MessageCovenantNews, about, 0);
+        gGame->getNews().sendCovenantMessage(text, WorldNews::MessageCovenantNews, about, 0);
 }
 
 void npcReaction(const char* chatEvent, const String& arguments, Covenant* covenant)

@@ -68,7 +68,7 @@ void Quest::pickRandomMonsterType()
 
 bool Quest::isUsableVendor(int slot) const
 {
-    auto* vendor = dynamic_cast<Vendor*>(gGame ? gGame->getTownNpc(slot) : nullptr);
+    auto* vendor = dynamic_cast<Vendor*>(gGame ? gGame->getTown().getTownNpc(slot) : nullptr);
     // The vendor's random stock is what a quest can take from it.
     return vendor && gGame->isFreeForQuest(vendor) && vendor->hasRandomStock();
 }

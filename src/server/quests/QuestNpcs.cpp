@@ -42,7 +42,7 @@ bool Quest::pickTownNpcGiver()
     if (!gGame)
         return false;
     for (int attempt = 0; attempt < townNpcTries; ++attempt) {
-        Actor* npc = gGame->getTownNpc(subjectIndex);
+        Actor* npc = gGame->getTown().getTownNpc(subjectIndex);
         npc1 = npc;
         if (npc && npc->getNpcType() != NpcTypeApothecary && npc->getNpcType() != NpcTypeAvatar &&
             gGame->isFreeForQuest(npc))
@@ -58,7 +58,7 @@ bool Quest::pickTownNpcVictim()
     if (!gGame || !definition || !definition->statusEffect)
         return false;
     for (int attempt = 0; attempt < townNpcTries; ++attempt) {
-        Actor* npc = gGame->getTownNpc(subjectIndex);
+        Actor* npc = gGame->getTown().getTownNpc(subjectIndex);
         npc1 = npc;
         if (npc && npc->getNpcType() != NpcTypeApothecary && npc->getNpcType() != NpcTypeAvatar &&
             gGame->isFreeForQuest(npc) && !npc->hasStatusEffect(definition->statusEffect))
@@ -203,7 +203,7 @@ bool Quest::canCovenantReturn(const Covenant* covenant) const
 
 bool Quest::isReturnNpcAlive() const
 {
-    const Actor* npc = gGame && definition ? gGame->getTownNpcOfType(definition->returnNpcType) : nullptr;
+    const Actor* npc = gGame && definition ? gGame->getTown().getTownNpcOfType(definition->returnNpcType) : nullptr;
     return npc && npc->isAlive();
 }
 

@@ -119,18 +119,18 @@ bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase
 
 int Quest::getNpcCount()
 {
-    return gGame ? gGame->getNumTownNpcSlots() : 0;
+    return gGame ? gGame->getTown().getNumTownNpcSlots() : 0;
 }
 
 String Quest::getNpcName(int slot)
 {
-    const Actor* npc = gGame ? gGame->getTownNpc(slot) : nullptr;
+    const Actor* npc = gGame ? gGame->getTown().getTownNpc(slot) : nullptr;
     return npc ? npc->getDisplayName(false) : String();
 }
 
 int Quest::getNpcType(int slot)
 {
-    const Actor* npc = gGame ? gGame->getTownNpc(slot) : nullptr;
+    const Actor* npc = gGame ? gGame->getTown().getTownNpc(slot) : nullptr;
     return npc ? npc->getNpcType() : 0;
 }
 

@@ -66,8 +66,8 @@ QuestVictim Quest::pickVictim(Entity* only)
         if ((!only || entity == only) && passes(entity))
             candidates.push_back(makeVictim(entity, covenantIndex, number));
     };
-    for (int slot = 0; slot < gGame->getNumTownNpcSlots(); ++slot) {
-        Actor* npc = gGame->getTownNpc(slot);
+    for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
+        Actor* npc = gGame->getTown().getTownNpc(slot);
         if (npc && !npc->isFlagSet(notAVictimFlag))
             consider(npc, -1, npc->getEntityNumber());
     }

@@ -24,7 +24,7 @@ inline bool roll(float chance)
 inline void announce(const Quest& quest, const String& token)
 {
     if (gGame)
-        gGame->sendCovenantMessage(token, Game::MessageCovenantNews, quest.getNpcCovenant(0), 0);
+        gGame->getNews().sendCovenantMessage(token, WorldNews::MessageCovenantNews, quest.getNpcCovenant(0), 0);
 }
 
 // Still the world's entry at its index.

@@ -106,7 +106,7 @@ bool Skill::teleport(Entity* moved, Entity* user)
         const String text =
             LocalizationSystem::makeKey("XFellToLevelY", "%s %s", gGame->getEntityDisplayName(moved, true).c_str(),
                                         gWorld->getLevelName(destination.level).c_str());
-        gGame->broadcastMessage(text, 3, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(text, 3, true, 0, -1, -1);
     }
     moved->warp(destination, moved == user);
     return true;

@@ -42,7 +42,7 @@ bool isSpecialRarity(int rarity)
 void broadcastChestText(const char* key)
 {
     if (gGame)
-        gGame->broadcastMessage(key, 3, false, 0, -1, -1);
+        gGame->getNews().broadcastMessage(key, 3, false, 0, -1, -1);
 }
 
 } // namespace
@@ -136,7 +136,7 @@ ItemGround* SpawnSystem::createLootItem(int level, const Position& position, Ent
     if (item->crew) {
         ground->playSound("Sounds/Ship/strandedCrew.ogg", uniqueSoundRange, 0);
         if (gGame)
-            gGame->sendMessageNear(LocalizationSystem::makeKey("FoundStrandedCrew"), 2, position, strandedCrewRange,
+            gGame->getNews().sendMessageNear(LocalizationSystem::makeKey("FoundStrandedCrew"), 2, position, strandedCrewRange,
                                    true, 0, -1, -1);
     }
     if (Entity* player = source ? source->getSpecificPlayer() : nullptr)
