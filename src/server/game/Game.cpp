@@ -39,6 +39,12 @@ VictoryState* victoryState()
     return gGame ? &gGame->getVictory() : nullptr;
 }
 
+std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replacement)
+{
+    weather.swap(replacement);
+    return replacement;
+}
+
 Game::Game()
 {
     entities.resize(MaxGameEntities);

@@ -241,11 +241,7 @@ class Game : public GameBase, public EntityWorld {
     Weather* getWeather() const { return weather.get(); }
     // Puts another weather in the world's place (a test's); answers the one
     // it replaced.
-    std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement)
-    {
-        weather.swap(replacement);
-        return replacement;
-    }
+    std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table ----
     // The slot taken, or -1 when the table is full (the caller keeps and

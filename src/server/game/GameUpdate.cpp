@@ -314,14 +314,14 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     if (!host || isWinPrevented())
         return false;
     if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
-        const_cast<Game*>(this)->winKind = winKindOf(*this);
+        const_cast<Game*>(this)->victory.winKind = winKindOf(*this);
         return true;
     }
     if (tuning->winConditionCovenantsEliminated) {
         for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i)
             if (isSurvivingComputerCovenant(covenants[i]))
                 return false;
-        const_cast<Game*>(this)->winKind = GameEndMilitary;
+        const_cast<Game*>(this)->victory.winKind = GameEndMilitary;
         return true;
     }
     if (tuning->winConditionAllPlayerQuestsSolved) {

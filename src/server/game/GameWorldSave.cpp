@@ -8,8 +8,8 @@
 // below it log their details at developer level only.
 //
 // Loaded entities take the slot of their saved number in the freshly reset
-// table (WorldSave::loadSlot), so numbers, references and a second save match the
-// first; every other addition keeps the normal slot choice.
+// table (WorldSave::loadSlot), so numbers, references and a second save match
+// the first; every other addition keeps the normal slot choice.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -539,7 +539,7 @@ void writeWorldLists(Game& game, PackedData& data)
     for (const SafePtr<Actor>& npc : game.getTown().townNpcs) {
         SafePtr<Entity> reference;
         reference = npc.get();
-        WorldSave::writeEntityRef(data, reference);
+        Game::writeEntityRef(data, reference);
     }
     if (gFactionSystem)
         gFactionSystem->writeNpcRelationships(data);
