@@ -39,6 +39,11 @@ VictoryState* victoryState()
     return gGame ? &gGame->getVictory() : nullptr;
 }
 
+Town* gameTown()
+{
+    return gGame ? &gGame->getTown() : nullptr;
+}
+
 std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replacement)
 {
     weather.swap(replacement);

@@ -3,7 +3,6 @@
 #include "core/RandomGenerator.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
 
 // ---- Slots ----
@@ -143,7 +142,3 @@ void Town::raiseTownNpcsToLevel(const Player* player)
             npc->raiseToLevel(player->getStat(StatLevel));
 }
 
-Town* gameTown()
-{
-    return gGame ? &gGame->getTown() : nullptr;
-}
