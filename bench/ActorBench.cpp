@@ -56,7 +56,7 @@ struct Herd {
         ownsPathFinder = gPathFinder == nullptr;
         if (ownsPathFinder)
             PathFinder::createPathFinder();
-        gGame->lastTimeStep = frameSeconds;
+        gGame->getClock().setLastTimeStep(frameSeconds);
         MonsterType* type = gGameRules->findMonsterType("MonsterMothDrifter");
         if (!type) {
             state.SkipWithError("no shipped moth");

@@ -82,7 +82,7 @@ void BM_ActorMovement(benchmark::State& state)
     const bool usePathfinding = gGameRules->usePathfinding;
     const float g = gGameRules->gridSize;
     const int level = floor.level->index;
-    gGame->lastTimeStep = frameSeconds;
+    gGame->getClock().setLastTimeStep(frameSeconds);
 
     std::vector<Walker> walkers;
     std::vector<Flyer> flyers;

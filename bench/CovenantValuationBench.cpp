@@ -6,7 +6,7 @@
 
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 
 #include "../tests/support/ServerTestWorld.h"

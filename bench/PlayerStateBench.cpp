@@ -14,7 +14,7 @@
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Player.h"
+#include "server/creatures/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
 

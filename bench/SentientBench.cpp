@@ -22,9 +22,9 @@
 #include "rules/SkillDefinition.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
 #include "../tests/support/EquippedPlayer.h"

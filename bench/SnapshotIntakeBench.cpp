@@ -23,6 +23,7 @@
 #include "client/game/GameClient.h"
 #include "core/PackedDataObject.h"
 #include "net/ProtocolBaselines.h"
+#include "server/covenants/Covenant.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Door.h"
 #include "server/entities/Entity.h"
@@ -31,16 +32,15 @@
 #include "server/entities/Projectile.h"
 #include "server/entities/Torch.h"
 #include "server/entities/TrapGround.h"
-#include "server/game/Covenant.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/quests/QuestRecord.h"
 
 #include "../tests/support/SpawnWorld.h"
-#include "app/Hooks.h"
 #include "BenchRun.h"
 #include "WorldBenchSupport.h"
+#include "app/Hooks.h"
 
 namespace snapshot_intake_bench {
 

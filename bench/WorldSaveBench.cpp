@@ -6,7 +6,7 @@
 // so nothing in the load grows with the square of the entities.
 //
 // The file is written through the same stream and safe save as
-// Game::writeWorld, which also wants a host player: at 4,000 saved entities
+// WorldSave::writeWorld, which also wants a host player: at 4,000 saved entities
 // the table has no slot left for one.
 #include <benchmark/benchmark.h>
 
@@ -78,9 +78,9 @@ int countLinked(Game& game)
 bool writeFile(Game& game, size_t& bytes)
 {
     PackedData data;
-    game.writeWorldData(data);
+    game.getWorldSave().writeWorldData(data);
     bytes = data.size();
-    return gFileSystem->saveFileSafely(Game::getWorldFilePath(character), DirWritableUser, data.getData(),
+    return gFileSystem->saveFileSafely(WorldSave::getWorldFilePath(character), DirWritableUser, data.getData(),
                                        data.getSize());
 }
 
@@ -118,7 +118,7 @@ void BM_WorldLoad(benchmark::State& state)
         state.PauseTiming();
         world.reset();
         state.ResumeTiming();
-        if (!world.game().readWorld(character) || countLinked(world.game()) != count) {
+        if (!world.game().getWorldSave().readWorld(character) || countLinked(world.game()) != count) {
             state.SkipWithError("not loaded");
             break;
         }

@@ -18,12 +18,12 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../tests/support/ServerTestWorld.h"
-#include "WorldBenchSupport.h"
 #include "../tests/support/TestPaths.h"
+#include "WorldBenchSupport.h"
 
 namespace {
 

@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     files->world.reset();
     gGame->worldReady = false;
     PackedData file = fuzzBytes(data, size);
-    gGame->readWorldData(file, "chars/fuzz.wld");
+    gGame->getWorldSave().readWorldData(file, "chars/fuzz.wld");
     files->settle();
     return 0;
 }
@@ -27,7 +27,7 @@ void writeFuzzSeeds(FuzzSeeds& out)
     // The host, and one of each saved kind the shipped pack makes.
     files->world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
     PackedData least;
-    game.writeWorldData(least);
+    game.getWorldSave().writeWorldData(least);
     addFuzzSeed(out, "world-empty", least);
     float x = 100.0f;
     for (const char* entry :
@@ -36,6 +36,6 @@ void writeFuzzSeeds(FuzzSeeds& out)
         x += 60.0f;
     }
     PackedData full;
-    game.writeWorldData(full);
+    game.getWorldSave().writeWorldData(full);
     addFuzzSeed(out, "world-kinds", full);
 }

@@ -15,7 +15,7 @@
 #include <vector>
 
 // The covenant table is read by the tests; complete before the world.
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 
 #include "../support/CapturingNetworkSystem.h"
 #include "../support/NetTestSystems.h"

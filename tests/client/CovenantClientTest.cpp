@@ -24,7 +24,7 @@
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
 #include "server/covenants/ActorCovenant.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 
 namespace {
 
@@ -411,7 +411,7 @@ TEST_F(CovenantClientTest, ATradeRoutesIncomeIsTheServerCovenantsForTheSameRecor
     covenant->setTradeRoute(otherIndex, TradeRouteSmall, opened);
     Time now;
     now.set(3, 5, 30, 0.0f);
-    world.game().gameTime = now;
+    world.game().getGameTime() = now;
 
     // The client game holds both mirrors, read from the server's records,
     // at the server's clock.

@@ -11,9 +11,9 @@
 
 #include "../support/LogCapture.h"
 #include "../support/ScopedValue.h"
-#include "app/Hooks.h"
 #include "ClientGameTestLink.h"
 #include "ConnectionTestWorld.h"
+#include "app/Hooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
@@ -22,11 +22,11 @@
 #include "core/CommandSystem.h"
 #include "core/PackedDataObject.h"
 #include "core/UserVarSystem.h"
-#include "shared/Level.h"
-#include "shared/World.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Gate.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
+#include "shared/Level.h"
+#include "shared/World.h"
 #include "shared/quests/QuestRecord.h"
 
 namespace {
@@ -201,12 +201,12 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
     EXPECT_EQ(game->getCovenant(second->covenantIndex, false)->name, "Second");
 
     // Everything changes; the delta against the first records carries it.
-    s.gameTime.set(3, 4, 5, 6.5f);
+    s.getGameTime().set(3, 4, 5, 6.5f);
     s.covenantDifficulty = 4;
-    s.gameWon = true;
-    s.lossReached = false;
-    s.losing = true;
-    s.loseCountdown = 42.5f;
+    s.getVictory().gameWon = true;
+    s.getVictory().lossReached = false;
+    s.getVictory().losing = true;
+    s.getVictory().loseCountdown = 42.5f;
     s.winBonusKeepCovenantAlive = someEntry(1);
     s.winBonusDestroyCovenant = someEntry(2);
     s.winBonusBuildAlliance = someEntry(3);
@@ -215,19 +215,19 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
     s.winBonusStartWar = someEntry(5);
     s.winBonusCovenant6 = someEntry(6);
     s.winBonusFlagB = true;
-    s.winKind = 40;
-    s.loseKind = 43;
-    s.hourOfDay = 13.25;
+    s.getVictory().winKind = 40;
+    s.getVictory().loseKind = 43;
+    s.getClock().setHourOfDay(13.25);
     s.dayOfYear = 200;
     s.worldScale1 = 1.5f;
     s.worldScale2 = 2.0f;
     s.worldScale3 = 0.5f;
     s.jumpGateOwners = {0, 5, 2};
-    s.alliedVictoryOffered = true;
-    s.winReached = true;
-    s.economicPoints = 10.0f;
-    s.fearPoints = 20.5f;
-    s.legendPoints = 30.0f;
+    s.getVictory().alliedVictoryOffered = true;
+    s.getVictory().winReached = true;
+    s.getVictory().economicPoints = 10.0f;
+    s.getVictory().fearPoints = 20.5f;
+    s.getVictory().legendPoints = 30.0f;
     second->name = "Renamed";
     second->setRelation(first->covenantIndex, 12.0f);
 
@@ -269,8 +269,8 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
         EXPECT_EQ(client.losingKind, 43);
         EXPECT_FLOAT_EQ(client.hourOfDay, 13.25f);
         EXPECT_EQ(client.dayOfYear, 200);
-        EXPECT_EQ(client.levelNpcTypes.size(), static_cast<size_t>(s.getNumTownNpcSlots()));
-        EXPECT_EQ(client.levelNpcNames.size(), static_cast<size_t>(s.getNumTownNpcSlots()));
+        EXPECT_EQ(client.levelNpcTypes.size(), static_cast<size_t>(s.getTown().getNumTownNpcSlots()));
+        EXPECT_EQ(client.levelNpcNames.size(), static_cast<size_t>(s.getTown().getNumTownNpcSlots()));
         EXPECT_FLOAT_EQ(client.worldScale1, 1.5f);
         EXPECT_FLOAT_EQ(client.worldScale2, 2.0f);
         EXPECT_FLOAT_EQ(client.worldScale3, 0.5f);
@@ -311,7 +311,7 @@ TEST_F(GameClientTest, TheSnapshotIntervalIsTheClockStepAndOneWhenTheClocksAreEq
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.fromSeconds << " -> " << c.toSeconds);
         for (float seconds : {c.fromSeconds, c.toSeconds}) {
-            server().gameTime.set(1, 2, 3, seconds);
+            server().getGameTime().set(1, 2, 3, seconds);
             PackedData data;
             server().writeWorldState(nullptr, data);
             data.resetPosition();
@@ -667,7 +667,7 @@ TEST_F(GameClientTest, TheJoinAnswerGivesOneBaselinePerTypeAsTheServerKeepsThem)
     // A delta the server writes against its baseline reads back against
     // the client's.
     server().dayOfYear = 222;
-    server().hourOfDay = 7.5;
+    server().getClock().setHourOfDay(7.5);
     PackedData delta;
     delta.bitMode = true;
     delta.beginDeltaWrite(server().getBaseline(3), false);

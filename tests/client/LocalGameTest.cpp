@@ -5,7 +5,7 @@
 
 #include "ClientGameTestLink.h"
 #include "ConnectionTestWorld.h"
-#include "server/game/Player.h"
+#include "server/creatures/Player.h"
 
 namespace {
 

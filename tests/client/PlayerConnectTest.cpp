@@ -7,18 +7,18 @@
 #include <memory>
 #include <set>
 
-#include "app/Hooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "app/Hooks.h"
 #include "assets/Database.h"
 #include "client/game/GameClient.h"
-#include "core/RandomGenerator.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
+#include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/GateInfoList.h"
 #include "shared/quests/QuestRecord.h"
 

@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/Hooks.h"
-#include "client/Client.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "app/Hooks.h"
+#include "client/Client.h"
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
@@ -22,11 +22,11 @@
 #include "core/PackedDataObject.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "rules/QuestDefinition.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
-#include "rules/QuestDefinition.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/GateInfoList.h"
 #include "shared/items/ItemBase.h"
 #include "shared/quests/QuestRecord.h"

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/Hooks.h"
 #include "../support/ServerTestWorld.h"
+#include "app/Hooks.h"
 #include "assets/Database.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -15,10 +15,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 // Its own namespace: this file shares a compile unit with other tests.
 namespace quest_journal_test {
@@ -54,7 +54,7 @@ class QuestJournalTest : public testing::Test {
         DatabaseEntry* entry = gDatabase->findEntry("QuestKillMonsterGroup");
         ASSERT_NE(entry, nullptr);
         quest = new Quest;
-        quest->setUp(entry, 5, 7, gGame->gameTime, nullptr);
+        quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
         gGame->addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         quest->goals.assign(2, QuestGoal());

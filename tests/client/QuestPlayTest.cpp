@@ -13,7 +13,7 @@
 #include "client/quests/QuestClient.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace quest_play_test {
 
@@ -92,7 +92,7 @@ class QuestPlayTest : public ::testing::Test, protected ProgramClientWorld {
         if (!entry)
             return nullptr;
         auto* quest = new Quest;
-        quest->setUp(entry, 5, 7, gGame->gameTime, nullptr);
+        quest->setUp(entry, 5, 7, gGame->getGameTime(), nullptr);
         gGame->addQuest(quest, nullptr);
         quest->refused = quest->failed = quest->completed = false;
         EXPECT_TRUE(serverPlayer->addQuest(quest->index));

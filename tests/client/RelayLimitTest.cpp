@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "ServerPeerTestWorld.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 namespace relaylimit {
 
@@ -24,7 +24,7 @@ void registerBroadcastCommands()
     if (gCommandSystem->findCommand("testNewsToAll"))
         return;
     gCommandSystem->registerServerCommand(
-        "testNewsToAll", [](const CommandArgs&, ClientData*, Player*) { gGame->sendToAllPlayers("testNews"); }, "",
+        "testNewsToAll", [](const CommandArgs&, ClientData*, Player*) { gGame->getNews().sendToAllPlayers("testNews"); }, "",
         "", "News to every player", false);
     gCommandSystem->registerServerCommand(
         "testSoundToAll",

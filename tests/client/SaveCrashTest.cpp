@@ -59,16 +59,16 @@ class SaveCrashTest : public ::testing::Test {
     String pathOf(SavedFile file) const
     {
         return world.engine.userFolder() + "/" +
-               (file == WorldFile ? Game::getWorldFilePath(hero) : PlayerClient::getCharacterFilePath(hero));
+               (file == WorldFile ? WorldSave::getWorldFilePath(hero) : PlayerClient::getCharacterFilePath(hero));
     }
 
     // The world's tally of solved quests and the character's money tell
     // the saves apart. The world is saved first.
     bool saveBoth(int mark)
     {
-        game().questsSolved = mark;
+        game().getVictory().questsSolved = mark;
         character.stats.set(StatMoney, mark);
-        const bool worldSaved = game().writeWorld(hero);
+        const bool worldSaved = game().getWorldSave().writeWorld(hero);
         character.saveCharacter(nullptr);
         return worldSaved;
     }
@@ -78,8 +78,8 @@ class SaveCrashTest : public ::testing::Test {
     {
         world.reset();
         game().worldReady = false;
-        const bool loaded = game().loadWorld(hero);
-        const int mark = loaded ? game().questsSolved : notLoaded;
+        const bool loaded = game().getWorldSave().loadWorld(hero);
+        const int mark = loaded ? game().getVictory().questsSolved : notLoaded;
         if (!loaded) {
             game().resizeLevelData();
             game().worldReady = true;

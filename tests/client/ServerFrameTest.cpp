@@ -10,8 +10,8 @@
 #include <ostream>
 
 #include "ServerPeerTestWorld.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {

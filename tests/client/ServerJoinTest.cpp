@@ -8,9 +8,9 @@
 #include <string>
 
 #include "ConnectionTestWorld.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Stash.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 namespace {
 

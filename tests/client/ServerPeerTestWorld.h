@@ -14,8 +14,8 @@
 #include "net/Fragment.h"
 #include "net/ProtocolEnvelopes.h"
 #include "net/SavedPackedData.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 // A peer's side of the delta records: its own kept records, else the
 // game's shared baselines (which every client receives at its Join).

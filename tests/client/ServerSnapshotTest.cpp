@@ -8,10 +8,10 @@
 
 #include "ServerPeerTestWorld.h"
 #include "assets/ResourceManager.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {

@@ -52,9 +52,9 @@
 #include "rules/CovenantDefinition.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
+#include "server/creatures/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "core/CommandSystem.h"
 #include "core/Direction.h"
@@ -1279,21 +1279,21 @@ TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFilt
         int covenantB;
         bool shown;
     } cases[] = {
-        {"Normal news", Game::MessageForeignNews, 0, -1, -1, true},
-        {"An attack, dropped", Game::MessageForeignNews, 1, -1, -1, false},
-        {"A rumour", Game::MessageForeignNews, 3, -1, -1, true},
-        {"A rumour about an ignored covenant", Game::MessageForeignNews, 3, other, ignored, false},
-        {"Chat from an ignored covenant", Game::MessageChat, 3, ignored, -1, false},
-        {"Chat", Game::MessageChat, 0, -1, -1, true},
-        {"Beyond the categories", Game::MessageForeignNews, 12, -1, -1, true},
+        {"Normal news", WorldNews::MessageForeignNews, 0, -1, -1, true},
+        {"An attack, dropped", WorldNews::MessageForeignNews, 1, -1, -1, false},
+        {"A rumour", WorldNews::MessageForeignNews, 3, -1, -1, true},
+        {"A rumour about an ignored covenant", WorldNews::MessageForeignNews, 3, other, ignored, false},
+        {"Chat from an ignored covenant", WorldNews::MessageChat, 3, ignored, -1, false},
+        {"Chat", WorldNews::MessageChat, 0, -1, -1, true},
+        {"Beyond the categories", WorldNews::MessageForeignNews, 12, -1, -1, true},
     };
     for (const Case& c : cases)
-        gGame->sendMessageToPlayer(serverPlayer, c.text, c.type, false, c.category, c.covenantA, c.covenantB);
+        gGame->getNews().sendMessageToPlayer(serverPlayer, c.text, c.type, false, c.category, c.covenantA, c.covenantB);
     settle();
     w.client->setHooks(&hooks);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const String shown = c.type == Game::MessageChat ? String("^c002") + c.text : String(c.text);
+        const String shown = c.type == WorldNews::MessageChat ? String("^c002") + c.text : String(c.text);
         EXPECT_EQ(std::count(recording.texts.begin(), recording.texts.end(), shown), c.shown ? 1 : 0);
     }
 }

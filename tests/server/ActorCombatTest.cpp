@@ -9,9 +9,9 @@
 
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Damage.h"
-#include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
 
 #include "../support/ScopedValue.h"

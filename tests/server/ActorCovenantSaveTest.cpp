@@ -15,8 +15,8 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/quests/Quest.h"
 #include "shared/items/InventoryBase.h"
-#include "server/game/Quest.h"
 
 #include "../support/ServerTestWorld.h"
 
@@ -584,11 +584,11 @@ TEST_F(ActorCovenantSaveTest, TheWorldSavesAndLoadsTheRecord)
     players->covenantIndex = 1;
     player->setCovenantIndex(1);
     source->setRelation(1, 12.0f);
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
 
     world.reset();
     game().worldReady = false;
-    ASSERT_TRUE(game().loadWorld(character));
+    ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     ASSERT_EQ(game().getNumCovenants(), 1);
     auto* loaded = dynamic_cast<ActorCovenant*>(game().getCovenant(0));
     ASSERT_NE(loaded, nullptr);
@@ -604,16 +604,16 @@ TEST_F(ActorCovenantSaveTest, ADamagedRecordRefusesTheWorldLoadAndTheProgramGoes
     players->covenantIndex = 1;
     player->setCovenantIndex(1);
     source->sharedRaidPartner = 40; // nothing of the world: the reader refuses it
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     PackedData before;
-    ASSERT_TRUE(gFileSystem->readFileToBuffer(Game::getWorldFilePath(character), DirWritableUser, before));
+    ASSERT_TRUE(gFileSystem->readFileToBuffer(WorldSave::getWorldFilePath(character), DirWritableUser, before));
 
     world.reset();
     game().worldReady = false;
-    EXPECT_FALSE(game().loadWorld(character));
+    EXPECT_FALSE(game().getWorldSave().loadWorld(character));
     EXPECT_FALSE(game().worldReady);
     PackedData after;
-    ASSERT_TRUE(gFileSystem->readFileToBuffer(Game::getWorldFilePath(character), DirWritableUser, after));
+    ASSERT_TRUE(gFileSystem->readFileToBuffer(WorldSave::getWorldFilePath(character), DirWritableUser, after));
     EXPECT_TRUE(std::vector<char>(before.begin(), before.end()) == std::vector<char>(after.begin(), after.end()))
         << "the file is left alone";
     // The server goes on: a new world can still be made on the same Game.

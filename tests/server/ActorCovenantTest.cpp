@@ -17,7 +17,7 @@
 #include "server/covenants/Recruit.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/InventoryBase.h"
 
 #include "../support/ScopedValue.h"
@@ -394,7 +394,7 @@ TEST_F(ActorCovenantTest, AnAlarmKeepsTheCovenantAlertedForItsAlertTime)
     covenant->raiseAlarm();
     EXPECT_TRUE(covenant->isAlarmActive());
     EXPECT_TRUE(covenant->isAlerted());
-    game().gameTime.addSeconds(definition->alertTime + 1.0f);
+    game().getGameTime().addSeconds(definition->alertTime + 1.0f);
     EXPECT_FALSE(covenant->isAlerted());
 }
 

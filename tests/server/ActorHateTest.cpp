@@ -6,7 +6,7 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Player.h"
+#include "server/creatures/Player.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"

@@ -56,7 +56,7 @@ class ActorMovementTest : public CreatureTest {
                  gGameRules->maxSpeedAccelMult, gGameRules->maxSpeedDecelMult, gGameRules->maxSpeedTurnMult,
                  gGameRules->closeEnoughDistance, gGameRules->aiActivatesWorldChance};
         gGameRules->usePathfinding = true;
-        game().lastTimeStep = 0.1f;
+        game().getClock().setLastTimeStep(0.1f);
     }
     void TearDown() override
     {

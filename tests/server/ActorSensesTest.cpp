@@ -10,7 +10,7 @@
 #include "server/creatures/BehaviorLifestoneRegen.h"
 #include "server/creatures/BehaviorSleep.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "CreatureTestPack.h"
 #include "OpenFloor.h"

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
-#include "server/game/Covenant.h"
 
 #include "CreatureTestPack.h"
 

@@ -16,10 +16,10 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "shared/World.h"
 
 #include "../support/PackOverlay.h"
@@ -327,7 +327,7 @@ TEST_F(AdventureTest, TheStartIsAnnouncedWithTheWorldsName)
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines.back().find("AdventureStarted"), String::npos) << lines.back().c_str();
     EXPECT_EQ(lines.back().find("msg 7 "), 0u) << lines.back().c_str();
-    EXPECT_TRUE(game().hourOfDay >= 0.0 && game().hourOfDay < 24.0);
+    EXPECT_TRUE(game().getClock().getHourOfDay() >= 0.0 && game().getClock().getHourOfDay() < 24.0);
     EXPECT_TRUE(game().dayOfYear >= 0 && game().dayOfYear < 360);
 }
 
@@ -353,8 +353,8 @@ TEST_F(AdventureTest, TheNewGalaxysPlanetsAndTownNpcsAreCalledByName)
 
     // The town's news and a death by a town NPC: names, then town roles.
     std::vector<Actor*> npcs;
-    for (int slot = 0; slot < game().getNumTownNpcSlots(); ++slot)
-        if (Actor* npc = game().getTownNpc(slot))
+    for (int slot = 0; slot < game().getTown().getNumTownNpcSlots(); ++slot)
+        if (Actor* npc = game().getTown().getTownNpc(slot))
             npcs.push_back(npc);
     ASSERT_GE(npcs.size(), 2u);
     const String first = npcs[0]->getDisplayName(false);
@@ -382,7 +382,7 @@ TEST_F(AdventureTest, AStartFromADamagedSaveLeavesTheWorldNotReady)
 {
     const String name = "Wrecked";
     const std::vector<unsigned char> garbage = {0x13, 0x37, 0xff, 0x00, 0x42};
-    ASSERT_TRUE(gFileSystem->saveFileSafely(Game::getWorldFilePath(name), DirWritableUser, garbage));
+    ASSERT_TRUE(gFileSystem->saveFileSafely(WorldSave::getWorldFilePath(name), DirWritableUser, garbage));
     world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
     world.connection.clear();
 
@@ -573,7 +573,7 @@ std::string galaxyDigest(Game& game)
                       .c_str();
     for (const WorldModifier* modifier : game.worldModifiers.getList())
         digest += std::string("|m") + modifier->getDatabaseEntry()->getName().c_str();
-    digest += formatString("|%.6f %d", game.hourOfDay, game.dayOfYear).c_str();
+    digest += formatString("|%.6f %d", game.getClock().getHourOfDay(), game.dayOfYear).c_str();
     return digest;
 }
 

@@ -198,8 +198,8 @@ TEST_F(BehaviorActivityTest, AMarriageNeedsTheHomeCellOfAnotherSlot)
         EXPECT_EQ(gFactionSystem->getSpouse(suitor), atHome ? bride : nullptr);
         // The couple move into the house it stands in; its lodger takes
         // the bride's.
-        EXPECT_EQ(world.game().getTownNpc(2), atHome ? static_cast<Actor*>(bride) : lodger);
-        EXPECT_EQ(world.game().getTownNpc(1), atHome ? static_cast<Actor*>(lodger) : bride);
+        EXPECT_EQ(world.game().getTown().getTownNpc(2), atHome ? static_cast<Actor*>(bride) : lodger);
+        EXPECT_EQ(world.game().getTown().getTownNpc(1), atHome ? static_cast<Actor*>(lodger) : bride);
         activity.activity = nullptr;
     }
 }

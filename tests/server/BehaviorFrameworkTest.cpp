@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "rules/CovenantDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorSleep.h"
 #include "server/creatures/BehaviorStack.h"
-#include "server/game/Covenant.h"
 
 #include "CreatureTestPack.h"
 

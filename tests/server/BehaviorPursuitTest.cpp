@@ -29,7 +29,7 @@ class BehaviorPursuitTest : public CreatureTest {
     void tick(BehaviorBase& behavior)
     {
         game().getGameTime().addSeconds(0.05f);
-        game().lastTimeStep = 0.05f;
+        game().getClock().setLastTimeStep(0.05f);
         behavior.think(0.05f);
     }
     template <class T> T& own(T& behavior)

@@ -7,13 +7,13 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorAttackPlanet.h"
 #include "server/creatures/BehaviorColonize.h"
 #include "server/creatures/BehaviorDeliver.h"
 #include "server/creatures/BehaviorScout.h"
 #include "server/creatures/BehaviorTransfer.h"
-#include "server/game/Covenant.h"
 
 #include "../support/NotingCovenant.h"
 #include "../support/ScopedValue.h"

@@ -4,11 +4,11 @@
 
 #include "core/EventSystem.h"
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorStrokes.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../support/ScopedValue.h"
 #include "CreatureTestPack.h"

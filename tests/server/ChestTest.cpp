@@ -14,7 +14,7 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 #include "ContainerTestWorld.h"
@@ -580,7 +580,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         SCOPED_TRACE(c.what);
         game().bonusChestOpened[level] = false;
         auto* quest = new Quest;
-        quest->setUp(entry("QuestEvidence"), 5, 7, game().gameTime, nullptr);
+        quest->setUp(entry("QuestEvidence"), 5, 7, game().getGameTime(), nullptr);
         game().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;

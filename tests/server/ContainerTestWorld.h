@@ -99,7 +99,7 @@ class ContainerTest : public ScriptedEntityTest {
     // The msg line a player gets for text of that type.
     static String messageLine(const String& text, int type)
     {
-        return Game::makeMessageLine(text, type, true, 0, -1, -1);
+        return WorldNews::makeMessageLine(text, type, true, 0, -1, -1);
     }
     const std::vector<String>& linesOf(const Player* who) { return world.connection.linesOf(who); }
     void giveCryptKey(Player* who) { who->keyItems.push_back(gDatabase->findEntry("TestCryptKey")); }

@@ -14,10 +14,10 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Chest.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "shared/items/InventoryBase.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
+#include "shared/items/InventoryBase.h"
 
 #include "../support/ScopedValue.h"
 #include "RelationTestWorld.h"

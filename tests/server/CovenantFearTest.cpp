@@ -119,7 +119,7 @@ class RaidTest : public FearTest {
     void SetUp() override
     {
         FearTest::SetUp();
-        game().gameTime.setSeconds(1000.0f);
+        game().getGameTime().setSeconds(1000.0f);
         actor->raidTargetIndex = other->covenantIndex;
         setBothWays(actor, other, CovenantTreatyRaid);
         def.lifeStoneDangerLevel = 0.2f;
@@ -203,7 +203,7 @@ TEST_F(RaidTest, EndingARaidTakesTheGateAway)
     EXPECT_EQ(gate->getGateType(), GateTypePlayer);
     EXPECT_EQ(gate->getCovenantIndex(), actor->covenantIndex);
     const int number = gate->getEntityNumber();
-    game().gameTime.addSeconds(42.0f);
+    game().getGameTime().addSeconds(42.0f);
 
     actor->endRaid();
     EXPECT_EQ(actor->raidTargetIndex, -1);
@@ -228,7 +228,7 @@ class WarTargetTest : public FearTest {
         // The players' covenant counts as a full covenant in the shipped
         // rules; as strong as the covenant, a war on it would gain nothing.
         setTotalPower(*players, 100);
-        game().gameTime.setSeconds(1000.0f);
+        game().getGameTime().setSeconds(1000.0f);
     }
     ActorCovenant* third = nullptr;
 };
@@ -240,8 +240,8 @@ TEST_F(WarTargetTest, TheWeakestMetCovenantIsWanted)
 
 TEST_F(WarTargetTest, NoTargetInTheFirstNineHundredSecondsUnlessForced)
 {
-    game().gameTime = Time();
-    game().gameTime.setSeconds(899.0f);
+    game().getGameTime() = Time();
+    game().getGameTime().setSeconds(899.0f);
     EXPECT_EQ(actor->getDesiredWarTarget(false), nullptr);
     EXPECT_EQ(actor->getDesiredWarTarget(true), other);
 }

@@ -11,11 +11,11 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
-#include "server/game/Player.h"
+#include "server/creatures/Player.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"

@@ -322,10 +322,10 @@ TEST_F(CovenantNewsTest, WithoutThePlanetQuestADiscoveryCountsNothing)
     HiddenQuestEntries hidden({"QuestPlanetKnowledge"});
     ASSERT_TRUE(hidden.allHidden());
     Actor* planet = addPlanet(a);
-    const float legend = game().legendPoints;
+    const float legend = game().getVictory().legendPoints;
     EXPECT_FALSE(game().onPlanetDiscovered(planet, player));
     EXPECT_FALSE(game().onPlanetDiscovered(nullptr, player));
-    EXPECT_EQ(game().legendPoints, legend);
+    EXPECT_EQ(game().getVictory().legendPoints, legend);
 }
 
 TEST_F(CovenantNewsTest, SoundsReachEveryPlayerOnce)

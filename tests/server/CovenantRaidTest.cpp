@@ -3,7 +3,7 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "RelationTestWorld.h"
 
@@ -29,7 +29,7 @@ class CovenantRaidTest : public RelationTest {
     {
         RelationTest::SetUp();
         neutralRaidMults(def);
-        game().gameTime.setSeconds(100000.0f);
+        game().getGameTime().setSeconds(100000.0f);
     }
     // Relation toward other placed so that its war desire is `desire`.
     void setWarDesire(float desire)
@@ -64,8 +64,8 @@ TEST_F(CovenantRaidTest, TheRaidScoreMustReachOne)
         SCOPED_TRACE(c.name);
         def.raidChanceMultBadRelations = c.badRelationsMult;
         def.slowStartTime = c.slowStart;
-        game().gameTime = Time();
-        game().gameTime.setSeconds(c.gameSeconds);
+        game().getGameTime() = Time();
+        game().getGameTime().setSeconds(c.gameSeconds);
         setWarDesire(c.desire);
         EXPECT_EQ(actor->wantsToRaid(other->covenantIndex, c.ignoreSlowStart, c.mult), c.wanted);
     }
@@ -219,7 +219,7 @@ class CovenantReactionTest : public RelationTest {
 TEST_F(CovenantRaidTest, ARestartedRaidKeepsOneGate)
 {
     setBothWays(actor, other, CovenantTreatyWar);
-    game().gameTime.addSeconds(5.0f);
+    game().getGameTime().addSeconds(5.0f);
     actor->startRaid(other->covenantIndex);
     ASSERT_NE(actor->raidGate.get(), nullptr);
     EXPECT_EQ(actor->raidTargetIndex, other->covenantIndex);

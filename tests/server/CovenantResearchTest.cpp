@@ -18,8 +18,8 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/PackOverlay.h"

@@ -5,7 +5,7 @@
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 
 #include "../support/ServerTestWorld.h"
 #include "../support/SnapshotLink.h"

@@ -10,11 +10,11 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/NotingCovenant.h"

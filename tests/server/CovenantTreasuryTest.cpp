@@ -17,8 +17,8 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"

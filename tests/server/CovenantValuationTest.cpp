@@ -8,15 +8,15 @@
 #include <memory>
 #include <vector>
 
-#include "rules/CovenantDefinition.h"
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
+#include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 
 #include "../support/LogCapture.h"
 #include "../support/PackOverlay.h"

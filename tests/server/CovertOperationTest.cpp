@@ -392,7 +392,7 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
             if (game().quests[i] && game().quests[i] != quest)
                 game().deleteQuestAt(static_cast<int>(i));
         auto* wanted = new Quest;
-        wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().gameTime, nullptr);
+        wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().getGameTime(), nullptr);
         ASSERT_TRUE(wanted->valid);
         game().addQuest(wanted, nullptr);
         wanted->refused = wanted->failed = wanted->completed = false;

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "../support/NotingCovenant.h"
 #include "../support/ScopedValue.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/PackedData.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"

@@ -10,7 +10,7 @@
 
 #include "core/DebugSystem.h"
 #include "rules/GameEnums.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/GalaxySimulation.h"
 
 #include "../support/GoldenText.h"

@@ -13,13 +13,13 @@
 #include "core/CommandSystem.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "shared/items/ItemBase.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
+#include "shared/items/ItemBase.h"
 
 #include "../support/ServerTestWorld.h"
 
@@ -456,17 +456,17 @@ TEST_F(GameCommandsTest, TheWinConfirmationTimerStartsOnce)
 
     run("confirmWin");
     EXPECT_FALSE(player->winConfirmed) << "no win waits";
-    game().winReached = true;
+    game().getVictory().winReached = true;
     run("confirmWin");
     EXPECT_TRUE(player->winConfirmed);
-    EXPECT_TRUE(game().winConfirmTimer.isActive());
+    EXPECT_TRUE(game().getVictory().winConfirmTimer.isActive());
     EXPECT_EQ(announcements(), 1);
     run("confirmWin", second);
     EXPECT_TRUE(second->winConfirmed);
     EXPECT_EQ(announcements(), 1);
-    EXPECT_FALSE(game().gameWon);
+    EXPECT_FALSE(game().getVictory().gameWon);
     run("confirmWin", third);
-    EXPECT_TRUE(game().gameWon);
+    EXPECT_TRUE(game().getVictory().gameWon);
 }
 
 TEST_F(GameCommandsTest, SwitchPlacesReachesExactlyTheTwoSizesAndATile)

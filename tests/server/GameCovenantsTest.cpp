@@ -13,11 +13,11 @@
 #include "assets/Database.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ServerTestWorld.h"
@@ -390,9 +390,9 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     const float economicNeeded = gGameRules->getEconomicPointsNeeded(factor, gWorld->getMinMonsterLevel());
     ASSERT_GT(economicNeeded, 0.0f);
 
-    game().fearPoints = fearNeeded - 0.5f;
-    game().legendPoints = fearNeeded;
-    game().economicPoints = economicNeeded;
+    game().getVictory().fearPoints = fearNeeded - 0.5f;
+    game().getVictory().legendPoints = fearNeeded;
+    game().getVictory().economicPoints = economicNeeded;
     EXPECT_FALSE(game().isFearWin());
     EXPECT_TRUE(game().isLegendWin());
     EXPECT_TRUE(game().isEconomicWin());

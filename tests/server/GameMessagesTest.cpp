@@ -5,10 +5,10 @@
 
 #include "core/Tokenizer.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
@@ -59,14 +59,14 @@ class GameMessagesTest : public testing::Test {
 
 TEST_F(GameMessagesTest, MessageLineIsExactAndEscapesPlayerText)
 {
-    EXPECT_EQ(Game::makeMessageLine("$$X$$", 3, true, 0, -1, -1), "msg 3 \"$$X$$\" 1 0 -1 -1");
-    EXPECT_EQ(Game::makeMessageLine("", 7, false, 2, 4, 5), "msg 7 \"\" 0 2 4 5");
+    EXPECT_EQ(WorldNews::makeMessageLine("$$X$$", 3, true, 0, -1, -1), "msg 3 \"$$X$$\" 1 0 -1 -1");
+    EXPECT_EQ(WorldNews::makeMessageLine("", 7, false, 2, 4, 5), "msg 7 \"\" 0 2 4 5");
 
     // A chat text that tries to end the quote and add a command.
     String hostile = "hi\" 1 0 -1 -1\nkick \\all";
     Player* player = world.addPlayer(Position());
     ASSERT_NE(player, nullptr);
-    ASSERT_TRUE(game().broadcastMessage(hostile, Game::MessageChat, false, 0, -1, -1));
+    ASSERT_TRUE(game().getNews().broadcastMessage(hostile, WorldNews::MessageChat, false, 0, -1, -1));
     ASSERT_EQ(linesOf(player).size(), 1u);
     std::vector<String> tokens = tokensOf(linesOf(player)[0]);
     ASSERT_EQ(tokens.size(), 7u) << linesOf(player)[0];
@@ -84,7 +84,7 @@ TEST_F(GameMessagesTest, CovenantStatementIsOneArgument)
     Player* second = addPlayerOf(own);
     ASSERT_TRUE(first && second);
 
-    game().sendCovenantStatementToPlayers(own, speaker, "We \"mean\" it\\\nnow");
+    game().getNews().sendCovenantStatementToPlayers(own, speaker, "We \"mean\" it\\\nnow");
     for (Player* player : {first, second}) {
         ASSERT_EQ(linesOf(player).size(), 1u);
         std::vector<String> tokens = tokensOf(linesOf(player)[0]);
@@ -95,9 +95,9 @@ TEST_F(GameMessagesTest, CovenantStatementIsOneArgument)
     }
 
     world.connection.clear();
-    game().sendCovenantStatement(first, speaker, "");
+    game().getNews().sendCovenantStatement(first, speaker, "");
     speaker->playerControlled = false;
-    game().sendCovenantStatementToPlayers(speaker, own, "To a computer-run covenant");
+    game().getNews().sendCovenantStatementToPlayers(speaker, own, "To a computer-run covenant");
     EXPECT_TRUE(linesOf(first).empty());
     EXPECT_TRUE(linesOf(second).empty());
 }
@@ -124,7 +124,7 @@ TEST_F(GameMessagesTest, DropRuleAndRetyping)
     for (const Case& c : cases) {
         world.connection.clear();
         gGameRules->sendOnlyChatMessages = c.onlyChat;
-        EXPECT_EQ(game().broadcastMessage("t", c.type, true, 0, -1, -1), c.sent) << c.type << c.onlyChat;
+        EXPECT_EQ(game().getNews().broadcastMessage("t", c.type, true, 0, -1, -1), c.sent) << c.type << c.onlyChat;
         if (c.sent) {
             ASSERT_EQ(linesOf(player).size(), 1u);
             EXPECT_EQ(linesOf(player)[0], c.line);
@@ -152,7 +152,7 @@ TEST_F(GameMessagesTest, DropRuleAndRetyping)
     for (const Case& c : retypes) {
         world.connection.clear();
         gGameRules->sendOnlyChatMessages = c.onlyChat;
-        EXPECT_EQ(game().sendCovenantMessage("t", c.type, c.covenant, 0), c.sent) << c.type;
+        EXPECT_EQ(game().getNews().sendCovenantMessage("t", c.type, c.covenant, 0), c.sent) << c.type;
         if (c.sent) {
             ASSERT_EQ(linesOf(player).size(), 1u) << c.type;
             EXPECT_EQ(linesOf(player)[0], c.line);
@@ -167,16 +167,16 @@ TEST_F(GameMessagesTest, CovenantNewsNeedsThePlayersCovenant)
     Covenant* covenant = addCovenant("Lone");
     Player* player = world.addPlayer(Position());
     ASSERT_NE(player, nullptr);
-    EXPECT_FALSE(game().sendCovenantMessage("t", 2, covenant, 0));
-    game().broadcastRelationMessage(covenant, nullptr, nullptr, "t", CovenantTreatyNone, 0);
+    EXPECT_FALSE(game().getNews().sendCovenantMessage("t", 2, covenant, 0));
+    game().getNews().broadcastRelationMessage(covenant, nullptr, nullptr, "t", CovenantTreatyNone, 0);
     EXPECT_TRUE(linesOf(player).empty());
 }
 
 TEST_F(GameMessagesTest, ChatReachesClientsWithoutPlayersNewsDoesNot)
 {
-    ASSERT_TRUE(game().broadcastMessage("news", Game::MessageOwnNews, true, 0, -1, -1));
+    ASSERT_TRUE(game().getNews().broadcastMessage("news", WorldNews::MessageOwnNews, true, 0, -1, -1));
     EXPECT_TRUE(world.connection.toAllClients.empty());
-    ASSERT_TRUE(game().broadcastMessage("chat", Game::MessageChat, false, 0, -1, -1));
+    ASSERT_TRUE(game().getNews().broadcastMessage("chat", WorldNews::MessageChat, false, 0, -1, -1));
     ASSERT_EQ(world.connection.toAllClients.size(), 1u);
     EXPECT_EQ(world.connection.toAllClients[0], "msg 7 \"chat\" 0 0 -1 -1");
 }
@@ -192,9 +192,9 @@ TEST_F(GameMessagesTest, NearMeansStrictlyCloserOrTheAlwaysPlayer)
     EXPECT_EQ(linesOf(always).size(), 1u);
 
     world.connection.clear();
-    ASSERT_TRUE(game().sendMessageNear("t", 2, Position(0, Vector2(10.0f, 13.0f)), 3.0f, true, 0, -1, -1));
+    ASSERT_TRUE(game().getNews().sendMessageNear("t", 2, Position(0, Vector2(10.0f, 13.0f)), 3.0f, true, 0, -1, -1));
     EXPECT_TRUE(linesOf(here).empty()); // exactly at the distance
-    ASSERT_TRUE(game().sendMessageNear("t", 2, Position(0, Vector2(10.0f, 13.0f)), 3.5f, true, 0, -1, -1));
+    ASSERT_TRUE(game().getNews().sendMessageNear("t", 2, Position(0, Vector2(10.0f, 13.0f)), 3.5f, true, 0, -1, -1));
     EXPECT_EQ(linesOf(here).size(), 1u);
     EXPECT_TRUE(linesOf(always).empty());
 }
@@ -230,7 +230,7 @@ TEST_F(GameMessagesTest, RelationMessagesPassTheTreatyFilter)
         world.connection.clear();
         // Only the third covenant, which takes part in the test alone, holds it.
         third->setTreaty(own->covenantIndex, c.treaty);
-        game().broadcastRelationMessage(other, nullptr, third, "t", c.filter, 4);
+        game().getNews().broadcastRelationMessage(other, nullptr, third, "t", c.filter, 4);
         if (c.passes) {
             ASSERT_EQ(linesOf(player).size(), 1u) << c.treaty << " " << c.filter;
             EXPECT_EQ(linesOf(player)[0], "msg 3 \"t\" 1 4 1 -1");
@@ -255,18 +255,18 @@ TEST_F(GameMessagesTest, LifestoneWarningsByFraction)
                  {0.5f, nullptr}};
     for (const Case& c : cases) {
         world.connection.clear();
-        EXPECT_EQ(game().announceLifestoneDanger(covenant->covenantIndex, c.fraction), covenant);
+        EXPECT_EQ(game().getNews().announceLifestoneDanger(covenant->covenantIndex, c.fraction), covenant);
         if (c.key) {
             ASSERT_EQ(linesOf(player).size(), 1u) << c.fraction;
-            EXPECT_EQ(linesOf(player)[0], Game::makeMessageLine(name + " " + c.key, 3, true, 0, -1, -1));
+            EXPECT_EQ(linesOf(player)[0], WorldNews::makeMessageLine(name + " " + c.key, 3, true, 0, -1, -1));
         } else {
             EXPECT_TRUE(linesOf(player).empty()) << c.fraction;
         }
     }
     world.connection.clear();
     covenant->destroyed = true;
-    game().announceLifestoneDanger(covenant->covenantIndex, 0.1f);
-    EXPECT_EQ(game().announceLifestoneDanger(99, 0.1f), nullptr);
+    game().getNews().announceLifestoneDanger(covenant->covenantIndex, 0.1f);
+    EXPECT_EQ(game().getNews().announceLifestoneDanger(99, 0.1f), nullptr);
     EXPECT_TRUE(linesOf(player).empty());
 }
 
@@ -281,13 +281,13 @@ TEST_F(GameMessagesTest, ReputationLinesOnlyForAnAppliedChange)
     full->setStat(StatLevel, 3);
     scaledAway->setStat(StatLevel, 5);
 
-    game().changeReputationOfPlayers(-1500, 3);
+    game().getNews().changeReputationOfPlayers(-1500, 3);
     ASSERT_EQ(linesOf(full).size(), 1u);
     EXPECT_EQ(linesOf(full)[0], formatString("dmg %d -1,500$$rp$$", full->getEntityNumber()));
     ASSERT_EQ(linesOf(scaledAway).size(), 1u);
 
     world.connection.clear();
-    game().changeReputationOfPlayers(5, 3);
+    game().getNews().changeReputationOfPlayers(5, 3);
     ASSERT_EQ(linesOf(full).size(), 1u);
     EXPECT_EQ(linesOf(full)[0], formatString("dmg %d 5$$rp$$", full->getEntityNumber()));
     EXPECT_TRUE(linesOf(scaledAway).empty());
@@ -311,16 +311,16 @@ TEST_F(GameMessagesTest, SummaryKeepsTheLaterOfEqualQuestsAndTheWinTextIsEscaped
     game().recordQuestSolved(nullptr);
     for (const Quest* quest : {&first, &later, &lower})
         game().recordQuestSolved(quest);
-    EXPECT_EQ(game().questsSolved, 3);
-    EXPECT_EQ(game().bestQuestScore, 10);
-    EXPECT_EQ(game().bestQuestTitle, "Later \"one\"");
+    EXPECT_EQ(game().getVictory().questsSolved, 3);
+    EXPECT_EQ(game().getVictory().bestQuestScore, 10);
+    EXPECT_EQ(game().getVictory().bestQuestTitle, "Later \"one\"");
 
     Player* player = world.addPlayer(Position());
     ASSERT_NE(player, nullptr);
-    game().winReached = true;
+    game().getVictory().winReached = true;
     game().confirmPendingWin();
-    EXPECT_TRUE(game().gameWon && game().gameOver && game().winConfirmed);
-    EXPECT_FALSE(game().winReached);
+    EXPECT_TRUE(game().getVictory().gameWon && game().getVictory().gameOver && game().getVictory().winConfirmed);
+    EXPECT_FALSE(game().getVictory().winReached);
     ASSERT_EQ(linesOf(player).size(), 1u);
     std::vector<String> tokens = tokensOf(linesOf(player)[0]);
     ASSERT_EQ(tokens.size(), 2u) << linesOf(player)[0];
@@ -333,7 +333,7 @@ TEST_F(GameMessagesTest, SummaryKeepsTheLaterOfEqualQuestsAndTheWinTextIsEscaped
 
     // The next world starts neither over nor won.
     game().reset();
-    EXPECT_FALSE(game().gameWon || game().gameOver || game().winConfirmed);
+    EXPECT_FALSE(game().getVictory().gameWon || game().getVictory().gameOver || game().getVictory().winConfirmed);
 }
 
 } // namespace

@@ -8,8 +8,8 @@
 #include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
@@ -306,11 +306,11 @@ TEST_F(GamePlayersTest, WinIsConfirmedByEveryPlayerOrByTheTimer)
         world.reset();
         for (bool confirmed : c.confirmed)
             world.addPlayer(at(10, 10))->winConfirmed = confirmed;
-        game().winReached = c.reached;
+        game().getVictory().winReached = c.reached;
         if (c.timerDone)
-            game().winConfirmTimer.start(0.0f);
+            game().getVictory().winConfirmTimer.start(0.0f);
         else
-            game().winConfirmTimer.start(30.0f);
+            game().getVictory().winConfirmTimer.start(30.0f);
         EXPECT_EQ(game().isWinConfirmed(), c.expected) << c.name;
     }
 }

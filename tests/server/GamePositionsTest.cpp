@@ -4,8 +4,8 @@
 #include "../support/ServerTestWorld.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 
 namespace {
 

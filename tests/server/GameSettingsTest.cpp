@@ -7,7 +7,7 @@
 #include "assets/Database.h"
 #include "core/DebugSystem.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 
 #include "../support/ServerTestWorld.h"
@@ -56,10 +56,10 @@ TEST_F(GameSettingsTest, ShippedSettingsLoadWithoutErrorsAndFillTheTownSlots)
     EXPECT_GT(game().newQuestTimer.getMaxTime(), game().newQuestTimer.getMinTime());
     EXPECT_FLOAT_EQ(game().oldQuestTimer.getMinTime(), game().deleteOldQuestsTime);
     EXPECT_FLOAT_EQ(game().oldQuestTimer.getMaxTime(), game().deleteOldQuestsTime);
-    ASSERT_FALSE(game().townNpcTypes.empty());
-    EXPECT_EQ(game().townNpcTypes.size(), game().townNpcChances.size());
-    EXPECT_EQ(game().townNpcTypes.size(), game().townNpcNeedsHouse.size());
-    for (const String& role : game().townNpcTypes)
+    ASSERT_FALSE(game().getTown().townNpcTypes.empty());
+    EXPECT_EQ(game().getTown().townNpcTypes.size(), game().getTown().townNpcChances.size());
+    EXPECT_EQ(game().getTown().townNpcTypes.size(), game().getTown().townNpcNeedsHouse.size());
+    for (const String& role : game().getTown().townNpcTypes)
         EXPECT_NE(gNpcTypeNames.nameToNum(role), NpcTypeNone) << role;
 }
 

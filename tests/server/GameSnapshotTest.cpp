@@ -12,13 +12,13 @@
 #include "core/PackedData.h"
 #include "core/PackedDataObject.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 #include "shared/quests/QuestRecord.h"
 
 #include "../support/ServerTestWorld.h"
@@ -161,7 +161,7 @@ class GameSnapshotTest : public testing::Test {
     void SetUp() override
     {
         ASSERT_TRUE(world.make());
-        game().weather = std::make_unique<PlaceWeather>();
+        game().replaceWeather(std::make_unique<PlaceWeather>());
     }
     void TearDown() override
     {
@@ -203,37 +203,37 @@ class GameSnapshotTest : public testing::Test {
 TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
 {
     Game& g = game();
-    g.gameTime.set(2, 3, 4, 5.5f);
+    g.getGameTime().set(2, 3, 4, 5.5f);
     g.covenantDifficulty = 3;
-    g.gameWon = true;
-    g.losing = true;
-    g.loseCountdown = 12.5f;
+    g.getVictory().gameWon = true;
+    g.getVictory().losing = true;
+    g.getVictory().loseCountdown = 12.5f;
     g.winBonusKeepCovenantAlive = gDatabase->findEntry("WorldModifierCalmSpace");
     g.winBonusBuildAlliance = gDatabase->findEntry("WorldModifierFamine");
     g.winBonusFlagA = true;
     g.winBonusCovenant6 = gDatabase->findEntry("WorldModifierMinefield");
-    g.winKind = GameEndEconomic;
-    g.loseKind = 2;
+    g.getVictory().winKind = GameEndEconomic;
+    g.getVictory().loseKind = 2;
     g.addCovenant(new Covenant);
     g.addCovenant(new Covenant);
-    g.hourOfDay = 23.99;
+    g.getClock().setHourOfDay(23.99);
     g.dayOfYear = 200;
     g.worldScale1 = 1.5f;
     g.worldScale2 = 2.5f;
     g.worldScale3 = 3.5f;
     g.jumpGateOwners = {1, 6};
-    g.alliedVictoryOffered = true;
-    g.winReached = true;
-    g.economicPoints = 1.5f;
-    g.fearPoints = 2.5f;
-    g.legendPoints = 3.5f;
+    g.getVictory().alliedVictoryOffered = true;
+    g.getVictory().winReached = true;
+    g.getVictory().economicPoints = 1.5f;
+    g.getVictory().fearPoints = 2.5f;
+    g.getVictory().legendPoints = 3.5f;
     NamedGalaxy galaxy;
     g.setPersistentGalaxy(&galaxy);
     Player* player = world.addPlayer(Position(2, Vector2(30.0f, 40.0f)));
 
     const WorldState s = snapshot(player);
     ASSERT_TRUE(s.whole);
-    EXPECT_TRUE(s.time == g.gameTime);
+    EXPECT_TRUE(s.time == g.getGameTime());
     EXPECT_EQ(s.worldFlag, 3);
     EXPECT_TRUE(s.won);
     EXPECT_FALSE(s.lost);
@@ -296,14 +296,14 @@ TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
 
 TEST_F(GameSnapshotTest, AnUnchangedWorldSendsNothingAgainstItsBaseline)
 {
-    game().weather = std::make_unique<Weather>();
+    game().replaceWeather(std::make_unique<Weather>());
     // The baseline of the world as this test's world stands.
     game().createBaselines();
     PackedDataObject* baseline = game().getBaseline(3);
     ASSERT_NE(baseline, nullptr);
     for (bool changeTime : {false, true}) {
         if (changeTime)
-            game().gameTime.addSeconds(1.0f);
+            game().getGameTime().addSeconds(1.0f);
         PackedData data;
         data.bitMode = true;
         data.beginDeltaWrite(baseline, true);
@@ -321,7 +321,7 @@ TEST_F(GameSnapshotTest, EveryClientGetsTheSameBaselines)
     EXPECT_GT(first.getBitCount(), 0u);
 
     // The world moves on before a second client joins.
-    game().gameTime.addSeconds(500.0f);
+    game().getGameTime().addSeconds(500.0f);
     game().addCovenant(new Covenant);
     addQuest();
     world.addPlayer(Position(1, Vector2(10.0f, 10.0f)));

@@ -12,13 +12,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 
 #include "../support/ServerTestWorld.h"
@@ -432,7 +432,7 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
 
 TEST_F(GameTest, EntityTableReusesSlotsFreedLongestAgo)
 {
-    game().gameTime.setSeconds(10.0f);
+    game().getGameTime().setSeconds(10.0f);
     auto* a = new Entity;
     auto* b = new Entity;
     EXPECT_EQ(game().addEntity(a), 0);
@@ -528,12 +528,12 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     game().quests.push_back(quest);
     game().unlocks.push_back("Something");
     game().dayOfYear = 120;
-    game().hourOfDay = 13.0;
+    game().getClock().setHourOfDay(13.0);
     game().homeLevel = 0;
     game().worldScale1 = 2.0f;
-    game().legendPoints = 4.0f;
+    game().getVictory().legendPoints = 4.0f;
     game().fakeGame = true;
-    game().gameTime.setSeconds(100.0f);
+    game().getGameTime().setSeconds(100.0f);
     game().jumpGateOwners.assign(3, 1);
     Entity* holder = world.addPlayer(Position(0, Vector2(2, 2)));
     holder->queueEvent(gEventSystem->createEvent(gEventSystem->registerEvent("TestEvent")), 5.0f);
@@ -550,18 +550,18 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_TRUE(game().levelData.empty());
     EXPECT_TRUE(game().jumpGateOwners.empty());
     EXPECT_EQ(game().dayOfYear, 0);
-    EXPECT_EQ(game().hourOfDay, 0.0);
+    EXPECT_EQ(game().getClock().getHourOfDay(), 0.0);
     EXPECT_EQ(game().homeLevel, -1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
-    EXPECT_FLOAT_EQ(game().legendPoints, 0.0f);
+    EXPECT_FLOAT_EQ(game().getVictory().legendPoints, 0.0f);
     EXPECT_FALSE(game().fakeGame);
     EXPECT_FALSE(game().worldReady);
-    EXPECT_EQ(game().gameTime.seconds, 0.0f);
+    EXPECT_EQ(game().getGameTime().seconds, 0.0f);
     // The settings' list stays and the working copy is whole again.
     EXPECT_EQ(game().covenantStartPositions.size(), 2u);
     EXPECT_EQ(game().remainingStartCount, 2);
     EXPECT_GT(gGameRules->loseTime, 0.0f);
-    EXPECT_FLOAT_EQ(game().loseCountdown, gGameRules->loseTime);
+    EXPECT_FLOAT_EQ(game().getVictory().loseCountdown, gGameRules->loseTime);
     EXPECT_EQ(gEntityWorld, gGame);
 }
 
@@ -595,7 +595,7 @@ TEST_F(GameTest, TheTestWorldIsMadeResetAndMadeAgain)
     EXPECT_TRUE(game().worldReady);
     EXPECT_EQ(static_cast<int>(game().levelData.size()), gWorld->getNumLevels());
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
-    game().sendToPlayer(player, "msg again");
+    game().getNews().sendToPlayer(player, "msg again");
     EXPECT_EQ(world.connection.linesOf(player), std::vector<String>{"msg again"});
 }
 
@@ -636,8 +636,8 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     weak.setStat(StatLevel, weakLevel);
     game().recordActorDeath(&strong);
     game().recordActorDeath(&weak);
-    EXPECT_EQ(game().toughestKillValue, xpOf(ordinary, strongLevel));
-    EXPECT_EQ(game().toughestKillName, ordinary->name);
+    EXPECT_EQ(game().getVictory().toughestKillValue, xpOf(ordinary, strongLevel));
+    EXPECT_EQ(game().getVictory().toughestKillName, ordinary->name);
 
     // An equal kill takes the name; a unique one is coloured by its rarity.
     MonsterType unique;
@@ -647,7 +647,7 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
     TestCreature named(&unique);
     named.setStat(StatLevel, strongLevel);
     game().recordActorDeath(&named);
-    EXPECT_EQ(game().toughestKillName,
+    EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 
     MonsterArchetype townsfolk;
@@ -665,18 +665,18 @@ TEST_F(GameTest, DeathsRecordTheToughestKillAndTheNpcDeathsThatCostReputation)
         {"a death that gains reputation", 3, false, 0},
     };
     for (const NpcCase& c : npcCases) {
-        game().npcDeathsCounted = 0;
+        game().getVictory().npcDeathsCounted = 0;
         townsfolk.reputationChangeForKill = c.reputationChange;
         TestCreature npc(&villager);
         npc.npc = true;
         npc.excused = c.excused;
         game().recordActorDeath(&npc);
-        EXPECT_EQ(game().npcDeathsCounted, c.counted) << c.name;
+        EXPECT_EQ(game().getVictory().npcDeathsCounted, c.counted) << c.name;
     }
     // Something that is no creature counts nothing.
     Entity crate;
     game().recordActorDeath(&crate);
-    EXPECT_EQ(game().toughestKillName,
+    EXPECT_EQ(game().getVictory().toughestKillName,
               gGameRules->getMonsterRarityColorCode(MonsterRarityUnique) + "Dread Captain" + getColorCode(145));
 }
 

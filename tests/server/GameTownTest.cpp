@@ -11,11 +11,11 @@
 
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
@@ -72,21 +72,21 @@ TEST_F(GameTownTest, NpcOfARoleIsTheOneInTheFirstSlotOfThatRole)
 {
     setSlots({"Warmaster", "Steward"});
     addNpc(0, NpcTypeWarmaster);
-    EXPECT_EQ(game().getTownNpcSlotOfType(NpcTypeTutor), -1);
-    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpcSlotOfType(NpcTypeTutor), -1);
+    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), nullptr);
 
     setSlots({"Steward", "Tutor", "Tutor"});
     addNpc(0, NpcTypeSteward);
     Actor* first = addNpc(1, NpcTypeTutor);
     addNpc(2, NpcTypeTutor);
-    EXPECT_EQ(game().getTownNpcSlotOfType(NpcTypeTutor), 1);
-    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), first);
+    EXPECT_EQ(game().getTown().getTownNpcSlotOfType(NpcTypeTutor), 1);
+    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), first);
 
     // The first slot of the role decides, even when it is empty.
-    game().townNpcs[1] = nullptr;
-    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), nullptr);
-    EXPECT_EQ(game().getTownNpc(-1), nullptr);
-    EXPECT_EQ(game().getTownNpc(3), nullptr);
+    game().getTown().townNpcs[1] = nullptr;
+    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpc(-1), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpc(3), nullptr);
 }
 
 TEST_F(GameTownTest, ASlotIsUsableOnlyWithAValidPlace)
@@ -100,27 +100,27 @@ TEST_F(GameTownTest, ASlotIsUsableOnlyWithAValidPlace)
         bool usable;
     } cases[] = {{0, true}, {1, false}, {2, false}, {3, false}, {4, false}, {-1, false}};
     for (const Case& c : cases)
-        EXPECT_EQ(game().isTownNpcSlotUsable(c.slot), c.usable) << "slot " << c.slot;
+        EXPECT_EQ(game().getTown().isTownNpcSlotUsable(c.slot), c.usable) << "slot " << c.slot;
 
     // A dead NPC is replaceable only where its slot is usable.
     addNpc(0, NpcTypeTutor)->setHealth(0);
     addNpc(1, NpcTypeTutor)->setHealth(0);
-    EXPECT_EQ(game().findReplaceableTownNpc(NpcTypeTutor), 0);
+    EXPECT_EQ(game().getTown().findReplaceableTownNpc(NpcTypeTutor), 0);
     gWorld->npcPositions[0].x = -1.0f;
-    EXPECT_EQ(game().findReplaceableTownNpc(NpcTypeTutor), -1);
-    EXPECT_FALSE(game().hasUsableTownNpcSlot(NpcTypeTutor));
+    EXPECT_EQ(game().getTown().findReplaceableTownNpc(NpcTypeTutor), -1);
+    EXPECT_FALSE(game().getTown().hasUsableTownNpcSlot(NpcTypeTutor));
 }
 
 TEST_F(GameTownTest, TheOnlyLivingNpcIsAlwaysTheRandomPick)
 {
     setSlots({"Warmaster", "Steward", "Tutor", "Gambler"});
-    EXPECT_EQ(game().getRandomLivingTownNpc(), nullptr);
+    EXPECT_EQ(game().getTown().getRandomLivingTownNpc(), nullptr);
     addNpc(0, NpcTypeWarmaster)->setHealth(0);
     Actor* living = addNpc(1, NpcTypeSteward);
     addNpc(3, NpcTypeGambler)->setHealth(0); // slot 2 stays empty
-    EXPECT_EQ(game().countLivingTownNpcs(), 1);
+    EXPECT_EQ(game().getTown().countLivingTownNpcs(), 1);
     for (int draw = 0; draw < 50; ++draw)
-        ASSERT_EQ(game().getRandomLivingTownNpc(), living) << "draw " << draw;
+        ASSERT_EQ(game().getTown().getRandomLivingTownNpc(), living) << "draw " << draw;
 }
 
 TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
@@ -147,8 +147,8 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
         {"no record: the default reputation", false, 0, 0.0f, false, -10.0f},
     };
     const int count = static_cast<int>(std::size(cases));
-    game().townNpcTypes.assign(count + 1, "Normal");
-    game().townNpcs.resize(count + 1);
+    game().getTown().townNpcTypes.assign(count + 1, "Normal");
+    game().getTown().townNpcs.resize(count + 1);
     const Vector2 victimAt(1000, 1000);
     TestNpc* victim = addNpc(0, NpcTypeNormal, Position(0, victimAt));
     std::vector<TestNpc*> others;
@@ -215,11 +215,11 @@ TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)
         planet->npc = false;
         planet->setCovenantIndex(0);
         covenant->homePlanet = c.home ? planet : nullptr;
-        game().fearPoints = 0.0f;
-        game().legendPoints = 0.0f;
+        game().getVictory().fearPoints = 0.0f;
+        game().getVictory().legendPoints = 0.0f;
         game().onActorLost(planet, c.byPlayer ? static_cast<Entity*>(player) : raider);
-        EXPECT_FLOAT_EQ(game().fearPoints, c.fear) << c.name;
-        EXPECT_FLOAT_EQ(game().legendPoints, c.legend) << c.name;
+        EXPECT_FLOAT_EQ(game().getVictory().fearPoints, c.fear) << c.name;
+        EXPECT_FLOAT_EQ(game().getVictory().legendPoints, c.legend) << c.name;
     }
     covenant->definition = nullptr; // the definition goes before the Game
 }
@@ -253,14 +253,14 @@ TEST_F(GameTownTest, RaisingNpcsKeepsTheirHealthFraction)
     }
     // Slot 5 stays empty.
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)), 5);
-    game().raiseTownNpcsToLevel(player);
+    game().getTown().raiseTownNpcsToLevel(player);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         EXPECT_EQ(npcs[i]->getStat(StatLevel), c.newLevel) << c.name;
         EXPECT_EQ(npcs[i]->getMaxHealth(), c.newMaxHealth) << c.name;
         EXPECT_EQ(npcs[i]->getHealth(), c.newHealth) << c.name;
     }
-    game().raiseTownNpcsToLevel(nullptr);
+    game().getTown().raiseTownNpcsToLevel(nullptr);
 }
 
 TEST_F(GameTownTest, ALevelUpThatDoesNotRaiseTheLevelEndsTheClimb)
@@ -269,7 +269,7 @@ TEST_F(GameTownTest, ALevelUpThatDoesNotRaiseTheLevelEndsTheClimb)
     auto* npc = addNpc<StuckNpc>(0, NpcTypeTutor);
     npc->setStat(StatLevel, 1);
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)), 20);
-    game().raiseTownNpcsToLevel(player);
+    game().getTown().raiseTownNpcsToLevel(player);
     EXPECT_EQ(npc->levelUps, 1);
     EXPECT_EQ(npc->getStat(StatLevel), 1);
     EXPECT_EQ(npc->getHealth(), 10);
@@ -337,6 +337,6 @@ TEST_F(GameTownTest, TheTutorWaitsForAFreeSlot)
     game().removeEntity(last, true);
     game().checkTutor(player);
     ASSERT_NE(game().tutorialGuide.get(), nullptr);
-    EXPECT_EQ(game().getTownNpcOfType(NpcTypeTutor), game().tutorialGuide.get());
+    EXPECT_EQ(game().getTown().getTownNpcOfType(NpcTypeTutor), game().tutorialGuide.get());
 }
 } // namespace

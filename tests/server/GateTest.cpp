@@ -13,11 +13,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "ScriptedEntityWorld.h"
 
@@ -228,11 +228,11 @@ TEST_F(GateTest, ASavedPlayerGateKeepsItsTarget)
     mine->setUsed(true);
     const int mineNumber = mine->getEntityNumber();
     const int otherNumber = other->getEntityNumber();
-    ASSERT_TRUE(game().writeWorld(worldFile));
+    ASSERT_TRUE(game().getWorldSave().writeWorld(worldFile));
 
     world.reset();
     game().worldReady = false;
-    ASSERT_TRUE(game().readWorld(worldFile));
+    ASSERT_TRUE(game().getWorldSave().readWorld(worldFile));
     auto* loaded = dynamic_cast<Gate*>(game().getEntity(mineNumber));
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->getGateType(), GateTypePlayer);
@@ -289,7 +289,7 @@ TEST_F(GateTest, ARefusedWayHomeLandsAtTheLowestAllowedLevelGate)
             if (std::string(line.c_str()).compare(0, 4, "msg ") == 0)
                 messages.push_back(line);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0], Game::makeMessageLine("$$NotNow$$", Game::MessageRefused, true, 0, -1, -1));
+        EXPECT_EQ(messages[0], WorldNews::makeMessageLine("$$NotNow$$", WorldNews::MessageRefused, true, 0, -1, -1));
     }
 }
 
@@ -300,7 +300,7 @@ TEST_F(GateTest, AnUprisingBlocksEveryWayHomeOverItsSystem)
     DatabaseEntry* entry = gDatabase->findEntry("QuestUprising");
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
-    quest->setUp(entry, 5, 7, game().gameTime, nullptr);
+    quest->setUp(entry, 5, 7, game().getGameTime(), nullptr);
     game().addQuest(quest, nullptr);
     quest->refused = false;
     quest->failed = false;

@@ -11,13 +11,13 @@
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ServerTestWorld.h"
@@ -114,7 +114,7 @@ class ItemSearchTest : public testing::Test {
                 ++count;
         return count;
     }
-    static String reportLine(const String& text) { return Game::makeMessageLine(text, 3, true, 0, -1, -1); }
+    static String reportLine(const String& text) { return WorldNews::makeMessageLine(text, 3, true, 0, -1, -1); }
     // Frames until the queue empties, at most limit.
     int runSearches(int limit)
     {
@@ -173,7 +173,7 @@ TEST_F(ItemSearchTest, TheExactPriceSearchesAndOneCopperLessIsRefused)
             EXPECT_EQ(enemyQuest->searches, c.paid ? 1 : 0) << c.name;
         if (c.refusal) {
             ASSERT_EQ(lines().size(), 1u) << c.name;
-            EXPECT_EQ(lines()[0], Game::makeMessageLine(c.refusal, 4, true, 0, -1, -1)) << c.name;
+            EXPECT_EQ(lines()[0], WorldNews::makeMessageLine(c.refusal, 4, true, 0, -1, -1)) << c.name;
         } else {
             EXPECT_TRUE(lines().empty()) << c.name;
         }

@@ -8,9 +8,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ServerTestWorld.h"
@@ -31,7 +31,7 @@ class KillQuestTest : public testing::Test {
         DatabaseEntry* entry = gDatabase->findEntry(name);
         EXPECT_NE(entry, nullptr) << name;
         auto* quest = new Quest;
-        quest->setUp(entry, 5, 7, world.game().gameTime, nullptr);
+        quest->setUp(entry, 5, 7, world.game().getGameTime(), nullptr);
         world.game().addQuest(quest, nullptr);
         quest->refused = false;
         quest->failed = false;
@@ -157,11 +157,11 @@ TEST_F(KillQuestTest, ARealKillEntersTheWorldsRecord)
     ASSERT_NE(moth, nullptr);
     player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)), 5);
     ASSERT_NE(player, nullptr);
-    world.game().toughestKillValue = -1;
-    world.game().toughestKillName.clear();
+    world.game().getVictory().toughestKillValue = -1;
+    world.game().getVictory().toughestKillName.clear();
     killMoth(1);
-    EXPECT_GE(world.game().toughestKillValue, 0);
-    EXPECT_EQ(world.game().toughestKillName, moth->name);
+    EXPECT_GE(world.game().getVictory().toughestKillValue, 0);
+    EXPECT_EQ(world.game().getVictory().toughestKillName, moth->name);
 }
 
 }  // namespace kill_quest_test

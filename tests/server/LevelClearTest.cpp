@@ -62,7 +62,7 @@ TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
     int lastSpawning = -1;
     for (int cell = 0; cell < gGameRules->blocksPerLevel; ++cell)
         if (isSpawningCell(level, cell)) {
-            data.markBlockSpawned(cell, game.gameTime);
+            data.markBlockSpawned(cell, game.getGameTime());
             lastSpawning = cell;
         }
     EXPECT_TRUE(game.isLevelClearOfMonsters(level));

@@ -9,11 +9,11 @@
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -177,7 +177,7 @@ TEST_F(LevelRecordsTest, MoneyFoundIsSplitRoundedUpAmongThePlayers)
             players.push_back(world.addPlayer(Position(1, Vector2(10.0f * (i + 1), 10))));
         game().giveMoneyToPlayers(5);
         SCOPED_TRACE(testing::Message() << "split " << c.split << ", players " << c.players);
-        EXPECT_FLOAT_EQ(game().economicPoints, 10.0f) << "the whole amount counts";
+        EXPECT_FLOAT_EQ(game().getVictory().economicPoints, 10.0f) << "the whole amount counts";
         for (Player* player : players)
             EXPECT_EQ(player->getStat(StatMoney), c.each);
     }

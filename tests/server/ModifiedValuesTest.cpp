@@ -7,11 +7,11 @@
 #include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 #include "../support/ServerTestWorld.h"

@@ -11,10 +11,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/PackOverlay.h"

@@ -14,11 +14,11 @@
 #include "rules/MonsterType.h"
 #include "rules/NpcChat.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ScopedValue.h"

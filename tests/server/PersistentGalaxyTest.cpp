@@ -21,12 +21,12 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -783,7 +783,7 @@ TEST_F(PersistentGalaxyTest, WinsAddTheirKindsPoints)
     galaxy->reset();
     Covenant* fallen = addCovenant("RaceHraskeld");
     fallen->destroyed = true;
-    game().winKind = GameEndMilitary;
+    game().getVictory().winKind = GameEndMilitary;
     game().winGame(true);
     game().winGame(true);
     EXPECT_FLOAT_EQ(galaxy->getCovenantRecordOf(covenant, false)->winPoints, 3.0f);

@@ -5,8 +5,8 @@
 
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 
 #include "PlanetTestPack.h"
 

@@ -15,9 +15,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

@@ -10,8 +10,8 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "shared/World.h"
 
 #include "../support/PackOverlay.h"

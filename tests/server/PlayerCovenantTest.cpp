@@ -14,7 +14,7 @@
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"
@@ -425,12 +425,12 @@ TEST_F(PlayerCovenantTest, TheHerosRecordsCountDefencesAndDefeats)
 TEST_F(PlayerCovenantTest, FirstContactIsNewsForEveryoneAndLegend)
 {
     ScopedValue<float> legend(gGameRules->legendChangeCovenantDiscovered, 5.0f);
-    const float before = game().legendPoints;
+    const float before = game().getVictory().legendPoints;
     own->onFirstContact(other);
     EXPECT_TRUE(heroHeard("DiscoveredRaceA"));
-    EXPECT_FLOAT_EQ(game().legendPoints, before + 5.0f);
+    EXPECT_FLOAT_EQ(game().getVictory().legendPoints, before + 5.0f);
     own->onFirstContact(nullptr);
-    EXPECT_FLOAT_EQ(game().legendPoints, before + 5.0f);
+    EXPECT_FLOAT_EQ(game().getVictory().legendPoints, before + 5.0f);
 }
 
 TEST_F(PlayerCovenantTest, AWorldResetClearsMoneyAndHealsTheLifestone)

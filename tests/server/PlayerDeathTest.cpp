@@ -5,22 +5,22 @@
 
 #include <cmath>
 
-#include "assets/Database.h"
-#include "rules/CharacterClass.h"
-#include "rules/GameRules.h"
-#include "rules/MonsterType.h"
-#include "server/creatures/Actor.h"
-#include "server/creatures/Inventory.h"
-#include "server/entities/ItemGround.h"
-#include "server/game/Covenant.h"
-#include "server/game/Game.h"
-#include "server/game/Quest.h"
-#include "server/game/SpawnSystem.h"
-#include "shared/items/ItemBase.h"
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "SpawnWorldTest.h"
+#include "assets/Database.h"
+#include "rules/CharacterClass.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/entities/ItemGround.h"
+#include "server/game/Game.h"
+#include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
-#include "shared/items/ItemBase.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
@@ -77,7 +77,7 @@ class PlayerEventsTest : public testing::Test {
         const std::vector<String>& lines = linesOf(player);
         return static_cast<int>(std::count(lines.begin(), lines.end(), line));
     }
-    static String news(const String& text) { return Game::makeMessageLine(text, 3, true, 0, -1, -1); }
+    static String news(const String& text) { return WorldNews::makeMessageLine(text, 3, true, 0, -1, -1); }
     MonsterType* monsterType(const char* name, MonsterRarity rarity)
     {
         types.push_back(std::make_unique<MonsterType>());
@@ -130,12 +130,12 @@ TEST_F(PlayerEventsTest, ASecretRewardsItsReceiversAndAlwaysTheLegend)
         host->setStat(StatSecretsFound, 0);
         host->setStat(StatScore, 0);
         host->experienceAwards.clear();
-        const float legend = game().legendPoints;
+        const float legend = game().getVictory().legendPoints;
 
         game().onSecretFound(c.byPlayer ? static_cast<Entity*>(host) : companion, 3, true, false, c.quiet,
                              nullptr);
-        EXPECT_FLOAT_EQ(game().legendPoints, legend + 10.0f);
-        EXPECT_EQ(count(host, Game::makeMessageLine("$$SecretFound$$", 2, false, 0, -1, -1)),
+        EXPECT_FLOAT_EQ(game().getVictory().legendPoints, legend + 10.0f);
+        EXPECT_EQ(count(host, WorldNews::makeMessageLine("$$SecretFound$$", 2, false, 0, -1, -1)),
                   c.rewarded ? 1 : 0);
         EXPECT_EQ(host->getStat(StatSecretsFound), c.rewarded ? 1 : 0);
         EXPECT_EQ(host->experienceAwards.size(), c.rewarded ? 1u : 0u);
@@ -271,9 +271,9 @@ TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
     game().quests.push_back(quest);
 
     const String refusal =
-        Game::makeMessageLine(LocalizationSystem::makeKey("DontHavePackageForX", "%s",
+        WorldNews::makeMessageLine(LocalizationSystem::makeKey("DontHavePackageForX", "%s",
                                                           game().getEntityDisplayName(planet, true).c_str()),
-                              Game::MessageRefused, true, 0, -1, -1);
+                              WorldNews::MessageRefused, true, 0, -1, -1);
     struct Case {
         const char* name;
         bool (Game::*operation)(Player*, Entity*);
@@ -372,7 +372,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
     world.connection.clear();
     ItemBase blank = item("ItemBlankNotes");
     EXPECT_TRUE(game().startItemQuest(host, &blank)) << "the item was used all the same";
-    EXPECT_EQ(count(host, Game::makeMessageLine(LocalizationSystem::makeKey("ItemQuestStartBad"), 2, true, 0, -1, -1)),
+    EXPECT_EQ(count(host, WorldNews::makeMessageLine(LocalizationSystem::makeKey("ItemQuestStartBad"), 2, true, 0, -1, -1)),
               1);
 
     ItemBase untyped;
@@ -384,7 +384,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
         host->addQuest(99);
     world.connection.clear();
     EXPECT_FALSE(game().startItemQuest(host, &orders));
-    EXPECT_EQ(count(host, Game::makeMessageLine("$$FullQuestSlots$$", Game::MessageRefused, true, 0, -1, -1)), 1);
+    EXPECT_EQ(count(host, WorldNews::makeMessageLine("$$FullQuestSlots$$", WorldNews::MessageRefused, true, 0, -1, -1)), 1);
 }
 
 } // namespace

@@ -10,9 +10,9 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/AssetTestSystems.h"

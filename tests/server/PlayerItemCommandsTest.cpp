@@ -9,16 +9,16 @@
 #include "assets/Database.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Projectile.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
 
 #include "../support/PackOverlay.h"
-#include "OpenFloor.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "../support/SpawnWorld.h"
+#include "OpenFloor.h"
 #include "PlayerTestHelpers.h"
 
 // Its own namespace: this file shares a compile unit with other tests.

@@ -5,15 +5,15 @@
 
 #include <functional>
 
-#include "assets/Database.h"
-#include "rules/GameRules.h"
-#include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
-#include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
+#include "assets/Database.h"
+#include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/game/Game.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -118,9 +118,9 @@ TEST_F(PlayerServicesTest, SolveQuestRewardsOnlyAQuestAtHand)
         {"-1 with no one at hand", [&](int) {}, -1, false, false},
         {"-1 at a creature out of reach", [&](int) { player->setTarget(far->getEntityNumber()); }, -1, false, false},
         {"a quest the player does not hold", [&](int) {}, -3, false, false},
-        {"after the game ended", [&](int) { game().gameOver = true; }, heldNumber, false, false},
+        {"after the game ended", [&](int) { game().getVictory().gameOver = true; }, heldNumber, false, false},
         {"-1 after the game ended", [&](int) {
-             game().gameOver = true;
+             game().getVictory().gameOver = true;
              player->setTarget(near->getEntityNumber());
          }, -1, false, false},
         {"a held quest", [&](int) {}, heldNumber, true, false},
@@ -128,7 +128,7 @@ TEST_F(PlayerServicesTest, SolveQuestRewardsOnlyAQuestAtHand)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game().gameOver = false;
+        game().getVictory().gameOver = false;
         player->setTarget(-1);
         const int held = addQuest(nullptr)->index;
         const int notHeld = addQuest(nullptr)->index;
@@ -146,7 +146,7 @@ TEST_F(PlayerServicesTest, SolveQuestRewardsOnlyAQuestAtHand)
                 game().deleteQuestAt(index);
         player->clearQuestCopy(held);
     }
-    game().gameOver = false;
+    game().getVictory().gameOver = false;
 }
 
 TEST_F(PlayerServicesTest, AnIncompleteOrFailedQuestIsNotSolved)

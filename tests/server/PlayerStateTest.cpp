@@ -15,15 +15,15 @@
 #include <sstream>
 #include <string>
 
+#include "../support/ServerTestWorld.h"
+#include "../support/TestPaths.h"
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
-#include "../support/ServerTestWorld.h"
-#include "../support/TestPaths.h"
 
 namespace {
 

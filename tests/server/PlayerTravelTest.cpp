@@ -12,10 +12,10 @@
 #include "assets/Database.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Gate.h"
 #include "server/entities/Stash.h"
-#include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -267,11 +267,11 @@ TEST_F(PlayerTravelTest, TheCreateGateActionOpensTheGateWhereThePlayerStands)
 TEST_F(PlayerTravelTest, AFoundGateIsAnnouncedOnce)
 {
     const int level = openLevel;
-    const float legend = game().legendPoints;
+    const float legend = game().getVictory().legendPoints;
     player->gateDiscovered(level, false);
     EXPECT_TRUE(player->isGateKnown(level));
     EXPECT_EQ(linesWith("$$GateActivated$$"), 1);
-    EXPECT_FLOAT_EQ(game().legendPoints - legend, gGameRules->legendChangeGateDiscovered);
+    EXPECT_FLOAT_EQ(game().getVictory().legendPoints - legend, gGameRules->legendChangeGateDiscovered);
 
     player->gateDiscovered(level, false);
     player->gateDiscovered(999, false);
@@ -287,7 +287,7 @@ TEST_F(PlayerTravelTest, AFoundGateIsAnnouncedOnce)
 
 TEST_F(PlayerTravelTest, ALevelIsDiscoveredOnceAndTheTownIsNoDiscovery)
 {
-    const float legend = game().legendPoints;
+    const float legend = game().getVictory().legendPoints;
     player->discoverLevel(0);
     player->discoverLevel(2);
     player->discoverLevel(2);
@@ -300,7 +300,7 @@ TEST_F(PlayerTravelTest, ALevelIsDiscoveredOnceAndTheTownIsNoDiscovery)
     ASSERT_EQ(player->experienceAwards.size(), 1u);
     EXPECT_EQ(player->experienceAwards[0].level, gWorld->getLevelMonsterLevel(2));
     EXPECT_EQ(player->experienceAwards[0].kind, 3);
-    EXPECT_FLOAT_EQ(game().legendPoints - legend, gGameRules->legendChangeLevelDiscovered);
+    EXPECT_FLOAT_EQ(game().getVictory().legendPoints - legend, gGameRules->legendChangeLevelDiscovered);
 }
 
 // ---- Binding and stashes ----

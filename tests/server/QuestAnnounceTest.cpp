@@ -240,7 +240,7 @@ TEST_F(QuestAnnounceTest, ACentredLineNamesTheGiversCovenantAndReachesEveryone)
     const String covenantName = game().getCovenantName(giverSide->covenantIndex);
     const String text = LocalizationSystem::makeKey("AnnounceStarterText", "%s %s", "", "") +
                         formatString(" (%s)", covenantName.c_str());
-    const String line = Game::makeMessageLine(text, Game::MessageOwnNews, true, 7, giverSide->covenantIndex, -1);
+    const String line = WorldNews::makeMessageLine(text, WorldNews::MessageOwnNews, true, 7, giverSide->covenantIndex, -1);
     EXPECT_EQ(linesWith(line.c_str()), 1) << line;
     delete quest;
 }

@@ -11,9 +11,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"

@@ -6,9 +6,9 @@
 
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"

@@ -9,11 +9,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/PackOverlay.h"
@@ -345,9 +345,9 @@ TEST_F(QuestEventsTest, APlayerShootingDownACivilianShipEarnsTheCivilianLegend)
         covenant->definition = &definition;
         Actor* ship = addDead(Position(1, Vector2(200, 200)), covenant);
         ship->setCovenantRole(c.role);
-        const float before = game().legendPoints;
+        const float before = game().getVictory().legendPoints;
         game().onActorKilled(ship, player);
-        EXPECT_FLOAT_EQ(game().legendPoints - before, c.legend) << c.name;
+        EXPECT_FLOAT_EQ(game().getVictory().legendPoints - before, c.legend) << c.name;
         covenant->definition = nullptr;
     }
 }
@@ -361,7 +361,7 @@ TEST_F(QuestEventsTest, AClearedLevelIsAnnouncedOnce)
     GameLevelData& data = game().levelData[level];
     data.initBlockSets();
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
-        data.markBlockSpawned(block, game().gameTime);
+        data.markBlockSpawned(block, game().getGameTime());
 
     game().onActorKilled(addDead(Position(level, Vector2(50, 50))), player);
     game().onActorKilled(addDead(Position(level, Vector2(60, 50))), player);
@@ -485,15 +485,15 @@ TEST_F(QuestEventsTest, TheTownStartsWithTheNpcsItsSlotsAndChancesAllow)
     world.setTownSlots({"Steward", "VendorBasic", "Warmaster"});
     // No roll for a chance of 0; a chance that never comes up; a slot
     // without a place in the town.
-    game().townNpcChances = {0.0f, 1.0e-9f, 1.0f};
+    game().getTown().townNpcChances = {0.0f, 1.0e-9f, 1.0f};
     gWorld->npcPositions[2] = Position(-1, Vector2(0.0f, 0.0f));
-    game().townNpcs.clear();
+    game().getTown().townNpcs.clear();
 
     game().spawnStartingTownNpcs();
-    ASSERT_EQ(static_cast<int>(game().townNpcs.size()), 3);
-    EXPECT_NE(game().getTownNpc(0), nullptr);
-    EXPECT_EQ(game().getTownNpc(1), nullptr);
-    EXPECT_EQ(game().getTownNpc(2), nullptr);
+    ASSERT_EQ(static_cast<int>(game().getTown().townNpcs.size()), 3);
+    EXPECT_NE(game().getTown().getTownNpc(0), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpc(1), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpc(2), nullptr);
 }
 
 TEST_F(QuestEventsTest, ATownNpcsDeathIsAnnouncedOnce)

@@ -13,13 +13,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 
 #include "../support/PackOverlay.h"
 #include "../support/ServerTestWorld.h"
@@ -171,7 +171,7 @@ class RecordingQuest : public Quest {
         note("solve");
         if (solveFacts) {
             solveFacts->solver = solver;
-            solveFacts->summaryCount = gGame->questsSolved;
+            solveFacts->summaryCount = gGame->getVictory().questsSolved;
             solveFacts->held = solveFacts->watched && solveFacts->watched->holdsQuest(index);
         }
     }
@@ -546,7 +546,7 @@ TEST_F(QuestListTest, FailingCountsTheSummaryByTheFailureFlag)
     };
     for (const Case& c : cases) {
         world.reset();
-        game().questsFailed = game().questsFailedOther = 0;
+        game().getVictory().questsFailed = game().getVictory().questsFailedOther = 0;
         Player* holder = addPlayer();
         Player* other = addPlayer();
         ASSERT_TRUE(holder->addQuest(0));
@@ -556,8 +556,8 @@ TEST_F(QuestListTest, FailingCountsTheSummaryByTheFailureFlag)
             quest->failureValue = 7;
         }
         game().failQuestForPlayers(0);
-        EXPECT_EQ(game().questsFailed, c.failed) << c.name;
-        EXPECT_EQ(game().questsFailedOther, c.failedOther) << c.name;
+        EXPECT_EQ(game().getVictory().questsFailed, c.failed) << c.name;
+        EXPECT_EQ(game().getVictory().questsFailedOther, c.failedOther) << c.name;
         const Quest* copy = holder->findQuestCopy(0);
         ASSERT_NE(copy, nullptr) << c.name;
         EXPECT_TRUE(copy->failed) << c.name;
@@ -756,7 +756,7 @@ TEST_F(QuestListTest, SolvingRecordsThenRewardsThenClearsTheCopiesAndDeletes)
     game().solveQuest(nullptr, 0); // an empty entry
     game().solveQuest(holder, 7);
     game().solveQuest(holder, -1);
-    EXPECT_EQ(game().questsSolved, 0);
+    EXPECT_EQ(game().getVictory().questsSolved, 0);
     EXPECT_EQ(holder->getGameStat(CharacterFunStatQuestsSolved), 0);
     EXPECT_EQ(takeLog(), Notes{});
 
@@ -768,7 +768,7 @@ TEST_F(QuestListTest, SolvingRecordsThenRewardsThenClearsTheCopiesAndDeletes)
     EXPECT_TRUE(destroyed);
     ASSERT_EQ(game().getQuest(1), nullptr);
     EXPECT_EQ(game().findFreeQuestSlot(), 0);
-    EXPECT_EQ(game().questsSolved, 1);
+    EXPECT_EQ(game().getVictory().questsSolved, 1);
     EXPECT_FALSE(holder->holdsQuest(1));
     for (const Player* player : {holder, other})
         EXPECT_EQ(player->getGameStat(CharacterFunStatQuestsSolved), 1) << "every player counts it";
@@ -789,11 +789,11 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
     EXPECT_FALSE(heldDestroyed);
     EXPECT_EQ(held->solvingCovenant, &solver);
     EXPECT_FALSE(holder->findQuestCopy(0)->failed);
-    EXPECT_EQ(game().questsFailed, 0);
+    EXPECT_EQ(game().getVictory().questsFailed, 0);
     EXPECT_EQ(takeLog(), (Notes{"0 solvedByCovenant"}));
 
     game().solveQuestByCovenant(&solver, 1); // an empty entry
-    EXPECT_EQ(game().questsFailed, 0);
+    EXPECT_EQ(game().getVictory().questsFailed, 0);
 }
 
 // ---- Pruning ----

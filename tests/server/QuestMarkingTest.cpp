@@ -12,11 +12,11 @@
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Damage.h"
-#include "server/game/Covenant.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ScopedValue.h"
@@ -48,7 +48,7 @@ class QuestMarkingTest : public testing::Test {
             for (unsigned seed = 1; seed <= 40 && entry; ++seed) {
                 setRandomSeed(0, seed);
                 auto* quest = new Quest;
-                quest->setUpForEntities(entry, level, seed, game().gameTime, giverEntity, other, nullptr);
+                quest->setUpForEntities(entry, level, seed, game().getGameTime(), giverEntity, other, nullptr);
                 if (quest->failed || quest->refused) {
                     delete quest;
                     continue;
@@ -66,7 +66,7 @@ class QuestMarkingTest : public testing::Test {
     Quest* placeShipped(const char* name)
     {
         auto* quest = new Quest;
-        quest->setUp(gDatabase->findEntry(name), 5, 7, game().gameTime, nullptr);
+        quest->setUp(gDatabase->findEntry(name), 5, 7, game().getGameTime(), nullptr);
         quest->refused = quest->failed = quest->completed = false;
         game().addQuest(quest, nullptr);
         return quest;

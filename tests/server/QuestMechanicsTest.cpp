@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
 
 #include "PlayerTestHelpers.h"
@@ -333,7 +333,7 @@ TEST_F(QuestMechanicsTest, SkippingEndsTheWorldQuestAndEveryCopy)
     EXPECT_FALSE(skipper->holdsQuest(index));
     EXPECT_FALSE(other->holdsQuest(index)) << "the other holder's copy ends with the world quest";
     EXPECT_FALSE(other->getQuestCopy(0)->valid) << "and its journal shows nothing in its place";
-    EXPECT_EQ(game().questsFailed + game().questsFailedOther, 1) << "the other holder hears that the quest ended";
+    EXPECT_EQ(game().getVictory().questsFailed + game().getVictory().questsFailedOther, 1) << "the other holder hears that the quest ended";
     EXPECT_TRUE(anyLineHas(linesOf(skipper), "QuestSkipped"));
 }
 

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"

@@ -5,8 +5,8 @@
 
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"

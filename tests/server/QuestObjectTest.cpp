@@ -523,7 +523,7 @@ TEST_F(QuestObjectTest, AKillCovenantMemberQuestNeedsEnoughMembers)
             }
         }
         Quest quest;
-        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().gameTime, giverPlanet, target, nullptr);
+        quest.setUpForEntities(entry("QuestObjKillMember"), 5, 7, game().getGameTime(), giverPlanet, target, nullptr);
         ASSERT_EQ(quest.required, 2) << c.name;
         EXPECT_EQ(quest.getNpc2(), target) << c.name;
         EXPECT_EQ(quest.refused, c.refused) << c.name;
@@ -560,7 +560,7 @@ TEST_F(QuestObjectTest, TheSecondDuplicateTestSeesTheGiverAndAlwaysAddSkipsIt)
         // A Debt quest is about a giver in debt.
         giver->setStat(StatMoney, -10);
         Quest parent;
-        parent.setUp(entry("QuestObjPlain"), 5, 3, game().gameTime, nullptr);
+        parent.setUp(entry("QuestObjPlain"), 5, 3, game().getGameTime(), nullptr);
         parent.npc1 = giver;
         Quest* existing = addQuest(c.definition, 5, 7, &parent);
         ASSERT_NE(existing, nullptr) << c.definition;
@@ -586,7 +586,7 @@ TEST_F(QuestObjectTest, ACrossRaceRepeatWithNoMetCovenantIsRefused)
     } cases[] = {{"QuestObjCrossRace", true}, {"QuestObjSameRace", false}};
     for (const Case& c : cases) {
         Quest parent;
-        parent.setUp(entry(c.definition), 5, 3, game().gameTime, nullptr);
+        parent.setUp(entry(c.definition), 5, 3, game().getGameTime(), nullptr);
         Actor* planet = addPlanet(home);
         home->planets.push_back(planet);
         parent.npc1 = planet;
@@ -602,7 +602,7 @@ TEST_F(QuestObjectTest, ACrossRaceRepeatWithNoMetCovenantIsRefused)
 TEST_F(QuestObjectTest, StartSuccessCountsForANewQuestOnly)
 {
     Quest parent;
-    parent.setUp(entry("QuestObjPlain"), 5, 3, game().gameTime, nullptr);
+    parent.setUp(entry("QuestObjPlain"), 5, 3, game().getGameTime(), nullptr);
     Quest* quest = setUp("QuestObjSuccess", 5, 7, &parent);
     EXPECT_EQ(quest->counter, 4);
     EXPECT_EQ(parent.counter, 2);

@@ -181,11 +181,11 @@ TEST_F(QuestOutcomeTest, FailureEndsWhatTheQuestHeld)
     evidence->chest = chest;
     evidence->fail(false);
     EXPECT_EQ(evidence->chest.get(), nullptr) << "the Evidence chest fades out and is let go";
-    EXPECT_FALSE(game().gameOver);
+    EXPECT_FALSE(game().getVictory().gameOver);
 
     place("OutcomeLeadership")->fail(false);
-    EXPECT_TRUE(game().gameOver) << "a failed Leadership quest loses the game";
-    EXPECT_EQ(game().loseKind, 43);
+    EXPECT_TRUE(game().getVictory().gameOver) << "a failed Leadership quest loses the game";
+    EXPECT_EQ(game().getVictory().loseKind, 43);
 }
 
 TEST_F(QuestOutcomeTest, FailingTwiceChangesNothingMore)

@@ -222,7 +222,7 @@ class QuestReactionTest : public QuestTestWorld {
         return false;
     }
     // Failures the world told its players, as its summary counts them.
-    static int failuresTold() { return gGame->questsFailed + gGame->questsFailedOther; }
+    static int failuresTold() { return gGame->getVictory().questsFailed + gGame->getVictory().questsFailedOther; }
     bool toldComplete(int questIndex) const
     {
         return player->isQuestCompleteInJournal(questIndex) || spare->isQuestCompleteInJournal(questIndex);

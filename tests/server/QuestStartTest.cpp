@@ -11,10 +11,10 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/TrapGround.h"
-#include "shared/items/ItemBase.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "shared/items/ItemBase.h"
 
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
@@ -436,7 +436,7 @@ TEST_F(QuestStartTest, ARenegadeTakesTheLooksOfATownNpcButNeverOfAPlanet)
         ASSERT_NE(renegade, nullptr);
         EXPECT_TRUE(renegade->questMonster);
         EXPECT_EQ(renegade->getNameSeed() == 4242u, c.copies) << c.planet;
-        EXPECT_EQ(game().getTownNpc(0) == source, false) << "a town NPC leaves the town; a planet was never in it";
+        EXPECT_EQ(game().getTown().getTownNpc(0) == source, false) << "a town NPC leaves the town; a planet was never in it";
         world.tick();
         EXPECT_EQ(game().getEntity(number) == source, c.planet) << "the NPC is gone";
     }

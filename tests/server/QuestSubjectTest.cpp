@@ -217,7 +217,7 @@ class QuestSubjectTest : public QuestTestWorld {
     {
         auto* quest = new Quest;
         made.push_back(quest);
-        quest->QuestBase::setUp(level, 7, entry(name), game().gameTime, 0);
+        quest->QuestBase::setUp(level, 7, entry(name), game().getGameTime(), 0);
         quest->rollFromSeed(false);
         EXPECT_TRUE(quest->isValid()) << name;
         return quest;
@@ -351,7 +351,7 @@ TEST_F(QuestSubjectTest, AWarQuestRefusedAfterItsWarBeganLeavesThePeace)
     // It has nothing to sell, so it is refused after the war began.
     auto* quest = new Quest;
     made.push_back(quest);
-    quest->setUp(entry("QuestTestWarSellingNothing"), 5, 7, game().gameTime, parent);
+    quest->setUp(entry("QuestTestWarSellingNothing"), 5, 7, game().getGameTime(), parent);
     ASSERT_TRUE(quest->refused);
     ASSERT_EQ(linesWith("QuestEventWarWar").size(), 1u) << "the war had begun";
     for (int a : factions)

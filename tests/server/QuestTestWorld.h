@@ -8,11 +8,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/NotingCovenant.h"
@@ -41,7 +41,7 @@ class QuestTestWorld : public testing::Test {
     Quest* setUp(const char* name, int level = 5, unsigned seed = 7, Quest* parent = nullptr)
     {
         auto* quest = new Quest;
-        quest->setUp(entry(name), level, seed, game().gameTime, parent);
+        quest->setUp(entry(name), level, seed, game().getGameTime(), parent);
         return quest;
     }
     // Set up and added to the world's list; null (and deleted) when refused.

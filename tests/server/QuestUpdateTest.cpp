@@ -125,8 +125,8 @@ class QuestUpdateTest : public QuestTestWorld {
     // The time the quest had is over.
     void runOutOfTime(Quest& q)
     {
-        q.endTime = game().gameTime;
-        game().gameTime = game().gameTime + 5.0f;
+        q.endTime = game().getGameTime();
+        game().getGameTime() = game().getGameTime() + 5.0f;
     }
     std::vector<String> linesWith(const String& text)
     {

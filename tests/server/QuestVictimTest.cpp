@@ -9,9 +9,9 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/SpawnSystem.h"
 
 #include "../support/ScopedValue.h"

@@ -12,10 +12,10 @@
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Covenant.h"
 #include "shared/Level.h"
 #include "shared/items/ItemBase.h"
 

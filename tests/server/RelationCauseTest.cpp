@@ -349,10 +349,10 @@ TEST_F(RelationTest, AgreementsAboutThirdCovenantsLapse)
     EXPECT_TRUE(data.readBool());
     EXPECT_FALSE(data.readBool());
 
-    game().gameTime.addSeconds(59.0f);
+    game().getGameTime().addSeconds(59.0f);
     actor->expireThirdPartyTreaties();
     EXPECT_EQ(actor->thirdPartyTreaties.size(), 2u);
-    game().gameTime.addSeconds(2.0f);
+    game().getGameTime().addSeconds(2.0f);
     actor->expireThirdPartyTreaties();
     EXPECT_TRUE(actor->thirdPartyTreaties.empty());
 }

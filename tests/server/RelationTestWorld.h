@@ -9,8 +9,8 @@
 
 #include "rules/CovenantDefinition.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../support/ServerTestWorld.h"
 

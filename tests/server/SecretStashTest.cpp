@@ -10,10 +10,10 @@
 
 #include "assets/Database.h"
 #include "rules/StatNames.h"
+#include "server/covenants/Covenant.h"
 #include "server/entities/Secret.h"
 #include "server/entities/Stash.h"
 #include "server/entities/Torch.h"
-#include "server/game/Covenant.h"
 #include "shared/Level.h"
 
 #include "ScriptedEntityWorld.h"
@@ -64,7 +64,7 @@ class SecretTest : public ScriptedEntityTest {
         game().resizeLevelData();
         place = Position(1, Vector2(300.0f, 300.0f));
         game().currentWorldNumber = 0;
-        game().hourOfDay = 0.0;
+        game().getClock().setHourOfDay(0.0);
         ASSERT_TRUE(game().isNight());
         treasure = gWorld->getLevel(gWorld->getTreasureLevel());
         ASSERT_NE(treasure, nullptr) << "the shipped world has a treasure level";
@@ -135,12 +135,12 @@ TEST_F(SecretTest, ItOpensAtNightAmongRedLightsOnly)
     EXPECT_TRUE(gatePairs.empty()) << "a lit torch that is not red";
 
     blue->setLit(false);
-    game().hourOfDay = 12.0;
+    game().getClock().setHourOfDay(12.0);
     ASSERT_FALSE(game().isNight());
     secret->activate(player);
     EXPECT_TRUE(gatePairs.empty()) << "daytime";
 
-    game().hourOfDay = 0.0;
+    game().getClock().setHourOfDay(0.0);
     red->setLit(false);
     spawnTorch("TorchBeacon", 150.0f);
     secret->activate(player);

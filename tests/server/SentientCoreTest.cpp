@@ -5,7 +5,7 @@
 
 #include "core/PackedData.h"
 #include "rules/SkillTree.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 
 #include "SentientTestWorld.h"

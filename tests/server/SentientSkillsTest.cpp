@@ -4,9 +4,9 @@
 #include <memory>
 
 #include "rules/SkillDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Covenant.h"
 
 #include "../support/ScopedValue.h"
 #include "SentientTestWorld.h"

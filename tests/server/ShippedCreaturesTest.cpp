@@ -98,7 +98,7 @@ TEST_F(ShippedCreaturesTest, EachFamilyUsesASkillInAShortFight)
         bool used = false;
         for (int frame = 0; frame < 600 && !used; ++frame) {
             // The world's clock and time step kept as its update keeps them.
-            world.game().lastTimeStep = ServerTestWorld::tickSeconds;
+            world.game().getClock().setLastTimeStep(ServerTestWorld::tickSeconds);
             world.tick();
             world.game().getGameTime().addSeconds(ServerTestWorld::tickSeconds);
             used = usedASkill(*monster);

@@ -99,7 +99,7 @@ TEST_F(ShippedWorldSaveTest, ASavedAndLoadedAdventureKeepsEveryEntityWithItsEntr
     TestPlayer* host = join();
     ASSERT_NE(host, nullptr);
     const std::map<int, Held> before = entityTable();
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
 
     world.reset();
     ASSERT_TRUE(game().startAdventure(adventure(true)));
@@ -158,7 +158,7 @@ TEST_F(ShippedWorldSaveTest, ALoadedAdventureHoldsNothingOfTheSavedWorldTwice)
         homes += game().getCovenant(i)->getLifestone() ? 1 : 0;
     ASSERT_GT(homes, 0);
     const std::map<int, Held> before = entityTable();
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
 
     // Twice: the second load would find the first one's copies too.
     for (int load = 1; load <= 2; ++load) {
@@ -182,7 +182,7 @@ TEST_F(ShippedWorldSaveTest, ALoadedAdventureHoldsNothingOfTheSavedWorldTwice)
             };
             EXPECT_EQ(countOf(after), countOf(before)) << entry;
         }
-        ASSERT_TRUE(game().saveWorld(character));
+        ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     }
 }
 
@@ -207,7 +207,7 @@ TEST_F(ShippedWorldSaveTest, TheLayoutsCratesComeBackOnTheirTiles)
         slots.push_back(crate->getEntityNumber());
     }
     const std::map<int, Held> before = entityTable();
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
 
     world.reset();
     ASSERT_TRUE(game().startAdventure(adventure(true)));

@@ -7,8 +7,8 @@
 #include <limits>
 
 #include "core/RandomGenerator.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Player.h"
 
 #include "PlayerTestHelpers.h"
 #include "SkillUseTestWorld.h"

@@ -8,13 +8,13 @@
 #include <set>
 
 #include "core/RandomGenerator.h"
-#include "server/creatures/Inventory.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/creatures/Inventory.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 
 #include "OpenFloor.h"
 #include "PlayerTestHelpers.h"
@@ -192,7 +192,7 @@ TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
     GameLevelData& data = game().levelData[level];
     data.initBlockSets();
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
-        data.markBlockSpawned(block, game().gameTime);
+        data.markBlockSpawned(block, game().getGameTime());
     // Whatever the generated level placed goes first.
     for (int i = 0; i < MaxGameEntities; ++i)
         if (auto* actor = dynamic_cast<Actor*>(game().getEntity(i)); actor && actor->getPosition().level == level)
@@ -248,7 +248,7 @@ TEST_F(SkillSummonTest, ATownAttackersSummonsJoinTheAttack)
     DatabaseEntry* entry = gDatabase->findEntry("QuestTownAttack");
     ASSERT_NE(entry, nullptr);
     auto* quest = new Quest;
-    quest->setUp(entry, 5, 7, game().gameTime, nullptr);
+    quest->setUp(entry, 5, 7, game().getGameTime(), nullptr);
     game().addQuest(quest, nullptr);
     quest->refused = false;
     quest->failed = false;

@@ -4,7 +4,7 @@
 #include "core/Containers.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Player.h"
+#include "server/creatures/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/World.h"

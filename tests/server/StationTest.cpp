@@ -5,9 +5,9 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "PlanetTestPack.h"
 

@@ -62,7 +62,7 @@ class TorchTest : public ContainerTest {
     {
         world.connection.multiplayer = false;
         if (testWeather)
-            std::swap(game().weather, testWeather);
+            testWeather = game().replaceWeather(std::move(testWeather));
         game().dayOfYear = 0;
         ContainerTest::TearDown();
     }
@@ -109,7 +109,7 @@ class TorchTest : public ContainerTest {
         data.resetPosition();
         ASSERT_TRUE(weather->readFronts(data));
         testWeather = std::move(weather);
-        std::swap(game().weather, testWeather);
+        testWeather = game().replaceWeather(std::move(testWeather));
         float rain = 0.0f;
         Vector2 wind;
         game().getWeatherAt(place, rain, wind);

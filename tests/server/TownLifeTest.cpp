@@ -14,9 +14,9 @@
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -95,7 +95,7 @@ class TownLifeTest : public testing::Test {
     }
     static String news(const String& text, bool quiet = true)
     {
-        return Game::makeMessageLine(text, 3, quiet, 0, -1, -1);
+        return WorldNews::makeMessageLine(text, 3, quiet, 0, -1, -1);
     }
     String nameOf(const Entity* entity) { return game().getEntityDisplayName(entity, true); }
 
@@ -205,7 +205,7 @@ TEST_F(TownLifeTest, ArmourNobodyWearsGoesStraightToTheLottery)
     // Without an Avatar the item still goes, and nothing is said.
     world.connection.clear();
     setSlots({"Warmaster"});
-    game().townNpcs[0] = warmaster;
+    game().getTown().townNpcs[0] = warmaster;
     game().addToLottery(new Piece("boots", 20, ItemRequirementArmorLeather, &destroyed), false);
     EXPECT_EQ(destroyed.back(), "boots");
     EXPECT_TRUE(world.connection.linesOf(host).empty());

@@ -10,11 +10,11 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Gate.h"
 #include "server/entities/Stash.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Vendor.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -220,7 +220,7 @@ TEST_F(TownObjectsTest, TownNpcSlotStaysEmptyWithoutAQualifyingType)
     MonsterType& warmaster = packType("MonsterTownWarmaster");
     ScopedValue<int> demanding(warmaster.minReputationLevel, 50);
     EXPECT_EQ(game().createTownNpcForSlot(0, nullptr), nullptr);
-    EXPECT_EQ(game().getTownNpc(0), nullptr);
+    EXPECT_EQ(game().getTown().getTownNpc(0), nullptr);
 
     // Met once a player's reputation reaches it.
     player->setStat(StatReputationLevel, 50);
@@ -237,7 +237,7 @@ TEST_F(TownObjectsTest, TownNpcFillsItsSlotAtItsPlace)
     ASSERT_NE(npc, nullptr);
     EXPECT_EQ(npc->getMonsterType(), &packType("MonsterTownVendorBasic"));
     EXPECT_NE(dynamic_cast<Vendor*>(npc), nullptr);
-    EXPECT_EQ(game().getTownNpc(1), npc);
+    EXPECT_EQ(game().getTown().getTownNpc(1), npc);
     EXPECT_EQ(npc->getPosition().level, 0);
     EXPECT_LT(npc->getPosition().getDistanceTo(gWorld->getNpcPosition(1)), 200.0f);
     EXPECT_EQ(npc->getHealth(), npc->getMaxHealth());
@@ -283,7 +283,7 @@ TEST_F(TownObjectsTest, NewTownGetsItsGatesStashesAndNpcs)
 {
     game().placeGates(false);
     game().placeStashes();
-    for (int slot = 0; slot < game().getNumTownNpcSlots(); ++slot)
+    for (int slot = 0; slot < game().getTown().getNumTownNpcSlots(); ++slot)
         if (gWorld->hasNpcPosition(slot))
             game().createTownNpcForSlot(slot, nullptr);
     EXPECT_EQ(static_cast<int>(gatesOfType(GateTypeTown).size()), gWorld->getNumTownGates());
@@ -292,8 +292,8 @@ TEST_F(TownObjectsTest, NewTownGetsItsGatesStashesAndNpcs)
         expectedStashes += p.x != 0.0f || p.y != 0.0f ? 1 : 0;
     EXPECT_EQ(static_cast<int>(all<Stash>().size()), expectedStashes);
     int npcs = 0;
-    for (int slot = 0; slot < game().getNumTownNpcSlots(); ++slot)
-        npcs += game().getTownNpc(slot) ? 1 : 0;
+    for (int slot = 0; slot < game().getTown().getNumTownNpcSlots(); ++slot)
+        npcs += game().getTown().getTownNpc(slot) ? 1 : 0;
     EXPECT_GT(npcs, 0);
 }
 

@@ -3,9 +3,9 @@
 // offers a covenant keeps outstanding, and the answers that reach them.
 #include <gtest/gtest.h>
 
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 #include "../support/ServerTestWorld.h"
 

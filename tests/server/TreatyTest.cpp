@@ -11,7 +11,7 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 #include "DiplomacyTestWorld.h"
 

@@ -10,10 +10,10 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
 
 #include "../support/NotingCovenant.h"

@@ -238,7 +238,7 @@ TEST_F(WeatherTest, TheSumIsCapped)
 
 TEST_F(WeatherTest, TheGameAsksItsWeather)
 {
-    world.game().weather = make({{at(500, 500), 0.6f, Vector2(0.0f, 1.0f)}});
+    world.game().replaceWeather(make({{at(500, 500), 0.6f, Vector2(0.0f, 1.0f)}}));
     float strength = 0.0f;
     Vector2 wind;
     world.game().getWeatherAt(at(500, 500), strength, wind);
@@ -246,7 +246,7 @@ TEST_F(WeatherTest, TheGameAsksItsWeather)
     EXPECT_FLOAT_EQ(wind.y, 1.0f);
 
     PackedData data;
-    world.game().weather->writePlayerWeather(data, at(520, 500));
+    world.game().getWeather()->writePlayerWeather(data, at(520, 500));
     data.resetPosition();
     EXPECT_FLOAT_EQ(data.readFloat(), 0.6f);
     EXPECT_FLOAT_EQ(data.readFloat(), 0.0f);

@@ -6,13 +6,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
-#include "server/creatures/Actor.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/ItemGround.h"
 #include "server/game/SpawnSystem.h"
-#include "shared/items/ItemBase.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 #include "DiplomacyTestWorld.h"
 
@@ -71,13 +71,13 @@ TEST_F(WinRewardsTest, TheFirstWinChestNeedsAStateFlagTheWorldNamesAndThePlayerL
         ScopedValue<int> flag(gWorld->winPlayerFlag, c.worldFlag);
         removeChests();
         world.connection.clear();
-        game().winRewardsGiven = false;
+        game().getVictory().winRewardsGiven = false;
         player->playerFlags.assign(100, false);
         if (c.playerHasFlag)
             player->setStateFlag(c.worldFlag, true);
         // No win test holds: the first-win chest alone.
         game().giveWinRewards();
-        EXPECT_TRUE(game().winRewardsGiven) << c.worldFlag;
+        EXPECT_TRUE(game().getVictory().winRewardsGiven) << c.worldFlag;
         EXPECT_EQ(countChests("ChestRewardMedium", true), c.chests) << c.worldFlag << " " << c.playerHasFlag;
         EXPECT_EQ(countHeard("RewardChestAvailable"), c.chests) << c.worldFlag << " " << c.playerHasFlag;
     }
@@ -89,11 +89,11 @@ TEST_F(WinRewardsTest, AFearWinPaysASmallChestPerSurvivorAndAMediumOneWithOneMes
     ScopedValue<int> bonus(gGameRules->rewardChestLevelBonus, 2);
     for (int i = 0; i < 3; ++i)
         addCovenant();
-    game().fearPoints = 1.0e9f;
+    game().getVictory().fearPoints = 1.0e9f;
     ASSERT_TRUE(game().isFearWin());
 
     game().giveWinRewards();
-    EXPECT_EQ(game().winKind, GameEndFear);
+    EXPECT_EQ(game().getVictory().winKind, GameEndFear);
     EXPECT_EQ(countChests("ChestRewardSmall", true), 3);
     EXPECT_EQ(countChests("ChestRewardMedium", true), 1);
     EXPECT_EQ(countHeard("RewardChestAvailable"), 1);
@@ -122,12 +122,12 @@ TEST_F(WinRewardsTest, AnEconomicWinPaysItsShareOfThePointsUpToTheMoneyCap)
         ScopedValue<int> cap(gGameRules->maxMoney, c.cap);
         removeChests();
         world.connection.clear();
-        game().winRewardsGiven = false;
-        game().economicPoints = 1.0e9f;
+        game().getVictory().winRewardsGiven = false;
+        game().getVictory().economicPoints = 1.0e9f;
         player->setStat(StatMoney, 100);
         ASSERT_TRUE(game().isEconomicWin());
         game().giveWinRewards();
-        EXPECT_EQ(game().winKind, GameEndEconomic);
+        EXPECT_EQ(game().getVictory().winKind, GameEndEconomic);
         EXPECT_EQ(countChests("ChestRewardMedium", true), 1) << c.cap;
         EXPECT_EQ(player->getStat(StatMoney), c.money) << c.cap;
         EXPECT_TRUE(heard("EconomicWinReward")) << c.cap;
@@ -149,16 +149,16 @@ TEST_F(WinRewardsTest, OnlyADestroyerCollectsFromAFallenCovenant)
         addHome(fallen, 5);
         removeChests();
         world.connection.clear();
-        game().fearPoints = 0.0f;
-        game().legendPoints = 0.0f;
+        game().getVictory().fearPoints = 0.0f;
+        game().getVictory().legendPoints = 0.0f;
         const int influenceBefore = players->influence.amounts[1];
 
         game().onCovenantDestroyed(fallen, c.byPlayers ? players : nullptr, Position(1, Vector2(500, 500)));
         EXPECT_EQ(heard("XDestroyedByMonsters"), !c.byPlayers);
         EXPECT_EQ(countChests("ChestRewardSmall", false), c.byPlayers ? 1 : 0);
         EXPECT_EQ(heard("RewardChestAvailableInHouse"), c.byPlayers);
-        EXPECT_FLOAT_EQ(game().fearPoints, c.byPlayers ? 5.0f : 0.0f);
-        EXPECT_FLOAT_EQ(game().legendPoints, c.byPlayers ? 7.0f : 0.0f);
+        EXPECT_FLOAT_EQ(game().getVictory().fearPoints, c.byPlayers ? 5.0f : 0.0f);
+        EXPECT_FLOAT_EQ(game().getVictory().legendPoints, c.byPlayers ? 7.0f : 0.0f);
         EXPECT_EQ(players->influence.amounts[1] - influenceBefore, c.byPlayers ? 30 : 0);
     }
 }

@@ -17,14 +17,14 @@
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/TrapGround.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Covenant.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "../support/ServerTestWorld.h"
@@ -180,7 +180,7 @@ class WorldSaveTest : public ::testing::Test {
     }
 
     Game& game() { return world.game(); }
-    static String path() { return Game::getWorldFilePath(character); }
+    static String path() { return WorldSave::getWorldFilePath(character); }
 
     LinkedObject* spawn(float x, int level = 1)
     {
@@ -249,7 +249,7 @@ class WorldSaveTest : public ::testing::Test {
         addHostCovenant();
 
         auto* quest = new Quest;
-        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().gameTime, nullptr);
+        quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().getGameTime(), nullptr);
         quest->counter = 7;
         quest->giver = crates[5];
         game().quests = {nullptr, quest};
@@ -273,12 +273,12 @@ class WorldSaveTest : public ::testing::Test {
         unique->playerId = 42;
         unique->boundGateLevel = 2;
         game().uniquePlayers.push_back(unique);
-        game().gameTime.hours = 9;
-        game().hourOfDay = 14.25;
+        game().getGameTime().hours = 9;
+        game().getClock().setHourOfDay(14.25);
         game().begun = true;
-        game().questsSolved = 3;
-        game().bestQuestTitle = "Best";
-        game().legendPoints = 12.5f;
+        game().getVictory().questsSolved = 3;
+        game().getVictory().bestQuestTitle = "Best";
+        game().getVictory().legendPoints = 12.5f;
         game().winBonusStartWar = gDatabase->findEntry("RaceMeravin");
         return crates;
     }
@@ -312,13 +312,13 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     ASSERT_EQ(numbers[3], 5) << "slot 4 was freed before saving";
     const int giverNumber = game().getQuest(1)->giver->getEntityNumber();
     const int saved = game().countEntities() - 1; // all but the player
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     const std::vector<char> first = fileBytes();
     ASSERT_FALSE(first.empty());
     const uint32_t secretSeed = gWorld->getSecretSeed();
 
     resetWorld();
-    ASSERT_TRUE(game().loadWorld(character));
+    ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     EXPECT_TRUE(game().worldReady);
     // The town's gates and stashes are placed anew beside what was saved.
     int kept = 0;
@@ -350,7 +350,7 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     // The host joins again (into a free slot) and takes its relations back.
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
     addHostCovenant();
-    ASSERT_TRUE(game().writeWorld(character));
+    ASSERT_TRUE(game().getWorldSave().writeWorld(character));
     const std::vector<char> second = fileBytes();
     size_t differ = 0;
     while (differ < first.size() && differ < second.size() && first[differ] == second[differ])
@@ -370,7 +370,7 @@ TEST_F(WorldSaveTest, ReferencesFindTheirEntityBySavedNumberWhateverItsSlot)
     unsaved->setDontSave(true);
     crates[0]->target = crates[11];
     crates[1]->target = unsaved;
-    ASSERT_TRUE(game().writeWorld(character));
+    ASSERT_TRUE(game().getWorldSave().writeWorld(character));
 
     resetWorld();
     // Entities made before the load hold slots 0 to 14, so the loaded ones
@@ -380,7 +380,7 @@ TEST_F(WorldSaveTest, ReferencesFindTheirEntityBySavedNumberWhateverItsSlot)
         squatters.push_back(new Entity);
         ASSERT_NE(game().addEntity(squatters.back()), -1);
     }
-    ASSERT_TRUE(game().readWorld(character));
+    ASSERT_TRUE(game().getWorldSave().readWorld(character));
     Entity* former12 = game().getEntityBySavedNumber(12);
     ASSERT_NE(former12, nullptr);
     EXPECT_NE(former12->getEntityNumber(), 12);
@@ -403,9 +403,9 @@ TEST_F(WorldSaveTest, SecretGatePairsSurviveWhileTheSecretLevelsChange)
     exit->target = entrance;
     const int entranceNumber = entrance->getEntityNumber();
     const uint32_t before = gWorld->getSecretSeed();
-    ASSERT_TRUE(game().writeWorld(character));
+    ASSERT_TRUE(game().getWorldSave().writeWorld(character));
     resetWorld();
-    ASSERT_TRUE(game().readWorld(character));
+    ASSERT_TRUE(game().getWorldSave().readWorld(character));
     EXPECT_NE(gWorld->getSecretSeed(), before);
     auto* loadedEntrance = dynamic_cast<LinkedObject*>(game().getEntity(entranceNumber));
     ASSERT_NE(loadedEntrance, nullptr);
@@ -426,27 +426,27 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         WorldFile file;
         file.version = version;
         putFile(file.bytes());
-        ASSERT_TRUE(game().readWorld(character));
+        ASSERT_TRUE(game().getWorldSave().readWorld(character));
         Game& g = game();
         EXPECT_EQ(gWorld->getSeed(), 777u);
         EXPECT_EQ(gWorld->getInstanceNumber(), version > 147 ? 4242u : 0u);
-        EXPECT_EQ(g.gameTime.hours, 5);
+        EXPECT_EQ(g.getGameTime().hours, 5);
         EXPECT_EQ(g.dayOfYear, 100);
         EXPECT_TRUE(g.begun);
-        EXPECT_FLOAT_EQ(g.loseCountdown, version > 112 ? 33.0f : gGameRules->loseTime);
+        EXPECT_FLOAT_EQ(g.getVictory().loseCountdown, version > 112 ? 33.0f : gGameRules->loseTime);
         ASSERT_EQ(g.uniquePlayers.size(), 1u);
         EXPECT_EQ(g.uniquePlayers[0]->playerId, 99u);
         EXPECT_EQ(g.uniquePlayers[0]->boundGateLevel, version > 107 ? 3 : 0);
-        EXPECT_EQ(g.toughestKillName, "Kill");
-        EXPECT_EQ(g.npcDeathsCounted, 4);
-        EXPECT_FLOAT_EQ(g.legendPoints, version > 120 ? 3.5f : 0.0f);
-        EXPECT_EQ(g.winKind, version > 129 ? GameEndEconomic : 0);
-        EXPECT_EQ(g.loseKind, version > 131 ? GameEndFear : 0);
-        EXPECT_EQ(g.winReached, version > 146);
+        EXPECT_EQ(g.getVictory().toughestKillName, "Kill");
+        EXPECT_EQ(g.getVictory().npcDeathsCounted, 4);
+        EXPECT_FLOAT_EQ(g.getVictory().legendPoints, version > 120 ? 3.5f : 0.0f);
+        EXPECT_EQ(g.getVictory().winKind, version > 129 ? GameEndEconomic : 0);
+        EXPECT_EQ(g.getVictory().loseKind, version > 131 ? GameEndFear : 0);
+        EXPECT_EQ(g.getVictory().winReached, version > 146);
         EXPECT_EQ(g.winBonusDestroyCovenant, version > 125 ? bonus : nullptr);
         EXPECT_EQ(g.winBonusCovenant6, version > 137 ? bonus : nullptr);
         EXPECT_EQ(g.winBonusFlagB, version > 143);
-        EXPECT_EQ(g.persistentGalaxyName, version > 136 ? "Andromeda" : "Remembered");
+        EXPECT_EQ(g.getWorldSave().persistentGalaxyName, version > 136 ? "Andromeda" : "Remembered");
         // The implied leadership modifier joins files up to 145.
         ASSERT_EQ(g.worldModifiers.count(), version <= 145 ? 2 : 1);
         EXPECT_EQ(g.worldModifiers.get(0)->getName(), "WorldModifierCalmSpace");
@@ -462,10 +462,10 @@ TEST_F(WorldSaveTest, LoadingChoosesTheGalaxyTheFileNamesAndSavingWritesIt)
     game().setPersistentGalaxy(&galaxy);
     WorldFile file;
     putFile(file.bytes());
-    ASSERT_TRUE(game().loadWorld(character));
+    ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     EXPECT_EQ(galaxy.getName(), "Andromeda");
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     EXPECT_TRUE(gFileSystem->fileExists(galaxy.getFilePath(), DirWritableUser));
     game().setPersistentGalaxy(nullptr);
 }
@@ -480,7 +480,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
         // through the long run of level records (cut at each record's end
         // and inside the first).
         buildFullWorld();
-        ASSERT_TRUE(game().writeWorld(character));
+        ASSERT_TRUE(game().getWorldSave().writeWorld(character));
         const std::vector<char> full = fileBytes();
         const int size = static_cast<int>(full.size());
         PackedData levels;
@@ -558,7 +558,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
         const std::vector<char> onDisk = fileBytes();
         world.log().clear();
 
-        EXPECT_FALSE(game().loadWorld(character));
+        EXPECT_FALSE(game().getWorldSave().loadWorld(character));
         EXPECT_FALSE(game().worldReady);
         EXPECT_EQ(game().countEntities(), 0);
         EXPECT_EQ(game().getNumCovenants(), 0);
@@ -569,7 +569,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
                   1);
         EXPECT_EQ(fileBytes(), onDisk);
         // Nothing is written over it while the world is not ready.
-        EXPECT_FALSE(game().saveWorld(character));
+        EXPECT_FALSE(game().getWorldSave().saveWorld(character));
         EXPECT_EQ(fileBytes(), onDisk);
     }
 
@@ -578,7 +578,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
     WorldFile good;
     good.entities = {{crate, 4, 9}, {crate, 9, 4}};
     putFile(good.bytes());
-    ASSERT_TRUE(game().loadWorld(character));
+    ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     auto* four = dynamic_cast<LinkedObject*>(game().getEntity(4));
     ASSERT_NE(four, nullptr);
     EXPECT_EQ(four->target.get(), game().getEntity(9));
@@ -588,7 +588,7 @@ TEST_F(WorldSaveTest, AMissingFileLoadsNothingAndChangesNothing)
 {
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
     world.log().clear();
-    EXPECT_FALSE(game().loadWorld("Nobody"));
+    EXPECT_FALSE(game().getWorldSave().loadWorld("Nobody"));
     EXPECT_TRUE(game().worldReady);
     EXPECT_EQ(game().countEntities(), 1);
     EXPECT_TRUE(world.log().empty());
@@ -597,19 +597,19 @@ TEST_F(WorldSaveTest, AMissingFileLoadsNothingAndChangesNothing)
 TEST_F(WorldSaveTest, WritingReportsWhetherTheFileWasWritten)
 {
     // No host player yet: nothing is written.
-    EXPECT_FALSE(game().writeWorld(character));
+    EXPECT_FALSE(game().getWorldSave().writeWorld(character));
     EXPECT_TRUE(fileBytes().empty());
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
     game().worldReady = false;
-    EXPECT_FALSE(game().writeWorld(character));
+    EXPECT_FALSE(game().getWorldSave().writeWorld(character));
     EXPECT_TRUE(fileBytes().empty());
     game().worldReady = true;
     game().fakeGame = true;
-    EXPECT_FALSE(game().saveWorld(character));
+    EXPECT_FALSE(game().getWorldSave().saveWorld(character));
     EXPECT_TRUE(fileBytes().empty());
     game().fakeGame = false;
 
-    ASSERT_TRUE(game().writeWorld(character));
+    ASSERT_TRUE(game().getWorldSave().writeWorld(character));
     const std::vector<char> first = fileBytes();
     ASSERT_FALSE(first.empty());
 
@@ -618,18 +618,18 @@ TEST_F(WorldSaveTest, WritingReportsWhetherTheFileWasWritten)
     const String temporary = gFileSystem->getFullPath(path() + ".tmp", DirWritableUser);
     std::filesystem::create_directories(temporary.c_str());
     world.log().clear();
-    EXPECT_FALSE(game().writeWorld(character));
+    EXPECT_FALSE(game().getWorldSave().writeWorld(character));
     EXPECT_EQ(world.log().count(LogErrorLevel), 1);
     EXPECT_EQ(fileBytes(), first);
     std::filesystem::remove(temporary.c_str());
-    EXPECT_TRUE(game().writeWorld(character));
+    EXPECT_TRUE(game().getWorldSave().writeWorld(character));
     EXPECT_NE(fileBytes(), first);
 }
 
 TEST_F(WorldSaveTest, TheFileNameLosesWhatAFileNameMayNotHold)
 {
-    EXPECT_EQ(Game::getWorldFilePath("../Hero"), "chars/Hero.wld");
-    EXPECT_EQ(Game::getWorldFilePath("a/b:c"), "chars/abc.wld");
+    EXPECT_EQ(WorldSave::getWorldFilePath("../Hero"), "chars/Hero.wld");
+    EXPECT_EQ(WorldSave::getWorldFilePath("a/b:c"), "chars/abc.wld");
 }
 
 } // namespace
@@ -659,11 +659,11 @@ TEST_F(WorldSaveTest, ShippedKindsComeBackAsTheirKinds)
         numbers.push_back(made->getEntityNumber());
         x += 60.0f;
     }
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     const std::vector<char> first = fileBytes();
 
     resetWorld();
-    ASSERT_TRUE(game().loadWorld(character));
+    ASSERT_TRUE(game().getWorldSave().loadWorld(character));
     for (size_t i = 0; i < numbers.size(); ++i) {
         SCOPED_TRACE(cases[i].entry);
         Entity* loaded = game().getEntity(numbers[i]);
@@ -672,6 +672,6 @@ TEST_F(WorldSaveTest, ShippedKindsComeBackAsTheirKinds)
         EXPECT_EQ(loaded->getDatabaseEntry(), gDatabase->findEntry(cases[i].entry));
     }
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
-    ASSERT_TRUE(game().saveWorld(character));
+    ASSERT_TRUE(game().getWorldSave().saveWorld(character));
     EXPECT_EQ(fileBytes(), first);
 }

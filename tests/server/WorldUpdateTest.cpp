@@ -10,12 +10,12 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Gate.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 
 #include "../support/ServerTestWorld.h"
@@ -139,7 +139,7 @@ class WorldUpdateTest : public testing::Test {
             game().update(dt);
     }
     // The legend win holds while the points are there.
-    void holdWin(bool holds) { game().legendPoints = holds ? 1e12f : 0.0f; }
+    void holdWin(bool holds) { game().getVictory().legendPoints = holds ? 1e12f : 0.0f; }
     int countLines(const String& line)
     {
         const std::vector<String>& lines = world.connection.linesOf(host);
@@ -153,7 +153,7 @@ class WorldUpdateTest : public testing::Test {
                 ++count;
         return count;
     }
-    static String news(const String& text) { return Game::makeMessageLine(text, 3, true, 0, -1, -1); }
+    static String news(const String& text) { return WorldNews::makeMessageLine(text, 3, true, 0, -1, -1); }
     template <class T = Covenant> T* addCovenant(bool playerControlled)
     {
         auto* covenant = new T;
@@ -179,11 +179,11 @@ TEST_F(WorldUpdateTest, WithoutAPlayerInSlotZeroNothingAdvances)
     ASSERT_EQ(game().getPlayer(1), second);
 
     const Time clock = game().getGameTime();
-    game().hourOfDay = 7.0;
+    game().getClock().setHourOfDay(7.0);
     game().update(1.0f);
-    EXPECT_FLOAT_EQ(game().lastTimeStep, 1.0f) << "the step is still remembered";
+    EXPECT_FLOAT_EQ(game().getClock().getLastTimeStep(), 1.0f) << "the step is still remembered";
     EXPECT_TRUE(game().getGameTime() == clock);
-    EXPECT_DOUBLE_EQ(game().hourOfDay, 7.0);
+    EXPECT_DOUBLE_EQ(game().getClock().getHourOfDay(), 7.0);
     EXPECT_EQ(thinker->thinks, 0);
     EXPECT_EQ(covenant->thinks, 0);
     EXPECT_EQ(covenant->upkeeps, 0);
@@ -231,7 +231,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         // The purge starts its timer on its first turn.
         game().purgeTimer.stop();
         holdWin(true);
-        const float heldBefore = game().winHoldTime;
+        const float heldBefore = game().getVictory().winHoldTime;
 
         run(4);
         EXPECT_EQ(thinker->thinks, 4);
@@ -241,7 +241,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         EXPECT_EQ(covenant->thinks, c.held == &Switches::covenantTurns ? 0 : 4);
         EXPECT_EQ(covenant->upkeeps > 0, c.held != &Switches::covenantTurns);
         EXPECT_EQ(game().townFocusPosition.level, c.held == &Switches::questEvents ? 1 : -1);
-        EXPECT_NEAR(game().winHoldTime - heldBefore, c.held == &Switches::gameEnd ? 0.0f : 4 * step, 1e-4f);
+        EXPECT_NEAR(game().getVictory().winHoldTime - heldBefore, c.held == &Switches::gameEnd ? 0.0f : 4 * step, 1e-4f);
         game().removeEntity(thinker, true);
     }
 }
@@ -272,10 +272,10 @@ TEST_F(WorldUpdateTest, TheCalendarFollowsTheTimeFactorAndTheYearHas360Days)
 {
     gGameRules->realToWorldTimeFactor = 60.0f;
     const double perUpdate = static_cast<double>(1.0f * 60.0f / 3600.0f);
-    game().hourOfDay = 5.0;
+    game().getClock().setHourOfDay(5.0);
     game().dayOfYear = 10;
     game().update(1.0f);
-    EXPECT_DOUBLE_EQ(game().hourOfDay, 5.0 + perUpdate);
+    EXPECT_DOUBLE_EQ(game().getClock().getHourOfDay(), 5.0 + perUpdate);
     EXPECT_EQ(game().dayOfYear, 10);
 
     struct Case {
@@ -283,11 +283,11 @@ TEST_F(WorldUpdateTest, TheCalendarFollowsTheTimeFactorAndTheYearHas360Days)
         int next;
     } cases[] = {{10, 11}, {358, 359}, {359, 0}};
     for (const Case& c : cases) {
-        game().hourOfDay = 24.0 - perUpdate / 2;
+        game().getClock().setHourOfDay(24.0 - perUpdate / 2);
         game().dayOfYear = c.day;
         game().update(1.0f);
         EXPECT_EQ(game().dayOfYear, c.next) << "from day " << c.day;
-        EXPECT_NEAR(game().hourOfDay, perUpdate / 2, 1e-9) << "from day " << c.day;
+        EXPECT_NEAR(game().getClock().getHourOfDay(), perUpdate / 2, 1e-9) << "from day " << c.day;
     }
 }
 
@@ -299,16 +299,16 @@ TEST_F(WorldUpdateTest, AWinHeldForThreeSecondsInSeparateStretchesWins)
         run(20); // 1 s
         holdWin(false);
         run(10);
-        EXPECT_NEAR(game().winHoldTime, 1.0f * (stretch + 1), 1e-4f)
+        EXPECT_NEAR(game().getVictory().winHoldTime, 1.0f * (stretch + 1), 1e-4f)
             << "the hold time is kept between stretches";
     }
     holdWin(true);
     run(19);
-    EXPECT_FALSE(game().gameOver) << "2.95 s held";
+    EXPECT_FALSE(game().getVictory().gameOver) << "2.95 s held";
     EXPECT_EQ(countLinesStarting("wonGameText "), 0);
     run(3);
-    EXPECT_TRUE(game().gameOver);
-    EXPECT_TRUE(game().gameWon);
+    EXPECT_TRUE(game().getVictory().gameOver);
+    EXPECT_TRUE(game().getVictory().gameWon);
     run(20);
     EXPECT_EQ(countLinesStarting("wonGameText "), 1) << "a game over stops the win check";
 }
@@ -326,23 +326,23 @@ TEST_F(WorldUpdateTest, AConfirmedWinWaitsForItsConfirmationAndIsAnnouncedOnce)
         ASSERT_NO_FATAL_FAILURE(startOver());
         holdWin(true);
         run(62);
-        EXPECT_TRUE(game().winReached) << "pending";
-        EXPECT_TRUE(game().winRewardsGiven);
-        EXPECT_EQ(game().winKind, GameEndLegend);
+        EXPECT_TRUE(game().getVictory().winReached) << "pending";
+        EXPECT_TRUE(game().getVictory().winRewardsGiven);
+        EXPECT_EQ(game().getVictory().winKind, GameEndLegend);
         run(40);
-        EXPECT_FALSE(game().gameOver) << "waits for the confirmation";
-        EXPECT_TRUE(game().winReached);
+        EXPECT_FALSE(game().getVictory().gameOver) << "waits for the confirmation";
+        EXPECT_TRUE(game().getVictory().winReached);
         EXPECT_EQ(countLinesStarting("wonGameText "), 0);
 
         if (c.playersConfirm)
             host->winConfirmed = true;
         else
-            game().winConfirmTimer.start(0.1f);
+            game().getVictory().winConfirmTimer.start(0.1f);
         run(3);
-        EXPECT_TRUE(game().gameOver);
-        EXPECT_TRUE(game().winConfirmed);
-        EXPECT_FALSE(game().winReached);
-        EXPECT_FALSE(game().winConfirmTimer.isActive());
+        EXPECT_TRUE(game().getVictory().gameOver);
+        EXPECT_TRUE(game().getVictory().winConfirmed);
+        EXPECT_FALSE(game().getVictory().winReached);
+        EXPECT_FALSE(game().getVictory().winConfirmTimer.isActive());
         run(20);
         EXPECT_EQ(countLinesStarting("wonGameText "), 1);
     }
@@ -377,18 +377,18 @@ TEST_F(WorldUpdateTest, EachLoseConditionEndsTheGameWithItsKindAndMessage)
         rival->setTreaty(players->covenantIndex, CovenantTreatyWar);
         players->setTreaty(rival->covenantIndex, CovenantTreatyWar);
         if (c.economic)
-            game().economicPoints = -1e12f;
-        game().loseCountdown = 0.1f;
+            game().getVictory().economicPoints = -1e12f;
+        game().getVictory().loseCountdown = 0.1f;
 
         game().update(step);
-        EXPECT_TRUE(game().losing);
-        EXPECT_FALSE(game().gameOver);
+        EXPECT_TRUE(game().getVictory().losing);
+        EXPECT_FALSE(game().getVictory().gameOver);
         run(2);
-        EXPECT_TRUE(game().gameOver);
-        EXPECT_TRUE(game().lossReached);
-        EXPECT_EQ(game().loseKind, c.kind);
+        EXPECT_TRUE(game().getVictory().gameOver);
+        EXPECT_TRUE(game().getVictory().lossReached);
+        EXPECT_EQ(game().getVictory().loseKind, c.kind);
         EXPECT_EQ(host->getGameStat(CharacterFunStatGamesLost), 1);
-        EXPECT_FLOAT_EQ(game().loseCountdown, 0.0f);
+        EXPECT_FLOAT_EQ(game().getVictory().loseCountdown, 0.0f);
         run(5);
         EXPECT_EQ(countLines(news(LocalizationSystem::makeKey(c.message))), 1);
         EXPECT_EQ(host->getGameStat(CharacterFunStatGamesLost), 1) << "a lost game is lost once";
@@ -398,24 +398,24 @@ TEST_F(WorldUpdateTest, EachLoseConditionEndsTheGameWithItsKindAndMessage)
 TEST_F(WorldUpdateTest, TheLoseCountdownRunsOnlyWhileTheLoseTestHolds)
 {
     gGameRules->loseConditionEconomicPoints = true;
-    game().loseCountdown = 1.0f;
-    game().economicPoints = -1e12f;
+    game().getVictory().loseCountdown = 1.0f;
+    game().getVictory().economicPoints = -1e12f;
     run(10);
-    EXPECT_TRUE(game().losing);
-    EXPECT_NEAR(game().loseCountdown, 0.5f, 1e-4f);
-    game().economicPoints = 0.0f;
+    EXPECT_TRUE(game().getVictory().losing);
+    EXPECT_NEAR(game().getVictory().loseCountdown, 0.5f, 1e-4f);
+    game().getVictory().economicPoints = 0.0f;
     run(10);
-    EXPECT_FALSE(game().losing);
-    EXPECT_NEAR(game().loseCountdown, 0.5f, 1e-4f) << "kept, not reset";
-    EXPECT_FALSE(game().gameOver);
+    EXPECT_FALSE(game().getVictory().losing);
+    EXPECT_NEAR(game().getVictory().loseCountdown, 0.5f, 1e-4f) << "kept, not reset";
+    EXPECT_FALSE(game().getVictory().gameOver);
 }
 
 TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
 {
-    game().townNpcTypes.assign({"Warmaster", "Steward", "Tutor"});
-    game().townNpcNeedsHouse.assign(3, false);
-    game().townNpcs.clear();
-    game().townNpcs.resize(3);
+    game().getTown().townNpcTypes.assign({"Warmaster", "Steward", "Tutor"});
+    game().getTown().townNpcNeedsHouse.assign(3, false);
+    game().getTown().townNpcs.clear();
+    game().getTown().townNpcs.resize(3);
     Actor* outcast = nullptr;
     for (int slot = 0; slot < 3; ++slot) {
         auto* npc = new Actor;
@@ -428,12 +428,12 @@ TEST_F(WorldUpdateTest, AnNpcBanishedDuringTheUpdateLeavesAtItsEnd)
         npc->setStat(StatHappiness, 100); // no renegade
         npc->setPosition(Position(0, Vector2(20.0f + 10.0f * slot, 20.0f)));
         ASSERT_NE(game().addEntity(npc), -1);
-        game().townNpcs[slot] = npc;
+        game().getTown().townNpcs[slot] = npc;
         if (slot == 0)
             outcast = npc;
     }
     // Every town NPC thinks little of the outcast, the outcast too.
-    for (const SafePtr<Actor>& npc : game().townNpcs)
+    for (const SafePtr<Actor>& npc : game().getTown().townNpcs)
         gFactionSystem->findNpcRelationship(npc.get(), outcast, true)->value = 0.0f;
     auto* accuser = new Accuser;
     accuser->target = outcast;
@@ -507,12 +507,12 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     gGameRules->winConditionLegendPoints = true;
     gGameRules->loseConditionEconomicPoints = true;
     holdWin(true);
-    game().economicPoints = -1e12f;
-    game().loseCountdown = 0.1f;
+    game().getVictory().economicPoints = -1e12f;
+    game().getVictory().loseCountdown = 0.1f;
     run(100);
-    EXPECT_FALSE(game().gameOver);
-    EXPECT_FALSE(game().losing);
-    EXPECT_FLOAT_EQ(game().winHoldTime, 0.0f);
+    EXPECT_FALSE(game().getVictory().gameOver);
+    EXPECT_FALSE(game().getVictory().losing);
+    EXPECT_FLOAT_EQ(game().getVictory().winHoldTime, 0.0f);
     EXPECT_FALSE(game().hasLost());
 }
 

@@ -10,8 +10,8 @@
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
 

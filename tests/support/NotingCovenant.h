@@ -6,8 +6,8 @@
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/String.h"
+#include "server/covenants/Covenant.h"
 #include "server/entities/Entity.h"
-#include "server/game/Covenant.h"
 
 // One relation change as the covenant was asked for it.
 struct RelationChange {

@@ -19,13 +19,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameEventRegistry.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 #include "WorldSettings.h"
@@ -202,13 +202,13 @@ class ServerTestWorld {
     void setTownSlots(std::initializer_list<const char*> roles)
     {
         Game& g = game();
-        g.townNpcTypes.clear();
+        g.getTown().townNpcTypes.clear();
         for (const char* role : roles)
-            g.townNpcTypes.push_back(role);
-        const size_t count = g.townNpcTypes.size();
-        g.townNpcNeedsHouse.assign(count, false);
-        g.townNpcs.clear();
-        g.townNpcs.resize(count);
+            g.getTown().townNpcTypes.push_back(role);
+        const size_t count = g.getTown().townNpcTypes.size();
+        g.getTown().townNpcNeedsHouse.assign(count, false);
+        g.getTown().townNpcs.clear();
+        g.getTown().townNpcs.resize(count);
         gWorld->npcPositions.clear();
         for (size_t i = 0; i < count; ++i)
             gWorld->npcPositions.push_back(Position(0, Vector2(100.0f + 50.0f * i, 100.0f)));
@@ -225,7 +225,7 @@ class ServerTestWorld {
         npc->setPosition(position);
         EXPECT_NE(game().addEntity(npc), -1);
         if (slot >= 0)
-            game().townNpcs[slot] = npc;
+            game().getTown().townNpcs[slot] = npc;
         return npc;
     }
 

@@ -2,11 +2,11 @@
 
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Covenant.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

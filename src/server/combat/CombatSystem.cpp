@@ -13,12 +13,12 @@
 #include "core/SafePtr.h"
 #include "rules/GameRules.h"
 #include "server/combat/CombatParticipants.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 CombatSystem* gCombatSystem = nullptr;
 
@@ -118,7 +118,7 @@ void CombatSystem::setParticipants(CombatParticipants* value)
 
 bool CombatSystem::isLost() const
 {
-    return gGame && gGame->lossReached;
+    return gGame && gGame->getVictory().lossReached;
 }
 
 bool CombatSystem::isCreature(const Entity* entity) const
@@ -531,7 +531,7 @@ void CombatSystem::awardKill(Entity* killer, Entity* victim)
             continue;
         gGame->shareScore(member, score);
         if (auto* player = dynamic_cast<Player*>(member))
-            gGame->sendToPlayer(player, formatString("dmg %d %s+%d$$ScorePrint$$", player->getEntityNumber(),
+            gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%d$$ScorePrint$$", player->getEntityNumber(),
                                                      makeTextCode('f', 6).c_str(), score));
     }
 }

@@ -14,7 +14,7 @@
 #include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 ActorCovenant::ActorCovenant() : quest(std::make_unique<Quest>())
 {
@@ -173,8 +173,8 @@ void ActorCovenant::raiseLevel(bool silent)
     if (!silent && gGame) {
         const Covenant* players = gGame->getPlayerCovenant();
         if (players && players->hasMet(covenantIndex))
-            gGame->broadcastMessage(LocalizationSystem::makeKey("CovenantLevelUp", "%s %d", getName().c_str(), newLevel),
-                                    Game::MessageForeignNews, false, 0, covenantIndex, -1);
+            gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantLevelUp", "%s %d", getName().c_str(), newLevel),
+                                    WorldNews::MessageForeignNews, false, 0, covenantIndex, -1);
     }
     for (DatabaseEntry*& entry : technologies)
         if (entry && entry->getInt("ItemLevel", 0) <= newLevel)

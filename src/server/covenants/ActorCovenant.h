@@ -18,7 +18,7 @@
 #include "core/String.h"
 #include "core/Time.h"
 #include "core/Timer.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 
 class Chest;
 class CovenantTrait;

@@ -4,14 +4,14 @@
 // recruiting test of turn step 11 and the planet knowledge of a level.
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
-#include "server/covenants/ActorCovenant.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 

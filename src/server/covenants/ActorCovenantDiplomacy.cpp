@@ -14,8 +14,8 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
 
@@ -480,7 +480,7 @@ int ActorCovenant::payOwedValue(TradeOffer& offer, float surplus, bool mayUseGol
 void ActorCovenant::receiveTradeOffer(Covenant* from, const TradeOffer& offer, Entity* trader)
 {
     if (!from || from == this || from->covenantIndex < 0 || from->covenantIndex >= MaxCovenants ||
-        offer.items.empty() || !gGame || gGame->gameWon)
+        offer.items.empty() || !gGame || gGame->getVictory().gameWon)
         return;
     if (isPlayerDealing() && !from->playerControlled)
         return;

@@ -11,7 +11,7 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

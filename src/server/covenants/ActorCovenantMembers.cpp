@@ -13,7 +13,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorShipTravel.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -450,7 +450,7 @@ void ActorCovenant::startGoalAdventure()
     adventureState = 5;
     setRecruitAdventureLevels(0);
     sendLeaderOnAdventure();
-    const Actor* npc = gGame ? gGame->getRandomLivingTownNpc() : nullptr;
+    const Actor* npc = gGame ? gGame->getTown().getRandomLivingTownNpc() : nullptr;
     if (npc && gGame->isFreeForQuest(npc)) {
         hasAdventureGoal = true;
         adventureGoalPosition = npc->getPosition();

@@ -9,11 +9,11 @@
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
+#include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
-#include "server/covenants/Recruit.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -319,9 +319,9 @@ void ActorCovenant::announceUniqueItem(ItemBase* item)
     if (!item || !item->isSetOrUnique() || !definition || !definition->announceGoodItemFinds || !gGame)
         return;
     const String name = gGame->getCovenantName(covenantIndex);
-    gGame->broadcastMessage(LocalizationSystem::makeKey("CovenantFoundUniqueItem", "%s %s", name.c_str(),
+    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantFoundUniqueItem", "%s %s", name.c_str(),
                                                         item->getDisplayName().c_str()),
-                            Game::MessageForeignNews, false, 0, -1, -1);
+                            WorldNews::MessageForeignNews, false, 0, -1, -1);
 }
 
 // ---- Missions against it ----
@@ -700,7 +700,7 @@ void ActorCovenant::sayStatement(Covenant* other, const String& key, const Strin
         token = LocalizationSystem::makeKey(text, "%s", argument1.c_str());
     else
         token = LocalizationSystem::makeKey(text);
-    gGame->sendCovenantStatementToPlayers(other, this, token);
+    gGame->getNews().sendCovenantStatementToPlayers(other, this, token);
 }
 
 void ActorCovenant::ageStatements(float seconds)

@@ -13,8 +13,8 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

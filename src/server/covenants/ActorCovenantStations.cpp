@@ -169,6 +169,6 @@ bool ActorCovenant::buildStarbase(Actor* planet)
                                     gGame->getEntityDisplayName(planet, true).c_str(),
                                     gWorld ? gWorld->getLevelName(planet->getPosition().level).c_str() : "",
                                     entry->getString("Name").c_str());
-    gGame->broadcastRelationMessage(this, nullptr, nullptr, text, CovenantTreatyNone, 0);
+    gGame->getNews().broadcastRelationMessage(this, nullptr, nullptr, text, CovenantTreatyNone, 0);
     return true;
 }

@@ -15,11 +15,11 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -71,7 +71,7 @@ void growInventory(InventoryBase* inventory, int group, int slots)
 
 Vendor* livingGuardVendor()
 {
-    auto* vendor = gGame ? dynamic_cast<Vendor*>(gGame->getTownNpcOfType(NpcTypeVendorGuard)) : nullptr;
+    auto* vendor = gGame ? dynamic_cast<Vendor*>(gGame->getTown().getTownNpcOfType(NpcTypeVendorGuard)) : nullptr;
     return vendor && vendor->isAlive() ? vendor : nullptr;
 }
 

@@ -12,11 +12,11 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Stash.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -325,13 +325,13 @@ void PlayerCovenant::startAdventureTogether(Covenant* other)
     Entity* partner = other ? other->getLeader() : nullptr;
     if (!hero || !partner || !gGame)
         return;
-    const int ownNews = Game::MessageOwnNews;
+    const int ownNews = WorldNews::MessageOwnNews;
     if (isRaiding() || isBeingRaided(nullptr) || other->isRaiding() || other->isBeingRaided(nullptr)) {
-        gGame->sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews, false, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews, false, 0, -1, -1);
         return;
     }
     if (gGame->isQuestTypeActive(QuestTypeTownAttack) || gGame->isQuestTypeActive(QuestTypeSiege)) {
-        gGame->sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$", ownNews, false, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$", ownNews, false, 0, -1, -1);
         return;
     }
     hero->removeAllFollowers();
@@ -339,7 +339,7 @@ void PlayerCovenant::startAdventureTogether(Covenant* other)
     other->startAdventureTogether(this);
     hero->addFollower(partner, -1);
     const String partnerName = gGame->getCovenantName(other->covenantIndex);
-    gGame->sendMessageToPlayer(hero, LocalizationSystem::makeKey("AdventuringWithX", "%s", partnerName.c_str()),
+    gGame->getNews().sendMessageToPlayer(hero, LocalizationSystem::makeKey("AdventuringWithX", "%s", partnerName.c_str()),
                                ownNews, false, 0, -1, -1);
 }
 
@@ -353,9 +353,9 @@ void PlayerCovenant::stopAdventureTogether(Covenant* other)
             partner->stopAdventureTogether(this);
     } else if (hero && gGame) {
         const String otherName = gGame->getCovenantName(other ? other->covenantIndex : -1);
-        gGame->sendMessageToPlayer(hero,
+        gGame->getNews().sendMessageToPlayer(hero,
                                    LocalizationSystem::makeKey("XHasStoppedAdventuringWithUs", "%s", otherName.c_str()),
-                                   Game::MessageOwnNews, false, 0, -1, -1);
+                                   WorldNews::MessageOwnNews, false, 0, -1, -1);
     }
     if (hero)
         hero->removeAllFollowers();
@@ -367,8 +367,8 @@ void PlayerCovenant::onFirstContact(Covenant* other)
     if (!other || !gGame)
         return;
     const String otherName = gGame->getCovenantName(other->covenantIndex);
-    gGame->broadcastMessage(LocalizationSystem::makeKey("DiscoveredRaceA", "%s", otherName.c_str()),
-                            Game::MessageForeignNews, false, 0, -1, -1);
+    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("DiscoveredRaceA", "%s", otherName.c_str()),
+                            WorldNews::MessageForeignNews, false, 0, -1, -1);
     if (gGameRules)
         gGame->addLegendPoints(gGameRules->legendChangeCovenantDiscovered);
 }

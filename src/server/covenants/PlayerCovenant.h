@@ -16,7 +16,7 @@
 #include "core/Stats.h"
 #include "core/String.h"
 #include "core/Timer.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 
 class Entity;
 class ItemBase;

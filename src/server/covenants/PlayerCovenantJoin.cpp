@@ -14,7 +14,6 @@
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
 

@@ -11,9 +11,9 @@
 #include "rules/GameEnums.h"
 #include "rules/QuestDefinition.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ Player* asPlayer(Entity* entity)
 void sendTo(Entity* entity, const String& line)
 {
     if (Player* player = asPlayer(entity); player && gGame)
-        gGame->sendToPlayer(player, line);
+        gGame->getNews().sendToPlayer(player, line);
 }
 
 bool isStanding(const Covenant* covenant)
@@ -118,7 +118,7 @@ void PlayerCovenant::notifyRelationChange(Covenant* from, float amount, const St
         CommandSystem::quoteArgument(makeRelationText(amount, reason, gGame->getCovenantName(from->covenantIndex)));
     for (Player* player : gGame->players)
         if (player)
-            gGame->sendToPlayer(player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
+            gGame->getNews().sendToPlayer(player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
 }
 
 namespace {

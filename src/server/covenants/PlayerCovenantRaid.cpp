@@ -6,8 +6,8 @@
 #include "server/covenants/PlayerCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 Array<int> PlayerCovenant::mapCrewToPlaces(const Array<int>& crewEntityNumbers) const
 {
@@ -59,7 +59,7 @@ void PlayerCovenant::joinRaid(Entity* hero, const Array<int>& places, Covenant* 
             continue;
         if (!leader->canAddFollower(creature, limit)) {
             if (auto* player = dynamic_cast<Player*>(hero))
-                gGame->sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", Game::MessageRefused, false, 0, -1,
+                gGame->getNews().sendMessageToPlayer(player, "$$AlreadyHaveMaxPartySize$$", WorldNews::MessageRefused, false, 0, -1,
                                            -1);
             continue;
         }

@@ -5,8 +5,8 @@
 #include "rules/MonsterArchetype.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Player.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // What an actor asks of its covenant: its lifestone and leader, how long its
 // corpse is kept and where a raised member comes back, the adventure goal
 // and whether its party is out.
+#include "server/covenants/Covenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 
 namespace {
 

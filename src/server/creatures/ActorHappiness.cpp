@@ -16,7 +16,7 @@ void announce(const Actor& npc, const char* key)
     if (!gGame)
         return;
     const String name = gGame->getEntityDisplayName(&npc);
-    gGame->broadcastMessage(LocalizationSystem::makeKey(key, "%s", name.c_str()), Game::MessageForeignNews,
+    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(key, "%s", name.c_str()), WorldNews::MessageForeignNews,
                             true, 0, -1, -1);
 }
 

@@ -5,11 +5,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/TrapGround.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/PathFinder.h"
 
 namespace {

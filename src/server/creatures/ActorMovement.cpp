@@ -305,7 +305,7 @@ void Actor::updateMovement()
     if (isHiddenFlagSet())
         return;
     Position p = getPosition();
-    const float dt = gGame ? gGame->lastTimeStep : 0.0f;
+    const float dt = gGame ? gGame->getClock().getLastTimeStep() : 0.0f;
     MoveResult result;
     if (!gGameRules || gGameRules->usePathfinding)
         walkGrid(*this, p, dt, result);

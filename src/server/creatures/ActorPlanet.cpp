@@ -14,11 +14,11 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/PlanetType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {
@@ -384,9 +384,9 @@ void Actor::activate(Entity* user)
         if (gGame && gGame->giveChestNear)
             gGame->giveChestNear(*user, *chest, getPosition(), monsterLevel);
         if (gGame && player)
-            gGame->sendMessageToPlayer(player,
+            gGame->getNews().sendMessageToPlayer(player,
                                        LocalizationSystem::makeKey(text, "%s", displayName(this).c_str()),
-                                       Game::MessageOwnNews, true, 0, -1, -1);
+                                       WorldNews::MessageOwnNews, true, 0, -1, -1);
         if (chance < 1.0f)
             return;
         found = true;
@@ -394,10 +394,10 @@ void Actor::activate(Entity* user)
     if (found || !planetType || !monsterType || !gGame || !player)
         return;
     const String sizeName = planetType->getSizeTypeName(monsterType->planetSize);
-    gGame->sendMessageToPlayer(
+    gGame->getNews().sendMessageToPlayer(
         player,
         LocalizationSystem::makeKey("DiscoveredPlanet", "%s %s", displayName(this).c_str(), sizeName.c_str()),
-        Game::MessageOwnNews, true, 0, -1, -1);
+        WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 // ---- Guards and starbases ----
@@ -497,7 +497,7 @@ void Actor::changePlanetType(const String& planetTypeName, bool onlyWorse, bool 
 
     if (!silent && gGame) {
         const String key = messageKey.empty() ? String("PlanetTypeChange") : messageKey;
-        gGame->broadcastRelationMessage(
+        gGame->getNews().broadcastRelationMessage(
             getCovenant(), nullptr, nullptr,
             LocalizationSystem::makeKey(key, "%s %s %s", displayName(this).c_str(), planetType->name.c_str(),
                                         next->name.c_str()),

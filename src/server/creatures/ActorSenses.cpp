@@ -19,12 +19,12 @@
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {
@@ -547,7 +547,7 @@ Position Actor::getFormationPosition() const
     const int index = std::max(0, members.find(static_cast<Sentient*>(const_cast<Actor*>(this))));
     const float speed = leaderSentient->getVelocity().length();
     const float timeStep =
-        gGame && leaderSentient->getEntityNumber() >= getEntityNumber() ? gGame->lastTimeStep : 0.0f;
+        gGame && leaderSentient->getEntityNumber() >= getEntityNumber() ? gGame->getClock().getLastTimeStep() : 0.0f;
     const auto* leaderActor = dynamic_cast<const Actor*>(leaderSentient);
     const bool planetGroup = leaderSentient->isPlanet() || (leaderActor && leaderActor->getLeader(false) &&
                                                             leaderActor->getLeader(false)->isPlanet());

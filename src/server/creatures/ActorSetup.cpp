@@ -11,12 +11,12 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/Personality.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 

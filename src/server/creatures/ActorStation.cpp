@@ -7,8 +7,8 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 
@@ -79,7 +79,7 @@ void Actor::updateConstruction(float dt)
         DatabaseEntry* entry = getDatabaseEntry();
         if (isStarbase() && entry && covenant && leader && gGame) {
             const String levelName = gWorld ? gWorld->getLevelName(leader->getPosition().level) : String();
-            gGame->broadcastRelationMessage(
+            gGame->getNews().broadcastRelationMessage(
                 covenant, nullptr, nullptr,
                 LocalizationSystem::makeKey("XInYBuiltZStation", "%s %s %s",
                                             gGame->getEntityDisplayName(leader).c_str(), levelName.c_str(),

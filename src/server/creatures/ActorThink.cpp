@@ -8,12 +8,12 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
+#include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {

@@ -13,11 +13,11 @@
 #include "rules/WorldModifier.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -44,10 +44,10 @@ void announce(const String& key, const Entity& first, const Entity& second)
 {
     if (!gGame)
         return;
-    gGame->broadcastMessage(LocalizationSystem::makeKey(key, "%s %s",
+    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(key, "%s %s",
                                                         gGame->getEntityDisplayName(&first).c_str(),
                                                         gGame->getEntityDisplayName(&second).c_str()),
-                            Game::MessageForeignNews, false, 0, -1, -1);
+                            WorldNews::MessageForeignNews, false, 0, -1, -1);
 }
 
 void changeRelationship(Actor* from, Actor* toward, float amount)
@@ -263,8 +263,8 @@ Actor* BehaviorActivity::pickWeighted(bool asTarget) const
     Array<Actor*> candidates;
     Array<float> scores;
     float total = 0.0f;
-    for (int slot = 0; slot < gGame->getNumTownNpcSlots(); ++slot) {
-        Actor* candidate = gGame->getTownNpc(slot);
+    for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
+        Actor* candidate = gGame->getTown().getTownNpc(slot);
         if (!candidate || !candidate->isAlive() || !gGame->isFreeForQuest(candidate))
             continue;
         const float score = scoreCandidate(*candidate, asTarget);
@@ -338,7 +338,7 @@ void BehaviorActivity::start()
     else if (activity->usesTargetWeights())
         targetNpc = pickWeighted(true);
     else if (activity->randomTargetNpc)
-        targetNpc = gGame->getRandomLivingTownNpc();
+        targetNpc = gGame->getTown().getRandomLivingTownNpc();
     else
         needsTarget = false;
 
@@ -346,7 +346,7 @@ void BehaviorActivity::start()
     if (activity->usesThirdPartyWeights())
         thirdParty = pickWeighted(false);
     else if (activity->randomThirdPartyNpc)
-        thirdParty = gGame->getRandomLivingTownNpc();
+        thirdParty = gGame->getTown().getRandomLivingTownNpc();
     else
         needsThirdParty = false;
 
@@ -493,8 +493,8 @@ void BehaviorActivity::perform()
 
     if ((a.reputationChangeTargetSuitor != 0.0f || a.reputationChangeTargetSpouse != 0.0f) && gGame &&
         gFactionSystem && gGameRules) {
-        for (int slot = 0; slot < gGame->getNumTownNpcSlots(); ++slot) {
-            Actor* other = gGame->getTownNpc(slot);
+        for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
+            Actor* other = gGame->getTown().getTownNpc(slot);
             if (!other || !target)
                 continue;
             int kind = FactionSystem::KindNone;
@@ -553,21 +553,21 @@ void BehaviorActivity::marry()
     if (!answer || answer->value < gGameRules->minReputationForMarriage)
         return;
     // They set up home in the house the proposer stands in.
-    const int home = gGame->findTownNpcSlotAt(npc);
+    const int home = gGame->getTown().findTownNpcSlotAt(npc);
     if (home == -1)
         return;
     sayNear(*npc, "$$NpcMarried$$");
     sayNear(*target, "$$NpcMarried$$");
     gFactionSystem->marry(npc, target, false);
-    const int targetSlot = gGame->getTownNpcSlot(target);
-    Actor* occupant = gGame->getTownNpc(home);
+    const int targetSlot = gGame->getTown().getTownNpcSlot(target);
+    Actor* occupant = gGame->getTown().getTownNpc(home);
     if (targetSlot != -1) {
         if (occupant)
-            gGame->setTownNpc(occupant, targetSlot);
+            gGame->getTown().setTownNpc(occupant, targetSlot);
         else
-            gGame->townNpcs[targetSlot] = nullptr;
+            gGame->getTown().townNpcs[targetSlot] = nullptr;
     }
-    gGame->setTownNpc(target, home);
+    gGame->getTown().setTownNpc(target, home);
     announce("NpcMarriage", *npc, *target);
 }
 
@@ -581,14 +581,14 @@ void BehaviorActivity::divorce()
         spouse ? gFactionSystem->findNpcRelationship(npc, spouse, false) : nullptr;
     if (!relationship || relationship->value >= gGameRules->maxReputationForDivorce)
         return;
-    const int slot = gGame->findReplaceableTownNpc(NpcTypeNormal);
+    const int slot = gGame->getTown().findReplaceableTownNpc(NpcTypeNormal);
     if (slot == -1)
         return;
     sayNear(*npc, "$$NpcDivorced$$");
     sayNear(*spouse, "$$NpcDivorced$$");
     gFactionSystem->divorce(npc, spouse);
-    gGame->clearTownNpc(spouse);
-    gGame->setTownNpc(spouse, slot);
+    gGame->getTown().clearTownNpc(spouse);
+    gGame->getTown().setTownNpc(spouse, slot);
     announce("NpcDivorce", *npc, *spouse);
 }
 

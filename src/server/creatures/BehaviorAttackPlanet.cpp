@@ -2,8 +2,8 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 
@@ -80,7 +80,7 @@ void BehaviorAttackPlanet::announce()
     if (ship && attacker && defender) {
         const String attackerName = gGame->getCovenantName(attacker->covenantIndex);
         const String levelName = gWorld ? gWorld->getLevelName(destination.level) : String();
-        gGame->broadcastRelationMessage(
+        gGame->getNews().broadcastRelationMessage(
             attacker, defender, nullptr,
             LocalizationSystem::makeKey("RaceXAttackPlanetYinZ", "%s %s %s", attackerName.c_str(),
                                         gGame->getEntityDisplayName(planet, true).c_str(), levelName.c_str()),

@@ -1,7 +1,7 @@
 #include "server/creatures/BehaviorColonize.h"
 
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 
 namespace {

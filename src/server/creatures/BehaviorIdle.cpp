@@ -8,8 +8,8 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/PathFinder.h"
 
 namespace {

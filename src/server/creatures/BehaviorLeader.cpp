@@ -7,10 +7,10 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 namespace {
 

@@ -30,7 +30,7 @@ Time worldClock()
 
 float worldFrameTime()
 {
-    return gGame ? gGame->lastTimeStep : 0.0f;
+    return gGame ? gGame->getClock().getLastTimeStep() : 0.0f;
 }
 
 Actor* ownerActor(Sentient* owner)

@@ -1,7 +1,7 @@
 #include "server/creatures/BehaviorScout.h"
 
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 
 void BehaviorScout::copyFrom(const BehaviorBase* prototype)
 {

@@ -4,8 +4,8 @@
 
 #include "assets/Database.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 
 namespace {

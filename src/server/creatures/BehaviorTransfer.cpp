@@ -1,8 +1,8 @@
 #include "server/creatures/BehaviorTransfer.h"
 
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 
 void BehaviorTransfer::copyFrom(const BehaviorBase* prototype)

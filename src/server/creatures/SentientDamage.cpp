@@ -11,14 +11,14 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/creatures/SkillList.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
+#include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
 
@@ -435,7 +435,7 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
         if (auto* player = dynamic_cast<Player*>(this)) {
             if (gGame) {
                 const String number = gMoneyServices ? gMoneyServices->formatNumber(gain) : formatString("%d", gain);
-                gGame->sendToPlayer(player, formatString("dmg %d %s+%s$$xp$$", entityNumber,
+                gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%s$$xp$$", entityNumber,
                                                          makeTextCode('f', 6).c_str(), number.c_str()));
             }
         }

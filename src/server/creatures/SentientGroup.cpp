@@ -5,11 +5,12 @@
 #include <limits>
 
 #include "core/EventSystem.h"
+#include "server/Systems.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorStrokes.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Covenant.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ void Sentient::getGroupMembersInRange(Array<Sentient*>& out, float range) const
     if (!head)
         return;
     for (const SafePtr<Entity>& follower : head->followers) {
-        Entity* entity = follower && gGame ? gGame->getEntity(follower->getEntityNumber()) : nullptr;
+        Entity* entity = follower && gEntityWorld ? gEntityWorld->getEntity(follower->getEntityNumber()) : nullptr;
         auto* sentient = dynamic_cast<Sentient*>(entity);
         if (sentient && distance2D(*this, *sentient) <= range)
             out.push_back(sentient);

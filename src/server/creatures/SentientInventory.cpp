@@ -12,13 +12,14 @@
 #include "rules/GameRules.h"
 #include "rules/Hull.h"
 #include "rules/StatNames.h"
+#include "server/Systems.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
 
@@ -36,7 +37,7 @@ void sendToOwnPlayer(Sentient* sentient, const String& text, int type, bool quie
 {
     if (auto* player = dynamic_cast<Player*>(sentient))
         if (gGame)
-            gGame->sendMessageToPlayer(player, text, type, quiet, 0, -1, -1);
+            worldNews()->sendMessageToPlayer(player, text, type, quiet, 0, -1, -1);
 }
 
 int countSlotsOf(const Hull* hull, const CharacterClass* characterClass)

@@ -8,12 +8,12 @@
 #include "core/RandomGenerator.h"
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
-#include "server/game/Covenant.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

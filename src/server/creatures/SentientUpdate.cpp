@@ -13,13 +13,13 @@
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Door.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -38,7 +38,7 @@ void sendToOwnPlayer(Sentient& sentient, const String& line)
 {
     if (auto* player = dynamic_cast<Player*>(&sentient))
         if (gGame)
-            gGame->sendToPlayer(player, line);
+            gGame->getNews().sendToPlayer(player, line);
 }
 
 void sendTimer(Sentient& sentient, float seconds, int kind)

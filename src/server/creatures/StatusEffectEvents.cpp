@@ -7,11 +7,11 @@
 #include "core/EventSystem.h"
 #include "core/RandomGenerator.h"
 #include "server/combat/CombatSystem.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/skills/Skill.h"
 #include "server/entities/Damage.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
+#include "server/skills/Skill.h"
 
 namespace {
 

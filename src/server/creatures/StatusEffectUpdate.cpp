@@ -7,10 +7,10 @@
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Projectile.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 
 namespace {

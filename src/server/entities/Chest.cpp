@@ -21,11 +21,11 @@
 #include "rules/WorldModifier.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -393,7 +393,7 @@ void Chest::use(Entity* user)
     if (lock.refuses(user, "use"))
         return;
     if (questLocked && gGame && !gGame->canOpenChest(this)) {
-        Lockable::sendMessage(user, "$$ChestQuestLocked$$", Game::MessageRefusedQuiet);
+        Lockable::sendMessage(user, "$$ChestQuestLocked$$", WorldNews::MessageRefusedQuiet);
         lock.playLockedSound();
         return;
     }
@@ -540,7 +540,7 @@ void Chest::rewardOpener(Entity* opener, int lootCount)
                 LockServices::changeReputation(*opener, reputationChange, opener->getStat(StatLevel));
             if (applied != 0 && gGame)
                 if (auto* player = dynamic_cast<Player*>(opener))
-                    gGame->sendToPlayer(player,
+                    gGame->getNews().sendToPlayer(player,
                                         formatString("dmg %d %s$$rp$$", opener->getEntityNumber(),
                                                      LocalizationSystem::formatNumber(applied).c_str()));
         }
@@ -557,7 +557,7 @@ void Chest::rewardOpener(Entity* opener, int lootCount)
         String text = openText;
         if (lootCount == 0 && equalsNoCase(text, "$$AnomalyTextItem$$"))
             text = "$$AnomalyTextNothing$$";
-        Lockable::sendMessage(opener, text, Game::MessageOwnNews);
+        Lockable::sendMessage(opener, text, WorldNews::MessageOwnNews);
     }
 }
 
@@ -592,8 +592,8 @@ void Chest::handleBeingAttacked(Entity* attacker)
         fadeRemove(fadeTime);
     broken = true;
     if (!chestName.empty() && gGame)
-        gGame->broadcastMessage(LocalizationSystem::makeKey("NamedChestDestroyed", "%s", chestName.c_str()),
-                                Game::MessageForeignNews, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("NamedChestDestroyed", "%s", chestName.c_str()),
+                                WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Chest::breakBy(Entity* attacker)
@@ -811,8 +811,8 @@ Chest* Chest::createPersonalGift(Entity* giver, Entity* recipient, const Positio
                   LocalizationSystem::makeKey("PersonalGiftChestName", "%s %s", giverName.c_str(),
                                               covenantName.c_str()));
     if (chest && announce && recipient && gGame)
-        gGame->broadcastMessage(LocalizationSystem::makeKey("AnnouncePersonalGift", "%s %s",
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("AnnouncePersonalGift", "%s %s",
                                                             giverName.c_str(), covenantName.c_str()),
-                                Game::MessageCovenantNews, true, 0, -1, -1);
+                                WorldNews::MessageCovenantNews, true, 0, -1, -1);
     return chest;
 }

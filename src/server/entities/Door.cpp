@@ -226,7 +226,7 @@ void Door::activate(Entity* user)
         lock.setRequiredKey(String());
     }
     if (stuck) {
-        Lockable::sendMessage(user, "$$DoorStuck$$", Game::MessageRefusedQuiet);
+        Lockable::sendMessage(user, "$$DoorStuck$$", WorldNews::MessageRefusedQuiet);
         lock.playLockedSound();
         return;
     }

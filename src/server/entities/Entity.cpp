@@ -17,13 +17,13 @@
 #include "core/PackedDataHelpers.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Hazard.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Covenant.h"
-#include "server/game/Player.h"
 
 ClassInfo* Entity::classInfo = nullptr;
 

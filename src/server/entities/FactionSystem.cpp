@@ -11,11 +11,11 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 FactionSystem* gFactionSystem = nullptr;
 
@@ -70,7 +70,7 @@ float clampReputation(float value)
 
 const Array<SafePtr<Actor>>* townNpcs()
 {
-    return gGame ? &gGame->townNpcs : nullptr;
+    return gGame ? &gGame->getTown().townNpcs : nullptr;
 }
 
 // One saved faction as read, before anything is applied.

@@ -8,9 +8,9 @@
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/World.h"
 
@@ -287,7 +287,7 @@ void Gate::teleport(Entity* traveller, const Position& destination)
                 }
             }
             if (player && !refusal.empty())
-                gGame->sendMessageToPlayer(player, refusal, Game::MessageRefused, true, 0, -1, -1);
+                gGame->getNews().sendMessageToPlayer(player, refusal, WorldNews::MessageRefused, true, 0, -1, -1);
             if (!found)
                 return;
         }

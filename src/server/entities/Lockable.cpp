@@ -6,12 +6,13 @@
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Trap.h"
-#include "server/game/Game.h"
-#include "server/game/Player.h"
+#include "server/game/WorldNews.h"
 #include "shared/items/ItemBase.h"
 
 const char* const BasicKeyName = "KeyBasic";
@@ -87,7 +88,7 @@ bool LockServices::startTimedAction(Entity& user, int kind, float seconds, Entit
     }
     if (auto* player = dynamic_cast<Player*>(&user))
         if (gGame)
-            gGame->sendToPlayer(player,
+            worldNews()->sendToPlayer(player,
                                 formatString("timer %d %f %d", user.getEntityNumber(), seconds, kind));
     return false;
 }
@@ -179,7 +180,7 @@ void Lockable::sendMessage(Entity* user, const String& text, int type)
 {
     if (auto* player = dynamic_cast<Player*>(user))
         if (gGame)
-            gGame->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+            worldNews()->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 void Lockable::playLockedSound()
@@ -190,10 +191,10 @@ void Lockable::playLockedSound()
 void Lockable::refuseLocked(Entity* user, const char* basicText, const char* keyText, const char* keyFormat)
 {
     if (isBasicKey())
-        sendMessage(user, formatString("$$%s$$", basicText), Game::MessageRefusedQuiet);
+        sendMessage(user, formatString("$$%s$$", basicText), WorldNews::MessageRefusedQuiet);
     else
         sendMessage(user, LocalizationSystem::makeKey(keyText, keyFormat, requiredKey.c_str()),
-                    Game::MessageOwnNews);
+                    WorldNews::MessageOwnNews);
     playLockedSound();
 }
 
@@ -205,14 +206,14 @@ bool Lockable::pickLock(Entity* picker, int lockLevel)
         gGameRules ? gGameRules->getLockPickChance(lockLevel, picker->getStat(StatLockPicking)) : 0.0f;
     const bool success = !isLocked() || (chance > 0.0f && randomFloat(1.0f, 0) < chance);
     if (!success) {
-        sendMessage(picker, "$$LockPickFailed$$", Game::MessageOwnNews);
+        sendMessage(picker, "$$LockPickFailed$$", WorldNews::MessageOwnNews);
         playLockedSound();
         const float springChance = gGameRules ? gGameRules->lockPickFailTrapChance : 0.0f;
         if (trap && springChance > 0.0f && randomFloat(1.0f, 0) < springChance)
             trap->trigger(0.0f, picker);
         return false;
     }
-    sendMessage(picker, "$$LockPicked$$", Game::MessageOwnNews);
+    sendMessage(picker, "$$LockPicked$$", WorldNews::MessageOwnNews);
     owner.playSound(LockPickedSound, LockSoundRange, 0);
     if (isLocked()) {
         requiredKey.clear();

@@ -4,11 +4,11 @@
 #include "core/ClassInfo.h"
 #include "core/LogSystem.h"
 #include "rules/StatNames.h"
+#include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/Torch.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

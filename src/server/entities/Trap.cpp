@@ -411,5 +411,5 @@ void Trap::announce(Entity* guarded, Entity* target)
     const String level = gWorld ? gWorld->getLevelName(target->getPosition().level) : String();
     const String text = LocalizationSystem::makeKey(
         trapPrint, "%s %s", gGame->getEntityDisplayName(target, true).c_str(), level.c_str());
-    gGame->broadcastMessage(text, announcementType, true, 0, -1, -1);
+    gGame->getNews().broadcastMessage(text, announcementType, true, 0, -1, -1);
 }

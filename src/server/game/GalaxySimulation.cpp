@@ -11,7 +11,7 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 

@@ -8,26 +8,47 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/BehaviorStack.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Trap.h"
 #include "server/entities/TrapGround.h"
-#include "server/game/Covenant.h"
 #include "server/game/GameEventRegistry.h"
+#include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/StatSystem.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
-#include "server/game/ServerConnection.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
 Game* gGame = nullptr;
+
+GameClock* gameClock()
+{
+    return gGame ? &gGame->getClock() : nullptr;
+}
+
+VictoryState* victoryState()
+{
+    return gGame ? &gGame->getVictory() : nullptr;
+}
+
+Town* gameTown()
+{
+    return gGame ? &gGame->getTown() : nullptr;
+}
+
+std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replacement)
+{
+    weather.swap(replacement);
+    return replacement;
+}
 
 Game::Game()
 {
@@ -68,7 +89,7 @@ Game::Game()
     storedCovenantPending = false;
     remainingStartCount = 0;
     for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();
@@ -161,19 +182,6 @@ void Game::applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float
 
 
 // ---- Accessors and forwarding ----
-
-bool Game::isNight() const
-{
-    if (!gGameRules)
-        return false;
-    return hourOfDay < gGameRules->sunriseStart || hourOfDay > gGameRules->sunsetEnd;
-}
-
-void Game::sendToPlayer(Player* player, const String& line)
-{
-    if (player && connection)
-        connection->sendCommandToPlayer(*player, line);
-}
 
 void Game::playSoundAt(const String& name, const Position& position, float range, int value)
 {
@@ -340,10 +348,10 @@ void Game::sendToPlayersNear(const String& line, const Position& position, float
         if (!player || player == alwaysTo)
             continue;
         if (player->getPosition().getDistanceTo(position) < distance)
-            sendToPlayer(player, line);
+            news.sendToPlayer(player, line);
     }
     if (Player* player = dynamic_cast<Player*>(alwaysTo))
-        sendToPlayer(player, line);
+        news.sendToPlayer(player, line);
 }
 
 void Game::playSoundAt(const String& name, int entityNumber, const Position& position, float range, int value)

@@ -42,11 +42,16 @@
 #include "rules/GameEnums.h"
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
-#include "server/game/Player.h"
+#include "server/game/GameClock.h"
+#include "server/game/Town.h"
+#include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
+#include "server/game/WorldNews.h"
+#include "server/game/WorldSave.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
 
@@ -208,13 +213,11 @@ class Game : public GameBase, public EntityWorld {
     void loadSettings() override;
 
     // ---- Accessors and forwarding ----
-    Time& getGameTime() { return gameTime; }
+    Time& getGameTime() { return clock.getGameTime(); }
     int getHomeLevel() const { return homeLevel; }
-    float getFrameTime() const { return frameTime; }
-    bool isNight() const;
-    void addLegendPoints(float amount) { legendPoints += amount; }
-    void addFearPoints(float amount) { fearPoints += amount; }
-    void sendToPlayer(Player* player, const String& line);
+    bool isNight() const { return clock.isNight(); }
+    void addLegendPoints(float amount) { victory.addLegendPoints(amount); }
+    void addFearPoints(float amount) { victory.addFearPoints(amount); }
     void playSoundAt(const String& name, const Position& position, float range, int value);
     bool isMultiplayer() const;
     // Torches within radius a go out when strength b reaches their limit.
@@ -236,6 +239,9 @@ class Game : public GameBase, public EntityWorld {
     void setPersistentGalaxy(PersistentGalaxy* value) { persistentGalaxy = value; }
     PersistentGalaxy* getPersistentGalaxy() const { return persistentGalaxy; }
     Weather* getWeather() const { return weather.get(); }
+    // Puts another weather in the world's place (a test's); answers the one
+    // it replaced.
+    std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
     // ---- Entity table ----
     // The slot taken, or -1 when the table is full (the caller keeps and
@@ -327,22 +333,7 @@ class Game : public GameBase, public EntityWorld {
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
     bool isWinConfirmed() const;
 
-    // ---- Town NPC slots, deaths, dynamic chats (GameTown.cpp) ----
-    int getNumTownNpcSlots() const { return static_cast<int>(townNpcTypes.size()); }
-    Actor* getTownNpc(int slot) const;
-    int getTownNpcSlotOfType(NpcType type) const;
-    Actor* getTownNpcOfType(NpcType type) const;
-    int getTownNpcSlot(const Entity* entity) const;
-    void setTownNpc(Actor* npc, int slot);
-    void clearTownNpc(const Entity* entity);
-    bool isTownNpcSlotUsable(int slot) const;
-    bool hasUsableTownNpcSlot(NpcType type) const;
-    int findReplaceableTownNpc(NpcType type) const;
-    int findTownNpcSlotAt(const Entity* entity) const;
-    Actor* findTownNpc(bool flag, int value, NpcType type) const;
-    int countLivingTownNpcs() const;
-    Actor* getRandomLivingTownNpc() const;
-    void raiseTownNpcsToLevel(const Player* player);
+    // ---- Town deaths, dynamic chats (GameTown.cpp; the slots: Town.h) ----
     void applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange);
     // Quests hear of an NPC that gave quests and had no town role leaving.
     void onNpcRemoved(Entity* sentient, int reason);
@@ -454,38 +445,7 @@ class Game : public GameBase, public EntityWorld {
     // reaches the living around it (GameTownLife.cpp).
     void onContainerAttacked(Entity* container, Entity* attacker, float loudness);
 
-    // ---- Lines to the players (GameMessages.cpp) ----
-    // Message kinds of the msg line the server composes or retypes.
-    enum MessageType {
-        MessageOwnNews = 2,     // about the players' covenant or its allies
-        MessageForeignNews = 3, // about other covenants
-        MessageRefused = 4,
-        MessageRefusedQuiet = 5,
-        MessageChat = 7,
-        MessageCovenantNews = 8,
-    };
-    // The one builder of msg lines: the text is escaped as one quoted
-    // argument, so text from players cannot end or add a command.
-    static String makeMessageLine(const String& text, int type, bool quiet, int category, int covenantA,
-                                  int covenantB);
-    void sendToAllPlayers(const String& line);
-    // False when the message was dropped ("SendOnlyChatMessages" drops
-    // news about other covenants).
-    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA, int covenantB);
-    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
-                             int covenantA, int covenantB);
-    bool sendMessageNear(const String& text, int type, const Position& position, float distance, bool quiet,
-                         int category, int covenantA, int covenantB);
-    // Sent as news about other covenants when one of the given covenants
-    // holds, toward the players' covenant, a treaty that passes the filter.
-    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3,
-                                  const String& text, int treatyFilter, int category);
-    // Retypes 0, 1 and 8 by the covenant's standing with the players'.
-    bool sendCovenantMessage(const String& text, int type, Covenant* covenant, int category);
-    Covenant* announceLifestoneDanger(int covenantIndex, float fraction);
-    void changeReputationOfPlayers(int amount, int level);
-    void sendCovenantStatement(Player* player, Covenant* speaker, const String& statement);
-    void sendCovenantStatementToPlayers(Covenant* addressed, Covenant* speaker, const String& statement);
+    // ---- The win text and its summary (GameMessages.cpp) ----
     // The actor's display name or the entity's name; with affiliation its
     // covenant or town role in parentheses. "" for null.
     String getEntityDisplayName(const Entity* entity, bool withAffiliation = false,
@@ -497,7 +457,6 @@ class Game : public GameBase, public EntityWorld {
     void recordActorDeath(Entity* actor);
     void winGame(bool fullWin);
     void confirmPendingWin();
-    bool gameWon = false;
 
     // ---- Reset, modifiers by name, unlocks (GameReset.cpp) ----
     void reset();
@@ -544,7 +503,7 @@ class Game : public GameBase, public EntityWorld {
     void bringNear(Entity* sentient, Entity* entity, int tries);
 
     // Settings members (covenant home points: covenantStartPositions and
-    // its working copy above; town slots: townNpc*; timers above).
+    // its working copy above; town slots: the Town part; timers above).
     Array<Vector2> pedestalOffsets;
     int maxRaidGroupSize = 0;
     float potentialRecruitArriveTime = 0.0f;
@@ -661,36 +620,10 @@ class Game : public GameBase, public EntityWorld {
     Entity* getEntityBySavedNumber(int number);
     EntityReferences entityReferences;
 
-    // ---- World save (GameWorldSave.cpp) ----
-    // The character's world file, then the persistent galaxy; nothing in a
-    // fake game. False when either was not written.
-    bool saveWorld(const String& name);
-    // False, with nothing written, while the world is not ready or has no
-    // host player, or when the file could not be written; the previous file
-    // stays until the new one is complete.
-    bool writeWorld(const String& name);
-    // readWorld, then the galaxy the file names is chosen and read.
-    bool loadWorld(const String& name);
-    // False when there is no file (nothing changes) or the file is refused:
-    // too new, cut short, a count beyond the data, an entity no kind makes,
-    // two entities with one saved number. A refused file leaves the world
-    // reset and not ready, one line in the log and the file as it is.
-    bool readWorld(const String& name);
-    // The file's stream, as written and read by the above.
-    void writeWorldData(PackedData& data);
-    bool readWorldData(PackedData& data, const String& fileName);
-    // "chars/<name>.wld" in the user folder, the name stripped of the
-    // characters a file name may not hold.
-    static String getWorldFilePath(const String& name);
+    // ---- After a world load (GameTownObjects.cpp; the file: WorldSave.h) ----
     // After a load the gates (but the secret pairs, which are saved) and
     // the stashes are placed again.
     void placeGatesAndStashesAfterLoad();
-    // The slot the next table addition takes when it is free: a loaded
-    // entity's saved number, so numbers match the file. -1: the normal
-    // choice. Consumed by that one addition.
-    int loadSlot = -1;
-    // The persistent galaxy the last world file named.
-    String persistentGalaxyName;
 
     // ---- Searches (GameSearches.cpp) ----
     // Flag mask of findEntities. Exclusions drop a candidate, then one
@@ -1140,7 +1073,6 @@ class Game : public GameBase, public EntityWorld {
     // holds; the kind is not read. The quest events and the win rewards are
     // the world story's (below).
     void announceWonSector(int winKind);
-    float lastTimeStep = 0.0f;
 
     // ---- Timed events (GameEvents.cpp) ----
     // Once per update before anything else: drops the cancelled, then
@@ -1479,9 +1411,6 @@ class Game : public GameBase, public EntityWorld {
     // computer-run covenants make no statements.
     bool allWar = false;
     int homeLevel = -1;
-    float frameTime = 0.0f;
-    Time gameTime;
-    double hourOfDay = 0.0;
     UserVarRef activeActorPrint; // "ai_numActive"
     LinkedList<int> activatedLevels;
     bool worldReady = false;
@@ -1499,18 +1428,6 @@ class Game : public GameBase, public EntityWorld {
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     bool begun = false;
-    bool gameOver = false;
-    bool winRewardsGiven = false;
-    bool alliedVictoryOffered = false;
-    bool winReached = false; // the win holds and waits for its confirmation
-    bool lossReached = false; // the game was lost
-    float loseCountdown = 0.0f;
-    bool losing = false;
-    int loseKind = 0;
-    bool winConfirmed = false;
-    Timer winConfirmTimer;
-    int winKind = 0;
-    float winHoldTime = 0.0f;
     bool newAdventureFlag = false;
     Array<BehaviorStack*> behaviorStacks; // owned
     // Whether the last actor set up hid (the next may hide with it).
@@ -1533,14 +1450,9 @@ class Game : public GameBase, public EntityWorld {
     Timer newEventTimer;
     int deleteOldQuestsThreshold = 0;
     Timer oldQuestTimer;
-    Array<String> townNpcTypes;
-    Array<float> townNpcChances;
-    Array<bool> townNpcNeedsHouse;
-    Array<SafePtr<Actor>> townNpcs;
     SafePtr<Entity> tutorialGuide;
     // The last try to make the tutor failed: it waits for a free slot.
     bool tutorRefused = false;
-    std::unique_ptr<Weather> weather;
     Array<DynamicNpcChat> dynamicChats;
     bool constructorFlags[3] = {};
     Timer purgeTimer;
@@ -1562,23 +1474,11 @@ class Game : public GameBase, public EntityWorld {
     Array<int> itemEffectBatches;
     int maxAdventureGroupSize = 0;
     Array<UniquePlayer*> uniquePlayers; // owned
-    // Game summary for the win text.
-    int bestQuestScore = -1;
-    String bestQuestTitle;
-    int toughestKillValue = -1;
-    String toughestKillName;
-    int questsSolved = 0;
-    int questsFailed = 0;
-    int questsFailedOther = 0;
-    int npcDeathsCounted = 0;
     Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
     Array<int> jumpGateOwners; // per level; bit i = covenant i (0 to 30)
     Array<ItemSearch> itemSearches;
-    float economicPoints = 0.0f;
-    float fearPoints = 0.0f;
-    float legendPoints = 0.0f;
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;
     float otherSupplyMult = 1.0f;
@@ -1593,7 +1493,23 @@ class Game : public GameBase, public EntityWorld {
     bool fakeGame = false;
     Position townFocusPosition;
 
+    // ---- Parts ----
+    GameClock& getClock() { return clock; }
+    const GameClock& getClock() const { return clock; }
+    VictoryState& getVictory() { return victory; }
+    WorldNews& getNews() { return news; }
+    Town& getTown() { return town; }
+    WorldSave& getWorldSave() { return save; }
+    const Town& getTown() const { return town; }
+    const VictoryState& getVictory() const { return victory; }
+
   private:
+    GameClock clock;
+    VictoryState victory;
+    WorldNews news{*this};
+    Town town;
+    WorldSave save{*this};
+    std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;
     PersistentGalaxy* persistentGalaxy = nullptr;
 };

@@ -13,12 +13,12 @@
 #include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {
@@ -131,14 +131,14 @@ bool Game::startAdventure(const AdventureSettings& settings)
     }
     if (settings.restartTimers)
         for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer,
-                             &newEventTimer, &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+                             &newEventTimer, &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);
     oneSystemWorld = settings.oneSystem;
     startLevelIndex = 0;
     if (settings.loadSaved) {
-        if (!loadWorld(settings.playerName)) {
+        if (!save.loadWorld(settings.playerName)) {
             logError(formatString("The adventure \"%s\" could not be loaded; it does not start\n",
                                   settings.playerName.c_str()));
             reset();
@@ -162,7 +162,7 @@ bool Game::startAdventure(const AdventureSettings& settings)
     const DatabaseEntry* entry = gWorld ? gWorld->entry : nullptr;
     const String name = entry ? entry->getString("Name") : String();
     if (!name.empty())
-        broadcastMessage(LocalizationSystem::makeKey("AdventureStarted", "%s", name.c_str()), MessageChat, true, 0,
+        news.broadcastMessage(LocalizationSystem::makeKey("AdventureStarted", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);
     return true;
 }
@@ -225,7 +225,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     chooseWinBonusCovenants();
 
     covenantDifficulty = settings.covenantDifficulty;
-    hourOfDay = randomFloat(24.0f, 0);
+    clock.setHourOfDay(randomFloat(24.0f, 0));
     dayOfYear = randomInt(360, 0);
     worldReady = true;
     return true;
@@ -303,7 +303,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
         player->knownGates.clear();
         player->warp(getStartPosition(), false);
         player->setCovenantIndex(keptCovenant ? keptCovenant->covenantIndex : -1);
-        raiseTownNpcsToLevel(player);
+        town.raiseTownNpcsToLevel(player);
         if (gWorld)
             gWorld->setEntityLevel(player->getEntityNumber(), startLevelIndex, true, true);
         onPlayerJoined(player);

@@ -16,6 +16,7 @@
 #include "rules/GameRules.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Door.h"
 #include "server/entities/Entity.h"
@@ -24,9 +25,8 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Torch.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

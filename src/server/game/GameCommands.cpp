@@ -7,10 +7,10 @@
 #include <cstdlib>
 
 #include "core/LogSystem.h"
-#include "server/entities/UseCheck.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
+#include "server/entities/UseCheck.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 // resurrection, tutorial, chat), of its items and vendor services, and of
 // trade between two players.
 #include "core/LogSystem.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameCommands.h"
-#include "server/game/Player.h"
 #include "server/game/ServerConnection.h"
 
 namespace {
@@ -44,7 +44,7 @@ void handleChat(Game& game, Args args, ClientData* client, Player* player)
     String name;
     if (connection)
         name = player ? connection->getPlayerName(*player) : connection->getClientName(client);
-    game.broadcastMessage(name + ": " + args[0], Game::MessageChat, true, 0, -1, -1);
+    game.getNews().broadcastMessage(name + ": " + args[0], WorldNews::MessageChat, true, 0, -1, -1);
 }
 
 // The debug print goes to the server's log, which only the host reads.

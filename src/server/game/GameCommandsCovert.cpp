@@ -6,11 +6,11 @@
 #include "core/ClassInfo.h"
 #include "core/EventSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameCommands.h"
-#include "server/game/Player.h"
 
 namespace {
 
@@ -60,8 +60,8 @@ bool findSpyTarget(Game& game, Player* player, const SpyAction& action, bool atP
     const float distance = target ? (target->getPosition() - player->getPosition()).length() : 1e10f;
     if (distance > gGameRules->*action.maxDistance) {
         const String name = game.getCovenantName(covenant->covenantIndex);
-        game.sendMessageToPlayer(player, LocalizationSystem::makeKey(action.tooFarKey, "%s", name.c_str()),
-                                 Game::MessageRefused, false, 0, -1, -1);
+        game.getNews().sendMessageToPlayer(player, LocalizationSystem::makeKey(action.tooFarKey, "%s", name.c_str()),
+                                 WorldNews::MessageRefused, false, 0, -1, -1);
         return false;
     }
     return true;
@@ -103,7 +103,7 @@ void startSpyAction(Game& game, const CommandArgs& args, Player* player, const S
     }
     event->writeBool(atPlanet);
     player->queueEvent(event, duration);
-    game.sendToPlayer(player, formatString("timer %d %f %d", player->getEntityNumber(), duration, action.timer));
+    game.getNews().sendToPlayer(player, formatString("timer %d %f %d", player->getEntityNumber(), duration, action.timer));
 }
 
 void handleStartRumor(Game& game, const CommandArgs& args, ClientData*, Player* player)

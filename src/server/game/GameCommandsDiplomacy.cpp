@@ -10,11 +10,11 @@
 #include "core/LogSystem.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameCommands.h"
-#include "server/game/Player.h"
 #include "server/game/ServerConnection.h"
 #include "shared/World.h"
 
@@ -125,9 +125,9 @@ void handleSuggestTrade(Game&, const CommandArgs&, ClientData*, Player* player)
 
 void handleAlliedVictoryAccept(Game& game, const CommandArgs&, ClientData*, Player*)
 {
-    if (!game.alliedVictoryOffered)
+    if (!game.getVictory().alliedVictoryOffered)
         return;
-    game.alliedVictoryOffered = false;
+    game.getVictory().alliedVictoryOffered = false;
     game.winGame(false);
 }
 
@@ -137,9 +137,9 @@ void handleAlliedVictoryAccept(Game& game, const CommandArgs&, ClientData*, Play
 void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Player* player)
 {
     Covenant* own = player->getCovenant();
-    if (!game.alliedVictoryOffered || !own)
+    if (!game.getVictory().alliedVictoryOffered || !own)
         return;
-    game.alliedVictoryOffered = false;
+    game.getVictory().alliedVictoryOffered = false;
     for (int i = 0; i < game.getNumCovenants(); ++i) {
         Covenant* covenant = game.getCovenant(i);
         if (!covenant || covenant->destroyed)
@@ -152,21 +152,21 @@ void handleAlliedVictoryReject(Game& game, const CommandArgs&, ClientData*, Play
 
 void handleConfirmWin(Game& game, const CommandArgs&, ClientData*, Player* player)
 {
-    if (!game.winReached)
+    if (!game.getVictory().winReached)
         return;
     player->winConfirmed = true;
     if (game.isWinConfirmed()) {
         game.confirmPendingWin();
         return;
     }
-    if (game.winConfirmTimer.isActive())
+    if (game.getVictory().winConfirmTimer.isActive())
         return;
     const float seconds = gGameRules ? gGameRules->winConfirmTime : 0.0f;
-    game.winConfirmTimer.start(seconds);
+    game.getVictory().winConfirmTimer.start(seconds);
     ServerConnection* connection = game.getConnection();
     const String name = connection ? connection->getPlayerName(*player) : String();
-    game.broadcastMessage(LocalizationSystem::makeKey("WinConfirmTimerStarted", "%s %.0f", name.c_str(), seconds),
-                          Game::MessageChat, true, 0, -1, -1);
+    game.getNews().broadcastMessage(LocalizationSystem::makeKey("WinConfirmTimerStarted", "%s %.0f", name.c_str(), seconds),
+                          WorldNews::MessageChat, true, 0, -1, -1);
 }
 
 void handleGetRelationCauses(Game& game, const CommandArgs& args, ClientData*, Player* player)
@@ -177,7 +177,7 @@ void handleGetRelationCauses(Game& game, const CommandArgs& args, ClientData*, P
     String line = "RelationCauses";
     for (int cause = 0; cause < 10; ++cause)
         line += formatString(" %f", covenant->getRelationCause(cause));
-    game.sendToPlayer(player, line);
+    game.getNews().sendToPlayer(player, line);
 }
 
 void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* player)
@@ -195,7 +195,7 @@ void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* 
     const bool guardShown = (own && covenant->getTreaty(own) > CovenantTreatyCeasefire) ||
                             game.isGuardPlanetQuestGiver(planet);
     const float guardTime = guardShown ? covenant->getTimeUntilGuardAffordable(planet) : -1.0f;
-    game.sendToPlayer(player, formatString("PlanetStatus %d %d %f %f %f %f %f %f %f %f", planet->getStat(StatFood),
+    game.getNews().sendToPlayer(player, formatString("PlanetStatus %d %d %f %f %f %f %f %f %f %f", planet->getStat(StatFood),
                                            planet->getStat(StatMinerals), output.food, foodNeed, output.minerals,
                                            output.technology, output.money, output.growth,
                                            covenant->getPlanetValue(planet), guardTime));

@@ -3,10 +3,10 @@
 // donating, fighting), with quests and with travel.
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/GameCommands.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

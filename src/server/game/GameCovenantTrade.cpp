@@ -7,11 +7,11 @@
 #include "assets/LocalizationSystem.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -99,7 +99,7 @@ void moveMoney(const Deal& deal, int amount, Covenant& giver, Covenant& receiver
     const int paid = giver.spendMoney(amount, deal.entityOf(&giver));
     receiver.earnMoney(paid, receiverEntity);
     if (receiverEntity && gGameRules)
-        deal.game.economicPoints += static_cast<float>(paid) * gGameRules->economicPointsMult;
+        deal.game.getVictory().economicPoints += static_cast<float>(paid) * gGameRules->economicPointsMult;
 }
 
 // The covenant's own money: the receiver gains what the giver paid.
@@ -166,11 +166,11 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         // The side that valued the rest higher paid the other to fight.
         Covenant* payer = valueA < valueB ? deal.a : deal.b;
         Covenant* paid = valueA < valueB ? deal.b : deal.a;
-        game.broadcastMessage(LocalizationSystem::makeKey("XPaidYToGoToWarWithZ", "%s %s %s",
+        game.getNews().broadcastMessage(LocalizationSystem::makeKey("XPaidYToGoToWarWithZ", "%s %s %s",
                                                           game.getCovenantName(payer->covenantIndex).c_str(),
                                                           game.getCovenantName(paid->covenantIndex).c_str(),
                                                           game.getCovenantName(t).c_str()),
-                              Game::MessageForeignNews, true, 0, -1, -1);
+                              WorldNews::MessageForeignNews, true, 0, -1, -1);
         game.onCovenantsPaid(payer, paid);
         break;
     }
@@ -179,11 +179,11 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
         deal.b->onHelpRequested(deal.a, third);
         break;
     case CovenantTreatyBreakTreaty:
-        game.broadcastMessage(
+        game.getNews().broadcastMessage(
             LocalizationSystem::makeKey(
                 "XPaidYToBreakTreatyWithZ", "%s %s %s", game.getCovenantName(receiver.covenantIndex).c_str(),
                 game.getCovenantName(giver.covenantIndex).c_str(), game.getCovenantName(t).c_str()),
-            Game::MessageForeignNews, true, 0, -1, -1);
+            WorldNews::MessageForeignNews, true, 0, -1, -1);
         game.setTreaty(giver.covenantIndex, t, CovenantTreatyPeace, false, nullptr);
         break;
     case CovenantTreatyBreakTradeRoute:
@@ -255,8 +255,8 @@ void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool silent)
         return;
     const int oldA = a->getTradeRoute(b->covenantIndex);
     const int oldB = b->getTradeRoute(a->covenantIndex);
-    a->setTradeRoute(b->covenantIndex, route, gameTime);
-    b->setTradeRoute(a->covenantIndex, route, gameTime);
+    a->setTradeRoute(b->covenantIndex, route, clock.getGameTime());
+    b->setTradeRoute(a->covenantIndex, route, clock.getGameTime());
     if (diplomacyWatcher && (route != oldA || route != oldB))
         diplomacyWatcher(NoticeTradeRoute, a->covenantIndex, b->covenantIndex, nullptr);
     const bool cancelled = route == TradeRouteNone && (oldA != TradeRouteNone || oldB != TradeRouteNone);
@@ -267,7 +267,7 @@ void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool silent)
     const String nameA = getCovenantName(a->covenantIndex);
     const String nameB = getCovenantName(b->covenantIndex);
     if (cancelled) {
-        sendCovenantMessage(LocalizationSystem::makeKey("XCancelledYTradeRouteWithZ", "%s %s %s",
+        news.sendCovenantMessage(LocalizationSystem::makeKey("XCancelledYTradeRouteWithZ", "%s %s %s",
                                                         nameA.c_str(), routeText(oldA).c_str(),
                                                         nameB.c_str()),
                             0, a, 0);
@@ -275,7 +275,7 @@ void Game::setTradeRoute(Covenant* a, Covenant* b, int route, bool silent)
     }
     if (route == oldA && route == oldB)
         return;
-    sendCovenantMessage(LocalizationSystem::makeKey("XAndYStartZTradeRoute", "%s %s %s", nameA.c_str(),
+    news.sendCovenantMessage(LocalizationSystem::makeKey("XAndYStartZTradeRoute", "%s %s %s", nameA.c_str(),
                                                     nameB.c_str(), routeText(route).c_str()),
                         0, a, 0);
 }

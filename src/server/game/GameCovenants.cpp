@@ -7,11 +7,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {
@@ -256,21 +256,21 @@ bool Game::isEconomicWin() const
     if (!gGameRules || !gGameRules->winConditionEconomicPoints || isWinPreventedByQuest(GameEndEconomic))
         return false;
     const int minLevel = gWorld ? gWorld->getMinMonsterLevel() : 0;
-    return economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
+    return victory.economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
 }
 
 bool Game::isFearWin() const
 {
     if (!gGameRules || !gGameRules->winConditionFearPoints || isWinPreventedByQuest(GameEndFear))
         return false;
-    return fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
+    return victory.fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
 }
 
 bool Game::isLegendWin() const
 {
     if (!gGameRules || !gGameRules->winConditionLegendPoints || isWinPreventedByQuest(GameEndLegend))
         return false;
-    return legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
+    return victory.legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
 }
 
 namespace {

@@ -8,11 +8,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool pay(Game& game, Covenant& spreader, Player* payer, int cost)
     if (payer) {
         const int money = payer->getStat(StatMoney);
         if (money < cost) {
-            game.sendMessageToPlayer(payer, "$$NotEnoughMoney$$", Game::MessageRefused, true, 0, -1, -1);
+            game.getNews().sendMessageToPlayer(payer, "$$NotEnoughMoney$$", WorldNews::MessageRefused, true, 0, -1, -1);
             return false;
         }
         payer->setStat(StatMoney, money - cost);
@@ -138,7 +138,7 @@ const char* announcementKey(const CovertKind& kind, int outcome)
 void tellPayerPrivately(Game& game, Player* payer, const String& text)
 {
     if (payer)
-        game.sendMessageToPlayer(payer, text, Game::MessageOwnNews, true, 0, -1, -1);
+        game.getNews().sendMessageToPlayer(payer, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 // The spreader as the players hear of it: the paying player when a
@@ -192,7 +192,7 @@ void announceAndReact(Game& game, const CovertKind& kind, int outcome, Covenant&
                       const String& arguments, void (*react)(Covenant&, Covenant&))
 {
     if (const char* key = announcementKey(kind, outcome))
-        game.broadcastRelationMessage(&spreader, &target, nullptr,
+        game.getNews().broadcastRelationMessage(&spreader, &target, nullptr,
                                       LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
                                       rumorCategory);
     if (isCaught(outcome))
@@ -242,7 +242,7 @@ void Game::performSpyRumor(Covenant* spreader, Player* payer, Entity* location, 
     const String arguments = LocalizationSystem::makeArgs("%s %s %s", targetName.c_str(), subjectName.c_str(),
                                                           getCovenantName(spreader->covenantIndex).c_str());
     if (const char* key = announcementKey(kind, outcome))
-        broadcastRelationMessage(spreader, target, subject,
+        news.broadcastRelationMessage(spreader, target, subject,
                                  LocalizationSystem::makeKeyWithArgs(key, arguments), metFilter,
                                  rumorCategory);
     if (isCaught(outcome))
@@ -388,10 +388,10 @@ void Game::spreadInfluenceRumor(Covenant* spreader, Covenant* target, int planni
     // An uncaught failure stays between the spreader and its own players.
     if (outcome == RumorFailureTypeNotCaught) {
         if (isPlayerCovenant(spreader))
-            sendCovenantMessage(text, 0, spreader, 0);
+            news.sendCovenantMessage(text, 0, spreader, 0);
         return;
     }
-    sendCovenantMessage(text, 0, spreader, 0);
+    news.sendCovenantMessage(text, 0, spreader, 0);
     if (outcome == RumorFailureTypePartial || outcome == RumorFailureTypeComplete ||
         outcome == RumorFailureTypeCompleteBackfire)
         target->onRumorCaught(spreader, false);

@@ -8,9 +8,9 @@
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/ServerConnection.h"
 #include "shared/Area.h"
 #include "shared/Level.h"
@@ -51,9 +51,9 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     // A loaded entity takes the slot of its saved number when that is free,
     // so a second save writes the same numbers; the request holds for this
     // addition only, not for what the entity adds in turn.
-    const int requested = loadSlot;
-    loadSlot = -1;
-    const float now = secondsOf(gameTime);
+    const int requested = save.loadSlot;
+    save.loadSlot = -1;
+    const float now = secondsOf(clock.getGameTime());
     int taken = isValidNumber(requested) && !entities[requested].entity ? requested : -1;
     int oldest = -1;
     float oldestAge = 0.0f;
@@ -115,7 +115,7 @@ void Game::unlinkEntity(Entity& entity)
     if (held) {
         removeEntityFromLevelTree(&entity);
         entities[number].entity = nullptr;
-        entities[number].freedTime = gameTime;
+        entities[number].freedTime = clock.getGameTime();
         if (!isPlayer && gWorld)
             gWorld->removeEntityLevel(number);
     }
@@ -241,7 +241,7 @@ bool Game::purgeLevelEntities(int level, bool immediate)
         removeEntity(entity, immediate);
         removed = true;
     }
-    data.lastSpawnTime = gameTime;
+    data.lastSpawnTime = clock.getGameTime();
     return removed;
 }
 

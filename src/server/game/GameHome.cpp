@@ -1,11 +1,11 @@
 // Covenant home positions and the two level-cleared questions.
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Entity.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 

@@ -7,12 +7,12 @@
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 // Sent as refusals and search reports: quiet, no category, no covenants.
 void tellPlayer(Game& game, Player* player, const String& text, int type)
 {
-    game.sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+    game.getNews().sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 bool isSearchQueued(const Array<ItemSearch>& searches, const Entity* searcher, const DatabaseEntry* itemEntry,
@@ -59,7 +59,7 @@ bool canAfford(Game& game, Player* player, int price, const char* refusal)
 {
     if (player->getStat(StatMoney) >= price)
         return true;
-    tellPlayer(game, player, refusal, Game::MessageRefused);
+    tellPlayer(game, player, refusal, WorldNews::MessageRefused);
     return false;
 }
 
@@ -163,12 +163,12 @@ void Game::updateItemSearches()
                            LocalizationSystem::makeKey("ItemSearchData", "%s %s %d %s",
                                                        getEntityDisplayName(vendor).c_str(), itemName.c_str(),
                                                        item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
-                           MessageForeignNews);
+                           WorldNews::MessageForeignNews);
             else
                 tellPlayer(*this, player,
                            LocalizationSystem::makeKey("ItemSearchDataUnknownRace", "%s %d %s", itemName.c_str(),
                                                        item->getEffectiveLevel(), levelNameOf(*vendor).c_str()),
-                           MessageForeignNews);
+                           WorldNews::MessageForeignNews);
         }
     }
 
@@ -182,7 +182,7 @@ void Game::updateItemSearches()
             return;
         }
         tellPlayer(*this, player, LocalizationSystem::makeKey("ItemSearchDataFailed", "%s", itemName.c_str()),
-                   MessageForeignNews);
+                   WorldNews::MessageForeignNews);
     }
     itemSearches.erase(itemSearches.begin());
 }

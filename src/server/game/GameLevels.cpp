@@ -9,11 +9,11 @@
 
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -211,7 +211,7 @@ bool Game::isEconomicLoss() const
     float cloneCost = gGameRules->cloneCostBase;
     if (level + 1 > 0)
         cloneCost += static_cast<float>(level + 1) * gGameRules->cloneCostPerLevel;
-    return economicPoints <= -(cloneCost * gGameRules->economicPointsNeededForLoss);
+    return victory.economicPoints <= -(cloneCost * gGameRules->economicPointsNeededForLoss);
 }
 
 namespace {
@@ -257,7 +257,7 @@ void Game::giveMoneyToPlayers(int amount)
 {
     if (!gGameRules)
         return;
-    economicPoints += static_cast<float>(amount) * gGameRules->economicPointsMult;
+    victory.economicPoints += static_cast<float>(amount) * gGameRules->economicPointsMult;
     const int count = getNumPlayers();
     if (gGameRules->shouldSplitGold && count > 1)
         amount = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(count)));

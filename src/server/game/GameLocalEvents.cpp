@@ -51,7 +51,7 @@ void Game::shakeScreen(const Position& position, float strength)
             const float duration = std::min(most, strength - distance * rules.earthquakeScreenShakeTimeDistMult) /
                                    most * rules.earthquakeScreenShakeTime;
             if (amplitude > 0.0f && duration > 0.0f)
-                sendToPlayer(player, formatString("shake %.1f %.1f", amplitude, duration));
+                news.sendToPlayer(player, formatString("shake %.1f %.1f", amplitude, duration));
         }
     }
     if (!gWorld || !gWorld->isDungeonLevel(position.level))

@@ -5,11 +5,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
-#include "server/game/Covenant.h"
-#include "server/game/Game.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Player.h"
+#include "server/game/Game.h"
 #include "shared/World.h"
 
 namespace {

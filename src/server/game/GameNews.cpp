@@ -9,13 +9,13 @@
 #include "core/LogSystem.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -39,7 +39,7 @@ String levelNameOf(const Entity* entity)
 // An announcement to every player: news, logged, category 0.
 void broadcastNews(Game& game, const String& text)
 {
-    game.broadcastMessage(text, Game::MessageForeignNews, true, 0, -1, -1);
+    game.getNews().broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 DatabaseEntry* findQuestEntry(const char* name)
@@ -51,7 +51,7 @@ DatabaseEntry* findQuestEntry(const char* name)
 void tellTraded(Game& game, Sentient* sentient)
 {
     if (auto* player = dynamic_cast<Player*>(sentient))
-        game.sendMessageToPlayer(player, "$$TradeExecuted$$", Game::MessageOwnNews, true, 0, -1, -1);
+        game.getNews().sendMessageToPlayer(player, "$$TradeExecuted$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
     if (sentient)
         sentient->playSound("Sounds/gamblingSuccess.ogg", 0.0f, 0);
 }
@@ -93,7 +93,7 @@ void handOverItem(Game& game, int value, Sentient& giver, Sentient& receiver)
         return;
     if (game.dropItemForReceiver && game.dropItemForReceiver(item, &receiver)) {
         if (auto* player = dynamic_cast<Player*>(&receiver))
-            game.sendMessageToPlayer(player, "$$TradeItemDropped$$", Game::MessageOwnNews, true, 0, -1, -1);
+            game.getNews().sendMessageToPlayer(player, "$$TradeItemDropped$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
         return;
     }
     // No ground to drop it on: it goes back where it was rather than being lost.
@@ -169,7 +169,7 @@ bool Game::onEntityKilled(Entity* victim, Entity* killer)
     } else {
         text = LocalizationSystem::makeKey("AInBDestroyed", "%s %s", planet.c_str(), level.c_str());
     }
-    broadcastRelationMessage(victimCovenant, second, nullptr, text, metFilter, 0);
+    news.broadcastRelationMessage(victimCovenant, second, nullptr, text, metFilter, 0);
     return false;
 }
 
@@ -182,7 +182,7 @@ void Game::announceMonsterAttackingPlanet(Entity* monster, Entity* planet)
     const String text = LocalizationSystem::makeKey(
         "XMonsterAttackingPlanetYInZ", "%s %s %s", getEntityDisplayName(monster, true, true).c_str(),
         getEntityDisplayName(planet, true).c_str(), levelNameOf(planet).c_str());
-    broadcastRelationMessage(covenant, nullptr, nullptr, text, metFilter, 1);
+    news.broadcastRelationMessage(covenant, nullptr, nullptr, text, metFilter, 1);
 }
 
 void Game::overthrowRace(Covenant* covenant)

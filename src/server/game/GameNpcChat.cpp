@@ -9,13 +9,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -172,7 +172,7 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
             LocalizationSystem::makeKey("EliteMonsterUpgrade", "%s %s %s", killerName.c_str(),
                                         victimName.c_str(), getEntityDisplayName(replacement, true).c_str());
     const float reach = gGameRules ? gGameRules->levelWidth : 0.0f;
-    sendMessageNear(text, MessageForeignNews, actor->getPosition(), reach, true, monsterUpgradeCategory, -1,
+    news.sendMessageNear(text, WorldNews::MessageForeignNews, actor->getPosition(), reach, true, monsterUpgradeCategory, -1,
                     -1);
     removeEntity(actor, false);
 }
@@ -263,7 +263,7 @@ void Game::triggerNpcChat(int npcType, const String& eventKey, const String& arg
     if (!listener)
         return;
     Array<Actor*> speakers;
-    for (const SafePtr<Actor>& slot : townNpcs)
+    for (const SafePtr<Actor>& slot : town.townNpcs)
         speakers.push_back(slot.get());
     if (covenant)
         speakers.push_back(dynamic_cast<Actor*>(covenant->getRandomPlanet(nullptr)));
@@ -298,7 +298,7 @@ void Game::getNpcChat(Player* player)
             break;
     }
     player->npcChatText = text;
-    sendToPlayer(player, "npcChat " + CommandSystem::quoteArgument(text));
+    news.sendToPlayer(player, "npcChat " + CommandSystem::quoteArgument(text));
 }
 
 // ---- Roommates ----
@@ -309,7 +309,7 @@ void Game::pairRoommateSpouses()
         return;
     const float diagonal = std::hypot(gGameRules->blockWidth, gGameRules->blockHeight);
     const float chance = gGameRules->roommateSpouseChance;
-    for (const SafePtr<Actor>& slot : townNpcs) {
+    for (const SafePtr<Actor>& slot : town.townNpcs) {
         Actor* npc = slot.get();
         if (!npc)
             continue;

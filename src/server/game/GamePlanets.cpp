@@ -20,10 +20,10 @@
 #include "rules/PlanetType.h"
 #include "rules/StatNames.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -246,7 +246,7 @@ bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
     planet->setFlag(undiscoveredFlag, false);
     const int level = planet->getPosition().level;
     updateLevelCovenantMask(level);
-    broadcastRelationMessage(covenant, nullptr, nullptr,
+    news.broadcastRelationMessage(covenant, nullptr, nullptr,
                              LocalizationSystem::makeKey("XColonizesYInZ", "%s %s %s",
                                                          getCovenantName(covenant->covenantIndex).c_str(),
                                                          planetName(*this, planet).c_str(),
@@ -280,11 +280,11 @@ void Game::planetLeavesCovenant(Actor* planet)
         return;
     transferPlanet(planet, taker);
     reportPlanetTaken(owner, taker);
-    broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
+    news.broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
                                                  planetName(*this, planet).c_str(),
                                                  getCovenantName(owner->covenantIndex).c_str(),
                                                  getCovenantName(taker->covenantIndex).c_str()),
-                     MessageForeignNews, true, 0, -1, -1);
+                     WorldNews::MessageForeignNews, true, 0, -1, -1);
     tellEveryQuest([&](Quest& quest) { quest.onPlanetLeftCovenant(planet); });
 }
 
@@ -369,9 +369,9 @@ Covenant* Game::createNewRace(Actor* planet, const String& definitionName, float
     const float mult = gGameRules->subraceStartingGoldMult;
     moveMoney(*parent, *covenant, static_cast<int>(std::ceil(parent->getTradeCrystals(nullptr) * mult)));
     colonizePlanet(planet, covenant, true);
-    broadcastMessage(
+    news.broadcastMessage(
         LocalizationSystem::makeKey("NewRaceX", "%s", getCovenantName(covenant->covenantIndex).c_str()),
-        MessageForeignNews, true, 0, -1, -1);
+        WorldNews::MessageForeignNews, true, 0, -1, -1);
     return covenant;
 }
 
@@ -426,10 +426,10 @@ bool Game::splitRace(Covenant* covenant)
     if (countPlanets(covenant) == 0)
         reportPlanetTaken(covenant, rebels);
     if (!covenant->destroyed)
-        broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s",
+        news.broadcastMessage(LocalizationSystem::makeKey("RaceSplitInto2", "%s %s",
                                                      getCovenantName(covenant->covenantIndex).c_str(),
                                                      getCovenantName(rebels->covenantIndex).c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
     tellEveryQuest([&](Quest& quest) { quest.onCovenantSplit(covenant); });
     return true;
 }
@@ -449,11 +449,11 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
         if (existing == owner)
             return false;
         transferPlanet(planet, existing);
-        broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
+        news.broadcastMessage(LocalizationSystem::makeKey("PlanetXLeftYForZ", "%s %s %s",
                                                      planetName(*this, planet).c_str(),
                                                      getCovenantName(owner->covenantIndex).c_str(),
                                                      getCovenantName(existing->covenantIndex).c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
         failQuest(quest, questFailObsolete);
         if (countPlanets(owner) == 0)
             reportPlanetTaken(owner, existing);
@@ -513,10 +513,10 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
     else if (localization && localization->hasTranslation(withName))
         key = withName;
     const String plural = localization ? localization->getPluralEnding(beyondFirst) : String();
-    broadcastMessage(LocalizationSystem::makeKey(
+    news.broadcastMessage(LocalizationSystem::makeKey(
                          key, "%s %s %d %s", getCovenantName(owner->covenantIndex).c_str(),
                          getCovenantName(subrace->covenantIndex).c_str(), beyondFirst, plural.c_str()),
-                     MessageForeignNews, true, 0, -1, -1);
+                     WorldNews::MessageForeignNews, true, 0, -1, -1);
     return true;
 }
 
@@ -577,7 +577,7 @@ void Game::takePlanetForSubrace(Actor* planet, Covenant* former, Entity* killer)
     if (countPlanets(former) == 0)
         reportPlanetTaken(former, subrace);
 
-    broadcastRelationMessage(former, subrace, nullptr,
+    news.broadcastRelationMessage(former, subrace, nullptr,
                              LocalizationSystem::makeKey("PlanetXTakenFromYToZ", "%s %s %s",
                                                          planetName(*this, planet).c_str(),
                                                          getCovenantName(former->covenantIndex).c_str(),

@@ -9,13 +9,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -80,25 +80,25 @@ void Game::onSecretFound(Entity* finder, int level, bool secret, bool illusion, 
         return;
     const bool shared = gGameRules->shouldShareScore || gGameRules->shouldShareXP;
     Array<Player*> receivers = secretReceivers(*this, finder, shared);
-    legendPoints += gGameRules->legendChangeSecretFound;
+    victory.legendPoints += gGameRules->legendChangeSecretFound;
     if (quiet)
         return;
     for (Player* receiver : receivers) {
         if (entry) {
-            sendMessageToPlayer(receiver, entry->getString("FoundMessage"), messageAnnouncement, false, 0, -1, -1);
+            news.sendMessageToPlayer(receiver, entry->getString("FoundMessage"), messageAnnouncement, false, 0, -1, -1);
             receiver->playSound(entry->getString("FoundSound"), secretSoundRange, 0);
         } else {
             const char* key = secret && illusion ? "$$FoundSecretIllusion$$"
                               : illusion         ? "$$FoundIllusion$$"
                                                  : "$$SecretFound$$";
-            sendMessageToPlayer(receiver, key, messageAnnouncement, false, 0, -1, -1);
+            news.sendMessageToPlayer(receiver, key, messageAnnouncement, false, 0, -1, -1);
             receiver->playSound(secretSound, secretSoundRange, 0);
         }
         receiver->setStat(StatSecretsFound, receiver->getStat(StatSecretsFound) + 1);
         receiver->awardKillExperience(gWorld ? gWorld->getLevelMonsterLevel(level) : 0, 1, 1.0f);
         if (gGameRules->scoreForSecret > 0) {
             receiver->setStat(StatScore, receiver->getStat(StatScore) + gGameRules->scoreForSecret);
-            sendToPlayer(receiver, formatString("dmg %d %s+%d$$ScorePrint$$", receiver->getEntityNumber(),
+            news.sendToPlayer(receiver, formatString("dmg %d %s+%d$$ScorePrint$$", receiver->getEntityNumber(),
                                                 makeTextCode('f', 6).c_str(), gGameRules->scoreForSecret));
         }
     }
@@ -109,11 +109,11 @@ void Game::onSuperSecretFound(Entity* finder)
     if (!finder || !gGameRules)
         return;
     for (Player* receiver : secretReceivers(*this, finder, gGameRules->shouldShareScore)) {
-        sendMessageToPlayer(receiver, "$$SuperSecretFound$$", messageAnnouncement, true, 0, -1, -1);
+        news.sendMessageToPlayer(receiver, "$$SuperSecretFound$$", messageAnnouncement, true, 0, -1, -1);
         receiver->playSound(secretSound, secretSoundRange, 0);
         if (gGameRules->scoreForSuperSecret > 0) {
             receiver->setStat(StatScore, receiver->getStat(StatScore) + gGameRules->scoreForSuperSecret);
-            sendToPlayer(receiver, formatString("dmg %d %s+%d$$ScorePrint$$", receiver->getEntityNumber(),
+            news.sendToPlayer(receiver, formatString("dmg %d %s+%d$$ScorePrint$$", receiver->getEntityNumber(),
                                                 makeTextCode('f', 6).c_str(), gGameRules->scoreForSuperSecret));
         }
     }
@@ -142,7 +142,7 @@ void Game::onPlayerDied(Player* player, Entity* killer)
     } else {
         text = LocalizationSystem::makeKey("PlayerXHasDied", "%s %s", victim.c_str(), level.c_str());
     }
-    broadcastMessage(text, MessageForeignNews, true, 0, -1, -1);
+    news.broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
     for (size_t i = 0; i < quests.size(); ++i)
         if (Quest* quest = quests[i])
             quest->onPlayerDied(player);
@@ -156,7 +156,7 @@ void Game::onPlayerJoined(Player* player)
 {
     if (!player)
         return;
-    raiseTownNpcsToLevel(player);
+    town.raiseTownNpcsToLevel(player);
     for (size_t i = 0; i < quests.size(); ++i) {
         Quest* quest = quests[i];
         if (!quest)
@@ -170,7 +170,7 @@ void Game::onPlayerJoined(Player* player)
     offerBeginningQuest(player);
     if (isMultiplayer()) {
         const String name = connection ? connection->getPlayerName(*player) : String();
-        broadcastMessage(LocalizationSystem::makeKey("PlayerJoinedGame", "%s", name.c_str()), MessageChat, true, 0,
+        news.broadcastMessage(LocalizationSystem::makeKey("PlayerJoinedGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);
     }
     if (UniquePlayer* record = getUniquePlayer(player, true)) {
@@ -187,7 +187,7 @@ void Game::onPlayerLeft(Player* player)
         return;
     player->removeStashes();
     const String name = connection ? connection->getPlayerName(*player) : String();
-    broadcastMessage(LocalizationSystem::makeKey("PlayerLeftGame", "%s", name.c_str()), MessageChat, true, 0, -1, -1);
+    news.broadcastMessage(LocalizationSystem::makeKey("PlayerLeftGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0, -1, -1);
 }
 
 void Game::offerBeginningQuest(Player* player)
@@ -230,10 +230,10 @@ bool handOverToQuests(Game& game, Player* player, Entity* target, Accepts accept
         if (Quest* quest = game.quests[i])
             if (accepts(*quest))
                 return true;
-    game.sendMessageToPlayer(player,
+    game.getNews().sendMessageToPlayer(player,
                              LocalizationSystem::makeKey("DontHavePackageForX", "%s",
                                                          game.getEntityDisplayName(target, true).c_str()),
-                             Game::MessageRefused, true, 0, -1, -1);
+                             WorldNews::MessageRefused, true, 0, -1, -1);
     return false;
 }
 
@@ -255,7 +255,7 @@ bool Game::startItemQuest(Entity* sentient, ItemBase* item)
     if (!item || !item->entry || !player)
         return false;
     if (!player->hasFreeQuestSlot()) {
-        sendMessageToPlayer(player, "$$FullQuestSlots$$", MessageRefused, true, 0, -1, -1);
+        news.sendMessageToPlayer(player, "$$FullQuestSlots$$", WorldNews::MessageRefused, true, 0, -1, -1);
         return false;
     }
     DatabaseEntry* questEntry =
@@ -276,7 +276,7 @@ bool Game::startItemQuest(Entity* sentient, ItemBase* item)
             return true;
         }
     }
-    sendMessageToPlayer(player, LocalizationSystem::makeKey("ItemQuestStartBad"), messageAnnouncement, true, 0, -1,
+    news.sendMessageToPlayer(player, LocalizationSystem::makeKey("ItemQuestStartBad"), messageAnnouncement, true, 0, -1,
                         -1);
     return true;
 }
@@ -287,9 +287,9 @@ void Game::onTeleportStoneUsed(Player* player)
         return;
     if (UniquePlayer* record = getUniquePlayer(player, true))
         record->teleportStone = false;
-    broadcastMessage(LocalizationSystem::makeKey(player->female ? "UsedTeleportStoneFemale" : "UsedTeleportStoneMale",
+    news.broadcastMessage(LocalizationSystem::makeKey(player->female ? "UsedTeleportStoneFemale" : "UsedTeleportStoneMale",
                                                  "%s", getEntityDisplayName(player, true).c_str()),
-                     MessageForeignNews, true, 0, -1, -1);
+                     WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Game::bindToJumpGate(Player* player, int level)
@@ -298,9 +298,9 @@ void Game::bindToJumpGate(Player* player, int level)
         return;
     if (UniquePlayer* record = getUniquePlayer(player, true))
         record->boundGateLevel = level;
-    broadcastMessage(LocalizationSystem::makeKey("XBoundToJumpGateY", "%s %s", getEntityDisplayName(player, true).c_str(),
+    news.broadcastMessage(LocalizationSystem::makeKey("XBoundToJumpGateY", "%s %s", getEntityDisplayName(player, true).c_str(),
                                                  levelNameOf(level).c_str()),
-                     MessageForeignNews, true, 0, -1, -1);
+                     WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Game::requestBeacon(Player* player, Covenant* covenant)
@@ -316,17 +316,17 @@ void Game::requestBeacon(Player* player, Covenant* covenant)
         return;
     const String name = gGameRules ? gGameRules->getCovenantNameText(covenant) : covenant->name;
     if (player->carriesItemNamed(beacon)) {
-        sendMessageToPlayer(player, LocalizationSystem::makeKey("AlreadyHaveBeacon", "%s", name.c_str()),
-                            MessageRefused, true, 0, -1, -1);
+        news.sendMessageToPlayer(player, LocalizationSystem::makeKey("AlreadyHaveBeacon", "%s", name.c_str()),
+                            WorldNews::MessageRefused, true, 0, -1, -1);
         return;
     }
     switch (player->giveItemByName(beacon)) {
     case Player::GivenToInventory:
-        sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconReceived", "%s", name.c_str()), messageAnnouncement,
+        news.sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconReceived", "%s", name.c_str()), messageAnnouncement,
                             true, 0, -1, -1);
         break;
     case Player::GivenToGround:
-        sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconReceivedGround"), messageAnnouncement, true, 0, -1,
+        news.sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconReceivedGround"), messageAnnouncement, true, 0, -1,
                             -1);
         break;
     default:
@@ -340,7 +340,7 @@ void Game::announceGameStart()
         return;
     const String start = gGameRules->getRandomStartGameText();
     if (!start.empty())
-        broadcastMessage(LocalizationSystem::makeKey(start, "%s", levelNameOf(0).c_str()), MessageForeignNews, true, 0,
+        news.broadcastMessage(LocalizationSystem::makeKey(start, "%s", levelNameOf(0).c_str()), WorldNews::MessageForeignNews, true, 0,
                          -1, -1);
     if (gGameRules->maxWorldModifiers > 0) {
         String text = "$$KnownWorldModifiers$$: ";
@@ -356,26 +356,26 @@ void Game::announceGameStart()
         }
         if (!any)
             text += "$$NoKnownWorldModifiers$$";
-        broadcastMessage(text, MessageForeignNews, true, 0, -1, -1);
+        news.broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
     auto colorName = [](DatabaseEntry* entry) { return entry ? entry->getString("ColorName") : String(); };
     if (winBonusKeepCovenantAlive)
-        broadcastMessage(LocalizationSystem::makeKey("WinBonusKeepCovenantAlive", "%s",
+        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusKeepCovenantAlive", "%s",
                                                      colorName(winBonusKeepCovenantAlive).c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
     if (winBonusDestroyCovenant)
-        broadcastMessage(LocalizationSystem::makeKey("WinBonusDestroyCovenant", "%s",
+        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusDestroyCovenant", "%s",
                                                      colorName(winBonusDestroyCovenant).c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
     if (winBonusBuildAlliance && winBonusCovenant5)
-        broadcastMessage(LocalizationSystem::makeKey("WinBonusBuildAlliance", "%s %s",
+        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusBuildAlliance", "%s %s",
                                                      colorName(winBonusBuildAlliance).c_str(),
                                                      colorName(winBonusCovenant5).c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
     if (winBonusStartWar && winBonusCovenant6)
-        broadcastMessage(LocalizationSystem::makeKey("WinBonusStartWar", "%s %s", colorName(winBonusStartWar).c_str(),
+        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusStartWar", "%s %s", colorName(winBonusStartWar).c_str(),
                                                      colorName(winBonusCovenant6).c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Game::raiseStatue(Entity* hero)
@@ -383,8 +383,8 @@ void Game::raiseStatue(Entity* hero)
     if (!hero || !gWorld || !createChestStatue)
         return;
     if (createChestStatue(*hero, gWorld->townCenterPosition))
-        broadcastMessage(LocalizationSystem::makeKey("StatueInXHonor", "%s", hero->getEntityName().c_str()),
-                         MessageForeignNews, true, 0, -1, -1);
+        news.broadcastMessage(LocalizationSystem::makeKey("StatueInXHonor", "%s", hero->getEntityName().c_str()),
+                         WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 String Game::getRandomStarterArmor()

@@ -5,8 +5,8 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {
@@ -206,7 +206,7 @@ void Game::shareScore(const Entity* source, int amount)
 Actor* Game::getRandomTownNpc(NpcType type)
 {
     Array<Actor*> candidates;
-    for (const SafePtr<Actor>& slot : townNpcs) {
+    for (const SafePtr<Actor>& slot : town.townNpcs) {
         Actor* npc = slot.get();
         if (npc && npc->isAlive() && npc->getNpcType() == type && isFreeForQuest(npc))
             candidates.push_back(npc);
@@ -252,9 +252,9 @@ void Game::transferPlanetGuards(Entity* oldLeader, Entity* newLeader)
 
 bool Game::isWinConfirmed() const
 {
-    if (!winReached)
+    if (!victory.winReached)
         return false;
-    if (winConfirmTimer.isDone())
+    if (victory.winConfirmTimer.isDone())
         return true;
     bool any = false;
     for (Player* player : players) {

@@ -4,9 +4,9 @@
 
 #include "core/ClassInfo.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 namespace {

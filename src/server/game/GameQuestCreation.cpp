@@ -9,10 +9,10 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -91,7 +91,7 @@ Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int req
             continue;
         auto* quest = new Quest;
         quest->itemQuest = itemQuest;
-        quest->setUp(chosen, level, randomNext(playStream), gameTime, parent);
+        quest->setUp(chosen, level, randomNext(playStream), clock.getGameTime(), parent);
         if (chosen->getBool("EventOnly")) {
             delete quest;
             return nullptr;
@@ -128,7 +128,7 @@ Quest* Game::createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity*
         return nullptr;
     auto* quest = new Quest(false, hidden);
     quest->itemQuest = itemQuest;
-    quest->setUpForEntities(chosen, level, randomNext(playStream), gameTime, giverEntity, targetEntity, extraEntry);
+    quest->setUpForEntities(chosen, level, randomNext(playStream), clock.getGameTime(), giverEntity, targetEntity, extraEntry);
     if (quest->failed || quest->refused) {
         delete quest;
         return nullptr;
@@ -197,8 +197,8 @@ void Game::onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType)
 
 Quest* Game::createTownNpcQuest(NpcType type, const String& definitionName)
 {
-    Actor* npc = getTownNpcOfType(type);
-    if ((npc && npc->isAlive()) || !hasUsableTownNpcSlot(type))
+    Actor* npc = town.getTownNpcOfType(type);
+    if ((npc && npc->isAlive()) || !town.hasUsableTownNpcSlot(type))
         return nullptr;
     DatabaseEntry* entry = findQuestEntry(definitionName);
     return entry ? createRandomQuest(entry, nullptr, -1, false, false) : nullptr;

@@ -12,11 +12,11 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -137,7 +137,7 @@ void Game::createStartingQuests()
     if (!gWorld || !worldReady)
         return;
     announceGameStart();
-    if (countLivingTownNpcs() <= 2) {
+    if (town.countLivingTownNpcs() <= 2) {
         // A town this small has one story only: rebuilding it.
         if (DatabaseEntry* entry = questEntryNamed("BaseQuestTownDestroyed"))
             if (createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
@@ -235,13 +235,13 @@ void Game::createStartingQuests()
 
 void Game::spawnStartingTownNpcs()
 {
-    townNpcs.resize(getNumTownNpcSlots());
-    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
-        const float chance = slot < static_cast<int>(townNpcChances.size()) ? townNpcChances[slot] : 0.0f;
+    town.townNpcs.resize(town.getNumTownNpcSlots());
+    for (int slot = 0; slot < town.getNumTownNpcSlots(); ++slot) {
+        const float chance = slot < static_cast<int>(town.townNpcChances.size()) ? town.townNpcChances[slot] : 0.0f;
         if (chance > 0.0f && !(randomFloat(1.0f, playStream) < chance))
             continue;
-        const auto type = static_cast<NpcType>(gNpcTypeNames.nameToNum(townNpcTypes[slot], true));
-        if (!isTownNpcSlotUsable(slot) || isNpcTypeDisallowedOnStart(type))
+        const auto type = static_cast<NpcType>(gNpcTypeNames.nameToNum(town.townNpcTypes[slot], true));
+        if (!town.isTownNpcSlotUsable(slot) || isNpcTypeDisallowedOnStart(type))
             continue;
         createTownNpcForSlot(slot, nullptr);
     }
@@ -298,21 +298,21 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     const GameRules& rules = *gGameRules;
     const Position where = dead->getPosition();
     if (!dead->hasExcusingStatusEffect())
-        changeReputationOfPlayers(dead->getReputationForKill(), dead->getStat(StatLevel));
+        news.changeReputationOfPlayers(dead->getReputationForKill(), dead->getStat(StatLevel));
 
     Covenant* covenant = dead->getCovenant();
     const bool byPlayer = isPlayerControlled(killer);
     const int shipKind = dead->covenantRole;
     if (byPlayer) {
         if (covenant) {
-            fearPoints += rules.fearChangeCovenantMemberKilled;
+            victory.fearPoints += rules.fearChangeCovenantMemberKilled;
             if (const CovenantDefinition* definition = covenant->definition)
-                legendPoints += isCivilianShipKind(shipKind)
+                victory.legendPoints += isCivilianShipKind(shipKind)
                                     ? definition->legendChangeCovenantMemberKilledCivilian
                                     : definition->legendChangeCovenantMemberKilled;
         } else if (isMonster(dead)) {
-            fearPoints += rules.getFearChangeMonsterKilled(dead->rarity);
-            legendPoints += rules.getLegendChangeMonsterKilled(dead->rarity);
+            victory.fearPoints += rules.getFearChangeMonsterKilled(dead->rarity);
+            victory.legendPoints += rules.getLegendChangeMonsterKilled(dead->rarity);
         }
     }
 
@@ -362,7 +362,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
                 first = player;
         const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(level) : 0;
         if (first && first->awardKillExperience(monsterLevel, levelClearedExperienceKind, 1.0f) > 0)
-            broadcastMessage(LocalizationSystem::makeKey("LevelCleared", "%s",
+            news.broadcastMessage(LocalizationSystem::makeKey("LevelCleared", "%s",
                                                          gWorld ? gWorld->getLevelName(level).c_str() : ""),
                              messageLargeCentred, true, 0, -1, -1);
         setLevelCleared(level, true);

@@ -5,12 +5,12 @@
 
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -84,7 +84,7 @@ void Game::createRandomEvent()
     if (!definition)
         return;
     auto* quest = new Quest;
-    quest->setUp(definition, pickQuestLevel(-1, false), randomNext(playStream), gameTime, nullptr);
+    quest->setUp(definition, pickQuestLevel(-1, false), randomNext(playStream), clock.getGameTime(), nullptr);
     // An event-only definition did its work while it was set up.
     if (quest->hasDefinitionFlag("EventOnly") || quest->refused) {
         delete quest;
@@ -157,7 +157,7 @@ Quest* Game::pickRandomTimedQuest(float timeValue)
 {
     Array<Quest*> candidates;
     for (Quest* quest : quests)
-        if (quest && quest->isOpen() && quest->passesTimingTest(timeValue, gameTime) && quest->isFixedNpcAlive())
+        if (quest && quest->isOpen() && quest->passesTimingTest(timeValue, clock.getGameTime()) && quest->isFixedNpcAlive())
             candidates.push_back(quest);
     if (candidates.empty())
         return nullptr;
@@ -221,8 +221,8 @@ void Game::onSentientResurrected(Entity* sentient)
     if (!dynamic_cast<Player*>(sentient) || !gGameRules)
         return;
     const int levelsAboveFirst = std::max(0, sentient->getStat(StatLevel) - 1);
-    economicPoints -= gGameRules->cloneCostBase + gGameRules->cloneCostPerLevel * static_cast<float>(levelsAboveFirst);
-    fearPoints += gGameRules->fearChangePlayerResurrected;
+    victory.economicPoints -= gGameRules->cloneCostBase + gGameRules->cloneCostPerLevel * static_cast<float>(levelsAboveFirst);
+    victory.fearPoints += gGameRules->fearChangePlayerResurrected;
 }
 
 void Game::deleteOldQuest()

@@ -5,13 +5,13 @@
 #include "assets/Database.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -467,9 +467,9 @@ void Game::failQuestForPlayers(int index)
     const int flag = quest ? quest->failureFlag : 0;
     const int value = quest ? quest->failureValue : 0;
     if (flag)
-        ++questsFailedOther;
+        ++victory.questsFailedOther;
     else
-        ++questsFailed;
+        ++victory.questsFailed;
     for (Player* player : players)
         if (player)
             player->failQuestCopy(index, flag, value);

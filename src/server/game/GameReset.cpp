@@ -5,27 +5,15 @@
 #include "core/EventSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 
 void Game::reset()
 {
-    // Win and loss state.
-    winConfirmTimer.stop();
-    frameTime = 0.0f;
-    gameOver = false;
-    gameWon = false;
-    winRewardsGiven = false;
-    alliedVictoryOffered = false;
-    winReached = false;
-    lossReached = false;
-    winKind = 0;
-    winHoldTime = 0.0f;
-    winConfirmed = false;
     begun = false;
     newAdventureFlag = false;
 
@@ -33,7 +21,7 @@ void Game::reset()
     remainingStartCount = static_cast<int>(remainingStartPositions.size());
 
     homeLevel = -1;
-    gameTime = Time();
+    clock.reset();
     numCovenants = 0;
 
     activatedLevels.clear();
@@ -63,7 +51,6 @@ void Game::reset()
     storedTreaties.clear();
     storedTradeRoutes.clear();
 
-    hourOfDay = 0.0;
     dayOfYear = 0;
     secretLevelCursor = -1;
 
@@ -102,22 +89,12 @@ void Game::reset()
     releaseAllEvents();
     uniquePlayers.deleteMembers();
 
-    bestQuestScore = -1;
-    toughestKillValue = -1;
-    questsSolved = 0;
-    questsFailed = 0;
-    questsFailedOther = 0;
-    npcDeathsCounted = 0;
-
     jumpGateOwners.clear();
     levelCovenantMasks.clear();
 
-    loseCountdown = gGameRules ? gGameRules->loseTime : 0.0f;
-    losing = false;
+    // After the entities went: nothing their teardown counted stays.
+    victory.reset(gGameRules ? gGameRules->loseTime : 0.0f);
 
-    economicPoints = 0.0f;
-    fearPoints = 0.0f;
-    legendPoints = 0.0f;
     foodSupplyMult = 1.0f;
     otherSupplyMult = 1.0f;
     winBonusKeepCovenantAlive = nullptr;
@@ -132,10 +109,9 @@ void Game::reset()
     // Without a town level to start in, the covenants plan from the start
     // (a loaded world too).
     covenantActivity = gGameRules && !gGameRules->townIsFirstLevel;
-    loseKind = 0;
     savedStrings.clear();
-    persistentGalaxyName.clear();
-    loadSlot = -1;
+    save.persistentGalaxyName.clear();
+    save.loadSlot = -1;
     tutorRefused = false;
     fakeGame = false;
     worldReady = false;

@@ -53,10 +53,14 @@ const EntryField<Game> oldQuestFields[] = {
     field::real("DeleteOldQuestsTime", &Game::deleteOldQuestsTime, 0.0f, secondsRange),
 };
 
-const EntryField<Game> townAndTimeFields[] = {
-    field::list("NpcType", &Game::townNpcTypes),
-    field::list("NpcChance", &Game::townNpcChances),
-    field::list("NpcNeedsHouse", &Game::townNpcNeedsHouse),
+const EntryField<Town> townFields[] = {
+    field::list("NpcType", &Town::townNpcTypes),
+    field::list("NpcChance", &Town::townNpcChances),
+    field::list("NpcNeedsHouse", &Town::townNpcNeedsHouse),
+};
+
+// Read right after the town's.
+const EntryField<Game> timeFields[] = {
     field::integer("SpawnSteps", &Game::spawnSteps, 0, spawnStepsRange),
     field::real("SpawnStepDistance", &Game::spawnStepDistance),
     field::real("MinIdentifyTime", &Game::minIdentifyTime),
@@ -135,7 +139,8 @@ void Game::loadSettings()
     readEntryFields(entry, *this, oldQuestFields);
     oldQuestTimer.setMinMaxTime(deleteOldQuestsTime, deleteOldQuestsTime);
 
-    readEntryFields(entry, *this, townAndTimeFields);
+    readEntryFields(entry, town, townFields);
+    readEntryFields(entry, *this, timeFields);
     buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
     purgeTimer.setMinMaxTime(purgeTime, purgeTime);

@@ -5,13 +5,13 @@
 // The client reads the same fields in the same order; the layout never
 // changes with what the world holds.
 #include "assets/Database.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -28,12 +28,12 @@ int entryId(const DatabaseEntry* entry)
 
 void Game::writeWorldState(Player* player, PackedData& data)
 {
-    gameTime.writePacked(data);
+    clock.getGameTime().writePacked(data);
     data.writeInt(covenantDifficulty, 32, true);
-    data.writeBool(gameWon, true);
-    data.writeBool(lossReached, true);
-    data.writeBool(losing, true);
-    data.writeFloat(loseCountdown, true);
+    data.writeBool(victory.gameWon, true);
+    data.writeBool(victory.lossReached, true);
+    data.writeBool(victory.losing, true);
+    data.writeFloat(victory.loseCountdown, true);
     data.writeInt(entryId(winBonusKeepCovenantAlive), 32, false);
     data.writeInt(entryId(winBonusDestroyCovenant), 32, false);
     data.writeInt(entryId(winBonusBuildAlliance), 32, true);
@@ -42,8 +42,8 @@ void Game::writeWorldState(Player* player, PackedData& data)
     data.writeInt(entryId(winBonusStartWar), 32, true);
     data.writeInt(entryId(winBonusCovenant6), 32, true);
     data.writeBool(winBonusFlagB, false);
-    data.writeInt(winKind, 32, true);
-    data.writeInt(loseKind, 32, true);
+    data.writeInt(victory.winKind, 32, true);
+    data.writeInt(victory.loseKind, 32, true);
 
     data.writeObjectStart(getNumCovenants());
     for (Covenant* covenant : covenants) {
@@ -54,12 +54,12 @@ void Game::writeWorldState(Player* player, PackedData& data)
     }
     data.writeObjectEnd();
 
-    data.writeFloat(static_cast<float>(hourOfDay), false);
+    data.writeFloat(static_cast<float>(clock.getHourOfDay()), false);
     data.writeInt(dayOfYear, 32, false);
 
-    data.writeObjectStart(getNumTownNpcSlots());
-    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
-        Actor* npc = getTownNpc(slot);
+    data.writeObjectStart(town.getNumTownNpcSlots());
+    for (int slot = 0; slot < town.getNumTownNpcSlots(); ++slot) {
+        Actor* npc = town.getTownNpc(slot);
         data.writeInt(npc ? npc->getNpcType() : 0, 32, true);
         data.writeString(npc ? getEntityDisplayName(npc) : String(), true);
     }
@@ -104,12 +104,12 @@ void Game::writeWorldState(Player* player, PackedData& data)
         data.writeInt(owners, 32, true);
     data.writeObjectEnd();
 
-    data.writeBool(alliedVictoryOffered, true);
-    data.writeBool(winReached, true);
+    data.writeBool(victory.alliedVictoryOffered, true);
+    data.writeBool(victory.winReached, true);
     data.writeFloat(getModifiedValue(ModifiedNumberWorldLighting, -1, 1.0f), true);
     data.writeFloat(getModifiedValue(ModifiedNumberEntityLighting, -1, 1.0f), true);
-    data.writeFloat(economicPoints, true);
-    data.writeFloat(fearPoints, true);
-    data.writeFloat(legendPoints, true);
+    data.writeFloat(victory.economicPoints, true);
+    data.writeFloat(victory.fearPoints, true);
+    data.writeFloat(victory.legendPoints, true);
     data.writeString(persistentGalaxy ? persistentGalaxy->getName() : String(), true);
 }

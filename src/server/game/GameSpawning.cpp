@@ -160,7 +160,7 @@ void Game::spawnBlock(int level, int block, bool forced)
     if (record.isBlockSpawned(block))
         return;
     if (gSpawnSystem && gSpawnSystem->spawnBlock(level, block, forced, record.isBlockEverSpawned(block)))
-        record.markBlockSpawned(block, gameTime);
+        record.markBlockSpawned(block, clock.getGameTime());
 }
 
 void Game::spawnAround(const Position& position, bool nearOnly)

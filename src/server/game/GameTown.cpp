@@ -9,13 +9,13 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorStack.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -30,143 +30,6 @@ DatabaseEntry* definitionEntryOf(const Covenant* covenant)
 
 } // namespace
 
-// ---- Slots ----
-
-Actor* Game::getTownNpc(int slot) const
-{
-    return slot < 0 || slot >= static_cast<int>(townNpcs.size()) ? nullptr : townNpcs[slot].get();
-}
-
-int Game::getTownNpcSlotOfType(NpcType type) const
-{
-    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot)
-        if (gNpcTypeNames.nameToNum(townNpcTypes[slot], true) == type)
-            return slot;
-    return -1;
-}
-
-Actor* Game::getTownNpcOfType(NpcType type) const
-{
-    return getTownNpc(getTownNpcSlotOfType(type));
-}
-
-int Game::getTownNpcSlot(const Entity* entity) const
-{
-    if (!entity)
-        return -1;
-    for (int slot = 0; slot < static_cast<int>(townNpcs.size()); ++slot)
-        if (townNpcs[slot].get() == entity)
-            return slot;
-    return -1;
-}
-
-void Game::setTownNpc(Actor* npc, int slot)
-{
-    if (!npc || slot < 0 || slot >= getNumTownNpcSlots())
-        return;
-    if (static_cast<int>(townNpcs.size()) < getNumTownNpcSlots())
-        townNpcs.resize(getNumTownNpcSlots());
-    townNpcs[slot] = npc;
-    if (gWorld)
-        npc->setHomePosition(gWorld->getNpcPosition(slot));
-}
-
-void Game::clearTownNpc(const Entity* entity)
-{
-    int slot = getTownNpcSlot(entity);
-    if (slot != -1)
-        townNpcs[slot] = nullptr;
-}
-
-bool Game::isTownNpcSlotUsable(int slot) const
-{
-    if (slot < 0 || slot >= static_cast<int>(townNpcNeedsHouse.size()) || !gWorld)
-        return false;
-    Position place = gWorld->getNpcPosition(slot);
-    if (place.level == -1 || place.x < 0.0f || place.y < 0.0f)
-        return false;
-    if (townNpcNeedsHouse[slot])
-        return gWorld->getBlockFlagAt(place);
-    return true;
-}
-
-bool Game::hasUsableTownNpcSlot(NpcType type) const
-{
-    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot)
-        if (gNpcTypeNames.nameToNum(townNpcTypes[slot], true) == type && isTownNpcSlotUsable(slot))
-            return true;
-    return false;
-}
-
-int Game::findReplaceableTownNpc(NpcType type) const
-{
-    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
-        if (gNpcTypeNames.nameToNum(townNpcTypes[slot], true) != type)
-            continue;
-        Actor* npc = getTownNpc(slot);
-        if ((!npc || !npc->isAlive()) && isTownNpcSlotUsable(slot))
-            return slot;
-    }
-    return -1;
-}
-
-int Game::findTownNpcSlotAt(const Entity* entity) const
-{
-    if (!entity || !gWorld)
-        return -1;
-    int level = -1, cell = -1;
-    gWorld->getGridCell(entity->getPosition(), level, cell);
-    for (int slot = 0; slot < getNumTownNpcSlots(); ++slot) {
-        if (getTownNpc(slot) == entity)
-            continue;
-        int slotLevel = -1, slotCell = -1;
-        gWorld->getGridCell(gWorld->getNpcPosition(slot), slotLevel, slotCell);
-        if (slotLevel == level && slotCell == cell)
-            return slot;
-    }
-    return -1;
-}
-
-Actor* Game::findTownNpc(bool flag, int value, NpcType type) const
-{
-    for (const SafePtr<Actor>& slot : townNpcs) {
-        Actor* npc = slot.get();
-        if (npc && npc->townFlag == flag && npc->townTag == value && npc->getNpcType() == type)
-            return npc;
-    }
-    return nullptr;
-}
-
-int Game::countLivingTownNpcs() const
-{
-    int count = 0;
-    for (const SafePtr<Actor>& slot : townNpcs)
-        if (slot && slot->isAlive())
-            ++count;
-    return count;
-}
-
-Actor* Game::getRandomLivingTownNpc() const
-{
-    const int count = countLivingTownNpcs();
-    if (count == 0)
-        return nullptr;
-    int n = randomInt(count, 0);
-    for (const SafePtr<Actor>& slot : townNpcs)
-        if (slot && slot->isAlive() && n-- == 0)
-            return slot.get();
-    return nullptr;
-}
-
-void Game::raiseTownNpcsToLevel(const Player* player)
-{
-    if (!player)
-        return;
-    for (const SafePtr<Actor>& slot : townNpcs)
-        if (Actor* npc = slot.get())
-            npc->raiseToLevel(player->getStat(StatLevel));
-}
-
 // ---- Deaths and departures ----
 
 void Game::applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange)
@@ -175,7 +38,7 @@ void Game::applyTownReaction(Actor* subject, float familyChange, float friendsFa
         return;
     const float defaultValue = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
     const float inViewDistance = gGameRules ? gGameRules->npcInViewDistance : 0.0f;
-    for (const SafePtr<Actor>& slot : townNpcs) {
+    for (const SafePtr<Actor>& slot : town.townNpcs) {
         Actor* npc = slot.get();
         if (!npc || npc == subject)
             continue;
@@ -226,10 +89,10 @@ void Game::onActorLost(Actor* actor, Entity* killer)
             gFactionSystem->setNpcFate(actor, killedNpcFate);
     }
     if (actor->isPlanet() && covenant && isPlayerControlled(killer) && gGameRules) {
-        fearPoints += covenant->getHomePlanet() == actor ? gGameRules->fearChangeHomePlanetDestroyed
+        victory.fearPoints += covenant->getHomePlanet() == actor ? gGameRules->fearChangeHomePlanetDestroyed
                                                          : gGameRules->fearChangePlanetDestroyed;
         if (covenant->definition)
-            legendPoints += covenant->definition->legendChangePlanetDestroyed;
+            victory.legendPoints += covenant->definition->legendChangePlanetDestroyed;
     }
 }
 
@@ -245,7 +108,7 @@ void Game::applyHardcoreDeath(Player* player)
     if (!gGameRules || !gGameRules->loseConditionMainNpcsDead)
         return;
     for (NpcType type : {NpcTypeWarmaster, NpcTypeApothecary, NpcTypeSteward})
-        if (Actor* npc = getTownNpcOfType(type))
+        if (Actor* npc = town.getTownNpcOfType(type))
             npc->clearHealth();
 }
 

@@ -13,9 +13,9 @@
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -34,7 +34,7 @@ String nameOf(const Game& game, const Entity* entity)
 
 void broadcast(Game& game, const String& text, bool quiet = true)
 {
-    game.broadcastMessage(text, Game::MessageForeignNews, quiet, 0, -1, -1);
+    game.getNews().broadcastMessage(text, WorldNews::MessageForeignNews, quiet, 0, -1, -1);
 }
 
 bool isDonatedArmour(const ItemBase& item)
@@ -89,7 +89,7 @@ void Game::banishNpc(Actor* npc, bool decideNow)
     const float defaultValue = gGameRules ? gGameRules->defaultNpcReputation : 0.0f;
     int votesFor = 0;
     int votes = 0;
-    for (const SafePtr<Actor>& slot : townNpcs) {
+    for (const SafePtr<Actor>& slot : town.townNpcs) {
         Actor* voter = slot.get();
         if (!voter)
             continue;
@@ -219,13 +219,13 @@ void Game::donateItem(ItemBase* item, bool silent)
     }
     Array<Actor*> candidates;
     for (NpcType role : {NpcTypeWarmaster, NpcTypeSteward, NpcTypeApothecary})
-        if (Actor* npc = getTownNpcOfType(role))
+        if (Actor* npc = town.getTownNpcOfType(role))
             if (npc->isAlive())
                 candidates.push_back(npc);
-    for (const SafePtr<Actor>& slot : townNpcs)
+    for (const SafePtr<Actor>& slot : town.townNpcs)
         if (slot && slot->isAlive() && slot->isVendor())
             candidates.push_back(slot.get());
-    for (const SafePtr<Actor>& slot : townNpcs)
+    for (const SafePtr<Actor>& slot : town.townNpcs)
         if (slot && slot->isAlive() && slot->getNpcType() == NpcTypeNormal)
             candidates.push_back(slot.get());
 
@@ -243,9 +243,9 @@ void Game::donateItem(ItemBase* item, bool silent)
         ItemBase* displaced = inventory->setItem(InventoryGroupIndexEquipment, location, item);
         candidate->recalculateStats(false);
         if (!silent) {
-            broadcastMessage(LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", item->getDisplayName().c_str(),
+            news.broadcastMessage(LocalizationSystem::makeKey("ItemDonatedTo", "%s %s", item->getDisplayName().c_str(),
                                                          nameOf(*this, candidate).c_str()),
-                             MessageForeignNews, false, 0, -1, -1);
+                             WorldNews::MessageForeignNews, false, 0, -1, -1);
             silent = true;
         }
         if (!displaced)
@@ -262,7 +262,7 @@ void Game::donateItem(ItemBase* item, bool silent)
 
 void Game::collectWarmasterDonation()
 {
-    Actor* warmaster = getTownNpcOfType(NpcTypeWarmaster);
+    Actor* warmaster = town.getTownNpcOfType(NpcTypeWarmaster);
     if (!warmaster)
         return;
     if (ItemBase* item = warmaster->getInventory()->removeItem(InventoryGroupIndexEquipment, -1))
@@ -274,13 +274,13 @@ void Game::addToLottery(ItemBase* item, bool silent)
     if (!item)
         return;
     const int price = item->getSellPrice();
-    Actor* avatar = getTownNpcOfType(NpcTypeAvatar);
+    Actor* avatar = town.getTownNpcOfType(NpcTypeAvatar);
     if (price > 0 && avatar) {
         changeMoney(*avatar, price, gGameRules ? gGameRules->maxMoney : -1);
         if (!silent)
-            broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
+            news.broadcastMessage(LocalizationSystem::makeKey("LotteryIncreased", "%s %s", formatMoney(price).c_str(),
                                                          formatMoney(avatar->getStat(StatMoney)).c_str()),
-                             MessageForeignNews, false, 0, -1, -1);
+                             WorldNews::MessageForeignNews, false, 0, -1, -1);
     }
     delete item;
 }
@@ -289,12 +289,12 @@ void Game::runLottery()
 {
     if (!gGameRules || !(gGameRules->lotteryChance > 0.0f) || !(randomFloat(1.0f, 0) < gGameRules->lotteryChance))
         return;
-    Actor* avatar = getTownNpcOfType(NpcTypeAvatar);
+    Actor* avatar = town.getTownNpcOfType(NpcTypeAvatar);
     const int pot = avatar ? avatar->getStat(StatMoney) : 0;
     if (pot <= 0)
         return;
     Array<Actor*> living;
-    for (const SafePtr<Actor>& slot : townNpcs)
+    for (const SafePtr<Actor>& slot : town.townNpcs)
         if (Actor* npc = slot.get())
             if (npc->isAlive())
                 living.push_back(npc);
@@ -306,10 +306,10 @@ void Game::runLottery()
     changeMoney(*winner, pot, gGameRules->maxMoney);
     avatar->setStat(StatMoney, 0);
     winner->changeHappiness(gGameRules->lotteryHappinessChange);
-    broadcastMessage(LocalizationSystem::makeKey("LotteryWinner", "%s %s",
+    news.broadcastMessage(LocalizationSystem::makeKey("LotteryWinner", "%s %s",
                                                  getEntityDisplayName(winner, true).c_str(),
                                                  formatMoney(pot).c_str()),
-                     MessageForeignNews, true, 0, -1, -1);
+                     WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Game::onContainerAttacked(Entity* container, Entity* attacker, float loudness)

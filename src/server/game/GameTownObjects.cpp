@@ -11,14 +11,14 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Gate.h"
 #include "server/entities/Stash.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Vendor.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -323,13 +323,13 @@ Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)
 
 Actor* Game::createTownNpcForSlot(int slot, MonsterType* monsterType)
 {
-    if (slot < 0 || slot >= getNumTownNpcSlots())
+    if (slot < 0 || slot >= town.getNumTownNpcSlots())
         return nullptr;
-    if (static_cast<int>(townNpcs.size()) < getNumTownNpcSlots())
-        townNpcs.resize(getNumTownNpcSlots());
-    const NpcType type = gNpcTypeNames.nameToNum(townNpcTypes[slot], true);
+    if (static_cast<int>(town.townNpcs.size()) < town.getNumTownNpcSlots())
+        town.townNpcs.resize(town.getNumTownNpcSlots());
+    const NpcType type = gNpcTypeNames.nameToNum(town.townNpcTypes[slot], true);
     Actor* npc = createTownNpc(type, slot, monsterType);
-    townNpcs[slot] = npc;
+    town.townNpcs[slot] = npc;
     if (npc) {
         npc->setHomePosition(gWorld->getNpcPosition(slot));
         int highest = 0;
@@ -343,7 +343,7 @@ void Game::checkTutor(Player* player)
 {
     if (!worldReady || tutorialGuide || !player || !gWorld)
         return;
-    const int slot = getTownNpcSlotOfType(NpcTypeTutor);
+    const int slot = town.getTownNpcSlotOfType(NpcTypeTutor);
     if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(0))
         return;
     // In a full table a try forces a purge and logs twice, for every
@@ -360,16 +360,16 @@ void Game::placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position&
         return;
     Covenant* covenant = findCovenantByDefinitionName(raceEntry->getName());
     if (!covenant || !covenant->isComputerRun()) {
-        sendMessageToPlayer(player,
+        news.sendMessageToPlayer(player,
                             LocalizationSystem::makeKey("BeaconInvalidRace", "%s",
                                                         raceEntry->getString("ColorName").c_str()),
-                            MessageRefused, true, 0, -1, -1);
+                            WorldNews::MessageRefused, true, 0, -1, -1);
         return;
     }
     Covenant* own = player->getCovenant();
     if (!own || covenant->getTreaty(own) != CovenantTreatyAlliance) {
-        sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconNotAlly", "%s", covenant->name.c_str()),
-                            MessageRefused, true, 0, -1, -1);
+        news.sendMessageToPlayer(player, LocalizationSystem::makeKey("BeaconNotAlly", "%s", covenant->name.c_str()),
+                            WorldNews::MessageRefused, true, 0, -1, -1);
         return;
     }
     if (Entity* previous = covenant->getBeacon())

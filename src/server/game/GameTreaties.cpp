@@ -11,10 +11,10 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void giveBonusChests(Game& game, const char* key, const Covenant& levelOf, Datab
         chest->setLevel(levelOf.level);
         chest->setDirection(getDirectionAngle(5), false);
         chest->setSpecificPlayer(player);
-        game.sendMessageToPlayer(player, text, Game::MessageForeignNews, true, 0, -1, -1);
+        game.getNews().sendMessageToPlayer(player, text, WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
 }
 
@@ -160,14 +160,14 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
     if (isPact(oldBA) &&
         (treaty == CovenantTreatyPeace || treaty == CovenantTreatyWar || treaty == CovenantTreatyRaid))
         notifyPactBroken(first, second, oldBA, breaker);
-    first->setTreaty(second->covenantIndex, treaty, gameTime, false);
-    second->setTreaty(first->covenantIndex, treaty, gameTime, false);
+    first->setTreaty(second->covenantIndex, treaty, clock.getGameTime(), false);
+    second->setTreaty(first->covenantIndex, treaty, clock.getGameTime(), false);
     if (diplomacyWatcher)
         diplomacyWatcher(NoticeTreaty, first->covenantIndex, second->covenantIndex, nullptr);
     if (!silent) {
         const String text = treatyAnnouncement(*this, *first, *second, treaty, oldAB, oldBA);
         if (!text.empty())
-            broadcastRelationMessage(first, second, nullptr, text, metFilter, treatyNewsCategory);
+            news.broadcastRelationMessage(first, second, nullptr, text, metFilter, treatyNewsCategory);
     }
     switch (treaty) {
     case CovenantTreatyWar:
@@ -218,7 +218,7 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
                              (bc == CovenantTreatyAlliance && ac != CovenantTreatyAlliance);
         if (!honours)
             continue;
-        broadcastRelationMessage(c, a, b,
+        news.broadcastRelationMessage(c, a, b,
                                  LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
                                                              getCovenantName(c->covenantIndex).c_str(),
                                                              treatyText(bc).c_str(), nameB.c_str(),
@@ -233,7 +233,7 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
             continue;
         if (a->getTreaty(c) != CovenantTreatyAlliance || b->getTreaty(c) == CovenantTreatyAlliance)
             continue;
-        broadcastRelationMessage(c, b, a,
+        news.broadcastRelationMessage(c, b, a,
                                  LocalizationSystem::makeKey("DeclareWarHonorTreaty", "%s %s %s %s %s",
                                                              getCovenantName(c->covenantIndex).c_str(),
                                                              treatyText(CovenantTreatyAlliance).c_str(),
@@ -332,7 +332,7 @@ void Game::startRaid(int raiderIndex, int targetIndex)
     Covenant* target = getCovenant(targetIndex);
     if (!raider || !target || raider == target)
         return;
-    sendCovenantMessage(LocalizationSystem::makeKey("XIsRaidingY", "%s %s",
+    news.sendCovenantMessage(LocalizationSystem::makeKey("XIsRaidingY", "%s %s",
                                                     getCovenantName(raiderIndex).c_str(),
                                                     getCovenantName(targetIndex).c_str()),
                         1, target, 0);
@@ -349,13 +349,13 @@ void Game::buyCeasefire(Player* player, Covenant* covenant)
     if (!own || !covenant || covenant->getTreaty(own) != CovenantTreatyWar || !gGameRules)
         return;
     if (player->hasEnemyNear(static_cast<float>(ceasefireSafeRadius))) {
-        sendMessageToPlayer(player, "$$CeasefireNotSafe$$", MessageOwnNews, false, 0, -1, -1);
+        news.sendMessageToPlayer(player, "$$CeasefireNotSafe$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
         return;
     }
     const int cost = gGameRules->getCeasefireCost(covenant->level, covenant->getRelation(own->covenantIndex));
     const int money = player->getStat(StatMoney);
     if (money < cost) {
-        sendMessageToPlayer(player, "$$NotEnoughMoney$$", MessageOwnNews, false, 0, -1, -1);
+        news.sendMessageToPlayer(player, "$$NotEnoughMoney$$", WorldNews::MessageOwnNews, false, 0, -1, -1);
         return;
     }
     player->setStat(StatMoney, money - cost);

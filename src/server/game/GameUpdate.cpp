@@ -8,14 +8,14 @@
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/Weather.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -131,11 +131,11 @@ Player* Game::getHostPlayer() const
 
 void Game::update(float dt)
 {
-    lastTimeStep = dt;
+    clock.setLastTimeStep(dt);
     if (!getPlayer(0) && !advanceWithoutPlayers)
         return;
     for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &winConfirmTimer})
+                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->update(dt);
     updateEvents(dt);
 
@@ -152,7 +152,7 @@ void Game::update(float dt)
         if (level != -1 && level != 0)
             covenantActivity = true;
         if (level >= 0 && level < static_cast<int>(levelData.size()))
-            levelData[level].lastSpawnTime = gameTime;
+            levelData[level].lastSpawnTime = clock.getGameTime();
     }
     if (updateSwitches.spawning) {
         spawnAroundPlayers();
@@ -186,54 +186,51 @@ void Game::update(float dt)
         const float period = tuning ? tuning->taxPeriod : 0.0f;
         upkeepTimer.start(period);
     }
-    gameTime.addSeconds(dt);
+    clock.getGameTime().addSeconds(dt);
 
     if (updateSwitches.gameEnd) {
-        if (!gameOver && !alliedVictoryOffered) {
+        if (!victory.gameOver && !victory.alliedVictoryOffered) {
             Covenant* strongest = getStrongestCovenant(true);
             const bool wins = checkWinConditions(false) ||
                               (checkAlliedVictory() && strongest && strongest == getPlayerCovenantOfSlot(0));
             if (wins) {
-                if (winHoldTime < winHoldSeconds && !winReached && !winConfirmed) {
-                    winHoldTime += dt;
-                } else if (!(tuning && tuning->confirmWin) || winConfirmed) {
+                if (victory.winHoldTime < winHoldSeconds && !victory.winReached && !victory.winConfirmed) {
+                    victory.winHoldTime += dt;
+                } else if (!(tuning && tuning->confirmWin) || victory.winConfirmed) {
                     winGame(true);
                 } else {
-                    winReached = true;
-                    if (!winRewardsGiven) {
-                        announceWonSector(winKind);
+                    victory.winReached = true;
+                    if (!victory.winRewardsGiven) {
+                        announceWonSector(victory.winKind);
                         giveWinRewards();
                     }
                 }
             }
         }
-        if (winReached && (winConfirmTimer.isDone() || isWinConfirmed()))
+        if (victory.winReached && (victory.winConfirmTimer.isDone() || isWinConfirmed()))
             confirmPendingWin();
-        if (!alliedVictoryOffered && !gameOver && checkAlliedVictory()) {
+        if (!victory.alliedVictoryOffered && !victory.gameOver && checkAlliedVictory()) {
             Covenant* strongest = getStrongestCovenant(true);
             if (strongest != getPlayerCovenantOfSlot(0))
-                alliedVictoryOffered = true;
+                victory.alliedVictoryOffered = true;
         }
         if (checkLoseConditions()) {
-            losing = true;
-            if (!gameOver) {
-                loseCountdown -= dt;
-                if (!(loseCountdown > 0.0f)) {
-                    loseCountdown = 0.0f;
-                    loseGame(loseKind);
+            victory.losing = true;
+            if (!victory.gameOver) {
+                victory.loseCountdown -= dt;
+                if (!(victory.loseCountdown > 0.0f)) {
+                    victory.loseCountdown = 0.0f;
+                    loseGame(victory.loseKind);
                 }
             }
         } else {
-            losing = false;
+            victory.losing = false;
         }
     }
 
     const float hours = dt * (tuning ? tuning->realToWorldTimeFactor : 0.0f) / 3600.0f;
-    hourOfDay += hours;
-    if (hourOfDay > 24.0) {
-        hourOfDay -= 24.0;
+    if (clock.advanceHours(hours))
         dayOfYear = dayOfYear >= 359 ? 0 : dayOfYear + 1;
-    }
 
     Array<SafePtr<Actor>> leaving;
     leaving.swap(banishCandidates);
@@ -311,20 +308,20 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     const GameRules* tuning = rules();
     if (!worldReady || fakeGame || !tuning)
         return false;
-    if (gameOver && const_cast<Game*>(this)->checkLoseConditions())
+    if (victory.gameOver && const_cast<Game*>(this)->checkLoseConditions())
         return false;
     const Player* host = getHostPlayer();
     if (!host || isWinPrevented())
         return false;
     if (isAllCovenantsAlliedWin() || isAlliedWithWinnerWin() || isEconomicWin() || isFearWin() || isLegendWin()) {
-        const_cast<Game*>(this)->winKind = winKindOf(*this);
+        const_cast<Game*>(this)->victory.winKind = winKindOf(*this);
         return true;
     }
     if (tuning->winConditionCovenantsEliminated) {
         for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i)
             if (isSurvivingComputerCovenant(covenants[i]))
                 return false;
-        const_cast<Game*>(this)->winKind = GameEndMilitary;
+        const_cast<Game*>(this)->victory.winKind = GameEndMilitary;
         return true;
     }
     if (tuning->winConditionAllPlayerQuestsSolved) {
@@ -404,15 +401,15 @@ bool Game::checkLoseConditions()
     if (!worldReady || fakeGame || !host || !tuning)
         return false;
     if (checkAllCovenantsHostile()) {
-        loseKind = GameEndDiplomatic;
+        victory.loseKind = GameEndDiplomatic;
         return true;
     }
     if (isLostToUnalliedWinner()) {
-        loseKind = GameEndMilitary;
+        victory.loseKind = GameEndMilitary;
         return true;
     }
     if (isEconomicLoss()) {
-        loseKind = GameEndEconomic;
+        victory.loseKind = GameEndEconomic;
         return true;
     }
     const Covenant* own = host->getCovenant();
@@ -426,7 +423,7 @@ bool Game::checkLoseConditions()
         bool missingOrDead;
     };
     auto judge = [&](NpcType type) {
-        Actor* npc = getTownNpcOfType(type);
+        Actor* npc = town.getTownNpcOfType(type);
         MainNpc out{true, false, !npc || !npc->isAlive()};
         if (npc) {
             out.unusable = !npc->isAlive() || getFactionRelationLevel(npc, host) < 2;
@@ -440,15 +437,15 @@ bool Game::checkLoseConditions()
     auto gone = [](const MainNpc& npc) { return npc.unusable || npc.petrified; };
     if (gone(warmaster) && gone(apothecary) && gone(steward))
         return true;
-    Actor* stewardNpc = getTownNpcOfType(NpcTypeSteward);
+    Actor* stewardNpc = town.getTownNpcOfType(NpcTypeSteward);
     return apothecary.missingOrDead && stewardNpc && steward.petrified;
 }
 
 void Game::loseGame(int kind)
 {
-    gameOver = true;
-    loseKind = kind;
-    lossReached = true;
+    victory.gameOver = true;
+    victory.loseKind = kind;
+    victory.lossReached = true;
     announceLoss();
     for (Player* player : players)
         if (player)
@@ -465,10 +462,10 @@ void Game::announceLoss()
     else if (isEconomicLoss())
         key = "LostSectorEconomic";
     if (key)
-        broadcastMessage(LocalizationSystem::makeKey(key), MessageForeignNews, true, 0, -1, -1);
+        news.broadcastMessage(LocalizationSystem::makeKey(key), WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 bool Game::hasLost()
 {
-    return worldReady && checkLoseConditions() && gameOver;
+    return worldReady && checkLoseConditions() && victory.gameOver;
 }

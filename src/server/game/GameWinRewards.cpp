@@ -13,13 +13,13 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -106,7 +106,7 @@ Entity* Game::placeRewardChest(const String& entryName, int level, const Positio
 
 void Game::giveWinRewards()
 {
-    if (winRewardsGiven || !gGameRules)
+    if (victory.winRewardsGiven || !gGameRules)
         return;
     const GameRules& rules = *gGameRules;
     const int level = (gWorld ? (gWorld->getMinMonsterLevel() + gWorld->getMaxMonsterLevel()) / 2 : 0) +
@@ -129,7 +129,7 @@ void Game::giveWinRewards()
     else if (legend)
         kind = GameEndLegend;
     if (kind != 0)
-        winKind = kind;
+        victory.winKind = kind;
 
     const int survivors = countSurvivingCovenants(false);
     Covenant* winner = allied ? getLastCovenant(false) : nullptr;
@@ -177,7 +177,7 @@ void Game::giveWinRewards()
         for (const String& name : plan)
             placed = placeRewardChest(name, level, player->getPosition(), player) != nullptr || placed;
         if (placed)
-            sendMessageToPlayer(player, LocalizationSystem::makeKey("RewardChestAvailable", "%d", level),
+            news.sendMessageToPlayer(player, LocalizationSystem::makeKey("RewardChestAvailable", "%d", level),
                                 messageNews, true, 0, -1, -1);
 
         if (allied) {
@@ -188,7 +188,7 @@ void Game::giveWinRewards()
                 if (shown.empty())
                     shown = type->getName();
                 if (given != Player::GivenNowhere)
-                    sendMessageToPlayer(player,
+                    news.sendMessageToPlayer(player,
                                         LocalizationSystem::makeKey(given == Player::GivenToGround
                                                                         ? "MilitaryWinRewardGround"
                                                                         : "MilitaryWinReward",
@@ -197,13 +197,13 @@ void Game::giveWinRewards()
             }
         } else if (economic) {
             const int64_t reward =
-                static_cast<int64_t>(std::floor(economicPoints * rules.economicWinRewardMult));
+                static_cast<int64_t>(std::floor(victory.economicPoints * rules.economicWinRewardMult));
             if (reward > 0) {
                 int64_t money = static_cast<int64_t>(player->getStat(StatMoney)) + reward;
                 if (rules.maxMoney > 0)
                     money = std::min<int64_t>(money, rules.maxMoney);
                 player->setStat(StatMoney, static_cast<int>(std::min<int64_t>(money, INT32_MAX)));
-                sendMessageToPlayer(
+                news.sendMessageToPlayer(
                     player,
                     LocalizationSystem::makeKey("EconomicWinReward", "%s",
                                                 LocalizationSystem::formatNumber(
@@ -213,14 +213,14 @@ void Game::giveWinRewards()
             }
         } else if (legend) {
             const int gained = player->awardKillExperience(level, legendRewardExperienceKind, 1.0f);
-            sendMessageToPlayer(player,
+            news.sendMessageToPlayer(player,
                                 LocalizationSystem::makeKey("LegendWinReward", "%s",
                                                             LocalizationSystem::formatNumber(gained).c_str()),
                                 messageNews, true, 0, -1, -1);
         }
 
         if (keptAlive && placeRewardChest(mediumRewardChest, level, player->getPosition(), player))
-            sendMessageToPlayer(player,
+            news.sendMessageToPlayer(player,
                                 LocalizationSystem::makeKey("BonusChestForKeepingCovenantAlive", "%s",
                                                             colorNameOf(winBonusKeepCovenantAlive).c_str()),
                                 messageNews, true, 0, -1, -1);
@@ -228,14 +228,14 @@ void Game::giveWinRewards()
 
     triggerNpcChat(NpcTypeNone, "TownSaved",
                    LocalizationSystem::makeArgs("%s", gWorld ? gWorld->getLevelName(0).c_str() : ""));
-    changeReputationOfPlayers(rules.townSavedReputationChange, level);
+    news.changeReputationOfPlayers(rules.townSavedReputationChange, level);
     // The persistent galaxy scores the win when the win is declared
     // (winGame), once, while the covenants still stand.
     tellEveryQuest([](Quest& quest) {
         if (quest.valid)
             quest.onGameWon();
     });
-    winRewardsGiven = true;
+    victory.winRewardsGiven = true;
 }
 
 // ---- A covenant's end ----
@@ -254,12 +254,12 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         for (Player* player : players)
             if (player &&
                 placeRewardChest(mediumRewardChest, destroyed->level, player->getPosition(), player))
-                sendMessageToPlayer(player,
+                news.sendMessageToPlayer(player,
                                     LocalizationSystem::makeKey("BonusChestForDestroyingCovenant", "%s",
                                                                 colorNameOf(winBonusDestroyCovenant).c_str()),
                                     messageNews, true, 0, -1, -1);
     if (!destroyer) {
-        broadcastMessage(LocalizationSystem::makeKey("XDestroyedByMonsters", "%s", destroyedName.c_str()),
+        news.broadcastMessage(LocalizationSystem::makeKey("XDestroyedByMonsters", "%s", destroyedName.c_str()),
                          messageNews, true, 0, -1, -1);
         triggerNpcChat(NpcTypeNone, "MonstersDestroyedCovenant",
                        LocalizationSystem::makeArgs("%s", destroyedName.c_str()));
@@ -286,7 +286,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
                 if (technology && canAnyCovenantUseForTechnology(technology))
                     dropTechnology(technology, position);
             }
-        broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",
+        news.broadcastMessage(LocalizationSystem::makeKey("CovenantXDestroysCovenantYSimple", "%s %s",
                                                      destroyerName.c_str(), destroyedName.c_str()),
                          messageNews, true, 0, -1, -1);
     } else {
@@ -301,7 +301,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
                 ++learned;
             }
         }
-        broadcastMessage(LocalizationSystem::makeKey(
+        news.broadcastMessage(LocalizationSystem::makeKey(
                              "CovenantXDestroysCovenantY", "%s %s %s %s %d", destroyerName.c_str(),
                              destroyedName.c_str(), LocalizationSystem::formatNumber(influence).c_str(),
                              LocalizationSystem::formatNumber(money).c_str(), learned),
@@ -327,7 +327,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
                     if (player && !hero && player->getCovenant() == destroyer)
                         hero = player;
                 if (hero)
-                    sendMessageToPlayer(hero,
+                    news.sendMessageToPlayer(hero,
                                         LocalizationSystem::makeKey(
                                             "RewardChestAvailableInHouse", "%d %s%s", chestLevel,
                                             destroyedName.c_str(), possessiveEnding(destroyed->name).c_str()),
@@ -347,8 +347,8 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     }
 
     if (destroyerIsPlayers) {
-        fearPoints += rules.fearChangeDestroyedRace;
-        legendPoints += rules.legendChangeDestroyedRace;
+        victory.fearPoints += rules.fearChangeDestroyedRace;
+        victory.legendPoints += rules.legendChangeDestroyedRace;
     }
 }
 
@@ -395,7 +395,7 @@ void Game::announceDeath(Entity* dead, Entity* killer, bool quiet)
         } else {
             text = LocalizationSystem::makeKey("XHasDied", "%s", deadName.c_str());
         }
-        broadcastMessage(text, messageNews, true, 0, -1, -1);
+        news.broadcastMessage(text, messageNews, true, 0, -1, -1);
     }
 
     if (killerActor && !killerTypeName.empty()) {
@@ -439,7 +439,7 @@ void Game::endRaid(int raiderIndex, int raidedIndex)
         return;
     const String raiderName = getCovenantName(raider->covenantIndex);
     const String raidedName = getCovenantName(raided->covenantIndex);
-    broadcastMessage(
+    news.broadcastMessage(
         LocalizationSystem::makeKey("XHasStoppedRaidingY", "%s %s", raiderName.c_str(), raidedName.c_str()),
         messageNews, true, 0, -1, -1);
     // Two covenants raiding each other stay at raid until both stop.

@@ -8,8 +8,8 @@
 // below it log their details at developer level only.
 //
 // Loaded entities take the slot of their saved number in the freshly reset
-// table (Game::loadSlot), so numbers, references and a second save match the
-// first; every other addition keeps the normal slot choice.
+// table (WorldSave::loadSlot), so numbers, references and a second save match
+// the first; every other addition keeps the normal slot choice.
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -20,16 +20,17 @@
 #include "core/RandomGenerator.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
-#include "server/creatures/Actor.h"
-#include "server/entities/FactionSystem.h"
 #include "server/covenants/ActorCovenant.h"
-#include "server/game/Covenant.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/game/SpawnSystem.h"
 #include "server/game/Weather.h"
+#include "server/game/WorldSave.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -179,17 +180,18 @@ class WorldReader {
 
     bool readClock()
     {
-        game.gameTime.readPacked(data);
-        game.hourOfDay = data.readDouble();
+        game.getGameTime().readPacked(data);
+        game.getClock().setHourOfDay(data.readDouble());
         game.dayOfYear = data.readInt(intBits);
         game.begun = data.readBool();
-        game.gameOver = data.readBool();
-        game.winRewardsGiven = data.readBool();
-        game.gameWon = data.readBool();
-        game.lossReached = data.readBool();
+        game.getVictory().gameOver = data.readBool();
+        game.getVictory().winRewardsGiven = data.readBool();
+        game.getVictory().gameWon = data.readBool();
+        game.getVictory().lossReached = data.readBool();
         if (version > loseCountdownVersion)
-            game.loseCountdown = readFiniteFloat(data);
-        if (data.hasFailed() || !std::isfinite(game.gameTime.seconds) || !std::isfinite(game.hourOfDay))
+            game.getVictory().loseCountdown = readFiniteFloat(data);
+        if (data.hasFailed() || !std::isfinite(game.getGameTime().seconds) ||
+            !std::isfinite(game.getClock().getHourOfDay()))
             return refuse("the clock is damaged");
         return true;
     }
@@ -278,13 +280,13 @@ class WorldReader {
                     return refuse(formatString("two entities have number %d", number));
                 numberTaken[number] = true;
             }
-            game.loadSlot = number;
+            game.getWorldSave().loadSlot = number;
             // The spawn system's factory restores it; a world run without
             // one makes it by name.
             Entity* entity = gSpawnSystem && gSpawnSystem->isLoaded() && !game.objectKindOf
                                  ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
                                  : game.spawnObjectByName(header.entryName, header.position, false);
-            game.loadSlot = -1;
+            game.getWorldSave().loadSlot = -1;
             if (!entity)
                 return refuse(formatString("no entity can be made of \"%s\"", header.entryName.c_str()));
             entity->setDirection(header.direction, false);
@@ -310,9 +312,9 @@ class WorldReader {
         const int count = data.readInt(intBits);
         if (data.hasFailed() || !countFits(data, count, 4))
             return refuse("the town NPC count does not fit the data");
-        game.townNpcs.clear();
-        game.townNpcs.resize(count);
-        for (SafePtr<Actor>& npc : game.townNpcs) {
+        game.getTown().townNpcs.clear();
+        game.getTown().townNpcs.resize(count);
+        for (SafePtr<Actor>& npc : game.getTown().townNpcs) {
             SafePtr<Entity> reference;
             if (!game.readEntityRef(data, reference))
                 return refuse("the town NPCs are cut short");
@@ -381,25 +383,25 @@ class WorldReader {
         masks.resize(game.levelData.size(), 0);
         game.jumpGateOwners = masks;
 
-        game.bestQuestScore = data.readInt(intBits);
-        game.bestQuestTitle = data.readString();
-        game.toughestKillValue = data.readInt(intBits);
-        game.toughestKillName = data.readString();
-        game.questsSolved = data.readInt(intBits);
-        game.questsFailed = data.readInt(intBits);
-        game.questsFailedOther = data.readInt(intBits);
-        game.npcDeathsCounted = data.readInt(intBits);
+        game.getVictory().bestQuestScore = data.readInt(intBits);
+        game.getVictory().bestQuestTitle = data.readString();
+        game.getVictory().toughestKillValue = data.readInt(intBits);
+        game.getVictory().toughestKillName = data.readString();
+        game.getVictory().questsSolved = data.readInt(intBits);
+        game.getVictory().questsFailed = data.readInt(intBits);
+        game.getVictory().questsFailedOther = data.readInt(intBits);
+        game.getVictory().npcDeathsCounted = data.readInt(intBits);
         if (version > pointsVersion) {
-            game.economicPoints = readFiniteFloat(data);
-            game.fearPoints = readFiniteFloat(data);
-            game.legendPoints = readFiniteFloat(data);
+            game.getVictory().economicPoints = readFiniteFloat(data);
+            game.getVictory().fearPoints = readFiniteFloat(data);
+            game.getVictory().legendPoints = readFiniteFloat(data);
         }
         if (version > winKindVersion)
-            game.winKind = data.readInt(intBits);
+            game.getVictory().winKind = data.readInt(intBits);
         if (version > loseKindVersion)
-            game.loseKind = data.readInt(intBits);
+            game.getVictory().loseKind = data.readInt(intBits);
         if (version > winPendingVersion)
-            game.winReached = data.readBool();
+            game.getVictory().winReached = data.readBool();
 
         if (version > firstWinBonusVersion) {
             game.winBonusKeepCovenantAlive = covenantEntryNamed(data.readString());
@@ -416,9 +418,9 @@ class WorldReader {
             game.winBonusFlagB = data.readBool();
         }
         if (version > galaxyNameVersion)
-            game.persistentGalaxyName = data.readString();
+            game.getWorldSave().persistentGalaxyName = data.readString();
         else
-            game.persistentGalaxyName =
+            game.getWorldSave().persistentGalaxyName =
                 gUserVarSystem ? gUserVarSystem->getStringVar("LastPersistentWorldName") : String();
         if (data.hasFailed())
             return refuse("the closing statistics are cut short");
@@ -433,25 +435,26 @@ class WorldReader {
 
 } // namespace
 
-String Game::getWorldFilePath(const String& name)
+String WorldSave::getWorldFilePath(const String& name)
 {
     return FileSystem::makeFilePath("chars", name, "wld", true);
 }
 
 // ---- Writing ----
 
-bool Game::saveWorld(const String& name)
+bool WorldSave::saveWorld(const String& name)
 {
-    if (fakeGame)
+    if (game.fakeGame)
         return false;
     const bool written = writeWorld(name);
-    const bool galaxySaved = persistentGalaxy ? persistentGalaxy->save() : true;
+    PersistentGalaxy* galaxy = game.getPersistentGalaxy();
+    const bool galaxySaved = galaxy ? galaxy->save() : true;
     return written && galaxySaved;
 }
 
-bool Game::writeWorld(const String& name)
+bool WorldSave::writeWorld(const String& name)
 {
-    if (!worldReady || !getHostPlayer() || !gFileSystem || !gWorld)
+    if (!game.worldReady || !game.getHostPlayer() || !gFileSystem || !gWorld)
         return false;
     PackedData data;
     writeWorldData(data);
@@ -486,12 +489,12 @@ void writeWorldHead(Game& game, PackedData& data)
         level.write(data);
     }
 
-    game.gameTime.writePacked(data);
-    data.writeDouble(game.hourOfDay);
+    game.getGameTime().writePacked(data);
+    data.writeDouble(game.getClock().getHourOfDay());
     data.writeInt(game.dayOfYear, intBits);
-    for (bool flag : {game.begun, game.gameOver, game.winRewardsGiven, game.gameWon, game.lossReached})
+    for (bool flag : {game.begun, game.getVictory().gameOver, game.getVictory().winRewardsGiven, game.getVictory().gameWon, game.getVictory().lossReached})
         data.writeBool(flag);
-    data.writeFloat(game.loseCountdown);
+    data.writeFloat(game.getVictory().loseCountdown);
 }
 
 // The computer-run covenants (first in the list), then the host's
@@ -532,8 +535,8 @@ void writeEntities(Game& game, PackedData& data)
 // Town NPC references, NPC relationships, quest slots, player identities.
 void writeWorldLists(Game& game, PackedData& data)
 {
-    data.writeInt(static_cast<int>(game.townNpcs.size()), intBits);
-    for (const SafePtr<Actor>& npc : game.townNpcs) {
+    data.writeInt(static_cast<int>(game.getTown().townNpcs.size()), intBits);
+    for (const SafePtr<Actor>& npc : game.getTown().townNpcs) {
         SafePtr<Entity> reference;
         reference = npc.get();
         Game::writeEntityRef(data, reference);
@@ -561,17 +564,17 @@ void writeWorldLists(Game& game, PackedData& data)
 void writeClosing(Game& game, PackedData& data, const String& galaxyName)
 {
     data.writeIntArray(game.jumpGateOwners);
-    data.writeInt(game.bestQuestScore, intBits);
-    data.writeString(game.bestQuestTitle);
-    data.writeInt(game.toughestKillValue, intBits);
-    data.writeString(game.toughestKillName);
-    for (int count : {game.questsSolved, game.questsFailed, game.questsFailedOther, game.npcDeathsCounted})
+    data.writeInt(game.getVictory().bestQuestScore, intBits);
+    data.writeString(game.getVictory().bestQuestTitle);
+    data.writeInt(game.getVictory().toughestKillValue, intBits);
+    data.writeString(game.getVictory().toughestKillName);
+    for (int count : {game.getVictory().questsSolved, game.getVictory().questsFailed, game.getVictory().questsFailedOther, game.getVictory().npcDeathsCounted})
         data.writeInt(count, intBits);
-    for (float points : {game.economicPoints, game.fearPoints, game.legendPoints})
+    for (float points : {game.getVictory().economicPoints, game.getVictory().fearPoints, game.getVictory().legendPoints})
         data.writeFloat(points);
-    data.writeInt(game.winKind, intBits);
-    data.writeInt(game.loseKind, intBits);
-    data.writeBool(game.winReached);
+    data.writeInt(game.getVictory().winKind, intBits);
+    data.writeInt(game.getVictory().loseKind, intBits);
+    data.writeBool(game.getVictory().winReached);
     for (const DatabaseEntry* entry :
          {game.winBonusKeepCovenantAlive, game.winBonusDestroyCovenant, game.winBonusBuildAlliance,
           game.winBonusStartWar, game.winBonusCovenant5, game.winBonusCovenant6})
@@ -583,39 +586,40 @@ void writeClosing(Game& game, PackedData& data, const String& galaxyName)
 
 } // namespace
 
-void Game::writeWorldData(PackedData& data)
+void WorldSave::writeWorldData(PackedData& data)
 {
-    writeWorldHead(*this, data);
-    writeCovenants(*this, data);
+    writeWorldHead(game, data);
+    writeCovenants(game, data);
     if (gFactionSystem)
         gFactionSystem->writeFactions(data);
     else
         data.writeUnsigned(0, intBits);
-    if (weather)
+    if (Weather* weather = game.getWeather())
         weather->writeFronts(data);
     else
         data.writeInt(0, intBits);
-    data.writeStringArray(savedStrings);
-    worldModifiers.write(data);
-    writeEntities(*this, data);
-    writeWorldLists(*this, data);
-    writeClosing(*this, data, persistentGalaxy ? persistentGalaxy->getName() : persistentGalaxyName);
+    data.writeStringArray(game.savedStrings);
+    game.worldModifiers.write(data);
+    writeEntities(game, data);
+    writeWorldLists(game, data);
+    PersistentGalaxy* galaxy = game.getPersistentGalaxy();
+    writeClosing(game, data, galaxy ? galaxy->getName() : persistentGalaxyName);
 }
 
 // ---- Reading ----
 
-bool Game::loadWorld(const String& name)
+bool WorldSave::loadWorld(const String& name)
 {
     if (!readWorld(name))
         return false;
-    if (persistentGalaxy) {
-        persistentGalaxy->choose(persistentGalaxyName);
-        persistentGalaxy->load();
+    if (PersistentGalaxy* galaxy = game.getPersistentGalaxy()) {
+        galaxy->choose(persistentGalaxyName);
+        galaxy->load();
     }
     return true;
 }
 
-bool Game::readWorld(const String& name)
+bool WorldSave::readWorld(const String& name)
 {
     if (!gFileSystem)
         return false;
@@ -634,24 +638,29 @@ bool Game::readWorld(const String& name)
     return read == SavedFileLoad::Loaded;
 }
 
-bool Game::readWorldData(PackedData& data, const String& fileName)
+bool WorldSave::readWorldData(PackedData& data, const String& fileName)
 {
-    resetEntityRefFixups();
-    worldReady = false;
+    game.resetEntityRefFixups();
+    game.worldReady = false;
     data.resetPosition();
-    WorldReader reader(*this, data, fileName);
+    WorldReader reader(game, data, fileName);
     if (reader.read()) {
-        worldReady = true;
+        game.worldReady = true;
         return true;
     }
     // Nothing half loaded stays: pointers read into deleted objects go with
     // the list, and later reads resolve at once.
     loadSlot = -1;
-    reset();
-    entityReferences.pending.clear();
-    entityReferences.worldLoaded = true;
-    worldReady = false;
+    game.reset();
+    game.entityReferences.pending.clear();
+    game.entityReferences.worldLoaded = true;
+    game.worldReady = false;
     if (!reader.logged)
         logError(formatString("World save %s refused: %s\n", fileName.c_str(), reader.problem.c_str()));
     return false;
+}
+
+WorldSave* worldSave()
+{
+    return gGame ? &gGame->getWorldSave() : nullptr;
 }

@@ -16,11 +16,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -532,8 +532,8 @@ void PersistentGalaxy::addUnlockPoints(PersistentCovenant& record, const Covenan
         String covenantName = gGame->getCovenantName(covenant.covenantIndex);
         if (covenantName.empty())
             covenantName = covenant.name;
-        gGame->broadcastMessage(LocalizationSystem::makeKey(message, "%s", covenantName.c_str()),
-                                Game::MessageOwnNews, false, 0, -1, -1);
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(message, "%s", covenantName.c_str()),
+                                WorldNews::MessageOwnNews, false, 0, -1, -1);
     }
 }
 

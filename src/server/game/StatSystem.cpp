@@ -1,7 +1,7 @@
 #include "server/game/StatSystem.h"
 
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Player.h"
 
 StatSystem* gStatSystem = nullptr;
 

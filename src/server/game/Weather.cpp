@@ -12,11 +12,11 @@
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
-#include "server/entities/Torch.h"
 #include "server/entities/Projectile.h"
+#include "server/entities/Torch.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 
@@ -541,7 +541,7 @@ void Weather::tryTornado(const Position& center, float intensity, float radius)
     }
     funnel->setLifeTime(tornadoTime);
     funnel->setDontSave(true);
-    gGame->broadcastMessage(LocalizationSystem::makeKey("TornadoWarning"), Game::MessageForeignNews, false, 0,
+    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("TornadoWarning"), WorldNews::MessageForeignNews, false, 0,
                             -1, -1);
 }
 

@@ -9,11 +9,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
 #include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/ItemSkills.h"
 
@@ -201,7 +201,7 @@ void Item::sendToHolder(Sentient* holder, const String& text, int type) const
 {
     if (auto* player = dynamic_cast<Player*>(holder))
         if (gGame)
-            gGame->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+            gGame->getNews().sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 String Item::localizedWithName(const char* key) const
@@ -453,7 +453,7 @@ void Item::useGenerally(Sentient* holder, Sentient* target, Entity* source, bool
     if (target != holder && gGame)
         gGame->onItemInstalled(this, holder, target);
     if (!useText.empty() && gGame)
-        gGame->broadcastMessage(
+        gGame->getNews().broadcastMessage(
             LocalizationSystem::makeKey(useText, "%s %s", getDisplayName(false, true).c_str(),
                                         gGame->getEntityDisplayName(holder, true).c_str()),
             3, true, 0, -1, -1);

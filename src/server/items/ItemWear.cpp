@@ -3,10 +3,10 @@
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Entity.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 #include "server/items/ItemSkills.h"
 
@@ -63,7 +63,7 @@ int Item::damageDurability(int amount, Sentient* holder, bool skipWhenSkillBusy)
     if (gGame) {
         gGame->onItemBroken(this, holder);
         if (auto* player = dynamic_cast<Player*>(holder))
-            gGame->sendToPlayer(player,
+            gGame->getNews().sendToPlayer(player,
                                 formatString("shake %.1f %.1f", gGameRules->specialHitScreenShakeStrength,
                                              gGameRules->specialHitScreenShakeTime));
     }

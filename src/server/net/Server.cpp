@@ -13,10 +13,10 @@
 #include "net/ProtocolSend.h"
 #include "platform/AdventureSettings.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "shared/World.h"
 
 Server* gServer = nullptr;
@@ -339,7 +339,7 @@ void Server::shutdownGame()
 
 void Server::saveWorld(const String& playerName)
 {
-    if (!gGame || !gGame->saveWorld(playerName))
+    if (!gGame || !gGame->getWorldSave().saveWorld(playerName))
         return;
     const Player* host = gGame->getHostPlayer();
     const Position at = host ? host->getPosition() : Position();
@@ -583,8 +583,8 @@ void Server::refuseRelayed(ClientData& sender)
     if (!sender.toldRelayRefused) {
         sender.toldRelayRefused = true;
         logWarning("Server: " + sender.name + " sends more than the others may hear; its lines are refused");
-        queueCommand(sender, Game::makeMessageLine("Too many messages: wait a moment before sending more.",
-                                                   Game::MessageRefused, false, 0, -1, -1));
+        queueCommand(sender, WorldNews::makeMessageLine("Too many messages: wait a moment before sending more.",
+                                                   WorldNews::MessageRefused, false, 0, -1, -1));
     }
     // The host's own client is never removed from its server.
     if (sender.relayFloodScore > relayFloodLimit && !sender.isLocal())

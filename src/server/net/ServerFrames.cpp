@@ -22,8 +22,8 @@
 #include "net/ProtocolSend.h"
 #include "platform/AdventureSettings.h"
 #include "rules/GameEnums.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/net/Server.h"
 #include "shared/World.h"
 

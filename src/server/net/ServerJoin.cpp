@@ -10,10 +10,10 @@
 #include "net/ProtocolReader.h"
 #include "net/ProtocolSend.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/net/Server.h"
 #include "shared/World.h"
 

@@ -14,9 +14,9 @@
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
 #include "server/covenants/PlayerCovenant.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/net/Server.h"
 #include "shared/World.h"
 

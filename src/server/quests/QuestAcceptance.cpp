@@ -12,13 +12,13 @@
 #include "rules/StatNames.h"
 #include "rules/WorldModifier.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
-#include "server/creatures/Inventory.h"
 
 namespace {
 
@@ -61,7 +61,7 @@ bool isWorldModifierActive(const String& name)
 void sendRefusal(Player* player, const String& text, int type)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 } // namespace
@@ -83,7 +83,7 @@ bool Quest::canStart()
         return false;
     const QuestDefinition& d = *definition;
     Game& game = *gGame;
-    if (!d.eventOnly && !d.optional && game.gameWon)
+    if (!d.eventOnly && !d.optional && game.getVictory().gameWon)
         return false;
     if (questLevel < getMinLevel())
         return false;
@@ -95,7 +95,7 @@ bool Quest::canStart()
             return false;
     }
     if (d.minGameTime > 0.0f) {
-        const Time& clock = game.gameTime;
+        const Time& clock = game.getGameTime();
         const double seconds =
             ((static_cast<double>(clock.days) * 1440.0 + clock.hours * 60.0 + clock.minutes) * 60.0) + clock.seconds;
         if (seconds < d.minGameTime)
@@ -120,13 +120,13 @@ bool Quest::canStart()
             return false;
     }
     if (d.returnNpcType != NpcTypeNone && d.returnNpcType != NpcTypeOneShot &&
-        !game.getRandomTownNpc(d.returnNpcType) && !game.hasUsableTownNpcSlot(d.returnNpcType))
+        !game.getRandomTownNpc(d.returnNpcType) && !game.getTown().hasUsableTownNpcSlot(d.returnNpcType))
         return false;
     if (d.alwaysHigherLevel)
         for (const Player* player : game.players)
             if (player && player->getStat(StatLevel) >= questLevel)
                 return false;
-    if (d.npcReward != NpcTypeNone && game.findReplaceableTownNpc(d.npcReward) == -1)
+    if (d.npcReward != NpcTypeNone && game.getTown().findReplaceableTownNpc(d.npcReward) == -1)
         return false;
     if (!d.worldModifier.empty() && !isWorldModifierActive(d.worldModifier))
         return false;
@@ -147,7 +147,7 @@ bool Quest::canAccept(Player* player, bool report)
         const Entity* giverEntity = getGiver();
         if (!target || !giverEntity || target != giverEntity) {
             if (report)
-                sendRefusal(player, "$$CanOnlyAcceptInPerson$$", Game::MessageRefused);
+                sendRefusal(player, "$$CanOnlyAcceptInPerson$$", WorldNews::MessageRefused);
             return false;
         }
     }
@@ -155,7 +155,7 @@ bool Quest::canAccept(Player* player, bool report)
         if (report) {
             const String slotName = formatString("$$%s$$", itemSlotTypeNumToName(d->requiresEmptySlotType).c_str());
             sendRefusal(player, LocalizationSystem::makeKey("MustHaveFreeSlotX", "%s", slotName.c_str()),
-                        Game::MessageRefused);
+                        WorldNews::MessageRefused);
         }
         return false;
     }
@@ -164,7 +164,7 @@ bool Quest::canAccept(Player* player, bool report)
             const Quest* held = player->questSlots[slot] != -1 ? player->getQuestCopy(slot) : nullptr;
             if (held && held->isValid() && held->definition == d) {
                 if (report)
-                    sendRefusal(player, "$$OnlyOneQuestAtATime$$", Game::MessageRefused);
+                    sendRefusal(player, "$$OnlyOneQuestAtATime$$", WorldNews::MessageRefused);
                 return false;
             }
         }
@@ -183,7 +183,7 @@ bool Quest::prepareAcceptance(Player* player)
     if (d && d->betNoDeath) {
         bet = static_cast<int>(std::floor(0.5 * getMoneyReward(true)));
         if (player->getStat(StatMoney) < bet) {
-            sendRefusal(player, "$$NotEnoughMoneyForBet$$", Game::MessageOwnNews);
+            sendRefusal(player, "$$NotEnoughMoneyForBet$$", WorldNews::MessageOwnNews);
             return false;
         }
     }

@@ -8,12 +8,12 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 
 // The announcement's argument pieces in order; the format is "%s" per piece
@@ -148,9 +148,9 @@ void Quest::announceStart(Quest* parentQuest, bool force)
         line += formatString(" (%s)", gGame->getCovenantName(giverCovenant->covenantIndex).c_str());
     Covenant* lineCovenant = giverCovenant ? giverCovenant : getCovenantOfRace();
     const bool sent = d.centerAnnouncement
-                          ? gGame->broadcastMessage(line, Game::MessageOwnNews, true, centreScreenNumber,
+                          ? gGame->getNews().broadcastMessage(line, WorldNews::MessageOwnNews, true, centreScreenNumber,
                                                     lineCovenant ? lineCovenant->covenantIndex : -1, -1)
-                          : gGame->sendCovenantMessage(line, Game::MessageCovenantNews, lineCovenant, 0);
+                          : gGame->getNews().sendCovenantMessage(line, WorldNews::MessageCovenantNews, lineCovenant, 0);
     if (sent && !d.announceSound.empty())
         gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 
@@ -160,8 +160,8 @@ void Quest::announceStart(Quest* parentQuest, bool force)
     if (!victim)
         return;
     const String victimName = gGame->getEntityDisplayName(victim, true);
-    if (gGame->sendCovenantMessage(LocalizationSystem::makeKey(d.eventText, "%s", victimName.c_str()),
-                                   Game::MessageCovenantNews, giverCovenant, 0) &&
+    if (gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey(d.eventText, "%s", victimName.c_str()),
+                                   WorldNews::MessageCovenantNews, giverCovenant, 0) &&
         !d.announceSound.empty())
         gGame->playSoundToAllPlayers(d.announceSound, 0.0f, soundVolume);
 }

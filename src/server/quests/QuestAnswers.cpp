@@ -5,12 +5,12 @@
 #include "core/RandomGenerator.h"
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Damage.h"
 #include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -31,7 +31,7 @@ bool rollChance(float chance)
 void tellPlayer(Player* player, const String& token)
 {
     if (gGame)
-        gGame->sendMessageToPlayer(player, token, Game::MessageOwnNews, true, 0, -1, -1);
+        gGame->getNews().sendMessageToPlayer(player, token, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 } // namespace
@@ -120,7 +120,7 @@ void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
                 const int money = player->getStat(StatMoney);
                 if (money < cost) {
                     answer = 1;
-                    gGame->broadcastMessage("$$NotEnoughMoney$$", Game::MessageOwnNews, true, 0, -1, -1);
+                    gGame->getNews().broadcastMessage("$$NotEnoughMoney$$", WorldNews::MessageOwnNews, true, 0, -1, -1);
                 } else {
                     rescue(npc1.get(), player, true);
                     kidnapper->fadeRemove(kidnapperFadeSeconds);

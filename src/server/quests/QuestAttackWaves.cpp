@@ -5,11 +5,11 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -49,7 +49,7 @@ Covenant* pickAttackedCovenant()
 
 void announceToGiver(const Quest& quest, const String& token)
 {
-    gGame->sendCovenantMessage(token, Game::MessageCovenantNews, gGame->getCovenant(quest.giverCovenant), 0);
+    gGame->getNews().sendCovenantMessage(token, WorldNews::MessageCovenantNews, gGame->getCovenant(quest.giverCovenant), 0);
 }
 
 } // namespace

@@ -5,8 +5,9 @@
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
 #include "core/Vector2.h"
-#include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/Systems.h"
+#include "server/game/WorldNews.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ bool Quest::sendEnemySearch(Player* player)
     direction.normalize();
     estimate.x += direction.x * distance;
     estimate.y += direction.y * distance;
-    gGame->sendToPlayer(
+    worldNews()->sendToPlayer(
         player, formatString("enemySearch %d %d %.1f %.1f", index, estimate.level, estimate.x, estimate.y));
     return true;
 }

@@ -12,8 +12,8 @@
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Player.h"
 #include "server/quests/QuestWorldSteps.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -117,9 +117,9 @@ void Quest::winWar()
     }
     if (!gGame->endFactionFeud(target, enemy))
         return;
-    gGame->broadcastMessage(
+    gGame->getNews().broadcastMessage(
         LocalizationSystem::makeKey("QuestEventWonWar", "%s %s", ownFaction.c_str(), enemyFaction.c_str()),
-        Game::MessageForeignNews, true, 0, -1, -1);
+        WorldNews::MessageForeignNews, true, 0, -1, -1);
     endQuest(*war, false);
     gGame->createRandomQuestOfType(QuestTypeUprising, this, -1);
 }
@@ -185,7 +185,7 @@ bool Quest::showThief(bool canWin)
     if (!thief || !gGame)
         return false;
     Array<int> vendors;
-    for (int slot = 0; slot < gGame->getNumTownNpcSlots(); ++slot)
+    for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot)
         if (isUsableVendor(slot))
             vendors.push_back(slot);
     if (vendors.empty()) {
@@ -200,7 +200,7 @@ bool Quest::showThief(bool canWin)
     subjectIndex = slot;
     if (gWorld && gWorld->hasNpcPosition(slot))
         thief->setPosition(gWorld->getNpcPosition(slot));
-    if (const Entity* vendor = gGame->getTownNpc(slot))
+    if (const Entity* vendor = gGame->getTown().getTownNpc(slot))
         thief->faceTowards(vendor->getPosition(), false);
     thiefHidden = false;
     return false;
@@ -242,11 +242,11 @@ bool Quest::deliverColonyPackage(Player* player, Entity* planet)
             giverSide->setTreaty(newRace->covenantIndex, CovenantTreatyAlliance);
             colonise = false;
         } else if (!race) {
-            gGame->broadcastMessage(
+            gGame->getNews().broadcastMessage(
                 LocalizationSystem::makeKey("NewRaceTrick", "%s %s",
                                             gGame->getCovenantName(giverSide->covenantIndex).c_str(),
                                             gGame->getEntityDisplayName(planet).c_str()),
-                Game::MessageForeignNews, true, 0, -1, -1);
+                WorldNews::MessageForeignNews, true, 0, -1, -1);
         }
     }
     if (colonise && target)

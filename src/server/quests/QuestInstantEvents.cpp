@@ -12,11 +12,11 @@
 #include "rules/QuestDefinition.h"
 #include "rules/StatNames.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/items/ItemBase.h"
 
@@ -77,13 +77,13 @@ String planetName(Game& game, const Entity* planet)
 // Covenant news of type 8: the players hear it only of covenants they know.
 void announceToCovenant(Game& game, const String& text, Covenant* covenant, int category)
 {
-    game.sendCovenantMessage(text, Game::MessageCovenantNews, covenant, category);
+    game.getNews().sendCovenantMessage(text, WorldNews::MessageCovenantNews, covenant, category);
 }
 
 // Foreign news when any of the covenants has met the players' covenant.
 void announceToMet(Game& game, const String& text, Covenant* a, Covenant* b)
 {
-    game.broadcastRelationMessage(a, b, nullptr, text, CovenantTreatyNone, 0);
+    game.getNews().broadcastRelationMessage(a, b, nullptr, text, CovenantTreatyNone, 0);
 }
 
 Covenant* randomCovenant(Game& game, bool includePlayers, Covenant* other, bool byPower, bool byWeakness)
@@ -332,8 +332,8 @@ bool techStolenSold(EventContext& c)
 void newNpc(EventContext& c)
 {
     Array<int> freeSlots;
-    for (int slot = 0; slot < c.game.getNumTownNpcSlots(); ++slot)
-        if (!c.game.getTownNpc(slot))
+    for (int slot = 0; slot < c.game.getTown().getNumTownNpcSlots(); ++slot)
+        if (!c.game.getTown().getTownNpc(slot))
             freeSlots.push_back(slot);
     if (!freeSlots.empty()) {
         const int slot = freeSlots[randomInt(static_cast<int>(freeSlots.size()), playStream)];
@@ -344,9 +344,9 @@ void newNpc(EventContext& c)
     if (!npc)
         return;
     const String typeName = gNpcTypeNames.numToName(static_cast<NpcType>(npc->getNpcType()));
-    c.game.broadcastMessage(LocalizationSystem::makeKey("QuestAnnounceNewNpc", "$$NpcType%s$$ %s",
+    c.game.getNews().broadcastMessage(LocalizationSystem::makeKey("QuestAnnounceNewNpc", "$$NpcType%s$$ %s",
                                                         typeName.c_str(), npc->getDisplayName(true).c_str()),
-                            Game::MessageForeignNews, true, 0, -1, -1);
+                            WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 EventEnd guardBreaksFree(EventContext& c)

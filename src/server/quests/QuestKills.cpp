@@ -6,11 +6,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
@@ -33,7 +33,7 @@ bool roll(float chance)
 void announce(const String& text, Covenant* about)
 {
     if (gGame)
-        gGame->sendCovenantMessage(text, Game::MessageCovenantNews, about, 0);
+        gGame->getNews().sendCovenantMessage(text, WorldNews::MessageCovenantNews, about, 0);
 }
 
 void npcReaction(const char* chatEvent, const String& arguments, Covenant* covenant)

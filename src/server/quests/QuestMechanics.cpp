@@ -14,15 +14,15 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Damage.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -54,13 +54,13 @@ const int playStream = 0;
 void announceForCovenant(const String& text, Covenant* covenant)
 {
     if (gGame)
-        gGame->sendCovenantMessage(text, Game::MessageCovenantNews, covenant, 0);
+        gGame->getNews().sendCovenantMessage(text, WorldNews::MessageCovenantNews, covenant, 0);
 }
 
 void broadcast(const String& text, int type)
 {
     if (gGame)
-        gGame->broadcastMessage(text, type, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(text, type, true, 0, -1, -1);
 }
 
 Event* makeNamedEvent(const char* name)
@@ -80,7 +80,7 @@ bool Quest::placeRecruit()
     auto* recruit = dynamic_cast<Actor*>(npc1.get());
     if (!recruit || !gGame || !gWorld)
         return false;
-    const int slot = gGame->getTownNpcSlotOfType(NpcTypeRecruit);
+    const int slot = gGame->getTown().getTownNpcSlotOfType(NpcTypeRecruit);
     const Position spot = slot != -1 ? gWorld->getNpcPosition(slot) : recruit->getPosition();
     Position place = spot;
     gGame->findOpenPosition(spot, recruitSearchRings, place, recruit, false, 0);
@@ -130,7 +130,7 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
         }
         if (watched) {
             if (player)
-                gGame->sendMessageToPlayer(player, "$$QuestRescueNotSafe$$", Game::MessageRefused, true, 0,
+                gGame->getNews().sendMessageToPlayer(player, "$$QuestRescueNotSafe$$", WorldNews::MessageRefused, true, 0,
                                            -1, -1);
             return false;
         }
@@ -164,7 +164,7 @@ void Quest::addNewTownNpc(Entity* rescued)
     auto* source = dynamic_cast<Actor*>(rescued);
     if (!source || !gGame || !gWorld)
         return;
-    const int slot = gGame->findReplaceableTownNpc(NpcTypeNormal);
+    const int slot = gGame->getTown().findReplaceableTownNpc(NpcTypeNormal);
     if (slot == -1)
         return;
     MonsterType* type = source->getMonsterType() ? source->getMonsterType()->nonQuestVersion : nullptr;
@@ -178,7 +178,7 @@ void Quest::addNewTownNpc(Entity* rescued)
     const String name = gGame->getEntityDisplayName(npc, true);
     broadcast(LocalizationSystem::makeKey("QuestNewNpcAnnouncement", "%s %s", name.c_str(),
                                           gWorld->getLevelName(0).c_str()),
-              Game::MessageOwnNews);
+              WorldNews::MessageOwnNews);
 }
 
 void Quest::unlockClass(Entity* rescued, Player*)
@@ -195,7 +195,7 @@ void Quest::thiefSteals()
 {
     if (!npc1.get() || !gGame || !definition)
         return;
-    auto* vendor = dynamic_cast<Vendor*>(gGame->getTownNpc(subjectIndex));
+    auto* vendor = dynamic_cast<Vendor*>(gGame->getTown().getTownNpc(subjectIndex));
     if (!vendor)
         return;
     const int wanted = randomIntRange(definition->minItemsStolen, definition->maxItemsStolen, playStream);
@@ -539,8 +539,8 @@ void Quest::announceAccepted(Player* player)
     if (!player || !gGame)
         return;
     const String title = getTitleText(false, Position(), false, false);
-    gGame->sendMessageToPlayer(player, LocalizationSystem::makeKey("QuestAccepted", "%s", title.c_str()),
-                               Game::MessageForeignNews, true, 0, -1, -1);
+    gGame->getNews().sendMessageToPlayer(player, LocalizationSystem::makeKey("QuestAccepted", "%s", title.c_str()),
+                               WorldNews::MessageForeignNews, true, 0, -1, -1);
     if (itemsPending)
         spawnPendingItems();
 }
@@ -658,8 +658,8 @@ void Quest::skip(Player* player)
     if (!isSolvedByPlayer(player) || !gGame)
         return;
     const String title = getTitleText(false, Position(), false, false);
-    gGame->sendMessageToPlayer(player, LocalizationSystem::makeKey("QuestSkipped", "%s", title.c_str()),
-                               Game::MessageForeignNews, true, 0, -1, -1);
+    gGame->getNews().sendMessageToPlayer(player, LocalizationSystem::makeKey("QuestSkipped", "%s", title.c_str()),
+                               WorldNews::MessageForeignNews, true, 0, -1, -1);
     if (questType == QuestTypeLevelQuestItem)
         removeEntities();
     removeNpcs(false);

@@ -7,10 +7,10 @@
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -68,7 +68,7 @@ void Quest::pickRandomMonsterType()
 
 bool Quest::isUsableVendor(int slot) const
 {
-    auto* vendor = dynamic_cast<Vendor*>(gGame ? gGame->getTownNpc(slot) : nullptr);
+    auto* vendor = dynamic_cast<Vendor*>(gGame ? gGame->getTown().getTownNpc(slot) : nullptr);
     // The vendor's random stock is what a quest can take from it.
     return vendor && gGame->isFreeForQuest(vendor) && vendor->hasRandomStock();
 }

@@ -8,11 +8,11 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
@@ -42,7 +42,7 @@ bool Quest::pickTownNpcGiver()
     if (!gGame)
         return false;
     for (int attempt = 0; attempt < townNpcTries; ++attempt) {
-        Actor* npc = gGame->getTownNpc(subjectIndex);
+        Actor* npc = gGame->getTown().getTownNpc(subjectIndex);
         npc1 = npc;
         if (npc && npc->getNpcType() != NpcTypeApothecary && npc->getNpcType() != NpcTypeAvatar &&
             gGame->isFreeForQuest(npc))
@@ -58,7 +58,7 @@ bool Quest::pickTownNpcVictim()
     if (!gGame || !definition || !definition->statusEffect)
         return false;
     for (int attempt = 0; attempt < townNpcTries; ++attempt) {
-        Actor* npc = gGame->getTownNpc(subjectIndex);
+        Actor* npc = gGame->getTown().getTownNpc(subjectIndex);
         npc1 = npc;
         if (npc && npc->getNpcType() != NpcTypeApothecary && npc->getNpcType() != NpcTypeAvatar &&
             gGame->isFreeForQuest(npc) && !npc->hasStatusEffect(definition->statusEffect))
@@ -203,7 +203,7 @@ bool Quest::canCovenantReturn(const Covenant* covenant) const
 
 bool Quest::isReturnNpcAlive() const
 {
-    const Actor* npc = gGame && definition ? gGame->getTownNpcOfType(definition->returnNpcType) : nullptr;
+    const Actor* npc = gGame && definition ? gGame->getTown().getTownNpcOfType(definition->returnNpcType) : nullptr;
     return npc && npc->isAlive();
 }
 

@@ -5,13 +5,13 @@
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/ServerConnection.h"
+#include "server/quests/Quest.h"
 
 // The fields start at their reset values; the Timer belongs to the quest.
 Quest::Quest(bool copy, bool hiddenQuest) : isCopy(copy), hidden(hiddenQuest)
@@ -119,18 +119,18 @@ bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase
 
 int Quest::getNpcCount()
 {
-    return gGame ? gGame->getNumTownNpcSlots() : 0;
+    return gGame ? gGame->getTown().getNumTownNpcSlots() : 0;
 }
 
 String Quest::getNpcName(int slot)
 {
-    const Actor* npc = gGame ? gGame->getTownNpc(slot) : nullptr;
+    const Actor* npc = gGame ? gGame->getTown().getTownNpc(slot) : nullptr;
     return npc ? npc->getDisplayName(false) : String();
 }
 
 int Quest::getNpcType(int slot)
 {
-    const Actor* npc = gGame ? gGame->getTownNpc(slot) : nullptr;
+    const Actor* npc = gGame ? gGame->getTown().getTownNpc(slot) : nullptr;
     return npc ? npc->getNpcType() : 0;
 }
 

@@ -16,12 +16,12 @@
 #include "rules/QuestDefinition.h"
 #include "rules/WorldModifier.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Covenant.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
@@ -153,13 +153,13 @@ void Quest::fail(bool obsolete, bool skipFailQuests)
         change = std::ceil(change * (gGameRules ? gGameRules->obsoleteReputationPercent : 0.0f));
     change = std::ceil(gGame->getModifiedValue(ModifiedNumberQuestFailedReputationChange, -1, change));
     if (!d.optional)
-        gGame->changeReputationOfPlayers(static_cast<int>(change), questLevel);
+        gGame->getNews().changeReputationOfPlayers(static_cast<int>(change), questLevel);
 
     if (!obsolete && d.reputationChangeFail != 0) {
         const String title = titleOf(*this, false);
         if (!title.empty())
-            gGame->sendCovenantMessage(LocalizationSystem::makeKey("QuestXFailed", "%s", title.c_str()),
-                                       Game::MessageCovenantNews, getNpcCovenant(0), 0);
+            gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey("QuestXFailed", "%s", title.c_str()),
+                                       WorldNews::MessageCovenantNews, getNpcCovenant(0), 0);
     }
 
     (this->*questServerKind(questType).failedCleanUp)(d);
@@ -184,8 +184,8 @@ void Quest::complete()
 
     if (d.blocksGate && gGame->isGatePassageAllowed(getLevelIndex(false), Position(0, Vector2()), nullptr)) {
         const String levelName = getLevelText(false, false, false);
-        gGame->sendCovenantMessage(LocalizationSystem::makeKey("GateUnblocked", "%s", levelName.c_str()),
-                                   Game::MessageCovenantNews, getNpcCovenant(0), 0);
+        gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey("GateUnblocked", "%s", levelName.c_str()),
+                                   WorldNews::MessageCovenantNews, getNpcCovenant(0), 0);
     }
     removeEffectByNameFrom(npc1.get(), d.planetStatusEffect);
     if (!d.systemStatusEffect.empty()) {
@@ -225,8 +225,8 @@ void Quest::solve(Player* player)
 
     if (questType != QuestTypeRecruit) {
         const String title = titleOf(*this, true);
-        gGame->broadcastMessage(LocalizationSystem::makeKey("QuestSolved", "%s", title.c_str()),
-                                Game::MessageForeignNews, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("QuestSolved", "%s", title.c_str()),
+                                WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
 
     (this->*questServerKind(questType).solvedEffects)(player, d, giverNow);
@@ -328,7 +328,7 @@ void Quest::announceSolved()
     if (!definition->solveSound.empty())
         gGame->playSoundToAllPlayers(definition->solveSound, 0.0f, static_cast<int>(soundVolume));
     if (!definition->solveText.empty())
-        gGame->broadcastMessage(LocalizationSystem::makeKey(definition->solveText), Game::MessageOwnNews,
+        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(definition->solveText), WorldNews::MessageOwnNews,
                                 true, 0, -1, -1);
 }
 
@@ -400,10 +400,10 @@ void Quest::solvedRecruit(Player* player, const QuestDefinition&, Entity* giverN
         const int playerCovenant = player->getCovenantIndex();
         const String covenantName = playerCovenant >= 0 ? gGame->getCovenantName(playerCovenant) : String();
         const String recruitName = gGame->getEntityDisplayName(giverNow);
-        gGame->sendMessageToPlayer(player,
+        gGame->getNews().sendMessageToPlayer(player,
                                    LocalizationSystem::makeKey("QuestSolvedRecruit", "%s %s",
                                                                covenantName.c_str(), recruitName.c_str()),
-                                   Game::MessageForeignNews, true, 0, -1, -1);
+                                   WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
     gGame->clearCovenantQuestCopies();
 }

@@ -6,10 +6,10 @@
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
 #include "rules/WorldModifier.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
-#include "server/game/Player.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/QuestServerKind.h"
 #include "server/quests/QuestWorldSteps.h"
@@ -437,10 +437,10 @@ Step townEvents(Quest& q)
         Entity* subject = q.npc2 ? q.npc2.get() : q.npc1.get();
         if (Covenant* covenant = subject ? subject->getCovenant() : nullptr) {
             const int lost = covenant->loseAllTechnology();
-            gGame->sendCovenantMessage(L::makeKey("QuestEventLostTechnology", "%s %d %s",
+            gGame->getNews().sendCovenantMessage(L::makeKey("QuestEventLostTechnology", "%s %d %s",
                                                   gGame->getCovenantName(covenant->covenantIndex).c_str(), lost,
                                                   questtext::plural(lost).c_str()),
-                                       Game::MessageCovenantNews, covenant, 0);
+                                       WorldNews::MessageCovenantNews, covenant, 0);
         }
     }
     return Step::Next;
@@ -559,9 +559,9 @@ bool endWar(Quest& q, const QuestDefinition&, const String&)
     const MonsterType* first = q.getTargetMonsterType(0);
     const MonsterType* second = q.getTargetMonsterType(1);
     if (factionsAtWar(first, second) && gGame->endFactionFeud(first, second))
-        gGame->broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
+        gGame->getNews().broadcastMessage(L::makeKey("QuestEventEndWar", "%s %s", factionNameOf(first).c_str(),
                                            factionNameOf(second).c_str()),
-                                Game::MessageForeignNews, true, 0, -1, -1);
+                                WorldNews::MessageForeignNews, true, 0, -1, -1);
     return true;
 }
 

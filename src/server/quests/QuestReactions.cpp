@@ -5,13 +5,13 @@
 // and the decline of a quest slot.
 #include "assets/Database.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 

@@ -14,16 +14,16 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -53,14 +53,14 @@ const int outfitMaxRarity = 4;
 void broadcast(const String& text, int type)
 {
     if (gGame)
-        gGame->broadcastMessage(text, type, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(text, type, true, 0, -1, -1);
 }
 
 void tellSolver(Entity* solver, const String& text)
 {
     if (auto* player = dynamic_cast<Player*>(solver))
         if (gGame)
-            gGame->sendMessageToPlayer(player, text, Game::MessageOwnNews, true, 0, -1, -1);
+            gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
 }
 
 int worldDifficulty()
@@ -96,7 +96,7 @@ void Quest::giveRewards(Entity* solver)
         gGame->shareScore(solver, score);
     }
 
-    gGame->changeReputationOfPlayers(d.reputationChangeSuccess, questLevel);
+    gGame->getNews().changeReputationOfPlayers(d.reputationChangeSuccess, questLevel);
 
     if (d.sellItem) {
         if (auto* vendor = dynamic_cast<Vendor*>(solver->getCurrentTarget()))
@@ -114,7 +114,7 @@ void Quest::giveRewards(Entity* solver)
             if (gGame->addEntity(chest, false, true) == -1)
                 delete chest;
             else
-                broadcast("$$QuestChestReward$$", Game::MessageOwnNews);
+                broadcast("$$QuestChestReward$$", WorldNews::MessageOwnNews);
             if (!d.effectModelName.empty())
                 gGame->spawnEffect(d.effectModelName, spot, chestEffectSeconds);
         }
@@ -152,7 +152,7 @@ void Quest::giveRewards(Entity* solver)
         if (before < relationLevelNeutral && after >= relationLevelNeutral)
             broadcast(LocalizationSystem::makeKey("QuestMonsterQuestTruce", "%s",
                                                   gFactionSystem->getFactionName(giverFaction).c_str()),
-                      Game::MessageOwnNews);
+                      WorldNews::MessageOwnNews);
     }
 
     applyDiplomacyReactions(solver);
@@ -185,12 +185,12 @@ void Quest::giveRewards(Entity* solver)
     }
 
     if (d.npcReward != NpcTypeNone) {
-        const int slot = gGame->findReplaceableTownNpc(d.npcReward);
+        const int slot = gGame->getTown().findReplaceableTownNpc(d.npcReward);
         if (Actor* npc = slot != -1 ? gGame->createTownNpcForSlot(slot, nullptr) : nullptr)
             broadcast(LocalizationSystem::makeKey("QuestNewNpcAnnouncement", "%s %s",
                                                   gGame->getEntityDisplayName(npc, true).c_str(),
                                                   gWorld ? gWorld->getLevelName(0).c_str() : ""),
-                      Game::MessageOwnNews);
+                      WorldNews::MessageOwnNews);
     }
 
     if (!d.townDefenseReward.empty())
@@ -222,7 +222,7 @@ void Quest::giveRewards(Entity* solver)
                     entry ? gSpawnSystem->createItemFromSpawnList(level, entry, rarity) : nullptr)
                 gGame->donateItem(item, false);
         }
-        broadcast(LocalizationSystem::makeKey("TownOutfitted", "%d", d.outfitTown), Game::MessageForeignNews);
+        broadcast(LocalizationSystem::makeKey("TownOutfitted", "%d", d.outfitTown), WorldNews::MessageForeignNews);
     }
 
     awardQuestExperience(*this, solver);
@@ -279,7 +279,7 @@ void placeTownDefense(const Quest& quest, Entity* solver)
         shown = entry ? entry->getString("Name") : String();
     }
     broadcast(LocalizationSystem::makeKey("DefenseAddedToTown", "%s", shown.c_str()),
-              Game::MessageForeignNews);
+              WorldNews::MessageForeignNews);
 }
 
 // The award factor makes a receiver at the quest level gain exactly the

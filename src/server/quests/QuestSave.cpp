@@ -6,8 +6,8 @@
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 
 namespace {
 

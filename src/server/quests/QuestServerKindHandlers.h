@@ -2,7 +2,7 @@
 // The handlers the quest kind rows point at, one namespace per aspect.
 #include "core/String.h"
 #include "rules/GameEnums.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 class Quest;
 class Sentient;

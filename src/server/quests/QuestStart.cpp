@@ -19,17 +19,17 @@
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
 #include "rules/StatNames.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
+#include "server/creatures/Vendor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/TrapGround.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -96,7 +96,7 @@ bool isPlanet(const Entity* entity)
 
 bool isTownNpc(const Entity* entity)
 {
-    return entity && gGame && gGame->getTownNpcSlot(entity) != -1;
+    return entity && gGame && gGame->getTown().getTownNpcSlot(entity) != -1;
 }
 
 MonsterType* findMonsterType(const String& name)
@@ -608,7 +608,7 @@ bool QuestStarter::startKidnapping()
 {
     if (q.completed)
         return true;
-    Actor* npc = gGame ? gGame->getTownNpc(q.subjectIndex) : nullptr;
+    Actor* npc = gGame ? gGame->getTown().getTownNpc(q.subjectIndex) : nullptr;
     q.npc1 = npc;
     if (!npc)
         return true;
@@ -788,7 +788,7 @@ bool QuestStarter::startRenegade()
     renegade->setQuestMonster(true);
     if (townNpc) {
         renegade->copyAppearance(*townNpc);
-        gGame->clearTownNpc(townNpc);
+        gGame->getTown().clearTownNpc(townNpc);
         for (Quest* each : gGame->quests)
             if (each)
                 each->onNpcDied(townNpc, npcDiedRenegade);
@@ -850,7 +850,7 @@ bool QuestStarter::startRevenge(bool ghost)
 // DeadlyPoison, Petrify and Illness: the town NPC of the quest suffers.
 bool QuestStarter::startVictimNpc(bool fails, bool happiness)
 {
-    Actor* npc = gGame ? gGame->getTownNpc(q.subjectIndex) : nullptr;
+    Actor* npc = gGame ? gGame->getTown().getTownNpc(q.subjectIndex) : nullptr;
     if (!npc) {
         if (!fails)
             return true;
@@ -935,7 +935,7 @@ bool QuestStarter::startSiege()
 bool QuestStarter::startWanderingVendor()
 {
     if (!restart) {
-        const int slots = gGame ? gGame->getNumTownNpcSlots() : 0;
+        const int slots = gGame ? gGame->getTown().getNumTownNpcSlots() : 0;
         Actor* vendor = slots > 0 ? gGame->createTownNpc(NpcTypeVendorWandering, randomInt(slots, playStream),
                                                          nullptr)
                                   : nullptr;
@@ -975,7 +975,7 @@ bool QuestStarter::startAmbush()
         if (!d.effectModelName.empty())
             gGame->spawnEffect(d.effectModelName, at, effectSeconds);
         if (!d.announceText.empty())
-            gGame->broadcastMessage(LocalizationSystem::makeKey(d.announceText), messageForeignNews, true, 0,
+            gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(d.announceText), messageForeignNews, true, 0,
                                     -1, -1);
     }
     return true;

@@ -14,14 +14,14 @@
 #include "rules/QuestDefinition.h"
 #include "rules/StatNames.h"
 #include "server/covenants/ActorCovenant.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 #include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -301,7 +301,7 @@ bool QuestSubjectChooser::uprising()
 {
     Actor* giverActor = asActor(giverEntity);
     MonsterType* type = nullptr;
-    if (giverActor && game.getTownNpcSlot(giverActor) < 0) {
+    if (giverActor && game.getTown().getTownNpcSlot(giverActor) < 0) {
         type = game.getBaseMonsterType(giverActor);
         if (!reachable(giverActor))
             return false;
@@ -516,7 +516,7 @@ bool QuestSubjectChooser::deadlyPoison()
 {
     MonsterType* type = q.pickOrdinaryMonsterType();
     setTarget(type);
-    Actor* npc = game.getTownNpc(q.subjectIndex);
+    Actor* npc = game.getTown().getTownNpc(q.subjectIndex);
     q.npc1 = npc;
     if (!npc || !game.isFreeForQuest(npc) || npc->getNpcType() == NpcTypeAvatar || !type ||
         !type->hasQuestItemName())
@@ -636,10 +636,10 @@ bool QuestSubjectChooser::war()
     gFactionSystem->declareWar(a, b);
     q.subjectWarStarted = true;
     if (warParent)
-        game.broadcastMessage(
+        game.getNews().broadcastMessage(
             LocalizationSystem::makeKey("QuestEventWarWar", "%s %s %s", factionName(sides[1]).c_str(),
                                         factionName(parentOtherSide).c_str(), factionName(sides[0]).c_str()),
-            Game::MessageForeignNews, true, 0, -1, -1);
+            WorldNews::MessageForeignNews, true, 0, -1, -1);
     return true;
 }
 
@@ -648,10 +648,10 @@ void QuestSubjectChooser::truce()
     MonsterType* first = parentGoal(0);
     MonsterType* second = parentGoal(1);
     if (parent && game.endFactionFeud(first, second))
-        game.broadcastMessage(LocalizationSystem::makeKey("QuestEventEndWar", "%s %s",
+        game.getNews().broadcastMessage(LocalizationSystem::makeKey("QuestEventEndWar", "%s %s",
                                                           factionName(first).c_str(),
                                                           factionName(second).c_str()),
-                              Game::MessageForeignNews, true, 0, -1, -1);
+                              WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 bool QuestSubjectChooser::monsterQuest()
@@ -711,7 +711,7 @@ bool QuestSubjectChooser::townAttack()
 
 bool QuestSubjectChooser::kidnapping()
 {
-    Actor* npc = game.getTownNpc(q.subjectIndex);
+    Actor* npc = game.getTown().getTownNpc(q.subjectIndex);
     q.npc1 = npc;
     if (!npc || npc->getNpcType() == NpcTypeSteward || npc->getNpcType() == NpcTypeAvatar ||
         !game.isFreeForQuest(npc))
@@ -1168,7 +1168,7 @@ bool chooseEscort(QuestSubjectChooser& c)
 
 bool chooseThief(QuestSubjectChooser& c)
 {
-    for (int slot = 0; slot < c.game.getNumTownNpcSlots(); ++slot)
+    for (int slot = 0; slot < c.game.getTown().getNumTownNpcSlots(); ++slot)
         if (c.q.isUsableVendor(slot))
             return true;
     return false;

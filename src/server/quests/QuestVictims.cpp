@@ -10,13 +10,13 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 
 namespace {
 
@@ -66,8 +66,8 @@ QuestVictim Quest::pickVictim(Entity* only)
         if ((!only || entity == only) && passes(entity))
             candidates.push_back(makeVictim(entity, covenantIndex, number));
     };
-    for (int slot = 0; slot < gGame->getNumTownNpcSlots(); ++slot) {
-        Actor* npc = gGame->getTownNpc(slot);
+    for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
+        Actor* npc = gGame->getTown().getTownNpc(slot);
         if (npc && !npc->isFlagSet(notAVictimFlag))
             consider(npc, -1, npc->getEntityNumber());
     }

@@ -8,7 +8,7 @@
 #include "assets/LocalizationSystem.h"
 #include "core/RandomGenerator.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
+#include "server/quests/Quest.h"
 
 namespace queststeps {
 
@@ -24,7 +24,7 @@ inline bool roll(float chance)
 inline void announce(const Quest& quest, const String& token)
 {
     if (gGame)
-        gGame->sendCovenantMessage(token, Game::MessageCovenantNews, quest.getNpcCovenant(0), 0);
+        gGame->getNews().sendCovenantMessage(token, WorldNews::MessageCovenantNews, quest.getNpcCovenant(0), 0);
 }
 
 // Still the world's entry at its index.

@@ -8,12 +8,12 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
+#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Damage.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/skills/Skill.h"
 

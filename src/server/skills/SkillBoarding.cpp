@@ -11,13 +11,14 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/SkillDefinition.h"
+#include "server/Systems.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
-#include "server/game/Game.h"
-#include "server/game/Player.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "server/skills/Skill.h"
 
@@ -46,7 +47,7 @@ int roundHalfUp(float value)
 void Skill::sendKeyToPlayer(Entity* user, const char* key)
 {
     if (auto* player = dynamic_cast<Player*>(user); player && gGame)
-        gGame->sendMessageToPlayer(player, LocalizationSystem::makeKey(key), 2, true, 0, -1, -1);
+        worldNews()->sendMessageToPlayer(player, LocalizationSystem::makeKey(key), 2, true, 0, -1, -1);
 }
 
 Sentient* Skill::getBoardedShip() const

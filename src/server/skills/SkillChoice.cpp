@@ -7,8 +7,8 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Player.h"
 #include "server/skills/Skill.h"
 
 namespace {

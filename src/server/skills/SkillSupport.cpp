@@ -5,10 +5,10 @@
 #include "rules/SkillDefinition.h"
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Damage.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/skills/Skill.h"
 
 namespace {

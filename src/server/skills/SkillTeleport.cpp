@@ -6,9 +6,9 @@
 #include "core/MathUtil.h"
 #include "core/RandomGenerator.h"
 #include "rules/SkillDefinition.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
 #include "server/skills/Skill.h"
 #include "shared/World.h"
 
@@ -106,7 +106,7 @@ bool Skill::teleport(Entity* moved, Entity* user)
         const String text =
             LocalizationSystem::makeKey("XFellToLevelY", "%s %s", gGame->getEntityDisplayName(moved, true).c_str(),
                                         gWorld->getLevelName(destination.level).c_str());
-        gGame->broadcastMessage(text, 3, true, 0, -1, -1);
+        gGame->getNews().broadcastMessage(text, 3, true, 0, -1, -1);
     }
     moved->warp(destination, moved == user);
     return true;

@@ -10,10 +10,10 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Player.h"
 #include "server/items/Item.h"
 #include "server/skills/Skill.h"
 

@@ -9,9 +9,10 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
+#include "server/Systems.h"
+#include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Game.h"
-#include "server/game/Player.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 
 namespace {
@@ -27,7 +28,7 @@ void refuse(Sentient* holder, const char* key)
 {
     if (auto* player = dynamic_cast<Player*>(holder))
         if (gGame)
-            gGame->sendMessageToPlayer(player, LocalizationSystem::makeKey(key), 2, true, 0, -1, -1);
+            worldNews()->sendMessageToPlayer(player, LocalizationSystem::makeKey(key), 2, true, 0, -1, -1);
 }
 
 int effectiveMaxDurability(const Item& item)

@@ -12,12 +12,12 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/ItemGround.h"
 #include "server/game/Game.h"
-#include "server/game/Player.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -42,7 +42,7 @@ bool isSpecialRarity(int rarity)
 void broadcastChestText(const char* key)
 {
     if (gGame)
-        gGame->broadcastMessage(key, 3, false, 0, -1, -1);
+        gGame->getNews().broadcastMessage(key, 3, false, 0, -1, -1);
 }
 
 } // namespace
@@ -136,7 +136,7 @@ ItemGround* SpawnSystem::createLootItem(int level, const Position& position, Ent
     if (item->crew) {
         ground->playSound("Sounds/Ship/strandedCrew.ogg", uniqueSoundRange, 0);
         if (gGame)
-            gGame->sendMessageNear(LocalizationSystem::makeKey("FoundStrandedCrew"), 2, position, strandedCrewRange,
+            gGame->getNews().sendMessageNear(LocalizationSystem::makeKey("FoundStrandedCrew"), 2, position, strandedCrewRange,
                                    true, 0, -1, -1);
     }
     if (Entity* player = source ? source->getSpecificPlayer() : nullptr)

@@ -11,9 +11,9 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
-#include "server/game/Vendor.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
 

@@ -29,9 +29,9 @@
 #include "server/entities/TrapGround.h"
 #include "server/entities/Trigger.h"
 #include "server/game/Game.h"
-#include "server/game/Quest.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {

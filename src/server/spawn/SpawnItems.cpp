@@ -8,12 +8,12 @@
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Covenant.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
-#include "shared/World.h"
 #include "server/items/Item.h"
+#include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
 namespace {

@@ -9,7 +9,6 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"

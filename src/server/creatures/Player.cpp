@@ -1,0 +1,323 @@
+// The player's core: construction, reset, the restart of a kept player, the
+// "Player" event class, the quest journal, gates and the client
+// commands that later issues fill in.
+#include "server/creatures/Player.h"
+
+#include "assets/Database.h"
+#include "core/ClassInfo.h"
+#include "core/EventSystem.h"
+#include "rules/GameRules.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Inventory.h"
+#include "server/entities/EntityClass.h"
+#include "server/entities/FactionSystem.h"
+#include "server/entities/Stash.h"
+#include "server/game/Game.h"
+#include "server/quests/Quest.h"
+#include "shared/World.h"
+
+namespace {
+
+// The event types the player adds; other code names them by these strings.
+const char* const playerEventNames[] = {"ThrowItem", "EscapePodRescue"};
+Event* playerEventTypes[2] = {};
+// The class record the types were registered for (cleared with the registry).
+ClassInfo* playerTypesRegisteredFor = nullptr;
+
+Event* playerEventType(const char* name)
+{
+    for (int i = 0; i < 2; ++i)
+        if (String(playerEventNames[i]) == name)
+            return playerEventTypes[i];
+    return nullptr;
+}
+
+} // namespace
+
+// ---- The "Player" event class ----
+
+ClassInfo* Player::classInfo = nullptr;
+
+ClassInfo* Player::registerClass()
+{
+    return registerEntityClass<Player, Sentient>("Player", &Player::registerEventTypes,
+                                                 &Player::addEventHandlers);
+}
+
+ClassInfo* Player::getClassInfo() const
+{
+    return classInfo ? classInfo : Sentient::getClassInfo();
+}
+
+void Player::registerEventTypes()
+{
+    if (!classInfo || !gEventSystem || playerTypesRegisteredFor == classInfo)
+        return;
+    for (int i = 0; i < 2; ++i)
+        playerEventTypes[i] = gEventSystem->registerEvent(playerEventNames[i]);
+    playerTypesRegisteredFor = classInfo;
+    clearWithRegistry(&playerTypesRegisteredFor);
+}
+
+void Player::addEventHandlers()
+{
+    if (!classInfo || playerTypesRegisteredFor != classInfo)
+        return;
+    classInfo->addEventHandler(playerEventType("ThrowItem"), EventHandler<Listener>(&Player::onThrowItemEvent));
+    classInfo->addEventHandler(playerEventType("EscapePodRescue"),
+                               EventHandler<Listener>(&Player::onEscapePodRescueEvent));
+    classInfo->addEventHandler(Sentient::eventType("SuccessfulKill"),
+                               EventHandler<Listener>(&Player::onSuccessfulKillEvent));
+    classInfo->addEventHandler(Sentient::eventType("CreateGate"), EventHandler<Listener>(&Player::onCreateGateEvent));
+    classInfo->addEventHandler(Sentient::eventType("Resurrect"), EventHandler<Listener>(&Player::onResurrectEvent));
+}
+
+
+// ---- Life cycle ----
+
+Player::Player()
+{
+    registerClass();
+    for (int& slot : questSlots)
+        slot = -1;
+    covenant = nullptr;
+    if (gGameRules) {
+        setBaseLightIntensity(gGameRules->playerBaseLightIntensity);
+        Color color;
+        float falloff = 0.0f;
+        getLight(color, falloff);
+        setLight(gGameRules->playerLightColor, falloff);
+    }
+    playerFlags.assign(PlayerFlagCount, false);
+    // Class 0 until the join record names the character's own; without a
+    // class the new player would have no health and count as dead.
+    setCharacterClass(0, true);
+    setBaseAttributesFromClass();
+    recalculateStats(false);
+    setHealth(getMaxHealth());
+    inventory->setOwner(this);
+    setInventorySizes();
+    for (int group = InventoryGroupIndexLoot; group <= InventoryGroupIndexLootBag8; ++group)
+        inventory->setInventoryShared(group, true);
+    addStatusEffectByName("StatusEffectBasicRegen", this, 1, false);
+    funStats.setSize(CharacterFunStatCount);
+    funStats.set(CharacterFunStatStrongestMonsterDefeated, -1);
+    funStats.set(CharacterFunStatStrongestMonsterKilledBy, -1);
+    funStats.set(CharacterFunStatWeakestMonsterKilledBy, -1);
+    for (Quest*& quest : quests) {
+        quest = new Quest;
+        quest->playerCopy = true;
+    }
+    for (Timer& timer : itemTimers)
+        timers.add(&timer);
+    carriedGates.sectionMode = true;
+    if (gFactionSystem)
+        factionIndex = gFactionSystem->playerFaction;
+    timers.add(&staminaTimer);
+    collisionMask = CollisionMaskPlayer;
+    petStance = 1;
+    equipCompareFlag = false;
+    friendlyPlanetEffectActive = false;
+    reset();
+}
+
+Player::~Player()
+{
+    reset();
+    // The covenant keeps no list of its players until the covenants issue.
+    covenant = nullptr;
+    // The gate entities belong to the world, which removes them.
+    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
+        if (questSlots[slot] != -1)
+            declineQuest(slot);
+        delete quests[slot];
+        quests[slot] = nullptr;
+    }
+}
+
+void Player::reset()
+{
+    anchorLevel = -1;
+    interactionMode = InteractionNone;
+    enemyTarget = nullptr;
+    currentTarget = nullptr;
+    interactionSentient = nullptr;
+    interactionActor = nullptr;
+    interactionStash = nullptr;
+    interactionCovenant = nullptr;
+    playerGateEntities[0] = playerGateEntities[1] = nullptr;
+    raidGateEntities[0] = raidGateEntities[1] = nullptr;
+    for (Quest* quest : quests)
+        if (quest) {
+            quest->clear();
+            quest->playerCopy = true;
+        }
+    knownGates.clear();
+    carriedGates.clear();
+    warpPending = false;
+    for (SpreeTracker& tracker : sprees)
+        tracker.clear();
+    lowestHealth = 0;
+    moving = false;
+    winConfirmed = false;
+    introducedNpcs.clear();
+    tradeRequester = nullptr;
+    tradeRequestTarget = nullptr;
+    tradePartner = nullptr;
+    tradeCount = 0;
+    finalTradeCount = -1;
+    boundGate = -1;
+    velocity = 0.0f;
+}
+
+void Player::rejoinAfterRestart()
+{
+    carriedGates.copyKnownFrom(knownGates);
+    GateInfoList keptSections;
+    keptSections.sectionMode = true;
+    keptSections.copyKnownFrom(carriedGates);
+    GateInfoList keptLevels;
+    keptLevels.copyKnownFrom(knownGates);
+    reset();
+    visitedLevels.assign(gWorld ? gWorld->getNumLevels() : 0, false);
+    startNewWorld();
+    setStateFlag(PlayerFlagTeleportStone, true);
+    knownGates.build();
+    knownGates.copyKnownFrom(keptLevels);
+    knownGates.copyKnownFrom(keptSections);
+    carriedGates.build();
+    carriedGates.copyKnownFrom(keptSections);
+    if (gGame)
+        warp(gGame->getStartPosition(), true);
+}
+
+// ---- Quest journal ----
+
+Quest* Player::getQuestCopy(int slot) const
+{
+    return slot >= 0 && slot < PlayerQuestSlots ? quests[slot] : nullptr;
+}
+
+bool Player::addQuest(int questIndex)
+{
+    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
+        if (questSlots[slot] != -1)
+            continue;
+        questSlots[slot] = questIndex;
+        const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+        if (world && quests[slot])
+            quests[slot]->copyFrom(*world);
+        return true;
+    }
+    return false;
+}
+
+bool Player::hasFreeQuestSlot() const
+{
+    for (int slot : questSlots)
+        if (slot == -1)
+            return true;
+    return false;
+}
+
+bool Player::holdsQuest(int questIndex) const
+{
+    return findQuestSlot(questIndex) != -1;
+}
+
+Quest* Player::findQuestCopy(int questIndex) const
+{
+    const int slot = findQuestSlot(questIndex);
+    return slot == -1 ? nullptr : quests[slot];
+}
+
+bool Player::isQuestCompleteInJournal(int questIndex) const
+{
+    const Quest* copy = findQuestCopy(questIndex);
+    return copy && copy->isComplete(false);
+}
+
+void Player::refreshQuestCopy(int questIndex)
+{
+    Quest* copy = findQuestCopy(questIndex);
+    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    if (!copy || !world)
+        return;
+    copy->growGoals(world);
+    updateQuestCopy(questIndex);
+}
+
+void Player::updateQuestCopy(int questIndex)
+{
+    Quest* copy = findQuestCopy(questIndex);
+    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    if (!copy || !world)
+        return;
+    // A goal may be aimed at another kind of monster on the way.
+    if (copy->goals.size() == world->goals.size())
+        for (size_t i = 0; i < copy->goals.size(); ++i)
+            copy->goals[i].monsterType = world->goals[i].monsterType;
+    copy->syncCopyProgress(world);
+}
+
+bool Player::clearQuestCopy(int questIndex)
+{
+    const int slot = findQuestSlot(questIndex);
+    if (slot == -1)
+        return false;
+    questSlots[slot] = -1;
+    if (Quest* copy = quests[slot]) {
+        copy->clear();
+        copy->playerCopy = true;
+    }
+    return true;
+}
+
+void Player::failQuestCopy(int questIndex, int flag, int value)
+{
+    Quest* copy = findQuestCopy(questIndex);
+    if (!copy)
+        return;
+    // The journal shows the world quest's own failure: obsolete or not, and
+    // why.
+    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    copy->fail(world ? world->obsolete : false);
+    if (world)
+        copy->failReason = world->failReason;
+    copy->failureFlag = flag;
+    copy->failureValue = value;
+}
+
+bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)
+{
+    if (!entry || static_cast<int>(keyItems.size()) >= numSlots)
+        return false;
+    keyItems.push_back(entry);
+    return true;
+}
+
+Player::GivenItem Player::giveItemByName(const String& name)
+{
+    if (name.empty())
+        return GivenNowhere;
+    if (inventoryFull)
+        return GivenToGround;
+    carriedItems.push_back(name);
+    return GivenToInventory;
+}
+
+// ---- What the client commands ask of the player ----
+
+void Player::dropItem(int group, int slot, Entity* target)
+{
+    if (isOwnGroup(group))
+        Sentient::dropItem(group, slot, target);
+}
+
+bool Player::hasEnemyNear(float radius)
+{
+    // Only what hunts the player's group counts; a creature merely passing by
+    // does not make a ceasefire unsafe.
+    return hasAttacker(false, true, false, radius, false);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// VictoryState: how far the world is from its end. The win and loss flags
+// the update sets, the confirmation that a held win waits for, the points of
+// the economic, fear and legend wins, and the summary the win text reports.
+// The Game owns the one record of its world and decides the tests (they read
+// the covenants and the players); the record is saved with the world and
+// sent in the world state.
+#include "core/String.h"
+#include "core/Timer.h"
+
+class VictoryState {
+  public:
+    // A new world: nothing won or lost, the loss countdown full again.
+    void reset(float loseTime);
+    void addLegendPoints(float amount) { legendPoints += amount; }
+    void addFearPoints(float amount) { fearPoints += amount; }
+
+    bool gameOver = false;
+    bool gameWon = false;
+    bool winRewardsGiven = false;
+    bool alliedVictoryOffered = false;
+    bool winReached = false; // the win holds and waits for its confirmation
+    bool lossReached = false; // the game was lost
+    float loseCountdown = 0.0f;
+    bool losing = false;
+    int loseKind = 0;
+    bool winConfirmed = false;
+    Timer winConfirmTimer;
+    int winKind = 0;
+    float winHoldTime = 0.0f;
+    float economicPoints = 0.0f;
+    float fearPoints = 0.0f;
+    float legendPoints = 0.0f;
+
+    // Game summary for the win text. The best quest's title and the
+    // toughest kill's name stay until a later one beats them.
+    int bestQuestScore = -1;
+    String bestQuestTitle;
+    int toughestKillValue = -1;
+    String toughestKillName;
+    int questsSolved = 0;
+    int questsFailed = 0;
+    int questsFailedOther = 0;
+    int npcDeathsCounted = 0;
+};
+
+// The running world's record; null while no server world runs.
+VictoryState* victoryState();

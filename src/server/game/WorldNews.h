@@ -1,0 +1,63 @@
+#pragma once
+// WorldNews: the lines the server world sends its players. News and chat go
+// out as "msg" lines, reputation changes as "dmg" lines, a covenant's words
+// as its statement; every line reaches a player through the world's
+// connection. The Game owns the one desk of its world; what the lines say is
+// decided by their callers.
+//
+// Names, chat, covenant names and statements come from players, so every
+// text goes into a line as one quoted, escaped argument; a player's text can
+// neither end the line nor add a command to it.
+#include "core/String.h"
+
+class Covenant;
+class Game;
+class Player;
+class Position;
+
+class WorldNews {
+  public:
+    explicit WorldNews(Game& game) : game(game) {}
+    WorldNews(const WorldNews&) = delete;
+    WorldNews& operator=(const WorldNews&) = delete;
+
+    // Message kinds of the msg line the server composes or retypes.
+    enum MessageType {
+        MessageOwnNews = 2,     // about the players' covenant or its allies
+        MessageForeignNews = 3, // about other covenants
+        MessageRefused = 4,
+        MessageRefusedQuiet = 5,
+        MessageChat = 7,
+        MessageCovenantNews = 8,
+    };
+    // The one builder of msg lines: the text is escaped as one quoted
+    // argument, so text from players cannot end or add a command.
+    static String makeMessageLine(const String& text, int type, bool quiet, int category, int covenantA,
+                                  int covenantB);
+    // Nothing for a null player or without connection.
+    void sendToPlayer(Player* player, const String& line);
+    void sendToAllPlayers(const String& line);
+    // False when the message was dropped ("SendOnlyChatMessages" drops
+    // news about other covenants).
+    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA, int covenantB);
+    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
+                             int covenantA, int covenantB);
+    bool sendMessageNear(const String& text, int type, const Position& position, float distance, bool quiet,
+                         int category, int covenantA, int covenantB);
+    // Sent as news about other covenants when one of the given covenants
+    // holds, toward the players' covenant, a treaty that passes the filter.
+    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3,
+                                  const String& text, int treatyFilter, int category);
+    // Retypes 0, 1 and 8 by the covenant's standing with the players'.
+    bool sendCovenantMessage(const String& text, int type, Covenant* covenant, int category);
+    Covenant* announceLifestoneDanger(int covenantIndex, float fraction);
+    void changeReputationOfPlayers(int amount, int level);
+    void sendCovenantStatement(Player* player, Covenant* speaker, const String& statement);
+    void sendCovenantStatementToPlayers(Covenant* addressed, Covenant* speaker, const String& statement);
+
+  private:
+    Game& game;
+};
+
+// The running world's news; null while no server world runs.
+WorldNews* worldNews();
