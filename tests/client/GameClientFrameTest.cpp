@@ -496,9 +496,7 @@ TEST_F(GameClientFrameTest, AGamePartWhoseWeatherIsNoNumberIsRefused)
     ASSERT_NE(gGame, nullptr);
     ASSERT_TRUE(game->weather.setState(0.3f, Vector2()));
     for (bool broken : {true, false}) {
-        std::unique_ptr<Weather> kept = std::move(gGame->weather);
-        if (broken)
-            gGame->weather = std::make_unique<BrokenWeather>();
+        std::unique_ptr<Weather> kept = broken ? gGame->replaceWeather(std::make_unique<BrokenWeather>()) : nullptr;
         PackedData data;
         data.bitMode = true;
         data.beginDeltaWrite(nullptr, false);
@@ -506,7 +504,8 @@ TEST_F(GameClientFrameTest, AGamePartWhoseWeatherIsNoNumberIsRefused)
         data.endDeltaWrite(true);
         PackedDataObject::releaseToPool(data.takeObject());
         data.resetPosition();
-        gGame->weather = std::move(kept);
+        if (kept)
+            gGame->replaceWeather(std::move(kept));
 
         GameStateRecord record;
         data.beginDeltaRead(nullptr, false);
