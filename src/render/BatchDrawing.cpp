@@ -272,6 +272,9 @@ void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSur
         cache.setTextureWrap(stage.clampU, stage.clampV);
     int minFilter = 0, magFilter = 0;
     batchdrawing::chooseFilter(shader, settings.getFilteringQuality(), minFilter, magFilter);
+    if ((minFilter == batchdrawing::LinearMipmapNearest || minFilter == batchdrawing::LinearMipmapLinear) &&
+        texture && !texture->mipMapped)
+        minFilter = batchdrawing::Linear;
     if (cache.minFilter != minFilter || cache.magFilter != magFilter)
         cache.setTextureFilter(minFilter, magFilter);
 

@@ -98,6 +98,7 @@ TextureResource* TextureLoader::loadChainTexture(const String& fileName, unsigne
     auto* texture = new TextureResource();
     texture->setKeepsFileData(false);
     texture->takeFrom(image);
+    texture->mipMapped = image.levelCount > 1;
     texture->glName = uploadTexture(image.levels, image.getWidth(), image.getHeight(),
                                     glFormatOf(image.format), image.levelCount, usage);
     return texture;

@@ -22,6 +22,9 @@ class TextureResource : public Resource {
     int glName = -1;
     // Written by the drawing only while r_textureUsage is on.
     int lastUsedFrame = -1;
+    // Uploaded with smaller levels: only then may a mipmap filter sample it
+    // (one without them would be incomplete and draw untextured).
+    bool mipMapped = false;
 
     int getWidth() const { return header.width; }
     int getHeight() const { return header.height; }

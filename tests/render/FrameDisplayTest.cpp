@@ -333,9 +333,9 @@ class ShippedLevelDisplayTest : public FrameDisplayTest {
     std::unique_ptr<Level> level;
 };
 
-// The tiles draw white here: their stage textures are not yet bound when
-// the frame is drawn once, which is still to be found.
-TEST_F(ShippedLevelDisplayTest, DISABLED_TilePixelsShowTheirGroundsColours)
+// The shipped grounds are single-level images: a mipmap filter must not
+// leave them untextured (white).
+TEST_F(ShippedLevelDisplayTest, TilePixelsShowTheirGroundsColours)
 {
     setVar("r_overheadView", "1");
     setVar("blendedTiles", "0");
