@@ -225,34 +225,47 @@ void UIWidget::draw()
     drawHotKeyLabel();
 }
 
-void UIWidget::drawText(const Vector2& origin, const String& text, const Color& color, bool shadow,
-                        float backgroundAlpha)
+// Narrow and wide texts place and draw alike; only the measuring and
+// drawing calls differ.
+template <class Text, class Measure, class Draw>
+void UIWidget::drawPlacedText(const Vector2& origin, const Text& text, Measure measure, Draw draw)
 {
     GraphicsRenderer* renderer = graphicsRenderer();
     if (!renderer)
         return;
     TextDrawing& drawing = renderer->textDrawing();
     Vector2 extent;
-    drawing.getTextSize(settings.font, text, extent.x, extent.y);
+    measure(drawing, text, extent);
     const Vector2 at = getTextPosition(origin, extent);
     const int times = settings.textBold ? 2 : 1;
     for (int i = 0; i < times; ++i)
-        drawing.drawText(settings.font, text, at.x, at.y, color, shadow, 1.0f, backgroundAlpha);
+        draw(drawing, text, at);
+}
+
+void UIWidget::drawText(const Vector2& origin, const String& text, const Color& color, bool shadow,
+                        float backgroundAlpha)
+{
+    const ResourceHandle& font = settings.font;
+    drawPlacedText(
+        origin, text,
+        [&font](TextDrawing& d, const String& t, Vector2& extent) { d.getTextSize(font, t, extent.x, extent.y); },
+        [&](TextDrawing& d, const String& t, const Vector2& at) {
+            d.drawText(font, t, at.x, at.y, color, shadow, 1.0f, backgroundAlpha);
+        });
 }
 
 void UIWidget::drawWideText(const Vector2& origin, const UCString& text, const Color& color, bool shadow,
                             float backgroundAlpha)
 {
-    GraphicsRenderer* renderer = graphicsRenderer();
-    if (!renderer)
-        return;
-    TextDrawing& drawing = renderer->textDrawing();
-    Vector2 extent;
-    drawing.getTextSizeWide(settings.font, text, extent.x, extent.y);
-    const Vector2 at = getTextPosition(origin, extent);
-    const int times = settings.textBold ? 2 : 1;
-    for (int i = 0; i < times; ++i)
-        drawing.drawTextWide(settings.font, text, at.x, at.y, color, shadow, 1.0f, backgroundAlpha);
+    const ResourceHandle& font = settings.font;
+    drawPlacedText(
+        origin, text,
+        [&font](TextDrawing& d, const UCString& t, Vector2& extent) {
+            d.getTextSizeWide(font, t, extent.x, extent.y);
+        },
+        [&](TextDrawing& d, const UCString& t, const Vector2& at) {
+            d.drawTextWide(font, t, at.x, at.y, color, shadow, 1.0f, backgroundAlpha);
+        });
 }
 
 void UIWidget::drawHotKeyLabel()

@@ -191,6 +191,8 @@ class UIWidget {
     Vector2 getProtectedZonePosition() const;
 
     // ---- Drawing ----
+    template <class Text, class Measure, class Draw>
+    void drawPlacedText(const Vector2& origin, const Text& text, Measure measure, Draw draw);
     void drawText(const Vector2& origin, const String& text, const Color& color, bool shadow,
                   float backgroundAlpha);
     void drawWideText(const Vector2& origin, const UCString& text, const Color& color, bool shadow,
