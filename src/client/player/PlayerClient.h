@@ -262,6 +262,17 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void unfinalizeTrade();
     void setTradeRequest(int player);
 
+    // ---- Interactions and skill requests ----
+    // The interaction the player is in (a cursor kind, 0 none) and the menu
+    // that belongs to it; a skill use waiting for its target to come in
+    // range. Served by the targeting part.
+    void setInteraction(int mode, bool force);
+    void interactWith(EntityClient* entity, bool fromHelp);
+    void requestSkillUse(int tree, int index, EntityClient* skillTarget);
+    // Whether the mouse button is to be held for repeating.
+    bool useSkillOn(int tree, int index, EntityClient* entity, bool anyEntity, bool fromHelp);
+    bool isStayingStill() const;
+
     // ---- Targets ----
     EntityClient* getTarget(bool allowHover) const;
     // Makes the entity (null: none) the target.
@@ -455,6 +466,11 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     int finalizedTradeId = -1;
     int otherFinalizedRevision = -1;
     int lastTargetIndex = -1;
+    int interactionMode = 0;
+    bool relationsModeRequested = false;
+    int pendingSkillTree = -1;
+    int pendingSkillIndex = -1;
+    bool stayStillToggled = false;
     SafePtr<EntityClient> worldEntity;
     Array<int> partyMembers;
     Array<int> recruitIndices;
