@@ -28,8 +28,8 @@ GameSystem
     // Experience scales with the level gap between killer and victim: easy foes
     // give less, hard ones more, and beyond MaxXpLevelDiff levels nothing changes.
     MaxXpLevelDiff                               10
-    EasyGoalEachLevel                            0.1
-    HardGoalEachLevel                            0.1
+    EasyGoalEachLevel                            0.8
+    HardGoalEachLevel                            1.1
 
     // Town reputation levels.
     MaxReputationLevel                           10

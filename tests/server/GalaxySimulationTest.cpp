@@ -97,6 +97,13 @@ TEST_F(GalaxySimulationTest, AFixedSeedGivesTheStoredHistoryWithEveryKindOfDiplo
     EXPECT_GT(raids, 0);
     // One table at the start and one at every hour of the calendar.
     EXPECT_EQ(relationTables, 1 + 24);
+
+    // The crews' battles earn influence, and influence brings taxes.
+    int taxed = 0;
+    for (int i = 0; gGame && i < gGame->getNumCovenants(); ++i)
+        if (const Covenant* covenant = gGame->getCovenant(i))
+            taxed += covenant->getTaxes() > 0 ? 1 : 0;
+    EXPECT_GT(taxed, 0);
 }
 
 TEST_F(GalaxySimulationTest, TheSeedChoosesTheGalaxy)

@@ -90,10 +90,12 @@ TEST_F(PlayerProgressTest, IncAtrbRaisesOnlyAnAttributeBelowItsMaximum)
 
 TEST_F(PlayerProgressTest, EgoHalvesExperienceFromLowerSourcesOnly)
 {
-    Player* plain = addPlainPlayer(10);
-    Player* ego = addPlainPlayer(10);
-    ego->setStateFlag(PlayerFlagEgo, true);
     for (int sourceLevel : {9, 10, 12}) {
+        // Fresh players each time: a gain that levels one up would change
+        // which sources count as lower.
+        Player* plain = addPlainPlayer(10);
+        Player* ego = addPlainPlayer(10);
+        ego->setStateFlag(PlayerFlagEgo, true);
         const int full = plain->awardKillExperience(sourceLevel, 0, 200.0f);
         const int gained = ego->awardKillExperience(sourceLevel, 0, 200.0f);
         ASSERT_GT(full, 1) << sourceLevel;

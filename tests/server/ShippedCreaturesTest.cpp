@@ -108,3 +108,12 @@ TEST_F(ShippedCreaturesTest, EachFamilyUsesASkillInAShortFight)
     }
     EXPECT_EQ(world.log().count(LogErrorLevel), errorsBefore);
 }
+
+TEST_F(ShippedCreaturesTest, AStrongerFoeGivesMoreExperienceAndAWeakerOneLess)
+{
+    // Below 1 for harder foes, a crew above every monster of its level would
+    // earn almost nothing, and its covenant no influence.
+    EXPECT_GT(gGameRules->getLevelDifferenceXpMult(10, 12, true), 1.0f);
+    EXPECT_LT(gGameRules->getLevelDifferenceXpMult(12, 10, true), 1.0f);
+    EXPECT_GT(gGameRules->getLevelDifferenceXpMult(12, 11, true), 0.5f);
+}

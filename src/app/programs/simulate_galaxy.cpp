@@ -21,6 +21,7 @@
 #include "app/engine/Environment.h"
 #include "platform/Engine.h"
 #include "server/game/GalaxySimulation.h"
+#include "server/covenants/Covenant.h"
 #include "server/game/Game.h"
 
 namespace {
@@ -93,12 +94,20 @@ int main(int argc, char** argv)
     bindEngine(nullBackends(), FolderSet::forAssets(foldersFromEnvironment().assets, userFolder.c_str()));
     bool simulated = false;
     int entities = 0;
+    String covenantLines;
     GalaxySimulation simulation(settings);
     // The engine's start makes the one server world and its shutdown ends it.
     if (initEngine(nullptr, 0)) {
         simulated = gGame && simulation.run();
-        if (gGame)
+        if (gGame) {
             entities = gGame->countEntities();
+            // Influence and taxes show whether the covenants' crews earned
+            // anything over the run.
+            for (int i = 0; i < gGame->getNumCovenants(); ++i)
+                if (const Covenant* covenant = gGame->getCovenant(i))
+                    covenantLines += formatString("covenant %d influence %d taxes %d\n", i,
+                                                  covenant->getTotalInfluence(), covenant->getTaxes());
+        }
     }
     shutdownEngine(false);
     std::error_code error;
@@ -114,6 +123,7 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", simulation.getDigestText().c_str());
     // What the run ended with, for the reader; the digest alone names the run.
+    std::fprintf(stderr, "%s", covenantLines.c_str());
     std::fprintf(stderr, "entities %d, median update %.3f ms\n", entities, simulation.getUpdateMedianMilliseconds());
     return 0;
 }

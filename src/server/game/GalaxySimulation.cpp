@@ -228,7 +228,10 @@ AdventureSettings GalaxySimulationSettings::adventureSettings(int startingRaces)
     adventure.numCovenants = numberOfCovenants > 0 ? numberOfCovenants : startingRaces;
     adventure.covenantStartingLevel = covenantStartingLevel;
     adventure.covenantDifficulty = covenantDifficultyLevel;
-    adventure.monsterStartingLevel = 1;
+    // The galaxy's monsters start where its covenants do, as on the opening
+    // screen: crews far above every level's monsters find no battles, earn
+    // no experience and so no influence or taxes.
+    adventure.monsterStartingLevel = covenantStartingLevel;
     adventure.involvement = "Minimal";
     return adventure;
 }
