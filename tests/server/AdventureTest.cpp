@@ -443,12 +443,38 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     EXPECT_EQ(game().getEntity(guest->getEntityNumber()), guest);
     EXPECT_EQ(host->getCovenant(), ours);
     EXPECT_EQ(ours->covenantIndex, game().getNumCovenants() - 1);
-    EXPECT_EQ(game().numCovenants, game().getNumCovenants());
+    // The kept covenant is the players': it follows the computer-run ones
+    // and is not counted among them.
+    EXPECT_EQ(game().numCovenants, game().getNumCovenants() - 1);
     for (Covenant* covenant : activeCovenants()) {
         if (covenant != ours && covenant->isComputerRun()) {
             EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->covenantIndex));
         }
     }
+}
+
+// A world saved after a restart holds the players' covenant once, as the
+// host's, never as one more computer-run covenant.
+TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
+{
+    set("WorldTime", "1");
+    ASSERT_TRUE(start("World", 3));
+    TestPlayer* host = world.addPlayer(Position(0, Vector2(200.0f, 200.0f)));
+    ASSERT_NE(host, nullptr);
+    auto* ours = new PlayerCovenant;
+    game().addCovenant(ours);
+    host->setCovenantIndex(ours->covenantIndex);
+    game().restartKeepingPlayers(settingsFor("World", 3));
+    int computerRun = 0;
+    for (int i = 0; i < game().getNumCovenants(); ++i)
+        computerRun += game().getCovenant(i) && game().getCovenant(i)->isComputerRun() ? 1 : 0;
+    const String name = "Restarted";
+    ASSERT_TRUE(game().getWorldSave().saveWorld(name));
+
+    world.reset();
+    game().worldReady = false;
+    ASSERT_TRUE(game().getWorldSave().loadWorld(name));
+    EXPECT_EQ(game().numCovenants, computerRun);
 }
 
 // The players' crew and covenant objects come along into the new world: each

@@ -286,8 +286,9 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     const bool started = startAdventure(fresh);
 
     if (keptCovenant) {
+        // It takes the next index; numCovenants keeps counting only the
+        // computer-run covenants, which the world save writes as such.
         addCovenant(keptCovenant);
-        numCovenants = getNumCovenants();
         // Its town objects and crew are made again in the new world.
         if (auto* own = dynamic_cast<PlayerCovenant*>(keptCovenant))
             own->moveToNewWorld();
