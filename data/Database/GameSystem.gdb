@@ -1811,16 +1811,45 @@ WorldIntroduction
     VoiceFile                   ""
 }
 
-// Music the server may choose for a player: each names its piece. The
-// pieces come with the game's music.
+// Music the server may choose for a player: each names its piece, and how
+// a fight with an opponent that names it raises its intensity. Amounts are
+// multiplied by IntensityMult; the volume rises from MinVolumeIntensity to
+// MaxVolumeIntensity, and another track must be IntensityDiffToChange more
+// intense to take over.
 MusicCalm
 {
     Type                        Music
     Music                       Music/Calm.ogg
+    IntensityMult               1
+    MissedIntensity             1
+    PainIntensity               1
+    MissIntensity               1
+    HitIntensity                1
+    KillIntensity               2
+    KilledIntensity             0
+    EnemySkillUseIntensity      1
+    IntensityDecreasePerSecond  0.5
+    IntensityDiffToChange       4
+    MaxIntensity                10
+    MinVolumeIntensity          1
+    MaxVolumeIntensity          6
 }
 
 MusicBattle
 {
     Type                        Music
     Music                       Music/Battle.ogg
+    IntensityMult               1
+    MissedIntensity             2
+    PainIntensity               4
+    MissIntensity               1
+    HitIntensity                3
+    KillIntensity               6
+    KilledIntensity             0
+    EnemySkillUseIntensity      3
+    IntensityDecreasePerSecond  1
+    IntensityDiffToChange       5
+    MaxIntensity                30
+    MinVolumeIntensity          2
+    MaxVolumeIntensity          15
 }

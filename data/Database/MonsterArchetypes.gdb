@@ -27,6 +27,8 @@ ArchetypeBase
     CanBeQuestGoal                   1
     CanBePurged                      1
     StartActive                      1
+    // A fight with any hostile ship brings up the battle music.
+    Music                            MusicBattle
     BaseAggressionRange              40
     BaseHidingAggressionRange        20
     BaseSpeed                        10

@@ -20,6 +20,9 @@
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "core/PackedDataHelpers.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
@@ -265,6 +268,26 @@ TEST_F(PlayerStateTest, ClientReadsEachGroupWhereItWasWritten)
     EXPECT_EQ(state.musicVolume, 0.0f);
     EXPECT_EQ(state.petStance, 2);
     EXPECT_EQ(state.boundGate, 4);
+}
+
+TEST_F(PlayerStateTest, TheCombatMusicGoesOutAsItsEntryAndVolume)
+{
+    std::unique_ptr<StatePlayer> player = makeGoldenPlayer();
+    MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(moth, nullptr);
+    Actor monster;
+    monster.setMonsterType(moth, 4, false);
+    DatabaseEntry* battle = gDatabase->findEntry("MusicBattle");
+    ASSERT_NE(battle, nullptr);
+    for (int i = 0; i < 3; ++i)
+        player->musicEvent(&monster, MusicEventPain);
+    player->music.update(0.1f);
+
+    ClientState state;
+    ASSERT_TRUE(readClientState(writeState(*player), player->knownGates.getCount(), state));
+    EXPECT_EQ(state.musicEntry, battle->getId());
+    EXPECT_FLOAT_EQ(state.musicVolume, player->music.getVolume());
+    EXPECT_GT(state.musicVolume, 0.0f);
 }
 
 TEST_F(PlayerStateTest, DerivedValuesAreHundredthsOfTheDynamicStatistics)

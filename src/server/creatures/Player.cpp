@@ -169,6 +169,7 @@ void Player::reset()
     finalTradeCount = -1;
     boundGate = -1;
     velocity = 0.0f;
+    music.clear();
 }
 
 void Player::rejoinAfterRestart()

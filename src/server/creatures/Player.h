@@ -14,8 +14,7 @@
 // item timers, inventory notices, records) and PlayerLevelUp.cpp (levels,
 // bonuses, sprees, scoring at a world's end).
 //
-// Seams until their subsystems: the combat music (musicEvent does nothing
-// until the sound subsystem); the connection reports the interaction
+// Seams: the connection reports the interaction
 // through setInteraction and asks isAlwaysRelevant. The client commands
 // further down that only note the request belong to the later player
 // issues.
@@ -27,6 +26,7 @@
 #include "core/Stats.h"
 #include "core/Time.h"
 #include "core/Timer.h"
+#include "server/creatures/DynamicMusicState.h"
 #include "server/creatures/Sentient.h"
 #include "shared/GateInfoList.h"
 #include "shared/covenants/TradeOffer.h"
@@ -160,15 +160,16 @@ class Player : public Sentient {
     void onHit(Entity* attacker, bool reflected) override;
     void onAttackAvoided(Entity* attacker, int avoidKind) override;
     void onTargetAvoided(Entity* target, int avoidKind) override;
-    void skillUsedOn(Entity* target);
+    void skillUsedOn(Entity* user, const Skill* skill) override;
     void showMessage(const String& text, int type) override;
     void sendTextToPlayer(const String& line) override;
     void warpDirection() override;
     void identifyItem(ItemBase* item) override;
     void resetModel() override;
     // The combat music's intensity for the opponent rises by the event's
-    // amount; a seam until the sound subsystem.
-    virtual void musicEvent(Entity*, MusicEvent) {}
+    // amount; a defended attack adds nothing.
+    void musicEvent(Entity* other, MusicEvent event);
+    const DynamicMusicState& getMusicState() const { return music; }
 
     // ---- Targets and interaction (PlayerTargets.cpp) ----
     // What the client reports each frame: the mode and an entity number
@@ -383,6 +384,7 @@ class Player : public Sentient {
 
     // ---- Fields (Part order) ----
     Stats funStats;
+    DynamicMusicState music;
     int anchorLevel = -1;
     int interactionMode = InteractionNone;
     SafePtr<Entity> enemyTarget;

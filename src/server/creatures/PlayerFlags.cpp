@@ -150,9 +150,41 @@ void Player::onTargetAvoided(Entity* target, int avoidKind)
     musicEvent(target, MusicEventAttackMissed);
 }
 
-void Player::skillUsedOn(Entity* target)
+void Player::skillUsedOn(Entity* user, const Skill* skill)
 {
-    musicEvent(target, MusicEventSkillUsed);
+    Sentient::skillUsedOn(user, skill);
+    if (user && skill)
+        musicEvent(user, MusicEventSkillUsed);
+}
+
+void Player::musicEvent(Entity* other, MusicEvent event)
+{
+    switch (event) {
+    case MusicEventKill:
+        music.addKillIntensity(other);
+        break;
+    case MusicEventKilled:
+        music.addKilledIntensity(other);
+        break;
+    case MusicEventHit:
+        music.addHitIntensity(other, false);
+        break;
+    case MusicEventPain:
+        // The caller raises it only for a direct hit that makes an event.
+        music.addPainIntensity(other, false, false);
+        break;
+    case MusicEventMiss:
+        music.addMissedIntensity(other);
+        break;
+    case MusicEventAttackMissed:
+        music.addMissIntensity(other);
+        break;
+    case MusicEventSkillUsed:
+        music.addEnemySkillUseIntensity(other);
+        break;
+    case MusicEventDefended:
+        break;
+    }
 }
 
 // ---- Lines to the client ----

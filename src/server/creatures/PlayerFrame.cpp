@@ -145,7 +145,7 @@ void Player::think(float dt)
     }
 
     checkNearDeath();
-    // The combat music's own update comes with the sound subsystem.
+    music.update(dt);
     updateStamina(dt);
     updateHunger(dt);
     updatePowerOverload();

@@ -104,10 +104,10 @@ void Player::writeState(PackedData& data)
     data.writeBitArray(visitedLevels, true);
     data.writeBitArray(playerFlags, true);
 
-    // 23: combat music. No track plays until the sound subsystem gives the
-    // player its music data.
-    data.writeInt(-1, 32, true);
-    data.writeFloat(0.0f, true);
+    // 23: the combat music's track (-1 none) and volume.
+    const DatabaseEntry* track = music.getCurrentEntry();
+    data.writeInt(track ? track->getId() : -1, 32, true);
+    data.writeFloat(music.getVolume(), true);
 
     // 24-25.
     data.writeInt(petStance, 32, true);

@@ -514,7 +514,7 @@ class Sentient : public Entity {
     virtual Skill* getChosenSkill() const;
     // user used skill on this creature: each passive skill that answers it
     // puts its effect on the user.
-    void skillUsedOn(Entity* user, const Skill* skill);
+    virtual void skillUsedOn(Entity* user, const Skill* skill);
     // The user uses (activates) the entity of that number in the world's
     // table; nothing when the slot is empty or the number is not a slot.
     void useEntityByIndex(Entity* user, int entityNumber);
