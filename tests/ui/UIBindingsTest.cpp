@@ -13,7 +13,7 @@
 #include "ui/BindingKinds.h"
 #include "ui/ConditionKinds.h"
 #include "ui/TextSources.h"
-#include "ui/UiTestSupport.h"
+#include "UiTestSupport.h"
 
 namespace uibindingstest {
 
