@@ -32,9 +32,9 @@
 #include "rules/Systems.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
+#include "ui/Systems.h"
 #include "ui/UIEnums.h"
 #include "ui/UIMenu.h"
-#include "ui/Systems.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
 
@@ -119,7 +119,8 @@ int characterLevel(const String& method)
 {
     PlayerClient* player = localPlayer();
     const bool fakeGame = gGameClient && gGameClient->fakeGame;
-    int level = player && !fakeGame ? player->getStat(StatLevel) : decimal(userVarText("ParsedCharacterLevel"));
+    int level =
+        player && !fakeGame ? player->getStat(StatLevel) : decimal(userVarText("ParsedCharacterLevel"));
     if (isMethod(method, "ParsedCharacterLevelModified") && gGameRules)
         level += gGameRules->parsedCharacterLevelShift;
     return level;
@@ -144,8 +145,8 @@ void calculateUserVar(const CommandArgs& args)
     const String& name = args[0];
     const String& method = args[1];
     const bool newMin = isMethod(method, "ParsedCharacterLevelNewMin");
-    if (!gUserVarSystem ||
-        !(newMin || isMethod(method, "ParsedCharacterLevel") || isMethod(method, "ParsedCharacterLevelModified")))
+    if (!gUserVarSystem || !(newMin || isMethod(method, "ParsedCharacterLevel") ||
+                             isMethod(method, "ParsedCharacterLevelModified")))
         return;
     // The level rounded down to an even number, never below 0.
     const int level = characterLevel(method);
@@ -282,7 +283,8 @@ struct CommandRow {
 };
 
 const CommandRow commandRows[] = {
-    {"showMenu", [](const CommandArgs& a) { setMenuVisible(a[0], true); }, "s", "menuName", "Shows a menu", true},
+    {"showMenu", [](const CommandArgs& a) { setMenuVisible(a[0], true); }, "s", "menuName", "Shows a menu",
+     true},
     {"hideMenu",
      [](const CommandArgs& a) {
          if (UIMenu* menu = menuNamed(a[0]))
@@ -327,14 +329,15 @@ const CommandRow commandRows[] = {
              widget->selected = decimal(a[1]) != 0;
      },
      "sb", "widgetName selected", "Selects or widget (or deselects)", true},
-    {"setCovenantDir", [](const CommandArgs&) { setCovenantDir(); }, "", "", "Sets up the covenant directory", true},
+    {"setCovenantDir", [](const CommandArgs&) { setCovenantDir(); }, "", "", "Sets up the covenant directory",
+     true},
     {"widgetCommand",
      [](const CommandArgs& a) {
          if (UIWidget* widget = widgetNamed(a[0]))
              widget->runCommand(joinFrom("widgetCommand", a, 1));
      },
-     "ssSSSSSS", "widgetName widgetCommand parm1 parm2 parm3 parm4 parm5 parm6", "Sends a command to a widget",
-     true},
+     "ssSSSSSS", "widgetName widgetCommand parm1 parm2 parm3 parm4 parm5 parm6",
+     "Sends a command to a widget", true},
     {"sendCommandToMenu",
      [](const CommandArgs& a) {
          UIMenu* menu = menuNamed(a[0]);
@@ -342,26 +345,29 @@ const CommandRow commandRows[] = {
              menu->runCommand(joinFrom(a[1], a, 2));
      },
      "sSSSSSS", "menuName command parm1 parm2 parm3 parm4 parm5 parm6", "Sends a command to a menu", true},
-    {"reloadMenus", [](const CommandArgs&) { gUISystem->reloadMenus(); }, "", "", "Reloads all of the menus", false},
-    {"setUIMode", [](const CommandArgs& a) { gUISystem->uiMode = getUIModeNames().nameToNum(a[0], false, false); }, "s",
+    {"reloadMenus", [](const CommandArgs&) { gUISystem->reloadMenus(); }, "", "", "Reloads all of the menus",
+     false},
+    {"setUIMode",
+     [](const CommandArgs& a) { gUISystem->uiMode = getUIModeNames().nameToNum(a[0], false, false); }, "s",
      "modeName", "Sets the UI mode", true},
-    {"showHistory", [](const CommandArgs&) { showHistory(); }, "", "", "Shows the history of the highlighted item",
-     true},
+    {"showHistory", [](const CommandArgs&) { showHistory(); }, "", "",
+     "Shows the history of the highlighted item", true},
     {"toggleWorldHistory",
      [](const CommandArgs&) {
          if (gWorld)
              toggleStoryText(gWorld->textFile);
      },
      "", "", "Shows/hides the history for the world", true},
-    {"showCharHistory", [](const CommandArgs&) { showCharHistory(); }, "", "", "Shows the history of the current char",
-     true},
+    {"showCharHistory", [](const CommandArgs&) { showCharHistory(); }, "", "",
+     "Shows the history of the current char", true},
     {"showRescueText", [](const CommandArgs&) { showRescueText(); }, "", "",
      "Shows the rescue text from the current selected entity", true},
     // Selling and clearing act on item and use slots, which come with their
     // widget kinds; any other widget under the mouse is left alone.
     {"sellHighlightedItem", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "",
      "Sells the highlighted item", true},
-    {"clearSlot", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "", "Clears the highlighted slot", true},
+    {"clearSlot", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "", "Clears the highlighted slot",
+     true},
     {"setFocus",
      [](const CommandArgs& a) {
          if (UIWidget* widget = widgetNamed(a[0]))
@@ -370,8 +376,8 @@ const CommandRow commandRows[] = {
      "s", "widgetName", "Sets the focus to the specified widget", true},
     {"moveWidgetY", moveWidgetY, "sdds", "widgetName startX endX MethodName",
      "Moves the widget to a different position based on the parameters", true},
-    {"calculateUserVar", calculateUserVar, "ss", "userVarName MethodName", "Sets the user var based on the method",
-     true},
+    {"calculateUserVar", calculateUserVar, "ss", "userVarName MethodName",
+     "Sets the user var based on the method", true},
     {"addHelpTopic",
      [](const CommandArgs& a) {
          if (PlayerClient* player = localPlayer())
@@ -385,8 +391,9 @@ const CommandRow commandRows[] = {
              player->readHelpTopic(topic);
      },
      "", "", "Marks that the player has read the current help topic", true},
-    {"hideHelpTopicButton", [](const CommandArgs&) { setMenuVisible(userVarText("HelpTopic") + "Button", false); },
-     "", "", "Hides the help topic button for the current help topic", true},
+    {"hideHelpTopicButton",
+     [](const CommandArgs&) { setMenuVisible(userVarText("HelpTopic") + "Button", false); }, "", "",
+     "Hides the help topic button for the current help topic", true},
     {"readAllHelpTopics", [](const CommandArgs&) { readAllHelpTopics(); }, "", "",
      "Marks that the player has read all of the help topics", false},
     {"resetAllHelpTopics",
@@ -413,7 +420,8 @@ const CommandRow commandRows[] = {
      },
      "ssdd", "widgetName userVarName min max", "Conditional shows or hides a widget", true},
     {"clickRandomWidget", clickRandomWidget, "ssSSSSSSSSSSSSSSSSSS",
-     "widget1 widget2 widget3 widget4 widget5 widget6 widget7 widget8 widget9 widget10 widget11 widget12 widget13 "
+     "widget1 widget2 widget3 widget4 widget5 widget6 widget7 widget8 widget9 widget10 widget11 widget12 "
+     "widget13 "
      "widget14 widget15 widget16 widget17 widget18 widget19 widget20",
      "Clicks one of the specified widgets randomly", true},
     {"showHelp", [](const CommandArgs& a) { showHelp(a[0]); }, "s", "helpWidgetText",

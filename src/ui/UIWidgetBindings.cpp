@@ -285,7 +285,8 @@ void UIWidget::updatePosition()
     const Position player = gClient->getPlayerPosition();
     Vector2 toCenter(gGameRules->halfLevelWidth - player.x, gGameRules->halfLevelHeight - player.y);
     toCenter.normalize();
-    const Position point(player.level, Vector2(player.x, player.y) + toCenter * settings.autoPositionDistance);
+    const Position point(player.level,
+                         Vector2(player.x, player.y) + toCenter * settings.autoPositionDistance);
     settings.position = gClient->worldToScreen(point, true, false) - getSize() * 0.5f;
 }
 

@@ -3,17 +3,19 @@
 // variable, the AutoClick, the parent link, covenant look-ups and colour.
 #include <gtest/gtest.h>
 
+#include "UiTestSupport.h"
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "rules/CharacterClass.h"
 #include "rules/StatNames.h"
 #include "support/LogCapture.h"
+#include "support/ScopedValue.h"
 #include "ui/BindingKinds.h"
 #include "ui/ConditionKinds.h"
 #include "ui/TextSources.h"
-#include "UiTestSupport.h"
 
 namespace uibindingstest {
 
@@ -44,10 +46,8 @@ TEST_F(UiTest, TheFiveVocabulariesHaveTheirSizesDefaultsAndNames)
         const char* typeName;
     };
     const Case cases[] = {
-        {"UICondition", 231, getUIConditionNames().getCount(),
-         getUIConditionNames().getTypeName().c_str()},
-        {"UIEntity", 11, getUIEntityNames().getCount(),
-         getUIEntityNames().getTypeName().c_str()},
+        {"UICondition", 231, getUIConditionNames().getCount(), getUIConditionNames().getTypeName().c_str()},
+        {"UIEntity", 11, getUIEntityNames().getCount(), getUIEntityNames().getTypeName().c_str()},
         {"UITextSource", 190, getUITextSourceNames().getCount(),
          getUITextSourceNames().getTypeName().c_str()},
         {"UIColorSource", 3, getUIColorSourceNames().getCount(),
@@ -125,7 +125,8 @@ TEST_F(UiTest, ATextSourceLineReadsEachSourceWithItsParameter)
         {"PlayerStat 5", {{"PlayerStat", -1, "5"}}},
         {"SkillName 3 SkillName -1", {{"SkillName", 3, ""}, {"SkillName", -1, ""}}},
         {"ShelfName +2 PlayerLevel", {{"ShelfName", 2, ""}, {"PlayerLevel", -1, ""}}},
-        {"Text \"two words\" SpecifiedUserVar Level7", {{"Text", -1, "two words"}, {"SpecifiedUserVar", -1, "Level7"}}},
+        {"Text \"two words\" SpecifiedUserVar Level7",
+         {{"Text", -1, "two words"}, {"SpecifiedUserVar", -1, "Level7"}}},
         // A number needs its digit: a lone sign is the next source's name.
         {"SkillName - PlayerName", {{"SkillName", -1, ""}, {"None", -1, ""}, {"PlayerName", -1, ""}}},
     };
@@ -304,7 +305,7 @@ TEST_F(UiTest, ACovenantLookUpShowsAnExistingCovenantAndCreatesNone)
 TEST_F(UiTest, AClassColourSourceTakesTheFirstColourWhilePowerRisesAndTheSecondOtherwise)
 {
     Client client;
-    gClient = &client;
+    ScopedValue<Client*> installed(gClient, &client);
     client.player = std::make_unique<PlayerClient>();
     auto* player = static_cast<PlayerClient*>(client.player.get());
     CharacterClass ship;
@@ -334,7 +335,6 @@ TEST_F(UiTest, AClassColourSourceTakesTheFirstColourWhilePowerRisesAndTheSecondO
     player->level = 12;
     EXPECT_EQ(widget.getEntityLevel(), 12);
     EXPECT_EQ(widget.getLevelDifference(), 0);
-    gClient = nullptr;
 }
 
 } // namespace uibindingstest

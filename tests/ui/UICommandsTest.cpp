@@ -1,9 +1,13 @@
 // The interface's start-up, variables and commands, run as menu lines.
 #include <gtest/gtest.h>
 
-#include "support/LogCapture.h"
-#include "ui/UICommands.h"
 #include "UiTestSupport.h"
+#include "client/Client.h"
+#include "client/Systems.h"
+#include "client/covenants/PlayerCovenantClient.h"
+#include "support/LogCapture.h"
+#include "support/ScopedValue.h"
+#include "ui/UICommands.h"
 
 namespace uicommandstest {
 
@@ -42,17 +46,38 @@ class UICommandsTest : public uitest::UiTest {
 };
 
 const char* const commandNames[] = {
-    "showMenu",          "hideMenu",           "pushMenu",
-    "popMenu",           "toggleMenu",         "pushPopMenu",
-    "refreshWidget",     "selectWidget",       "setCovenantDir",
-    "widgetCommand",     "sendCommandToMenu",  "reloadMenus",
-    "setUIMode",         "showHistory",        "toggleWorldHistory",
-    "showCharHistory",   "showRescueText",     "sellHighlightedItem",
-    "clearSlot",         "setFocus",           "moveWidgetY",
-    "calculateUserVar",  "addHelpTopic",       "readHelpTopic",
-    "hideHelpTopicButton", "readAllHelpTopics", "resetAllHelpTopics",
-    "repositionHelpTopics", "uiBusy",          "conditionalShowWidget",
-    "clickRandomWidget", "showHelp",
+    "showMenu",
+    "hideMenu",
+    "pushMenu",
+    "popMenu",
+    "toggleMenu",
+    "pushPopMenu",
+    "refreshWidget",
+    "selectWidget",
+    "setCovenantDir",
+    "widgetCommand",
+    "sendCommandToMenu",
+    "reloadMenus",
+    "setUIMode",
+    "showHistory",
+    "toggleWorldHistory",
+    "showCharHistory",
+    "showRescueText",
+    "sellHighlightedItem",
+    "clearSlot",
+    "setFocus",
+    "moveWidgetY",
+    "calculateUserVar",
+    "addHelpTopic",
+    "readHelpTopic",
+    "hideHelpTopicButton",
+    "readAllHelpTopics",
+    "resetAllHelpTopics",
+    "repositionHelpTopics",
+    "uiBusy",
+    "conditionalShowWidget",
+    "clickRandomWidget",
+    "showHelp",
 };
 
 TEST_F(UICommandsTest, EveryCommandIsForMenusAndNoneMayComeFromAServer)
@@ -66,9 +91,11 @@ TEST_F(UICommandsTest, EveryCommandIsForMenusAndNoneMayComeFromAServer)
         EXPECT_FALSE(info->flags & CommandFromServer) << name;
         // The console may list only the three a player types.
         const String shown(name);
-        const bool typed = shown == "reloadMenus" || shown == "readAllHelpTopics" || shown == "resetAllHelpTopics";
+        const bool typed =
+            shown == "reloadMenus" || shown == "readAllHelpTopics" || shown == "resetAllHelpTopics";
         EXPECT_EQ(info->hidden, !typed) << name;
-        EXPECT_FALSE(gCommandSystem->execute(shown + " Anything::Widget 1 2 x", true, CommandOrigin::Server)) << name;
+        EXPECT_FALSE(gCommandSystem->execute(shown + " Anything::Widget 1 2 x", true, CommandOrigin::Server))
+            << name;
     }
     // A menu line runs them: the refused server line changed nothing.
     UIMenu* options = menu("Options");
@@ -175,9 +202,12 @@ TEST_F(UICommandsTest, TheCharacterLevelPlacesWidgetsAndRaisesVariables)
         int after;
     };
     const Case cases[] = {
-        {15, "ParsedCharacterLevel", 3, 14},     {15, "ParsedCharacterLevel", 20, 20},
-        {15, "parsedcharacterlevel", 14, 14},    {15, "ParsedCharacterLevelNewMin", 20, 14},
-        {15, "ParsedCharacterLevelModified", 0, 14}, {-3, "ParsedCharacterLevelNewMin", 8, 0},
+        {15, "ParsedCharacterLevel", 3, 14},
+        {15, "ParsedCharacterLevel", 20, 20},
+        {15, "parsedcharacterlevel", 14, 14},
+        {15, "ParsedCharacterLevelNewMin", 20, 14},
+        {15, "ParsedCharacterLevelModified", 0, 14},
+        {-3, "ParsedCharacterLevelNewMin", 8, 0},
         {15, "SomethingElse", 3, 3},
     };
     for (const Case& c : cases) {
@@ -270,6 +300,35 @@ TEST_F(UISystemStartTest, StartUpBindsTheVariablesAndOpensTheMainMenu)
     // Automatic attacks need the game rules' switch as well.
     EXPECT_FALSE(ui->variables.getAutoAttack());
     EXPECT_NE(gCommandSystem->findCommand("showHelp"), nullptr);
+}
+
+TEST_F(UISystemStartTest, DamageAndExperienceNumbersHideDuringARaidWhenAsked)
+{
+    ui->variables.registerAll();
+    Client client;
+    ScopedValue<Client*> installed(gClient, &client);
+    client.playerCovenant = std::make_unique<PlayerCovenantClient>();
+    auto* covenant = static_cast<PlayerCovenantClient*>(client.playerCovenant.get());
+    struct Case {
+        bool hideDuringRaids;
+        bool raided;
+        bool raiding;
+        bool shown;
+    };
+    const Case cases[] = {
+        {false, true, true, true},
+        {true, false, false, true},
+        {true, true, false, false},
+        {true, false, true, false},
+    };
+    for (const Case& c : cases) {
+        gUserVarSystem->setIntVar("ui_hideNumbersDuringRaids", c.hideDuringRaids ? 1 : 0);
+        covenant->raided = c.raided;
+        covenant->raiding = c.raiding;
+        EXPECT_EQ(ui->variables.getShowDamageNumbers(), c.shown);
+        EXPECT_EQ(ui->variables.getShowXpNumbers(), c.shown);
+        EXPECT_TRUE(ui->variables.getShowRelationNumbers());
+    }
 }
 
 } // namespace uicommandstest
