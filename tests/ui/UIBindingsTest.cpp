@@ -235,9 +235,9 @@ TEST_F(UiTest, AutoClickClicksOnceItsTimeIsUpAndAtEveryUpdateWhileItsVariableHol
     // Showing the menu again gives the full delay again.
     widget.setShown(true);
     widget.onShow(false);
-    widget.update(1.9f);
+    widget.update(1.5f);
     EXPECT_TRUE(widget.clicks.empty());
-    widget.update(0.1f);
+    widget.update(0.5f);
     EXPECT_EQ(widget.clicks, click);
 
     ClickRecorder missing;

@@ -223,9 +223,11 @@ TEST_F(UICommandsTest, ClickRandomWidgetPressesAndReleasesTheChosenWidget)
     UIMenu* panel = menu("Panel");
     RecordingWidget* only = addRecorder(panel, "Only");
     const std::vector<std::pair<int, bool>> click = {{0, true}, {0, false}};
+    // The letters ask for two names: one widget named twice, and an empty
+    // optional name, which is no choice.
     for (int i = 0; i < 5; ++i) {
         only->clicks.clear();
-        run("clickRandomWidget Panel::Only \"\"");
+        run("clickRandomWidget Panel::Only Panel::Only \"\"");
         EXPECT_EQ(only->clicks, click);
     }
     RecordingWidget* other = addRecorder(panel, "Other");
@@ -233,6 +235,8 @@ TEST_F(UICommandsTest, ClickRandomWidgetPressesAndReleasesTheChosenWidget)
     for (int i = 0; i < 20; ++i)
         run("clickRandomWidget Panel::Only Panel::Other");
     EXPECT_EQ(only->clicks.size() + other->clicks.size(), 40u);
+    EXPECT_FALSE(only->clicks.empty());
+    EXPECT_FALSE(other->clicks.empty());
 }
 
 TEST_F(UICommandsTest, SetUIModeTakesAModeNameAndFallsBackToNormal)
