@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "assets/Database.h"
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/covenants/PlayerCovenantClient.h"
+#include "client/player/PlayerClient.h"
+#include "rules/CharacterClass.h"
 #include "support/LogCapture.h"
 #include "support/ScopedValue.h"
 #include "ui/UICommands.h"
@@ -277,6 +280,27 @@ TEST_F(UICommandsTest, TheMouseWheelListOffersZoomAndSkillScrolling)
     EXPECT_EQ(actions[0].value, "0");
     EXPECT_EQ(actions[1].text, "$$MouseWheelActionScrollSkills$$");
     EXPECT_EQ(actions[1].value, "2");
+}
+
+TEST_F(UICommandsTest, TheCharacterHistoryShowsTheClassStoryInItsMenu)
+{
+    UIMenu* story = menu("StoryCharacter");
+    run("showCharHistory");
+    EXPECT_EQ(ui->storyTextFile, "");
+    EXPECT_TRUE(ui->stacks.getMenuStack().empty());
+
+    Client client;
+    ScopedValue<Client*> installed(gClient, &client);
+    client.player = std::make_unique<PlayerClient>();
+    DatabaseEntry entry(nullptr, "ClassPilot");
+    entry.setKey("TextFile", "Stories/Pilot");
+    CharacterClass pilot;
+    pilot.setDatabaseEntry(&entry);
+    static_cast<PlayerClient*>(client.player.get())->characterClass = &pilot;
+    run("showCharHistory");
+    EXPECT_EQ(ui->storyTextFile, "Stories/Pilot");
+    EXPECT_EQ(ui->stacks.getMenuStack(), Array<UIMenu*>{story});
+    static_cast<PlayerClient*>(client.player.get())->characterClass = nullptr;
 }
 
 class UISystemStartTest : public uitest::UiTest {};
