@@ -7,9 +7,11 @@
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/covenants/CovenantClient.h"
+#include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "rules/CharacterClass.h"
+#include "rules/GameEnums.h"
 #include "rules/StatNames.h"
 #include "support/LogCapture.h"
 #include "support/ScopedValue.h"
@@ -300,6 +302,38 @@ TEST_F(UiTest, ACovenantLookUpShowsAnExistingCovenantAndCreatesNone)
     EXPECT_EQ(player.getCovenant(true), nullptr);
     EXPECT_EQ(player.getEntityLevel(), 0);
     EXPECT_EQ(player.getLevelDifference(), 0);
+}
+
+TEST_F(UiTest, ARankedCovenantIsShownOnlyWhenMetAndTheLastOnlyForAFullPlayerCovenant)
+{
+    Client client;
+    ScopedValue<Client*> installed(gClient, &client);
+    client.playerCovenant = std::make_unique<PlayerCovenantClient>();
+    static_cast<PlayerCovenantClient*>(client.playerCovenant.get())->covenantIndex = 0;
+    GameClient game;
+    for (int i = 0; i < 4; ++i)
+        game.getCovenant(i, true);
+    game.covenantCount = 4;
+
+    // One covenant met besides the player's own: the first of the ranking.
+    struct Case {
+        int met;
+        bool shown;
+    };
+    for (const Case c : {Case{2, true}, Case{3, false}}) {
+        for (int i = 1; i < 4; ++i)
+            game.getCovenant(i, false)->setTreaty(0, i == c.met ? CovenantTreatyPeace : CovenantTreatyUnknown,
+                                                  Time(), true);
+        game.updatePowerOrder();
+        UIWidget widget;
+        widget.settings.entityType = UIEntity::SortedCovenantByPower;
+        widget.settings.entityIndex = 0;
+        EXPECT_EQ(widget.getCovenantIndex(), c.met);
+        EXPECT_EQ(widget.getCovenant(true), c.shown ? game.getCovenant(c.met, false) : nullptr) << c.met;
+        widget.settings.entityIndex = 1;
+        EXPECT_EQ(widget.getCovenant(true), nullptr);
+    }
+    EXPECT_EQ(game.getCovenant(4, false), nullptr);
 }
 
 TEST_F(UiTest, AClassColourSourceTakesTheFirstColourWhilePowerRisesAndTheSecondOtherwise)
