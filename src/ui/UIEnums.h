@@ -6,8 +6,20 @@
 #include "core/EnumNames.h"
 
 enum class UICondition : int { None = 0, AlwaysTrue = 99 };
-enum class UIEntity : int { PlayerServer = 0 };
-enum class UITextSource : int { None = 0, AreaName = 25 };
+enum class UIEntity : int {
+    PlayerServer = 0,
+    PlayerClient = 1,
+    Selected = 2,
+    SelectedRecruit = 3,
+    PartyMember = 4,
+    PlayerCovenant = 5,
+    PlayerCovenantServer = 6,
+    EnemyCovenant = 7,
+    SortedCovenantByPower = 8,
+    Client = 9,
+    SelectedCovenant = 10,
+};
+enum class UITextSource : int { None = 0, UserVar = 18, SpecifiedUserVar = 19, AreaName = 25, Text = 71 };
 enum class UIColorSource : int { None = 0, EntityClass = 1, Covenant = 2 };
 enum class UIMode : int { Normal = 0, IncreaseSkill = 1 };
 
@@ -17,6 +29,7 @@ EnumNames<UITextSource>& getUITextSourceNames();
 EnumNames<UIColorSource>& getUIColorSourceNames();
 EnumNames<UIMode>& getUIModeNames();
 
-// Fills the five tables; the UI system's constructor calls it before any
-// menu file is read. Filling again changes nothing.
+// Fills the five tables (four from their kinds' rows); the UI system's
+// constructor calls it before any menu file is read. Filling again changes
+// nothing.
 void fillUIEnumNames();

@@ -2,6 +2,8 @@
 
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "ui/ConditionKinds.h"
+#include "ui/TextSources.h"
 
 namespace {
 
@@ -10,16 +12,14 @@ UIHooks* installed = nullptr;
 
 } // namespace
 
-bool UIHooks::evaluateCondition(const UIWidget& widget, UICondition condition)
+bool UIHooks::evaluateCondition(UIWidget& widget, UICondition condition)
 {
-    (void)widget;
-    return condition == UICondition::AlwaysTrue;
+    return evaluateConditionKind(widget, condition);
 }
 
-String UIHooks::getText(const UIWidget& widget, UITextSource source, int intParam, const String& stringParam)
+String UIHooks::getText(UIWidget& widget, UITextSource source, int intParam, const String& stringParam)
 {
-    (void)widget, (void)source, (void)intParam, (void)stringParam;
-    return String();
+    return getTextSourceText(widget, source, intParam, stringParam);
 }
 
 bool UIHooks::isGameStarted()

@@ -4,10 +4,10 @@
 // parts that keep menus or widgets of their own (help topics, editors, the
 // world map, the player), which look them up again after a reload.
 //
-// This base is the stand-in until those parts answer: the condition None is
-// false and AlwaysTrue true, every other condition false; every text source
-// is empty; help topics are not read; nothing looks up again. The game
-// state comes from the client object when there is one.
+// This base answers conditions and texts from their rows (ConditionKinds,
+// TextSources); help topics are not read and nothing looks up again until
+// those parts answer. The game state comes from the client object when
+// there is one.
 #include "core/String.h"
 #include "ui/UIEnums.h"
 
@@ -17,8 +17,8 @@ class UIHooks {
   public:
     virtual ~UIHooks() = default;
 
-    virtual bool evaluateCondition(const UIWidget& widget, UICondition condition);
-    virtual String getText(const UIWidget& widget, UITextSource source, int intParam,
+    virtual bool evaluateCondition(UIWidget& widget, UICondition condition);
+    virtual String getText(UIWidget& widget, UITextSource source, int intParam,
                            const String& stringParam);
     // The level name of the local player for help topics; "" without one.
     virtual String getPlayerAreaName() { return String(); }

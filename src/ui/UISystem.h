@@ -12,6 +12,9 @@
 #include "ui/MenuLoader.h"
 #include "ui/MenuRegistry.h"
 #include "ui/MenuStacks.h"
+#include "ui/UIEnums.h"
+#include "ui/UIVariables.h"
+#include "assets/Resource.h"
 
 class UIMenu;
 class UIWidget;
@@ -97,6 +100,21 @@ class UISystem {
     void retireMenu(UIMenu* menu) { retired.push_back(menu); }
     // Between frames, when no widget's input handling is under way.
     void deleteRetiredMenus();
+
+    // ---- Start-up, the interface's variables and commands ----
+    // Once, after the database and the game rules are loaded: the menus,
+    // the variables, the main menu, the commands (UISystemInit.cpp).
+    void init();
+    // The "UISystem" entry's StartGameCommand lines, when a game starts.
+    void runStartGameCommands();
+    // The ui_ variables and drawUI (UIVariables.h).
+    UIVariables variables;
+    // Set by the command setUIMode; Normal again after the next mouse press.
+    UIMode uiMode = UIMode::Normal;
+    // The text file the story menus show.
+    String storyTextFile;
+    ResourceHandle newHelpTopicSound;
+    bool initialised = false;
 
     MenuRegistry registry;
     MenuStacks stacks;

@@ -293,9 +293,10 @@ void UIWidget::drawHotKeyLabel()
 
 void UIWidget::update(float elapsedSeconds)
 {
-    // The bindings' per-frame work (colour source, placement, auto click)
-    // comes with them.
-    (void)elapsedSeconds;
+    if (settings.colorSource != UIColorSource::None)
+        applyColorSource();
+    updatePosition();
+    updateAutoClick(elapsedSeconds);
 }
 
 void UIWidget::onShow(bool firstTime)

@@ -17,6 +17,8 @@
 #include "render/TextOrientation.h"
 #include "ui/UIEnums.h"
 
+class CovenantBase;
+class EntityClient;
 class Tokenizer;
 class UIMenu;
 
@@ -253,6 +255,40 @@ class UIWidget {
     bool hasHighlightRedirect() const { return !settings.highlightRedirect.empty(); }
     // The text of a list of sources, in order.
     String evaluateTextSources(const Array<TextSourceData>& sources);
+
+    // ---- Bindings to the game (UIWidgetBindings.cpp) ----
+    // Nothing while userVar is unbound.
+    void setUserVarValue(const String& value);
+    // "" while userVar is unbound.
+    String getUserVarValue() const;
+    // By entityType; null or -1 when the game has none. No covenant is ever
+    // made by these look-ups.
+    EntityClient* getEntityClient() const;
+    int getCovenantIndex() const;
+    // throughEntity: the kinds that name an entity give its covenant.
+    CovenantBase* getCovenant(bool throughEntity) const;
+    // 0 without an entity; the difference is 0 without a local player.
+    int getEntityLevel() const;
+    int getLevelDifference() const;
+    // The colour from colorSource; unchanged when there is nothing to take
+    // it from.
+    void applyColorSource();
+    // Follows the parent link, else the point towards the level's centre.
+    void updatePosition();
+    // While the AutoClick variable holds and the widget shows: counts the
+    // timer down and, once it is at 0 or below, clicks at every update.
+    void updateAutoClick(float elapsedSeconds);
+    // The rest of a keyword's line, appended to list.
+    static void parseTextSources(Tokenizer& tokens, Array<TextSourceData>& list);
+    String getSourceText() { return evaluateTextSources(settings.textSources); }
+    String getHighlightSourceText() { return evaluateTextSources(settings.highlightTextSources); }
+    // None for an empty list.
+    UITextSource getMainTextSource() const;
+    bool hasHighlightTextSource() const;
+    // "" for an empty list.
+    String getTextSourceString() const;
+    void addTextSource(UITextSource source, int intParam, const String& stringParam);
+    void addHighlightTextSource(UITextSource source, int intParam, const String& stringParam);
 
     Settings settings;
     // ---- State ----

@@ -34,42 +34,6 @@ UICondition condition(Tokenizer& t)
     return getUIConditionNames().nameToNum(word(t));
 }
 
-bool isNumber(const String& token)
-{
-    size_t at = token.size() > 1 && token[0] == '-' ? 1 : 0;
-    if (at >= token.size())
-        return false;
-    for (; at < token.size(); ++at)
-        if (!std::isdigit(static_cast<unsigned char>(token[at])))
-            return false;
-    return true;
-}
-
-// Source names, each optionally followed by a number or a text.
-void readTextSources(Tokenizer& t, Array<TextSourceData>& out)
-{
-    const EnumNames<UITextSource>& names = getUITextSourceNames();
-    const size_t first = out.size();
-    String token;
-    while (t.readToken(token, false)) {
-        const bool quoted = t.lastTokenQuoted();
-        const bool hasEntry = out.size() > first;
-        if (hasEntry && !quoted && isNumber(token)) {
-            out.back().intParam = std::atoi(token.c_str());
-            continue;
-        }
-        const UITextSource source = quoted ? UITextSource::None : names.nameToNum(token, true);
-        if (hasEntry && source == UITextSource::None && token.compareNoCase("None") != 0) {
-            out.back().stringParam = token;
-            continue;
-        }
-        TextSourceData entry;
-        // An unknown first name is reported and reads as None.
-        entry.source = source == UITextSource::None ? names.nameToNum(token) : source;
-        out.push_back(entry);
-    }
-}
-
 UIWidget* findParentWidget(const String& name)
 {
     return gUISystem ? gUISystem->registry.findWidget(name, false) : nullptr;
@@ -113,9 +77,9 @@ const struct {
          w.settings.parentWidget = findParentWidget(w.settings.parentWidgetName);
      }},
     {"textOffset", [](UIWidget& w, Tokenizer& t) { w.settings.textOffset = t.readVector2(); }},
-    {"textSource", [](UIWidget& w, Tokenizer& t) { readTextSources(t, w.settings.textSources); }},
+    {"textSource", [](UIWidget& w, Tokenizer& t) { UIWidget::parseTextSources(t, w.settings.textSources); }},
     {"highlightTextSource",
-     [](UIWidget& w, Tokenizer& t) { readTextSources(t, w.settings.highlightTextSources); }},
+     [](UIWidget& w, Tokenizer& t) { UIWidget::parseTextSources(t, w.settings.highlightTextSources); }},
     {"userVar",
      [](UIWidget& w, Tokenizer& t) {
          const String name = word(t);

@@ -1,0 +1,43 @@
+// The UI system's start-up. The variables are registered after the menus
+// are read, so a menu shown while loading runs its show commands with the
+// references still unbound: the accessors answer false or 0 until then.
+#include "assets/Database.h"
+#include "assets/ResourceManager.h"
+#include "assets/Systems.h"
+#include "rules/GameRules.h"
+#include "rules/Systems.h"
+#include "ui/UICommands.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
+
+void UISystem::init()
+{
+    initialised = false;
+    // The "UISystem" entry's settings are read with their own part.
+    loadMenus(false);
+    variables.registerAll();
+    // Every menu closed and the held widget dropped, then the main menu.
+    while (!stacks.getMenuStack().empty())
+        popTopMenu();
+    for (UIMenu* menu : registry.getMenus())
+        menu->setVisible(false, false);
+    setHeldWidget(nullptr);
+    for (const char* name : {"Main", "Help"})
+        if (UIMenu* menu = findMenu(name))
+            menu->setVisible(true, false);
+    registerUICommands();
+    const String sound = gGameRules ? gGameRules->getEntryString("SoundNameNewHelpTopic") : String();
+    if (!sound.empty() && gResourceSystem)
+        gResourceSystem->requestResource(sound, newHelpTopicSound);
+    initialised = true;
+}
+
+void UISystem::runStartGameCommands()
+{
+    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("UISystem") : nullptr;
+    if (!entry)
+        return;
+    Array<String> lines;
+    entry->getStringList("StartGameCommand", lines);
+    executeCommandList(lines);
+}
