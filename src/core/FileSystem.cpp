@@ -893,7 +893,8 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
 {
     // Renames and links reach only the writable user folder; a save
     // anywhere else could not complete and might touch the wrong file.
-    if (!isWritableUserKind(kind) || length < 0 || name.empty() || !checkRelativeName(name)) {
+    const bool cache = kind == DirAssetWritable && !getDirectory(DirAssetWritable).empty();
+    if ((!isWritableUserKind(kind) && !cache) || length < 0 || name.empty() || !checkRelativeName(name)) {
         logWarning(formatString("Could not save %s\n", name.c_str()));
         return false;
     }
@@ -905,8 +906,9 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
     if (full.compare(0, base.size(), base) == 0)
         diskName = full.substr(base.size());
     const String tmp = diskName + ".tmp";
-    auto fullPathOf = [this](const String& relative) {
-        return resolvePath(translatePath(getFullPath(relative, DirWritableUser)));
+    const int folderKind = cache ? DirAssetWritable : DirWritableUser;
+    auto fullPathOf = [this, folderKind](const String& relative) {
+        return resolvePath(translatePath(getFullPath(relative, folderKind)));
     };
     const String fullMain = fullPathOf(diskName);
     const String fullTmp = fullPathOf(tmp);
