@@ -1,6 +1,7 @@
 // The screenshot key on a real window (Xvfb): the key press goes through
-// SDL's queue and the input system into the frame, which writes the
-// finished picture upright into the user folder and says where.
+// SDL's queue, the program's event pump and its input system into the
+// frame, which writes the finished picture upright into the user folder and
+// says where.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -13,8 +14,8 @@
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
 #include "core/VirtualKeys.h"
+#include "platform/EventLoop.h"
 #include "platform/InputSystem.h"
-#include "platform/sdl/SdlInputSystem.h"
 #include "render/GraphicsRenderer.h"
 
 #include "../support/DisplayTestSystems.h"
@@ -60,14 +61,19 @@ class ScreenshotDisplayTest : public ::testing::Test {
         // The key's own command line has nothing to do here.
         gCommandSystem->registerCommand("keyPress", [](const CommandArgs&) {}, "", "", "", true,
                                         CommandUncheckedArgs);
-        input = new SdlInputSystem;
-        setInputSystem(input);
+        // The program's input backend, fed by its event pump.
+        backends = sdlBackends(true);
+        setInputSystem(backends.input());
+        setEventPump(backends.eventPump);
         gUserVarSystem->setVar("r_screenshotType", "1");
     }
     void TearDown() override
     {
         if (renderer)
             renderer->setHooks(nullptr);
+        setEventPump(EventPump());
+        if (backends.releaseInput)
+            backends.releaseInput();
         destroyInputSystem();
         engine.stop();
         destroyVirtualKeys();
@@ -80,18 +86,16 @@ class ScreenshotDisplayTest : public ::testing::Test {
         press.type = SDL_KEYDOWN;
         press.key.keysym.scancode = SDL_SCANCODE_F12;
         ASSERT_EQ(SDL_PushEvent(&press), 1);
-        SDL_Event event;
-        while (SDL_PollEvent(&event))
-            input->handleEvent(event);
+        pumpEvents();
         renderer->frame().drawFrame(0.02f);
-        input->update();
+        gInputSystem->update();
     }
     String user(const String& name) const { return engine.userFolder() + "/" + name; }
 
     TestEngine engine;
     GraphicsRenderer* renderer = nullptr;
     PaintingHooks hooks;
-    SdlInputSystem* input = nullptr;
+    Backends backends;
 };
 
 TEST_F(ScreenshotDisplayTest, KeyWritesTheFrameUprightAndSaysWhere)
