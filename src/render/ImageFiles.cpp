@@ -63,13 +63,22 @@ void jpegErrorExit(j_common_ptr info)
     std::longjmp(error->jump, 1);
 }
 
-// Corrupt-data warnings are followed by an error when they matter.
+// A corrupt-data warning (a file cut short, a broken marker) would give a
+// picture filled with grey: the file counts as damaged instead. Trace
+// messages (levels above 0) are dropped.
+void jpegEmitMessage(j_common_ptr info, int level)
+{
+    if (level < 0)
+        jpegErrorExit(info);
+}
+
 void jpegOutputMessage(j_common_ptr) {}
 
 void installJpegErrors(JpegError& error)
 {
     jpeg_std_error(&error.base);
     error.base.error_exit = jpegErrorExit;
+    error.base.emit_message = jpegEmitMessage;
     error.base.output_message = jpegOutputMessage;
     error.message[0] = '\0';
 }
