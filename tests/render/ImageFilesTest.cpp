@@ -126,8 +126,9 @@ TEST_F(ImageFilesTest, ScreenshotTypesPickTheirWriterAndQuality)
         SCOPED_TRACE(c.type);
         const ScreenshotType type = Screenshots::typeOf(c.type);
         EXPECT_STREQ(type.extension, c.extension);
-        if (String(c.extension) == "jpg")
+        if (String(c.extension) == "jpg") {
             EXPECT_EQ(type.quality, c.quality);
+        }
     }
 
     // The quality reaches the file: the same picture is larger at 100 than at 25.
@@ -230,16 +231,17 @@ TEST_F(ImageFilesTest, TgaScreenshotIsBgrBottomRowFirst)
 
 TEST_F(ImageFilesTest, PngAndJpegScreenshotsAreUpright)
 {
-    const std::vector<unsigned char> picture = redOverBlue(8, 8);
+    // Whole 16-row blocks of each colour, so that the JPEG keeps them apart.
+    const std::vector<unsigned char> picture = redOverBlue(32, 32);
     String name;
     bool exhausted = false;
-    ASSERT_TRUE(Screenshots::writeScreenshot(picture.data(), 8, 8, 1, name, exhausted));
+    ASSERT_TRUE(Screenshots::writeScreenshot(picture.data(), 32, 32, 1, name, exhausted));
     const std::vector<unsigned char> png = readBytes(user(name));
     int width = 0, height = 0;
     const std::vector<unsigned char> pngTop = pngTopRow(png, width, height);
-    ASSERT_EQ(pngTop.size(), 24u);
-    EXPECT_EQ(width, 8);
-    EXPECT_EQ(height, 8);
+    ASSERT_EQ(pngTop.size(), 96u);
+    EXPECT_EQ(width, 32);
+    EXPECT_EQ(height, 32);
     EXPECT_EQ(pngTop[0], 255);
     EXPECT_EQ(pngTop[2], 0);
     // Bit depth 8, colour type 2 (RGB) in the header chunk.
@@ -247,9 +249,9 @@ TEST_F(ImageFilesTest, PngAndJpegScreenshotsAreUpright)
     EXPECT_EQ(png[24], 8);
     EXPECT_EQ(png[25], 2);
 
-    ASSERT_TRUE(Screenshots::writeScreenshot(picture.data(), 8, 8, 0, name, exhausted));
+    ASSERT_TRUE(Screenshots::writeScreenshot(picture.data(), 32, 32, 0, name, exhausted));
     const std::vector<unsigned char> jpegTop = jpegTopRow(readBytes(user(name)));
-    ASSERT_EQ(jpegTop.size(), 24u);
+    ASSERT_EQ(jpegTop.size(), 96u);
     EXPECT_TRUE(near(jpegTop[0], 255)) << int(jpegTop[0]);
     EXPECT_TRUE(near(jpegTop[2], 0)) << int(jpegTop[2]);
 

@@ -54,7 +54,7 @@ class ScreenshotDisplayTest : public ::testing::Test {
         createVirtualKeys();
         gVirtualKeys->findOrCreate("VirtualTakeScreenshot", true)->keyCode = screenshotKeyCode;
         displaytest::request() = {320, 240};
-        ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Log));
+        ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::FileSystem | TestSystem::Log));
         renderer = graphicsRenderer();
         ASSERT_TRUE(renderer && renderer->getGLApi().live);
         renderer->setHooks(&hooks);
@@ -106,6 +106,7 @@ TEST_F(ScreenshotDisplayTest, KeyWritesTheFrameUprightAndSaysWhere)
 
     pressKeyAndDraw();
     const String name = user("Screenshots/ss0000.png");
+
     ASSERT_TRUE(std::filesystem::is_regular_file(name.c_str()));
     png_image image;
     std::memset(&image, 0, sizeof(image));
