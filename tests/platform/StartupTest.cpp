@@ -200,6 +200,8 @@ TEST(Startup, FirstStartFillsTheTextureCacheAndTheNextReusesIt)
         built += entry.is_regular_file() ? 1 : 0;
     EXPECT_EQ(built, images);
 
+    // The first run's log must not answer for the second.
+    std::remove((user + "/log.txt").c_str());
     const RunResult second = startAndStop(user, SIGTERM);
     EXPECT_TRUE(second.sawDone) << second.log << second.output;
     EXPECT_EQ(count(second.log, "Created compressed texture"), 0) << second.log;
