@@ -891,8 +891,9 @@ bool copyDurably(const String& from, const String& to)
 
 bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, int length)
 {
-    // Renames and links reach only the writable user folder; a save
-    // anywhere else could not complete and might touch the wrong file.
+    // Renames and links reach only the writable user folder and the texture
+    // cache; a save anywhere else could not complete and might touch the
+    // wrong file.
     const bool cache = kind == DirAssetWritable && !getDirectory(DirAssetWritable).empty();
     if ((!isWritableUserKind(kind) && !cache) || length < 0 || name.empty() || !checkRelativeName(name)) {
         logWarning(formatString("Could not save %s\n", name.c_str()));
