@@ -891,9 +891,11 @@ bool copyDurably(const String& from, const String& to)
 
 bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, int length)
 {
-    // Renames and links reach only the writable user folder; a save
-    // anywhere else could not complete and might touch the wrong file.
-    if (!isWritableUserKind(kind) || length < 0 || name.empty() || !checkRelativeName(name)) {
+    // Renames and links reach only the writable user folder and the texture
+    // cache; a save anywhere else could not complete and might touch the
+    // wrong file.
+    const bool cache = kind == DirAssetWritable && !getDirectory(DirAssetWritable).empty();
+    if ((!isWritableUserKind(kind) && !cache) || length < 0 || name.empty() || !checkRelativeName(name)) {
         logWarning(formatString("Could not save %s\n", name.c_str()));
         return false;
     }
@@ -905,8 +907,9 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
     if (full.compare(0, base.size(), base) == 0)
         diskName = full.substr(base.size());
     const String tmp = diskName + ".tmp";
-    auto fullPathOf = [this](const String& relative) {
-        return resolvePath(translatePath(getFullPath(relative, DirWritableUser)));
+    const int folderKind = cache ? DirAssetWritable : DirWritableUser;
+    auto fullPathOf = [this, folderKind](const String& relative) {
+        return resolvePath(translatePath(getFullPath(relative, folderKind)));
     };
     const String fullMain = fullPathOf(diskName);
     const String fullTmp = fullPathOf(tmp);

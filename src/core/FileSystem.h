@@ -38,7 +38,7 @@ class GenericFile;
 // DirWritableUser.
 enum DirectoryKind : int {
     DirAsset = 0,             // the shipped, read-only data, with its archives
-    DirAssetWritable = 1,     // asset files shared by the machine's users (empty: unused)
+    DirAssetWritable = 1,     // the texture cache: files built from the assets (empty: unused)
     DirAssetUserWritable = 2, // asset files of the current user (empty: unused)
     DirReadOnlyUser = 3,      // read-only configuration beside the program
     DirWritableUser = 4,      // settings, saves, logs, screenshots
@@ -167,6 +167,7 @@ class FileSystem {
     // the new file over the name, so that the name never stops existing and
     // a crash at any moment leaves the old or the new file under it. The
     // backup stays until the next save. On failure the old file stays.
+    // Only the writable user folder and the texture cache are written.
     bool saveFileSafely(const String& name, int kind, const void* data, int length);
     bool saveFileSafely(const String& name, int kind, const std::vector<unsigned char>& bytes);
     bool saveFileSafely(const String& name, int kind, const String& text);

@@ -131,6 +131,10 @@ void FrameDrawing::drawFrame(float dt)
     hooks.drawCursor();
 
     renderer.textureNames().bindTexture(0);
+    // The back buffer holds the whole frame until the swap.
+    const bool screenshot = settings.isScreenshotKeyPressed();
+    if (screenshot)
+        renderer.screenshots().capture();
     if (window.hasContext())
         window.swapBuffers();
     window.unlockContext();
@@ -138,8 +142,8 @@ void FrameDrawing::drawFrame(float dt)
         gProfiler->endSection(ProfileRend);
     renderer.graphicsStartup().reportTextureUsage();
     noteFirstFrame();
-    if (settings.isScreenshotKeyPressed())
-        hooks.takeScreenshot();
+    if (screenshot)
+        renderer.screenshots().writePending();
 }
 
 void FrameDrawing::drawGameView(float dt)

@@ -27,7 +27,7 @@ GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
       text(window, gl, cache, textures, batch, drawing, resources, settings),
       messages(text, resources, settings, space),
       startup(window, gl, cache, loader, resources, settings, text, messages), frameDrawing(*this),
-      ownQueue(gl, cache, space, batch, drawing, view, settings, flat, resources)
+      ownQueue(gl, cache, space, batch, drawing, view, settings, flat, resources), shots(*this)
 {
     drawing.setLineDrawing(&flat);
     EnumNames<TextOrientation>& names = getTextOrientationNames();

@@ -21,6 +21,7 @@
 //   TextMessages       the on-screen messages and the event log
 //   GraphicsStartup    commands, settings, start-up, restart, usage report
 //   FrameDrawing       one whole frame, its world passes and overlays
+//   Screenshots        the frame read back and written as a numbered image
 // Every GL call goes through the GLApi table, empty without a context.
 #include <memory>
 
@@ -39,6 +40,7 @@
 #include "render/RenderQueue.h"
 #include "render/RenderQueueSeam.h"
 #include "render/RenderSettings.h"
+#include "render/Screenshots.h"
 #include "render/StandardResources.h"
 #include "render/TextDrawing.h"
 #include "render/TextMessages.h"
@@ -63,6 +65,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
         frameDrawing.bindUserVars();
         drawing.registerUserVars();
         ownQueue.registerUserVars();
+        shots.bindUserVars();
     }
     void init(int platformArgument)
     {
@@ -93,6 +96,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     TextMessages& textMessages() { return messages; }
     GraphicsStartup& graphicsStartup() { return startup; }
     FrameDrawing& frame() { return frameDrawing; }
+    Screenshots& screenshots() { return shots; }
 
     // Not owned; null puts the neutral hooks back.
     void setHooks(RenderHooks* installed) { settings.setHooks(installed); }
@@ -128,6 +132,7 @@ class GraphicsRenderer : public GraphicsRendererBase {
     GraphicsStartup startup;
     FrameDrawing frameDrawing;
     RenderQueue ownQueue;
+    Screenshots shots;
 };
 
 // The renderer of the current graphics system; null without one.

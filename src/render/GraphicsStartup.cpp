@@ -202,6 +202,8 @@ void GraphicsStartup::registerUserVars()
     textureUsage.setup("r_textureUsage", "0");
     trisRendered.setup("r_trisRendered", "0");
     autoBuildTextures.setup("autoBuildTextures", "1");
+    compressedTextures.setup("compressedTextures", "1");
+    builder.bindUserVars();
     text.bindUserVars();
     messages.bindUserVars();
 }
@@ -212,7 +214,8 @@ void GraphicsStartup::registerConsoleCommands()
         return;
     CommandSystem& commands = *gCommandSystem;
     commands.registerCommand(
-        "generateTextures", [](const CommandArgs&) {}, "", "", "Generates a bunch of general textures", false, 0);
+        "generateTextures", [this](const CommandArgs&) { builder.generateTextures(); }, "", "",
+        "Generates a bunch of general textures", false, 0);
     commands.registerCommand(
         "generateCompressionSingleColorTables", [](const CommandArgs&) { TextureCtx::printSingleColorTables(); },
         "", "", "Generates some tables the texture compressor uses", false, 0);
@@ -221,13 +224,25 @@ void GraphicsStartup::registerConsoleCommands()
         "vidRestart", [this](const CommandArgs&) { restart(); }, "", "", "Restarts the graphics system", false,
         CommandInterface);
     commands.registerCommand(
-        "buildRtxs", [](const CommandArgs&) {}, "", "", "Builds all of the rtx files", false, 0);
+        "buildRtxs",
+        [this](const CommandArgs&) {
+            for (int kind : assetDirectoryKinds)
+                builder.buildRtxs(kind);
+        },
+        "", "", "Builds all of the rtx files", false, 0);
     commands.registerCommand(
-        "buildCtxs", [](const CommandArgs&) {}, "", "", "Builds all of the ctx files", false, 0);
+        "buildCtxs",
+        [this](const CommandArgs&) {
+            for (int kind : assetDirectoryKinds)
+                builder.buildCtxs(kind);
+        },
+        "", "", "Builds all of the ctx files", false, 0);
     commands.registerCommand(
-        "buildTgas", [](const CommandArgs&) {}, "", "", "Builds all of the tga files", false, 0);
+        "buildTgas", [this](const CommandArgs&) { builder.buildTgas(); }, "", "", "Builds all of the tga files",
+        false, 0);
     commands.registerCommand(
-        "reloadTextures", [](const CommandArgs&) {}, "", "", "Reloads the texture files", false, 0);
+        "reloadTextures", [this](const CommandArgs&) { builder.reloadTextures(); }, "", "",
+        "Reloads the texture files", false, 0);
     commands.registerCommand(
         "nextTextEvent", [this](const CommandArgs&) { messages.nextTextEvent(); }, "", "",
         "Goes to the next text event", false, 0);
@@ -346,7 +361,11 @@ void GraphicsStartup::init(int argument)
     logPrint("Graphics system initialized\n");
 }
 
-void GraphicsStartup::buildTextures() {}
+void GraphicsStartup::buildTextures()
+{
+    const bool compressed = intVar(compressedTextures, 1) != 0 && window.glCompressedTexImage2D != nullptr;
+    builder.buildTextures(compressed);
+}
 
 void GraphicsStartup::restart()
 {

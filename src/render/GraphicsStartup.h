@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/UserVarSystem.h"
+#include "render/TextureBuilder.h"
 
 class GraphicsSystem;
 class GLStateCache;
@@ -51,9 +52,11 @@ class GraphicsStartup {
     void updateShadowMode();
     // Every level, then the area editor, takes the new r_groundDetail.
     void refreshGroundDetail();
-    // Rebuilds out-of-date texture files (stand-in until the texture
-    // building commands exist: nothing).
+    // Rebuilds out-of-date texture files into the texture cache: ".ctx" when
+    // compressedTextures is on and the driver uploads compressed textures,
+    // else ".rtx".
     void buildTextures();
+    TextureBuilder& textureBuilder() { return builder; }
 
     // ---- The option lists menus fill their drop-downs from ----
     static void getShadowTypes(std::vector<Info>& out);
@@ -91,4 +94,6 @@ class GraphicsStartup {
     UserVarRef textureUsage;
     UserVarRef trisRendered;
     UserVarRef autoBuildTextures;
+    UserVarRef compressedTextures;
+    TextureBuilder builder;
 };

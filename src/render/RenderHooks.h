@@ -95,8 +95,6 @@ class RenderHooks {
     // The effects queue their surfaces; the lens flares draw.
     virtual void drawEffects() {}
     virtual void drawFlares() {}
-    // The screenshot asked for by its key.
-    virtual void takeScreenshot() {}
     // The local player's model, drawing position and scale; false without one.
     virtual bool getPlayerModel(ResourceHandle& model, Position3& position, float& scale)
     {

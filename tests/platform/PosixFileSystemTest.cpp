@@ -79,7 +79,8 @@ TEST(PosixFileSystem, EntryWorksOutTheFoldersFromTheEnvironment)
         EXPECT_EQ(fs.getDirectory(DirReadOnlyUser), c.assets);
         EXPECT_EQ(fs.getDirectory(DirWritableUser), c.userDir);
         EXPECT_EQ(fs.getDirectory(42), c.userDir); // unknown kinds mean the user folder
-        EXPECT_EQ(fs.getDirectory(DirAssetWritable), "");
+        // Built textures are cached with the player's files.
+        EXPECT_EQ(fs.getDirectory(DirAssetWritable), c.userDir + "/TextureCache");
         EXPECT_EQ(fs.getDirectory(DirAssetUserWritable), "");
         EXPECT_TRUE(isFolder(c.userDir)); // created when missing
         destroyFileSystem();
@@ -103,7 +104,9 @@ TEST(PosixFileSystem, TakesItsFoldersAsGivenAndReadsNoEnvironment)
     folders.application = root;
     folders.expansion = root + "/x";
     folders.user = root + "/new/user";
+    folders.textureCache = root + "/cache";
     setFileSystem(new PosixFileSystem(folders));
+    EXPECT_EQ(gFileSystem->getDirectory(DirAssetWritable), folders.textureCache);
     EXPECT_EQ(gFileSystem->getDirectory(DirAsset), folders.assets);
     EXPECT_EQ(gFileSystem->getDirectory(DirReadOnlyUser), folders.assets);
     EXPECT_EQ(gFileSystem->getDirectory(DirApplication), folders.application);
@@ -115,6 +118,7 @@ TEST(PosixFileSystem, TakesItsFoldersAsGivenAndReadsNoEnvironment)
     setFileSystem(new PosixFileSystem);
     EXPECT_EQ(gFileSystem->getDirectory(DirAsset), "");
     EXPECT_EQ(gFileSystem->getDirectory(DirWritableUser), "");
+    EXPECT_EQ(gFileSystem->getDirectory(DirAssetWritable), "");
     destroyFileSystem();
 
     std::string command = "rm -rf '" + root + "'";

@@ -144,7 +144,7 @@ TEST(ProgramGame, StartsSavesOnQuitAndResumesTheSavedWorld)
     const std::string user = root + "/user";
     ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
     // Every log line reaches the disk at once; the console may be used.
-    std::ofstream(user + "/user.cfg") << "logfile 2\nui_enableConsole 1\n";
+    std::ofstream(user + "/user.cfg") << "logfile 2\nui_enableConsole 1\nautoBuildTextures 0\n";
 
     // A class and an adventure that do not exist are refused first; then a
     // new character starts in the shipped world.

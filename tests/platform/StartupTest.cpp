@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -152,8 +153,8 @@ TEST(Startup, ProgramStartsAndStopsCleanlyOnASignal)
         const std::string user = root + "/user";
         ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
         // Every log line reaches the disk at once, so the test sees the end
-        // of start-up as it happens.
-        std::ofstream(user + "/user.cfg") << "logfile 2\n";
+        // of start-up as it happens. Textures load from their images.
+        std::ofstream(user + "/user.cfg") << "logfile 2\nautoBuildTextures 0\n";
 
         RunResult run = startAndStop(user, signal);
         EXPECT_TRUE(run.sawDone) << run.log << run.output;
@@ -167,6 +168,44 @@ TEST(Startup, ProgramStartsAndStopsCleanlyOnASignal)
         EXPECT_EQ(run.log.find("Couldn't find"), std::string::npos) << run.log;
         removeFolder(root);
     }
+}
+
+// The first start compresses every shipped image into the player's texture
+// cache; the next start finds nothing to rebuild.
+TEST(Startup, FirstStartFillsTheTextureCacheAndTheNextReusesIt)
+{
+    if (!getenv("DISPLAY") || !*getenv("DISPLAY"))
+        GTEST_SKIP() << "needs a display";
+    const std::string root = makeTemporaryFolder();
+    ASSERT_FALSE(root.empty());
+    const std::string user = root + "/user";
+    ASSERT_EQ(mkdir(user.c_str(), 0755), 0);
+    std::ofstream(user + "/user.cfg") << "logfile 2\n";
+    int images = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(VOIDWAKE_SOURCE_DATA))
+        images += entry.path().extension() == ".tga" ? 1 : 0;
+    auto count = [](const std::string& log, const std::string& text) {
+        int n = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1))
+            ++n;
+        return n;
+    };
+
+    const RunResult first = startAndStop(user, SIGTERM);
+    EXPECT_TRUE(first.sawDone) << first.log << first.output;
+    EXPECT_EQ(count(first.log, "Created compressed texture " + user + "/TextureCache/"), images) << first.log;
+    EXPECT_EQ(count(first.log, "Failed to compress/save texture"), 0) << first.log;
+    int built = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(user + "/TextureCache"))
+        built += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(built, images);
+
+    // The first run's log must not answer for the second.
+    std::remove((user + "/log.txt").c_str());
+    const RunResult second = startAndStop(user, SIGTERM);
+    EXPECT_TRUE(second.sawDone) << second.log << second.output;
+    EXPECT_EQ(count(second.log, "Created compressed texture"), 0) << second.log;
+    removeFolder(root);
 }
 
 TEST(Startup, ProgramStartsAndStopsWindowless)

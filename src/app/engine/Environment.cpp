@@ -66,7 +66,10 @@ FolderSet foldersFromEnvironment()
         else
             user = assets;
     }
-    return FolderSet::forAssets(assets, cleanFolder(user));
+    FolderSet set = FolderSet::forAssets(assets, cleanFolder(user));
+    // Built texture files live with the player's files, never in the data.
+    set.textureCache = set.user + "/TextureCache";
+    return set;
 }
 
 bool displayNamedInEnvironment()

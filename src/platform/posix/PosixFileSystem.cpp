@@ -67,6 +67,8 @@ void PosixFileSystem::setupFolders(const String& /*assetFolderName*/)
     setDirectory(DirReadOnlyUser, folders.assets);
     setDirectory(DirExpansion, folders.expansion);
     setDirectory(DirWritableUser, folders.user);
+    if (!folders.textureCache.empty())
+        setDirectory(DirAssetWritable, folders.textureCache);
     if (folders.user.empty())
         return;
     struct stat st;

@@ -10,12 +10,15 @@
 //   application: the folder that holds the asset folder (kind 5)
 //   expansion:   the expansion's assets (kind 9)
 //   user:        the writable user folder (kind 4); created when missing
-// The shared and per-user asset folders (kinds 1 and 2) stay empty.
+//   textureCache: the texture files the program builds from the assets
+//                (kind 1, read before the asset folder); empty: none
+// The per-user asset folder (kind 2) stays empty.
 struct FolderSet {
     String assets;
     String application;
     String expansion;
     String user;
+    String textureCache;
 
     // The set for an asset folder and a user folder, the others derived from
     // the asset folder as the shipped layout has them.
