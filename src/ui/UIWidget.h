@@ -254,6 +254,18 @@ class UIWidget {
     // The text of a list of sources, in order.
     String evaluateTextSources(const Array<TextSourceData>& sources);
 
+    // ---- Drawing and input that the widget kinds share ----
+    bool isGlowing();
+    // The blink condition holds and the half-second blink clock is off.
+    bool isBlinkOff();
+    // The narrow text placed from origin, in the colour the draw gives it.
+    void drawTextAt(const Vector2& origin);
+    // "Press <key> to <action>" in cyan; "" without a hot key.
+    String getHotKeyHint(const String& actionText);
+    // The per-frame colour and placement of the bindings (defined with them).
+    void applyColorSource();
+    void updatePosition();
+
     Settings settings;
     // ---- State ----
     UIMenu* menu = nullptr;
