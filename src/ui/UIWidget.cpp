@@ -1,5 +1,7 @@
 #include "ui/UIWidget.h"
 
+#include <cmath>
+
 #include "assets/LocalizationSystem.h"
 #include "assets/ResourceManager.h"
 #include "assets/Systems.h"
@@ -14,7 +16,6 @@
 #include "core/VirtualKeys.h"
 #include "platform/InputSystem.h"
 #include "platform/Systems.h"
-#include <cmath>
 #include "render/BatchDrawing.h"
 #include "render/Draw2D.h"
 #include "render/GraphicsRenderer.h"
@@ -233,9 +234,10 @@ void UIWidget::draw()
                         settings.alpha, false, false, settings.tiled, settings.tiledToFit);
     const Color white = paletteOr(0, Color(1.0f, 1.0f, 1.0f));
     StandardResources& standard = renderer->standardResources();
-    if (isDimmed())
+    if (isDimmed()) {
         if (ResourceHandle* black = standard.getStandardTexture(1))
             flat.draw2DQuad(*black, corner.x, corner.y, far.x, far.y, white, 0.75f, false, false, false, false);
+    }
     if (isGlowing()) {
         // Pulses with a period of pi seconds, dark half of the time.
         const uint32_t milliseconds = gTimerSystem ? gTimerSystem->now() : 0u;

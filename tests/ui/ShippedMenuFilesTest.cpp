@@ -107,8 +107,9 @@ TEST(ShippedMenuFilesTest, EveryShippedMenuReadsCleanlyAndRunsOnlyMenuCommands)
                     continue;
                 const CommandInfo* info = gCommandSystem->findCommand(name);
                 EXPECT_NE(info, nullptr) << entry.second << ": " << entry.first;
-                if (info)
+                if (info) {
                     EXPECT_NE(info->flags & CommandInterface, 0u) << entry.second << ": " << entry.first;
+                }
             }
         own.reset();
         gUISystem = running;

@@ -96,8 +96,9 @@ TEST_F(WidgetBaseBehaviourTest, AMouseButtonHotKeyFiresAnywhereOnPressesWhileVis
     VirtualKeys keys;
     VirtualKeys* previous = gVirtualKeys;
     gVirtualKeys = &keys;
-    keys.findOrCreate("FixtureMouse", true);
-    ASSERT_TRUE(keys.bind("FixtureMouse", 2, HotKeyMouse));
+    VirtualKeyMapping* mapping = keys.findOrCreate("FixtureMouse", true);
+    mapping->inputType = InputMouseButton;
+    mapping->keyCode = 2;
     auto widget = readCounting("{ position 10 10\n size 20 20\n hotKey FixtureMouse\n addCommand \"record hot\" }");
     EXPECT_TRUE(widget->mouseButton(2, true, 600, 400));
     EXPECT_FALSE(widget->mouseButton(2, false, 600, 400));

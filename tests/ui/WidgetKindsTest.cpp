@@ -259,7 +259,9 @@ TEST_F(ScrollBarTest, ADragMovesWholeStepsAndStopsAtTheLastPage)
     } cases[] = {
         {{3.0f}, 0},
         {{-3.0f}, 0},
-        {{3.0f, 3.0f}, 1}, // the anchor keeps what a short drag left over
+        // The offset is measured from the anchor, which stays put until a
+        // whole step is taken.
+        {{3.0f, 6.0f}, 1},
         {{7.0f}, 2},
         {{500.0f}, 5},
     };
@@ -267,7 +269,7 @@ TEST_F(ScrollBarTest, ADragMovesWholeStepsAndStopsAtTheLastPage)
         UIScrollBar* bar = makeBar();
         bar->setRange(10, 5);
         for (float pixels : c.drags)
-            bar->dragBy(pixels, true);
+            bar->dragBy(pixels, false);
         EXPECT_EQ(bar->getScrollPosition(), c.position) << c.drags.size() << " " << c.drags[0];
     }
 }
@@ -298,11 +300,13 @@ class TextPanelTest : public ::testing::Test {
                                  fixturePack("text")));
         createPalette();
         setGraphicsSystem(new NullGraphicsSystem);
+        gGraphicsSystem->registerCommands();
         auto* renderer = new GraphicsRenderer(*gGraphicsSystem);
         gGraphicsSystem->setRenderer(renderer);
-        renderer->renderSettings().registerUserVars();
+        renderer->registerCommands();
         gGraphicsSystem->width = 640;
         gGraphicsSystem->height = 480;
+        renderer->standardResources().loadAll();
         ui = std::make_unique<UISystem>();
         gUISystem = ui.get();
     }

@@ -1,5 +1,6 @@
 #include "ui/widgets/UIOutline.h"
 
+#include <cstdlib>
 #include <map>
 
 #include "core/Tokenizer.h"
@@ -35,6 +36,20 @@ Reader findReader(const String& keyword)
     }();
     auto found = byKeyword.find(keyword);
     return found == byKeyword.end() ? nullptr : found->second;
+}
+
+// A number standing next on the line; anything else (a closing brace
+// written on the same line) is left for the next read.
+bool readNumberOnLine(Tokenizer& tokens, float& value)
+{
+    const Tokenizer before = tokens;
+    String token;
+    if (tokens.readToken(token, false) && !tokens.lastTokenQuoted() && token.looksLikeNumber()) {
+        value = static_cast<float>(std::atof(token.c_str()));
+        return true;
+    }
+    tokens = before;
+    return false;
 }
 
 void load(ResourceHandle& handle, const char* name)
@@ -75,9 +90,9 @@ void UIOutline::copyOutlineFrom(const UIOutline& other)
 void UIOutline::addDivider(Tokenizer& tokens, bool column)
 {
     Divider divider;
-    divider.at = tokens.readFloat(false);
-    if (tokens.readFloat(divider.start, false)) {
-        divider.end = tokens.readFloat(false);
+    readNumberOnLine(tokens, divider.at);
+    if (readNumberOnLine(tokens, divider.start)) {
+        readNumberOnLine(tokens, divider.end);
     } else {
         divider.start = 0.0f;
         divider.end = column ? getSize().y : getSize().x;

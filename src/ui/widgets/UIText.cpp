@@ -44,6 +44,13 @@ Reader findReader(const String& keyword)
     return found == byKeyword.end() ? nullptr : found->second;
 }
 
+// The file sources by name: the enumeration spells out only what the base
+// names.
+UITextSource sourceNamed(const char* name)
+{
+    return getUITextSourceNames().nameToNum(name, true);
+}
+
 UCString translated(const UCString& text)
 {
     UCString out = gLocalizationSystem ? gLocalizationSystem->translate(text) : text;
@@ -182,12 +189,15 @@ void UIText::update(float elapsedSeconds)
         return;
     const TextSourceData* first = settings.textSources.empty() ? nullptr : &settings.textSources[0];
     const UITextSource source = first ? first->source : UITextSource::None;
-    if (source == UITextSource::TextFile) {
+    static const UITextSource textFile = sourceNamed("TextFile");
+    static const UITextSource textFileDirect = sourceNamed("TextFileDirect");
+    static const UITextSource textFileUserVar = sourceNamed("TextFileUserVar");
+    if (source == textFile) {
         if (widgetsettings::getCurrentTextFile() != fileName)
             loadTextFile(widgetsettings::getCurrentTextFile());
-    } else if (source == UITextSource::TextFileDirect) {
+    } else if (source == textFileDirect) {
         loadTextFile(first->stringParam);
-    } else if (source == UITextSource::TextFileUserVar) {
+    } else if (source == textFileUserVar) {
         const String wanted = settings.userVar.isValid(false) ? settings.userVar.getString() : String();
         if (wanted != fileName)
             loadTextFile(wanted);
