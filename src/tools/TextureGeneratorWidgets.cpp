@@ -68,17 +68,17 @@ Image buttonSlice(const String& name, int side, Rgba base)
     });
 }
 
-// A frame piece 16 units square: a light line two pixels wide with a darker
-// core, laid along the sides the piece borders.
+// A frame piece 16 pixels square: a light line with a grey one inside it,
+// along the sides the piece borders.
 Image framePiece(const String& name, bool top, bool bottom, bool left, bool right)
 {
     const int size = 16;
     return painted(name, size, size, [=](int x, int y) {
         const int fromEdge = std::min({top ? y : size, bottom ? size - 1 - y : size, left ? x : size,
                                        right ? size - 1 - x : size});
-        if (fromEdge < 2)
-            return Rgba{235, 235, 235, 255};
         if (fromEdge < 5)
+            return Rgba{235, 235, 235, 255};
+        if (fromEdge < 9)
             return Rgba{150, 150, 150, 255};
         return Rgba{0, 0, 0, 0};
     });
