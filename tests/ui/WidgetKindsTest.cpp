@@ -368,6 +368,12 @@ TEST_F(TextPanelTest, LinesWrapAtTheWidthAndLineFeedsEndThem)
     }
 }
 
+TEST_F(TextPanelTest, ATextReadBeforeTheSizeIsNotBrokenIntoLetters)
+{
+    UIText* panel = readPanel("text \"Hello there\"\n size 200 100");
+    EXPECT_EQ(narrow(panel->lines), std::vector<std::string>{"Hello there"});
+}
+
 TEST_F(TextPanelTest, AWordWiderThanThePanelIsBrokenAtItsWidth)
 {
     UIText* panel = readPanel("size 60 100");
@@ -410,6 +416,25 @@ TEST_F(TextPanelTest, KeysScrollOnlyWithKeyboardControlAndStopAtTheLastPage)
     still->refreshText();
     EXPECT_FALSE(still->keyInput(208, true));
     EXPECT_EQ(still->scrollBar->getScrollPosition(), 0);
+}
+
+TEST_F(TextPanelTest, ATextFileNameOfAnyKindNeverEndsTheProgram)
+{
+    const struct {
+        const char* name;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"Text/Missing.txt", {}},
+        {"Text/Missing.story", {}},
+        {"Text/NoExtension", {}},
+    };
+    for (const auto& c : cases) {
+        UIText* panel = readPanel("size 200 100\n text \"kept\"");
+        panel->loadTextFile(c.name);
+        EXPECT_EQ(panel->fileName, c.name);
+        std::vector<std::string> lines = narrow(panel->lines);
+        EXPECT_TRUE(lines == c.lines || lines == std::vector<std::string>{"kept"}) << c.name;
+    }
 }
 
 TEST_F(TextPanelTest, TheShownTextFollowsTheBarsPosition)

@@ -6,6 +6,8 @@
 #include "assets/Resource.h"
 #include "assets/ResourceManager.h"
 #include "assets/Systems.h"
+#include "core/FileSystem.h"
+#include "core/LogSystem.h"
 #include "core/Tokenizer.h"
 #include "render/GraphicsRenderer.h"
 #include "render/TextDrawing.h"
@@ -132,7 +134,9 @@ void UIText::wrapText(const UCString& text)
             line.clear();
         } else {
             word += c;
-            if (measureWidth(line + word) > available) {
+            // Without a width yet (a text read before the size) nothing
+            // is broken but at line feeds.
+            if (available > 0.0f && measureWidth(line + word) > available) {
                 if (!line.empty()) {
                     lines.push_back(line);
                     line.clear();
@@ -168,6 +172,12 @@ void UIText::loadTextFile(const String& name)
     fileName = name;
     if (!gResourceSystem)
         return;
+    // The name may come from a menu file or a user variable: a kind the
+    // resources cannot stand in for when missing would end the program.
+    if (!gResourceSystem->hasFileProcessor(FileSystem::getExtension(name))) {
+        logWarning(formatString("%s is no text file\n", name.c_str()));
+        return;
+    }
     ResourceHandle handle;
     gResourceSystem->requestResource(name, handle);
     if (auto* text = dynamic_cast<TextResource*>(gResourceSystem->getResource(handle))) {
