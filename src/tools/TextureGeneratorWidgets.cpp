@@ -13,7 +13,10 @@ struct Rgba {
     int r, g, b, a;
 };
 
-unsigned char clampByte(int value) { return static_cast<unsigned char>(std::min(std::max(value, 0), 255)); }
+unsigned char clampByte(int value)
+{
+    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
+}
 
 // An RGBA image whose pixel at (x, y), y counted from the top row, the
 // formula gives.
@@ -74,8 +77,8 @@ Image framePiece(const String& name, bool top, bool bottom, bool left, bool righ
 {
     const int size = 16;
     return painted(name, size, size, [=](int x, int y) {
-        const int fromEdge = std::min({top ? y : size, bottom ? size - 1 - y : size, left ? x : size,
-                                       right ? size - 1 - x : size});
+        const int fromEdge = std::min(
+            {top ? y : size, bottom ? size - 1 - y : size, left ? x : size, right ? size - 1 - x : size});
         if (fromEdge < 5)
             return Rgba{235, 235, 235, 255};
         if (fromEdge < 9)

@@ -10,8 +10,8 @@
 #include "client/Systems.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
-#include "core/Tokenizer.h"
 #include "core/TimerSystem.h"
+#include "core/Tokenizer.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
 #include "platform/InputSystem.h"
@@ -236,14 +236,16 @@ void UIWidget::draw()
     StandardResources& standard = renderer->standardResources();
     if (isDimmed()) {
         if (ResourceHandle* black = standard.getStandardTexture(1))
-            flat.draw2DQuad(*black, corner.x, corner.y, far.x, far.y, white, 0.75f, false, false, false, false);
+            flat.draw2DQuad(*black, corner.x, corner.y, far.x, far.y, white, 0.75f, false, false, false,
+                            false);
     }
     if (isGlowing()) {
         // Pulses with a period of pi seconds, dark half of the time.
         const uint32_t milliseconds = gTimerSystem ? gTimerSystem->now() : 0u;
         const float glow = std::max(0.0f, std::sin(2.0f * static_cast<float>(milliseconds / 1000.0)));
         if (ResourceHandle* circle = standard.getStandardTexture(4))
-            flat.draw2DQuad(*circle, corner.x, corner.y, far.x, far.y, white, glow, false, false, false, false);
+            flat.draw2DQuad(*circle, corner.x, corner.y, far.x, far.y, white, glow, false, false, false,
+                            false);
     }
     drawHotKeyLabel();
 }
@@ -263,7 +265,8 @@ void UIWidget::drawTextAt(const Vector2& origin)
 {
     if (settings.text.empty())
         return;
-    drawText(origin, settings.text, currentTextColor(), settings.useTextBackdrop, settings.textBackgroundAlpha);
+    drawText(origin, settings.text, currentTextColor(), settings.useTextBackdrop,
+             settings.textBackgroundAlpha);
 }
 
 String UIWidget::getHotKeyHint(const String& actionText)

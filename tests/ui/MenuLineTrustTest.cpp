@@ -28,8 +28,8 @@ class MenuLineTrustTest : public UiTest {
         gCommandSystem->setServerCommandSink(&sink);
         // No local handler: the line goes to the server.
         gCommandSystem->registerCommand("chat", nullptr, "s", "text", "", false, CommandInterface);
-        gCommandSystem->registerCommand("consoleOnly", [this](const CommandArgs&) { ran.push_back("console"); },
-                                        "", "", "", false, 0);
+        gCommandSystem->registerCommand(
+            "consoleOnly", [this](const CommandArgs&) { ran.push_back("console"); }, "", "", "", false, 0);
         gUserVarSystem->setVar("secretVariable", "hunter2");
         gUserVarSystem->setSecret("secretVariable", true);
     }

@@ -91,10 +91,11 @@ TEST(ShippedMenuFilesTest, EveryShippedMenuReadsCleanlyAndRunsOnlyMenuCommands)
         const LogCapture::Lines lines = program.log->lines();
         for (size_t at = before; at < lines.size(); ++at) {
             const String& text = lines[at].second;
-            const bool unknown = text.find("Unknown widget parm") != String::npos ||
-                                 text.find("Unknown menu parm") != String::npos ||
-                                 text.find("Unknown menu type") != String::npos ||
-                                 (text.find("Unknown ") != String::npos && text.find(" name ") != String::npos);
+            const bool unknown =
+                text.find("Unknown widget parm") != String::npos ||
+                text.find("Unknown menu parm") != String::npos ||
+                text.find("Unknown menu type") != String::npos ||
+                (text.find("Unknown ") != String::npos && text.find(" name ") != String::npos);
             EXPECT_FALSE(unknown) << text;
         }
 

@@ -99,7 +99,8 @@ TEST_F(WidgetBaseBehaviourTest, AMouseButtonHotKeyFiresAnywhereOnPressesWhileVis
     VirtualKeyMapping* mapping = keys.findOrCreate("FixtureMouse", true);
     mapping->inputType = InputMouseButton;
     mapping->keyCode = 2;
-    auto widget = readCounting("{ position 10 10\n size 20 20\n hotKey FixtureMouse\n addCommand \"record hot\" }");
+    auto widget =
+        readCounting("{ position 10 10\n size 20 20\n hotKey FixtureMouse\n addCommand \"record hot\" }");
     EXPECT_TRUE(widget->mouseButton(2, true, 600, 400));
     EXPECT_FALSE(widget->mouseButton(2, false, 600, 400));
     EXPECT_EQ(ran, std::vector<String>{"hot"});
@@ -240,7 +241,8 @@ TEST_F(WidgetBaseBehaviourTest, TheBlinkClockIsOnForTheFirstOfEveryTwoPeriods)
         uint32_t advance;
         bool halfSecond;
         bool second;
-    } steps[] = {{100, true, true}, {500, false, true}, {500, true, false}, {500, false, false}, {500, true, true}};
+    } steps[] = {
+        {100, true, true}, {500, false, true}, {500, true, false}, {500, false, false}, {500, true, true}};
     for (const auto& step : steps) {
         clock.advance(step.advance);
         EXPECT_EQ(widgetsettings::isBlinkOn(0.5f), step.halfSecond) << clock.milliseconds;

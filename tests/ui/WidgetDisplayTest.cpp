@@ -157,30 +157,36 @@ TEST_F(WidgetDisplayTest, TheBaseDrawsItsTextureOrItsTextInTheColourRules)
     };
     for (const auto& c : cases) {
         setSeconds(c.seconds);
-        UIMenu* menu = readMenu(std::string("name Base\nWidget { internalName W\n position 100 100\n size 64 64\n"
-                                            " texture Textures/White\n ") +
-                                c.keywords + " }");
+        UIMenu* menu =
+            readMenu(std::string("name Base\nWidget { internalName W\n position 100 100\n size 64 64\n"
+                                 " texture Textures/White\n ") +
+                     c.keywords + " }");
         begin();
         menu->findWidget("W")->draw();
         const displaytest::Rgba p = at(140, 140);
         EXPECT_NEAR(p.r, c.centre, 8) << c.keywords << " at " << c.seconds;
         EXPECT_NEAR(p.g, c.centre, 8) << c.keywords << " at " << c.seconds;
-        EXPECT_EQ(anyLit(100, 100, 112, 112), c.textLit || c.centre > 60) << c.keywords << " at " << c.seconds;
+        EXPECT_EQ(anyLit(100, 100, 112, 112), c.textLit || c.centre > 60)
+            << c.keywords << " at " << c.seconds;
     }
 }
 
 TEST_F(WidgetDisplayTest, DisabledAndImportantButtonsSwapOnlyTheirNormalSlices)
 {
     auto nameOf = [](const ResourceHandle& handle) { return gResourceSystem->getResourceName(handle); };
-    UIMenu* menu = readMenu("name Buttons\nButton { internalName Plain }\nButton { internalName Off\n DisabledButton }\n"
-                            "Button { internalName Big\n ImportantButton }");
+    UIMenu* menu =
+        readMenu("name Buttons\nButton { internalName Plain }\nButton { internalName Off\n DisabledButton }\n"
+                 "Button { internalName Big\n ImportantButton }");
     auto slices = [&](const char* name) { return static_cast<UIButton*>(menu->findWidget(name))->slices; };
     EXPECT_NE(nameOf(slices("Plain")[UIButton::Normal][UIButton::Left]).find("buttonLeft."), String::npos);
-    EXPECT_NE(nameOf(slices("Off")[UIButton::Normal][UIButton::Middle]).find("buttonMiddleDisabled"), String::npos);
-    EXPECT_NE(nameOf(slices("Big")[UIButton::Normal][UIButton::Right]).find("buttonRightImportant"), String::npos);
+    EXPECT_NE(nameOf(slices("Off")[UIButton::Normal][UIButton::Middle]).find("buttonMiddleDisabled"),
+              String::npos);
+    EXPECT_NE(nameOf(slices("Big")[UIButton::Normal][UIButton::Right]).find("buttonRightImportant"),
+              String::npos);
     for (const char* name : {"Off", "Big"})
         for (int slice = 0; slice < UIButton::SliceCount; ++slice) {
-            EXPECT_EQ(slices(name)[UIButton::Highlighted][slice], slices("Plain")[UIButton::Highlighted][slice]);
+            EXPECT_EQ(slices(name)[UIButton::Highlighted][slice],
+                      slices("Plain")[UIButton::Highlighted][slice]);
             EXPECT_EQ(slices(name)[UIButton::Down][slice], slices("Plain")[UIButton::Down][slice]);
         }
 }

@@ -42,8 +42,8 @@ TEST_F(WidgetKindsTest, EachRowsTypeNameMakesItsClassInAnyCase)
         const char* typeName;
         const std::type_info& made;
     } cases[] = {
-        {"button", typeid(UIButton)},   {"OUTLINE", typeid(UIOutline)}, {"arrow", typeid(UIArrow)},
-        {"scrollbar", typeid(UIScrollBar)}, {"Text", typeid(UIText)},   {"widget", typeid(UIWidget)},
+        {"button", typeid(UIButton)},       {"OUTLINE", typeid(UIOutline)}, {"arrow", typeid(UIArrow)},
+        {"scrollbar", typeid(UIScrollBar)}, {"Text", typeid(UIText)},       {"widget", typeid(UIWidget)},
     };
     for (const auto& c : cases) {
         std::unique_ptr<UIWidget> widget(ui->createWidget(c.typeName));
@@ -56,13 +56,16 @@ TEST_F(WidgetKindsTest, EachRowsTypeNameMakesItsClassInAnyCase)
 
 TEST_F(WidgetKindsTest, ACloneIsTheSameKindWithItsOwnFieldsCopied)
 {
-    UIMenu* menu = readMenu("name Template\n"
-                            "Button { internalName B\n ButtonColor Red\n text Go }\n"
-                            "Outline { internalName O\n size 100 50\n OutlineWidth 5\n Column 20\n Row 10 0 40 }\n"
-                            "Arrow { internalName A\n StartPosition 1 2\n EndPosition 30 40\n Width 6 }\n"
-                            "ScrollBar { internalName S\n vertical 0\n hideIfNotNeeded 1 }\n"
-                            "Text { internalName T\n keyboardControl 1\n onlyUpdateOnShow 1 }");
-    auto cloneOf = [&](const char* name) { return std::unique_ptr<UIWidget>(ui->cloneWidget(menu->findWidget(name))); };
+    UIMenu* menu =
+        readMenu("name Template\n"
+                 "Button { internalName B\n ButtonColor Red\n text Go }\n"
+                 "Outline { internalName O\n size 100 50\n OutlineWidth 5\n Column 20\n Row 10 0 40 }\n"
+                 "Arrow { internalName A\n StartPosition 1 2\n EndPosition 30 40\n Width 6 }\n"
+                 "ScrollBar { internalName S\n vertical 0\n hideIfNotNeeded 1 }\n"
+                 "Text { internalName T\n keyboardControl 1\n onlyUpdateOnShow 1 }");
+    auto cloneOf = [&](const char* name) {
+        return std::unique_ptr<UIWidget>(ui->cloneWidget(menu->findWidget(name)));
+    };
 
     auto button = cloneOf("B");
     ASSERT_EQ(typeid(*button), typeid(UIButton));
@@ -144,7 +147,8 @@ TEST_F(WidgetKindsTest, AButtonActsOnAReleaseOverItAfterAPressOnIt)
 TEST_F(WidgetKindsTest, ADisabledButtonTakesNoClicksAndOffersNoHover)
 {
     auto plain = read<UIButton>("{ }");
-    auto disabled = read<UIButton>("{ DisabledButton\n position 0 0\n size 60 20\n addCommand \"record pushed\" }");
+    auto disabled =
+        read<UIButton>("{ DisabledButton\n position 0 0\n size 60 20\n addCommand \"record pushed\" }");
     EXPECT_TRUE(plain->settings.canClick);
     EXPECT_FALSE(disabled->settings.canClick);
     EXPECT_TRUE(disabled->settings.hoverSound.isEmpty());
@@ -175,8 +179,8 @@ class ScrollBarTest : public WidgetKindsTest {
   protected:
     UIScrollBar* makeBar(const char* extra = "")
     {
-        UIMenu* menu = readMenu(std::string("name Bars\nScrollBar { internalName S\n basicSetup 0 0 16 100\n") +
-                                extra + " }");
+        UIMenu* menu = readMenu(
+            std::string("name Bars\nScrollBar { internalName S\n basicSetup 0 0 16 100\n") + extra + " }");
         menu->setVisible(true);
         return static_cast<UIScrollBar*>(menu->findWidget("S"));
     }
@@ -189,11 +193,8 @@ TEST_F(ScrollBarTest, TheRangeSizesTheThumbAndDecidesWhetherTheBarIsNeeded)
         float thumb;
         bool needed;
     } cases[] = {
-        {10, 5, 34.0f, true},
-        {4, 5, 68.0f, false},
-        {5, 5, 68.0f, false},
-        {0, 0, 68.0f, false},
-        {0, 5, 68.0f, false},
+        {10, 5, 34.0f, true}, {4, 5, 68.0f, false}, {5, 5, 68.0f, false},
+        {0, 0, 68.0f, false}, {0, 5, 68.0f, false},
     };
     for (const auto& c : cases) {
         UIScrollBar* bar = makeBar("hideIfNotNeeded 1");
@@ -402,8 +403,8 @@ TEST_F(TextPanelTest, KeysScrollOnlyWithKeyboardControlAndStopAtTheLastPage)
     const struct {
         int key;
         int position;
-    } presses[] = {{208, 1}, {209, panel->visibleLines}, {207, last}, {209, last}, {208, last},
-                   {200, last - 1}, {201, last - panel->visibleLines}, {199, 0}, {200, 0}};
+    } presses[] = {{208, 1},        {209, panel->visibleLines},        {207, last}, {209, last}, {208, last},
+                   {200, last - 1}, {201, last - panel->visibleLines}, {199, 0},    {200, 0}};
     for (const auto& press : presses) {
         EXPECT_TRUE(panel->keyInput(press.key, true)) << press.key;
         EXPECT_EQ(panel->scrollBar->getScrollPosition(), press.position) << press.key;

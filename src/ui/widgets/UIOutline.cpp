@@ -20,7 +20,8 @@ const struct {
 } outlineKeywords[] = {
     {"BackgroundOffset", [](UIOutline& o, Tokenizer& t) { o.backgroundOffset = t.readFloat(false); }},
     {"BackgroundAlpha", [](UIOutline& o, Tokenizer& t) { o.backgroundAlpha = t.readFloat(false); }},
-    {"BackgroundColor", [](UIOutline& o, Tokenizer& t) { o.backgroundColor = getColorByName(t.readString(false)); }},
+    {"BackgroundColor",
+     [](UIOutline& o, Tokenizer& t) { o.backgroundColor = getColorByName(t.readString(false)); }},
     {"OutlineWidth", [](UIOutline& o, Tokenizer& t) { o.outlineWidth = t.readFloat(false); }},
     {"Column", [](UIOutline& o, Tokenizer& t) { o.addDivider(t, true); }},
     {"Row", [](UIOutline& o, Tokenizer& t) { o.addDivider(t, false); }},

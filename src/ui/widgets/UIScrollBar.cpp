@@ -55,9 +55,14 @@ Color palette(int index, const Color& fallback)
 
 UIScrollBar::UIScrollBar()
 {
-    const char* const keys[TextureCount] = {"ScrollbarUp",         "ScrollbarDown", "ScrollbarLeft",
-                                            "ScrollbarRight",      "ScrollbarBackground", "ScrollbarBar",
-                                            "ScrollbarBackgroundHoriz", "ScrollbarBarHoriz"};
+    const char* const keys[TextureCount] = {"ScrollbarUp",
+                                            "ScrollbarDown",
+                                            "ScrollbarLeft",
+                                            "ScrollbarRight",
+                                            "ScrollbarBackground",
+                                            "ScrollbarBar",
+                                            "ScrollbarBackgroundHoriz",
+                                            "ScrollbarBarHoriz"};
     for (int texture = 0; texture < TextureCount; ++texture) {
         const String name = widgetsettings::getString(keys[texture]);
         if (!name.empty())
@@ -309,7 +314,8 @@ void UIScrollBar::update(float elapsedSeconds)
     }
     thumbPosition = trackStart;
     if (count > 0 && visible < count)
-        thumbPosition += static_cast<float>(position) / static_cast<float>(count - visible) * (trackEnd - trackStart);
+        thumbPosition +=
+            static_cast<float>(position) / static_cast<float>(count - visible) * (trackEnd - trackStart);
 }
 
 void UIScrollBar::onShow(bool firstTime)
