@@ -1435,6 +1435,9 @@ GameSystem
     SoundNameWonGame                             Sounds/Interface/wonGame.wav
     SoundNameLostGame                            Sounds/Interface/lostGame.wav
     SoundNameTownAttackWarning                   Sounds/Interface/townAttackWarning.wav
+    // The menus' buttons: a click, and the pointer coming over one.
+    SoundNameUISelect                            Sounds/Interface/click.wav
+    SoundNameUIHover                             Sounds/Interface/hover.wav
 
     // Fonts (files in Fonts, ".fnt" added).
     FontDefault                                  Default
@@ -1852,4 +1855,24 @@ MusicBattle
     MaxIntensity                30
     MinVolumeIntensity          2
     MaxVolumeIntensity          15
+}
+
+// The interface's widget settings: the selected colour of buttons, the space
+// under each line of a text panel, the held mouse button's repeat times and
+// the scroll bars' pictures.
+UISystem
+{
+    Type                        Info
+    DefaultSelectedColor        "1 0.85 0.4"
+    SpaceBetweenTextLines       2
+    MouseFirstRepeatTime        0.25
+    MouseOtherRepeatTime        0.05
+    ScrollbarUp                 Textures/UI/ScrollbarUp.tga
+    ScrollbarDown               Textures/UI/ScrollbarDown.tga
+    ScrollbarLeft               Textures/UI/ScrollbarLeft.tga
+    ScrollbarRight              Textures/UI/ScrollbarRight.tga
+    ScrollbarBackground         Textures/UI/ScrollbarBackground.tga
+    ScrollbarBar                Textures/UI/ScrollbarBar.tga
+    ScrollbarBackgroundHoriz    Textures/UI/ScrollbarBackgroundHoriz.tga
+    ScrollbarBarHoriz           Textures/UI/ScrollbarBarHoriz.tga
 }

@@ -138,7 +138,8 @@ void Client::registerCommands()
              commandTarget->addServerCommand(line);
          },
          "sSSSSSSSS", "commandName parm1 parm2 parm3 parm4 parm5 parm6 parm7 parm8",
-         "Server command so just forward it along", 0},
+         // Menus reach the server through it.
+         "Server command so just forward it along", CommandInterface},
         {"mouseScrollUp",
          [](const CommandArgs&) {
              if (commandTarget)

@@ -41,6 +41,9 @@ class TextureGenerator {
     static void addSceneImages(std::vector<Image>& out);
     // The models' skins (TextureGeneratorModels.cpp).
     static void addModelImages(std::vector<Image>& out);
+    // The widgets' button slices, frame pieces, arrows, scroll-bar parts and
+    // plain black (TextureGeneratorWidgets.cpp).
+    static void addWidgetImages(std::vector<Image>& out);
     static Image solid(const String& name, int side, unsigned char value);
     static Image gradient();
     static Image rings();

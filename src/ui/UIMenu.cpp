@@ -117,6 +117,14 @@ bool splitMenuLine(const String& line, String& command, CommandArgs& args)
     return true;
 }
 
+bool isMenuCommandLine(const String& line)
+{
+    Tokenizer tokens;
+    tokens.setBuffer(line.data(), static_cast<int>(line.size()), false);
+    String command;
+    return tokens.readToken(command, false) && command == "menuCommand";
+}
+
 void refreshHover()
 {
     if (gUISystem)
@@ -545,13 +553,14 @@ void UIMenu::runCommand(const String& line)
     }
     String command;
     CommandArgs args;
-    const bool allowed = splitMenuLine(line, command, args);
-    if (command != "menuCommand") {
+    // Other lines are read, and checked, once, where they run: split here,
+    // a secret reference would be reported twice.
+    if (!isMenuCommandLine(line)) {
         if (gUISystem)
             gUISystem->executeCommand(line);
         return;
     }
-    if (!allowed || args.empty())
+    if (!splitMenuLine(line, command, args) || args.empty())
         return;
     const String& sub = args[0];
     const bool hasArgument = args.size() > 1;

@@ -1,5 +1,7 @@
 #include "ui/UIWidget.h"
 
+#include <cmath>
+
 #include "assets/LocalizationSystem.h"
 #include "assets/ResourceManager.h"
 #include "assets/Systems.h"
@@ -8,7 +10,9 @@
 #include "client/Systems.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
+#include "core/TimerSystem.h"
 #include "core/Tokenizer.h"
+#include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
 #include "platform/InputSystem.h"
 #include "platform/Systems.h"
@@ -16,6 +20,7 @@
 #include "render/Draw2D.h"
 #include "render/GraphicsRenderer.h"
 #include "render/ShaderLoading.h"
+#include "render/StandardResources.h"
 #include "render/TextDrawing.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
@@ -24,6 +29,7 @@
 #include "ui/UIHooks.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/WidgetSettings.h"
 
 namespace {
 
@@ -200,8 +206,12 @@ void UIWidget::draw()
     GraphicsRenderer* renderer = graphicsRenderer();
     if (!renderer)
         return;
-    // Glow and blink come with the conditions that drive them.
-    const float factor = 1.0f;
+    float factor = 1.0f;
+    if (isBlinkOff()) {
+        factor = settings.blinkIntensity;
+        if (factor <= 0.0f)
+            return;
+    }
     const Vector2 corner = getScreenPosition(false);
     if (!wideText.empty() || !settings.text.empty()) {
         const Color color = currentTextColor() * factor;
@@ -222,7 +232,56 @@ void UIWidget::draw()
     else
         flat.draw2DQuad(settings.texture, corner.x, corner.y, far.x, far.y, settings.color * factor,
                         settings.alpha, false, false, settings.tiled, settings.tiledToFit);
+    const Color white = paletteOr(0, Color(1.0f, 1.0f, 1.0f));
+    StandardResources& standard = renderer->standardResources();
+    if (isDimmed()) {
+        if (ResourceHandle* black = standard.getStandardTexture(1))
+            flat.draw2DQuad(*black, corner.x, corner.y, far.x, far.y, white, 0.75f, false, false, false,
+                            false);
+    }
+    if (isGlowing()) {
+        // Pulses with a period of pi seconds, dark half of the time.
+        const uint32_t milliseconds = gTimerSystem ? gTimerSystem->now() : 0u;
+        const float glow = std::max(0.0f, std::sin(2.0f * static_cast<float>(milliseconds / 1000.0)));
+        if (ResourceHandle* circle = standard.getStandardTexture(4))
+            flat.draw2DQuad(*circle, corner.x, corner.y, far.x, far.y, white, glow, false, false, false,
+                            false);
+    }
     drawHotKeyLabel();
+}
+
+bool UIWidget::isGlowing()
+{
+    return settings.glowCondition != UICondition::None && evaluateCondition(settings.glowCondition);
+}
+
+bool UIWidget::isBlinkOff()
+{
+    return settings.blinkCondition != UICondition::None && evaluateCondition(settings.blinkCondition) &&
+           !widgetsettings::isBlinkOn(0.5f);
+}
+
+void UIWidget::drawTextAt(const Vector2& origin)
+{
+    if (settings.text.empty())
+        return;
+    drawText(origin, settings.text, currentTextColor(), settings.useTextBackdrop,
+             settings.textBackgroundAlpha);
+}
+
+String UIWidget::getHotKeyHint(const String& actionText)
+{
+    if (settings.hotKey == -1)
+        return String();
+    const String keyName = getHotKeyName(settings.hotKey);
+    String hint;
+    if (!actionText.empty())
+        hint = LocalizationSystem::makeKey("PressHotKeyAction", "%s %s", keyName.c_str(), actionText.c_str());
+    else if (hasJoystickHotKeyName(settings.hotKey))
+        hint = LocalizationSystem::makeKey("PressHotKeyJoystick", "%s", keyName.c_str());
+    else
+        hint = LocalizationSystem::makeKey("PressHotKey", "%s", keyName.c_str());
+    return getColorCode(8) + hint + getColorCode(145);
 }
 
 // Narrow and wide texts place and draw alike; only the measuring and

@@ -290,6 +290,15 @@ class UIWidget {
     void addTextSource(UITextSource source, int intParam, const String& stringParam);
     void addHighlightTextSource(UITextSource source, int intParam, const String& stringParam);
 
+    // ---- Drawing and input that the widget kinds share ----
+    bool isGlowing();
+    // The blink condition holds and the half-second blink clock is off.
+    bool isBlinkOff();
+    // The narrow text placed from origin, in the colour the draw gives it.
+    void drawTextAt(const Vector2& origin);
+    // "Press <key> to <action>" in cyan; "" without a hot key.
+    String getHotKeyHint(const String& actionText);
+
     Settings settings;
     // ---- State ----
     UIMenu* menu = nullptr;

@@ -119,7 +119,13 @@ const struct {
          w.settings.textAlignment = getTextOrientationNames().nameToNum(word(t));
      }},
     {"textBold", [](UIWidget& w, Tokenizer& t) { w.settings.textBold = flag(t); }},
-    {"TextColor", [](UIWidget& w, Tokenizer& t) { w.settings.textColor = colorTypeNameToNum(word(t)); }},
+    {"TextColor",
+     [](UIWidget& w, Tokenizer& t) {
+         const String name = word(t);
+         w.settings.textColor = colorTypeNameToNum(name);
+         if (w.settings.textColor == PaletteNone && name.compareNoCase("None") != 0)
+             logError(formatString("Unknown %s name %s\n", "ColorType", name.c_str()));
+     }},
     {"clickSound", [](UIWidget& w, Tokenizer& t) { w.setClickSound(word(t)); }},
     {"hoverSound", [](UIWidget& w, Tokenizer& t) { w.setHoverSound(word(t)); }},
     {"addCommand", [](UIWidget& w, Tokenizer& t) { w.settings.commands.push_back(word(t)); }},

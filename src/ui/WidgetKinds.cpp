@@ -7,12 +7,28 @@
 
 #include "ui/UIMenu.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIArrow.h"
+#include "ui/widgets/UIButton.h"
+#include "ui/widgets/UIOutline.h"
+#include "ui/widgets/UIScrollBar.h"
+#include "ui/widgets/UIText.h"
 
 namespace {
 
 template <class T> UIWidget* make()
 {
     return new T;
+}
+
+// A copy when source is a T; Copy fills the copy from it.
+template <class T, void (T::*Copy)(const T&)> UIWidget* cloneAs(const UIWidget& source)
+{
+    const T* typed = dynamic_cast<const T*>(&source);
+    if (!typed)
+        return nullptr;
+    T* copy = new T;
+    (copy->*Copy)(*typed);
+    return copy;
 }
 
 template <class T> UIMenu* makeMenu()
@@ -38,18 +54,20 @@ const WidgetKind widgetKinds[] = {
     {"DropDownBox", make<UIWidget>, nullptr},
     {"TextureList", make<UIWidget>, nullptr},
     {"FilePicker", make<UIWidget>, nullptr},
-    {"ScrollBar", make<UIWidget>, nullptr},
-    {"Text", make<UIWidget>, nullptr},
+    {"ScrollBar", make<UIScrollBar>, cloneAs<UIScrollBar, &UIScrollBar::copyScrollBarFrom>},
+    {"Text", make<UIText>, cloneAs<UIText, &UIText::copyTextFrom>},
     {"CheckBox", make<UIWidget>, nullptr},
     {"Slider", make<UIWidget>, nullptr},
     {"VirtualKeyInput", make<UIWidget>, nullptr},
-    {"Outline", make<UIWidget>, nullptr},
+    {"Outline", make<UIOutline>, cloneAs<UIOutline, &UIOutline::copyOutlineFrom>},
+    // A button or an arrow copied as a plain widget would lose its look and
+    // its input: each copies as its own kind.
+    {"Button", make<UIButton>, cloneAs<UIButton, &UIButton::copyButtonFrom>},
+    {"Arrow", make<UIArrow>, cloneAs<UIArrow, &UIArrow::copyArrowFrom>},
     // Cloned as a plain widget with the base copied.
     {"Widget", make<UIWidget>, nullptr},
-    {"Button", make<UIWidget>, nullptr},
     {"SkillSlotDecrease", make<UIWidget>, nullptr},
     {"ModelWidget", make<UIWidget>, nullptr},
-    {"Arrow", make<UIWidget>, nullptr},
 };
 
 const MenuKind menuKinds[] = {
@@ -87,6 +105,9 @@ const MenuKind* findMenuKind(const String& typeName)
 UIWidget* cloneWidgetByKind(const UIWidget* source)
 {
     if (!source)
+        return nullptr;
+    // A list-like widget's own bar: the owner's copy makes its own.
+    if (const auto* bar = dynamic_cast<const UIScrollBar*>(source); bar && bar->ownedByWidget)
         return nullptr;
     for (const WidgetKind& kind : widgetKinds)
         if (kind.clone)

@@ -82,6 +82,29 @@ TEST_F(ClientCommandsTest, ServerCommandQueuesItsArgumentsAsOneLine)
     }
 }
 
+TEST_F(ClientCommandsTest, AMenusServerLineNeverSendsASecretVariable)
+{
+    gUserVarSystem->setVar("secretVariable", "hunter2");
+    gUserVarSystem->setSecret("secretVariable", true);
+    struct Case {
+        const char* line;
+        std::vector<String> queued;
+    } cases[] = {
+        {"serverCommand chat ##secretVariable##", {}},
+        // Quoted, the reference is the text itself.
+        {"serverCommand chat \"##secretVariable##\"", {"chat \"##secretVariable##\""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        client->commandQueue.clear();
+        gCommandSystem->execute(c.line, true, CommandOrigin::Interface);
+        std::vector<String> queued;
+        for (const auto& entry : client->commandQueue)
+            queued.push_back(entry.command);
+        EXPECT_EQ(queued, c.queued);
+    }
+}
+
 TEST_F(ClientCommandsTest, TheServerListShowsEachEntryWithItsIndex)
 {
     listTwoServers();
