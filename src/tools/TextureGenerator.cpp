@@ -125,6 +125,7 @@ std::vector<Image> TextureGenerator::generateAll() const
                                  checker()};
     addSceneImages(images);
     addModelImages(images);
+    addParticleImages(images);
     for (Image& image : standardImages())
         images.push_back(std::move(image));
     images.push_back(menuPanel());

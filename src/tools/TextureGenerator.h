@@ -41,6 +41,8 @@ class TextureGenerator {
     static void addSceneImages(std::vector<Image>& out);
     // The models' skins (TextureGeneratorModels.cpp).
     static void addModelImages(std::vector<Image>& out);
+    // The particle effects' images, under "Effects" (TextureGeneratorParticles.cpp).
+    static void addParticleImages(std::vector<Image>& out);
     static Image solid(const String& name, int side, unsigned char value);
     static Image gradient();
     static Image rings();
