@@ -38,15 +38,16 @@ struct EffectBench {
 
     bool start()
     {
-        if (!engine.start(TestSystem::Resources | TestSystem::Random | TestSystem::Log | TestSystem::UserVars |
-                          TestSystem::Commands))
+        if (!engine.start(TestSystem::Resources | TestSystem::Random | TestSystem::Log |
+                          TestSystem::UserVars | TestSystem::Commands))
             return false;
         shaders.start();
         const std::filesystem::path folder = (engine.dataFolder() + "/Effects").c_str();
         std::filesystem::create_directories(folder);
         // 200 a second living a second: 200 live particles each.
-        std::ofstream(folder / "bench.eff") << "spawnRate 200\nmaxAge 1\nsphere 2\nvelocity crand 2 crand 2 4\n"
-                                               "accel 0 0 -2\nfade\nspin 0.5\nadditive\n";
+        std::ofstream(folder / "bench.eff")
+            << "spawnRate 200\nmaxAge 1\nsphere 2\nvelocity crand 2 crand 2 4\n"
+               "accel 0 0 -2\nfade\nspin 0.5\nadditive\n";
         EffectSystem::registerFileProcessors();
         window.width = 1280;
         window.height = 720;

@@ -1122,9 +1122,12 @@ GeneratedModel buildProjectiles()
                      {"beam.mdm", beamShape()},       {"column.mdm", columnShape()}};
     family.widestShape = 3;
     family.models = {
-        {"missile", "missile", "1 0.5 0.2", "entry startEffect projectileTrail.eff tail"},  {"shell", "shell", "1 0.8 0.3", "entry startEffect projectileTrail.eff tail"},
-        {"bolt", "bolt", "0.4 0.8 1", "entry startEffect projectileTrail.eff tail"},        {"shockRing", "shockring", "0.5 0.7 1"},
-        {"beam", "beam", "0.6 0.9 1"},        {"lightningBolt", "beam", "1 1 1"},
+        {"missile", "missile", "1 0.5 0.2", "entry startEffect projectileTrail.eff tail"},
+        {"shell", "shell", "1 0.8 0.3", "entry startEffect projectileTrail.eff tail"},
+        {"bolt", "bolt", "0.4 0.8 1", "entry startEffect projectileTrail.eff tail"},
+        {"shockRing", "shockring", "0.5 0.7 1"},
+        {"beam", "beam", "0.6 0.9 1"},
+        {"lightningBolt", "beam", "1 1 1"},
         {"tornado", "column", "0.7 0.7 0.6"},
     };
     family.animations = {

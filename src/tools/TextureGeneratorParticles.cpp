@@ -11,7 +11,10 @@ namespace texture_particles {
 
 using Image = TextureGenerator::Image;
 
-unsigned char clampTo(int value) { return static_cast<unsigned char>(std::min(std::max(value, 0), 255)); }
+unsigned char clampTo(int value)
+{
+    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
+}
 
 // An RGBA image of one grey level whose alpha comes from the offset to the
 // centre in half pixels (dx in -width+1 .. width-1, likewise dy).
@@ -32,7 +35,10 @@ template <class Alpha> Image shape(const String& name, int width, int height, in
     return image;
 }
 
-int distanceOf(int dx, int dy) { return int(std::sqrt(double(dx * dx + dy * dy))); }
+int distanceOf(int dx, int dy)
+{
+    return int(std::sqrt(double(dx * dx + dy * dy)));
+}
 
 // 255 at the centre falling to 0 at radius, squared so the edge is soft.
 int falloff(int distance, int radius)
@@ -58,8 +64,8 @@ void TextureGenerator::addParticleImages(std::vector<Image>& out)
     out.push_back(shape("Spark", 32, 32, 255, [](int dx, int dy) {
         const int core = falloff(distanceOf(dx, dy), 12);
         // Thin rays along both axes, fading towards the edge.
-        const int ray = std::min(std::abs(dx), std::abs(dy)) <= 1 ? falloff(std::max(std::abs(dx), std::abs(dy)), 32)
-                                                                 : 0;
+        const int ray =
+            std::min(std::abs(dx), std::abs(dy)) <= 1 ? falloff(std::max(std::abs(dx), std::abs(dy)), 32) : 0;
         return std::max(core, ray);
     }));
     out.push_back(shape("Smoke", 32, 32, 200, [](int dx, int dy) {

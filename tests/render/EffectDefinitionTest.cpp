@@ -51,7 +51,8 @@ TEST_F(EffectDefinitionTest, KeysReadTheirValuesAndKeepTheirDefaults)
         const char* text;
         std::function<void(const EffectDefinition&)> check;
     } cases[] = {
-        {"", [](const EffectDefinition& d) {
+        {"",
+         [](const EffectDefinition& d) {
              EXPECT_FLOAT_EQ(d.spawnInterval, 1.0f);
              EXPECT_TRUE(d.hideWhenParentHidden);
              EXPECT_FLOAT_EQ(d.bounceFactor, 0.9f);
@@ -60,61 +61,75 @@ TEST_F(EffectDefinitionTest, KeysReadTheirValuesAndKeepTheirDefaults)
              EXPECT_EQ(d.decalMode, EffectDefinition::CameraFacing);
          }},
         {"spawnRate 4", [](const EffectDefinition& d) { EXPECT_FLOAT_EQ(d.spawnInterval, 0.25f); }},
-        {"spawnRate 0\nspawnCount 5", [](const EffectDefinition& d) {
+        {"spawnRate 0\nspawnCount 5",
+         [](const EffectDefinition& d) {
              EXPECT_EQ(d.spawnInterval, 0.0f);
              EXPECT_EQ(d.spawnCount, 5) << "bursts still work";
          }},
         {"spawnRate -3", [](const EffectDefinition& d) { EXPECT_EQ(d.spawnInterval, 0.0f); }},
-        {"sizeX 4\nsize 10", [](const EffectDefinition& d) {
+        {"sizeX 4\nsize 10",
+         [](const EffectDefinition& d) {
              EXPECT_FLOAT_EQ(d.sizeX, 4.0f);
              EXPECT_FLOAT_EQ(d.sizeY, 10.0f);
          }},
-        {"size 10\nsizeX 4", [](const EffectDefinition& d) {
+        {"size 10\nsizeX 4",
+         [](const EffectDefinition& d) {
              EXPECT_FLOAT_EQ(d.sizeX, 4.0f);
              EXPECT_FLOAT_EQ(d.sizeY, 10.0f);
          }},
         {"sizeX 0\nsize 10", [](const EffectDefinition& d) { EXPECT_FLOAT_EQ(d.sizeX, 10.0f); }},
         {"hideWhenParentHidden\n", [](const EffectDefinition& d) { EXPECT_FALSE(d.hideWhenParentHidden); }},
         {"hideWhenParentHidden 1\n", [](const EffectDefinition& d) { EXPECT_TRUE(d.hideWhenParentHidden); }},
-        {"sphere 3", [](const EffectDefinition& d) {
+        {"sphere 3",
+         [](const EffectDefinition& d) {
              EXPECT_FLOAT_EQ(d.sphere, 3.0f);
              EXPECT_TRUE(d.surface);
          }},
         {"sphere 3 0", [](const EffectDefinition& d) { EXPECT_FALSE(d.surface) << "spawns inside"; }},
-        {"circle 2 0\nsphere 1", [](const EffectDefinition& d) { EXPECT_TRUE(d.surface) << "the last one read"; }},
-        {"spin 0.5\nspinYaw 1", [](const EffectDefinition& d) {
+        {"circle 2 0\nsphere 1",
+         [](const EffectDefinition& d) { EXPECT_TRUE(d.surface) << "the last one read"; }},
+        {"spin 0.5\nspinYaw 1",
+         [](const EffectDefinition& d) {
              EXPECT_FLOAT_EQ(d.spin, 180.0f);
              EXPECT_FLOAT_EQ(d.spinYaw, 360.0f);
          }},
-        {"fade\nfadeTime 1.5", [](const EffectDefinition& d) {
+        {"fade\nfadeTime 1.5",
+         [](const EffectDefinition& d) {
              EXPECT_TRUE(d.fadeIn && d.fadeOut);
              EXPECT_FLOAT_EQ(d.fadeTime, 1.5f);
          }},
         {"decal", [](const EffectDefinition& d) { EXPECT_EQ(d.decalMode, EffectDefinition::Flat); }},
-        {"tagDecal", [](const EffectDefinition& d) { EXPECT_EQ(d.decalMode, EffectDefinition::TagOriented); }},
-        {"direction 0 0 1\nspeed 5", [](const EffectDefinition& d) {
+        {"tagDecal",
+         [](const EffectDefinition& d) { EXPECT_EQ(d.decalMode, EffectDefinition::TagOriented); }},
+        {"direction 0 0 1\nspeed 5",
+         [](const EffectDefinition& d) {
              EXPECT_TRUE(d.useDirection);
              EXPECT_FLOAT_EQ(d.speed.evaluate(), 5.0f);
          }},
-        {"line muzzle", [](const EffectDefinition& d) {
+        {"line muzzle",
+         [](const EffectDefinition& d) {
              EXPECT_TRUE(d.useLine);
              EXPECT_EQ(d.lineTag, "muzzle");
          }},
-        {"color 0.5 0.25\n", [](const EffectDefinition& d) {
+        {"color 0.5 0.25\n",
+         [](const EffectDefinition& d) {
              EXPECT_EQ(d.color, Color(0.5f, 0.25f, 0.0f)) << "a missing value reads as 0";
          }},
         // Keys match in any case; names keep theirs.
-        {"SPAWNRATE 2\nTexture Effects/MyGlow.tga\nMaxAge 3", [](const EffectDefinition& d) {
+        {"SPAWNRATE 2\nTexture Effects/MyGlow.tga\nMaxAge 3",
+         [](const EffectDefinition& d) {
              EXPECT_FLOAT_EQ(d.spawnInterval, 0.5f);
              EXPECT_EQ(d.textureName, "Textures/Effects/MyGlow.tga");
              EXPECT_FLOAT_EQ(d.maxAge, 3.0f);
          }},
-        {"texture Textures/white.tga", [](const EffectDefinition& d) {
+        {"texture Textures/white.tga",
+         [](const EffectDefinition& d) {
              EXPECT_EQ(d.textureName, "Textures/white.tga") << "no second folder";
              EXPECT_FALSE(d.shader.isEmpty());
              EXPECT_TRUE(d.model.isEmpty());
          }},
-        {"texture a.tga\nmodel Effects/Spark", [](const EffectDefinition& d) {
+        {"texture a.tga\nmodel Effects/Spark",
+         [](const EffectDefinition& d) {
              EXPECT_EQ(d.modelName, "Models/Effects/Spark.mdl");
              EXPECT_FALSE(d.model.isEmpty());
              EXPECT_TRUE(d.shader.isEmpty()) << "only the model loads";
@@ -143,7 +158,8 @@ TEST_F(EffectDefinitionTest, AValueShortOfItsLineReadsAsZeroAndTheNextLineStarts
     EXPECT_FLOAT_EQ(d->velocity[1].evaluate(), 2.0f);
     EXPECT_FLOAT_EQ(d->velocity[2].evaluate(), 0.0f);
     EXPECT_FLOAT_EQ(d->size, 3.0f) << "parsing goes on after the stray token";
-    EXPECT_EQ(engine.log().texts(LogErrorLevel), std::vector<String>{"Unknown effects parm 5 in Effects/t.eff\n"});
+    EXPECT_EQ(engine.log().texts(LogErrorLevel),
+              std::vector<String>{"Unknown effects parm 5 in Effects/t.eff\n"});
     delete d;
 }
 
@@ -230,7 +246,8 @@ TEST(ShippedEffectsTest, EveryEffectFileParsesAndEveryNamedEffectExists)
     EXPECT_GT(files, 0);
 
     int named = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator((shippedPack() + "/Models").c_str())) {
+    for (const auto& entry :
+         std::filesystem::recursive_directory_iterator((shippedPack() + "/Models").c_str())) {
         if (entry.path().extension() != ".mdl")
             continue;
         const String name =

@@ -43,14 +43,16 @@ class EffectDisplayTest : public testing::Test {
         const std::filesystem::path pack = (engine.dataFolder()).c_str();
         std::filesystem::create_directories(pack / "Textures");
         std::filesystem::create_directories(pack / "Effects");
-        std::filesystem::copy_file((shippedPack() + "/Textures/White.tga").c_str(), pack / "Textures/White.tga");
+        std::filesystem::copy_file((shippedPack() + "/Textures/White.tga").c_str(),
+                                   pack / "Textures/White.tga");
         std::ofstream(pack / "Effects/white.eff") << "spawnRate 0\nspawnCount 1\ntexture Textures/white.tga\n"
                                                      "additive\nsize 24\nmaxAge 10\n";
-        std::ofstream(pack / "Effects/endless.eff") << "spawnRate 1000000000\nspawnCount 2000000000\n"
-                                                       "maxAge 1000000000\ntexture Textures/white.tga\nadditive\n"
-                                                       "sphere 40\n";
-        ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Random |
-                                 TestSystem::Log));
+        std::ofstream(pack / "Effects/endless.eff")
+            << "spawnRate 1000000000\nspawnCount 2000000000\n"
+               "maxAge 1000000000\ntexture Textures/white.tga\nadditive\n"
+               "sphere 40\n";
+        ASSERT_TRUE(
+            engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Random | TestSystem::Log));
         shaders.start();
         renderer = graphicsRenderer();
         ASSERT_TRUE(renderer && renderer->getGLApi().live);
@@ -136,7 +138,8 @@ TEST_F(EffectDisplayTest, AnEndlessEffectStaysWithinTheCapAndItsFrameEnds)
     for (int i = 0; i < 3; ++i)
         system->update(0.25f);
     ASSERT_EQ(system->getEmitters().size(), 1u);
-    EXPECT_EQ(system->getEmitters().front()->getParticles().size(), static_cast<size_t>(Emitter::maxParticles));
+    EXPECT_EQ(system->getEmitters().front()->getParticles().size(),
+              static_cast<size_t>(Emitter::maxParticles));
     const Pixels lit = frame();
     int brighter = 0;
     for (int y = 0; y < height; ++y)

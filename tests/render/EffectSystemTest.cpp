@@ -37,8 +37,8 @@ struct QueuedParticle {
 class RecordingQueue : public RenderQueueSeam {
   public:
     void addParticleRenderSurface(const Position3& position, float rotation, float width, float height,
-                                  const Color& color, float colorAlpha, const ResourceHandle&, float shaderTime,
-                                  int, const Matrix3x3*) override
+                                  const Color& color, float colorAlpha, const ResourceHandle&,
+                                  float shaderTime, int, const Matrix3x3*) override
     {
         ++count;
         if (keep)
@@ -105,7 +105,8 @@ class EffectSystemTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Models | TestSystem::Random | TestSystem::Events | TestSystem::Log));
+        ASSERT_TRUE(
+            engine.start(TestSystem::Models | TestSystem::Random | TestSystem::Events | TestSystem::Log));
         EffectSystem::registerFileProcessors();
         system = std::make_unique<EffectSystem>();
         system->setHooks(&hooks);
@@ -134,7 +135,8 @@ class EffectSystemTest : public ::testing::Test {
     {
         const std::filesystem::path to = (engine.dataFolder() + "/" + folder).c_str();
         std::filesystem::create_directories(to.parent_path());
-        std::filesystem::copy((shippedPack() + "/" + folder).c_str(), to, std::filesystem::copy_options::recursive);
+        std::filesystem::copy((shippedPack() + "/" + folder).c_str(), to,
+                              std::filesystem::copy_options::recursive);
     }
     // The owner gets the shipped ship's model, for its tags.
     void giveShipModel()
@@ -143,10 +145,7 @@ class EffectSystemTest : public ::testing::Test {
         owner->setModel("Models/Ship/ship.mdl");
         ASSERT_NE(owner->getTagIndex("exhaust_l"), -1);
     }
-    Emitter* only()
-    {
-        return system->getEmitters().size() == 1 ? system->getEmitters().front() : nullptr;
-    }
+    Emitter* only() { return system->getEmitters().size() == 1 ? system->getEmitters().front() : nullptr; }
     size_t emitterCount() const { return system->getEmitters().size(); }
     const Particle& first() { return *only()->getParticles().front(); }
     size_t particleCount() { return only() ? only()->getParticles().size() : 0; }
@@ -365,8 +364,9 @@ TEST_F(EffectSystemTest, ModelParticlesShareTheHundredFakeEntities)
     write("m.eff", "spawnRate 0\nspawnCount 101\nmodel Effects/hit\nmaxAge 1\n");
     system->spawnEffect(owner.get(), "m.eff", "", 1.0f);
     EXPECT_EQ(particleCount(), 100u);
-    EXPECT_EQ(engine.log().countContaining("No fake entities left for client side models - Models/Effects/hit.mdl"),
-              1);
+    EXPECT_EQ(
+        engine.log().countContaining("No fake entities left for client side models - Models/Effects/hit.mdl"),
+        1);
     EXPECT_EQ(hooks.fakesTaken(), 100);
     std::vector<bool> seen(100, false);
     for (const Particle* p : only()->getParticles()) {
@@ -392,7 +392,8 @@ TEST_F(EffectSystemTest, LinkedParticlesFollowTheirOwner)
     system->update(0.1f);
     const Position3 before = first().position;
     system->update(0.1f);
-    EXPECT_NEAR(first().position.x - before.x, 0.1f, 1e-4f) << "a still owner leaves them to their own motion";
+    EXPECT_NEAR(first().position.x - before.x, 0.1f, 1e-4f)
+        << "a still owner leaves them to their own motion";
     const Position3 still = first().position;
     owner->setPosition(Position(0, Vector2(13.0f, 24.0f)));
     system->update(0.1f);
@@ -485,8 +486,8 @@ TEST_F(EffectSystemTest, AFixedRunQueuesTheSameParticlesInTheSameOrder)
     text.setf(std::ios::fixed);
     text.precision(3);
     for (const QueuedParticle& p : hooks.queue.particles)
-        text << p.position.x << ' ' << p.position.y << ' ' << p.position.z << ' ' << p.rotation << ' ' << p.width
-             << ' ' << p.alpha << ' ' << p.color.g << '\n';
+        text << p.position.x << ' ' << p.position.y << ' ' << p.position.z << ' ' << p.rotation << ' '
+             << p.width << ' ' << p.alpha << ' ' << p.color.g << '\n';
     const std::string all = text.str();
     unsigned long long hash = 1469598103934665603ull;
     for (unsigned char c : all)

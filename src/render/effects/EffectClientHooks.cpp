@@ -2,7 +2,8 @@
 
 #include "render/effects/EffectSystem.h"
 
-void EffectClientHooks::startEffect(EntityClient& entity, const String& effect, const String& tag, float scale)
+void EffectClientHooks::startEffect(EntityClient& entity, const String& effect, const String& tag,
+                                    float scale)
 {
     if (gEffectSystem)
         gEffectSystem->startEffect(&entity, effect, tag, scale);
@@ -14,7 +15,8 @@ void EffectClientHooks::stopEffect(EntityClient& entity, const String& effect, c
         gEffectSystem->stopEffect(&entity, effect, tag);
 }
 
-void EffectClientHooks::spawnEffect(EntityClient& entity, const String& effect, const String& tag, float scale)
+void EffectClientHooks::spawnEffect(EntityClient& entity, const String& effect, const String& tag,
+                                    float scale)
 {
     if (gEffectSystem)
         gEffectSystem->spawnEffect(&entity, effect, tag, scale);

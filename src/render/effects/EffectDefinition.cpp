@@ -17,8 +17,14 @@ struct Key {
     Reader read;
 };
 
-float readFloat(Tokenizer& t) { return t.readFloat(false); }
-bool readBool(Tokenizer& t) { return t.readBool(false); }
+float readFloat(Tokenizer& t)
+{
+    return t.readFloat(false);
+}
+bool readBool(Tokenizer& t)
+{
+    return t.readBool(false);
+}
 void readTriple(Tokenizer& t, RandomValue (&values)[3])
 {
     for (RandomValue& value : values)
@@ -194,9 +200,9 @@ void EffectDefinition::finish()
     } else if (!textureName.empty()) {
         textureName = FileSystem::prependDirectory("Textures", textureName);
         if (gShaderManager)
-            gShaderManager->loadShader(textureName, shader,
-                                       static_cast<int>(additive ? TextureUsage::AdditiveEffect
-                                                                 : TextureUsage::TransparentEffect));
+            gShaderManager->loadShader(
+                textureName, shader,
+                static_cast<int>(additive ? TextureUsage::AdditiveEffect : TextureUsage::TransparentEffect));
     }
     if (sizeX == 0.0f)
         sizeX = size;

@@ -240,7 +240,8 @@ void Emitter::spawnBurst()
     }
     // Counted in double and bounded: the count and the setting are both
     // outside data.
-    double count = std::ceil(static_cast<double>(d->spawnCount) * static_cast<double>(hooks.getEffectsDetail()));
+    double count =
+        std::ceil(static_cast<double>(d->spawnCount) * static_cast<double>(hooks.getEffectsDetail()));
     if (!(count > 0.0))
         return;
     if (count > maxParticles)
@@ -405,7 +406,8 @@ void Emitter::updateParticle(const EffectDefinition& d, Particle& p, float dt, c
     if (d.velocityChangeChance > 0.0f && d.velocityChangeChance > randomFloat(1.0f, 0) && p.bounces == 0)
         p.velocity += evaluate(d.velocityChange);
 
-    const Vector3 motion = d.linked && d.tagOriented ? orientation.multiplyVectorTransposed(p.velocity) : p.velocity;
+    const Vector3 motion =
+        d.linked && d.tagOriented ? orientation.multiplyVectorTransposed(p.velocity) : p.velocity;
     p.position += motion * dt;
 
     if (d.linked && moved) {
@@ -499,8 +501,8 @@ void Emitter::draw()
     if (!queue)
         return;
     for (const Particle* p : particles)
-        queue->addParticleRenderSurface(p->position, p->rotation, p->width, p->height, p->color, p->alpha, d->shader,
-                                        p->age, d->decalMode, &orientation);
+        queue->addParticleRenderSurface(p->position, p->rotation, p->width, p->height, p->color, p->alpha,
+                                        d->shader, p->age, d->decalMode, &orientation);
 }
 
 bool Emitter::isFinished() const

@@ -18,7 +18,8 @@ struct RandomForm {
 const RandomForm forms[] = {
     {"rand", 1, [](RandomValue& v, float a, float) { v.kind = RandomValue::Range, v.min = 0.0f, v.max = a; }},
     {"crand", 1, [](RandomValue& v, float a, float) { v.kind = RandomValue::Range, v.min = -a, v.max = a; }},
-    {"randRange", 2, [](RandomValue& v, float a, float b) { v.kind = RandomValue::Range, v.min = a, v.max = b; }},
+    {"randRange", 2,
+     [](RandomValue& v, float a, float b) { v.kind = RandomValue::Range, v.min = a, v.max = b; }},
 };
 
 } // namespace
