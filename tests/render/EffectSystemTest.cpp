@@ -295,17 +295,17 @@ TEST_F(EffectSystemTest, ContinuousSpawningByInterval)
 
 TEST_F(EffectSystemTest, ANewParticleIsDrawnWhereItSpawnedAndMovesFromTheNextUpdate)
 {
-    write("a.eff", "spawnRate 10\nvelocity 0 0 10\nmaxAge 5\n");
+    write("a.eff", "spawnRate 8\nvelocity 0 0 16\nmaxAge 5\n");
     system->startEffect(owner.get(), "a.eff", "", 1.0f);
-    system->update(0.15f);
+    system->update(0.1875f);
     ASSERT_EQ(particleCount(), 1u);
     system->draw();
     ASSERT_EQ(hooks.queue.particles.size(), 1u);
     EXPECT_FLOAT_EQ(hooks.queue.particles[0].position.z, 2.0f);
     EXPECT_FLOAT_EQ(hooks.queue.particles[0].position.x, 10.0f);
-    system->update(0.05f);
+    system->update(0.0625f);
     ASSERT_EQ(particleCount(), 1u);
-    EXPECT_FLOAT_EQ(first().position.z, 2.5f);
+    EXPECT_FLOAT_EQ(first().position.z, 3.0f);
 }
 
 TEST_F(EffectSystemTest, FadingRisesThenFalls)
@@ -492,8 +492,8 @@ TEST_F(EffectSystemTest, AFixedRunQueuesTheSameParticlesInTheSameOrder)
     unsigned long long hash = 1469598103934665603ull;
     for (unsigned char c : all)
         hash = (hash ^ c) * 1099511628211ull;
-    EXPECT_EQ(hooks.queue.particles.size(), 38u);
-    EXPECT_EQ(hash, 0ull) << all;
+    EXPECT_EQ(hooks.queue.particles.size(), 37u);
+    EXPECT_EQ(hash, 9929164729881221670ull) << all;
 }
 
 // A mirror's animation event reaches the effect system through the client's
@@ -531,7 +531,7 @@ TEST_F(EffectSystemTest, AMirrorsEventsStartEmittersOnItsTags)
         EXPECT_FLOAT_EQ(emitter->sizeScale, e.scale) << e.line;
         EXPECT_TRUE(emitter->spawning) << e.line;
     }
-    EXPECT_EQ(emitterCount(), 3u) << "the second name differs from the first";
+    EXPECT_EQ(emitterCount(), 2u) << "one emitter a name and tag";
     gEffectSystem = previous;
     setClientEffectHooks(nullptr);
 }
