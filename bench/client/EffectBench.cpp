@@ -47,7 +47,10 @@ struct EffectBench {
         // 200 a second living a second: 200 live particles each.
         std::ofstream(folder / "bench.eff")
             << "spawnRate 200\nmaxAge 1\nsphere 2\nvelocity crand 2 crand 2 4\n"
-               "accel 0 0 -2\nfade\nspin 0.5\nadditive\n";
+               "accel 0 0 -2\nfade\nspin 0.5\nadditive\ntexture Textures/white.tga\n";
+        std::filesystem::create_directories(folder.parent_path() / "Textures");
+        std::filesystem::copy_file((shippedPack() + "/Textures/White.tga").c_str(),
+                                   folder.parent_path() / "Textures/White.tga");
         EffectSystem::registerFileProcessors();
         window.width = 1280;
         window.height = 720;
