@@ -8,7 +8,6 @@
 #include "app/Hooks.h"
 #include "client/Client.h"
 #include "client/ClientShell.h"
-#include "client/ClientEffectHooks.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientCommands.h"
 #include "client/game/GameClientLink.h"
@@ -68,8 +67,6 @@ class ServerShell : public ShellServer {
 ServerShell serverShell;
 
 AppClientHooks appClientHooks;
-// No effect system yet: animation events start nothing.
-ClientEffectHooks appEffectHooks;
 AppMasterServerHooks appMasterServerHooks;
 ClientShell clientShell;
 // The client game object and the connection's way to it, made with the
@@ -145,7 +142,6 @@ void bindNetSteps()
         gCommandSystem->setServerCommandSink(gClient);
         appClientHooks.setClient(gClient);
         gClient->setHooks(&appClientHooks);
-        setClientEffectHooks(&appEffectHooks);
         gameClient = std::make_unique<GameClient>();
         installGameClientHooks(*gameClient);
         gameClientLink = std::make_unique<GameClientLink>(*gameClient);
@@ -170,7 +166,6 @@ void bindNetSteps()
         if (gameClient)
             removeGameClientHooks(*gameClient);
         gameClient.reset();
-        setClientEffectHooks(nullptr);
     });
 
     bindEngineStep(P::Create, "server", [] {

@@ -59,8 +59,10 @@ class ClientEffectHooks {
 
     // ---- The client game: weather emitters ----
     // Finds or makes an emitter of the effect file on the entity's origin.
-    // Stand-in until the effect system serves it: nothing.
     virtual void attachEmitter(EntityClient& entity, const String& effect) { (void)entity, (void)effect; }
+
+    // ---- The client's steps: the effects advance (particle effects) ----
+    virtual void updateEffects(float stepSeconds) { (void)stepSeconds; }
 };
 
 // hooks is not owned; null restores the base.

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 
@@ -744,6 +745,25 @@ String effectDescription(const char* lightColor, float intensity,
     return text + "}\n";
 }
 
+// The description with a client block in its first animation: the lines
+// run as the model's own events (its particle effects).
+String withFirstAnimationEvents(const String& description, const char* lines)
+{
+    const String empty = "  {\n  }\n";
+    const size_t at = description.find(empty);
+    if (!lines || at == String::npos)
+        return description;
+    String block = "  {\n    client\n    {\n";
+    for (const char* line = lines; *line;) {
+        const char* end = std::strchr(line, '\n');
+        const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
+        block += "      " + String(std::string(line, length)) + "\n";
+        line += length + (end ? 1 : 0);
+    }
+    block += "    }\n  }\n";
+    return String(description.substr(0, at)) + block + String(description.substr(at + empty.size()));
+}
+
 // A tongue of fire: a tapering shell over a glowing core, flickering.
 ModelPlan flamePlan()
 {
@@ -773,7 +793,8 @@ ModelPlan flamePlan()
         {"flare.mda", 8,
          [](int f, int n, Frame& out) { out.positions[1].z = 0.5f * std::sin(0.5f * phase(f, n)); }},
     };
-    plan.description = effectDescription("1 0.55 0.1", 1.5f, {{"idle", 15}, {"flare", 15}});
+    plan.description = withFirstAnimationEvents(effectDescription("1 0.55 0.1", 1.5f, {{"idle", 15}, {"flare", 15}}),
+                                                "entry startEffect flameEmbers.eff top");
     return plan;
 }
 
@@ -862,7 +883,8 @@ ModelPlan blastPlan()
              }
          }},
     };
-    plan.description = effectDescription("1 0.7 0.3", 3.0f, {{"idle", 20}, {"settle", 20}});
+    plan.description = withFirstAnimationEvents(effectDescription("1 0.7 0.3", 3.0f, {{"idle", 20}, {"settle", 20}}),
+                                                "entry spawnEffect explosionSparks.eff center");
     return plan;
 }
 
@@ -923,6 +945,7 @@ struct FamilyModel {
     const char* base;
     const char* mesh; // a shape file without extension
     const char* light;
+    const char* events = nullptr; // the first animation's client lines, if any
 };
 
 struct ModelFamily {
@@ -960,7 +983,7 @@ GeneratedModel buildFamily(const ModelFamily& family)
         text += dressModel(model, family.skeleton);
         text += String("lightColor ") + member.light + "\n";
         text += family.extra;
-        text += family.animationBlock;
+        text += withFirstAnimationEvents(family.animationBlock, member.events);
         model.files[String(member.base) + ".mdl"] = std::vector<unsigned char>(text.begin(), text.end());
     }
     return model;
@@ -992,46 +1015,46 @@ GeneratedModel buildEffects()
     // keys give, without folder and extension; then the mark of a missile
     // turned back on its shooter.
     family.models = {
-        {"hit_deadly", "spark_big", "1 0.2 0.1"},
-        {"hit_critical", "spark_big", "1 0.6 0.1"},
-        {"hit_crushing", "shard_big", "0.9 0.7 0.4"},
-        {"hit_deep_wounds", "spark", "0.7 0 0.1"},
-        {"hit", "spark", "1 1 0.8"},
-        {"block", "ring", "0.6 0.8 1"},
-        {"parry", "ring", "0.8 0.8 0.8"},
+        {"hit_deadly", "spark_big", "1 0.2 0.1", "entry spawnEffect hitSparks.eff top"},
+        {"hit_critical", "spark_big", "1 0.6 0.1", "entry spawnEffect hitSparks.eff top"},
+        {"hit_crushing", "shard_big", "0.9 0.7 0.4", "entry spawnEffect hitSparks.eff top"},
+        {"hit_deep_wounds", "spark", "0.7 0 0.1", "entry spawnEffect hitSparks.eff top"},
+        {"hit", "spark", "1 1 0.8", "entry spawnEffect hitSparks.eff top"},
+        {"block", "ring", "0.6 0.8 1", "entry spawnEffect hitSparks.eff top"},
+        {"parry", "ring", "0.8 0.8 0.8", "entry spawnEffect hitSparks.eff top"},
         {"miss", "spark", "0.5 0.5 0.5"},
-        {"hit_shields", "ring", "0.3 0.6 1"},
-        {"hit_armor", "shard", "0.8 0.8 0.7"},
-        {"hit_component", "shard", "1 0.8 0.3"},
-        {"hit_shields_big", "ring_big", "0.4 0.7 1"},
-        {"hit_armor_big", "shard_big", "0.9 0.9 0.8"},
-        {"hit_component_big", "shard_big", "1 0.7 0.2"},
-        {"element_physical", "burst", "0.8 0.8 0.8"},
-        {"element_fire", "burst", "1 0.4 0.1"},
-        {"element_cold", "burst", "0.5 0.8 1"},
-        {"element_poison", "burst", "0.3 0.9 0.2"},
-        {"element_lightning", "spark_big", "0.8 0.8 1"},
-        {"element_magic", "burst", "0.8 0.3 1"},
+        {"hit_shields", "ring", "0.3 0.6 1", "entry spawnEffect hitSparks.eff top"},
+        {"hit_armor", "shard", "0.8 0.8 0.7", "entry spawnEffect hitSparks.eff top"},
+        {"hit_component", "shard", "1 0.8 0.3", "entry spawnEffect hitSparks.eff top"},
+        {"hit_shields_big", "ring_big", "0.4 0.7 1", "entry spawnEffect hitSparks.eff top"},
+        {"hit_armor_big", "shard_big", "0.9 0.9 0.8", "entry spawnEffect hitSparks.eff top"},
+        {"hit_component_big", "shard_big", "1 0.7 0.2", "entry spawnEffect hitSparks.eff top"},
+        {"element_physical", "burst", "0.8 0.8 0.8", "entry spawnEffect explosionSparks.eff origin"},
+        {"element_fire", "burst", "1 0.4 0.1", "entry spawnEffect explosionSparks.eff origin"},
+        {"element_cold", "burst", "0.5 0.8 1", "entry spawnEffect explosionSparks.eff origin"},
+        {"element_poison", "burst", "0.3 0.9 0.2", "entry spawnEffect explosionSparks.eff origin"},
+        {"element_lightning", "spark_big", "0.8 0.8 1", "entry spawnEffect explosionSparks.eff origin"},
+        {"element_magic", "burst", "0.8 0.3 1", "entry spawnEffect explosionSparks.eff origin"},
         {"hackedMissile", "ring", "0.2 1 0.4"},
         // A weather front's lightning: where the bolt leaves the sky, where
         // it lands, and the flash at the landing point.
         {"lightningSource", "spark", "0.7 0.7 1"},
         {"lightningDest", "spark_big", "1 1 1"},
-        {"lightningBoltExplosionWeather", "spark_big", "0.9 0.9 1"},
+        {"lightningBoltExplosionWeather", "spark_big", "0.9 0.9 1", "entry spawnEffect explosionSparks.eff origin"},
         // The ring a player wears for a moment on gaining a level.
-        {"levelUp", "ring_big", "1 0.9 0.3"},
+        {"levelUp", "ring_big", "1 0.9 0.3", "entry spawnEffect teleportGlow.eff origin"},
         // The flash around a player whom a teleport stone carries home.
-        {"teleport", "burst", "0.4 0.9 1"},
+        {"teleport", "burst", "0.4 0.9 1", "entry spawnEffect teleportGlow.eff origin"},
         // The burst an elemental strike adds where it lands.
-        {"fireExplosion", "burst", "1 0.5 0.1"},
-        {"iceExplosion", "shard_big", "0.6 0.9 1"},
-        {"poisonExplosion", "burst", "0.4 1 0.2"},
-        {"lightningExplosion", "spark_big", "0.9 0.9 1"},
+        {"fireExplosion", "burst", "1 0.5 0.1", "entry spawnEffect explosionSparks.eff origin"},
+        {"iceExplosion", "shard_big", "0.6 0.9 1", "entry spawnEffect explosionSparks.eff origin"},
+        {"poisonExplosion", "burst", "0.4 1 0.2", "entry spawnEffect explosionSparks.eff origin"},
+        {"lightningExplosion", "spark_big", "0.9 0.9 1", "entry spawnEffect explosionSparks.eff origin"},
         // A player class's own marks for a critical hit and a hit on its
         // shields or its armour.
-        {"sparkBurst", "spark_big", "1 0.8 0.4"},
-        {"shieldRipple", "ring_big", "0.5 0.8 1"},
-        {"armorSparks", "spark", "1 0.7 0.4"},
+        {"sparkBurst", "spark_big", "1 0.8 0.4", "entry spawnEffect hitSparks.eff top"},
+        {"shieldRipple", "ring_big", "0.5 0.8 1", "entry spawnEffect hitSparks.eff top"},
+        {"armorSparks", "spark", "1 0.7 0.4", "entry spawnEffect hitSparks.eff top"},
     };
     family.animations = {
         {"effect_idle.mda", 12,
@@ -1099,9 +1122,12 @@ GeneratedModel buildProjectiles()
                      {"beam.mdm", beamShape()},       {"column.mdm", columnShape()}};
     family.widestShape = 3;
     family.models = {
-        {"missile", "missile", "1 0.5 0.2"},  {"shell", "shell", "1 0.8 0.3"},
-        {"bolt", "bolt", "0.4 0.8 1"},        {"shockRing", "shockring", "0.5 0.7 1"},
-        {"beam", "beam", "0.6 0.9 1"},        {"lightningBolt", "beam", "1 1 1"},
+        {"missile", "missile", "1 0.5 0.2", "entry startEffect projectileTrail.eff tail"},
+        {"shell", "shell", "1 0.8 0.3", "entry startEffect projectileTrail.eff tail"},
+        {"bolt", "bolt", "0.4 0.8 1", "entry startEffect projectileTrail.eff tail"},
+        {"shockRing", "shockring", "0.5 0.7 1"},
+        {"beam", "beam", "0.6 0.9 1"},
+        {"lightningBolt", "beam", "1 1 1"},
         {"tornado", "column", "0.7 0.7 0.6"},
     };
     family.animations = {
@@ -1414,10 +1440,10 @@ GeneratedModel buildGates()
         {"gate_off.mda", 1, [](int, int, Frame& out) { out.positions[2].z -= 0.2f; }},
         {"gate_fall.mda", 10, &fallFrame},
     };
-    family.models = {{"gate", "gate", "0.5 0.7 1"},
-                     {"secretGate", "gate", "0.8 0.4 1"},
-                     {"wormhole", "gate", "0.3 1 0.8"},
-                     {"teleporter", "teleporter", "0.4 1 1"},
+    family.models = {{"gate", "gate", "0.5 0.7 1", "entry startEffect gateSparkle.eff center"},
+                     {"secretGate", "gate", "0.8 0.4 1", "entry startEffect gateSparkle.eff center"},
+                     {"wormhole", "gate", "0.3 1 0.8", "entry startEffect gateSparkle.eff center"},
+                     {"teleporter", "teleporter", "0.4 1 1", "entry startEffect gateSparkle.eff center"},
                      {"stash", "stash", "1 0.9 0.6"}};
     family.animationBlock = animationBlock(
         {{"idle", "gate_idle.mda fps 12"}, {"off", "gate_off.mda"}, {"fall", "gate_fall.mda fps 20"}});

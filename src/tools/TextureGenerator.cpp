@@ -126,6 +126,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addSceneImages(images);
     addModelImages(images);
     addWidgetImages(images);
+    addParticleImages(images);
     for (Image& image : standardImages())
         images.push_back(std::move(image));
     images.push_back(menuPanel());

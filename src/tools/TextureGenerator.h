@@ -44,6 +44,8 @@ class TextureGenerator {
     // The widgets' button slices, frame pieces, arrows, scroll-bar parts and
     // plain black (TextureGeneratorWidgets.cpp).
     static void addWidgetImages(std::vector<Image>& out);
+    // The particle effects' images, under "Effects" (TextureGeneratorParticles.cpp).
+    static void addParticleImages(std::vector<Image>& out);
     static Image solid(const String& name, int side, unsigned char value);
     static Image gradient();
     static Image rings();

@@ -3,6 +3,7 @@
 #include "client/Client.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
+#include "render/effects/EffectSystem.h"
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
 
@@ -49,3 +50,9 @@ bool AppRenderHooks::isPositionRevealed(const Position& position)
     return !gGameClient || gGameClient->isPositionRevealed(position);
 }
 Vector2 AppRenderHooks::getWind() { return gGameClient ? gGameClient->getWind() : Vector2(); }
+
+void AppRenderHooks::drawEffects()
+{
+    if (gEffectSystem)
+        gEffectSystem->draw();
+}

@@ -23,4 +23,6 @@ class AppRenderHooks : public RenderHooks {
     bool getPlayerModel(ResourceHandle& model, Position3& position, float& scale) override;
     bool isPositionRevealed(const Position& position) override;
     Vector2 getWind() override;
+    // The live effects queue their particles.
+    void drawEffects() override;
 };

@@ -6,6 +6,7 @@
 #include "app/client/AppClientGraphics.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/AppTextMessages.h"
+#include "app/client/EffectSteps.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
 #include "client/Client.h"
@@ -131,5 +132,6 @@ void bindClientSteps(const Backends& backends)
         removeShaderHooks();
         destroyShaderManager();
     });
+    bindEffectSteps();
     bindSoundSteps();
 }

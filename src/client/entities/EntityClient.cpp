@@ -809,6 +809,11 @@ bool EntityClient::isRareGroundItem() const
     return isGroundItem() && itemRarity > 4;
 }
 
+bool EntityClient::isImportantItem() const
+{
+    return isGroundItem() && itemRarity > ItemRarityVeryRare;
+}
+
 bool EntityClient::archetypeIsStarbase() const
 {
     return archetype && archetype->starbase;

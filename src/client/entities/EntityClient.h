@@ -295,6 +295,16 @@ class EntityClient : public EntityBase {
     // The status effects the interface lists (those without Hide).
     void getShownStatusEffects(Array<StatusEffectClient*>& out) const;
 
+    // ---- Effects ----
+    // An item, money or quest item above very rare: some effects show only on these.
+    bool isImportantItem() const;
+    // A model particle's fake entity: shown at once, with the particle's opacity.
+    void setParticleAlpha(float value)
+    {
+        alpha = value;
+        isFadingIn = false;
+    }
+
     bool isRescueTarget() const;
     bool isQuestItemOfPlayer() const;
 

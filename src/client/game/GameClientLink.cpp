@@ -1,5 +1,6 @@
 #include "client/game/GameClientLink.h"
 
+#include "client/ClientEffectHooks.h"
 #include "client/ClientHooks.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
@@ -83,6 +84,11 @@ void GameClientLink::updatePaused(float elapsedSeconds)
 void GameClientLink::endUpdate()
 {
     game.updateMusic();
+}
+
+void GameClientLink::advanceEffects(float stepSeconds)
+{
+    getClientEffectHooks().updateEffects(stepSeconds);
 }
 
 std::unique_ptr<ClientPlayer> GameClientLink::makePlayer()

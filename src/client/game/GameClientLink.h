@@ -5,9 +5,9 @@
 // its table. The link also makes the local player (a PlayerClient, owned by
 // the client object) and keeps that player's state record of a snapshot
 // aside until the snapshot is applied, and the player's covenant (a
-// PlayerCovenantClient) with its own record of a snapshot the same way. What
-// the link does for the effects is still the stand-in's (ClientGameLink)
-// until that issue; a snapshot's sounds go to the sound hooks.
+// PlayerCovenantClient) with its own record of a snapshot the same way. Each
+// step the effects advance through the effect hooks; a snapshot's sounds go
+// to the sound hooks.
 #include <memory>
 
 #include "client/Client.h"
@@ -31,6 +31,8 @@ class GameClientLink : public ClientGameLink {
     void updatePaused(float elapsedSeconds) override;
     // The music, once per frame.
     void endUpdate() override;
+    // The effects advance a step, paused or not.
+    void advanceEffects(float stepSeconds) override;
 
     // ---- The local player ----
     bool hasPlayer() override;
