@@ -3,6 +3,8 @@
 #include "client/Client.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
 
@@ -49,3 +51,43 @@ bool AppRenderHooks::isPositionRevealed(const Position& position)
     return !gGameClient || gGameClient->isPositionRevealed(position);
 }
 Vector2 AppRenderHooks::getWind() { return gGameClient ? gGameClient->getWind() : Vector2(); }
+
+// ---- The interface ----
+
+bool AppRenderHooks::getDrawUI() { return !gUISystem || gUISystem->getDrawUI(); }
+
+int AppRenderHooks::getMaxTextEventsShown() { return gUISystem ? gUISystem->getMaxTextEventsShown() : 10; }
+
+float AppRenderHooks::getEventTextAlpha() { return gUISystem ? gUISystem->getEventTextAlpha() : 1.0f; }
+
+void AppRenderHooks::setBusy()
+{
+    if (gUISystem)
+        gUISystem->setBusy(false);
+}
+
+bool AppRenderHooks::isBusy() { return gUISystem && gUISystem->isBusy(); }
+
+void AppRenderHooks::drawInterface(float dt)
+{
+    if (gUISystem)
+        gUISystem->frame(dt);
+}
+
+void AppRenderHooks::drawHelpBottom(float dt)
+{
+    if (gUISystem)
+        gUISystem->drawHelpBottom(dt);
+}
+
+void AppRenderHooks::drawHelpTop(float dt)
+{
+    if (gUISystem)
+        gUISystem->drawHelpTop(dt);
+}
+
+void AppRenderHooks::drawCursor()
+{
+    if (gUISystem)
+        gUISystem->drawCursor();
+}

@@ -8,6 +8,7 @@
 #include "app/client/AppTextMessages.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
+#include "app/client/UISteps.h"
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
 #include "client/Systems.h"
@@ -90,6 +91,8 @@ void bindClientSteps(const Backends& backends)
         // The client projects and picks through the renderer's camera.
         if (gClient)
             gClient->setCamera(&graphicsRenderer()->camera());
+        // The interface serves the client's menus and input from here on.
+        installInterfaceHooks();
         // The client object's texts are the renderer's messages.
         if (gClient)
             gClient->getHooks().textMessages = &textMessages;
@@ -117,6 +120,7 @@ void bindClientSteps(const Backends& backends)
                 return;
             renderer->frame().beginOverdrawMeasure();
             renderer->frame().drawFrame(dt);
+            finishInterfaceFrame();
         });
         if (gDebugSystem)
             gDebugSystem->setConsoleDrawer(std::make_unique<RendererConsoleDrawer>());
@@ -132,4 +136,5 @@ void bindClientSteps(const Backends& backends)
         destroyShaderManager();
     });
     bindSoundSteps();
+    bindUISteps();
 }
