@@ -1,5 +1,7 @@
 #include "ui/UISystem.h"
 
+#include <algorithm>
+
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "core/CommandSystem.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
-#include "client/ClientSoundHooks.h"
+#include "support/RecordingSoundHooks.h"
 #include "ui/UICursor.h"
 #include "ui/UIInputRouting.h"
 
@@ -39,14 +39,6 @@ class PointerHooks : public uitest::SettableUIHooks {
     bool throwMode = false;
     bool fillMode = false;
     int interaction = 0;
-};
-
-class CountingSounds : public ClientSoundHooks {
-  public:
-    CountingSounds() { setClientSoundHooks(this); }
-    ~CountingSounds() override { setClientSoundHooks(nullptr); }
-    void playSound(const ResourceHandle&, int, int, bool, const Position3&, float, float) override { ++played; }
-    int played = 0;
 };
 
 class UISystemTest : public UiTest {
@@ -240,7 +232,7 @@ TEST_F(UISystemTest, APressOutsideEveryMenuDropsTheHeldWidgetUnlessAFullScreenMe
 
 TEST_F(UISystemTest, TheHoverSoundIsAskedOnceOnArrival)
 {
-    CountingSounds sounds;
+    RecordingSoundHooks sounds;
     // The mouse stays at (0, 0); the widget moves under it and away.
     UIMenu* m = readMenu("name M\nvisible 1\n"
                          "Widget { internalName Hover\n size 40 40\n canClick 1\n hoverSound Sounds/UI/Click.wav }");
@@ -248,14 +240,14 @@ TEST_F(UISystemTest, TheHoverSoundIsAskedOnceOnArrival)
     ASSERT_FALSE(widget->settings.hoverSound.isEmpty());
     ui->update(0.1f);
     ui->update(0.1f);
-    EXPECT_EQ(sounds.played, 1);
+    EXPECT_EQ(sounds.countPlays("Sounds/UI/Click.wav"), 1);
     EXPECT_TRUE(ui->isHighlightedWidget(widget));
     widget->settings.position = Vector2(100.0f, 100.0f);
     ui->update(0.1f);
     EXPECT_FALSE(ui->isHighlightedWidget(widget));
     widget->settings.position = Vector2(0.0f, 0.0f);
     ui->update(0.1f);
-    EXPECT_EQ(sounds.played, 2);
+    EXPECT_EQ(sounds.countPlays("Sounds/UI/Click.wav"), 2);
 }
 
 TEST_F(UISystemTest, TheFirstRepeatComesAfterTheFirstDelayThenOnePerFrame)

@@ -31,10 +31,13 @@ void InterfaceClientHooks::hideMenu(const String& name)
         gUISystem->showMenu(name, false);
 }
 
+// The opening screen's game plays behind the main menu, which stays.
 void InterfaceClientHooks::showGameMenus()
 {
-    if (gUISystem)
-        gUISystem->showGameMenus();
+    if (!gUISystem || isOpeningScreen())
+        return;
+    gUISystem->hideAllMenus();
+    gUISystem->showGameMenus();
 }
 
 void InterfaceClientHooks::returnToMainMenu()
