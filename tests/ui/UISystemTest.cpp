@@ -97,48 +97,48 @@ TEST_F(UISystemTest, VisibleMenusComeInLayersAndStopAtAFullScreenMenu)
 {
     const struct {
         const char* what;
-        std::function<void(UISystemTest&)> build;
+        std::function<void()> build;
         const char* input;
         const char* drawn;
     } cases[] = {
         {"stack A under full-screen B",
-         [](UISystemTest& t) {
-             t.menu("Top", "vt");
-             t.menu("Plain", "v");
-             t.menu("Bottom", "vb");
-             t.ui->pushMenu(t.menu("A", ""));
-             t.ui->pushMenu(t.menu("B", "f"));
+         [this] {
+             menu("Top", "vt");
+             menu("Plain", "v");
+             menu("Bottom", "vb");
+             ui->pushMenu(menu("A", ""));
+             ui->pushMenu(menu("B", "f"));
          },
          "Top B", "Top B"},
         {"ordinary full-screen F",
-         [](UISystemTest& t) {
-             t.menu("Top", "vt");
-             t.menu("Before", "v");
-             t.menu("F", "vf");
-             t.menu("After", "v");
-             t.menu("Bottom", "vb");
-             t.ui->pushMenu(t.menu("S1", ""));
-             t.ui->pushMenu(t.menu("S2", ""));
+         [this] {
+             menu("Top", "vt");
+             menu("Before", "v");
+             menu("F", "vf");
+             menu("After", "v");
+             menu("Bottom", "vb");
+             ui->pushMenu(menu("S1", ""));
+             ui->pushMenu(menu("S2", ""));
          },
          "Top S2 S1 Before F Bottom", "Top S2 S1 Before F Bottom"},
         {"a menu on top and bottom stands twice",
-         [](UISystemTest& t) {
-             t.menu("Both", "vtb");
-             t.menu("Plain", "v");
+         [this] {
+             menu("Both", "vtb");
+             menu("Plain", "v");
          },
          "Both Plain Both", "Both Plain Both"},
         {"a sub-menu off the stack never appears",
-         [](UISystemTest& t) {
-             t.menu("Tab", "vts");
-             t.menu("Page", "vs");
-             t.menu("Plain", "v");
+         [this] {
+             menu("Tab", "vts");
+             menu("Page", "vs");
+             menu("Plain", "v");
          },
          "Plain", "Plain"},
         {"always-handle-input menus take input while hidden",
-         [](UISystemTest& t) {
-             t.menu("Keys", "h");
-             t.menu("Plain", "v");
-             t.menu("Hidden", "");
+         [this] {
+             menu("Keys", "h");
+             menu("Plain", "v");
+             menu("Hidden", "");
          },
          "Keys Plain", "Plain"},
     };
@@ -146,7 +146,7 @@ TEST_F(UISystemTest, VisibleMenusComeInLayersAndStopAtAFullScreenMenu)
         while (!ui->stacks.getMenuStack().empty())
             ui->popTopMenu();
         ui->registry.clear();
-        c.build(*this);
+        c.build();
         EXPECT_EQ(inputOrder(), c.input) << c.what;
         EXPECT_EQ(drawOrder(), c.drawn) << c.what;
     }
