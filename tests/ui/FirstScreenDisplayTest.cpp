@@ -161,6 +161,8 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
 {
     if (!displaytest::hasDisplay())
         GTEST_SKIP() << "needs a display";
+    // No sound card here: OpenAL Soft's null device.
+    setenv("ALSOFT_DRIVERS", "null", 0);
     UserFolder user;
     ASSERT_FALSE(user.path.empty());
     // The window is the interface's 640 x 480, so its units are pixels.
