@@ -112,10 +112,28 @@ void pushKey(SDL_Scancode code, bool down)
     SDL_PushEvent(&event);
 }
 
+// What the last frame showed: the front buffer, read while holding the
+// context the loop gives up between frames.
+std::vector<uint8_t> shownRgb(int x, int y, int width, int height)
+{
+    gGraphicsSystem->lockContext(false);
+    std::vector<uint8_t> rgb = displaytest::readRgb(x, y, width, height);
+    gGraphicsSystem->unlockContext();
+    return rgb;
+}
+
+displaytest::Rgba shownPixel(int x, int y)
+{
+    const std::vector<uint8_t> rgb = shownRgb(x, y, 1, 1);
+    displaytest::Rgba pixel;
+    pixel.r = rgb[0], pixel.g = rgb[1], pixel.b = rgb[2];
+    return pixel;
+}
+
 // How many pixels of a rectangle pass the test.
 int countPixels(int x, int y, int width, int height, const std::function<bool(int r, int g, int b)>& test)
 {
-    const std::vector<uint8_t> rgb = displaytest::readRgb(x, y, width, height);
+    const std::vector<uint8_t> rgb = shownRgb(x, y, width, height);
     int count = 0;
     for (size_t i = 0; i + 2 < rgb.size(); i += 3)
         count += test(rgb[i], rgb[i + 1], rgb[i + 2]) ? 1 : 0;
@@ -185,29 +203,35 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
 
     // The title's letters, the new-game entry's face and frame.
     EXPECT_GT(countPixels(200, 45, 240, 50, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 100);
-    const displaytest::Rgba face = displaytest::readPixel(66, 226);
+    const displaytest::Rgba face = shownPixel(66, 226);
     EXPECT_LT(face.r, 80);
     EXPECT_GT(face.b, 80);
     EXPECT_GT(face.b, face.r + 40);
-    const displaytest::Rgba frame = displaytest::readPixel(60, 210);
+    const displaytest::Rgba frame = shownPixel(60, 210);
     EXPECT_GT(frame.b, 180);
-    // A corner of the level: the drawn world, not the cleared screen.
-    EXPECT_GT(countPixels(560, 0, 80, 40, [](int r, int g, int b) { return r + g + b > 30; }), 0);
+    // Right of the menu: the drawn level and its backdrop, not the cleared
+    // screen.
+    EXPECT_GT(countPixels(320, 120, 320, 360, [](int r, int g, int b) { return r + g + b > 60; }), 5000);
 
     // The software cursor hangs from the pointer: its arrow's inside just
     // below and right of it, nothing of it left of it.
-    const displaytest::Rgba inside = displaytest::readPixel(402, 408);
+    const displaytest::Rgba inside = shownPixel(402, 408);
     EXPECT_GT(inside.r, 200);
     EXPECT_GT(inside.g, 200);
-    const displaytest::Rgba left = displaytest::readPixel(396, 408);
+    const displaytest::Rgba left = shownPixel(396, 408);
     EXPECT_FALSE(left.r > 200 && left.g > 200 && left.b > 200);
 
-    // The console opens on its key and draws its text over the top half.
+    // The console opens on its key and draws over the top half.
+    const std::vector<uint8_t> before = shownRgb(0, 0, 640, 240);
     pushKey(SDL_SCANCODE_GRAVE, true);
     pushKey(SDL_SCANCODE_GRAVE, false);
     ASSERT_TRUE(program.turnUntil([] { return gDebugSystem && gDebugSystem->isOpen(); }, 10));
     program.turn();
-    EXPECT_GT(countPixels(0, 0, 640, 240, [](int r, int g, int b) { return r > 150 && g > 150 && b > 150; }), 20);
+    const std::vector<uint8_t> open = shownRgb(0, 0, 640, 240);
+    size_t changed = 0;
+    for (size_t i = 0; i < open.size(); i += 3)
+        changed += open[i] != before[i] || open[i + 1] != before[i + 1] || open[i + 2] != before[i + 2] ? 1 : 0;
+    EXPECT_GT(changed, open.size() / 3 / 2);
     pushKey(SDL_SCANCODE_GRAVE, true);
     pushKey(SDL_SCANCODE_GRAVE, false);
     ASSERT_TRUE(program.turnUntil([] { return !gDebugSystem->isOpen(); }, 10));
