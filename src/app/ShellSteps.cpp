@@ -110,11 +110,17 @@ void bindShellSteps()
         installShellData(false);
         shutdownGameClient();
     });
-    // Start-up ends with the opening screen, then the lines the player has
-    // the console run at start.
+    // Start-up ends with the lines the player has the console run at start,
+    // then the opening screen unless they started a game: a game started
+    // while the opening screen's join is still on its way would take that
+    // join for its own player's.
     bindEngineStep(P::DataInit, "openingScreen", [] {
-        startOpeningScreen();
         if (gDebugSystem)
             gDebugSystem->runStartLines();
+        const ShellServices& services = getShellServices();
+        const bool started = (services.server && services.server->isGameRunning()) ||
+                             (services.client && services.client->isJoinedToRemote());
+        if (!started)
+            startOpeningScreen();
     });
 }

@@ -16,7 +16,6 @@
 #include "../support/TestPaths.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
-#include "app/sdl/SdlBackends.h"
 #include "client/Client.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
