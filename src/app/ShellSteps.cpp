@@ -110,17 +110,11 @@ void bindShellSteps()
         installShellData(false);
         shutdownGameClient();
     });
-    // Start-up ends with the lines the player has the console run at start,
-    // then the opening screen unless they started a game: a game started
-    // while the opening screen's join is still on its way would take that
-    // join for its own player's.
+    // Start-up ends with the lines the player has the console run at start.
+    // Without an interface there is no main menu for the opening screen's
+    // game to play behind (the client half adds it).
     bindEngineStep(P::DataInit, "openingScreen", [] {
         if (gDebugSystem)
             gDebugSystem->runStartLines();
-        const ShellServices& services = getShellServices();
-        const bool started = (services.server && services.server->isGameRunning()) ||
-                             (services.client && services.client->isJoinedToRemote());
-        if (!started)
-            startOpeningScreen();
     });
 }

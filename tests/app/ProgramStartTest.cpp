@@ -1,6 +1,6 @@
 // The program's own start-up and its shell, headless: the composition root
 // on the null backends and the shipped pack, its frames driven on a fixed
-// 50 ms step. A fresh start is quiet and plays the opening screen's game; the shell's
+// 50 ms step. A fresh start is quiet and leaves nothing behind; the shell's
 // start command refuses a bad class or a world that is no adventure, then
 // starts the shipped world and the client reaches the game; the new-world
 // menu's command makes the server start a new world, and the client sets
@@ -132,15 +132,13 @@ TEST(ProgramGameHeadless, StartsTheShippedWorldFromTheShellAndANewOneFromTheMenu
     ASSERT_TRUE(program.started);
     ASSERT_NE(program.log, nullptr);
 
-    // A fresh start: quiet, and only the opening screen's game runs, which
-    // the client reaches as a game behind the main menu.
+    // A fresh start: quiet, nothing running and no player made.
     EXPECT_EQ(program.loud(), "");
     ASSERT_NE(gClient, nullptr);
     ASSERT_NE(gServer, nullptr);
     ASSERT_NE(gGameClient, nullptr);
-    EXPECT_TRUE(gClient->isOpeningScreenRunning());
-    ASSERT_TRUE(program.runUntil(inGame, 2400)) << program.loud();
-    EXPECT_EQ(program.loud(), "");
+    EXPECT_EQ(gClient->getPlayer(), nullptr);
+    EXPECT_FALSE(gServer->isGameRunning());
 
     program.set("PlayerName", "Nova");
     struct Refusal {

@@ -2,6 +2,8 @@
 
 #include "app/client/InterfaceHooks.h"
 #include "client/Client.h"
+#include "core/DebugSystem.h"
+#include "core/Systems.h"
 #include "platform/Engine.h"
 #include "platform/ShellCommands.h"
 #include "ui/Systems.h"
@@ -66,5 +68,18 @@ void bindUISteps()
     bindEngineStep(P::Shutdown, "uiSystem", [] {
         installShell(false);
         UISystem::destroy();
+    });
+    // Start-up ends with the lines the player has the console run at start,
+    // then the opening screen's game behind the main menu unless they
+    // started a game: one started while the opening screen's join is still
+    // on its way would take that join for its own player's.
+    bindEngineStep(P::DataInit, "openingScreen", [] {
+        if (gDebugSystem)
+            gDebugSystem->runStartLines();
+        const ShellServices& services = getShellServices();
+        const bool started = (services.server && services.server->isGameRunning()) ||
+                             (services.client && services.client->isJoinedToRemote());
+        if (!started)
+            startOpeningScreen();
     });
 }
