@@ -1,5 +1,5 @@
-// Whole frames on a real window at 1280x720: a frame without a game (what
-// stands behind the main menu until the menus exist), and a frame of the
+// Whole frames on a real window at 1280x720: a frame without a game, the
+// shipped main menu over it with the software cursor, and a frame of the
 // shipped town level seen from its middle, with the time of each world pass
 // and, per frame, the GL draw calls, state changes and redundant changes.
 // Only with a display.
@@ -18,6 +18,8 @@
 #include "support/GLCallRecorder.h"
 #include "support/ShaderTestSystems.h"
 #include "support/WorldTestSystems.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
 
 namespace framebench {
 
@@ -59,6 +61,43 @@ void BM_FrameWithoutGame(benchmark::State& state)
         glFinish();
     }
     renderer.setHooks(nullptr);
+}
+
+// The interface drawn by the UI system, as the program's hooks do it.
+class MenuHooks : public BenchHooks {
+  public:
+    void drawInterface(float dt) override { gUISystem->frame(dt); }
+    void drawHelpBottom(float dt) override { gUISystem->drawHelpBottom(dt); }
+    void drawHelpTop(float dt) override { gUISystem->drawHelpTop(dt); }
+    void drawCursor() override { gUISystem->drawCursor(); }
+    bool isBusy() override { return gUISystem->isBusy(); }
+};
+
+void BM_MainMenuFrame(benchmark::State& state)
+{
+    TestEngine engine;
+    displaytest::request() = {1280, 720};
+    if (!engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules | TestSystem::Log,
+                      shippedPack())) {
+        state.SkipWithError("no window");
+        return;
+    }
+    ShaderManagerScope shaders;
+    shaders.start();
+    GraphicsRenderer& renderer = *graphicsRenderer();
+    renderer.init(0);
+    gUserVarSystem->setVar("ui_hardwareCursor", "0");
+    UISystem::create();
+    gUISystem->init();
+    MenuHooks hooks;
+    renderer.setHooks(&hooks);
+    countOneFrame(state, renderer);
+    for (auto _ : state) {
+        renderer.frame().drawFrame(0.016f);
+        glFinish();
+    }
+    renderer.setHooks(nullptr);
+    UISystem::destroy();
 }
 
 void BM_TownLevelFrame(benchmark::State& state)
@@ -126,6 +165,9 @@ void BM_TownLevelFrame(benchmark::State& state)
 [[maybe_unused]] const bool registered = [] {
     if (displaytest::hasDisplay()) {
         benchmark::RegisterBenchmark("BM_FrameWithoutGame", BM_FrameWithoutGame)
+            ->Iterations(benchrun::iterations(200))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_MainMenuFrame", BM_MainMenuFrame)
             ->Iterations(benchrun::iterations(200))
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark("BM_TownLevelFrame", BM_TownLevelFrame)

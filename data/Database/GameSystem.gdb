@@ -1770,6 +1770,7 @@ HelpTopics
     NextHelpTopicVendors         QuestGivers
     NextHelpTopicRecruit         YourRecruits
     NextHelpTopicLevelUp         Reputation
+}
 
 // The client's lighting: how far lights reach, how models are lit from the
 // six sides of their sphere, and how a star's light is spread out.

@@ -124,3 +124,13 @@ WorldSizeOneSystem
     DepthMult                       0
     QuestTimeMult                   0.5
 }
+
+// The small world the main menu's background game plays in.
+WorldOpeningScreen
+{
+    Base                            BaseWorld
+    Type                            Adventure
+    OfficialAdventure               0
+    Name                            "$$WorldOpeningScreenName$$"
+    Section                         SectionHome
+}

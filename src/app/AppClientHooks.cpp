@@ -52,7 +52,11 @@ String AppClientHooks::getJoinName()
     if (PlayerClient* own = player())
         if (!own->getName().empty())
             return own->getName();
-    return gUserVarSystem ? gUserVarSystem->getStringVar("PlayerName") : String();
+    const String name = gUserVarSystem ? gUserVarSystem->getStringVar("PlayerName") : String();
+    // The opening screen's player has no name of its own.
+    if (name.empty() && isOpeningScreen())
+        return ClientHooks::getJoinName();
+    return name;
 }
 
 bool AppClientHooks::readBaselines(PackedData& data)

@@ -21,7 +21,8 @@ class AppClientHooks : public ClientHooks {
 
     // ---- The client game object ----
     bool hasGameClient() override;
-    // The player's name, else the user variable "PlayerName".
+    // The player's name, else the user variable "PlayerName"; the opening
+    // screen's nameless player joins under the base's name.
     String getJoinName() override;
     // False without a client game: the JoinResponse cannot be taken.
     bool readBaselines(PackedData& data) override;

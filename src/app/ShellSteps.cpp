@@ -110,10 +110,10 @@ void bindShellSteps()
         installShellData(false);
         shutdownGameClient();
     });
-    // Start-up ends with the opening screen, then the lines the player has
-    // the console run at start.
+    // Start-up ends with the lines the player has the console run at start.
+    // Without an interface there is no main menu for the opening screen's
+    // game to play behind (the client half adds it).
     bindEngineStep(P::DataInit, "openingScreen", [] {
-        startOpeningScreen();
         if (gDebugSystem)
             gDebugSystem->runStartLines();
     });

@@ -169,68 +169,68 @@ void Client::registerCommands()
              if (commandTarget)
                  commandTarget->openBrowser(args[0]);
          },
-         "s", "webAddress", "Opens the default browser to the specified page", 0},
+         "s", "webAddress", "Opens the default browser to the specified page", CommandInterface},
         {"visitWebsite",
          [](const CommandArgs& args) {
              if (commandTarget)
                  commandTarget->visitWebsite(args[0]);
          },
-         "s", "userVarName", "Visits the website for the game", 0},
+         "s", "userVarName", "Visits the website for the game", CommandInterface},
         {"visitWebsiteDirect",
          [](const CommandArgs& args) {
              if (commandTarget)
                  commandTarget->openBrowser(args[0]);
          },
-         "s", "websiteName", "Visits the specified website", 0},
+         "s", "websiteName", "Visits the specified website", CommandInterface},
         {"buildFakePlayer", target(&Client::buildFakePlayer), "", "", "Builds a fake player for use in UI",
-         0},
+         CommandInterface},
         {"setFakePlayerClass",
          [](const CommandArgs& args) {
              if (commandTarget)
                  commandTarget->setFakePlayerClass(args[0]);
          },
-         "s", "className", "Sets the class name for the fake player", 0},
+         "s", "className", "Sets the class name for the fake player", CommandInterface},
         {"updateFakePlayer", target(&Client::updateFakePlayer), "", "",
-         "Updates the fake player for use in UI", 0},
+         "Updates the fake player for use in UI", CommandInterface},
         {"deleteFakePlayer", target(&Client::deleteFakePlayer), "", "",
-         "Deletes the fake player for use in UI", 0},
+         "Deletes the fake player for use in UI", CommandInterface},
         {"setPlayerChosenHybridTree", target(&Client::setPlayerChosenHybridTree), "", "",
-         "Sets the chosen tree for the player", 0},
+         "Sets the chosen tree for the player", CommandInterface},
         {"setDefaultPlayerChosenHybridTree", target(&Client::setDefaultPlayerChosenHybridTree), "", "",
-         "Sets the default chosen tree for the player", 0},
-        {"findLocalServers", target(&Client::findLocalServers), "", "", "Finds local servers", 0},
+         "Sets the default chosen tree for the player", CommandInterface},
+        {"findLocalServers", target(&Client::findLocalServers), "", "", "Finds local servers", CommandInterface},
         {"setServerAddressFromList",
          [](const CommandArgs&) {
              if (commandTarget)
                  commandTarget->setServerAddressFromList();
          },
-         "", "", "Sets the server address", 0},
+         "", "", "Sets the server address", CommandInterface},
         {"setServerAddressFromIPAddress",
          [](const CommandArgs&) {
              if (commandTarget)
                  commandTarget->setServerAddressFromIPAddress();
          },
-         "", "", "Sets the server address", 0},
+         "", "", "Sets the server address", CommandInterface},
         {"joinServer",
          [](const CommandArgs&) {
              if (commandTarget)
                  commandTarget->joinServer();
          },
-         "", "", "Joins the selected server", 0},
+         "", "", "Joins the selected server", CommandInterface},
         {"joinServerByIP",
          [](const CommandArgs&) {
              if (commandTarget)
                  commandTarget->joinServerByIP();
          },
-         "", "", "Joins the specified server", 0},
+         "", "", "Joins the specified server", CommandInterface},
         {"cancelWaitingForServer", target(&Client::cancelWaitingForServer), "", "",
-         "Cancels waiting for the server to respond", 0},
+         "Cancels waiting for the server to respond", CommandInterface},
         {"startClient",
          [](const CommandArgs& args) {
              if (commandTarget)
                  commandTarget->startClient(argFlag(args[0]));
          },
-         "b", "multiplayer", "Starts the client", 0},
+         "b", "multiplayer", "Starts the client", CommandInterface},
         // The one line the server sends: it names a shared handle.
         {"hnd",
          [](const CommandArgs& args) {

@@ -111,6 +111,9 @@ void Client::joinWithPortSweep(const NetAddress& address, bool showWaitingMenu)
 
 void Client::startGame(bool multiplayerClient, bool joinRemote, bool openingScreen)
 {
+    // Before the join: the join's name and the menus ask whether this is
+    // the opening screen's game.
+    hooks->setOpeningScreen(openingScreen);
     if (!started || multiplayer != multiplayerClient)
         startClient(multiplayerClient);
     if (!openingScreen)
@@ -124,7 +127,6 @@ void Client::startGame(bool multiplayerClient, bool joinRemote, bool openingScre
     serverTimeout = joiningSilenceSeconds;
     active = true;
     ownShipAnnounced = false;
-    hooks->setOpeningScreen(openingScreen);
 }
 
 void Client::sendReadyToConnect()

@@ -415,13 +415,13 @@ void UserVarSystem::registerCommands()
         false, 0);
     gCommandSystem->registerCommand(
         "toggleUserVar", [this](const CommandArgs& args) { toggleVar(args[0]); }, "s", "varName",
-        "Toggles the user var specified", false, 0);
+        "Toggles the user var specified", false, CommandInterface);
     gCommandSystem->registerCommand(
         "setUserVar", [this](const CommandArgs& args) { setVar(args[0], args[1]); }, "ss", "varName varValue",
-        "Sets the user var specified to the specified value", false, 0);
+        "Sets the user var specified to the specified value", false, CommandInterface);
     gCommandSystem->registerCommand(
         "clearUserVar", [this](const CommandArgs& args) { setVar(args[0], ""); }, "s", "varName",
-        "Clears the user var specified", false, 0);
+        "Clears the user var specified", false, CommandInterface);
     gCommandSystem->registerCommand(
         "addFloatUserVar",
         [this](const CommandArgs& args) {

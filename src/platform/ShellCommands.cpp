@@ -410,6 +410,7 @@ void registerShellCommands()
     if (!gCommandSystem)
         return;
     for (const ShellCommand& command : shellCommands())
+        // The main menu and the game menus run them.
         gCommandSystem->registerCommand(command.name, command.callback, command.argTypes, command.argNames,
-                                        command.help);
+                                        command.help, false, CommandInterface);
 }

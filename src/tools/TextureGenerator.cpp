@@ -130,6 +130,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     for (Image& image : standardImages())
         images.push_back(std::move(image));
     images.push_back(menuPanel());
+    addInterfaceImages(images);
     return images;
 }
 

@@ -55,4 +55,7 @@ class TextureGenerator {
     static std::vector<Image> standardImages();
     // The interface's own pictures.
     static Image menuPanel();
+    // The cursors and the main menu's panel and buttons
+    // (TextureGeneratorInterface.cpp).
+    static void addInterfaceImages(std::vector<Image>& out);
 };

@@ -1,9 +1,14 @@
 #include "ui/UIHooks.h"
 
 #include "client/Client.h"
+#include "client/ClientSoundHooks.h"
 #include "client/Systems.h"
 #include "ui/ConditionKinds.h"
 #include "ui/TextSources.h"
+#include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
+#include "render/FrameDrawing.h"
+#include "render/GraphicsRenderer.h"
 
 namespace {
 
@@ -36,6 +41,61 @@ int UIHooks::getPlayerEntityIndex()
 {
     return gClient ? gClient->getPlayerEntityIndex() : -1;
 }
+
+bool UIHooks::isThrowModeOn() { return gGameClient && gGameClient->throwAndFill.throwPending; }
+
+void UIHooks::endThrowMode()
+{
+    if (gGameClient)
+        gGameClient->throwAndFill.throwPending = false;
+}
+
+bool UIHooks::isFillModeOn() { return gGameClient && gGameClient->throwAndFill.fillPending; }
+
+void UIHooks::endFillMode()
+{
+    if (gGameClient)
+        gGameClient->throwAndFill.fillPending = false;
+}
+
+int UIHooks::getModeCursor()
+{
+    if (!gGameClient)
+        return 0;
+    const VendorModes& modes = gGameClient->vendorModes;
+    if (modes.isOn(VendorModes::RepairItem))
+        return 9;
+    if (modes.isOn(VendorModes::Gambling))
+        return 13;
+    if (modes.isOn(VendorModes::PayCrew))
+        return 12;
+    if (modes.isOn(VendorModes::ReduceItemPowerLoad) || modes.isOn(VendorModes::EnhanceItem) ||
+        modes.isOn(VendorModes::IncreaseItemDurability) || modes.isOn(VendorModes::CustomOrder))
+        return 9;
+    if (isThrowModeOn())
+        return 10;
+    if (isFillModeOn())
+        return 11;
+    return 0;
+}
+
+int UIHooks::getHoveredInteraction()
+{
+    EntityClient* entity = gClient ? gClient->getHighlightedEntity() : nullptr;
+    if (!entity || entity->isSecret)
+        return 0;
+    if (gGameClient && !gGameClient->isPositionRevealed(entity->getPosition()))
+        return 0;
+    return entity->getCursorType(true, 0, false);
+}
+
+void UIHooks::drawLoadingScreen()
+{
+    if (GraphicsRenderer* renderer = graphicsRenderer())
+        renderer->frame().drawLoadingScreen();
+}
+
+void UIHooks::stopAllSounds() { getClientSoundHooks().stopAllSounds(); }
 
 void setUIHooks(UIHooks* hooks)
 {

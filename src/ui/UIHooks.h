@@ -34,6 +34,26 @@ class UIHooks {
     // After a reload: the editors, the world map and the player find their
     // menus and widgets again.
     virtual void menusReloaded() {}
+
+    // ---- The pointer modes and the cursor (input routing, cursor) ----
+    // The client game's throw and fill modes; Escape ends them.
+    virtual bool isThrowModeOn();
+    virtual void endThrowMode();
+    virtual bool isFillModeOn();
+    virtual void endFillMode();
+    // The cursor kind the client game's vendor, throw and fill modes ask
+    // for, in the order they are tested; 0 when none is on.
+    virtual int getModeCursor();
+    // The interaction kind of the entity under the mouse (a secret entity,
+    // or one the fog hides, has none); 0 without one.
+    virtual int getHoveredInteraction();
+    // The world map is shown / dragged with the mouse. Stand-in until the
+    // world map exists: never.
+    virtual bool isWorldMapShown() { return false; }
+    virtual bool isWorldMapDragging() { return false; }
+    // The loading screen drawn and shown at once; every sound stopped.
+    virtual void drawLoadingScreen();
+    virtual void stopAllSounds();
 };
 
 // hooks is not owned; null restores the base.

@@ -9,12 +9,17 @@
 #include "core/Color.h"
 #include "core/Containers.h"
 #include "core/String.h"
+#include "core/Time.h"
+#include "core/Vector2.h"
+#include "core/UserVarSystem.h"
 #include "ui/MenuLoader.h"
 #include "ui/MenuRegistry.h"
 #include "ui/MenuStacks.h"
 #include "ui/UIEnums.h"
 #include "ui/UIVariables.h"
 #include "assets/Resource.h"
+#include "ui/UICursor.h"
+#include "ui/UIInputRouting.h"
 
 class UIMenu;
 class UIWidget;
@@ -35,6 +40,13 @@ struct UIWidgetFocus {
 
 class UISystem {
   public:
+    // ---- Lifetime: the one global object (gUISystem) ----
+    static void create();
+    static void destroy();
+    // Start-up: the menus loaded, the user variables registered, the main
+    // menu shown.
+    void init();
+
     UISystem();
     ~UISystem();
     UISystem(const UISystem&) = delete;
@@ -62,10 +74,66 @@ class UISystem {
     void executeCommand(const String& line);
     void executeCommandList(const Array<String>& lines);
 
-    // ---- The stack ----
+    // ---- Menus and the stack ----
     void pushMenu(UIMenu* menu) { stacks.pushMenu(menu); }
     void popMenu(UIMenu* menu) { stacks.popMenu(menu); }
     void popTopMenu() { stacks.popTopMenu(); }
+    // A name no menu has is ignored.
+    void pushMenuByName(const String& name) { pushMenu(findMenu(name)); }
+    void popMenuByName(const String& name) { popMenu(findMenu(name)); }
+    void pushPopMenu(const String& name);
+    void showMenu(const String& name, bool value);
+    void toggleMenu(const String& name);
+    bool isMenuVisible(const String& name) const;
+    // Every menu but the sub-menus closed.
+    void hideAllMenus();
+    void returnToMainMenu();
+    // Names of the game menus, shown in order when a game starts.
+    void showGameMenus();
+    void addSideStackMenu(UIMenu* menu);
+    void removeSideStackMenu(UIMenu* menu);
+    void layoutSideStack();
+    // Topmost first; see VisibleMenus.h.
+    void buildVisibleMenuList(bool stopAtFullScreen, bool withAlwaysHandleInput, Array<UIMenu*>& out) const;
+    bool hasFullScreenMenu() const;
+    bool isFullScreenMenuVisible();
+    void notifyPlayerChanged(bool force);
+    void notifyPlayerClassChanged(int classIndex);
+    String getMenuMusic();
+    bool isUsingEffects();
+    bool isCapturingKeyboardInput();
+    UIWidget* findSlotWidget(int inventory, int slotIndex);
+    void showStoryText(const String& textFile, const String& menuName);
+    void toggleStoryText(const String& textFile);
+    const String& getStoryTextFile() const { return storyTextFile; }
+    UIMode getUIMode() const { return uiMode; }
+    void setUIMode(UIMode mode) { uiMode = mode; }
+
+    // ---- Input, per frame, the cursor ----
+    bool handleMouseButton(int button, bool pressed, int x, int y)
+    {
+        return input.handleMouseButton(button, pressed, x, y);
+    }
+    bool handleKey(int key, bool pressed, bool repeated) { return input.handleKey(key, pressed, repeated); }
+    bool handleJoystickButton(int button, bool pressed, bool repeated)
+    {
+        return input.handleJoystickButton(button, pressed, repeated);
+    }
+    bool handleMouseWheel(bool up) { return input.handleMouseWheel(up); }
+    UIWidget* getWidgetUnderMouse(bool worldHighlight) { return input.getWidgetUnderMouse(worldHighlight); }
+    void update(float elapsedSeconds);
+    // update, then the menus drawn bottom first.
+    void frame(float elapsedSeconds);
+    // The help menus, each shown only while its own pass draws it.
+    void drawHelpBottom(float elapsedSeconds) { drawHelpMenu(helpBottomMenu, elapsedSeconds); }
+    void drawHelpTop(float elapsedSeconds) { drawHelpMenu(helpTopMenu, elapsedSeconds); }
+    int chooseCursor() { return cursor.chooseCursor(); }
+    void drawCursor() { cursor.drawCursor(); }
+    void setBusy(bool withLoadingScreen) { cursor.setBusy(withLoadingScreen); }
+    bool isBusy() const { return cursor.isBusy(); }
+    bool isDoubleClick(const Time& now, const Time& lastClick) const;
+    bool isBlinkOn(float period) const;
+    String getBlinkingCursorText() const { return isBlinkOn(0.5f) ? "_" : ""; }
 
     // ---- Widgets singled out ----
     void setKeyboardFocus(UIWidget* widget) { focus.keyboardFocus = widget; }
@@ -75,12 +143,17 @@ class UISystem {
         return widget && focus.highlightedWidget == widget;
     }
     void setHeldWidget(UIWidget* widget) { focus.heldWidget = widget; }
+    UIWidget* getHeldWidget() const { return focus.heldWidget; }
+    void clearHeldWidget(UIWidget* widget)
+    {
+        if (!widget || widget == focus.heldWidget)
+            focus.heldWidget = nullptr;
+    }
     void setHighlightedWidget(UIWidget* widget) { focus.highlightedWidget = widget; }
     void setMouseRepeatWidget(UIWidget* widget, int button);
     void clearMouseRepeatWidget(UIWidget* widget);
-    // Menus call it when they show or hide; the widget under the mouse is
-    // the input routing's, which comes with the UI system's update.
-    void refreshHighlightedWidget() {}
+    // Menus call it when they show or hide; nothing before init is done.
+    void refreshHighlightedWidget();
 
     // ---- Screen ----
     // ui_centerWidescreenUI is set and the screen is wider than 4:3.
@@ -116,10 +189,29 @@ class UISystem {
     ResourceHandle newHelpTopicSound;
     bool initialised = false;
 
+    // ---- The user variables the frame and the cursor read ----
+    bool getDrawUI() const { return variables.getDrawUI(); }
+    bool getHardwareCursor() const { return variables.getHardwareCursor(); }
+    bool getConstrainMouse() const { return variables.getConstrainMouse(); }
+    int getMaxTextEventsShown() const { return variables.getMaxTextEventsShown(); }
+    float getEventTextAlpha() const { return variables.getEventTextAlpha(); }
+
     MenuRegistry registry;
     MenuStacks stacks;
     MenuLoader loader;
     UIWidgetFocus focus;
+    UIInputRouting input{*this};
+    UICursor cursor{*this};
+    // The "UISystem" entry's repeat times, seconds; 0 until its settings
+    // are read.
+    float mouseFirstRepeatTime = 0.0f;
+    float mouseOtherRepeatTime = 0.0f;
+    // The "UISystem" entry's SideStackStart and SideStackSpace.
+    Vector2 sideStackStart;
+    Vector2 sideStackSpace;
+    // The "UISystem" entry's GameMenu names.
+    Array<String> gameMenuNames;
+    Time doubleClickTime;
     Color defaultHoverColor = Color(1.0f, 1.0f, 1.0f);
     UIMenu* helpBottomMenu = nullptr;
     UIMenu* helpTopMenu = nullptr;
@@ -127,5 +219,11 @@ class UISystem {
     UIWidget* helpTopWidget = nullptr;
 
   private:
+    void drawHelpMenu(UIMenu* menu, float elapsedSeconds);
+
     Array<UIMenu*> retired;
+    // Lists rebuilt by the queries; members so a frame allocates nothing.
+    Array<UIMenu*> drawList;
+    Array<UIMenu*> queryList;
+    Array<UIMenu*> fullScreenList;
 };

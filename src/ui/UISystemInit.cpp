@@ -16,15 +16,7 @@ void UISystem::init()
     // The "UISystem" entry's settings are read with their own part.
     loadMenus(false);
     variables.registerAll();
-    // Every menu closed and the held widget dropped, then the main menu.
-    while (!stacks.getMenuStack().empty())
-        popTopMenu();
-    for (UIMenu* menu : registry.getMenus())
-        menu->setVisible(false, false);
-    setHeldWidget(nullptr);
-    for (const char* name : {"Main", "Help"})
-        if (UIMenu* menu = findMenu(name))
-            menu->setVisible(true, false);
+    returnToMainMenu();
     registerUICommands();
     const String sound = gGameRules ? gGameRules->getEntryString("SoundNameNewHelpTopic") : String();
     if (!sound.empty() && gResourceSystem)

@@ -72,13 +72,15 @@ TEST_F(NewWorldScreenTest, AdventureListsByOfficialAndUnlock)
     std::vector<Info> all;
     game_client_commands::getWorldNames(all);
     EXPECT_EQ(entries(all), (Entries{{"$$WorldDefaultName$$", "World"},
+                                     {"$$WorldOpeningScreenName$$", "WorldOpeningScreen"},
                                      {"NwUserAdventureName", "NwUserAdventure"},
                                      {"NwLockedAdventureName", "NwLockedAdventure"}}));
     // No profile is current: nothing that must be unlocked, and only
     // adventures that are not official.
     std::vector<Info> user;
     game_client_commands::getUserWorldNames(user);
-    EXPECT_EQ(entries(user), (Entries{{"NwUserAdventureName", "NwUserAdventure"}}));
+    EXPECT_EQ(entries(user), (Entries{{"$$WorldOpeningScreenName$$", "WorldOpeningScreen"},
+                                      {"NwUserAdventureName", "NwUserAdventure"}}));
     std::vector<Info> official;
     game->listAdventureNames(official, true, false, false);
     EXPECT_EQ(entries(official), (Entries{{"$$WorldDefaultName$$", "World"}}));

@@ -185,7 +185,8 @@ TEST_F(ShellCommandsTest, RegistersTheTenCommandsInOrder)
         EXPECT_EQ(info->argNames, expected[i].argNames);
         EXPECT_EQ(info->help, expected[i].help);
         EXPECT_FALSE(info->hidden);
-        EXPECT_EQ(info->flags, 0u);
+        // The menus run them.
+        EXPECT_EQ(info->flags, unsigned(CommandInterface));
     }
 }
 

@@ -4,6 +4,8 @@
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "render/effects/EffectSystem.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
 
@@ -55,4 +57,44 @@ void AppRenderHooks::drawEffects()
 {
     if (gEffectSystem)
         gEffectSystem->draw();
+}
+
+// ---- The interface ----
+
+bool AppRenderHooks::getDrawUI() { return !gUISystem || gUISystem->getDrawUI(); }
+
+int AppRenderHooks::getMaxTextEventsShown() { return gUISystem ? gUISystem->getMaxTextEventsShown() : 10; }
+
+float AppRenderHooks::getEventTextAlpha() { return gUISystem ? gUISystem->getEventTextAlpha() : 1.0f; }
+
+void AppRenderHooks::setBusy()
+{
+    if (gUISystem)
+        gUISystem->setBusy(false);
+}
+
+bool AppRenderHooks::isBusy() { return gUISystem && gUISystem->isBusy(); }
+
+void AppRenderHooks::drawInterface(float dt)
+{
+    if (gUISystem)
+        gUISystem->frame(dt);
+}
+
+void AppRenderHooks::drawHelpBottom(float dt)
+{
+    if (gUISystem)
+        gUISystem->drawHelpBottom(dt);
+}
+
+void AppRenderHooks::drawHelpTop(float dt)
+{
+    if (gUISystem)
+        gUISystem->drawHelpTop(dt);
+}
+
+void AppRenderHooks::drawCursor()
+{
+    if (gUISystem)
+        gUISystem->drawCursor();
 }

@@ -3,8 +3,9 @@
 // the local player's place, the client game's line of sight and wind, whether
 // the client shows a game or the opening screen, and its full-screen menus;
 // for the frame, the player's model and the fog of war.
-// The interface's settings and busy frames, the model editor, the maps and
-// the editors keep the neutral answers until those subsystems exist.
+// The interface (gUISystem) draws its menus, help menus and cursor, keeps
+// the busy cursor and its variables; its settings, the model editor, the
+// maps and the editors keep the neutral answers until those exist.
 #include "render/RenderHooks.h"
 
 class AppRenderHooks : public RenderHooks {
@@ -25,4 +26,15 @@ class AppRenderHooks : public RenderHooks {
     Vector2 getWind() override;
     // The live effects queue their particles.
     void drawEffects() override;
+
+    // ---- The interface ----
+    bool getDrawUI() override;
+    int getMaxTextEventsShown() override;
+    float getEventTextAlpha() override;
+    void setBusy() override;
+    bool isBusy() override;
+    void drawInterface(float dt) override;
+    void drawHelpBottom(float dt) override;
+    void drawHelpTop(float dt) override;
+    void drawCursor() override;
 };

@@ -7,6 +7,8 @@
 #include "core/Matrix3x3.h"
 #include "sound/LevelSoundBank.h"
 #include "sound/SoundSystem.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
 
 void AppClientSoundHooks::loadSound(const String& name, ResourceHandle& handle)
 {
@@ -127,6 +129,8 @@ Position3 AppSoundGameHooks::getPlayerPosition()
 }
 
 bool AppSoundGameHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
+
+bool AppSoundGameHooks::isInterfaceBusy() { return gUISystem && gUISystem->isBusy(); }
 
 bool AppSoundGameHooks::isThrusterSound(const ResourceHandle& handle)
 {

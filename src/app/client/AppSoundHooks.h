@@ -35,5 +35,7 @@ class AppSoundGameHooks : public SoundGameHooks {
     int getPlayerEntityIndex() override;
     Position3 getPlayerPosition() override;
     bool isGamePaused() override;
+    // The interface's busy cursor.
+    bool isInterfaceBusy() override;
     bool isThrusterSound(const ResourceHandle& handle) override;
 };

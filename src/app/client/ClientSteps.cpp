@@ -9,6 +9,7 @@
 #include "app/client/EffectSteps.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
+#include "app/client/UISteps.h"
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
 #include "client/Systems.h"
@@ -91,6 +92,8 @@ void bindClientSteps(const Backends& backends)
         // The client projects and picks through the renderer's camera.
         if (gClient)
             gClient->setCamera(&graphicsRenderer()->camera());
+        // The interface serves the client's menus and input from here on.
+        installInterfaceHooks();
         // The client object's texts are the renderer's messages.
         if (gClient)
             gClient->getHooks().textMessages = &textMessages;
@@ -118,6 +121,7 @@ void bindClientSteps(const Backends& backends)
                 return;
             renderer->frame().beginOverdrawMeasure();
             renderer->frame().drawFrame(dt);
+            finishInterfaceFrame();
         });
         if (gDebugSystem)
             gDebugSystem->setConsoleDrawer(std::make_unique<RendererConsoleDrawer>());
@@ -134,4 +138,5 @@ void bindClientSteps(const Backends& backends)
     });
     bindEffectSteps();
     bindSoundSteps();
+    bindUISteps();
 }

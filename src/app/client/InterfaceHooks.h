@@ -1,0 +1,41 @@
+#pragma once
+// The client object's hooks once the interface exists: what AppClientHooks
+// answers, plus the menus, the input the interface takes first, its state
+// and the busy cursor, served by the UI system (gUISystem). Without a UI
+// system every answer is AppClientHooks' own.
+#include "app/AppClientHooks.h"
+
+class InterfaceClientHooks : public AppClientHooks {
+  public:
+    // ---- Menus ----
+    void pushMenu(const String& name) override;
+    void popMenu(const String& name) override;
+    bool isMenuVisible(const String& name) override;
+    void showMenu(const String& name) override;
+    void hideMenu(const String& name) override;
+    void showGameMenus() override;
+    void returnToMainMenu() override;
+    bool hasMenu(const String& name) override;
+    int getMenuSelection(const String& name) override;
+    void selectMenuItem(const String& name, int index) override;
+    void runMenuCommand(const String& menu, const String& line) override;
+
+    // ---- Input ----
+    bool interfaceHandleKey(int key, bool down, bool repeat) override;
+    bool interfaceHandleButton(int button, bool down, int x, int y) override;
+    bool interfaceHandleJoystickButton(int button, bool down, bool repeat) override;
+    bool interfaceHandleScroll(bool up) override;
+
+    // ---- Interface state ----
+    bool isFullScreenMenuVisible() override;
+    bool isWidescreenCentered() override;
+    bool isTextEntryActive() override;
+    bool isWidgetShown(UIWidget* widget) override;
+    bool widgetHandleButton(UIWidget* widget, int button, bool down, int x, int y) override;
+    void stopWidgetRepeat(UIWidget* widget) override;
+    void playerClassChanged(int classIndex) override;
+    void playerChanged() override;
+    String getMenuMusic() override;
+    void clearHeldWidget() override;
+    void setBusy(bool loadingScreen) override;
+};

@@ -1,0 +1,85 @@
+#include "app/client/UISteps.h"
+
+#include "app/client/InterfaceHooks.h"
+#include "client/Client.h"
+#include "core/DebugSystem.h"
+#include "core/Systems.h"
+#include "platform/Engine.h"
+#include "platform/ShellCommands.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
+
+namespace {
+
+InterfaceClientHooks interfaceHooks;
+
+// The shell's busy cursor and main menu are the UI system's.
+class InterfaceShell : public ShellInterface {
+  public:
+    void setBusy(bool loadingScreen) override
+    {
+        if (gUISystem)
+            gUISystem->setBusy(loadingScreen);
+    }
+    void returnToMainMenu() override
+    {
+        if (gUISystem)
+            gUISystem->returnToMainMenu();
+    }
+};
+
+InterfaceShell interfaceShell;
+
+void installShell(bool on)
+{
+    ShellServices services = getShellServices();
+    services.ui = on ? &interfaceShell : nullptr;
+    setShellServices(services);
+}
+
+} // namespace
+
+void installInterfaceHooks()
+{
+    if (!gClient || &gClient->getHooks() == &interfaceHooks)
+        return;
+    ClientHooks& old = gClient->getHooks();
+    interfaceHooks.textMessages = old.textMessages;
+    interfaceHooks.graphics = old.graphics;
+    interfaceHooks.openingScreen = old.openingScreen;
+    interfaceHooks.setClient(gClient);
+    gClient->setHooks(&interfaceHooks);
+}
+
+void finishInterfaceFrame()
+{
+    if (gUISystem)
+        gUISystem->deleteRetiredMenus();
+}
+
+void bindUISteps()
+{
+    using P = EnginePhase;
+    bindEngineStep(P::Create, "uiSystem", [] { UISystem::create(); });
+    bindEngineStep(P::DataInit, "uiSystem", [] {
+        installShell(true);
+        gUISystem->init();
+    });
+    bindEngineStep(P::Shutdown, "uiSystem", [] {
+        installShell(false);
+        UISystem::destroy();
+    });
+    // Start-up ends with the lines the player has the console run at start,
+    // then the opening screen's game behind the main menu unless they
+    // started a game: one started while the opening screen's join is still
+    // on its way would take that join for its own player's.
+    bindEngineStep(P::DataInit, "openingScreen", [] {
+        if (gDebugSystem)
+            gDebugSystem->runStartLines();
+        const ShellServices& services = getShellServices();
+        const bool started = (services.server && services.server->isGameRunning()) ||
+                             (services.client && services.client->isJoinedToRemote());
+        if (!started)
+            startOpeningScreen();
+    });
+}

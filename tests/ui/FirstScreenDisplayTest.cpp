@@ -1,0 +1,260 @@
+// The game's first screen, the program's own start-up in this process on the
+// shipped pack and a real window: the main menu over the opening screen's
+// level, the software cursor on the pointer, the console, and a click on
+// the quit entry ending the loop. Input arrives as SDL events.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+
+#include "../support/DisplayTestSystems.h"
+#include "../support/LogCapture.h"
+#include "../support/TestPaths.h"
+#include "app/App.h"
+#include "app/client/ClientSteps.h"
+#include "client/Client.h"
+#include "core/CommandSystem.h"
+#include "core/Systems.h"
+#include "core/DebugSystem.h"
+#include "core/PlatformSystem.h"
+#include "platform/Engine.h"
+#include "platform/EventLoop.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
+
+namespace firstscreentest {
+
+// The program as main() binds it, with the log kept by the test.
+class InProcessProgram {
+  public:
+    explicit InProcessProgram(const std::string& userFolder)
+    {
+        const Backends backends = sdlBackends(true);
+        bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
+        bindClientSteps(backends);
+        bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
+        bindEngineStep(EnginePhase::Shutdown, "debugSystem", [this] {
+            if (gDebugSystem)
+                gDebugSystem->shutdown();
+            log.reset();
+        });
+        started = initEngine(nullptr, 0);
+    }
+    ~InProcessProgram()
+    {
+        shutdownEngine(false);
+        clearEngineBindings();
+    }
+
+    // One turn of the event loop; false once the program was asked to end.
+    bool turn()
+    {
+        pumpEvents();
+        if (!gPlatformSystem->keepRunning())
+            return false;
+        tickFrame();
+        return gPlatformSystem->keepRunning();
+    }
+    bool turnUntil(const std::function<bool()>& done, int most)
+    {
+        for (int i = 0; i < most && !done(); ++i)
+            if (!turn())
+                break;
+        return done();
+    }
+
+    std::string loud() const
+    {
+        std::string out;
+        for (const LogCapture::Line& line : log->lines())
+            if (line.first >= LogWarningLevel)
+                out += line.second + "\n";
+        return out;
+    }
+
+    bool started = false;
+    std::unique_ptr<LogCapture> log;
+};
+
+void pushMotion(int x, int y)
+{
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;
+    event.motion.x = x;
+    event.motion.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushButton(int x, int y, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+}
+
+void pushKey(SDL_Scancode code, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = code;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(code);
+    SDL_PushEvent(&event);
+}
+
+// What the last frame showed: the front buffer, read while holding the
+// context the loop gives up between frames.
+std::vector<uint8_t> shownRgb(int x, int y, int width, int height)
+{
+    gGraphicsSystem->lockContext(false);
+    std::vector<uint8_t> rgb = displaytest::readRgb(x, y, width, height);
+    gGraphicsSystem->unlockContext();
+    return rgb;
+}
+
+displaytest::Rgba shownPixel(int x, int y)
+{
+    const std::vector<uint8_t> rgb = shownRgb(x, y, 1, 1);
+    displaytest::Rgba pixel;
+    pixel.r = rgb[0], pixel.g = rgb[1], pixel.b = rgb[2];
+    return pixel;
+}
+
+// How many pixels of a rectangle pass the test.
+int countPixels(int x, int y, int width, int height, const std::function<bool(int r, int g, int b)>& test)
+{
+    const std::vector<uint8_t> rgb = shownRgb(x, y, width, height);
+    int count = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+        count += test(rgb[i], rgb[i + 1], rgb[i + 2]) ? 1 : 0;
+    return count;
+}
+
+// Every command line of the shipped menu files: the command names, each
+// with the file that names it.
+std::vector<std::pair<std::string, std::string>> shippedMenuCommands()
+{
+    std::vector<std::pair<std::string, std::string>> out;
+    const std::regex line(R"re(\badd\w*Command\s+(?:"([^"]*)"|(\S+)))re");
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VOIDWAKE_SOURCE_DATA) + "/UI")) {
+        if (entry.path().extension() != ".mnu")
+            continue;
+        std::ifstream file(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
+            const std::string command = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            out.emplace_back(command.substr(0, command.find(' ')), entry.path().filename().string());
+        }
+    }
+    return out;
+}
+
+struct UserFolder {
+    UserFolder()
+    {
+        char pattern[] = "/tmp/vwfirstscreenXXXXXX";
+        if (mkdtemp(pattern))
+            path = pattern;
+    }
+    ~UserFolder()
+    {
+        std::error_code error;
+        if (!path.empty())
+            std::filesystem::remove_all(path, error);
+    }
+    std::string path;
+};
+
+TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsTheLoop)
+{
+    if (!displaytest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    // No sound card here: OpenAL Soft's null device.
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    UserFolder user;
+    ASSERT_FALSE(user.path.empty());
+    // The window is the interface's 640 x 480, so its units are pixels.
+    std::ofstream(user.path + "/user.cfg")
+        << "r_width 640\nr_height 480\nmonitorSync 0\nui_hardwareCursor 0\nui_enableConsole 1\n";
+    InProcessProgram program(user.path);
+    ASSERT_TRUE(program.started);
+    ASSERT_NE(gUISystem, nullptr);
+    ASSERT_TRUE(gUISystem->isMenuVisible("Main"));
+    EXPECT_TRUE(gUISystem->isMenuVisible("Help"));
+
+    // The opening screen's game comes up behind the menu.
+    ASSERT_TRUE(program.turnUntil([] { return gClient && gClient->isGameStarted(); }, 1200)) << program.loud();
+    for (int i = 0; i < 10; ++i)
+        program.turn();
+    // The pointer away from the menu, where only the level is.
+    pushMotion(400, 400);
+    program.turn();
+    program.turn();
+
+    // The title's letters, the new-game entry's face and frame.
+    EXPECT_GT(countPixels(200, 45, 240, 50, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 100);
+    const displaytest::Rgba face = shownPixel(66, 226);
+    EXPECT_LT(face.r, 80);
+    EXPECT_GT(face.b, 80);
+    EXPECT_GT(face.b, face.r + 40);
+    const displaytest::Rgba frame = shownPixel(60, 210);
+    EXPECT_GT(frame.b, 180);
+    // Right of the menu: the drawn level and its backdrop, not the cleared
+    // screen.
+    EXPECT_GT(countPixels(320, 120, 320, 360, [](int r, int g, int b) { return r + g + b > 60; }), 5000);
+
+    // The software cursor hangs from the pointer: its arrow's inside just
+    // below and right of it, nothing of it left of it.
+    const displaytest::Rgba inside = shownPixel(402, 408);
+    EXPECT_GT(inside.r, 200);
+    EXPECT_GT(inside.g, 200);
+    const displaytest::Rgba left = shownPixel(396, 408);
+    EXPECT_FALSE(left.r > 200 && left.g > 200 && left.b > 200);
+
+    // The console opens on its key and draws over the top half.
+    const std::vector<uint8_t> before = shownRgb(0, 0, 640, 240);
+    pushKey(SDL_SCANCODE_GRAVE, true);
+    pushKey(SDL_SCANCODE_GRAVE, false);
+    ASSERT_TRUE(program.turnUntil([] { return gDebugSystem && gDebugSystem->isOpen(); }, 10));
+    program.turn();
+    const std::vector<uint8_t> open = shownRgb(0, 0, 640, 240);
+    size_t changed = 0;
+    for (size_t i = 0; i < open.size(); i += 3)
+        changed += open[i] != before[i] || open[i + 1] != before[i + 1] || open[i + 2] != before[i + 2] ? 1 : 0;
+    EXPECT_GT(changed, open.size() / 3 / 2);
+    pushKey(SDL_SCANCODE_GRAVE, true);
+    pushKey(SDL_SCANCODE_GRAVE, false);
+    ASSERT_TRUE(program.turnUntil([] { return !gDebugSystem->isOpen(); }, 10));
+
+    // Every command the shipped menus run may be run from a menu.
+    const auto commands = shippedMenuCommands();
+    EXPECT_FALSE(commands.empty());
+    for (const auto& [name, file] : commands) {
+        const CommandInfo* info = gCommandSystem->findCommand(name.c_str());
+        ASSERT_NE(info, nullptr) << name << " in " << file;
+        EXPECT_TRUE(info->flags & CommandInterface) << name << " in " << file;
+    }
+
+    // A click on the quit entry ends the loop.
+    pushMotion(150, 290);
+    pushButton(150, 290, true);
+    pushButton(150, 290, false);
+    for (int i = 0; i < 30 && program.turn(); ++i) {
+    }
+    EXPECT_FALSE(gPlatformSystem->keepRunning());
+
+    EXPECT_EQ(program.log->count(LogErrorLevel), 0) << program.loud();
+    EXPECT_EQ(program.log->countContaining("Could not find"), 0) << program.loud();
+    EXPECT_EQ(program.log->countContaining("Couldn't find"), 0) << program.loud();
+}
+
+} // namespace firstscreentest
