@@ -43,9 +43,6 @@ class UISystem {
     // ---- Lifetime: the one global object (gUISystem) ----
     static void create();
     static void destroy();
-    // Start-up: the menus loaded, the user variables registered, the main
-    // menu shown.
-    void init();
 
     UISystem();
     ~UISystem();
