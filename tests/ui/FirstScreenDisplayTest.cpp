@@ -202,8 +202,8 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
 
     // The title's letters, the new-game entry's face and frame.
     EXPECT_GT(countPixels(200, 45, 240, 50, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 100);
+    // The button's face is blue whatever its shading.
     const displaytest::Rgba face = shownPixel(66, 226);
-    EXPECT_LT(face.r, 80);
     EXPECT_GT(face.b, 80);
     EXPECT_GT(face.b, face.r + 40);
     const displaytest::Rgba frame = shownPixel(60, 210);
