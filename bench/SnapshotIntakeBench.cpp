@@ -37,6 +37,7 @@
 #include "shared/World.h"
 #include "shared/quests/QuestRecord.h"
 
+#include "../tests/support/AllocationCounter.h"
 #include "../tests/support/SpawnWorld.h"
 #include "BenchRun.h"
 #include "WorldBenchSupport.h"
@@ -235,9 +236,15 @@ void BM_SnapshotIntake(benchmark::State& state)
     double secondReadTotal = 0.0;
     String refusal;
     int64_t snapshots = 0;
+    std::vector<EntityClient*> mirrors;
+    for (int number = 0; number < entityCount; ++number)
+        mirrors.push_back(game->getEntity(number));
+    uint64_t allocations = 0;
+    int64_t remade = 0;
     for (auto _ : state) {
         // Alternating, so that each is read against the other's records.
         PackedData& next = snapshots % 2 == 0 ? back : there;
+        AllocationCounter counter;
         if (!good || !takeIn(*game, client, next, secondRead)) {
             // The client's reason, for the report.
             const std::vector<String> lines = world.log().texts();
@@ -245,12 +252,17 @@ void BM_SnapshotIntake(benchmark::State& state)
             state.SkipWithError(refusal.c_str());
             break;
         }
+        allocations += counter.allocations();
         secondReadTotal += secondRead;
         ++snapshots;
+        for (int number = 0; number < entityCount; ++number)
+            remade += game->getEntity(number) != mirrors[static_cast<size_t>(number)] ? 1 : 0;
     }
     if (snapshots > 0) {
         const double perSnapshot = secondReadTotal / static_cast<double>(snapshots);
         state.counters["apply_ms"] = perSnapshot * 1000.0;
+        state.counters["allocs"] = static_cast<double>(allocations) / static_cast<double>(snapshots);
+        state.counters["remade"] = static_cast<double>(remade) / static_cast<double>(snapshots);
         state.counters["kinds"] = static_cast<double>(kindsPresent.size());
         state.counters["world_entities"] = static_cast<double>(sources.size());
         state.counters["bytes"] = static_cast<double>(there.getSize());

@@ -2,8 +2,8 @@
 
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
-#include "client/game/GameClient.h"
 #include "client/game/InterfaceSounds.h"
+#include "client/game/NewCharacterScreen.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
@@ -65,7 +65,7 @@ bool ClientShell::hasSavedPlayer()
 
 bool ClientShell::validateNewCharacterSettings()
 {
-    if (gGameClient && gGameClient->verifyClass())
+    if (game_client_commands::verifyClass())
         return true;
     // Until the new-character screen shows "LastError", the log does.
     logPrint("The new character is refused: " + translatedLastError() + "\n");

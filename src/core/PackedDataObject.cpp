@@ -1,5 +1,7 @@
 #include "core/PackedDataObject.h"
 
+#include <utility>
+
 #include "core/LogSystem.h"
 #include "core/PackedData.h"
 
@@ -104,6 +106,8 @@ void PackedDataObject::reset()
     doubleValues.clear();
     boolValues.clear();
     stringValues.clear();
+    for (BitArray& bits : bitArrayValues)
+        spareBitArrays.push_back(std::move(bits));
     bitArrayValues.clear();
     // Children are released from the back, each taken out first, so the
     // list keeps its capacity and never holds a released child.
@@ -553,7 +557,20 @@ void PackedDataObject::recordStringArray(const Array<String>& values, bool relia
 void PackedDataObject::recordBitArray(const BitArray& values, bool reliable)
 {
     addParm(PackedDataParm::KindBitArray, static_cast<int>(bitArrayValues.size()), 0, false, 0, reliable);
-    bitArrayValues.push_back(values);
+    newBitArraySlot() = values;
+}
+
+BitArray& PackedDataObject::newBitArraySlot()
+{
+    // A list a reset gave up keeps its storage for the next one.
+    if (spareBitArrays.empty()) {
+        bitArrayValues.emplace_back();
+    } else {
+        bitArrayValues.push_back(std::move(spareBitArrays.back()));
+        spareBitArrays.pop_back();
+        bitArrayValues.back().clear();
+    }
+    return bitArrayValues.back();
 }
 
 void PackedDataObject::recordObjectStart(int id)
@@ -679,8 +696,10 @@ void PackedDataObject::answerBitArray(BitArray& values, bool resize)
 {
     int i = static_cast<int>(size());
     // The object keeps the bits as sent, whatever the caller's array holds, so
-    // that it matches the writer's as a baseline.
-    BitArray sent;
+    // that it matches the writer's as a baseline. They are read into their
+    // own slot, recorded once the value is known.
+    const int slot = static_cast<int>(bitArrayValues.size());
+    BitArray& sent = newBitArraySlot();
     bool known = true;
     if (hasParmChanged(i)) {
         RawAccess raw(stream);
@@ -698,7 +717,7 @@ void PackedDataObject::answerBitArray(BitArray& values, bool resize)
                 values[k] = k < sent.size() && sent[k];
         }
     }
-    recordBitArray(sent, false);
+    addParm(PackedDataParm::KindBitArray, slot, 0, false, 0, false);
 }
 
 int PackedDataObject::answerObjectStart()

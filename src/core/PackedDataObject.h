@@ -151,10 +151,15 @@ class PackedDataObject : public Array<PackedDataParm> {
     // Parm i differs from the baseline (or from zero without one).
     bool parmChanged(int i);
     void addParm(int kind, int index, int bits, bool isSigned, int count, bool reliable);
+    // Appends an empty bit list to bitArrayValues, reusing a spare's storage.
+    BitArray& newBitArraySlot();
     PackedDataObject* openNewChild(PackedDataObject* childBaseline, bool childTopLevel);
 
     void writeMask();
     void writeTree(int lo, int hi);
     void readTree(int lo, int hi);
     void writeParmValue(int i);
+
+    // Bit lists of earlier uses, kept with their storage.
+    Array<BitArray> spareBitArrays;
 };

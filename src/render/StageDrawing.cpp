@@ -254,13 +254,17 @@ struct StageKinds {
                 : 1.0f;
         return giveColor(d, white * (a.data.wave.evaluate(0.0f) * visible));
     }
+    // A vertex its geometry gave no colour (a model, a tile without one)
+    // is a plain vertex: white and opaque, so its texture shows as it is.
     static bool codeGenerated(BatchDrawing& d, const ColorArgs&)
     {
         const size_t count = d.vertexCount();
         const Array<PackedRGBAColor>& given = d.batch.batchVertexColors;
+        const size_t known = std::min(count, given.size());
         d.batch.batchColors.resize(count);
-        std::copy(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(std::min(count, given.size())),
-                  d.batch.batchColors.begin());
+        std::copy(given.begin(), given.begin() + static_cast<std::ptrdiff_t>(known), d.batch.batchColors.begin());
+        for (size_t i = known; i < count; ++i)
+            d.batch.batchColors[i].set(255, 255, 255, 255);
         return false;
     }
     static bool sameAsPreviousStage(BatchDrawing&, const ColorArgs&) { return false; }
@@ -325,6 +329,8 @@ struct StageKinds {
         const size_t known = std::min(count, given.size());
         for (size_t i = 0; i < known; ++i)
             d.batch.batchColors[i].a = given[i].a;
+        for (size_t i = known; i < count; ++i)
+            d.batch.batchColors[i].a = 255;
         return false;
     }
     static bool stageGeneratedAlpha(BatchDrawing& d, const AlphaArgs& a)

@@ -14,6 +14,7 @@
 #include "assets/Model.h"
 #include "client/Client.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
 #include "core/Color.h"
 #include "core/UserVarSystem.h"
 #include "render/EntityRendering.h"
@@ -23,6 +24,7 @@
 #include "../support/GLCallRecorder.h"
 #include "../support/GoldenImage.h"
 #include "../support/ScopedValue.h"
+#include "../support/ShaderTestSystems.h"
 
 namespace entity_rendering_display_test {
 
@@ -114,8 +116,10 @@ class EntityRenderingDisplayTest : public ::testing::Test {
             GTEST_SKIP() << "no display";
         displaytest::request() = {640, 480};
         ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules |
-                                     TestSystem::Models | TestSystem::Log,
+                                     TestSystem::Models | TestSystem::Localization | TestSystem::Log,
                                  shippedPack()));
+        // Models draw with their skins' shaders, as in the program.
+        shaders.start();
         renderer = graphicsRenderer();
         ASSERT_TRUE(renderer && renderer->getGLApi().live);
         // The renderer's start-up: its standard fonts and textures.
@@ -159,6 +163,8 @@ class EntityRenderingDisplayTest : public ::testing::Test {
         return ship;
     }
 
+    // Stopped after the engine, as the program's shutdown does.
+    ShaderManagerScope shaders;
     TestEngine engine;
     GraphicsRenderer* renderer = nullptr;
     // The client goes before the link and hooks it uses.
@@ -251,15 +257,19 @@ TEST_F(EntityRenderingDisplayTest, AMirrorsHealthBarLandsAboveIt)
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
 
-// Its golden picture is still to be made and looked at, once the model
-// drawing through the stages is checked.
-TEST_F(EntityRenderingDisplayTest, DISABLED_AShipMirrorWithShadowBarAndLabelMatchesItsPicture)
+TEST_F(EntityRenderingDisplayTest, AShipMirrorWithShadowBarAndLabelMatchesItsPicture)
 {
     EntityClient& ship = addShip(5, Vector2(0.0f, 0.0f));
     EntityClient& other = addShip(6, Vector2(30.0f, 0.0f));
     (void)other;
+    // A town vendor of the shipped rules: the client game titles it on its
+    // label.
+    GameClient game;
+    ship.setDatabaseEntry(gDatabase->findEntry("MonsterTownVendorBasic"));
+    ASSERT_NE(ship.getDatabaseEntry(), nullptr);
     ship.isNpc = true;
     ship.isVendor = true;
+    ship.npcType = NpcTypeVendorBasic;
     ship.setEntityName("Kestrel");
     ship.setHealth(6);
     gUserVarSystem->setVar("r_shadows", "1");

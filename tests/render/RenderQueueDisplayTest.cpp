@@ -17,6 +17,8 @@
 #include "core/FileSystem.h"
 #include "core/Bounds2.h"
 #include "render/GraphicsRenderer.h"
+#include "render/ShaderLoading.h"
+#include "render/TextureUsage.h"
 
 #include "client/Client.h"
 
@@ -74,6 +76,7 @@ class RenderQueueDisplayTest : public testing::Test {
     {
         client.setCamera(nullptr);
         ship.clear();
+        ground.clear();
         if (renderer)
             renderer->ownRenderQueue().clearRenderSurfaces();
         engine.stop();
@@ -96,11 +99,14 @@ class RenderQueueDisplayTest : public testing::Test {
     }
     Pixels pixels() { return displaytest::readRgb(0, 0, width, height); }
 
+    // A level tile as the frame queues one: a shipped ground shader, drawn
+    // with the opaque surfaces and writing depth.
     void addGround()
     {
-        queue().addTileRenderSurface(Vector3(-200, -200, 0), Vector3(200, 200, 0),
-                                     renderer->standardResources().get(StandardResources::White), true, true,
-                                     Color(0.6f, 0.6f, 0.6f), 1.0f);
+        if (ground.isEmpty())
+            loadShaderResource("Shaders/Ground/townPlating", int(TextureUsage::LitSurface), ground);
+        queue().addTileRenderSurface(Vector3(-200, -200, 0), Vector3(200, 200, 0), ground, true, false, Color(),
+                                     1.0f);
     }
     void addShip(float alpha, bool shadow)
     {
@@ -129,6 +135,7 @@ class RenderQueueDisplayTest : public testing::Test {
     ScopedValue<Client*> current{gClient, &client};
     GraphicsRenderer* renderer = nullptr;
     ResourceHandle ship;
+    ResourceHandle ground;
     Matrix3x3 upright;
 };
 
@@ -154,10 +161,7 @@ TEST_F(RenderQueueDisplayTest, ShipShowsInsideItsScreenBoundsOnly)
     EXPECT_EQ(outside, 0);
 }
 
-// Written against the one-stage drawing the queue started on; with the
-// shaders' own stages the shadow and the blend over the ground tile do not
-// show yet, which is still to be found.
-TEST_F(RenderQueueDisplayTest, DISABLED_ProjectedShadowDarkensTheGround)
+TEST_F(RenderQueueDisplayTest, ProjectedShadowDarkensTheGround)
 {
     renderer->renderSettings().shadowMode = 1;
     const Pixels ground = scene(true, 0.0f, false);
@@ -173,10 +177,7 @@ TEST_F(RenderQueueDisplayTest, DISABLED_ProjectedShadowDarkensTheGround)
     EXPECT_EQ(lighter, 0);
 }
 
-// Written against the one-stage drawing the queue started on; with the
-// shaders' own stages the shadow and the blend over the ground tile do not
-// show yet, which is still to be found.
-TEST_F(RenderQueueDisplayTest, DISABLED_HalfSeeThroughShipShowsTheTileThrough)
+TEST_F(RenderQueueDisplayTest, HalfSeeThroughShipShowsTheTileThrough)
 {
     const Pixels ground = scene(true, 0.0f, false);
     const Pixels opaque = scene(true, 1.0f, false);

@@ -719,6 +719,21 @@ TEST_F(StageColorTest, CodeGeneratedTakesTheGeometrysColoursAndAlphas)
     batch().batchVertexColors.assign(4, packed(10, 20, 30, 40));
     generate(colorStage(ColorGen::CodeGenerated, AlphaGen::CodeGenerated));
     expectAll(packed(10, 20, 30, 40), "code generated");
+
+    // A model's vertices come without colours: they show their texture
+    // plainly (white, opaque) rather than vanish as transparent black.
+    makeShader(1);
+    beginQuad();
+    batch().batchVertexColors.assign(2, packed(10, 20, 30, 40));
+    generate(colorStage(ColorGen::CodeGenerated, AlphaGen::CodeGenerated));
+    ASSERT_EQ(batch().batchColors.size(), 4u);
+    expectPacked(batch().batchColors[1], packed(10, 20, 30, 40), "given");
+    expectPacked(batch().batchColors[2], packed(255, 255, 255, 255), "not given");
+    expectPacked(batch().batchColors[3], packed(255, 255, 255, 255), "not given");
+    makeShader(1);
+    beginQuad();
+    generate(colorStage(ColorGen::Identity, AlphaGen::CodeGenerated));
+    expectAll(packed(255, 255, 255, 255), "no alphas given");
 }
 
 TEST_F(StageColorTest, ConstantAlphasBecomeRoundedBytes)

@@ -7,7 +7,6 @@
 #include "client/ClientSoundHooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/entities/EntityClient.h"
-#include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "core/CommandSystem.h"
 #include "core/LogSystem.h"
@@ -54,48 +53,7 @@ void loadNamedSound(const char* name, ResourceHandle& handle)
 
 } // namespace
 
-// ---- The host ----
-
-int PlayerCovenantHost::getCovenantCount()
-{
-    return gGameClient ? gGameClient->covenantCount : 0;
-}
-
-CovenantClient* PlayerCovenantHost::getCovenantMirror(int index)
-{
-    return gGameClient ? gGameClient->getCovenant(index, false) : nullptr;
-}
-
-bool PlayerCovenantHost::hasGameStarted()
-{
-    return gGameClient && gGameClient->gameStarted;
-}
-
-Time PlayerCovenantHost::getGameTime()
-{
-    return gGameClient ? gGameClient->getGameTime() : Time();
-}
-
-int PlayerCovenantHost::getSelectedCovenant()
-{
-    return gGameClient ? gGameClient->getSelectedCovenant() : -1;
-}
-
-int PlayerCovenantHost::getPlayerEntityIndex()
-{
-    return gGameClient ? gGameClient->getPlayerEntityIndex() : -1;
-}
-
-EntityClient* PlayerCovenantHost::getEntity(int index)
-{
-    return gGameClient ? gGameClient->getEntity(index) : nullptr;
-}
-
-void PlayerCovenantHost::showHint(const String& name)
-{
-    if (gGameClient)
-        gGameClient->showHint(name);
-}
+// ---- The host (its answers from the client game are in GameClient.cpp) ----
 
 void PlayerCovenantHost::showTextMessage(const String& text, int x, int y, float seconds, int kind)
 {

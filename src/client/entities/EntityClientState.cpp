@@ -52,6 +52,15 @@ struct CommonRecord {
     Array<EffectRecord> effects;
 };
 
+// The common part as read, reused from record to record so that its bit
+// and effect lists keep their storage: a steady stream of snapshots then
+// reads without allocating. Main thread only, one record at a time.
+CommonRecord& scratchRecord()
+{
+    static CommonRecord record;
+    return record;
+}
+
 // A place that is not finite would leave the glide without an end.
 bool isFinite(const Position& p)
 {
@@ -180,7 +189,7 @@ void readEntryLessField(PackedData& data, EntryLessField field)
 
 bool EntityClient::readState(PackedData& data)
 {
-    CommonRecord r;
+    CommonRecord& r = scratchRecord();
     if (!readCommon(data, r))
         return false;
     EntityClientHost& host = getEntityClientHost();
@@ -578,7 +587,7 @@ bool EntityClient::readEntryLessKind(PackedData& data, int networkType)
 
 bool EntityClient::checkRecord(PackedData& data, int networkType)
 {
-    CommonRecord common;
+    CommonRecord& common = scratchRecord();
     if (!readCommon(data, common))
         return false;
     DatabaseEntry* entry = entryOf(common.databaseId);

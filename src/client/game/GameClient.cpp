@@ -338,9 +338,7 @@ Stats* GameClient::getRecruitStats(int entityIndex)
 
 String GameClient::getNpcName(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(levelNpcNames.size()))
-        return String();
-    return levelNpcNames[static_cast<size_t>(index)];
+    return worldQueries.getLevelNpcName(index);
 }
 
 int GameClient::getPlayerEntityIndex()
@@ -363,6 +361,69 @@ InterfaceSounds* findInterfaceSounds()
     return gGameClient ? &gGameClient->interfaceSounds : nullptr;
 }
 
+const WorldQueries* findWorldQueries()
+{
+    return gGameClient ? &gGameClient->worldQueries : nullptr;
+}
+
+const QuestQueries* findQuestQueries()
+{
+    return gGameClient ? &gGameClient->questQueries : nullptr;
+}
+
+const NewCharacterScreen* findNewCharacterScreen()
+{
+    return gGameClient ? &gGameClient->newCharacterScreen : nullptr;
+}
+
+const NewWorldScreen* findNewWorldScreen()
+{
+    return gGameClient ? &gGameClient->newWorldScreen : nullptr;
+}
+
+// ---- What the player covenant asks of the client game ----
+
+int PlayerCovenantHost::getCovenantCount()
+{
+    return gGameClient ? gGameClient->covenantCount : 0;
+}
+
+CovenantClient* PlayerCovenantHost::getCovenantMirror(int index)
+{
+    return gGameClient ? gGameClient->getCovenant(index, false) : nullptr;
+}
+
+bool PlayerCovenantHost::hasGameStarted()
+{
+    return gGameClient && gGameClient->gameStarted;
+}
+
+Time PlayerCovenantHost::getGameTime()
+{
+    return gGameClient ? gGameClient->getGameTime() : Time();
+}
+
+int PlayerCovenantHost::getSelectedCovenant()
+{
+    return gGameClient ? gGameClient->getSelectedCovenant() : -1;
+}
+
+int PlayerCovenantHost::getPlayerEntityIndex()
+{
+    return gGameClient ? gGameClient->getPlayerEntityIndex() : -1;
+}
+
+EntityClient* PlayerCovenantHost::getEntity(int index)
+{
+    return gGameClient ? gGameClient->getEntity(index) : nullptr;
+}
+
+void PlayerCovenantHost::showHint(const String& name)
+{
+    if (gGameClient)
+        gGameClient->showHint(name);
+}
+
 // ---- The new-game screens ----
 
 void GameClient::startNewWorld()
@@ -374,4 +435,10 @@ void GameClient::startNewWorld()
         clientHooks->setBusy(true);
     if (gClient && !line.empty())
         gClient->addServerCommand(line);
+}
+
+void game_client_commands::startNewWorld(const CommandArgs&)
+{
+    if (gGameClient)
+        gGameClient->startNewWorld();
 }

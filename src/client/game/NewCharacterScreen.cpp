@@ -5,7 +5,6 @@
 #include "assets/Database.h"
 #include "assets/NameGeneratorSystem.h"
 #include "client/game/CurrentUserUnlocks.h"
-#include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
@@ -342,7 +341,7 @@ namespace {
 
 const NewCharacterScreen* screen()
 {
-    return gGameClient ? &gGameClient->newCharacterScreen : nullptr;
+    return findNewCharacterScreen();
 }
 
 String firstArgument(const CommandArgs& args)

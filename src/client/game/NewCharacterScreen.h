@@ -50,6 +50,9 @@ class NewCharacterScreen {
     DatabaseEntry* pickRandomClass(bool checkUnlocks, bool officialOnly) const;
 };
 
+// The running client game's screen; null without a client game.
+const NewCharacterScreen* findNewCharacterScreen();
+
 // The screen's commands, conditions and list sources as the client
 // command table calls them; each reaches the client game's screen and does
 // nothing (or refuses, or lists nothing) without a client game.

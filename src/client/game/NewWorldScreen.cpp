@@ -4,7 +4,6 @@
 
 #include "assets/Database.h"
 #include "client/game/CurrentUserUnlocks.h"
-#include "client/game/GameClient.h"
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameEnums.h"
@@ -243,7 +242,7 @@ namespace {
 
 const NewWorldScreen* worldScreen()
 {
-    return gGameClient ? &gGameClient->newWorldScreen : nullptr;
+    return findNewWorldScreen();
 }
 
 using ListSource = void (NewWorldScreen::*)(std::vector<Info>&) const;
@@ -316,12 +315,6 @@ void ChooseWorldDifficultyLevelDefault(const CommandArgs&)
 {
     if (const NewWorldScreen* part = worldScreen())
         part->chooseWorldDifficultyLevelDefault();
-}
-
-void startNewWorld(const CommandArgs&)
-{
-    if (gGameClient)
-        gGameClient->startNewWorld();
 }
 
 } // namespace game_client_commands

@@ -43,6 +43,9 @@ class NewWorldScreen {
     String buildNewWorldLine() const;
 };
 
+// The running client game's screen; null without a client game.
+const NewWorldScreen* findNewWorldScreen();
+
 // The screen's commands and list sources as the client command table calls
 // them; without a client game they do nothing and list nothing.
 namespace game_client_commands {

@@ -51,3 +51,6 @@ class QuestQueries {
 
     GameClient& game;
 };
+
+// The running client game's quest questions; null without a client game.
+const QuestQueries* findQuestQueries();

@@ -345,3 +345,24 @@ void WorldQueries::appendEntityTitle(const EntityClient& entity, String& text, b
         text += withName ? L::makeKey("NpcTitle", "%s", type.c_str()) : type;
     }
 }
+
+// ---- The levels' resident NPCs ----
+
+int WorldQueries::countLevelNpcs() const
+{
+    return static_cast<int>(game.levelNpcTypes.size());
+}
+
+String WorldQueries::getLevelNpcName(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(game.levelNpcNames.size()))
+        return String();
+    return game.levelNpcNames[static_cast<size_t>(index)];
+}
+
+int WorldQueries::getLevelNpcType(int index) const
+{
+    if (index < 0 || index >= static_cast<int>(game.levelNpcTypes.size()))
+        return 0;
+    return game.levelNpcTypes[static_cast<size_t>(index)];
+}

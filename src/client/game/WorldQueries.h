@@ -47,6 +47,12 @@ class WorldQueries {
     String getPlanetStatusText(int line) const;
     void appendEntityNameAndTitle(const EntityClient* entity, String& text, bool withName, bool withTitle) const;
 
+    // ---- The levels' resident NPCs, as the snapshot lists them ----
+    int countLevelNpcs() const;
+    // "" and 0 outside the list.
+    String getLevelNpcName(int index) const;
+    int getLevelNpcType(int index) const;
+
   private:
     // The owner mask of a level; 0 outside the list.
     int ownerMask(int level) const;
@@ -63,3 +69,7 @@ class WorldQueries {
     int mapShaderStamp = -1;
     Array<int> mapShaderEntities;
 };
+
+// The running client game's questions about levels; null without a client
+// game.
+const WorldQueries* findWorldQueries();

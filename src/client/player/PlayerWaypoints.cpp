@@ -1,7 +1,7 @@
 #include "client/player/PlayerWaypoints.h"
 
 #include "client/Client.h"
-#include "client/game/GameClient.h"
+#include "client/game/QuestQueries.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/Color.h"
@@ -12,7 +12,8 @@ namespace {
 
 bool knowsQuestIn(int level)
 {
-    return gGameClient && gGameClient->hasQuestInLevel(level);
+    const QuestQueries* quests = findQuestQueries();
+    return quests && quests->hasQuestInLevel(level);
 }
 
 } // namespace

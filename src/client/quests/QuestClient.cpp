@@ -4,8 +4,8 @@
 #include "client/ClientHooks.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
-#include "client/game/GameClient.h"
 #include "client/game/InterfaceSounds.h"
+#include "client/game/WorldQueries.h"
 #include "core/PackedData.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
@@ -37,19 +37,20 @@ GameBase* QuestClient::getGame()
 
 int QuestClient::getNpcCount()
 {
-    return gGameClient ? static_cast<int>(gGameClient->levelNpcTypes.size()) : 0;
+    const WorldQueries* world = findWorldQueries();
+    return world ? world->countLevelNpcs() : 0;
 }
 
 String QuestClient::getNpcName(int npcIndex)
 {
-    return gGameClient ? gGameClient->getNpcName(npcIndex) : String();
+    const WorldQueries* world = findWorldQueries();
+    return world ? world->getLevelNpcName(npcIndex) : String();
 }
 
 int QuestClient::getNpcType(int npcIndex)
 {
-    if (!gGameClient || npcIndex < 0 || npcIndex >= static_cast<int>(gGameClient->levelNpcTypes.size()))
-        return 0;
-    return gGameClient->levelNpcTypes[static_cast<size_t>(npcIndex)];
+    const WorldQueries* world = findWorldQueries();
+    return world ? world->getLevelNpcType(npcIndex) : 0;
 }
 
 bool QuestClient::isNeededItemTarget(const EntityClient* entity) const
