@@ -1238,6 +1238,74 @@ TEST_F(SinglePlayerGameTest, AServerWarpMovesTheShipThereAndIsConfirmedOnce)
     EXPECT_NEAR(player()->getPosition().y, there.y, 0.06f);
 }
 
+TEST_F(SinglePlayerGameTest, AMoveOrderTakesTheShipThereByItsOwnFramesAndTheServerFollows)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(gGameRules->usePathfinding) << "the shipped rules walk the grid";
+    // The program makes the one path finder at start-up; this world does not.
+    struct OwnPathFinder {
+        OwnPathFinder() : made(!gPathFinder)
+        {
+            if (made)
+                PathFinder::createPathFinder();
+        }
+        ~OwnPathFinder()
+        {
+            if (made)
+                PathFinder::destroyPathFinder();
+        }
+        bool made;
+    } pathFinder;
+
+    // A free place a few cells off, reachable from where the ship stands.
+    const float cell = gGridWidth;
+    const Position start = own->getPosition();
+    Position goal;
+    bool found = false;
+    for (const Vector2& way : {Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(-1.0f, 0.0f), Vector2(0.0f, -1.0f)}) {
+        goal = inLevel(start + way * (12.0f * cell));
+        Array<int> steps;
+        Position nearest;
+        if (own->isPositionFree(goal, PlayerPath::pathMask) &&
+            gPathFinder->findPath(own, start, goal, nullptr, PlayerPath::pathMask, &steps, &nearest)) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "no free place around the ship";
+
+    own->moveTo(goal);
+    ASSERT_TRUE(own->pathPlan.moving);
+    int longestQueue = 0;
+    int frames = 0;
+    for (; frames < 20 * framesPerSecond && own->pathPlan.moving; ++frames) {
+        tick(frameSeconds);
+        longestQueue = std::max(longestQueue, w.client->getQueuedCommandCount());
+    }
+    EXPECT_FALSE(own->pathPlan.moving) << "still under way after " << frames << " frames";
+    EXPECT_GT(frames, 1) << "walked, not jumped";
+    EXPECT_TRUE(own->getPosition().isWithinSquare(own->pathPlan.pathGoal, 0.5f * cell))
+        << own->getPosition().x << ", " << own->getPosition().y;
+    EXPECT_TRUE(own->getPosition().isWithinSquare(goal, 1.01f * cell));
+    EXPECT_LE(longestQueue, 2) << "no line piles up while the ship moves";
+
+    // A few snapshots later the server holds the ship where the client put
+    // it, and the client's mirror of its own entity agrees.
+    for (int i = 0; i < 5; ++i)
+        tick(frameSeconds);
+    settle();
+    EXPECT_EQ(serverPlayer->getPosition().level, own->getPosition().level);
+    EXPECT_FLOAT_EQ(serverPlayer->getPosition().x, own->getPosition().x);
+    EXPECT_FLOAT_EQ(serverPlayer->getPosition().y, own->getPosition().y);
+    EntityClient* mirror = game->getEntity(own->getEntityNumber());
+    ASSERT_NE(mirror, nullptr);
+    EXPECT_TRUE(mirror->getPosition().isWithinSquare(own->getPosition(), 0.01f));
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}
+
 TEST_F(SinglePlayerGameTest, AnAttributePointSpentOnTheClientRaisesTheAttributeOnce)
 {
     ASSERT_NO_FATAL_FAILURE(startGame());

@@ -22,10 +22,6 @@ bool userVarSet(const char* name)
     return gUserVarSystem && gUserVarSystem->getBoolVar(name);
 }
 
-// The use-slot kinds the right click reads.
-const int slotKindItem = 0;
-const int slotKindSkill = 1;
-
 } // namespace playermouse
 
 using namespace playermouse;
@@ -114,7 +110,7 @@ bool PlayerClient::handleMouseButton(int button, bool pressed, int x, int y)
         int kind = 0, first = 0, second = 0, third = 0;
         bool flag = false;
         getUseSlot(slot, kind, first, second, third, flag);
-        if (kind == slotKindItem) {
+        if (kind == UseSlotInfo::KindItem) {
             const ItemBase* item = getItem(first, second);
             if (item) {
                 ItemActions::useItem(first, second, rightButtonHeld);
@@ -124,7 +120,7 @@ bool PlayerClient::handleMouseButton(int button, bool pressed, int x, int y)
             }
             tree = first;
             index = second;
-        } else if (kind == slotKindSkill && first != -1 && second != -1) {
+        } else if (kind == UseSlotInfo::KindSkill && first != -1 && second != -1) {
             tree = first;
             index = second;
         } else {
