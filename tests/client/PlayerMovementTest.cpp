@@ -19,8 +19,6 @@
 #include "rules/StatNames.h"
 #include "shared/PathFinder.h"
 
-bool playerMouseHandler(int button, bool pressed, int x, int y);
-
 namespace player_movement_test {
 
 using player_frame_support::FramePlayer;

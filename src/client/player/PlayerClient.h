@@ -94,6 +94,10 @@ enum PlayerSound {
     PlayerSoundCount,
 };
 
+// The client's mouse handler while one of the player's buttons is held: the
+// button events go to the local player first; false without one.
+bool playerMouseHandler(int button, bool pressed, int x, int y);
+
 class PlayerClient : public EntityClient, public ClientPlayer {
   public:
     static constexpr int questSlotCount = PlayerQuestSlots;

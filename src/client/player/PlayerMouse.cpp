@@ -10,6 +10,7 @@
 #include "client/items/ItemActions.h"
 #include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
+#include "core/Systems.h"
 #include "core/UserVarSystem.h"
 #include "core/VirtualKeys.h"
 #include "platform/InputSystem.h"

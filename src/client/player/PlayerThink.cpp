@@ -7,9 +7,11 @@
 
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
+#include "client/ClientSoundHooks.h"
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
+#include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/Color.h"
@@ -224,7 +226,7 @@ void PlayerClient::think(float dt)
             if (!skillTarget && lastTargetIndex != -1)
                 skillTarget = getEntityClientHost().getEntity(lastTargetIndex);
             if (skill->getUseRefusal(this, stats, skillTarget, own->getStateBits()) == 0 &&
-                isInReach(skillTarget, skill->getDefinition(), skill->item)) {
+                isInReach(skillTarget, skill->getDefinition(), skill->getItem())) {
                 requestSkillUse(pendingSkillTree, pendingSkillIndex, nullptr);
                 pendingSkillTree = -1;
                 pendingSkillIndex = -1;
@@ -285,10 +287,9 @@ void PlayerClient::think(float dt)
     if (!(lightColor == getPaletteColor(blackPaletteColor)) && lightRadius > 0.0f)
         addPlayerLight(lightColor, lightRadius);
 
-    if (EntityClient* far = target.get()) {
-        const bool ownCovenantNpc = far->isNpc && far->getCovenantIndex() != -1 &&
-                                    far->getCovenantIndex() == getEntityClientHost().getPlayerCovenantIndex();
-        if (gGameRules && centreDistance(*this, *far) > gGameRules->maxSelectedEntityDistance && !ownCovenantNpc)
+    if (EntityClient* selected = target.get()) {
+        if (gGameRules && centreDistance(*this, *selected) > gGameRules->maxSelectedEntityDistance &&
+            !isTargetInOwnCovenant(selected))
             setTarget(nullptr, true);
     }
 
