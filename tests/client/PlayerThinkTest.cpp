@@ -125,6 +125,7 @@ TEST_F(PlayerThinkTest, ATimedQuestTicksOncePerSecondInItsLastMinute)
                   {58.5f, false}, {58.0f, true},  {1.0f, true}};
     for (const auto& f : frames) {
         SCOPED_TRACE(f.secondsLeft);
+        quest.endTime = Time();
         quest.endTime.setSeconds(f.secondsLeft);
         const std::vector<String> events = think();
         EXPECT_EQ(std::count(events.begin(), events.end(), String("play 22 id 0")), f.ticks ? 1 : 0);
