@@ -1,8 +1,7 @@
 // The local player's frame among a full table of 4,000 entity mirrors: one
 // think step with the hover pick under the mouse and a 40-step path being
-// walked on the grid (goal under 0.5 ms), and the planning of that path
-// again past pillars and a blocked cell on the straight way (goal under
-// 2 ms). Figures taken on a loaded machine are indicative only.
+// walked on the grid (goal under 0.5 ms), and the planning of a path
+// again when a wall blocks the straight way (goal under 2 ms). Figures taken on a loaded machine are indicative only.
 #include <benchmark/benchmark.h>
 
 #include "BenchRun.h"
@@ -140,17 +139,22 @@ void BM_PlayerReplanBlockedPath(benchmark::State& state)
         state.SkipWithError("no world");
         return;
     }
-    // A cell on the straight way is taken: the plan goes around it.
-    PathTestWorld::setCell(frame->level, 25, 25, true);
+    // From the middle of the search grid toward a goal 20 cells east, with
+    // a wall across the straight way: the plan goes around it, some 40
+    // steps.
+    for (int row = 8; row <= 42; ++row)
+        PathTestWorld::setCell(frame->level, 35, row, true);
+    const Position from = PathTestWorld::cellPosition(frame->level, 25, 25);
+    const Position goal = PathTestWorld::cellPosition(frame->level, 45, 25);
     ScopedValue<Client*> client(gClient, &frame->client);
-    frame->player->warpTo(frame->from);
+    frame->player->warpTo(from);
     for (auto _ : state) {
-        frame->player->moveTo(frame->goal);
-        frame->player->computePath(frame->from);
+        frame->player->moveTo(goal);
+        frame->player->computePath(from);
         benchmark::DoNotOptimize(frame->player->pathPlan.pathSteps.count);
     }
-    if (frame->player->pathPlan.pathSteps.count < pathLength)
-        state.SkipWithError("no way around the blocked cell");
+    if (frame->player->pathPlan.pathSteps.count <= 20)
+        state.SkipWithError("no way around the wall");
     frame->player.reset();
 }
 BENCHMARK(BM_PlayerReplanBlockedPath)
