@@ -59,7 +59,7 @@ class PlayerThinkTest : public ::testing::Test {
     const Position here{0, Vector2(50.0f, 50.0f)};
 };
 
-TEST_F(PlayerThinkTest, NothingHappensBeforeTheOwnEntityIsKnown)
+TEST_F(PlayerThinkTest, NothingButAPendingSaveHappensBeforeTheOwnEntityIsKnown)
 {
     player->setEntityIndex(-1);
     player->underMouse = own;

@@ -558,6 +558,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     void releaseMouseButton(int button);
     // The least form: the hot-bar filled from what the ship carries.
     void updateUseSlots();
+    // A save the no-saving flag asked for, once its second has passed.
+    void saveNoSavingChangeWhenDue();
     // The client object's and input system's answers; tests replace them.
     virtual bool isActionKeyHeld(const char* name, bool justPressed) const;
     virtual bool isKeyboardCaptured() const;

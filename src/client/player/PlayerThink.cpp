@@ -155,8 +155,12 @@ void PlayerClient::updateUseSlots()
 void PlayerClient::think(float dt)
 {
     EntityClient* own = worldEntity.get();
-    if (!own)
+    if (!own) {
+        // Without the ship only a save the no-saving flag asked for goes on.
+        noSavingSaveTimer.update(dt);
+        saveNoSavingChangeWhenDue();
         return;
+    }
 
     updateUseSlots();
 
@@ -173,11 +177,7 @@ void PlayerClient::think(float dt)
 
     // The item, alarm and save timers count down here.
     EntityClient::think(dt);
-    if (noSavingSavePending && noSavingSaveTimer.isDone()) {
-        noSavingSavePending = false;
-        noSavingSaveTimer.start(noSavingSaveSeconds);
-        saveOnNoSavingChange();
-    }
+    saveNoSavingChangeWhenDue();
 
     if (leftButtonHeld) {
         if (leftButtonRepeat) {
@@ -303,6 +303,15 @@ void PlayerClient::think(float dt)
         tradeTimer -= dt;
 
     removeFinishedQuestWaypoints();
+}
+
+void PlayerClient::saveNoSavingChangeWhenDue()
+{
+    if (noSavingSavePending && noSavingSaveTimer.isDone()) {
+        noSavingSavePending = false;
+        noSavingSaveTimer.start(noSavingSaveSeconds);
+        saveOnNoSavingChange();
+    }
 }
 
 // ---- Seams of the frame ----
