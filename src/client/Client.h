@@ -234,6 +234,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     // Queues a line for the server, stamped with the current client frame;
     // also the command system's sink for the server's commands.
     void addServerCommand(const String& line) override;
+    // Whether the line waits in the queue for the server's acknowledgement.
+    bool isCommandQueued(const String& line) const;
+    int getQueuedCommandCount() const { return static_cast<int>(commandQueue.size()); }
     // Drops the lines the server has received (at or below clientFrame).
     void applyAcknowledgement(int acknowledgedClientFrame);
     // Queues "dataRate %d" / "lowBand %d" for a setting that changed.
@@ -319,6 +322,7 @@ class Client : public BaselineStore, public ServerCommandSink {
     // ---- Handlers and hooks ----
     void setMouseHandler(MouseHandler handler) { mouseHandler = handler; }
     void clearMouseHandler() { mouseHandler = nullptr; }
+    MouseHandler getMouseHandler() const { return mouseHandler; }
     void setKeyHandler(KeyHandler handler) { keyHandler = handler; }
     // Only the installed handler is cleared.
     void clearKeyHandler(KeyHandler handler);

@@ -90,6 +90,12 @@ void Client::addServerCommand(const String& line)
     commandQueue.push_back(command);
 }
 
+bool Client::isCommandQueued(const String& line) const
+{
+    return std::any_of(commandQueue.begin(), commandQueue.end(),
+                       [&](const SavedCommand& command) { return command.command == line; });
+}
+
 void Client::applyAcknowledgement(int acknowledgedClientFrame)
 {
     commandQueue.erase(

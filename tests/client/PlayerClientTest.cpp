@@ -453,10 +453,11 @@ TEST_F(PlayerClientTest, ActionTypeAutoAttacksTheHoveredEntity)
         {0, 5, false, "0", 0},
         {7, 5, false, "1", 7},
     };
+    EntityClient hovered;
     for (const auto& c : cases) {
         gUserVarSystem->setVar("ui_autoAttack", c.uiAutoAttack);
         player->actionType = c.actionType;
-        player->hoverIndex = c.hover;
+        player->hoveredEntity = c.hover == -1 ? nullptr : &hovered;
         player->movedThisFrame = c.moved;
         EXPECT_EQ(player->getActionType(), c.expected)
             << c.actionType << " hover " << c.hover << " moved " << c.moved << " var " << c.uiAutoAttack;
@@ -578,7 +579,7 @@ TEST_F(PlayerClientTest, HealthAndTargetsFollowTheWorldEntity)
     first.setMaxHealth(10);
     first.setHealth(0);
     player->target = &first;
-    player->hoverIndex = 32;
+    player->hoveredEntity = &hovered;
     EXPECT_EQ(player->getTarget(true), &hovered) << "a dead target gives way";
     EXPECT_EQ(player->getTarget(false), nullptr);
     EXPECT_EQ(player->getTargetIndex(true), 32);

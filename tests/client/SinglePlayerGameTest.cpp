@@ -293,6 +293,23 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         return String();
     }
 
+    // The program makes the one path finder at start-up; this world does not.
+    struct OwnPathFinder {
+        OwnPathFinder() : made(!gPathFinder)
+        {
+            if (made)
+                PathFinder::createPathFinder();
+        }
+        ~OwnPathFinder()
+        {
+            if (made)
+                PathFinder::destroyPathFinder();
+        }
+        OwnPathFinder(const OwnPathFinder&) = delete;
+        OwnPathFinder& operator=(const OwnPathFinder&) = delete;
+        bool made;
+    };
+
     ClientData* record = nullptr;
     Player* serverPlayer = nullptr;
     // (server frame, line) of every line the server queued for the client.
@@ -390,6 +407,9 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
 
     // The ship flies a slow loop through the monsters, as its own client
     // moves it; the server takes the position from the client's frames.
+    // First the ship's own frames step it off anything it was placed
+    // against, so the loop's places are the only moves.
+    settle();
     std::set<int> monstersSeen;
     std::set<int> monstersLost;
     std::set<int> previous = mirrorNumbers();
@@ -656,10 +676,11 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     EXPECT_EQ(at.level, stone->getPosition().level);
     EXPECT_GT(at.getDistanceTo(stone->getPosition()), stone->getRadius());
     EXPECT_TRUE(gGame->isPositionClear(at, serverPlayer, CollisionMaskTeleport, false));
-    // The world steps: nothing new stands over the ship, which stays put.
+    // The world steps: nothing new stands over the ship, which stays put
+    // but for the one grid step its client takes off an object it touches.
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);
-    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.5f));
+    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 1.01f * gGridWidth));
     EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
 }
 
@@ -965,20 +986,7 @@ TEST_F(SinglePlayerGameTest, TheMirrorsAroundThePlayerGiveTheirKindsAndPathsGoAr
     }
     EXPECT_GT(tooltips, 3);
 
-    // The program makes the one path finder at start-up; this world does not.
-    struct OwnPathFinder {
-        OwnPathFinder() : made(!gPathFinder)
-        {
-            if (made)
-                PathFinder::createPathFinder();
-        }
-        ~OwnPathFinder()
-        {
-            if (made)
-                PathFinder::destroyPathFinder();
-        }
-        bool made;
-    } pathFinder;
+    OwnPathFinder pathFinder;
     ASSERT_NE(gPathFinder, nullptr);
     EntityClient* monsterMirror = game->getEntity(monster->getEntityNumber());
     ASSERT_TRUE(monsterMirror->isSolidFor(PlayerPath::pathMask));
@@ -1236,6 +1244,72 @@ TEST_F(SinglePlayerGameTest, AServerWarpMovesTheShipThereAndIsConfirmedOnce)
     EXPECT_EQ(player()->getPosition().level, there.level);
     EXPECT_NEAR(player()->getPosition().x, there.x, 0.06f);
     EXPECT_NEAR(player()->getPosition().y, there.y, 0.06f);
+}
+
+TEST_F(SinglePlayerGameTest, AMoveOrderTakesTheShipThereByItsOwnFramesAndTheServerFollows)
+{
+    // The first level laid out, as in the program: the ship starts clear.
+    w.startServer(false);
+    spawnworld::prepareLevel(*gWorld->getLevel(gGame->getStartPosition().level));
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    settle();
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(gGameRules->usePathfinding) << "the shipped rules walk the grid";
+    OwnPathFinder pathFinder;
+
+    // A free place a few cells off, reachable from where the ship stands.
+    const float cell = gGridWidth;
+    const Position start = own->getPosition();
+    Position goal;
+    bool found = false;
+    String tried;
+    for (const Vector2& way : {Vector2(-1.0f, 0.0f), Vector2(0.0f, -1.0f), Vector2(-1.0f, -1.0f), Vector2(1.0f, -1.0f),
+                               Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f), Vector2(-1.0f, 1.0f), Vector2(1.0f, 1.0f)}) {
+        goal = inLevel(start + way * (12.0f * cell));
+        Array<int> steps;
+        Position nearest;
+        const bool free = own->isPositionFree(goal, PlayerPath::pathMask);
+        const bool path = gPathFinder->findPath(own, start, goal, nullptr, PlayerPath::pathMask, &steps, &nearest);
+        tried += formatString(" (%.1f, %.1f) %d %d", goal.x, goal.y, free ? 1 : 0, path ? 1 : 0);
+        if (free && path) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "no free place around the ship at " << start.x << ", " << start.y << ":" << tried;
+
+    own->moveTo(goal);
+    ASSERT_TRUE(own->pathPlan.moving);
+    int longestQueue = 0;
+    int frames = 0;
+    for (; frames < 20 * framesPerSecond && own->pathPlan.moving; ++frames) {
+        tick(frameSeconds);
+        longestQueue = std::max(longestQueue, w.client->getQueuedCommandCount());
+    }
+    EXPECT_FALSE(own->pathPlan.moving) << "still under way after " << frames << " frames";
+    EXPECT_GT(frames, 1) << "walked, not jumped";
+    EXPECT_TRUE(own->getPosition().isWithinSquare(own->pathPlan.pathGoal, 0.5f * cell))
+        << own->getPosition().x << ", " << own->getPosition().y;
+    EXPECT_TRUE(own->getPosition().isWithinSquare(goal, 1.01f * cell));
+    EXPECT_LE(longestQueue, 2) << "no line piles up while the ship moves";
+
+    // A few snapshots later the server holds the ship where the client put
+    // it, and the client's mirror of its own entity agrees.
+    for (int i = 0; i < 5; ++i)
+        tick(frameSeconds);
+    settle();
+    EXPECT_EQ(serverPlayer->getPosition().level, own->getPosition().level);
+    EXPECT_FLOAT_EQ(serverPlayer->getPosition().x, own->getPosition().x);
+    EXPECT_FLOAT_EQ(serverPlayer->getPosition().y, own->getPosition().y);
+    EntityClient* mirror = game->getEntity(own->getEntityNumber());
+    ASSERT_NE(mirror, nullptr);
+    // As before each drawing: the mirror takes the player's place.
+    own->updateInterface();
+    EXPECT_TRUE(mirror->getPosition().isWithinSquare(own->getPosition(), 0.01f))
+        << mirror->getPosition().x << ", " << mirror->getPosition().y << " against " << own->getPosition().x << ", "
+        << own->getPosition().y;
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 
 TEST_F(SinglePlayerGameTest, AnAttributePointSpentOnTheClientRaisesTheAttributeOnce)

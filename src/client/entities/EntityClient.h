@@ -186,7 +186,8 @@ class EntityClient : public EntityBase {
     bool readKindRecord(PackedData& data, int networkType);
     virtual void setCharacterClass(int index);
     const LinkedList<StatusEffectClient*>& getStatusEffects() const { return statusEffects; }
-    float getRoll() const { return 0.0f; }
+    // The bank the model is drawn with; the local ship banks as it turns.
+    virtual float getRoll() const { return 0.0f; }
 
     // ---- Snapshot (EntityClientState.cpp) ----
     // The common part; false refuses the record.

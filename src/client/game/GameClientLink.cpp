@@ -42,7 +42,7 @@ void GameClientLink::fillInput(ClientInput& out)
         return;
     out.position = own->getPosition();
     out.previousPosition = own->getPreviousPosition();
-    out.velocity = own->movedThisFrame ? own->getMoveSpeed() : 0.0f;
+    out.velocity = own->getSpeed();
     out.direction = own->getDirection();
     out.actionType = own->getActionType();
     out.targetIndex = own->getServerTargetIndex();

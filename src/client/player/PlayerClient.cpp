@@ -126,6 +126,9 @@ PlayerClient::PlayerClient()
 
 PlayerClient::~PlayerClient()
 {
+    // First, so no client handler is left pointing at a player being freed.
+    releaseMouseButton(0);
+    releaseMouseButton(1);
     tearingDown = true;
     delete inventory;
     inventory = nullptr;
@@ -153,6 +156,10 @@ void PlayerClient::reset()
     setPreviousPosition(getPosition());
     playAnimation("idle", idlePriority, AnimationEndLoop, true, false);
     pathPlan.reset();
+    movement.reset();
+    interactionMode = 0;
+    releaseMouseButton(0);
+    releaseMouseButton(1);
     playerGatePosition = Position();
     raidGatePosition = Position();
     partyMembers.clear();
@@ -170,6 +177,13 @@ void PlayerClient::reset()
     otherFinalizedRevision = -1;
     if (knownGates)
         knownGates->clear();
+    relationsModeRequested = false;
+    pendingSkillTree = -1;
+    pendingSkillIndex = -1;
+    lowHealthLoopPlaying = false;
+    leftButtonKeepTarget = false;
+    rightButtonKeepTarget = false;
+    stayStillToggled = false;
     thrusterOn = false;
     componentTimerActive = false;
     waypointList.waypoints.clear();
@@ -213,22 +227,6 @@ int PlayerClient::getMaxHealth() const
     return entity ? entity->getMaxHealth() : EntityClient::getMaxHealth();
 }
 
-// Stand-in: the per-frame update belongs to the player's input and movement.
-void PlayerClient::think(float dt)
-{
-    // The mirror's update runs the player's item, alarm and save timers.
-    EntityClient::think(dt);
-    if (noSavingSavePending && noSavingSaveTimer.isDone()) {
-        noSavingSavePending = false;
-        noSavingSaveTimer.start(noSavingSaveSeconds);
-        saveOnNoSavingChange();
-    }
-    if (gGameClient && gClient && gClient->getPlayer() == this) {
-        gGameClient->updateLineOfSight();
-        thinkQuests();
-    }
-}
-
 void PlayerClient::thinkQuests()
 {
     const bool declineFailed = gUserVarSystem && gUserVarSystem->getBoolVar("ui_declineFailedQuests");
@@ -237,9 +235,12 @@ void PlayerClient::thinkQuests()
         if (!quest)
             continue;
         quest->think();
-        // Asked every frame until the server's state drops the quest.
-        if (declineFailed && quest->isValid() && quest->failed)
-            gGameClient->sendDeclineQuest(slot);
+        // Asked until the server's state drops the quest, but one line at
+        // a time: a queued line repeats in every frame message until the
+        // server acknowledges it.
+        if (declineFailed && quest->isValid() && quest->failed &&
+            !isServerCommandPending(formatString("declineQuest %d", slot)))
+            sendServerCommand(formatString("declineQuest %d", slot));
     }
 }
 

@@ -37,6 +37,7 @@
 #include "client/ClientPlayer.h"
 #include "client/entities/EntityClient.h"
 #include "client/player/PlayerHelpTopics.h"
+#include "client/player/PlayerMovement.h"
 #include "client/player/PlayerPath.h"
 #include "client/player/PlayerRecords.h"
 #include "client/player/PlayerUseHints.h"
@@ -50,6 +51,7 @@
 #include "shared/entities/InteractionMode.h"
 #include "shared/entities/PlayerFlag.h"
 
+class Color;
 struct GateInfo;
 class GateInfoList;
 struct Info;
@@ -91,6 +93,10 @@ enum PlayerSound {
     PlayerSoundLowHealth,
     PlayerSoundCount,
 };
+
+// The client's mouse handler while one of the player's buttons is held: the
+// button events go to the local player first; false without one.
+bool playerMouseHandler(int button, bool pressed, int x, int y);
 
 class PlayerClient : public EntityClient, public ClientPlayer {
   public:
@@ -298,7 +304,6 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- Other ----
     int getActionType() const;
-    void holdMouseButton(int button, int skill);
     // Timers 1 to 7; 0 and anything outside do nothing and read 0.
     void startTimer(int i, float seconds);
     float getTimerTimeLeft(int i) const;
@@ -458,7 +463,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     SafePtr<EntityClient> target;
     SafePtr<EntityClient> secondaryTarget;
     int actionType = 0;
-    int hoverIndex = -1;
+    // The entity under the mouse, picked each frame.
+    SafePtr<EntityClient> hoveredEntity;
     int tradeRequestFrom = -1;
     int tradePartner = -1;
     int tradeId = 0;
@@ -476,11 +482,11 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     Array<int> recruitIndices;
     bool loaded = false;
     bool leftButtonHeld = false;
-    bool leftButtonActed = false;
-    unsigned char leftButtonSkill = 0;
+    bool leftButtonRepeat = false;
+    bool leftButtonKeepTarget = false;
     bool rightButtonHeld = false;
-    bool rightButtonActed = false;
-    unsigned char rightButtonSkill = 0;
+    bool rightButtonRepeat = false;
+    bool rightButtonKeepTarget = false;
     PlayerUseSlots hotBar;
     SkillListClient* skills = nullptr; // owned
     ResourceHandle selectedTargetShader;
@@ -537,6 +543,42 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     // Between two saves for the no-saving flag; a change inside it waits.
     Timer noSavingSaveTimer;
     bool noSavingSavePending = false;
+
+    // ---- Movement, mouse buttons and the frame (PlayerMovement, PlayerMouse.cpp, PlayerThink.cpp) ----
+    // Nothing while staying still; a point that is no number ends the order.
+    void moveTo(const Position& position) { movement.moveTo(*this, position); }
+    void followEntity(EntityClient* entity) { movement.followEntity(*this, entity); }
+    void stopMove() { movement.stopMove(*this); }
+    bool updateMovement(float dt) { return movement.updateMovement(*this, dt); }
+    float getRoll() const override { return movement.roll; }
+    float getSpeed() const { return movement.speed; }
+    bool handleMouseButton(int button, bool pressed, int x, int y) override;
+    // Buttons 0 and 1; any other changes nothing.
+    void holdMouseButton(int button, bool keepTarget);
+    void releaseMouseButton(int button);
+    // The least form: the hot-bar filled from what the ship carries.
+    void updateUseSlots();
+    // A save the no-saving flag asked for, once its second has passed.
+    void saveNoSavingChangeWhenDue();
+    // The client object's and input system's answers; tests replace them.
+    virtual bool isActionKeyHeld(const char* name, bool justPressed) const;
+    virtual bool isKeyboardCaptured() const;
+    // The left stick steers (in use, "VirtualJoystickMouseMove" not held).
+    virtual bool getJoystickSteering(Vector2& stick) const;
+    virtual void getMousePoint(int& x, int& y) const;
+    virtual EntityClient* pickEntityAt(int x, int y, const EntityClient* skip);
+    // With carry, a point past the level's edge goes into the level beyond;
+    // level -1 when there is none.
+    virtual Position screenToWorld(int x, int y, bool carry);
+    virtual bool isGameLost() const;
+    // Whether that line waits in the client's queue for the server.
+    virtual bool isServerCommandPending(const String& line) const;
+    virtual void stopSoundResource(int sound);
+    virtual void addPlayerLight(const Color& color, float radius);
+    PlayerMovement movement;
+    // The action-timer kind whose loop plays (0 none) and the low-health loop.
+    int actionSoundKind = 0;
+    bool lowHealthLoopPlaying = false;
 
   private:
     void writeLoadedCharacter(PackedData& data, int worldSizeId, unsigned seed, unsigned secondSeed);

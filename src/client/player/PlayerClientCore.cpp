@@ -507,9 +507,7 @@ EntityClient* PlayerClient::getTarget(bool allowHover) const
         return selected;
     if (EntityClient* second = secondaryTarget.get())
         return second;
-    if (allowHover && hoverIndex != -1)
-        return getEntityClientHost().getEntity(hoverIndex);
-    return nullptr;
+    return allowHover ? hoveredEntity.get() : nullptr;
 }
 
 void PlayerClient::setTarget(EntityClient* entity, bool closeInteraction)
@@ -531,8 +529,8 @@ void PlayerClient::showNotEnoughPower()
 bool PlayerClient::isTargetAttackable() const
 {
     const EntityClient* entity = getTarget(false);
-    if (!entity && hoverIndex != -1)
-        entity = getEntityClientHost().getEntity(hoverIndex);
+    if (!entity)
+        entity = hoveredEntity.get();
     return cursorKindOf(entity) == cursorAttack;
 }
 
@@ -540,16 +538,15 @@ void PlayerClient::warpTo(const Position& position)
 {
     setPosition(position);
     setPreviousPosition(position);
-    // No glide toward an old place, no move order left to walk on.
+    // No glide toward an old place, no move order left to fly on.
     moveFrom = getPosition();
     moveTarget = getPosition();
     hasMoveTarget = false;
     isMoving = false;
-    pathPlan.moving = false;
-    pathPlan.pathDirty = false;
-    pathPlan.pathTarget = nullptr;
-    pathPlan.pathSteps = PlayerPathSteps();
+    stopMove();
     pathPlan.stepReached = true;
+    movement.pathStepValid = false;
+    movement.speed = 0.0f;
 }
 
 EntityClient* PlayerClient::getPickingExclusion()
@@ -570,7 +567,8 @@ int PlayerClient::getTargetIndex(bool allowHover)
 {
     if (const EntityClient* selected = getTarget(false))
         return selected->getEntityNumber();
-    return allowHover ? hoverIndex : -1;
+    const EntityClient* hovered = allowHover ? hoveredEntity.get() : nullptr;
+    return hovered ? hovered->getEntityNumber() : -1;
 }
 
 int PlayerClient::getServerTargetIndex() const
@@ -686,27 +684,12 @@ void PlayerClient::rememberWorld()
 
 int PlayerClient::getActionType() const
 {
-    if (actionType == 0 && hoverIndex != -1 && !movedThisFrame && gGameRules && gGameRules->autoAttack &&
+    if (actionType == 0 && hoveredEntity.get() && !movedThisFrame && gGameRules && gGameRules->autoAttack &&
         userFlag("ui_autoAttack", true))
         return InteractionAttackingAuto;
     if (pauseTargeting && gClient && gClient->isGamePaused())
         return InteractionCovenant;
     return actionType;
-}
-
-void PlayerClient::holdMouseButton(int button, int skill)
-{
-    if (button == 0) {
-        leftButtonHeld = true;
-        leftButtonActed = true;
-        leftButtonSkill = static_cast<unsigned char>(skill);
-    } else if (button == 1) {
-        rightButtonHeld = true;
-        rightButtonActed = true;
-        rightButtonSkill = static_cast<unsigned char>(skill);
-    }
-    // The mouse handler belongs to the player's input, which routes the
-    // client's mouse moves once it exists.
 }
 
 void PlayerClient::startTimer(int i, float seconds)
