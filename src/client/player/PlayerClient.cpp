@@ -314,11 +314,6 @@ float PlayerClient::getMoveSpeed() const
     return static_cast<float>(stats.get(StatMovement));
 }
 
-// Stand-in: the idle animation belongs to the player's per-frame update.
-void PlayerClient::playIdleAnimation(int variant)
-{
-    (void)variant;
-}
 
 float PlayerClient::getSkillStatBonus(int stat, int kind) const
 {

@@ -512,14 +512,6 @@ EntityClient* PlayerClient::getTarget(bool allowHover) const
     return nullptr;
 }
 
-void PlayerClient::setTarget(EntityClient* entity, bool closeInteraction)
-{
-    (void)closeInteraction;
-    if (entity == target.get())
-        return;
-    target = entity;
-}
-
 void PlayerClient::showNotEnoughPower()
 {
     const String power = characterClass ? characterClass->powerName : String();
@@ -689,7 +681,7 @@ int PlayerClient::getActionType() const
     if (actionType == 0 && hoverIndex != -1 && !movedThisFrame && gGameRules && gGameRules->autoAttack &&
         userFlag("ui_autoAttack", true))
         return InteractionAttackingAuto;
-    if (pauseTargeting && gClient && gClient->isGamePaused())
+    if (relationsModeRequested && gClient && gClient->isGamePaused())
         return InteractionCovenant;
     return actionType;
 }
