@@ -395,6 +395,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     virtual bool isFakeGame() const;
     virtual bool isOtherHumanPlayer(const EntityClient* entity) const;
     virtual void clearTradeOffer();
+    // The world's name of the level.
+    virtual String getLevelName(int level) const;
 
     // ---- Hot-bar (PlayerUseSlots) ----
     // The five fields of slot i; the bar grows to i + 1 first.

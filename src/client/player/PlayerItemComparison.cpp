@@ -86,13 +86,13 @@ void PlayerClient::getItemComparisonText(ItemBase* item, bool flag1, bool flag2,
             selectedRecruit = -1;
         }
     }
-    const ItemBase* equipped = compared->getItem(InventoryGroupIndexEquipment, slot);
+    const ItemBase* equipped = slot == -1 ? nullptr : compared->getItem(InventoryGroupIndexEquipment, slot);
     text = selectedRecruit != -1 ? LocalizationSystem::makeKey("EquippedBy", "%s", recruitName.c_str())
                                  : String("$$CurrentlyEquipped$$\n");
     text += getColorCode(8) + "$$EquippedComparisonInstructions$$" + getColorCode(145);
     if (equipped)
         appendTooltip(*this, *equipped, flag1, flag2, flag3, text);
-    else if (selectedRecruit != -1)
+    else if (selectedRecruit != -1 && slot != -1)
         text += "  $$RecruitCantHold$$";
     else
         text += "  $$NoComparisonItem$$";
@@ -117,7 +117,9 @@ void PlayerClient::getGuardRelicComparisonText(ItemBase* item, bool flag1, bool 
 
 void PlayerClient::scrollComparison(int step)
 {
-    auto wrapSlot = [step](int& slot) { slot = ((slot + step) % houseSlotsPerKind + houseSlotsPerKind) % houseSlotsPerKind; };
+    auto wrapSlot = [step](int& slot) {
+        slot = ((slot + step) % houseSlotsPerKind + houseSlotsPerKind) % houseSlotsPerKind;
+    };
     if (lastComparedItemType == ItemTypeGuard)
         return wrapSlot(guardSlotIndex);
     if (lastComparedItemType == ItemTypeRelic)

@@ -195,7 +195,7 @@ String PlayerClient::getNameAndTitle() const
 void PlayerClient::updateAreaName()
 {
     const int levelIndex = getPosition().level;
-    const String name = levelIndex >= 0 && gWorld ? gWorld->getLevelName(levelIndex) : String();
+    const String name = levelIndex >= 0 ? getLevelName(levelIndex) : String();
     if (name == currentAreaName)
         return;
     currentAreaName = name;
@@ -321,4 +321,9 @@ void PlayerClient::writeCharacterSheetToLog()
     for (int stat : {CharacterFunStatGamesWon, CharacterFunStatGamesAbandoned, CharacterFunStatGamesLost})
         text += funStatLine(player, stat);
     addLogLine(text);
+}
+
+String PlayerClient::getLevelName(int level) const
+{
+    return gWorld ? gWorld->getLevelName(level) : String();
 }
