@@ -96,8 +96,9 @@ class Host : public EntityClientHost {
     int getPlayerCovenantIndex() override { return 0; }
     CovenantBase* getCovenant(int index) override
     {
-        return index >= 0 && index < static_cast<int>(covenants.size()) ? covenants[static_cast<size_t>(index)].get()
-                                                                        : nullptr;
+        return index >= 0 && index < static_cast<int>(covenants.size())
+                   ? covenants[static_cast<size_t>(index)].get()
+                   : nullptr;
     }
     Array<EntityClient*> table;
     std::vector<std::unique_ptr<CovenantBase>> covenants;
@@ -107,8 +108,8 @@ class PlayerRecordsTest : public ::testing::Test {
   public:
     void SetUp() override
     {
-        const String pack = packWithDatabaseFile("bestiary", "BestiaryFixture.gdb", "MonsterArchetype",
-                                                 bestiaryFixture);
+        const String pack =
+            packWithDatabaseFile("bestiary", "BestiaryFixture.gdb", "MonsterArchetype", bestiaryFixture);
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Localization, pack));
         ownClient = std::make_unique<ScopedValue<Client*>>(gClient, &client);
@@ -241,7 +242,8 @@ TEST_F(PlayerRecordsTest, TheComparisonHeaderNamesWhoseEquipmentIsCompared)
     EXPECT_EQ(player->selectedRecruit, 1) << "the empty slot 0 is passed over";
     text = "tooltip";
     player->getItemComparisonText(&item, false, false, false, text);
-    EXPECT_EQ(text, LocalizationSystem::makeKey("EquippedBy", "%s", "Vex") + instructions + "  $$RecruitCantHold$$");
+    EXPECT_EQ(text, LocalizationSystem::makeKey("EquippedBy", "%s", "Vex") + instructions +
+                        "  $$RecruitCantHold$$");
 
     item.equipLocation = EquipSlotNone;
     text = "tooltip";
@@ -286,7 +288,8 @@ TEST_F(PlayerRecordsTest, TheChallengeModesListTheirTextsInOrder)
     player->playerFlags[PlayerFlagHardcore] = true;
     EXPECT_EQ(player->getChallengeModeText(false),
               "$$CharacterOptions$$ - $$HardcoreModeAbbrev$$ $$CursedModeAbbrev$$");
-    EXPECT_EQ(player->getChallengeModeText(true), "$$CharacterOptions$$:\n$$HardcoreMode$$\n$$CursedMode$$\n");
+    EXPECT_EQ(player->getChallengeModeText(true),
+              "$$CharacterOptions$$:\n$$HardcoreMode$$\n$$CursedMode$$\n");
     String listed = "Nova";
     player->appendChallengeModeText(false, true, listed);
     EXPECT_EQ(listed, "Nova ($$CharacterOptions$$ - $$HardcoreModeAbbrev$$ $$CursedModeAbbrev$$)");
@@ -297,12 +300,15 @@ TEST_F(PlayerRecordsTest, TheTitleRanksByLevelAndTakesOnlyTheHighestStatus)
     const struct {
         int level;
         const char* rank;
-    } ranks[] = {{100, "$$Grandmaster$$"}, {50, "$$Master$$"}, {49, "$$Expert$$"},
-                 {10, "$$Amateur$$"},      {9, "$$Apprentice$$"}};
+    } ranks[] = {{100, "$$Grandmaster$$"},
+                 {50, "$$Master$$"},
+                 {49, "$$Expert$$"},
+                 {10, "$$Amateur$$"},
+                 {9, "$$Apprentice$$"}};
     for (const auto& r : ranks) {
         player->stats.set(StatLevel, r.level);
-        EXPECT_EQ(player->getTitleText(), LocalizationSystem::makeKey("PlayerTitle", "%d %s %s %s", r.level, r.rank,
-                                                                      "", ""))
+        EXPECT_EQ(player->getTitleText(),
+                  LocalizationSystem::makeKey("PlayerTitle", "%d %s %s %s", r.level, r.rank, "", ""))
             << r.level;
     }
     player->stats.set(StatLevel, 9);
@@ -323,9 +329,8 @@ TEST_F(PlayerRecordsTest, AnAreaIsAnnouncedOnArrivalAsDiscoveredOnlyTheFirstTime
         int level;
         Events expected;
     } steps[] = {
-        {12, {"text $$Discovered$$ Sector 12"}}, {12, {}},
-        {5, {"text $$Entering$$ Sector 5"}},     {0, {"text $$Entering$$ Sector 0"}},
-        {-1, {}},                                {0, {"text $$Entering$$ Sector 0"}},
+        {12, {"text $$Discovered$$ Sector 12"}}, {12, {}}, {5, {"text $$Entering$$ Sector 5"}},
+        {0, {"text $$Entering$$ Sector 0"}},     {-1, {}}, {0, {"text $$Entering$$ Sector 0"}},
     };
     for (const auto& step : steps) {
         player->events.clear();
@@ -356,10 +361,10 @@ TEST_F(PlayerRecordsTest, TheCharacterSheetIsWrittenToTheLog)
     const struct {
         CharacterStat stat;
         int value;
-    } stats[] = {{StatLevel, 12},        {StatPower, 30},           {StatMaxPower, 45},
-                 {StatAttack, 61},       {StatDefense, 40},         {StatArmor, 22},
-                 {StatMinDamage, 7},     {StatMaxDamage, 15},       {StatReputationLevel, 3},
-                 {StatMoney, 12345},     {StatStrength, 20},        {StatAttributePointsLeft, 4},
+    } stats[] = {{StatLevel, 12},          {StatPower, 30},          {StatMaxPower, 45},
+                 {StatAttack, 61},         {StatDefense, 40},        {StatArmor, 22},
+                 {StatMinDamage, 7},       {StatMaxDamage, 15},      {StatReputationLevel, 3},
+                 {StatMoney, 12345},       {StatStrength, 20},       {StatAttributePointsLeft, 4},
                  {StatSkillPointsLeft, 2}, {StatResistanceFire, 10}, {StatSecretsFound, 6}};
     for (const auto& s : stats)
         player->stats.set(s.stat, s.value);

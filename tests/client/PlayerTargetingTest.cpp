@@ -96,8 +96,9 @@ class Host : public EntityClientHost {
     int getPlayerCovenantIndex() override { return 0; }
     CovenantBase* getCovenant(int index) override
     {
-        return index >= 0 && index < static_cast<int>(covenants.size()) ? covenants[static_cast<size_t>(index)].get()
-                                                                        : nullptr;
+        return index >= 0 && index < static_cast<int>(covenants.size())
+                   ? covenants[static_cast<size_t>(index)].get()
+                   : nullptr;
     }
     bool isRevealed(const Position& position) override { return position.x != unrevealedX; }
 

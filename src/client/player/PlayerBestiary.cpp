@@ -57,7 +57,7 @@ void announceKind(PlayerClient& player, int id)
 }
 
 template <typename Record>
-Record* count(PlayerClient& player, Array<Record*>& records, int id, bool knownElsewhere)
+Record* countRecord(PlayerClient& player, Array<Record*>& records, int id, bool knownElsewhere)
 {
     for (Record* record : records)
         if (record->entryId == id) {
@@ -87,7 +87,7 @@ KillData* PlayerClient::addKill(int entryId)
     if (!gDatabase || !gDatabase->getEntry(entryId))
         return nullptr;
     const int id = bestiaryEntryOf(entryId, false);
-    return count(*this, kills, id, findDeathData(id) != -1);
+    return countRecord(*this, kills, id, findDeathData(id) != -1);
 }
 
 DeathData* PlayerClient::addDeath(int entryId)
@@ -95,7 +95,7 @@ DeathData* PlayerClient::addDeath(int entryId)
     if (!gDatabase || !gDatabase->getEntry(entryId))
         return nullptr;
     const int id = bestiaryEntryOf(entryId, true);
-    return count(*this, deaths, id, findKillData(id) != -1);
+    return countRecord(*this, deaths, id, findKillData(id) != -1);
 }
 
 void PlayerClient::addCovenantToBestiary(int covenantIndex)

@@ -5,34 +5,17 @@
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
+#include "client/player/PlayerTooltipViewer.h"
 #include "core/Color.h"
 #include "rules/GameEnums.h"
 #include "shared/items/InventoryBase.h"
 #include "shared/items/ItemBase.h"
-#include "shared/items/TooltipViewer.h"
 
 namespace {
 
 const int houseSlotsPerKind = 4;
 // Relic slots follow the four guard slots in the house inventory.
 const int firstRelicSlot = 4;
-
-class ComparisonViewer : public TooltipViewer {
-  public:
-    explicit ComparisonViewer(const PlayerClient& player) : player(player) {}
-    const Stats* getStats() const override { return player.getStats(); }
-    const InventoryBase* getInventory() const override { return player.getClientInventory(); }
-    const CharacterClass* getCharacterClass() const override { return player.characterClass; }
-    bool isHardcore() const override { return player.isHardcore(); }
-    bool isCursed() const override { return player.isCursed(); }
-    bool isPrimaDonnaMode() const override { return player.isPrimaDonnaMode(); }
-    bool isNoLifeMode() const override { return player.isNoLifeMode(); }
-    int getStat(int stat) const override { return player.getStat(static_cast<CharacterStat>(stat)); }
-    bool meetsItemRequirement(int requirement) const override { return player.meetsItemRequirement(requirement); }
-
-  private:
-    const PlayerClient& player;
-};
 
 // The compared item's tooltip with the comparison switch and the vendor
 // services the interface has switched on.
@@ -51,7 +34,7 @@ void appendTooltip(const PlayerClient& player, const ItemBase& item, bool flag1,
         flags.showCustomOrder = modes.isOn(VendorModes::CustomOrder);
         flags.showEnhance = modes.isOn(VendorModes::EnhanceItem);
     }
-    ComparisonViewer viewer(player);
+    PlayerTooltipViewer viewer(player);
     item.buildTooltip(&viewer, nullptr, flags, text);
 }
 
@@ -98,7 +81,8 @@ void PlayerClient::getItemComparisonText(ItemBase* item, bool flag1, bool flag2,
         text += "  $$NoComparisonItem$$";
 }
 
-void PlayerClient::getGuardRelicComparisonText(ItemBase* item, bool flag1, bool flag2, bool flag3, String& text)
+void PlayerClient::getGuardRelicComparisonText(ItemBase* item, bool flag1, bool flag2, bool flag3,
+                                               String& text)
 {
     if (!item || !getPlayerCovenant())
         return;

@@ -98,8 +98,13 @@ const Array<InteractionModeRow>& interactionModeRows()
         {12, {"NpcList"}, {}, "NpcList", nullptr, nullptr, nullptr},
         {13, {"GateList"}, {}, "GateList", nullptr, nullptr, nullptr},
         {modeJumpGate, {}, {}, nullptr, "CovenantGate", enterJumpGate, leaveJumpGate},
-        {modeEquipment, {"NpcEquipment", "NpcEquipmentFull", "NpcEquipmentOnly"}, {}, nullptr, nullptr,
-         enterEquipment, nullptr},
+        {modeEquipment,
+         {"NpcEquipment", "NpcEquipmentFull", "NpcEquipmentOnly"},
+         {},
+         nullptr,
+         nullptr,
+         enterEquipment,
+         nullptr},
         {16, {"House"}, {}, "House", "HouseLayout", nullptr, nullptr},
         {17, {"HouseEnemy"}, {}, "HouseEnemy", nullptr, nullptr, nullptr},
         {modeUse, {}, {}, nullptr, nullptr, enterLifestone, nullptr},
@@ -111,8 +116,13 @@ const Array<InteractionModeRow>& interactionModeRows()
          enterVendor,
          nullptr},
         {modePickUp, {}, {}, nullptr, nullptr, enterPickUp, nullptr},
-        {modeQuestGiver, {"GetQuest", "QuestNpcMenu", "NpcPotentialRecruitMenu", "QuestQuestion"}, {}, nullptr,
-         nullptr, enterQuestGiver, nullptr},
+        {modeQuestGiver,
+         {"GetQuest", "QuestNpcMenu", "NpcPotentialRecruitMenu", "QuestQuestion"},
+         {},
+         nullptr,
+         nullptr,
+         enterQuestGiver,
+         nullptr},
         {modeHandInQuest,
          {"SolveQuest", "Buy-sell", "VendorMenu", "VendorMenuWithQuests", "GetQuest"},
          {"BagControl"},
@@ -268,8 +278,8 @@ void leaveJumpGate(PlayerClient&)
 }
 
 // The enemy cycling's test of one entity.
-bool isEnemyChoice(const PlayerClient& player, const EntityClient& entity, bool onlyInReach, float maxDistance,
-                   bool onlyRevealed)
+bool isEnemyChoice(const PlayerClient& player, const EntityClient& entity, bool onlyInReach,
+                   float maxDistance, bool onlyRevealed)
 {
     if (!entity.isAlive() || entity.isFlagSet(EntityClient::flagHidden) || !entity.isMonsterType() ||
         entity.getCursorType(true, 0, false) != modeAttack)
@@ -291,8 +301,7 @@ bool isFriendly(const EntityClient& entity)
 
 // Scans the server entities from the current target's index in the step's
 // direction, wrapping round; the first that passes becomes the target.
-template <typename Test>
-void cycleTargets(PlayerClient& player, int step, Test passes)
+template <typename Test> void cycleTargets(PlayerClient& player, int step, Test passes)
 {
     const EntityClient* current = player.target.get();
     const int from = current ? current->getEntityNumber() : -1;
@@ -318,7 +327,8 @@ void cycleTargets(PlayerClient& player, int step, Test passes)
 EntityClient* recruitEntity(ClientPlayerCovenant& covenant, int slot)
 {
     const int index = covenant.getRecruitEntityIndex(slot);
-    return index >= 0 && index < PlayerClient::serverEntityCount ? getEntityClientHost().getEntity(index) : nullptr;
+    return index >= 0 && index < PlayerClient::serverEntityCount ? getEntityClientHost().getEntity(index)
+                                                                 : nullptr;
 }
 
 void stepRecruit(PlayerClient& player, int step)
@@ -369,7 +379,8 @@ bool PlayerClient::hasReachedTarget(const EntityClient* entity) const
 {
     if (!entity || !pathPlan.stepReached || !gGameRules)
         return false;
-    const float reach = entity->isGroundItem() ? gGameRules->nextToDistanceForItems : gGameRules->nextToDistance;
+    const float reach =
+        entity->isGroundItem() ? gGameRules->nextToDistanceForItems : gGameRules->nextToDistance;
     return getDistanceTo(entity, true) < reach && getEntityClientHost().isRevealed(entity->getPosition());
 }
 
@@ -568,8 +579,9 @@ void PlayerClient::requestSkillUse(int tree, int index, EntityClient* skillTarge
     }
     sendServerCommand(
         formatString("useSkill %d %d %d %d %f %f", tree, index, targetIndex, where.level, where.x, where.y));
-    const bool singleTarget = (definition->needsEnemy && !definition->allEnemies && !definition->alwaysWorks) ||
-                              definition->needsLockAbleObject;
+    const bool singleTarget =
+        (definition->needsEnemy && !definition->allEnemies && !definition->alwaysWorks) ||
+        definition->needsLockAbleObject;
     if (singleTarget && chosen && canTurn())
         faceEntity(chosen, false);
     if (definition->stopAttacking && getInteractionMode() == modeAttack)
@@ -695,7 +707,8 @@ void PlayerClient::getMousePosition(int& x, int& y) const
 
 Position PlayerClient::mouseToWorld(int x, int y) const
 {
-    return gClient ? gClient->screenToWorld(static_cast<float>(x), static_cast<float>(y), false) : getPosition();
+    return gClient ? gClient->screenToWorld(static_cast<float>(x), static_cast<float>(y), false)
+                   : getPosition();
 }
 
 EntityClient* PlayerClient::pickEntityAtMouse()

@@ -6,6 +6,7 @@
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
+#include "client/player/PlayerTooltipViewer.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/Money.h"
@@ -17,7 +18,6 @@
 #include "rules/StatNames.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
-#include "shared/items/TooltipViewer.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ const struct {
     int fromLevel;
     const char* word;
 } ranks[] = {
-    {100, "$$Grandmaster$$"}, {50, "$$Master$$"}, {25, "$$Expert$$"}, {10, "$$Amateur$$"}, {0, "$$Apprentice$$"},
+    {100, "$$Grandmaster$$"}, {50, "$$Master$$"},    {25, "$$Expert$$"},
+    {10, "$$Amateur$$"},      {0, "$$Apprentice$$"},
 };
 
 // Status suffixes, tested from the highest status down; only the first set
@@ -71,23 +72,6 @@ const struct {
 const int questSlotCount = PlayerClient::questSlotCount;
 
 // ---- The character sheet ----
-
-class SheetViewer : public TooltipViewer {
-  public:
-    explicit SheetViewer(const PlayerClient& player) : player(player) {}
-    const Stats* getStats() const override { return player.getStats(); }
-    const InventoryBase* getInventory() const override { return player.getClientInventory(); }
-    const CharacterClass* getCharacterClass() const override { return player.characterClass; }
-    bool isHardcore() const override { return player.isHardcore(); }
-    bool isCursed() const override { return player.isCursed(); }
-    bool isPrimaDonnaMode() const override { return player.isPrimaDonnaMode(); }
-    bool isNoLifeMode() const override { return player.isNoLifeMode(); }
-    int getStat(int stat) const override { return player.getStat(static_cast<CharacterStat>(stat)); }
-    bool meetsItemRequirement(int requirement) const override { return player.meetsItemRequirement(requirement); }
-
-  private:
-    const PlayerClient& player;
-};
 
 String statLine(const PlayerClient& player, int stat)
 {
@@ -171,10 +155,11 @@ String PlayerClient::getTitleText() const
             rank = row.word;
             break;
         }
-    const String classTitle = characterClass ? characterClass->getNameWithSkillTrees(&stats, -1, -1) : String();
+    const String classTitle =
+        characterClass ? characterClass->getNameWithSkillTrees(&stats, -1, -1) : String();
     const String hullName = hull ? hull->name : String();
-    String text = LocalizationSystem::makeKey("PlayerTitle", "%d %s %s %s", playerLevel, rank, classTitle.c_str(),
-                                              hullName.c_str());
+    String text = LocalizationSystem::makeKey("PlayerTitle", "%d %s %s %s", playerLevel, rank,
+                                              classTitle.c_str(), hullName.c_str());
     for (const auto& status : statuses) {
         if (!hasPlayerFlag(status.flag))
             continue;
@@ -275,7 +260,7 @@ void PlayerClient::writeCharacterSheetToLog()
         }
     text += "\n" + formatString("$$SkillPointsLeft$$: %d", getStat(StatSkillPointsLeft)) + "\n\n";
     text += "$$Equipment$$\n\n";
-    SheetViewer viewer(*this);
+    PlayerTooltipViewer viewer(*this);
     TooltipFlags listing;
     listing.plain = true;
     for (int slot = 0; slot <= EquipSlotNone; ++slot)
@@ -306,11 +291,13 @@ void PlayerClient::writeCharacterSheetToLog()
     text += monsterLine(player, CharacterFunStatStrongestMonsterDefeated,
                         CharacterFunStatStrongestMonsterDefeatedInfo) +
             "\n";
-    text += monsterLine(player, CharacterFunStatToughestBattleWon, CharacterFunStatToughestBattleWonInfo) + "\n";
+    text +=
+        monsterLine(player, CharacterFunStatToughestBattleWon, CharacterFunStatToughestBattleWonInfo) + "\n";
     text += monsterLine(player, CharacterFunStatStrongestMonsterKilledBy,
                         CharacterFunStatStrongestMonsterKilledByInfo) +
             "\n";
-    text += monsterLine(player, CharacterFunStatWeakestMonsterKilledBy, CharacterFunStatWeakestMonsterKilledByInfo) +
+    text += monsterLine(player, CharacterFunStatWeakestMonsterKilledBy,
+                        CharacterFunStatWeakestMonsterKilledByInfo) +
             "\n\n";
     text += funStatLine(player, CharacterFunStatQuestsSolved);
     text += "\n";
