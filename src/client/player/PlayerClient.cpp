@@ -173,6 +173,12 @@ void PlayerClient::reset()
     thrusterOn = false;
     componentTimerActive = false;
     waypointList.waypoints.clear();
+    // The interaction ends without closing its menus; the reset's caller
+    // has the interface to itself.
+    interactionMode = 0;
+    pendingSkillTree = -1;
+    pendingSkillIndex = -1;
+    tradeRequestPending = false;
 }
 
 void PlayerClient::resetWithSkills()

@@ -370,6 +370,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     String getTitleText() const;
     String getNameAndTitle() const;
     void writeCharacterSheetToLog();
+    // The save at the end of a won or lost game: the sheet goes into the log
+    // before the log file is written.
+    void exportCharacter() override { writeCharacterSheetToLog(); }
     // Once a frame: a new level's name is announced.
     void updateAreaName();
     String getQuestSlotTitle(int slot, bool flag) const;
