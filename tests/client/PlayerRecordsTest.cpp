@@ -3,6 +3,7 @@
 // sheet written to the log.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -157,7 +158,10 @@ TEST_F(PlayerRecordsTest, AKindIsAnnouncedOnceUnderItsBestiaryEntry)
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->entryId, moth);
     EXPECT_EQ(first->count, 1);
-    EXPECT_EQ(player->events, (Events{added("$$ArchetypeVoidMothName$$")}));
+    ASSERT_EQ(player->events, (Events{added("$$ArchetypeVoidMothName$$")}));
+    String shown;
+    shown.setFromUCString(gLocalizationSystem->translateText(player->events[0].substr(strlen("message 3 "))));
+    EXPECT_EQ(shown, "Void Moth added to your bestiary.");
 
     player->events.clear();
     player->addKill(idOf("MonsterFixtureMothKin"));
