@@ -37,7 +37,7 @@ int bestiaryEntryOf(int id, bool asKiller)
 // stays as it is.
 String asKeyText(const String& name)
 {
-    return name.find("$$") == String::npos ? "$$" + name + "$$" : name;
+    return name.find("$$") == String::npos ? String("$$" + name + "$$") : name;
 }
 
 void announce(PlayerClient& player, const String& name)

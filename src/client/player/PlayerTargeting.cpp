@@ -150,7 +150,8 @@ const InteractionModeRow* findModeRow(int mode)
 
 bool userFlag(const char* name)
 {
-    return gUserVarSystem && gUserVarSystem->getVar(name).toInt() != 0;
+    const UserVar* var = gUserVarSystem ? gUserVarSystem->findOrCreate(name, "0", true) : nullptr;
+    return var && var->getInt() != 0;
 }
 
 void setUserVar(const char* name, const char* value)

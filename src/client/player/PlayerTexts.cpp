@@ -95,7 +95,7 @@ String funStatLine(const PlayerClient& player, int stat)
     return formatString("%s: %d", funStatName(stat).c_str(), funStat(player, stat)) + "\n";
 }
 
-String money(int amount)
+String moneyText(int amount)
 {
     return formatMoney(amount, true);
 }
@@ -240,7 +240,7 @@ void PlayerClient::writeCharacterSheetToLog()
     text += formatString("$$Damage$$: %d - %d", getStat(StatMinDamage), getStat(StatMaxDamage)) + "\n";
     text += formatString("$$Dps$$: %.1f", getDamagePerSecond()) + "\n\n";
     text += formatString("$$ReputationLevel$$: %d", getStat(StatReputationLevel)) + "\n\n";
-    text += formatString("$$Money$$: %s", money(getStat(StatMoney)).c_str()) + "\n\n";
+    text += formatString("$$Money$$: %s", moneyText(getStat(StatMoney)).c_str()) + "\n\n";
     text += "$$Attributes$$\n\n";
     for (int stat = StatStrength; stat <= StatStrength + 5; ++stat)
         text += statLine(player, stat);
@@ -274,7 +274,7 @@ void PlayerClient::writeCharacterSheetToLog()
         text += funStatLine(player, stat);
     text += "\n";
     text += formatString("%s: %s", funStatName(CharacterFunStatGoldFound).c_str(),
-                         money(funStat(player, CharacterFunStatGoldFound)).c_str());
+                         moneyText(funStat(player, CharacterFunStatGoldFound)).c_str());
     text += "\n";
     text += formatString("%s: %s", funStatName(CharacterFunStatTimePlayedMilliSeconds).c_str(),
                          formatDuration(funStat(player, CharacterFunStatTimePlayedDays),
@@ -301,8 +301,8 @@ void PlayerClient::writeCharacterSheetToLog()
             "\n\n";
     text += funStatLine(player, CharacterFunStatQuestsSolved);
     text += "\n";
-    text += formatString("$$EquipmentWorth$$: %s", money(getEquipmentWorth()).c_str()) + "\n";
-    text += formatString("$$InventoryWorth$$: %s", money(getInventoryWorth()).c_str()) + "\n\n";
+    text += formatString("$$EquipmentWorth$$: %s", moneyText(getEquipmentWorth()).c_str()) + "\n";
+    text += formatString("$$InventoryWorth$$: %s", moneyText(getInventoryWorth()).c_str()) + "\n\n";
     text += statLine(player, StatSecretsFound);
     text += "\n";
     for (int stat : {CharacterFunStatGamesWon, CharacterFunStatGamesAbandoned, CharacterFunStatGamesLost})
