@@ -19,6 +19,7 @@
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
+#include "client/skills/SkillClient.h"
 #include "core/Color.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
@@ -377,7 +378,8 @@ TEST_F(PlayerRecordsTest, TheCharacterSheetIsWrittenToTheLog)
     player->funStats.set(CharacterFunStatGoldFound, 5400);
     player->funStats.set(CharacterFunStatTimePlayedMilliSeconds, 3723000);
     player->funStats.set(CharacterFunStatGamesWon, 1);
-    player->playerFlags[PlayerFlagHardcore] = true;
+    player->skills->addSkill(gGameRules->findSkillDefinition("SkillPilotWingman"), player, 1, 2, true, 3);
+    player->skills->addSkill(gGameRules->findSkillDefinition("SkillPilotGunBurst"), player, 0, 0, true, 1);
     player->writeCharacterSheetToLog();
     std::string log;
     for (const String& line : player->logLines)

@@ -514,7 +514,10 @@ EntityClient* PlayerClient::getTarget(bool allowHover) const
 
 void PlayerClient::showNotEnoughPower()
 {
-    const String power = characterClass ? characterClass->powerName : String();
+    // The class names its power by a text key.
+    String power = characterClass ? characterClass->powerName : String();
+    if (!power.empty() && power.find("$$") == String::npos)
+        power = "$$" + power + "$$";
     const String text = LocalizationSystem::makeKey("NotEnoughPower", "%s", power.c_str());
     if (InterfaceSounds* sounds = findInterfaceSounds())
         sounds->showInvalidActionMessage(text, false);

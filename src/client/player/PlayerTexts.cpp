@@ -71,6 +71,30 @@ const struct {
 
 const int questSlotCount = PlayerClient::questSlotCount;
 
+// A data name that is a text key shown as one; a text that already carries
+// keys stays as it is.
+String keyText(const String& name)
+{
+    return name.empty() || name.find("$$") != String::npos ? name : String("$$" + name + "$$");
+}
+
+// The class title: the class's name, or its chosen trees' names.
+String classTitleText(const CharacterClass& characterClass, const Stats& stats)
+{
+    const String title = characterClass.getNameWithSkillTrees(&stats, -1, -1);
+    const String separator = " / ";
+    String text;
+    size_t from = 0;
+    for (;;) {
+        const size_t at = title.find(separator, from);
+        text += keyText(title.substr(from, at == String::npos ? String::npos : at - from));
+        if (at == String::npos)
+            return text;
+        text += separator;
+        from = at + separator.size();
+    }
+}
+
 // ---- The character sheet ----
 
 String statLine(const PlayerClient& player, int stat)
@@ -108,7 +132,7 @@ String monsterLine(const PlayerClient& player, int stat, int infoStat)
     String text;
     if (entry) {
         const String name = entry->getString("ArchetypeName");
-        text = formatString("%s (%d)", (name.empty() ? String(entry->getName()) : "$$" + name + "$$").c_str(),
+        text = formatString("%s (%d)", (name.empty() ? String(entry->getName()) : keyText(name)).c_str(),
                             funStat(player, infoStat));
     }
     return formatString("%s: %s", funStatName(stat).c_str(), text.c_str());
@@ -155,9 +179,8 @@ String PlayerClient::getTitleText() const
             rank = row.word;
             break;
         }
-    const String classTitle =
-        characterClass ? characterClass->getNameWithSkillTrees(&stats, -1, -1) : String();
-    const String hullName = hull ? hull->name : String();
+    const String classTitle = characterClass ? classTitleText(*characterClass, stats) : String();
+    const String hullName = hull ? keyText(hull->name) : String();
     String text = LocalizationSystem::makeKey("PlayerTitle", "%d %s %s %s", playerLevel, rank,
                                               classTitle.c_str(), hullName.c_str());
     for (const auto& status : statuses) {
@@ -231,7 +254,7 @@ void PlayerClient::writeCharacterSheetToLog()
     const PlayerClient& player = *this;
     String text = "$$CharacterExport$$\n\n" + getEntityName() + "\n\n" + getTitleText() + "\n\n$$Stats$$\n\n";
     text += formatString("$$Health$$: %d / %d", own->getHealth(), own->getMaxHealth()) + "\n";
-    text += formatString("%s: %d / %d", characterClass->powerName.c_str(), getStat(StatPower),
+    text += formatString("%s: %d / %d", keyText(characterClass->powerName).c_str(), getStat(StatPower),
                          getStat(StatMaxPower)) +
             "\n\n";
     for (int stat : {StatAttack, StatDefense, StatArmor})
@@ -256,7 +279,8 @@ void PlayerClient::writeCharacterSheetToLog()
             const SkillDefinition* definition = skill ? skill->getDefinition() : nullptr;
             if (!definition || definition->basicSkill || skill->getSkillLevel() <= 0)
                 continue;
-            text += formatString("%s lvl %d", definition->baseName.c_str(), skill->getSkillLevel()) + "\n";
+            text += formatString("%s lvl %d", keyText(definition->baseName).c_str(), skill->getSkillLevel()) +
+                    "\n";
         }
     text += "\n" + formatString("$$SkillPointsLeft$$: %d", getStat(StatSkillPointsLeft)) + "\n\n";
     text += "$$Equipment$$\n\n";
