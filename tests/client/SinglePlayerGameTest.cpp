@@ -14,21 +14,21 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
+#include <iterator>
 #include <optional>
 #include <set>
 #include <vector>
 
-#include "../support/RecordingEffectHooks.h"
 #include "../support/RecordingRenderHooks.h"
+#include "../support/RecordingEffectHooks.h"
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "../support/SpawnWorld.h"
-#include "ProgramClientWorld.h"
-#include "app/AppClientHooks.h"
 #include "assets/LocalizationSystem.h"
 #include "assets/Model.h"
+#include "ProgramClientWorld.h"
+#include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
@@ -41,28 +41,28 @@
 #include "client/player/PlayerClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
-#include "core/Direction.h"
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
 #include "platform/ShellCommands.h"
 #include "rules/CharacterClass.h"
-#include "rules/CovenantDefinition.h"
 #include "rules/MonsterType.h"
-#include "rules/SkillDefinition.h"
 #include "rules/StatNames.h"
 #include "server/combat/CombatSystem.h"
-#include "server/covenants/ActorCovenant.h"
-#include "server/covenants/Covenant.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
+#include "rules/CovenantDefinition.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Inventory.h"
+#include "server/covenants/Covenant.h"
+#include "server/game/Game.h"
 #include "server/creatures/Player.h"
+#include "server/game/SpawnSystem.h"
+#include "core/CommandSystem.h"
+#include "core/Direction.h"
 #include "server/entities/Gate.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
-#include "shared/Area.h"
 #include "shared/GateInfoList.h"
+#include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/PathFinder.h"
 #include "shared/game/PlayerStateStats.h"
@@ -195,20 +195,16 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         if (!read)
             return "the server's record does not read";
         if (mirror->name != r.name || mirror->definitionIndex != r.definitionIndex ||
-            mirror->destroyed != r.destroyed ||
-            mirror->destroyedByEntry != gDatabase->getEntry(r.destroyedById))
+            mirror->destroyed != r.destroyed || mirror->destroyedByEntry != gDatabase->getEntry(r.destroyedById))
             return "name, definition or destruction";
         for (int k = 0; k < CovenantInfluenceComponentCount; ++k)
             if (mirror->getInfluenceComponent(static_cast<CovenantInfluenceComponent>(k)) != r.influence[k])
                 return "influence";
-        if (mirror->getStat(CovenantStatGuardCosts) != r.guardCosts ||
-            mirror->getStat(CovenantStatPeople) != r.people ||
-            mirror->getStat(CovenantStatItems) != r.items ||
-            mirror->getStat(CovenantStatLifeStone) != r.lifeStone ||
+        if (mirror->getStat(CovenantStatGuardCosts) != r.guardCosts || mirror->getStat(CovenantStatPeople) != r.people ||
+            mirror->getStat(CovenantStatItems) != r.items || mirror->getStat(CovenantStatLifeStone) != r.lifeStone ||
             mirror->getStat(CovenantStatHouse) != r.house || mirror->getStat(CovenantStatMoney) != r.money)
             return "statistics";
-        if (mirror->getLevel() != r.level || mirror->getHealth() != r.health ||
-            mirror->getMaxHealth() != r.maxHealth)
+        if (mirror->getLevel() != r.level || mirror->getHealth() != r.health || mirror->getMaxHealth() != r.maxHealth)
             return "level or health";
         for (int i = 0; i < static_cast<int>(r.relations.size()); ++i) {
             const CovenantClientRecord::Relation& relation = r.relations[static_cast<size_t>(i)];
@@ -221,8 +217,7 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
             mirror->getNumTraits() != static_cast<int>(r.traits.size()) || mirror->money != r.tradeMoney ||
             mirror->beingRaided != r.beingRaided || mirror->raidTargetIndex != r.raidTargetIndex ||
             mirror->offeredQuests != r.offeredQuests || mirror->numPlanets != r.numPlanets ||
-            mirror->numOtherMembers != r.numOtherMembers ||
-            mirror->otherTreaties.size() != r.otherTreaties.size())
+            mirror->numOtherMembers != r.numOtherMembers || mirror->otherTreaties.size() != r.otherTreaties.size())
             return "the covenant's lists and counts";
         for (int slot = 0; slot < CovenantClient::offeredItemSlots; ++slot) {
             DatabaseEntry* entry = gDatabase->getEntry(r.offeredItemIds[slot]);
@@ -261,9 +256,8 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         PlayerCovenantRecord r;
         if (!mine->readRecord(data, r))
             return "the server's record does not read";
-        if (mine->getName() != r.name || mine->position.level != r.home.level ||
-            mine->position.x != r.home.x || mine->position.y != r.home.y ||
-            mine->getIndex() != r.covenantIndex)
+        if (mine->getName() != r.name || mine->position.level != r.home.level || mine->position.x != r.home.x ||
+            mine->position.y != r.home.y || mine->getIndex() != r.covenantIndex)
             return "name, home or index";
         if (networkForm(*mine->inventory) != networkForm(*r.inventory))
             return "inventory";
@@ -277,8 +271,7 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         for (const PlayerCovenantRecord::Recruit& sent : r.recruits) {
             const RecruitClient* held = mine->getRecruit(sent.slot);
             if (!held || held->entityIndex != sent.recruit->entityIndex ||
-                held->monsterEntryId != sent.recruit->monsterEntryId ||
-                held->nameSeed != sent.recruit->nameSeed ||
+                held->monsterEntryId != sent.recruit->monsterEntryId || held->nameSeed != sent.recruit->nameSeed ||
                 held->enhancements != sent.recruit->enhancements || held->skills != sent.recruit->skills)
                 return formatString("recruit %d", sent.slot);
             for (int stat = 0; stat < RecruitBase::RecordStatCount; ++stat)
@@ -288,13 +281,11 @@ class SinglePlayerGameTest : public ::testing::Test, protected ProgramClientWorl
         for (int i = 0; i < PlayerCovenantRecord::funStatCount; ++i)
             if (mine->funStatsReceived.get(i) != r.funStats[i])
                 return "fun statistics";
-        if (mine->getStat(CovenantStatMaxNPCs) != r.maxNpcs ||
-            mine->getStat(CovenantStatMaxLifeStone) != r.maxLifeStone ||
+        if (mine->getStat(CovenantStatMaxNPCs) != r.maxNpcs || mine->getStat(CovenantStatMaxLifeStone) != r.maxLifeStone ||
             mine->getStat(CovenantStatMoney) != r.money)
             return "statistics";
-        if (mine->destroyed != r.destroyed || mine->raided != r.raided ||
-            mine->underAttack != r.underAttack || mine->raiding != r.raiding ||
-            mine->raidTargetIndex != r.raidTargetIndex)
+        if (mine->destroyed != r.destroyed || mine->raided != r.raided || mine->underAttack != r.underAttack ||
+            mine->raiding != r.raiding || mine->raidTargetIndex != r.raidTargetIndex)
             return "raid state";
         if (mine->getHealth() != r.health || mine->getMaxHealth() != r.maxHealth)
             return "lifestone";
@@ -670,8 +661,7 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);
     EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.5f));
-    EXPECT_TRUE(
-        gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
+    EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
 }
 
 TEST_F(SinglePlayerGameTest, ASavedCharacterLoadsBackTheSame)
@@ -969,8 +959,7 @@ TEST_F(SinglePlayerGameTest, TheMirrorsAroundThePlayerGiveTheirKindsAndPathsGoAr
             continue;
         const bool near = (mirror->getPosition() - own->getPosition()).length() <= 150.0f;
         String shown;
-        shown.setFromUCString(
-            gLocalizationSystem->translateText(mirror->getTooltipText(false, true, true, near)));
+        shown.setFromUCString(gLocalizationSystem->translateText(mirror->getTooltipText(false, true, true, near)));
         ++tooltips;
         EXPECT_FALSE(shown.empty()) << index << " " << mirror->getDatabaseEntry()->getName();
         EXPECT_EQ(shown.find("$$"), String::npos) << shown;
@@ -1155,8 +1144,7 @@ TEST_F(SinglePlayerHintsTest, TheStartTopicTheOwnShipAndADroppedItemFollowTheGam
                       {StatArmorPlating, ship->armorPlating},
                       {StatMaxArmorPlating, ship->maxArmorPlating}};
         for (const auto& v : values)
-            ASSERT_EQ(own->stats.get(v.stat), v.mirrored)
-                << characterStatNumToName(v.stat, false) << " frame " << i;
+            ASSERT_EQ(own->stats.get(v.stat), v.mirrored) << characterStatNumToName(v.stat, false) << " frame " << i;
     }
     EXPECT_EQ(own->stats.get(StatMaxShields), 80);
     EXPECT_EQ(own->stats.get(StatShields), 30);
@@ -1168,8 +1156,8 @@ TEST_F(SinglePlayerHintsTest, TheStartTopicTheOwnShipAndADroppedItemFollowTheGam
     ItemBase* item = SpawnSystem::newItem(gDatabase->findEntry("WeaponSword1"));
     ASSERT_NE(item, nullptr);
     spawnworld::prepareLevel(*gWorld->getLevel(serverPlayer->getPosition().level));
-    ItemGround* dropped = ItemGround::dropItem(serverPlayer->getPosition() + Vector2(15.0f, 0.0f), item, true,
-                                               true, false, false);
+    ItemGround* dropped =
+        ItemGround::dropItem(serverPlayer->getPosition() + Vector2(15.0f, 0.0f), item, true, true, false, false);
     ASSERT_NE(dropped, nullptr);
     for (int i = 0; i < framesPerSecond; ++i)
         frame(false);
@@ -1218,10 +1206,7 @@ TEST_F(SinglePlayerHintsTest, AFlippedNoSavingFlagSavesOnceASecondAndARenamedPla
 // screen written down.
 class TextRecordingHooks : public AppClientHooks {
   public:
-    void addTextMessage(const String& text, int, int, float, int, bool, bool) override
-    {
-        texts.push_back(text);
-    }
+    void addTextMessage(const String& text, int, int, float, int, bool, bool) override { texts.push_back(text); }
     std::vector<String> texts;
 };
 
@@ -1247,8 +1232,7 @@ TEST_F(SinglePlayerGameTest, AServerWarpMovesTheShipThereAndIsConfirmedOnce)
                 confirmations.insert({sent.frame, sent.command});
     }
     ASSERT_EQ(confirmations.size(), 1u);
-    EXPECT_EQ(confirmations.begin()->second,
-              formatString("warpConfirm %d %.1f %.1f", there.level, there.x, there.y));
+    EXPECT_EQ(confirmations.begin()->second, formatString("warpConfirm %d %.1f %.1f", there.level, there.x, there.y));
     EXPECT_FALSE(serverPlayer->isWarpPending());
     EXPECT_EQ(player()->getPosition().level, there.level);
     EXPECT_NEAR(player()->getPosition().x, there.x, 0.06f);
@@ -1368,8 +1352,7 @@ TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFilt
         {"Beyond the categories", WorldNews::MessageForeignNews, 12, -1, -1, true},
     };
     for (const Case& c : cases)
-        gGame->getNews().sendMessageToPlayer(serverPlayer, c.text, c.type, false, c.category, c.covenantA,
-                                             c.covenantB);
+        gGame->getNews().sendMessageToPlayer(serverPlayer, c.text, c.type, false, c.category, c.covenantA, c.covenantB);
     settle();
     w.client->setHooks(&hooks);
     for (const Case& c : cases) {
@@ -1424,9 +1407,9 @@ TEST_F(SinglePlayerGameTest, BetweenSnapshotsEveryMirrorGlidesAlongItsStepAndIsD
             // Each mirror that shows a model is queued once, where it stands;
             // the own mirror is the player object's to draw.
             const std::vector<RecordingRenderHooks::Model> plain = render.modelsOf(mirror, true);
-            const bool visible = !mirror->isFlagSet(EntityClient::flagHideModel) &&
-                                 mirror->getAlpha() > 0.0f && !mirror->getModelHandle().isEmpty() &&
-                                 mirror->getCurrentAnimation() >= 0 && index != ownIndex;
+            const bool visible = !mirror->isFlagSet(EntityClient::flagHideModel) && mirror->getAlpha() > 0.0f &&
+                                 !mirror->getModelHandle().isEmpty() && mirror->getCurrentAnimation() >= 0 &&
+                                 index != ownIndex;
             ASSERT_EQ(plain.size(), visible ? 1u : 0u);
             if (mirror->getAttachedParent())
                 continue;
