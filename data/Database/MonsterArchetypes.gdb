@@ -1143,17 +1143,15 @@ ArchetypeTownAttackGate
 }
 
 // What every non-player character counts as in the bestiary once it has
-// destroyed the player.
+// destroyed the player: a bestiary entry, never a creature of its own.
 ArchetypeHuman
 {
     Base                     ArchetypeBase
+    BaseOnly                 1
     Class                    ClassNpc
     ArchetypeName            ArchetypeHumanName
     AddToBestiary            1
     CanBeSpawned             0
-    CanBeGuard               0
-    CanBeQuestGoal           0
     InitChance               0
     SpawnChance              0
-    StartActive              0
 }
