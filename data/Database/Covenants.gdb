@@ -555,6 +555,7 @@ RacePlayer
 RaceMeravin
 {
     Base                                         RaceBase
+    AddToBestiary                                1
     // Research lines. Traders: fast engines and the power and computers to run them.
     ResearchTechName                             BaseWeaponBeam
     ResearchTechName                             BaseWeaponBallistics
@@ -674,6 +675,7 @@ RaceMeravin
 RaceHraskeld
 {
     Base                                         RaceBase
+    AddToBestiary                                1
     // Research lines. Warriors: every weapon family and thick hulls first.
     ResearchTechName                             BaseWeaponBeam
     ResearchTechName                             BaseWeaponBallistics
@@ -803,6 +805,7 @@ RaceHraskeld
 RaceOphiran
 {
     Base                                         RaceBase
+    AddToBestiary                                1
     // Research lines. Spies: jammers and computers before guns.
     ResearchTechName                             BaseWeaponBeam
     ResearchTechName                             BaseWeaponBallistics
@@ -918,6 +921,7 @@ RaceOphiran
 RaceAltheme
 {
     Base                                         RaceBase
+    AddToBestiary                                1
     // Research lines. Diplomats: shields and armour to outlast a fight they did not want.
     ResearchTechName                             BaseWeaponBeam
     ResearchTechName                             BaseWeaponBallistics
@@ -1038,6 +1042,7 @@ RaceAltheme
 RaceBrundak
 {
     Base                                         RaceBase
+    AddToBestiary                                1
     // Research lines. Builders: frames and plates; they never bother with jammers.
     ResearchTechName                             BaseWeaponBeam
     ResearchTechName                             BaseWeaponBallistics
@@ -1153,6 +1158,7 @@ RaceBrundak
 RaceSkarrith
 {
     Base                                         RaceBase
+    AddToBestiary                                1
     // Research lines. A brood that spreads: engines and power to reach new worlds.
     ResearchTechName                             BaseWeaponBeam
     ResearchTechName                             BaseWeaponBallistics

@@ -105,6 +105,7 @@ ArchetypeVoidMoth
     Base                     ArchetypeBase
     UseObjectData            BehaviorDataUseObjectTorches
     ArchetypeName            ArchetypeVoidMothName
+    AddToBestiary            1
     ModelName                Sphere/sphere.mdl
     BaseSpeed                12
     AccelerationMult         1.2
@@ -138,6 +139,7 @@ ArchetypeScrapDrone
     Base                     ArchetypeBase
     UseObjectData            BehaviorDataUseObjectTriggers
     ArchetypeName            ArchetypeScrapDroneName
+    AddToBestiary            1
     ModelName                Ship/ship.mdl
     Scale                    0.7
     AttackTime               1.0
@@ -164,6 +166,7 @@ ArchetypePirateRaider
     Base                     ArchetypeBase
     GuardItem                GuardPirateContract
     ArchetypeName            ArchetypePirateRaiderName
+    AddToBestiary            1
     ModelName                Ship/ship.mdl
     BaseSpeed                14
     AccelerationMult         1.5
@@ -201,6 +204,7 @@ ArchetypeCrystalLeech
     QuestItem                QuestItemLeechCore
     QuestItemDropChance      0.25
     ArchetypeName            ArchetypeCrystalLeechName
+    AddToBestiary            1
     ModelName                Sphere/sphere.mdl
     BaseSpeed                8
     AttackTime               2.0
@@ -227,6 +231,7 @@ ArchetypeSentinelDrone
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeSentinelDroneName
+    AddToBestiary            1
     ModelName                Ship/ship.mdl
     AttackTime               1.1
     AttackTimeSpread         0.05
@@ -258,6 +263,7 @@ ArchetypeCorsairCapital
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeCorsairCapitalName
+    AddToBestiary            1
     ModelName                Ship/ship.mdl
     Scale                    1.8
     Radius                   4
@@ -301,6 +307,7 @@ ArchetypeLeviathan
     Base                     ArchetypeBase
     MinDistanceFromSameType  1200
     ArchetypeName            ArchetypeLeviathanName
+    AddToBestiary            1
     ModelName                Sphere/sphere.mdl
     Scale                    3
     Radius                   8
@@ -348,6 +355,7 @@ ArchetypeDefenseTurret
 {
     Base                     ArchetypeBase
     ArchetypeName            ArchetypeDefenseTurretName
+    AddToBestiary            1
     ModelName                Station/station.mdl
     CanMove                  0
     CanFly                   0
@@ -1134,4 +1142,18 @@ ArchetypeTownAttackGate
     HealthMult                      4
     BaseAggressionRange             0
     MoraleChangeWhenHurt            0
+}
+
+// What every non-player character counts as in the bestiary once it has
+// destroyed the player: a bestiary entry, never a creature of its own.
+ArchetypeHuman
+{
+    Base                     ArchetypeBase
+    BaseOnly                 1
+    Class                    ClassNpc
+    ArchetypeName            ArchetypeHumanName
+    AddToBestiary            1
+    CanBeSpawned             0
+    InitChance               0
+    SpawnChance              0
 }

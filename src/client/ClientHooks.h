@@ -316,4 +316,9 @@ class ClientHooks : public ConnectRecordWriter {
     }
     // Not owned; null (no renderer) leaves the lights and textures alone.
     ClientGraphics* graphics = nullptr;
+
+    // ---- The local player's targeting ----
+    // The entity index the interface widget under the mouse shows (a party
+    // portrait); -1 when none. Stand-in until the interface answers.
+    virtual int getWidgetEntityUnderMouse() { return -1; }
 };

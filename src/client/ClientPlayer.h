@@ -11,6 +11,7 @@
 #include "core/String.h"
 
 class EntityClient;
+class InventoryBase;
 class PackedData;
 class Stats;
 struct TradeOffer;
@@ -60,6 +61,11 @@ class ClientPlayerCovenant {
     virtual bool isRecruitSlotEmpty(int slot) { return (void)slot, true; }
     // The recruit slot whose recruit is that entity; -1 when none.
     virtual int findRecruitIndex(int entityIndex) { return (void)entityIndex, -1; }
+    // The entity of the slot's recruit; -1 for an empty slot or none.
+    virtual int getRecruitEntityIndex(int slot) { return (void)slot, -1; }
+    // The slot's recruit's inventory and name; null and "" for an empty slot.
+    virtual InventoryBase* getRecruitInventory(int slot) { return (void)slot, nullptr; }
+    virtual String getRecruitName(int slot) { return (void)slot, String(); }
     // The incoming offer kept from that covenant; null when none (the base
     // keeps none; the player's covenant answers from its offers).
     virtual const TradeOffer* getTradeOffer(int covenantIndex) { return (void)covenantIndex, nullptr; }

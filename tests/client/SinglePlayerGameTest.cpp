@@ -47,6 +47,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/MonsterType.h"
 #include "rules/StatNames.h"
+#include "server/combat/CombatSystem.h"
 #include "server/covenants/PlayerCovenant.h"
 #include "server/creatures/Actor.h"
 #include "rules/CovenantDefinition.h"
@@ -1326,6 +1327,69 @@ TEST_F(SinglePlayerGameTest, AnAttributePointSpentOnTheClientRaisesTheAttributeO
     EXPECT_EQ(serverPlayer->getStat(StatBaseStrength), before + 1);
     EXPECT_EQ(serverPlayer->getStat(StatAttributePointsLeft), 1) << "one point spent, once";
     EXPECT_EQ(player()->stats.get(StatBaseStrength), before + 1);
+}
+
+// The wheel's next enemy is a monster the server sends; the attack on it
+// goes to the server as one line the server answers, and the kill the
+// server makes for the player counts once in the player's bestiary.
+TEST_F(SinglePlayerGameTest, AnEnemyChosenOnTheClientIsAttackedAndItsKillEntersTheBestiary)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PlayerClient* own = player();
+    MonsterType* type = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(type, nullptr);
+    const Position at = serverPlayer->getPosition();
+    Actor* monster = spawns.spawnMonsterOfType(inLevel(at + Vector2(serverPlayer->getRadius() + 6.0f, 0.0f)),
+                                               type, 1, 0, 0);
+    ASSERT_NE(monster, nullptr);
+    // Within the player's reach: less than two grid squares edge to edge.
+    const float gap = gGameRules->gridSize * 0.5f;
+    monster->setPosition(inLevel(at + Vector2(serverPlayer->getRadius() + monster->getRadius() + gap, 0.0f)));
+    settle();
+    EntityClient* mirror = game->getEntity(monster->getEntityNumber());
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_TRUE(own->isInReach(mirror, nullptr)) << own->getDistanceTo(mirror, true);
+
+    EXPECT_TRUE(gCommandSystem->execute("nextEnemy", true, CommandOrigin::Interface));
+    EXPECT_EQ(own->target.get(), mirror);
+
+    // The class's attack: a skill that attacks the target on its own. The
+    // list follows the class as the per-frame update keeps it.
+    own->updateSkills();
+    int tree = -1, index = -1;
+    for (int i = 0; i < own->skills->getCount() && tree == -1; ++i) {
+        const SkillClient* skill = own->skills->getSkillAt(i);
+        if (skill->getDefinition() && skill->getDefinition()->canAutoAttack) {
+            tree = skill->getTreeIndex();
+            index = skill->getIndex();
+        }
+    }
+    ASSERT_NE(own->getSkill(tree, index), nullptr);
+    // The guns fire forward: the ship faces its enemy.
+    own->faceTowards(mirror->getPosition(), false);
+    Matrix3x3 facing;
+    facing.setFromYaw(own->getDirection());
+    own->setOrientationMatrix(facing);
+    const size_t queuedBefore = w.client->commandQueue.size();
+    own->requestSkillUse(tree, index, mirror);
+    ASSERT_EQ(w.client->commandQueue.size(), queuedBefore + 1) << "refused for " << own->pendingSkillTree;
+    const String line = w.client->commandQueue.back().command;
+    EXPECT_EQ(line.rfind(formatString("useSkill %d %d %d ", tree, index, mirror->getEntityNumber()), 0), 0u)
+        << line;
+    EXPECT_TRUE(own->getSkill(tree, index)->isUsePending());
+    settle();
+    EXPECT_FALSE(own->getSkill(tree, index)->isUsePending()) << "the server answered the use";
+
+    const int before = own->getKillCount("ArchetypeVoidMoth");
+    gCombatSystem->killEntity(monster, serverPlayer, true, nullptr);
+    settle();
+    EXPECT_EQ(own->getKillCount("ArchetypeVoidMoth"), before + 1);
+    EXPECT_TRUE(own->isInBestiary("ArchetypeVoidMoth"));
+    int records = 0;
+    for (const KillData* kill : own->kills)
+        records += kill->entryId == gDatabase->findEntry("ArchetypeVoidMoth")->getId() ? 1 : 0;
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 
 TEST_F(SinglePlayerGameTest, EveryMessageTheServerSendsIsShownOrDroppedAsTheFiltersSay)

@@ -237,6 +237,17 @@ RecruitClient* PlayerCovenantClient::getRecruit(int slot) const
                                                                  : nullptr;
 }
 
+String PlayerCovenantClient::getRecruitName(int slot)
+{
+    const RecruitClient* recruit = getRecruit(slot);
+    if (!recruit)
+        return String();
+    const EntityClient* entity = recruit->entityIndex >= 0 && recruit->entityIndex < EntityClient::firstLocalIndex
+                                     ? getEntityClientHost().getEntity(recruit->entityIndex)
+                                     : nullptr;
+    return entity ? entity->getEntityName() : recruit->text;
+}
+
 int PlayerCovenantClient::findRecruitIndex(int entityIndex)
 {
     if (entityIndex == -1)

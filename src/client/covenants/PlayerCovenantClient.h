@@ -201,6 +201,18 @@ class PlayerCovenantClient : public CovenantBase, public ClientPlayerCovenant, p
     int getRecruitSlotCount() override { return static_cast<int>(recruits.size()); }
     bool isRecruitSlotEmpty(int slot) override { return getRecruit(slot) == nullptr; }
     int findRecruitIndex(int entityIndex) override;
+    int getRecruitEntityIndex(int slot) override
+    {
+        const RecruitClient* recruit = getRecruit(slot);
+        return recruit ? recruit->entityIndex : -1;
+    }
+    InventoryBase* getRecruitInventory(int slot) override
+    {
+        const RecruitClient* recruit = getRecruit(slot);
+        return recruit ? recruit->inventory : nullptr;
+    }
+    // The recruit's entity's name, else the text the screens list it by.
+    String getRecruitName(int slot) override;
 
     // ---- Fields, in order ----
     // All-time totals of the character, and the values last received.

@@ -289,7 +289,8 @@ void GameClient::setSelectedCovenant(int index)
     if (index != -1 && (index < 0 || index >= static_cast<int>(covenants.size())))
         return;
     selectedCovenant = index;
-    // The bestiary entry of the selected covenant comes with the bestiary.
+    if (PlayerClient* player = PlayerClient::getLocal())
+        player->addCovenantToBestiary(index);
 }
 
 void GameClient::markSightGridsDirty(EntityClient&)

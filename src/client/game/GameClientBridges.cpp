@@ -291,13 +291,13 @@ void ClientSearchForItem(const CommandArgs& args)
 void PrevItemComparision(const CommandArgs&)
 {
     if (PlayerClient* player = localPlayer())
-        player->cycleSelection(-1);
+        player->scrollComparison(-1);
 }
 
 void NextItemComparision(const CommandArgs&)
 {
     if (PlayerClient* player = localPlayer())
-        player->cycleSelection(1);
+        player->scrollComparison(1);
 }
 
 void switchItemSetClient(const CommandArgs&)
@@ -317,10 +317,73 @@ void selectPlayer(const CommandArgs&)
 
 void selectPartyMember(const CommandArgs& args)
 {
+    // getPartyMember checks the number and the member's index against the
+    // table: a member that went away selects nothing.
     PlayerClient* player = localPlayer();
     EntityClient* member = player ? gClient->getPartyMember(args[0].toInt()) : nullptr;
     if (member)
         player->setTarget(member, true);
+}
+
+void selectClientEntity(const CommandArgs& args)
+{
+    const int index = args[0].toInt();
+    PlayerClient* player = localPlayer();
+    if (!player || !gGameClient || index < 0 || index >= EntityClient::tableSize)
+        return;
+    if (EntityClient* entity = gGameClient->getEntity(index))
+        player->setTarget(entity, true);
+}
+
+void npcEquipment(const CommandArgs&)
+{
+    PlayerClient* player = localPlayer();
+    EntityClient* target = player ? gClient->getPlayerTarget(true) : nullptr;
+    if (target && (target->isNpc || player->isOtherHumanPlayer(target)))
+        player->setInteraction(15, true);
+}
+
+void selectFirstRecruit(const CommandArgs&)
+{
+    if (PlayerClient* player = localPlayer())
+        if (!player->selectFirstRecruit(true))
+            player->selectFirstRecruit(false);
+}
+
+void selectNextRecruit(const CommandArgs&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectNextRecruit();
+}
+
+void selectPrevRecruit(const CommandArgs&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectPreviousRecruit();
+}
+
+void nextAlly(const CommandArgs&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectNextAlly();
+}
+
+void selectLifestone(const CommandArgs& args)
+{
+    if (PlayerClient* player = localPlayer())
+        player->selectLifestone(args[0].toInt());
+}
+
+void requestTradeClient(const CommandArgs&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->requestTrade();
+}
+
+void cancelTradeRequestClient(const CommandArgs&)
+{
+    if (PlayerClient* player = localPlayer())
+        player->cancelTradeRequest();
 }
 
 void nextEnemy(const CommandArgs&)

@@ -64,12 +64,9 @@ namespace game_client_commands {
 
 // Stand-ins for the effects whose subsystems come later: the lines are
 // checked as outside input, then taken without effect.
-void recordKillStandIn(int) {}                            // the profile's and the player's kill records
-void recordDeathStandIn(int) {}                           // the profile's and the player's death records
 void showDiplomacyResponseStandIn(int, int) {}            // the trade screen
 void offerToPlayerStandIn(const CommandArgs&) {}          // offerToPlayer: the trade screen
 void updateTradeStandIn(const CommandArgs&) {}            // updateTrade: the trade screen
-void unlockStandIn(const CommandArgs&) {}                 // unlock: the profiles and the save files
 
 void msg(const CommandArgs& args)
 {
@@ -102,14 +99,27 @@ void kill(const CommandArgs& args)
 {
     if (!gDatabase || !gDatabase->getEntry(args[0].toInt()))
         return refuse("kill", args);
-    recordKillStandIn(args[0].toInt());
+    // No user profile is ever current to count first; the player's
+    // bestiary counts.
+    if (PlayerClient* player = localPlayer())
+        player->addKill(args[0].toInt());
 }
 
 void death(const CommandArgs& args)
 {
     if (!gDatabase || !gDatabase->getEntry(args[0].toInt()))
         return refuse("death", args);
-    recordDeathStandIn(args[0].toInt());
+    if (PlayerClient* player = localPlayer())
+        player->addDeath(args[0].toInt());
+}
+
+// Without a user profile an unlock lists its entry in the bestiary.
+void unlock(const CommandArgs& args)
+{
+    PlayerClient* player = localPlayer();
+    const DatabaseEntry* entry = gDatabase && !args[0].empty() ? gDatabase->findEntry(args[0]) : nullptr;
+    if (player && entry)
+        player->addKill(entry->getId());
 }
 
 void timer(const CommandArgs& args)
@@ -322,7 +332,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::serverRows()
         {"covenantStatement", "ds", "covenantIndex statement", true, 0, "Covenant statement to player",
          covenantStatement},
         // Menus run it too.
-        {"unlock", "s", "unlockName", true, CommandInterface, "Unlocks the specified thing", unlockStandIn},
+        {"unlock", "s", "unlockName", true, CommandInterface, "Unlocks the specified thing", unlock},
         {"shake", "ff", "strength time", true, 0, "Shakes the screen", shake},
         {"RelationCauses", "dddddddddd",
          "cause0 cause1 cause2 cause3 cause4 cause5 cause6 cause7 cause8 cause9", true, 0,

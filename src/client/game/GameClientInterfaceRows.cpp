@@ -23,7 +23,6 @@ void ClientDeclineQuestStandIn(const CommandArgs&) {}
 void StartDeclineQuestStandIn(const CommandArgs&) {}
 void ClientSkipPlayerQuestStandIn(const CommandArgs&) {}
 void ClientSkipQuestStandIn(const CommandArgs&) {}
-void selectClientEntityStandIn(const CommandArgs&) {}
 void exportHtmlStandIn(const CommandArgs&) {}
 void exportVbulletinStandIn(const CommandArgs&) {}
 void emailCharHtmlStandIn(const CommandArgs&) {}
@@ -59,16 +58,6 @@ void addItemToOfferStandIn(const CommandArgs&) {}
 void addTradeRouteToOfferStandIn(const CommandArgs&) {}
 void addToOfferStandIn(const CommandArgs&) {}
 void removeFromOfferStandIn(const CommandArgs&) {}
-
-// Until the targeting and interactions exist:
-void requestTradeClientStandIn(const CommandArgs&) {}
-void cancelTradeRequestClientStandIn(const CommandArgs&) {}
-void npcEquipmentStandIn(const CommandArgs&) {}
-void selectPrevRecruitStandIn(const CommandArgs&) {}
-void selectNextRecruitStandIn(const CommandArgs&) {}
-void selectFirstRecruitStandIn(const CommandArgs&) {}
-void nextAllyStandIn(const CommandArgs&) {}
-void selectLifestoneStandIn(const CommandArgs&) {}
 
 // Until the save-file management exists:
 void parseCharacterStandIn(const CommandArgs&) {}
@@ -161,9 +150,9 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          cancelCurrentTreatyStandIn},
         {"finalizeTradeClient", "", "", true, 0, "Finalizes the current trade", finalizeTradeClient},
         {"changeMindAboutTrade", "", "", true, 0, "Change mind about trade", changeMindAboutTrade},
-        {"requestTradeClient", "", "", true, 0, "Requests a trade", requestTradeClientStandIn},
+        {"requestTradeClient", "", "", true, 0, "Requests a trade", requestTradeClient},
         {"cancelTradeRequestClient", "", "", true, 0, "Cancels the outstanding trade request",
-         cancelTradeRequestClientStandIn},
+         cancelTradeRequestClient},
         {"acceptTrade", "", "", true, 0, "Accepts the current trade", acceptTrade},
         {"ignoreTrade", "", "", true, 0, "Ignores the current trade", ignoreTrade},
         {"rejectTradeClient", "", "", true, 0, "Rejects the current trade", rejectTradeClient},
@@ -196,7 +185,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          clientForcePotion},
         {"npcDirectRemove", "", "", true, 0, "Removes a npc from the party", npcDirectRemove},
         {"npcDirectKick", "", "", true, 0, "Kicks out the specified npc from the covenant", npcDirectKick},
-        {"npcEquipment", "", "", true, 0, "Shows the currently selected npcs equipment", npcEquipmentStandIn},
+        {"npcEquipment", "", "", true, 0, "Shows the currently selected npcs equipment", npcEquipment},
         {"npcRescue", "", "", true, 0, "Tries to rescue the currently selected npc", npcRescue},
         {"npcDelivery", "", "", true, 0, "Tries to deliver a package to the currently selected npc",
          npcDelivery},
@@ -206,7 +195,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"selectPartyMember", "d", "partyMemberIndex", true, 0, "Selects the specified party member",
          selectPartyMember},
         {"selectClientEntity", "d", "clientIndex", true, 0, "Selects the specified client entity",
-         selectClientEntityStandIn},
+         selectClientEntity},
         {"exportHtml", "s", "whatToExport", false, 0,
          "Exports something to html (character, covenant, or global stats)", exportHtmlStandIn},
         {"exportVbulletin", "", "", false, 0, "Exports character to vbulletin format",
@@ -226,13 +215,13 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"clearNpcChat", "", "", true, 0, "Clears the chat text from npc", clearNpcChatStandIn},
         {"chatClient", "s", "chatText", true, 0, "Chat text", chatClientStandIn},
         {"stopNpcChatSound", "", "", true, 0, "Stops the current npc chat sound", stopNpcChatSound},
-        {"selectPrevRecruit", "", "", true, 0, "Selects the previous recruit", selectPrevRecruitStandIn},
-        {"selectNextRecruit", "", "", true, 0, "Selects the next recruit", selectNextRecruitStandIn},
-        {"selectFirstRecruit", "", "", true, 0, "Selects the first recruit", selectFirstRecruitStandIn},
+        {"selectPrevRecruit", "", "", true, 0, "Selects the previous recruit", selectPrevRecruit},
+        {"selectNextRecruit", "", "", true, 0, "Selects the next recruit", selectNextRecruit},
+        {"selectFirstRecruit", "", "", true, 0, "Selects the first recruit", selectFirstRecruit},
         {"nextEnemy", "", "", true, 0, "Selects the next enemy", nextEnemy},
         {"nextEnemyInSight", "", "", true, 0, "Selects the next enemy in sight", nextEnemyInSight},
         {"prevEnemyInSight", "", "", true, 0, "Selects the previous enemy in sight", prevEnemyInSight},
-        {"nextAlly", "", "", true, 0, "Selects the next ally", nextAllyStandIn},
+        {"nextAlly", "", "", true, 0, "Selects the next ally", nextAlly},
         {"startInfluenceRumorClient", "dd", "rumorLevel positive", true, 0,
          "Starts a rumor against the current covenant", startInfluenceRumorClient},
         {"startRumorClient", "ddb", "rumorLevel positive atPlanet", true, 0,
@@ -254,7 +243,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"hireSpyNegativeRumorClient", "", "", true, 0, "NegativeRumor using the current planet",
          hireSpyNegativeRumorClientStandIn},
         {"selectLifestone", "d", "covenantIndex", true, 0, "Selects the specified covenant's lifestone",
-         selectLifestoneStandIn},
+         selectLifestone},
         {"RepairItemMode", "d", "onOrOff", true, 0, "Turns repair item mode on or off",
          setVendorMode<VendorModes::RepairItem>},
         {"PayCrewMode", "d", "onOrOff", true, 0, "Turns pay crew mode on or off",

@@ -187,6 +187,12 @@ void PlayerClient::reset()
     thrusterOn = false;
     componentTimerActive = false;
     waypointList.waypoints.clear();
+    // The interaction ends without closing its menus; the reset's caller
+    // has the interface to itself.
+    interactionMode = 0;
+    pendingSkillTree = -1;
+    pendingSkillIndex = -1;
+    tradeRequestPending = false;
 }
 
 void PlayerClient::resetWithSkills()
@@ -315,11 +321,6 @@ float PlayerClient::getMoveSpeed() const
     return static_cast<float>(stats.get(StatMovement));
 }
 
-// Stand-in: the idle animation belongs to the player's per-frame update.
-void PlayerClient::playIdleAnimation(int variant)
-{
-    (void)variant;
-}
 
 float PlayerClient::getSkillStatBonus(int stat, int kind) const
 {

@@ -29,8 +29,6 @@
 //     answer the neutral value;
 //   - the player covenant's parts go through ClientPlayerCovenant, whose
 //     stand-in knows nothing;
-//   - setTarget stores the target only: the interaction it closes, the
-//     pending skill it clears and the bestiary come with the targeting.
 // Sounds are loaded and played through the client's sound hooks; drawing
 // goes through the client's render hooks (the "SelectedTarget" shader by
 // name, so nothing is requested before a renderer exists).
@@ -281,7 +279,9 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- Targets ----
     EntityClient* getTarget(bool allowHover) const;
-    // Makes the entity (null: none) the target.
+    // Makes the entity (null: none) the target; with closeInteraction the
+    // open interaction ends. The pending skill goes and the bestiary learns
+    // the target's race (PlayerTargeting.cpp).
     void setTarget(EntityClient* entity, bool closeInteraction);
     // The refused-use message naming the class's power.
     void showNotEnoughPower();
@@ -311,10 +311,100 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     int findDeathData(int entryId) const;
     void addLogLine(const String& text);
     void cycleSelection(int step);
-    void selectNextRecruit() { cycleSelection(1); }
-    void selectPreviousRecruit() { cycleSelection(-1); }
     void onComponentTimerStarted();
     void onComponentTimerEnded();
+
+    // ---- Targeting, interaction menus and skill requests (PlayerTargeting.cpp) ----
+    void setRelationsMode(bool on);
+    void selectNextEnemy(bool onlyInReach, float maxDistance, bool onlyRevealed);
+    void selectPreviousEnemy(bool onlyInReach, float maxDistance, bool onlyRevealed);
+    // ClientPlayer's wheel choices: in reach (any distance, revealed or
+    // not), or within 500 on revealed ground (any reach).
+    void selectNextEnemy(EnemyChoice choice) override;
+    void selectPreviousEnemy(EnemyChoice choice) override;
+    void selectNextAlly();
+    // The first recruit with an entity (with partyOnly, one in the party).
+    bool selectFirstRecruit(bool partyOnly);
+    // The next or previous recruit slot from the one the action target
+    // holds, wrapping round.
+    void selectNextRecruit();
+    void selectPreviousRecruit();
+    void requestTrade();
+    void cancelTradeRequest();
+    // Every lifestone of the covenant in the client's table, in turn.
+    void selectLifestone(int covenantIndex);
+    // The target, else the hovered entity; else with useLast the entity of
+    // lastTargetIndex. A dead target with health does not count.
+    EntityClient* getActionTarget(bool useLast) const;
+    EntityClient* findNearestAttackableMonster(bool includeInanimate) const
+    {
+        return findNearestEnemy(includeInanimate);
+    }
+    // The player has reached its step and the entity is next to it on
+    // revealed ground.
+    bool hasReachedTarget(const EntityClient* entity) const;
+    bool hasPowerForSkill(int tree, int index) const { return hasEnoughPower(tree, index); }
+    bool canStartAttack() const { return canAttackNow(); }
+    int getInteractionMode() const { return getActionType(); }
+    bool tradeRequestPending = false;
+
+    // ---- Bestiary (PlayerBestiary.cpp) ----
+    // The record counted; the id is mapped to the kind's bestiary entry.
+    KillData* addKill(int entryId);
+    DeathData* addDeath(int entryId);
+    void addCovenantToBestiary(int covenantIndex);
+    int getKillCount(const String& entryName) const;
+    int getDeathCount(const String& entryName) const;
+    bool isInBestiary(const String& entryName) const;
+
+    // ---- Item comparison (PlayerItemComparison.cpp) ----
+    // Replaces text with the comparison for the item; nothing for null.
+    void getItemComparisonText(ItemBase* item, bool flag1, bool flag2, bool flag3, String& text);
+    void getGuardRelicComparisonText(ItemBase* item, bool flag1, bool flag2, bool flag3, String& text);
+    // Guard or relic slot for those items, else the compared recruit.
+    void scrollComparison(int step);
+    int selectedRecruit = -1;
+    int guardSlotIndex = 0;
+    int relicSlotIndex = 0;
+    int lastComparedItemType = -1;
+
+    // ---- The player's texts (PlayerTexts.cpp) ----
+    bool isLonerChallenge() const { return isLonerMode(); }
+    void appendChallengeModeText(bool full, bool withParentheses, String& text) const;
+    String getChallengeModeText(bool full) const;
+    String getTitleText() const;
+    String getNameAndTitle() const;
+    void writeCharacterSheetToLog();
+    // The save at the end of a won or lost game: the sheet goes into the log
+    // before the log file is written.
+    void exportCharacter() override { writeCharacterSheetToLog(); }
+    // Once a frame: a new level's name is announced.
+    void updateAreaName();
+    String getQuestSlotTitle(int slot, bool flag) const;
+    String getQuestSlotText(int slot) const;
+    bool hasSolvedQuestBefore(int questIndex) const;
+    String currentAreaName;
+
+    // ---- Seams of the targeting and texts: the interface, the input and
+    // the client game (overridden by tests) ----
+    virtual void openMenu(const String& menu);
+    virtual void closeMenu(const String& menu);
+    virtual void setMenuShown(const String& menu, bool shown);
+    // A text centred on (320, 100) for 5 seconds as message kind 2.
+    virtual void showScreenText(const String& text);
+    // The client game's message of that type (3 event, 4 invalid action).
+    virtual void showGameMessage(int type, const String& text);
+    virtual bool isActionHeld(const String& action) const;
+    virtual void getMousePosition(int& x, int& y) const;
+    virtual Position mouseToWorld(int x, int y) const;
+    virtual EntityClient* pickEntityAtMouse();
+    // The entity the interface widget under the mouse shows; null when none.
+    virtual EntityClient* getWidgetEntityUnderMouse() const;
+    virtual bool isFakeGame() const;
+    virtual bool isOtherHumanPlayer(const EntityClient* entity) const;
+    virtual void clearTradeOffer();
+    // The world's name of the level.
+    virtual String getLevelName(int level) const;
 
     // ---- Hot-bar (PlayerUseSlots) ----
     // The five fields of slot i; the bar grows to i + 1 first.
@@ -462,7 +552,6 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     PlayerPath pathPlan;
     SafePtr<EntityClient> target;
     SafePtr<EntityClient> secondaryTarget;
-    int actionType = 0;
     // The entity under the mouse, picked each frame.
     SafePtr<EntityClient> hoveredEntity;
     int tradeRequestFrom = -1;
@@ -473,6 +562,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     int otherFinalizedRevision = -1;
     int lastTargetIndex = -1;
     int interactionMode = 0;
+    // The interaction under the name the frame's input reports it by.
+    int& actionType = interactionMode;
     bool relationsModeRequested = false;
     int pendingSkillTree = -1;
     int pendingSkillIndex = -1;
@@ -512,7 +603,6 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     GateInfoList* loadedSectionGates = nullptr; // owned
     BitArray worldFlags;
     BitArray levelsVisited;
-    bool pauseTargeting = false;
     int recruitCursor = 0;
     int recruitCursorA = 0;
     int recruitCursorB = 0;

@@ -510,17 +510,12 @@ EntityClient* PlayerClient::getTarget(bool allowHover) const
     return allowHover ? hoveredEntity.get() : nullptr;
 }
 
-void PlayerClient::setTarget(EntityClient* entity, bool closeInteraction)
-{
-    (void)closeInteraction;
-    if (entity == target.get())
-        return;
-    target = entity;
-}
-
 void PlayerClient::showNotEnoughPower()
 {
-    const String power = characterClass ? characterClass->powerName : String();
+    // The class names its power by a text key.
+    String power = characterClass ? characterClass->powerName : String();
+    if (!power.empty() && power.find("$$") == String::npos)
+        power = "$$" + power + "$$";
     const String text = LocalizationSystem::makeKey("NotEnoughPower", "%s", power.c_str());
     if (InterfaceSounds* sounds = findInterfaceSounds())
         sounds->showInvalidActionMessage(text, false);
@@ -687,7 +682,7 @@ int PlayerClient::getActionType() const
     if (actionType == 0 && hoveredEntity.get() && !movedThisFrame && gGameRules && gGameRules->autoAttack &&
         userFlag("ui_autoAttack", true))
         return InteractionAttackingAuto;
-    if (pauseTargeting && gClient && gClient->isGamePaused())
+    if (relationsModeRequested && gClient && gClient->isGamePaused())
         return InteractionCovenant;
     return actionType;
 }

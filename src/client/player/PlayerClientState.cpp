@@ -241,6 +241,10 @@ void PlayerClient::setTradePartner(int partner)
     if (partner == tradePartner)
         return;
     tradePartner = partner;
+    if (partner != -1) {
+        clearTradeOffer();
+        tradeRequestPending = false;
+    }
     showTradeMenu(partner != -1);
 }
 
