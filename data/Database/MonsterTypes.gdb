@@ -317,7 +317,7 @@ MonsterFreeTrader
     MaxLevel                 60
     Rarity                   Normal
     Vendor                   1
-    NpcTitle                 FreeTraderTitle
+    NpcTitle                 "$$FreeTraderTitle$$"
     MinPersonalities         1
     MaxPersonalities         2
     // A shipwright on the lanes: repairs (its archetype) and sells ship parts.

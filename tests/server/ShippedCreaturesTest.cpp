@@ -3,7 +3,10 @@
 // them and uses one.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 
 #include "core/DebugSystem.h"
 #include "rules/GameRules.h"
@@ -116,4 +119,30 @@ TEST_F(ShippedCreaturesTest, AStrongerFoeGivesMoreExperienceAndAWeakerOneLess)
     EXPECT_GT(gGameRules->getLevelDifferenceXpMult(10, 12, true), 1.0f);
     EXPECT_LT(gGameRules->getLevelDifferenceXpMult(12, 10, true), 1.0f);
     EXPECT_GT(gGameRules->getLevelDifferenceXpMult(12, 11, true), 0.5f);
+}
+
+TEST_F(ShippedCreaturesTest, EveryNpcTitleIsATextKeyWithEnglishText)
+{
+    // A bare key would show as itself in the name labels.
+    int titled = 0;
+    for (int i = 0; const MonsterType* type = gGameRules->getMonsterType(i); ++i) {
+        if (type->npcTitle.empty())
+            continue;
+        ++titled;
+        SCOPED_TRACE(type->npcTitle.c_str());
+        const String& title = type->npcTitle;
+        ASSERT_GT(title.size(), 4u);
+        EXPECT_EQ(title.substr(0, 2), "$$");
+        EXPECT_EQ(title.substr(title.size() - 2), "$$");
+        const std::string key = title.substr(2, title.size() - 4);
+        bool found = false;
+        for (const auto& file : std::filesystem::directory_iterator(std::string(shippedPack().c_str()) + "/Loc/English")) {
+            std::ifstream in(file.path());
+            for (std::string line; !found && std::getline(in, line);)
+                found = line.compare(0, key.size(), key) == 0 && line.size() > key.size() &&
+                        (line[key.size()] == ' ' || line[key.size()] == '\t');
+        }
+        EXPECT_TRUE(found) << "no English text for " << key;
+    }
+    EXPECT_GT(titled, 0);
 }
