@@ -185,7 +185,7 @@ class ClientHooks : public ConnectRecordWriter {
 
     // ---- The interface's data ----
     // The lines a new game runs once its first snapshot is in, in order
-    // (the interface's "StartGameCommand" values). Stand-in: none.
+    // (the interface's "StartGameCommand" values); the base runs none.
     virtual void getStartGameCommands(Array<String>& out) { out.clear(); }
 
     // ---- Drawing, the movie player and the sound ----

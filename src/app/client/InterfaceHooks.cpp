@@ -1,5 +1,7 @@
 #include "app/client/InterfaceHooks.h"
 
+#include "assets/Database.h"
+#include "assets/Systems.h"
 #include "ui/Systems.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
@@ -124,4 +126,11 @@ void InterfaceClientHooks::setBusy(bool loadingScreen)
 {
     if (gUISystem)
         gUISystem->setBusy(loadingScreen);
+}
+
+void InterfaceClientHooks::getStartGameCommands(Array<String>& out)
+{
+    out.clear();
+    if (DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("UISystem") : nullptr)
+        entry->getStringList("StartGameCommand", out);
 }

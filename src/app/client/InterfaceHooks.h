@@ -36,6 +36,8 @@ class InterfaceClientHooks : public AppClientHooks {
     void playerClassChanged(int classIndex) override;
     void playerChanged() override;
     String getMenuMusic() override;
+    // The "UISystem" entry's StartGameCommand lines.
+    void getStartGameCommands(Array<String>& out) override;
     void clearHeldWidget() override;
     void setBusy(bool loadingScreen) override;
 };

@@ -247,7 +247,7 @@ void PlayerClient::think(float dt)
             item->think(dt, this);
 
     thinkQuests();
-    // The area name belongs with the player's texts.
+    updateAreaName();
 
     const int kind = own->getTimerType();
     const ActionSound* row = findActionSound(kind);

@@ -18,8 +18,8 @@ class EffectHooks {
     virtual ~EffectHooks() = default;
 
     virtual bool isGamePaused();
-    // A visible menu shows effects (a model preview). Stand-in: no menu
-    // says so yet.
+    // A visible menu shows effects (a model preview); the program's hooks
+    // ask the interface.
     virtual bool isUsingEffects() { return false; }
     // The GameClient table entry at the local player's index.
     virtual bool isLocalPlayerEntry(const EntityClient* entity);
