@@ -319,6 +319,6 @@ class ClientHooks : public ConnectRecordWriter {
 
     // ---- The local player's targeting ----
     // The entity index the interface widget under the mouse shows (a party
-    // portrait); -1 when none. Stand-in until the interface answers.
+    // portrait); -1 when none, as the base answers.
     virtual int getWidgetEntityUnderMouse() { return -1; }
 };

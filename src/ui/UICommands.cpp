@@ -74,11 +74,9 @@ PlayerClient* localPlayer()
     return dynamic_cast<PlayerClient*>(player);
 }
 
-// Until the input routing answers it: the widget under the mouse as of the
-// last update.
 UIWidget* widgetUnderMouse()
 {
-    return gUISystem->focus.highlightedWidget;
+    return gUISystem->getWidgetUnderMouse(false);
 }
 
 // ---- Menus ----

@@ -2,6 +2,7 @@
 
 #include "assets/Database.h"
 #include "assets/Systems.h"
+#include "client/entities/EntityClient.h"
 #include "ui/Systems.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
@@ -133,4 +134,11 @@ void InterfaceClientHooks::getStartGameCommands(Array<String>& out)
     out.clear();
     if (DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("UISystem") : nullptr)
         entry->getStringList("StartGameCommand", out);
+}
+
+int InterfaceClientHooks::getWidgetEntityUnderMouse()
+{
+    UIWidget* widget = gUISystem ? gUISystem->getWidgetUnderMouse(false) : nullptr;
+    const EntityClient* entity = widget ? widget->getEntityClient() : nullptr;
+    return entity ? entity->getEntityNumber() : -1;
 }

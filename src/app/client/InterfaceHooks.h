@@ -38,6 +38,8 @@ class InterfaceClientHooks : public AppClientHooks {
     String getMenuMusic() override;
     // The "UISystem" entry's StartGameCommand lines.
     void getStartGameCommands(Array<String>& out) override;
+    // The entity the widget under the mouse shows (a party portrait).
+    int getWidgetEntityUnderMouse() override;
     void clearHeldWidget() override;
     void setBusy(bool loadingScreen) override;
 };
