@@ -362,6 +362,8 @@ void FileSystem::logDirectories()
 
 void FileSystem::printStats()
 {
+    // Loader and stream threads may still open and close files.
+    LockScope hold(lock);
     logDeveloper("\nFile System Stats\n");
     logDeveloper("-----------------\n");
     logDeveloper(formatString("Total Files opened   : %d\n", filesOpened));
