@@ -198,7 +198,14 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     // The pointer away from the menu, where only the level is.
     pushMotion(400, 400);
     program.turn();
-    program.turn();
+    // The cursor's image loads in the background: under load it may take
+    // some frames before the software cursor can draw it.
+    program.turnUntil(
+        [] {
+            const displaytest::Rgba at = shownPixel(402, 408);
+            return at.r > 200 && at.g > 200;
+        },
+        300);
 
     // The title's letters, the new-game entry's face and frame.
     EXPECT_GT(countPixels(200, 45, 240, 50, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 100);
