@@ -29,9 +29,13 @@ void GLStateCache::setCull(bool enabled, int face, bool force)
 {
     if (!force && enabled == cullEnabled && (!enabled || face == cullFace))
         return;
-    setCap(GL_CULL_FACE, enabled);
-    if (enabled && gl.live)
-        gl.cullFace(static_cast<GLenum>(face));
+    if (force || enabled != cullEnabled)
+        setCap(GL_CULL_FACE, enabled);
+    if (enabled && (force || face != heldCullFace)) {
+        if (gl.live)
+            gl.cullFace(static_cast<GLenum>(face));
+        heldCullFace = face;
+    }
     cullEnabled = enabled;
     cullFace = face;
 }
@@ -87,9 +91,14 @@ void GLStateCache::setBlend(bool enabled, int source, int destination, bool forc
 {
     if (!force && enabled == blend && (!enabled || (source == blendSource && destination == blendDest)))
         return;
-    setCap(GL_BLEND, enabled);
-    if (enabled && gl.live)
-        gl.blendFunc(static_cast<GLenum>(source), static_cast<GLenum>(destination));
+    if (force || enabled != blend)
+        setCap(GL_BLEND, enabled);
+    if (enabled && (force || source != heldBlendSource || destination != heldBlendDest)) {
+        if (gl.live)
+            gl.blendFunc(static_cast<GLenum>(source), static_cast<GLenum>(destination));
+        heldBlendSource = source;
+        heldBlendDest = destination;
+    }
     blend = enabled;
     blendSource = source;
     blendDest = destination;
@@ -97,45 +106,49 @@ void GLStateCache::setBlend(bool enabled, int source, int destination, bool forc
 
 void GLStateCache::setTextureWrap(int s, int t, bool force)
 {
-    (void)force; // per texture: every request reaches GL
+    // Each direction on its own: a texture often differs in one alone.
     if (gl.live) {
-        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s);
-        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t);
+        if (force || s != wrapS)
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, s);
+        if (force || t != wrapT)
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, t);
     }
     wrapS = s;
     wrapT = t;
 }
 
-void GLStateCache::forgetTextureWrap()
-{
-    wrapS = 0;
-    wrapT = 0;
-}
-
 void GLStateCache::setTextureFilter(int minValue, int magValue, bool force)
 {
-    (void)force; // per texture: every request reaches GL
     if (gl.live) {
-        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minValue);
-        gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magValue);
+        if (force || minValue != minFilter)
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minValue);
+        if (force || magValue != magFilter)
+            gl.texParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magValue);
     }
     minFilter = minValue;
     magFilter = magValue;
 }
 
-void GLStateCache::forgetTextureFilter()
+void GLStateCache::setTextureParams(const TextureParams& params)
 {
-    minFilter = 0;
-    magFilter = 0;
+    wrapS = params.wrapS;
+    wrapT = params.wrapT;
+    minFilter = params.minFilter;
+    magFilter = params.magFilter;
 }
 
 void GLStateCache::setAlphaTest(bool enabled, int function, float reference, bool force)
 {
     if (!force && enabled == alphaTest && (!enabled || (function == alphaFunc && reference == alphaRef)))
         return;
-    setCap(GL_ALPHA_TEST, enabled);
-    if (enabled && gl.live)
-        gl.alphaFunc(static_cast<GLenum>(function), reference);
+    if (force || enabled != alphaTest)
+        setCap(GL_ALPHA_TEST, enabled);
+    if (enabled && (force || function != heldAlphaFunc || reference != heldAlphaRef)) {
+        if (gl.live)
+            gl.alphaFunc(static_cast<GLenum>(function), reference);
+        heldAlphaFunc = function;
+        heldAlphaRef = reference;
+    }
     alphaTest = enabled;
     alphaFunc = function;
     alphaRef = reference;
@@ -149,9 +162,14 @@ void GLStateCache::setStencilFunc(bool enabled, int function, int reference, boo
         if (enabled == stencilTest && (!enabled || (function == stencilFunc && reference == stencilRef)))
             return;
     }
-    setCap(GL_STENCIL_TEST, enabled);
-    if (enabled && gl.live)
-        gl.stencilFunc(static_cast<GLenum>(function), reference, ~0u);
+    if (force || enabled != stencilTest)
+        setCap(GL_STENCIL_TEST, enabled);
+    if (enabled && (force || function != heldStencilFunc || reference != heldStencilRef)) {
+        if (gl.live)
+            gl.stencilFunc(static_cast<GLenum>(function), reference, ~0u);
+        heldStencilFunc = function;
+        heldStencilRef = reference;
+    }
     stencilTest = enabled;
     stencilFunc = function;
     stencilRef = reference;
@@ -217,6 +235,8 @@ void GLStateCache::setColorArray(bool enabled, bool force)
 
 void GLStateCache::force()
 {
+    // A new context: nothing sent before holds.
+    heldCullFace = heldBlendSource = heldBlendDest = heldAlphaFunc = heldStencilFunc = -1;
     setTextureAlpha(true, true);
     setDepthFunc(GL_LEQUAL, true);
     setDepthWrite(true, true);

@@ -4,8 +4,9 @@
 // force last: forced, the calls go out and the values are recorded whatever
 // the cache holds. Values are GL enumerants; floats compare exactly.
 //
-// Texture wrap and filter belong to the bound texture, so their setters
-// never compare; binding another texture makes the cache forget them.
+// Texture wrap and filter belong to the bound texture: the texture names
+// keep each texture's values and hand them back here at every bind, 0 for
+// a value never set.
 // While overdraw is measured in the stencil buffer, unforced stencil
 // changes are dropped unrecorded, and a stencil operation asked for while
 // the recorded stencil test is off is dropped unrecorded too.
@@ -24,9 +25,16 @@ class GLStateCache {
     void setDepthFunc(int function, bool force = false);
     void setBlend(bool enabled, int source, int destination, bool force = false);
     void setTextureWrap(int s, int t, bool force = false);
-    void forgetTextureWrap();
     void setTextureFilter(int minFilter, int magFilter, bool force = false);
-    void forgetTextureFilter();
+    // The bound texture's wrap and filter.
+    struct TextureParams {
+        int wrapS = 0;
+        int wrapT = 0;
+        int minFilter = 0;
+        int magFilter = 0;
+    };
+    TextureParams getTextureParams() const { return {wrapS, wrapT, minFilter, magFilter}; }
+    void setTextureParams(const TextureParams& params);
     void setAlphaTest(bool enabled, int function, float reference, bool force = false);
     void setStencilFunc(bool enabled, int function, int reference, bool force = false);
     void setStencilOp(int fail, int depthFail, int depthPass, bool force = false);
@@ -75,6 +83,17 @@ class GLStateCache {
     bool colorArray = false;
 
   private:
+    // What GL itself holds of the functions a disabled test keeps: the
+    // recorded values follow every request, these only what was sent.
+    // -1 for not known.
+    int heldCullFace = -1;
+    int heldBlendSource = -1;
+    int heldBlendDest = -1;
+    int heldAlphaFunc = -1;
+    float heldAlphaRef = 0.0f;
+    int heldStencilFunc = -1;
+    int heldStencilRef = 0;
+
     void setCap(unsigned cap, bool enabled) const;
     void setClientState(unsigned array, bool enabled) const;
 

@@ -7,18 +7,26 @@ TextureNames::TextureNames(const GLApi& gl, GLStateCache& cache) : gl(gl), cache
 
 int TextureNames::allocateTextureName()
 {
+    int name = nextTextureName;
     if (!freedTextureNames.empty()) {
-        const int name = freedTextureNames.back();
+        name = freedTextureNames.back();
         freedTextureNames.pop_back();
-        return name;
+    } else {
+        ++nextTextureName;
     }
-    return nextTextureName++;
+    // GL makes the texture at its first bind, with GL's own parameters.
+    textureParams[name] = {GL_REPEAT, GL_REPEAT, GL_NEAREST_MIPMAP_LINEAR, GL_LINEAR};
+    return name;
 }
 
 void TextureNames::freeTextureName(int name)
 {
-    if (boundTexture == name)
+    if (boundTexture == name) {
         boundTexture = -1;
+        cache.setTextureParams({});
+    }
+    // A reused name is a new texture with GL's defaults.
+    textureParams.erase(name);
     freedTextureNames.push_back(name);
 }
 
@@ -26,10 +34,12 @@ void TextureNames::bindTexture(int name)
 {
     if (!gl.live || name == boundTexture)
         return;
+    if (boundTexture >= 0)
+        textureParams[boundTexture] = cache.getTextureParams();
     boundTexture = name;
     gl.bindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
     // A failed bind leaves nothing to act on.
     gl.getError();
-    cache.forgetTextureWrap();
-    cache.forgetTextureFilter();
+    auto known = textureParams.find(name);
+    cache.setTextureParams(known == textureParams.end() ? GLStateCache::TextureParams() : known->second);
 }

@@ -124,21 +124,35 @@ TEST_F(DisplayRenderTest, BindingOneNameTwiceIssuesOneBind)
     names.bindTexture(first);
     EXPECT_EQ(recorder.count("glBindTexture"), 1);
     EXPECT_EQ(cache.wrapS, GL_CLAMP);
-    // Another texture: the cache forgets the first one's wrap and filter.
+    // Another texture: the cache holds that one's wrap and filter, GL's own
+    // for a texture never set.
     names.bindTexture(second);
     EXPECT_EQ(recorder.count("glBindTexture"), 2);
-    EXPECT_EQ(cache.wrapS, 0);
-    EXPECT_EQ(cache.minFilter, 0);
+    EXPECT_EQ(cache.wrapS, GL_REPEAT);
+    EXPECT_EQ(cache.minFilter, GL_NEAREST_MIPMAP_LINEAR);
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(bound, second);
     EXPECT_EQ(recorder.redundantChanges, 0);
 
-    // A freed name that comes back names a new texture: it is bound again.
+    // Back on the first texture its wrap is known: setting it again is free.
+    cache.setTextureWrap(GL_CLAMP_TO_EDGE, GL_CLAMP_TO_EDGE);
+    names.bindTexture(first);
+    EXPECT_EQ(cache.wrapS, GL_CLAMP);
+    const int parametersBefore = recorder.count("glTexParameteri");
+    cache.setTextureWrap(GL_CLAMP, GL_CLAMP);
+    EXPECT_EQ(recorder.count("glTexParameteri"), parametersBefore);
+    names.bindTexture(second);
+    EXPECT_EQ(cache.wrapS, GL_CLAMP_TO_EDGE);
+    EXPECT_EQ(recorder.redundantChanges, 0);
+
+    // A freed name that comes back names a new texture: it is bound again,
+    // with GL's own parameters again.
     names.freeTextureName(second);
     EXPECT_EQ(names.allocateTextureName(), second);
     names.bindTexture(second);
-    EXPECT_EQ(recorder.count("glBindTexture"), 3);
+    EXPECT_EQ(recorder.count("glBindTexture"), 5);
+    EXPECT_EQ(cache.wrapS, GL_REPEAT);
 }
 
 TEST_F(DisplayRenderTest, StateCacheSkipsWhatItHoldsAndGLAgrees)
@@ -161,8 +175,15 @@ TEST_F(DisplayRenderTest, StateCacheSkipsWhatItHoldsAndGLAgrees)
         {"blend on twice", [&] { cache.setBlend(true, 770, 771); }, [&] { cache.setBlend(true, 770, 771); }, {},
          [&] { return glIsEnabled(GL_BLEND) && intOf(GL_BLEND_SRC) == 770 && intOf(GL_BLEND_DST) == 771; }},
         {"blend factors change", [&] { cache.setBlend(true, 770, 771); }, [&] { cache.setBlend(true, 1, 1); },
-         {{"glEnable", 1}, {"glBlendFunc", 1}},
+         {{"glBlendFunc", 1}},
          [&] { return glIsEnabled(GL_BLEND) && intOf(GL_BLEND_SRC) == 1 && intOf(GL_BLEND_DST) == 1; }},
+        {"blend back on with the factors GL holds",
+         [&] {
+             cache.setBlend(true, 770, 771);
+             cache.setBlend(false, 1, 1);
+         },
+         [&] { cache.setBlend(true, 770, 771); }, {{"glEnable", 1}},
+         [&] { return glIsEnabled(GL_BLEND) && intOf(GL_BLEND_SRC) == 770 && intOf(GL_BLEND_DST) == 771; }},
         {"blend off ignores factors", [&] { cache.setBlend(false, 770, 771); }, [&] { cache.setBlend(false, 1, 1); },
          {}, [&] { return !glIsEnabled(GL_BLEND); }},
         {"cull off records the face", [&] { cache.setCull(true, GL_BACK); }, [&] { cache.setCull(false, GL_FRONT); },
@@ -204,8 +225,13 @@ TEST_F(DisplayRenderTest, StateCacheSkipsWhatItHoldsAndGLAgrees)
              glGetTexEnviv(GL_TEXTURE_ENV, GL_COMBINE_ALPHA, &alpha);
              return mode == GL_COMBINE && alpha == GL_REPLACE;
          }},
-        {"wrap always reaches GL", [&] { cache.setTextureWrap(GL_CLAMP, GL_CLAMP); },
-         [&] { cache.setTextureWrap(GL_CLAMP, GL_CLAMP); }, {{"glTexParameteri", 2}}, [] { return true; }},
+        {"wrap again on one texture", [&] { cache.setTextureWrap(GL_CLAMP, GL_CLAMP); },
+         [&] { cache.setTextureWrap(GL_CLAMP, GL_CLAMP); }, {},
+         [&] {
+             GLint wrap = 0;
+             glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &wrap);
+             return wrap == GL_CLAMP;
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -89,7 +89,18 @@ class FakeGL {
             current() = nullptr;
     }
 
-    float parameter(int name, GLenum which) { return parameters[name][which]; }
+    // A parameter never set is GL's own for a new texture.
+    float parameter(int name, GLenum which)
+    {
+        static const std::map<GLenum, float> initial = {{GL_TEXTURE_MIN_FILTER, float(GL_NEAREST_MIPMAP_LINEAR)},
+                                                         {GL_TEXTURE_MAG_FILTER, float(GL_LINEAR)},
+                                                         {GL_TEXTURE_WRAP_S, float(GL_REPEAT)},
+                                                         {GL_TEXTURE_WRAP_T, float(GL_REPEAT)}};
+        auto& held = parameters[name];
+        if (held.count(which) == 0 && initial.count(which) != 0)
+            return initial.at(which);
+        return held[which];
+    }
 
     int bound = 0;
     int unpackAlignment = 4;

@@ -89,6 +89,7 @@ class GLCallRecorder {
         drawCalls = 0;
         stateChanges = 0;
         redundantChanges = 0;
+        redundantCalls.clear();
         enabledCaps.clear();
         colors.clear();
     }
@@ -97,6 +98,8 @@ class GLCallRecorder {
     int drawCalls = 0;
     int stateChanges = 0;
     int redundantChanges = 0;
+    // The redundant changes by GL name: where a cache is bypassed.
+    std::map<std::string, int> redundantCalls;
     // glEnable calls by capability.
     std::map<GLenum, int> enabledCaps;
     // Every immediate-mode colour in order; a glColor3f keeps alpha -1.
@@ -120,8 +123,10 @@ class GLCallRecorder {
     {
         call(name);
         ++stateChanges;
-        if (queryGL && heldAlready())
+        if (queryGL && heldAlready()) {
             ++redundantChanges;
+            ++redundantCalls[name];
+        }
     }
 
     static GLint getInt(GLenum name)

@@ -12,6 +12,7 @@
 #include <regex>
 
 #include "../support/DisplayTestSystems.h"
+#include "../support/GLCallRecorder.h"
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
 #include "app/App.h"
@@ -24,6 +25,7 @@
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "render/GraphicsRenderer.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
 
@@ -206,6 +208,18 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
             return at.r > 200 && at.g > 200;
         },
         300);
+
+    // A whole frame, the level and the menu over it, sets no GL state that
+    // GL already holds.
+    {
+        GLCallRecorder recorder(graphicsRenderer()->getGLApi());
+        program.turn();
+        EXPECT_GT(recorder.drawCalls, 0);
+        std::string repeated;
+        for (const auto& [name, count] : recorder.redundantCalls)
+            repeated += name + " x" + std::to_string(count) + " ";
+        EXPECT_EQ(recorder.redundantChanges, 0) << repeated;
+    }
 
     // The title's letters, the new-game entry's face and frame.
     EXPECT_GT(countPixels(200, 45, 240, 50, [](int r, int g, int b) { return r > 200 && g > 200 && b > 200; }), 100);
