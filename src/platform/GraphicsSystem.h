@@ -115,6 +115,9 @@ class GraphicsSystem {
     virtual void showCursor() = 0;
     virtual void hideCursor() = 0;
     virtual void swapBuffers() = 0;
+    // The interface's "constrain the mouse" setting, each time it changes:
+    // the pointer kept inside the window while on.
+    virtual void platformHook(bool constrainMouse) { (void)constrainMouse; }
     virtual int getRealWindowPositionX() = 0;
     virtual int getRealWindowPositionY() = 0;
     virtual void applyMonitorSync() = 0;

@@ -5,6 +5,7 @@
 #include "core/Systems.h"
 #include "core/Time.h"
 #include "core/TimerSystem.h"
+#include "platform/GraphicsSystem.h"
 #include "platform/InputSystem.h"
 #include "platform/Systems.h"
 #include "ui/UIHooks.h"
@@ -115,6 +116,9 @@ void UIInputRouting::update(float elapsedSeconds)
     for (size_t i = 0; i < list.size(); ++i)
         list[i]->update(elapsedSeconds);
     repeatMouseButton(elapsedSeconds);
+    bool constrain = false;
+    if (ui.variables.takeConstrainMouseChange(constrain) && gGraphicsSystem)
+        gGraphicsSystem->platformHook(constrain);
 }
 
 void UIInputRouting::repeatMouseButton(float elapsedSeconds)

@@ -75,3 +75,13 @@ bool UIVariables::getAutoAttack() const
 {
     return gGameRules && gGameRules->autoAttack && flag(AutoAttack);
 }
+
+bool UIVariables::takeConstrainMouseChange(bool& on)
+{
+    UserVarRef& var = refs[ConstrainMouse];
+    if (!var.isValid(false) || !var.hasChanged())
+        return false;
+    var.clearChanged();
+    on = var.getBool();
+    return true;
+}

@@ -25,6 +25,8 @@ class UIVariables {
     bool getDrawUI() const { return flag(DrawUI); }
     bool getShowSimpleTips() const { return flag(ShowSimpleTips); }
     bool getConstrainMouse() const { return flag(ConstrainMouse); }
+    // True once after each change of ui_constrainMouse (its value in on).
+    bool takeConstrainMouseChange(bool& on);
     // Both false during a raid when ui_hideNumbersDuringRaids is set.
     bool getShowDamageNumbers() const;
     bool getShowRelationNumbers() const { return flag(ShowRelationNumbers); }

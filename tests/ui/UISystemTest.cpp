@@ -272,6 +272,32 @@ TEST_F(UISystemTest, TheFirstRepeatComesAfterTheFirstDelayThenOnePerFrame)
     EXPECT_EQ(ran.size(), 3u);
 }
 
+// Notes each value the interface hands the platform for the pointer.
+class ConstrainRecorder : public NullGraphicsSystem {
+  public:
+    void platformHook(bool constrainMouse) override { calls.push_back(constrainMouse); }
+    std::vector<bool> calls;
+};
+
+TEST_F(UISystemTest, TheConstrainSettingReachesThePlatformOnceAfterEachChange)
+{
+    auto* graphics = new ConstrainRecorder;
+    graphics->setRenderer(new GraphicsRenderer(*graphics));
+    setGraphicsSystem(graphics);
+    ui->variables.registerAll();
+    ui->update(0.1f);
+    graphics->calls.clear();
+
+    gUserVarSystem->setVar("ui_constrainMouse", "1");
+    ui->update(0.1f);
+    ui->update(0.1f);
+    gUserVarSystem->setVar("ui_constrainMouse", "1");
+    ui->update(0.1f);
+    gUserVarSystem->setVar("ui_constrainMouse", "0");
+    ui->update(0.1f);
+    EXPECT_EQ(graphics->calls, (std::vector<bool>{true, false}));
+}
+
 TEST_F(UISystemTest, TheCursorFollowsWhatTheMouseHoldsAndPointsAt)
 {
     const struct {

@@ -265,6 +265,12 @@ bool SdlGraphicsSystem::supportsHardwareCursor(int kind)
 
 void SdlGraphicsSystem::showCursor() {}
 
+void SdlGraphicsSystem::platformHook(bool constrainMouse)
+{
+    if (window)
+        SDL_SetWindowGrab(window, constrainMouse ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlGraphicsSystem::hideCursor()
 {
     if (videoStarted)

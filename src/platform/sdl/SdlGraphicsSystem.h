@@ -21,6 +21,7 @@ class SdlGraphicsSystem : public GraphicsSystem {
     void destroyContext() override;
     bool hasContext() const override { return context != nullptr; }
     void* getWindow() override { return window; }
+    void platformHook(bool constrainMouse) override;
     void makeContextCurrent() override;
     void clearCurrentContext() override;
     void applyActivation() override;
