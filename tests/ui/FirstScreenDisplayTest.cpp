@@ -13,6 +13,7 @@
 
 #include "../support/DisplayTestSystems.h"
 #include "../support/GLCallRecorder.h"
+#include "../support/WindowedProgram.h"
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
 #include "app/App.h"
@@ -30,58 +31,6 @@
 #include "ui/UISystem.h"
 
 namespace firstscreentest {
-
-// The program as main() binds it, with the log kept by the test.
-class InProcessProgram {
-  public:
-    explicit InProcessProgram(const std::string& userFolder)
-    {
-        const Backends backends = sdlBackends(true);
-        bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
-        bindClientSteps(backends);
-        bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
-        bindEngineStep(EnginePhase::Shutdown, "debugSystem", [this] {
-            if (gDebugSystem)
-                gDebugSystem->shutdown();
-            log.reset();
-        });
-        started = initEngine(nullptr, 0);
-    }
-    ~InProcessProgram()
-    {
-        shutdownEngine(false);
-        clearEngineBindings();
-    }
-
-    // One turn of the event loop; false once the program was asked to end.
-    bool turn()
-    {
-        pumpEvents();
-        if (!gPlatformSystem->keepRunning())
-            return false;
-        tickFrame();
-        return gPlatformSystem->keepRunning();
-    }
-    bool turnUntil(const std::function<bool()>& done, int most)
-    {
-        for (int i = 0; i < most && !done(); ++i)
-            if (!turn())
-                break;
-        return done();
-    }
-
-    std::string loud() const
-    {
-        std::string out;
-        for (const LogCapture::Line& line : log->lines())
-            if (line.first >= LogWarningLevel)
-                out += line.second + "\n";
-        return out;
-    }
-
-    bool started = false;
-    std::unique_ptr<LogCapture> log;
-};
 
 void pushMotion(int x, int y)
 {
@@ -160,34 +109,18 @@ std::vector<std::pair<std::string, std::string>> shippedMenuCommands()
     return out;
 }
 
-struct UserFolder {
-    UserFolder()
-    {
-        char pattern[] = "/tmp/vwfirstscreenXXXXXX";
-        if (mkdtemp(pattern))
-            path = pattern;
-    }
-    ~UserFolder()
-    {
-        std::error_code error;
-        if (!path.empty())
-            std::filesystem::remove_all(path, error);
-    }
-    std::string path;
-};
-
 TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsTheLoop)
 {
     if (!displaytest::hasDisplay())
         GTEST_SKIP() << "needs a display";
     // No sound card here: OpenAL Soft's null device.
     setenv("ALSOFT_DRIVERS", "null", 0);
-    UserFolder user;
+    TemporaryUserFolder user;
     ASSERT_FALSE(user.path.empty());
     // The window is the interface's 640 x 480, so its units are pixels.
     std::ofstream(user.path + "/user.cfg")
         << "r_width 640\nr_height 480\nmonitorSync 0\nui_hardwareCursor 0\nui_enableConsole 1\n";
-    InProcessProgram program(user.path);
+    WindowedProgram program(user.path);
     ASSERT_TRUE(program.started);
     ASSERT_NE(gUISystem, nullptr);
     ASSERT_TRUE(gUISystem->isMenuVisible("Main"));
