@@ -13,6 +13,7 @@
 
 #include "../support/DisplayTestSystems.h"
 #include "../support/GLCallRecorder.h"
+#include "../support/GoldenImage.h"
 #include "../support/WindowedProgram.h"
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
@@ -162,6 +163,17 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_GT(face.b, face.r + 40);
     const displaytest::Rgba frame = shownPixel(60, 210);
     EXPECT_GT(frame.b, 180);
+    // The two entries, face and label, as stored (the level behind them
+    // changes with each opening world, so only their insides).
+    auto crop = [](int x, int y, int width, int height) {
+        goldenimage::Image image;
+        image.width = width;
+        image.height = height;
+        image.rgb = shownRgb(x, y, width, height);
+        return image;
+    };
+    goldenimage::expectMatches("first_screen_new_game_entry", crop(70, 196, 160, 26));
+    goldenimage::expectMatches("first_screen_quit_entry", crop(70, 276, 160, 26));
     // Right of the menu: the drawn level and its backdrop, not the cleared
     // screen.
     EXPECT_GT(countPixels(320, 120, 320, 360, [](int r, int g, int b) { return r + g + b > 60; }), 5000);
