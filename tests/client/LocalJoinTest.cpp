@@ -59,6 +59,26 @@ TEST_F(LocalJoinTest, LeavingKeepsTheServersRecord)
     EXPECT_EQ(w.client->getState(), Client::NotConnected);
 }
 
+TEST_F(LocalJoinTest, AJoinSentToAGameThatEndedIsNoJoinOfTheNext)
+{
+    gNetworkSystem->printMessageNames.setInt(2);
+    w.startServer(false);
+    ASSERT_TRUE(w.client->startClient(false));
+    // The join is on its way when the game ends and another starts.
+    w.client->startGame(false, false, false);
+    w.server->shutdownGame();
+    w.server->gameRunning = true;
+    w.pump();
+    EXPECT_EQ(w.world.log().countContaining("SR - Join"), 0);
+    EXPECT_EQ(w.server->getNumClients(), 0);
+
+    // A join sent to the new game is taken.
+    w.client->startGame(false, false, false);
+    w.pump();
+    EXPECT_EQ(w.server->getNumClients(), 1);
+    EXPECT_EQ(w.client->getState(), Client::Connected);
+}
+
 class UdpJoinTest : public LocalJoinTest {};
 
 TEST_F(UdpJoinTest, AClientJoinsItsOwnServerByAddress)

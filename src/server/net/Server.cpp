@@ -333,6 +333,10 @@ void Server::shutdownGame()
         if (client)
             leaveGame(*client);
     deleteAllClients();
+    // What the own client sent to the game that ended (a join still on its
+    // way) would be read by the next game as its own.
+    if (networkingStarted && gNetworkSystem)
+        gNetworkSystem->dropQueuedFor(ownAddress);
     if (gGame)
         gGame->reset();
 }
