@@ -250,7 +250,7 @@ const ConditionKind conditionKinds[] = {
 const int conditionKindCount = static_cast<int>(sizeof conditionKinds / sizeof conditionKinds[0]);
 
 // Fills the field of input that reader names; false when nothing is there.
-bool read(ConditionReader reader, ConditionInput& input)
+bool readInput(ConditionReader reader, ConditionInput& input)
 {
     UIWidget& widget = input.widget;
     switch (reader) {
@@ -308,7 +308,7 @@ bool evaluateConditionKind(UIWidget& widget, UICondition condition)
     if (!kind)
         return false;
     ConditionInput input{widget};
-    if (!read(kind->reader, input))
+    if (!readInput(kind->reader, input))
         return kind->whenMissing;
     return kind->test(input);
 }

@@ -3,6 +3,7 @@
 // modes. Texts are measured with the fixture pack's Default font.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -122,8 +123,8 @@ TEST_F(HelpPanelTest, KeywordsSetTheFieldsAndACopyHasItsOwnParts)
     EXPECT_FALSE(copy->showItemsHelp);
     EXPECT_NE(copy->measureWidget.get(), panel->measureWidget.get());
     EXPECT_NE(copy->outline.get(), panel->outline.get());
-    ASSERT_NE(copy->measureWidget, nullptr);
-    ASSERT_NE(copy->outline, nullptr);
+    ASSERT_NE(copy->measureWidget.get(), nullptr);
+    ASSERT_NE(copy->outline.get(), nullptr);
 }
 
 TEST_F(HelpPanelTest, ATextIsWrappedToTheWidthAndMeasuredWhole)

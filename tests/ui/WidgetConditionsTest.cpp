@@ -654,7 +654,7 @@ TEST_F(WidgetConditionsTest, VictoryDefeatAndTheGamesState)
              s.game.losingKind = 43;
          },
          false},
-        {"AreGambling", [](ClientState& s) { s.game.vendorModes.flags[VendorModes::Gambling] = true; }, true},
+        {"AreGambling", [](ClientState& s) { s.game.vendorModes.set(VendorModes::Gambling, true); }, true},
         {"AreGambling", nothing, false},
         {"DrinkSupplyLow", [](ClientState& s) { s.game.worldScale2 = 1.5f; }, true},
         {"FoodSupplyLow", [](ClientState& s) { s.game.worldScale2 = 1.5f; }, false},
@@ -739,6 +739,7 @@ class DifficultyConditionsTest : public ::testing::Test {
                                      TestSystem::Resources | TestSystem::Rules,
                                  fixturePack("text")));
         ASSERT_NE(gGameRules, nullptr);
+        fillUIEnumNames();
         for (int difficulty = 0; difficulty < WorldDifficultyLevelCount; ++difficulty)
             gGameRules->difficultyMonsterLevelStart[difficulty] = 1 + 10 * difficulty;
     }
