@@ -61,8 +61,11 @@ struct ClientState {
     }
     ~ClientState()
     {
-        if (player)
+        if (player) {
             player->target = nullptr;
+            for (QuestClient* quest : player->questSlots)
+                quest->definition = nullptr;
+        }
         game.setEntity(nullptr, 5);
         delete target;
         for (QuestClient* quest : game.quests)
@@ -73,8 +76,6 @@ struct ClientState {
     {
         client.player = std::make_unique<PlayerClient>();
         player = static_cast<PlayerClient*>(client.player.get());
-        for (QuestClient* quest : player->questSlots)
-            quest->definition = nullptr;
         return *player;
     }
     PlayerCovenantClient& addCovenant()
