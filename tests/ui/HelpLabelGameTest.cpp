@@ -66,9 +66,10 @@ TEST_F(HelpLabelGameTest, AClickOnAGroundItemsLabelPicksTheItemUp)
     ASSERT_NE(sword, nullptr);
     ItemBase* item = SpawnSystem::newItem(sword);
     ASSERT_NE(item, nullptr);
+    // Within reach of the ship, so the click picks it up where it stands.
     spawnworld::prepareLevel(*gWorld->getLevel(serverPlayer->getPosition().level));
     ItemGround* dropped =
-        ItemGround::dropItem(serverPlayer->getPosition() + Vector2(15.0f, 0.0f), item, true, true, false, false);
+        ItemGround::dropItem(serverPlayer->getPosition() + Vector2(1.0f, 0.0f), item, true, true, false, false);
     ASSERT_NE(dropped, nullptr);
     const int number = dropped->getEntityNumber();
     for (int i = 0; i < framesPerSecond; ++i)
@@ -96,16 +97,16 @@ TEST_F(HelpLabelGameTest, AClickOnAGroundItemsLabelPicksTheItemUp)
     ASSERT_NE(inventory, nullptr);
     int group = -1, slot = -1;
     inventory->findItemByDefinition(sword, group, slot);
-    ASSERT_EQ(group, -1) << "the player starts without the sword";
+    ASSERT_EQ(slot, -1) << "the player starts without the sword";
 
     EXPECT_FALSE(panel.mouseButton(1, true, x, y)) << "a right click is not the label's";
     EXPECT_FALSE(panel.mouseButton(0, false, x, y)) << "nor a release";
     ASSERT_TRUE(panel.mouseButton(0, true, x, y));
-    for (int i = 0; i < 10 * framesPerSecond && group == -1; ++i) {
+    for (int i = 0; i < 10 * framesPerSecond && slot == -1; ++i) {
         frame();
         inventory->findItemByDefinition(sword, group, slot);
     }
-    EXPECT_NE(group, -1) << "the inventory mirror holds the sword";
+    EXPECT_NE(slot, -1) << "the inventory mirror holds the sword";
     EXPECT_EQ(game->getEntity(number), nullptr) << "no longer on the ground";
 }
 

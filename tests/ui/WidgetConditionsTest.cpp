@@ -160,8 +160,9 @@ TEST_F(WidgetConditionsTest, TheRowsAreTheNameTableInNumberOrderAndReadNothingTh
     for (int i = 0; i < getConditionKindCount(); ++i) {
         const ConditionKind& row = getConditionKind(i);
         const bool value = widget.evaluateCondition(static_cast<UICondition>(i));
-        if (row.reader != ConditionReader::Nothing)
+        if (row.reader != ConditionReader::Nothing) {
             EXPECT_EQ(value, row.whenMissing) << row.name;
+        }
     }
     for (const UICondition outside : {static_cast<UICondition>(231), static_cast<UICondition>(-1)})
         EXPECT_FALSE(widget.evaluateCondition(outside));
@@ -435,6 +436,7 @@ TEST_F(WidgetConditionsTest, TargetsVendorsAndEntities)
              s.targetIt();
              selectedWidget(s);
              s.target->setMaxHealth(1);
+             s.target->setHealth(1);
          },
          true},
         {"EntityHasPower", [&](ClientState& s) { s.targetIt(), selectedWidget(s); }, false},
@@ -855,8 +857,9 @@ TEST_F(WidgetConditionsTest, AnAdventureSaveIsLookedForOnlyInTheCharactersFolder
     };
     for (const auto& c : cases) {
         const String path = FileSystem::makeFilePath("Chars", c.name, "wld", true);
-        if (!path.empty())
+        if (!path.empty()) {
             EXPECT_EQ(path.compare(0, 6, "Chars/"), 0) << c.name;
+        }
         EXPECT_EQ(path.find(".."), String::npos) << c.name;
         std::filesystem::path folder = std::filesystem::path(engine.userFolder().c_str());
         std::filesystem::create_directories(folder / "Chars");
