@@ -321,4 +321,8 @@ class ClientHooks : public ConnectRecordWriter {
     // The entity index the interface widget under the mouse shows (a party
     // portrait); -1 when none, as the base answers.
     virtual int getWidgetEntityUnderMouse() { return -1; }
+
+    // ---- The interface's conditions ----
+    // This process's server runs a game (the condition IsServer).
+    virtual bool isServerRunning() { return false; }
 };

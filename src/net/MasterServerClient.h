@@ -170,6 +170,9 @@ class MasterServerClient {
     bool isHosting() const { return hosting; }
     int getPendingRequest() const { return pendingRequest; }
     bool noServersWereFound() const { return noServersFound; }
+    // Seconds left before another server list or search may be asked for.
+    float getListCooldown() const { return listCooldown; }
+    float getSearchCooldown() const { return searchCooldown; }
     const String& getLoginErrorText() const { return loginErrorText; }
     int getZoneCount() const { return zoneCount; }
     // "" for an index outside the list.

@@ -1,21 +1,52 @@
 #pragma once
 // The binding conditions a widget shows, hides, glows, blinks or selects
 // by, one row per condition in number order: its number, its name in menu
-// files and its evaluator. The UICondition name table is filled from these
-// rows, so each name exists once.
-//
-// Conditions that read game state are false until their evaluators are
-// written; None is false and AlwaysTrue true.
+// files, what it reads, the test on what was read, and the answer when the
+// reader finds nothing. The UICondition name table is filled from these
+// rows, so each name exists once; the tests live in ui/conditions/, one
+// file per family.
 #include "ui/UIEnums.h"
 
+class CovenantBase;
+class EntityClient;
+class GameClient;
+class PlayerClient;
 class UIWidget;
 
-using ConditionEvaluator = bool (*)(UIWidget& widget);
+// What a row reads before its test runs.
+enum class ConditionReader {
+    Nothing,       // the test reads what it needs itself
+    Player,        // the local PlayerClient
+    Target,        // the player's current target, else the last one
+    WidgetEntity,  // UIWidget::getEntityClient
+    Covenant,      // UIWidget::getCovenant with fallback through the entity
+    CovenantOnly,  // UIWidget::getCovenant without fallback
+    UserVar,       // the widget's bound user variable
+    UserVarText,   // the same, a secret variable counting as unbound
+    UserProfile,   // the client game's current user profile
+    Game,          // the client game
+    ParentWidget,  // the widget's parent widget
+};
+
+// What the reader found; a test uses the field its reader fills.
+struct ConditionInput {
+    UIWidget& widget;
+    PlayerClient* player = nullptr;
+    EntityClient* entity = nullptr;
+    CovenantBase* covenant = nullptr;
+    GameClient* game = nullptr;
+    UIWidget* parent = nullptr;
+};
+
+using ConditionTest = bool (*)(const ConditionInput& input);
 
 struct ConditionKind {
     int number;
     const char* name;
-    ConditionEvaluator evaluate;
+    ConditionReader reader;
+    ConditionTest test;
+    // The answer when the reader finds nothing.
+    bool whenMissing;
 };
 
 int getConditionKindCount();

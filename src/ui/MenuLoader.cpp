@@ -12,11 +12,18 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIHelp.h"
 
 void MenuLoader::sortMenuFileNames(Array<String>& names)
 {
     std::sort(names.begin(), names.end(), NonCaseStringCompare());
     std::reverse(names.begin(), names.end());
+}
+
+// The help panel named "Help" of a help menu; null when it is none.
+static UIWidget* findHelpPanel(UIMenu* menu)
+{
+    return menu ? dynamic_cast<UIHelp*>(menu->findWidget("Help")) : nullptr;
 }
 
 void MenuLoader::loadMenus(bool reload)
@@ -49,10 +56,8 @@ void MenuLoader::loadMenus(bool reload)
     getUIHooks().loadHelpTopics();
     ui.helpBottomMenu = ui.registry.findMenu("HelpBottom");
     ui.helpTopMenu = ui.registry.findMenu("HelpTop");
-    // The help widget kind comes with its own class; until then no widget
-    // of those menus is one.
-    ui.helpBottomWidget = nullptr;
-    ui.helpTopWidget = nullptr;
+    ui.helpBottomWidget = findHelpPanel(ui.helpBottomMenu);
+    ui.helpTopWidget = findHelpPanel(ui.helpTopMenu);
 
     if (!reload) {
         snapshot.clear();

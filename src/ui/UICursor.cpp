@@ -13,6 +13,7 @@
 #include "ui/UIHooks.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIHelp.h"
 
 int cursorForInteraction(int interaction)
 {
@@ -53,7 +54,15 @@ int cursorForInteraction(int interaction)
 int UICursor::chooseCursor()
 {
     UIHooks& hooks = getUIHooks();
-    const int interaction = hooks.getHoveredInteraction();
+    // An item label under the mouse stands for its entity.
+    EntityClient* labelled = nullptr;
+    if (auto* help = dynamic_cast<UIHelp*>(ui.helpBottomWidget)) {
+        int mouseX = 0, mouseY = 0;
+        if (gInputSystem)
+            gInputSystem->getMousePosition(mouseX, mouseY);
+        labelled = help->getLabelledEntityAt(mouseX, mouseY);
+    }
+    const int interaction = labelled ? hooks.getInteractionOf(labelled) : hooks.getHoveredInteraction();
     if (ui.getHeldWidget())
         return None;
     if (hooks.isWorldMapShown())

@@ -81,7 +81,11 @@ int UIHooks::getModeCursor()
 
 int UIHooks::getHoveredInteraction()
 {
-    EntityClient* entity = gClient ? gClient->getHighlightedEntity() : nullptr;
+    return getInteractionOf(gClient ? gClient->getHighlightedEntity() : nullptr);
+}
+
+int UIHooks::getInteractionOf(EntityClient* entity)
+{
     if (!entity || entity->isSecret)
         return 0;
     if (gGameClient && !gGameClient->isPositionRevealed(entity->getPosition()))

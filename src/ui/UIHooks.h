@@ -11,6 +11,7 @@
 #include "core/String.h"
 #include "ui/UIEnums.h"
 
+class EntityClient;
 class UIWidget;
 
 class UIHooks {
@@ -47,6 +48,8 @@ class UIHooks {
     // The interaction kind of the entity under the mouse (a secret entity,
     // or one the fog hides, has none); 0 without one.
     virtual int getHoveredInteraction();
+    // The same for that entity (null: 0).
+    virtual int getInteractionOf(EntityClient* entity);
     // The world map is shown / dragged with the mouse. Stand-in until the
     // world map exists: never.
     virtual bool isWorldMapShown() { return false; }

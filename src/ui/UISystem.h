@@ -124,6 +124,10 @@ class UISystem {
     // The help menus, each shown only while its own pass draws it.
     void drawHelpBottom(float elapsedSeconds) { drawHelpMenu(helpBottomMenu, elapsedSeconds); }
     void drawHelpTop(float elapsedSeconds) { drawHelpMenu(helpTopMenu, elapsedSeconds); }
+    // The help panel's pop-up: from the world map, the menus or the entity under the mouse.
+    void getToolTip(String& text, String& secondText, Vector2& boxPosition, Vector2& boxSize, float& backgroundAlpha, float& wrapWidth);
+    void getToolTipImages(ResourceHandle& first, ResourceHandle& second);
+    bool isShowingItems() const;
     int chooseCursor() { return cursor.chooseCursor(); }
     void drawCursor() { cursor.drawCursor(); }
     void setBusy(bool withLoadingScreen) { cursor.setBusy(withLoadingScreen); }

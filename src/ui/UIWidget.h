@@ -173,6 +173,8 @@ class UIWidget {
     // 0 or less: a hot-key label of any length is drawn.
     virtual int getKeyNameMaxDisplayLength() { return 0; }
     virtual bool matchesSlot(int inventory, int slotIndex) { return (void)inventory, (void)slotIndex, false; }
+    // A skill slot showing a passive skill (the ParentSkillIsPassive condition).
+    virtual bool showsPassiveSkill() { return false; }
 
     // ---- Reading ----
     // "{", then keywords until "}" or the end of the tokens.

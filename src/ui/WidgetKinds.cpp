@@ -9,6 +9,7 @@
 #include "ui/UIWidget.h"
 #include "ui/widgets/UIArrow.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UIText.h"
@@ -39,7 +40,7 @@ template <class T> UIMenu* makeMenu()
 const WidgetKind widgetKinds[] = {
     {"UseSlot", make<UIWidget>, nullptr},
     {"ItemSlot", make<UIWidget>, nullptr},
-    {"Help", make<UIWidget>, nullptr},
+    {"Help", make<UIHelp>, cloneAs<UIHelp, &UIHelp::copyHelpFrom>},
     {"StatBar", make<UIWidget>, nullptr},
     {"StatusEffectIcons", make<UIWidget>, nullptr},
     {"StatWidget", make<UIWidget>, nullptr},

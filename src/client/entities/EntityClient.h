@@ -320,6 +320,8 @@ class EntityClient : public EntityBase {
     float getGroundModelScale() const { return visibleItems[0].scale; }
     float getGroundItemAlpha() const;
     bool canBePickedUp() const;
+    // The help panel's show-items view labels it (EntityClientItemLabel.cpp).
+    bool showsItemLabel() const;
 
     int getNumQuests() const { return static_cast<int>(questIds.size()); }
     // -1 outside the list.

@@ -464,6 +464,19 @@ class GameClient final : public GameBase, public EntityClientHost {
     // is refused. A number outside the table is dropped.
     bool readEntityUpdate(PackedData& data, int number, int type);
 
+    // ---- What the interface's conditions read (GameClientConditionReads.cpp) ----
+    // The entries the selected covenant's incoming offer asks of the player;
+    // empty without such an offer.
+    void getTradeDesires(Array<TradeItem>& out) const;
+    const String& getAdventureSaveName() const { return adventureSaveName; }
+    void setAdventureSaveName(const String& name) { adventureSaveName = name; }
+    // The parsed character's flags, which conditions read instead of the
+    // player's own while showParsedPlayerFlags is set; false outside them.
+    bool hasParsedPlayerFlag(int flag) const;
+    String adventureSaveName;
+    BitArray parsedPlayerFlags;
+    bool showParsedPlayerFlags = false;
+
     // ---- Fields ----
     ClientEntityTable entityTable;
     int covenantCount = 0;
