@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/ResourceManager.h"
 #include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/ClientHooks.h"

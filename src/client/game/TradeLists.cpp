@@ -2,6 +2,7 @@
 
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
+#include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
