@@ -275,6 +275,7 @@ TEST_F(ClientOrdersTest, OrdersAndSpiesNeedAVendorACovenantAndTheMoney)
 
     // Not a vendor: nothing at all, whatever the money.
     vendor->isVendor = false;
+    setVar("spyCovenant1", "3");
     player()->stats.set(StatMoney, 1000000);
     for (const char* line : {"ClientOrderNewItem", "ClientOrderBomb", "hireSpyEspionageClient"}) {
         SCOPED_TRACE(line);

@@ -15,6 +15,7 @@
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/Color.h"
+#include "core/PlatformSystem.h"
 #include "core/Systems.h"
 #include "core/UserVarSystem.h"
 #include "platform/Systems.h"
