@@ -210,14 +210,14 @@ TEST_F(ClientOrdersTest, RepairsArePricedByTheRulesAndTheVendorsFactor)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.line << " damage " << c.damage << " money " << c.money
                                         << (c.vendor ? " at a vendor" : ""));
-        clearRecords();
-        player()->setMaxHealth(100);
-        player()->setHealth(100 - c.damage);
-        player()->stats.set(StatMoney, c.money);
         if (c.vendor)
             vendorTarget(4);
         else
             player()->setTarget(nullptr, true);
+        clearRecords();
+        player()->setMaxHealth(100);
+        player()->setHealth(100 - c.damage);
+        player()->stats.set(StatMoney, c.money);
         fromMenu(c.line);
         EXPECT_EQ(sent(), c.sent);
         EXPECT_EQ(messages(), c.refusal ? std::vector<String>{c.refusal} : std::vector<String>{});

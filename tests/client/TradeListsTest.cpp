@@ -8,6 +8,7 @@
 #include "../support/ScopedValue.h"
 #include "GameClientTableWorld.h"
 #include "assets/Database.h"
+#include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
 #include "core/Money.h"
 #include "rules/GameEnums.h"

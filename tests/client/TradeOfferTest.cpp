@@ -107,7 +107,7 @@ TEST_F(TradeOfferTest, TypedCoinsAreCheckedAgainstWhatTheSideCanPayWithoutWrappi
         {"0", "429497", "0", "0", 10000, {}},
         {"0", "99999999999999999999", "0", "0", INT_MAX, {}},
         {"0", "0", "0", "-5", 10000, {}},
-        {"0", "-1", "200", "0", 10000, {}},
+        {"0", "-2", "100", "0", 10000, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.gold << "/" << c.silver << "/" << c.copper << " for side " << c.side);
@@ -173,8 +173,7 @@ TEST_F(TradeOfferTest, InfluenceAndCrystalsAreCheckedAgainstTheCovenantsStatisti
     }
 
     // Without crystals in the rules the command does nothing at all.
-    crystals.reset();
-    ScopedValue<bool> noCrystals(gGameRules->useCrystals, false);
+    gGameRules->useCrystals = false;
     setOffer({});
     clearSent();
     w.hooks.textMessages.clear();
