@@ -153,6 +153,24 @@ TEST_F(ClientOrdersTest, ChatStaysOneQuotedArgumentOfOneLine)
     EXPECT_EQ(game->serverReports().getNpcChatText(), "");
 }
 
+TEST_F(ClientOrdersTest, SelectingAnotherPlayerTargetsItsSlotsEntity)
+{
+    addEntity(130);
+    w.client->slotEntity = {130, 999};
+    fromMenu("selectClientEntity 0");
+    EXPECT_EQ(player()->getTargetIndex(false), 130);
+    player()->setTarget(nullptr, true);
+    for (const char* line : {"selectClientEntity 1", "selectClientEntity 2", "selectClientEntity -1"}) {
+        fromMenu(line);
+        EXPECT_EQ(player()->getTargetIndex(false), -1) << line;
+    }
+    EXPECT_TRUE(messages().empty());
+
+    w.client->player.reset();
+    fromMenu("selectClientEntity 0");
+    EXPECT_EQ(messages(), std::vector<String>{"$$NotCloseEnough$$"});
+}
+
 TEST_F(ClientOrdersTest, RumoursNeedACovenantAndCloseTheirMenus)
 {
     game->getCovenant(5, true);
