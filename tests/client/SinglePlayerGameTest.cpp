@@ -1627,3 +1627,58 @@ TEST_F(SinglePlayerGameTest, TheFirstSnapshotPutsRainAndSnowOnTheShipInAWorldWit
             attached.push_back(call);
     EXPECT_EQ(attached, expected);
 }
+
+// A gift put together on the relations screen: each edit goes out for the
+// met covenant's evaluation and its answer shows; the gift itself moves the
+// money from the ship to the covenant once.
+TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    Covenant* own = serverPlayer->getCovenant();
+    ASSERT_NE(own, nullptr) << "the shipped rules use covenants";
+    CovenantDefinition* definition = nullptr;
+    for (int i = 0; i < gGameRules->getNumCovenantDefinitions() && !definition; ++i)
+        if (gGameRules->getCovenantDefinition(i) && gGameRules->getCovenantDefinition(i)->canStart)
+            definition = gGameRules->getCovenantDefinition(i);
+    ASSERT_NE(definition, nullptr);
+    auto* other = new ActorCovenant;
+    gGame->addCovenant(other);
+    gGame->numCovenants = gGame->getNumCovenants();
+    Game::setCovenantDefinition(*other, definition);
+    other->setupInWorld(1, 1, inLevel(gGame->getStartPosition() + Vector2(240.0f, 80.0f)), false, false);
+    other->setStartingRelations();
+    gGame->makeContact(own, other);
+    serverPlayer->setStat(StatMoney, 2000);
+    settle();
+    ASSERT_NE(game->getCovenant(other->covenantIndex, false), nullptr);
+    ASSERT_EQ(player()->stats.get(StatMoney), 2000);
+    game->setSelectedCovenant(other->covenantIndex);
+    ASSERT_EQ(game->getSelectedCovenant(), other->covenantIndex);
+
+    auto run = [&](const char* line) {
+        const size_t queued = w.client->commandQueue.size();
+        EXPECT_TRUE(gCommandSystem->execute(line, true, CommandOrigin::Interface)) << line;
+        std::vector<String> lines;
+        for (size_t i = queued; i < w.client->commandQueue.size(); ++i)
+            lines.push_back(w.client->commandQueue[i].command);
+        return lines;
+    };
+    gUserVarSystem->setVar("TradeSide", "0");
+    gUserVarSystem->setVar("CopperAmount", "500");
+    gUserVarSystem->setVar("SilverAmount", "0");
+    gUserVarSystem->setVar("GoldAmount", "0");
+    EXPECT_EQ(run("addGoldToOffer"), std::vector<String>{formatString("offer 4 %d 0 6 500", other->covenantIndex)});
+    game->diplomacyResponse.clear();
+    settle();
+    EXPECT_FALSE(game->diplomacyResponse.empty()) << "the covenant's answer to the evaluation";
+
+    const int covenantMoney = other->getStat(CovenantStatMoney);
+    EXPECT_EQ(run("offerTrade 2"), std::vector<String>{formatString("offer 2 %d 0 6 500", other->covenantIndex)});
+    settle();
+    settle();
+    EXPECT_EQ(serverPlayer->getStat(StatMoney), 1500);
+    EXPECT_EQ(other->getStat(CovenantStatMoney), covenantMoney + 500);
+    EXPECT_EQ(player()->stats.get(StatMoney), 1500);
+    EXPECT_EQ(w.world.log().countContaining("Dropped the offer"), 0);
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}

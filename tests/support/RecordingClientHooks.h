@@ -93,6 +93,7 @@ class RecordingClientHooks : public ClientHooks {
 
     // ---- The client game's frame ----
     void showMenu(const String& name) override { shownMenus.push_back(name); }
+    void hideMenu(const String& name) override { hiddenMenus.push_back(name); }
     void saveGame() override { ++saves; }
     void saveGameAtEnd() override { ++endSaves; }
     void clearHeldWidget() override { ++heldWidgetDrops; }
@@ -104,6 +105,7 @@ class RecordingClientHooks : public ClientHooks {
     }
     void setEntityLightMultiplier(float value) override { entityLightMultiplier = value; }
     std::vector<String> shownMenus;
+    std::vector<String> hiddenMenus;
     int saves = 0;
     int endSaves = 0;
     int heldWidgetDrops = 0;

@@ -24,13 +24,16 @@
 // frame (GameClientFrame) with the weather (WeatherClient), the ambient
 // light (AmbientLight), the music and voices (ClientMusic), the covenant
 // rankings (CovenantRankings), the level ambience (LevelSoundBanks) and the
-// vendor modes (VendorModes). Trade offers and unlocks come with their
-// issues.
+// vendor modes (VendorModes), the offer under construction
+// (TradeOfferBuilder) with the trade screen's lists (TradeLists), and the
+// screens' orders to the server (ClientOrders). Unlocks come with their
+// issue.
 #include <memory>
 
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/AmbientLight.h"
+#include "client/game/ClientOrders.h"
 #include "client/game/ClientEntityTable.h"
 #include "client/game/ClientMusic.h"
 #include "client/game/ClientRequests.h"
@@ -48,6 +51,8 @@
 #include "client/game/ScreenShake.h"
 #include "client/game/ServerReports.h"
 #include "client/game/ThrowAndFill.h"
+#include "client/game/TradeLists.h"
+#include "client/game/TradeOfferBuilder.h"
 #include "client/game/VendorModes.h"
 #include "client/game/WeatherClient.h"
 #include "client/game/WorldQueries.h"
@@ -549,6 +554,36 @@ class GameClient final : public GameBase, public EntityClientHost {
     GameClientFrame frame{*this};
     UserVarRef muteVoice;
 
+    // ---- Trade offers, the trade lists and the screens' orders
+    // (TradeOfferBuilder, TradeLists, ClientOrders) ----
+    void addToOffer(int side, int kind, int value) { tradeBuilder.addToOffer(side, kind, value); }
+    bool isInOffer(int side, int kind, int value) const { return tradeBuilder.isInOffer(side, kind, value); }
+    int getOfferableMoney(int side) const { return tradeBuilder.getOfferableMoney(side); }
+    int getOfferableInfluence(int side) const { return tradeBuilder.getOfferableInfluence(side); }
+    int getOfferableCrystals(int side) const { return tradeBuilder.getOfferableCrystals(side); }
+    // A trade with another player starts from an empty offer.
+    void clearTradeOffer() { tradeOffer.clear(); }
+    void setDiplomacyResponse(int response, int covenantIndex)
+    {
+        tradeBuilder.setDiplomacyResponse(response, covenantIndex);
+    }
+    // Each game snapshot's two victory flags; a change shows its menu once.
+    void setAlliedVictory(bool flag) { orders.setAlliedVictory(flag); }
+    void setConfirmWin(bool flag) { orders.setConfirmWin(flag); }
+    String getQuestTitleText(int index, bool flag) const { return orders.getQuestTitleText(index, flag); }
+    String getSavedMonsterText(int entryId, int packed, bool withAtLevel) const
+    {
+        return orders.getSavedMonsterText(entryId, packed, withAtLevel);
+    }
+    // Receives the server's offer lines; its contents between lines mean
+    // nothing.
+    TradeOffer tradeOfferCopy;
+    // The selected covenant's last answer on the relations screen.
+    String diplomacyResponse;
+    TradeOfferBuilder tradeBuilder{*this};
+    TradeLists tradeLists{*this};
+    ClientOrders orders{*this};
+
   private:
     // An entity record kept for applySnapshot: re-readable as it was read.
     struct KeptEntity {
@@ -571,9 +606,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     // "rain.eff" and "snow.eff" on the local player (GameServices.cpp).
     void attachWeatherEmitters();
     bool readBaselineRecord(PackedData& data, int type);
-    // Seams until the local player and the menus exist.
-    void onAlliedVictoryChanged(bool value) { alliedVictory = value; }
-    void onConfirmWinChanged(bool value) { confirmWin = value; }
+    void onAlliedVictoryChanged(bool value) { setAlliedVictory(value); }
+    void onConfirmWinChanged(bool value) { setConfirmWin(value); }
 
     // Holds the handles of the fonts and the precached files.
     std::unique_ptr<EntityClient> precacheEntity;

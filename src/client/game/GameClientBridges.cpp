@@ -325,14 +325,11 @@ void selectPartyMember(const CommandArgs& args)
         player->setTarget(member, true);
 }
 
+// The argument is a player slot of a game with others.
 void selectClientEntity(const CommandArgs& args)
 {
-    const int index = args[0].toInt();
-    PlayerClient* player = localPlayer();
-    if (!player || !gGameClient || index < 0 || index >= EntityClient::tableSize)
-        return;
-    if (EntityClient* entity = gGameClient->getEntity(index))
-        player->setTarget(entity, true);
+    if (gGameClient)
+        gGameClient->orders.selectClientEntity(args[0].toInt());
 }
 
 void npcEquipment(const CommandArgs&)

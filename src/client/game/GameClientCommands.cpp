@@ -7,6 +7,7 @@
 #include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/QuestSearchCommands.h"
+#include "client/game/TradeOrderCommands.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/Position.h"
@@ -62,12 +63,6 @@ const int useInteraction = 19;
 
 namespace game_client_commands {
 
-// Stand-ins for the effects whose subsystems come later: the lines are
-// checked as outside input, then taken without effect.
-void showDiplomacyResponseStandIn(int, int) {}            // the trade screen
-void offerToPlayerStandIn(const CommandArgs&) {}          // offerToPlayer: the trade screen
-void updateTradeStandIn(const CommandArgs&) {}            // updateTrade: the trade screen
-
 void msg(const CommandArgs& args)
 {
     if (gGameClient)
@@ -81,7 +76,7 @@ void dipRes(const CommandArgs& args)
     const int covenant = args[1].toInt();
     if (response < 0 || response >= CovenantResponseCount || !isCovenantMirror(covenant))
         return refuse("dipRes", args);
-    showDiplomacyResponseStandIn(response, covenant);
+    gGameClient->setDiplomacyResponse(response, covenant);
 }
 
 void dmg(const CommandArgs& args)
@@ -113,7 +108,8 @@ void death(const CommandArgs& args)
         player->addDeath(args[0].toInt());
 }
 
-// Without a user profile an unlock lists its entry in the bestiary.
+// No user profile is ever current: an unlock lists its entry (any type)
+// in the local player's bestiary.
 void unlock(const CommandArgs& args)
 {
     PlayerClient* player = localPlayer();
@@ -322,10 +318,10 @@ const std::vector<GameClientCommandRow>& GameClientCommands::serverRows()
          "Tells the client that a item timer needs to be started", itemTimer},
         {"npcChat", "s", "chatText", true, 0, "Chat text from npc", npcChat},
         {"offerToPlayer", "", "", true, CommandUncheckedArgs, "Trade offer to the player covenant",
-         offerToPlayerStandIn},
+         offerToPlayer},
         {"offerExpired", "i", "covenantIndex", true, 0, "Trade offer to the player covenant has expired",
          offerExpired},
-        {"updateTrade", "", "", true, CommandUncheckedArgs, "Update player trade", updateTradeStandIn},
+        {"updateTrade", "", "", true, CommandUncheckedArgs, "Update player trade", updateTrade},
         {"wonGameText", "s", "text", true, 0, "Sets the won game text", wonGameText},
         {"enemySearch", "ddff", "questIndex level x y", true, 0,
          "Gives the player the result of the enemy search", enemySearch},

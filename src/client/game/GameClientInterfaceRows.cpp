@@ -1,5 +1,7 @@
 #include "client/game/GameClientCommands.h"
 
+#include <utility>
+
 #include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientBridges.h"
@@ -7,57 +9,13 @@
 #include "client/game/NewCharacterScreen.h"
 #include "client/game/NewWorldScreen.h"
 #include "client/game/QuestSearchCommands.h"
+#include "client/game/TradeLists.h"
+#include "client/game/TradeOrderCommands.h"
 
 namespace game_client_commands {
 
 // Rows whose handlers come with the subsystems named: each line is taken
 // and does nothing yet; each list stays empty.
-
-// Until the quest, treaty, vendor-order, spy and chat commands exist:
-void reloadCollisionStandIn(const CommandArgs&) {}
-void cancelCurrentTreatyStandIn(const CommandArgs&) {}
-void ClientAcceptQuestStandIn(const CommandArgs&) {}
-void ClientSolveQuestStandIn(const CommandArgs&) {}
-void ClientSolvePlayerQuestStandIn(const CommandArgs&) {}
-void ClientDeclineQuestStandIn(const CommandArgs&) {}
-void StartDeclineQuestStandIn(const CommandArgs&) {}
-void ClientSkipPlayerQuestStandIn(const CommandArgs&) {}
-void ClientSkipQuestStandIn(const CommandArgs&) {}
-void exportHtmlStandIn(const CommandArgs&) {}
-void exportVbulletinStandIn(const CommandArgs&) {}
-void emailCharHtmlStandIn(const CommandArgs&) {}
-void clearNpcChatStandIn(const CommandArgs&) {}
-void chatClientStandIn(const CommandArgs&) {}
-void startRumorClientStandIn(const CommandArgs&) {}
-void hireSpyPropagandaClientStandIn(const CommandArgs&) {}
-void hireSpyEspionageClientStandIn(const CommandArgs&) {}
-void hireSpySabotageClientStandIn(const CommandArgs&) {}
-void hireSpyPositiveRumorClientStandIn(const CommandArgs&) {}
-void hireSpyNegativeRumorClientStandIn(const CommandArgs&) {}
-void ClientRepairAllStandIn(const CommandArgs&) {}
-void ClientRepairStructureStandIn(const CommandArgs&) {}
-void ClientOrderNewItemStandIn(const CommandArgs&) {}
-void ClientOrderNewGoodsItemStandIn(const CommandArgs&) {}
-void ClientOrderNewCrewStandIn(const CommandArgs&) {}
-void ClientOrderBombStandIn(const CommandArgs&) {}
-
-// Until the trade offers exist:
-void clearOfferStandIn(const CommandArgs&) {}
-void clearTradeOurSideStandIn(const CommandArgs&) {}
-void chooseGoldAmountStandIn(const CommandArgs&) {}
-void addGoldToOfferStandIn(const CommandArgs&) {}
-void addAllGoldToOfferStandIn(const CommandArgs&) {}
-void chooseInfluenceAmountStandIn(const CommandArgs&) {}
-void addInfluenceToOfferStandIn(const CommandArgs&) {}
-void chooseCrystalsAmountStandIn(const CommandArgs&) {}
-void addCrystalsToOfferStandIn(const CommandArgs&) {}
-void chooseOtherCovenantStandIn(const CommandArgs&) {}
-void addAgreementToOfferStandIn(const CommandArgs&) {}
-void addAdventureToOfferStandIn(const CommandArgs&) {}
-void addItemToOfferStandIn(const CommandArgs&) {}
-void addTradeRouteToOfferStandIn(const CommandArgs&) {}
-void addToOfferStandIn(const CommandArgs&) {}
-void removeFromOfferStandIn(const CommandArgs&) {}
 
 // Until the save-file management exists:
 void parseCharacterStandIn(const CommandArgs&) {}
@@ -68,34 +26,6 @@ void deleteUserSaveAdventureStandIn(const CommandArgs&) {}
 
 // Until the local player's power-up slot exists:
 void useCurrentPowerupStandIn(const CommandArgs&) {}
-
-// Until the trade lists exist:
-void getTradePlayerMoneyInfluenceStandIn(std::vector<Info>&) {}
-void getTradeOtherMoneyInfluenceStandIn(std::vector<Info>&) {}
-void getTradePlayerInfluenceStandIn(std::vector<Info>&) {}
-void getTradeOtherInfluenceStandIn(std::vector<Info>&) {}
-void getTradePlayerCrystalsStandIn(std::vector<Info>&) {}
-void getTradeOtherCrystalsStandIn(std::vector<Info>&) {}
-void getTradePlayerGoldStandIn(std::vector<Info>&) {}
-void getTradeOtherGoldStandIn(std::vector<Info>&) {}
-void getTradePlayerAllMoneyStandIn(std::vector<Info>&) {}
-void getTradeOtherAllMoneyStandIn(std::vector<Info>&) {}
-void getTradePlayerItemsStandIn(std::vector<Info>&) {}
-void getTradeAllPlayerItemsStandIn(std::vector<Info>&) {}
-void getTradeOtherItemsStandIn(std::vector<Info>&) {}
-void getTradePlayerTreatiesStandIn(std::vector<Info>&) {}
-void getTradeOtherTreatiesStandIn(std::vector<Info>&) {}
-void getTradePlayerContactsStandIn(std::vector<Info>&) {}
-void getTradeOtherContactsStandIn(std::vector<Info>&) {}
-void getTradeOtherJumpGatesStandIn(std::vector<Info>&) {}
-void getTradePlayerPlanetsStandIn(std::vector<Info>&) {}
-void getTradePlayerTechnologyStandIn(std::vector<Info>&) {}
-void getTradePlayerOfferStandIn(std::vector<Info>&) {}
-void getTradeOtherOfferStandIn(std::vector<Info>&) {}
-void getIncomingTradePlayerOfferStandIn(std::vector<Info>&) {}
-void getIncomingTradeOtherOfferStandIn(std::vector<Info>&) {}
-void getCurrentTreatiesStandIn(std::vector<Info>&) {}
-void getCovenantsForAgreementStandIn(std::vector<Info>&) {}
 
 // Until the save-file management exist:
 void getAvailableCharactersStandIn(std::vector<Info>&) {}
@@ -116,38 +46,38 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"calculateSkillLevel", "dd", "baseCost skillPoints", false, 0,
          "Gets the skill level from for the given data", calculateSkillLevel},
         {"reloadCollision", "", "", false, 0, "Reloads collision data for models/levels",
-         reloadCollisionStandIn},
-        {"clearOffer", "", "", true, 0, "Clear the current trade offer", clearOfferStandIn},
+         reloadCollision},
+        {"clearOffer", "", "", true, 0, "Clear the current trade offer", clearOffer},
         {"clearTradeOurSide", "", "", true, 0, "Clear our side of the current trade offer",
-         clearTradeOurSideStandIn},
-        {"chooseGoldAmount", "i", "side", true, 0, "Choose gold amount", chooseGoldAmountStandIn},
-        {"addGoldToOffer", "", "", true, 0, "Adds gold to the current trade offer", addGoldToOfferStandIn},
+         clearTradeOurSide},
+        {"chooseGoldAmount", "i", "side", true, 0, "Choose gold amount", chooseGoldAmount},
+        {"addGoldToOffer", "", "", true, 0, "Adds gold to the current trade offer", addGoldToOffer},
         {"addAllGoldToOffer", "", "", true, 0, "Adds all gold to the current trade offer",
-         addAllGoldToOfferStandIn},
+         addAllGoldToOffer},
         {"chooseInfluenceAmount", "i", "side", true, 0, "Choose influence amount",
-         chooseInfluenceAmountStandIn},
+         chooseInfluenceAmount},
         {"addInfluenceToOffer", "", "", true, 0, "Adds influence to the current trade offer",
-         addInfluenceToOfferStandIn},
-        {"chooseCrystalsAmount", "i", "side", true, 0, "Choose crystals amount", chooseCrystalsAmountStandIn},
+         addInfluenceToOffer},
+        {"chooseCrystalsAmount", "i", "side", true, 0, "Choose crystals amount", chooseCrystalsAmount},
         {"addCrystalsToOffer", "", "", true, 0, "Adds crystals to the current trade offer",
-         addCrystalsToOfferStandIn},
+         addCrystalsToOffer},
         {"chooseOtherCovenant", "ii", "agreementType tradeSide", true, 0, "Choose other covenant",
-         chooseOtherCovenantStandIn},
+         chooseOtherCovenant},
         {"addAgreementToOffer", "", "", true, 0, "Adds an agreement to the current trade offer",
-         addAgreementToOfferStandIn},
+         addAgreementToOffer},
         {"addAdventureToOffer", "", "", true, 0, "Adds adventure to the current trade offer",
-         addAdventureToOfferStandIn},
+         addAdventureToOffer},
         {"addItemToOffer", "ii", "side itemIndex", true, 0, "Adds item to the current trade offer",
-         addItemToOfferStandIn},
+         addItemToOffer},
         {"addTradeRouteToOffer", "i", "tradeRouteType", true, 0,
-         "Adds trade route to the current trade offer", addTradeRouteToOfferStandIn},
+         "Adds trade route to the current trade offer", addTradeRouteToOffer},
         {"addToOffer", "iiI", "side type [amount]", true, 0, "Adds to the current trade offer",
-         addToOfferStandIn},
+         addToOffer},
         {"removeFromOffer", "i", "offerIndex", true, 0,
-         "Removes the trade item at the index specified from the trade offer", removeFromOfferStandIn},
+         "Removes the trade item at the index specified from the trade offer", removeFromOffer},
         {"offerTrade", "i", "tradeType", true, 0, "Offers the current trade", offerTrade},
         {"cancelCurrentTreaty", "", "", true, 0, "Cancels the currently selected treaty",
-         cancelCurrentTreatyStandIn},
+         cancelCurrentTreaty},
         {"finalizeTradeClient", "", "", true, 0, "Finalizes the current trade", finalizeTradeClient},
         {"changeMindAboutTrade", "", "", true, 0, "Change mind about trade", changeMindAboutTrade},
         {"requestTradeClient", "", "", true, 0, "Requests a trade", requestTradeClient},
@@ -156,14 +86,14 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"acceptTrade", "", "", true, 0, "Accepts the current trade", acceptTrade},
         {"ignoreTrade", "", "", true, 0, "Ignores the current trade", ignoreTrade},
         {"rejectTradeClient", "", "", true, 0, "Rejects the current trade", rejectTradeClient},
-        {"ClientAcceptQuest", "", "", true, 0, "Accepts the current quest", ClientAcceptQuestStandIn},
-        {"ClientSolveQuest", "", "", true, 0, "Solves the current quest", ClientSolveQuestStandIn},
+        {"ClientAcceptQuest", "", "", true, 0, "Accepts the current quest", ClientAcceptQuest},
+        {"ClientSolveQuest", "", "", true, 0, "Solves the current quest", ClientSolveQuest},
         {"ClientSolvePlayerQuest", "", "", true, 0, "Solves the current quest",
-         ClientSolvePlayerQuestStandIn},
-        {"ClientDeclineQuest", "", "", true, 0, "Declines the current quest", ClientDeclineQuestStandIn},
-        {"StartDeclineQuest", "", "", true, 0, "Start decline quest process", StartDeclineQuestStandIn},
-        {"ClientSkipPlayerQuest", "", "", true, 0, "Skips the current quest", ClientSkipPlayerQuestStandIn},
-        {"ClientSkipQuest", "", "", true, 0, "Skips the current quest", ClientSkipQuestStandIn},
+         ClientSolvePlayerQuest},
+        {"ClientDeclineQuest", "", "", true, 0, "Declines the current quest", ClientDeclineQuest},
+        {"StartDeclineQuest", "", "", true, 0, "Start decline quest process", StartDeclineQuest},
+        {"ClientSkipPlayerQuest", "", "", true, 0, "Skips the current quest", ClientSkipPlayerQuest},
+        {"ClientSkipQuest", "", "", true, 0, "Skips the current quest", ClientSkipQuest},
         {"ClientIncrementAttribute", "s", "AttributeName", true, 0, "Increments the named attribute",
          ClientIncrementAttribute},
         {"ClientDecrementAttribute", "s", "AttributeName", true, 0, "Decrements the named attribute",
@@ -197,11 +127,11 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"selectClientEntity", "d", "clientIndex", true, 0, "Selects the specified client entity",
          selectClientEntity},
         {"exportHtml", "s", "whatToExport", false, 0,
-         "Exports something to html (character, covenant, or global stats)", exportHtmlStandIn},
+         "Exports something to html (character, covenant, or global stats)", exportHtml},
         {"exportVbulletin", "", "", false, 0, "Exports character to vbulletin format",
-         exportVbulletinStandIn},
+         exportVbulletin},
         {"emailCharHtml", "", "", false, 0, "Exports and sets up email with character html",
-         emailCharHtmlStandIn},
+         emailCharHtml},
         {"randomPlayerName", "", "", true, 0, "Generates a random player name", randomPlayerName},
         {"randomPlayerOptions", "", "", true, 0, "Picks random player options", randomPlayerOptions},
         {"parseCharacter", "", "", true, 0, "parses character to get some info", parseCharacterStandIn},
@@ -212,8 +142,8 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          updateNewCharacterClass},
         {"updateNewCharacterGender", "s", "gender", true, 0, "Updates the new character class info",
          updateNewCharacterGender},
-        {"clearNpcChat", "", "", true, 0, "Clears the chat text from npc", clearNpcChatStandIn},
-        {"chatClient", "s", "chatText", true, 0, "Chat text", chatClientStandIn},
+        {"clearNpcChat", "", "", true, 0, "Clears the chat text from npc", clearNpcChat},
+        {"chatClient", "s", "chatText", true, 0, "Chat text", chatClient},
         {"stopNpcChatSound", "", "", true, 0, "Stops the current npc chat sound", stopNpcChatSound},
         {"selectPrevRecruit", "", "", true, 0, "Selects the previous recruit", selectPrevRecruit},
         {"selectNextRecruit", "", "", true, 0, "Selects the next recruit", selectNextRecruit},
@@ -225,7 +155,7 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"startInfluenceRumorClient", "dd", "rumorLevel positive", true, 0,
          "Starts a rumor against the current covenant", startInfluenceRumorClient},
         {"startRumorClient", "ddb", "rumorLevel positive atPlanet", true, 0,
-         "Starts a rumor against the current covenant", startRumorClientStandIn},
+         "Starts a rumor against the current covenant", startRumorClient},
         {"startPropagandaClient", "db", "rumorLevel atPlanet", true, 0,
          "Propaganda against the current planet", startPropagandaClient},
         {"startEspionageClient", "db", "rumorLevel atPlanet", true, 0, "Espionage against the current planet",
@@ -233,15 +163,15 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"startSabotageClient", "db", "rumorLevel atPlanet", true, 0, "Sabotage against the current planet",
          startSabotageClient},
         {"hireSpyPropagandaClient", "", "", true, 0, "Propaganda using the current planet",
-         hireSpyPropagandaClientStandIn},
+         hireSpy<0>},
         {"hireSpyEspionageClient", "", "", true, 0, "Espionage using the current planet",
-         hireSpyEspionageClientStandIn},
+         hireSpy<1>},
         {"hireSpySabotageClient", "", "", true, 0, "Sabotage using the current planet",
-         hireSpySabotageClientStandIn},
+         hireSpy<2>},
         {"hireSpyPositiveRumorClient", "", "", true, 0, "PositiveRumor using the current planet",
-         hireSpyPositiveRumorClientStandIn},
+         hireSpy<3>},
         {"hireSpyNegativeRumorClient", "", "", true, 0, "NegativeRumor using the current planet",
-         hireSpyNegativeRumorClientStandIn},
+         hireSpy<4>},
         {"selectLifestone", "d", "covenantIndex", true, 0, "Selects the specified covenant's lifestone",
          selectLifestone},
         {"RepairItemMode", "d", "onOrOff", true, 0, "Turns repair item mode on or off",
@@ -281,12 +211,12 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"pickRandomHybrid", "", "", true, 0, "Pick a random hybrid class", pickRandomHybrid},
         {"rotateUserSlots", "dd", "start end", true, 0, "Rotates the specified user slots", rotateUserSlots},
         {"startNewWorld", "", "", true, 0, "Starts a new world", startNewWorld},
-        {"ClientRepairAll", "", "", true, 0, "Repair all items", ClientRepairAllStandIn},
-        {"ClientRepairStructure", "", "", true, 0, "Repair structure", ClientRepairStructureStandIn},
-        {"ClientOrderNewItem", "", "", true, 0, "Order new item", ClientOrderNewItemStandIn},
-        {"ClientOrderNewGoodsItem", "", "", true, 0, "Order new goods item", ClientOrderNewGoodsItemStandIn},
-        {"ClientOrderNewCrew", "", "", true, 0, "Order new crew", ClientOrderNewCrewStandIn},
-        {"ClientOrderBomb", "", "", true, 0, "Order bomb", ClientOrderBombStandIn},
+        {"ClientRepairAll", "", "", true, 0, "Repair all items", vendorOrder<0>},
+        {"ClientRepairStructure", "", "", true, 0, "Repair structure", vendorOrder<1>},
+        {"ClientOrderNewItem", "", "", true, 0, "Order new item", vendorOrder<2>},
+        {"ClientOrderNewGoodsItem", "", "", true, 0, "Order new goods item", vendorOrder<3>},
+        {"ClientOrderNewCrew", "", "", true, 0, "Order new crew", vendorOrder<4>},
+        {"ClientOrderBomb", "", "", true, 0, "Order bomb", vendorOrder<5>},
         {"test_checkFiles", "", "", false, 0, "Checks some files to make sure everything is ok",
          test_checkFiles},
         {"test_checkTextures", "", "", false, 0, "Checks all textures to make sure everything is ok",
@@ -312,36 +242,22 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
     return rows;
 }
 
+namespace game_client_commands {
+
+// The trade lists come first, in their table's order.
+template <size_t... I> std::vector<GameClientListRow> tradeListRows(std::index_sequence<I...>)
+{
+    return {{TradeLists::sources[I].name, fillTradeList<I>}...};
+}
+
+} // namespace game_client_commands
+
 const std::vector<GameClientListRow>& GameClientCommands::listRows()
 {
     using namespace game_client_commands;
-    static const std::vector<GameClientListRow> rows = {
-        {"getTradePlayerMoneyInfluence", getTradePlayerMoneyInfluenceStandIn},
-        {"getTradeOtherMoneyInfluence", getTradeOtherMoneyInfluenceStandIn},
-        {"getTradePlayerInfluence", getTradePlayerInfluenceStandIn},
-        {"getTradeOtherInfluence", getTradeOtherInfluenceStandIn},
-        {"getTradePlayerCrystals", getTradePlayerCrystalsStandIn},
-        {"getTradeOtherCrystals", getTradeOtherCrystalsStandIn},
-        {"getTradePlayerGold", getTradePlayerGoldStandIn},
-        {"getTradeOtherGold", getTradeOtherGoldStandIn},
-        {"getTradePlayerAllMoney", getTradePlayerAllMoneyStandIn},
-        {"getTradeOtherAllMoney", getTradeOtherAllMoneyStandIn},
-        {"getTradePlayerItems", getTradePlayerItemsStandIn},
-        {"getTradeAllPlayerItems", getTradeAllPlayerItemsStandIn},
-        {"getTradeOtherItems", getTradeOtherItemsStandIn},
-        {"getTradePlayerTreaties", getTradePlayerTreatiesStandIn},
-        {"getTradeOtherTreaties", getTradeOtherTreatiesStandIn},
-        {"getTradePlayerContacts", getTradePlayerContactsStandIn},
-        {"getTradeOtherContacts", getTradeOtherContactsStandIn},
-        {"getTradeOtherJumpGates", getTradeOtherJumpGatesStandIn},
-        {"getTradePlayerPlanets", getTradePlayerPlanetsStandIn},
-        {"getTradePlayerTechnology", getTradePlayerTechnologyStandIn},
-        {"getTradePlayerOffer", getTradePlayerOfferStandIn},
-        {"getTradeOtherOffer", getTradeOtherOfferStandIn},
-        {"getIncomingTradePlayerOffer", getIncomingTradePlayerOfferStandIn},
-        {"getIncomingTradeOtherOffer", getIncomingTradeOtherOfferStandIn},
-        {"getCurrentTreaties", getCurrentTreatiesStandIn},
-        {"getCovenantsForAgreement", getCovenantsForAgreementStandIn},
+    static const std::vector<GameClientListRow> rows = [] {
+        std::vector<GameClientListRow> all = tradeListRows(std::make_index_sequence<TradeLists::sourceCount>());
+        const std::vector<GameClientListRow> others = {
         {"getNpcList", getNpcList},
         {"getGateList", getGateList},
         {"getAvailableQuests", getAvailableQuests},
@@ -365,7 +281,10 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getAvailableWorldShapes", getAvailableWorldShapes},
         {"getAvailableLeadershipInvolvement", getAvailableLeadershipInvolvement},
         {"getPersistentWorldNames", getPersistentWorldNames},
-    };
+        };
+        all.insert(all.end(), others.begin(), others.end());
+        return all;
+    }();
     return rows;
 }
 

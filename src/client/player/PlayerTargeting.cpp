@@ -745,7 +745,7 @@ bool PlayerClient::isOtherHumanPlayer(const EntityClient* entity) const
 void PlayerClient::clearTradeOffer()
 {
     if (gGameClient)
-        gGameClient->tradeOffer.clear();
+        gGameClient->clearTradeOffer();
 }
 
 void PlayerClient::playIdleAnimation(int)

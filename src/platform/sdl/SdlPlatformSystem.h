@@ -63,4 +63,8 @@ UrlOpener setUrlOpener(UrlOpener opener);
 class SdlWebPageOpener : public WebPageOpener {
   public:
     bool openWebPage(const String& address) override { return ::openWebPage(address); }
+    bool openMail(const String& address, const String& subject, const String& body) override
+    {
+        return ::openMail(address, subject, body);
+    }
 };

@@ -1,0 +1,103 @@
+#pragma once
+// ClientOrders: what the game screens order from the server - the quest
+// dialogs' answers, treaty cancellations, the vendors' repairs and orders,
+// spies and rumours, the chat line - plus the reactions to the game's two
+// victory flags and the character's exports.
+//
+// Each order checks on the client what the client can check (a selection,
+// a quest in the slot, a vendor as target, enough money) and queues one
+// line for the server, which checks again. A refusal shows its key with the
+// invalid-action sound and sends nothing. The screens' choices travel in
+// user variables, read when the command runs.
+//
+// The vendor orders and the spies are rows of two tables: the command, its
+// cost (the rules' formula), its refusal, the line and the menus it closes.
+// Part of the client game object.
+#include "core/CommandSystem.h"
+#include "core/String.h"
+
+class CovenantClient;
+class EntityClient;
+class GameClient;
+class GameRulesFormulas;
+class PlayerClient;
+
+class ClientOrders {
+  public:
+    // What a vendor order costs.
+    enum class Cost { RepairAll, RepairStructure, OrderNewItem, OrderNewGoodsItem, OrderNewCrew, Bomb };
+    struct VendorOrder {
+        const char* command;
+        Cost cost;
+        // Needs a vendor as the target (the repairs only use one for its
+        // price factor).
+        bool needsVendor;
+        // Shown when the cost is 0 (null: nothing happens).
+        const char* nothingToDo;
+        const char* refusal;
+        const char* line;
+    };
+    static const VendorOrder vendorOrders[6];
+
+    struct Spy {
+        const char* command;
+        // The covenant user variables: the second covenant of a rumour
+        // (null for the others) and the one the spy acts against.
+        const char* secondVariable;
+        const char* covenantVariable;
+        int (GameRulesFormulas::*cost)(int level, float relation) const;
+        // "%d %d" (target covenant, covenant) or "%d %d %d" (target
+        // covenant, second covenant, covenant) after the keyword.
+        const char* line;
+    };
+    static const Spy spies[5];
+
+    explicit ClientOrders(GameClient& game) : game(game) {}
+
+    // ---- Orders ----
+    // The row's cost for the local player and the target; false when the
+    // order cannot be priced (no player, no vendor where one is needed).
+    bool priceVendorOrder(const VendorOrder& order, long long& cost) const;
+    void runVendorOrder(const VendorOrder& order);
+    void runSpy(const Spy& spy);
+
+    // ---- The screens' other commands ----
+    void cancelCurrentTreaty();
+    void solvePlayerQuest();
+    void startDeclineQuest();
+    void skipPlayerQuest();
+    // The chat line: the text in double quotes, its own quotes turned to
+    // apostrophes and its line breaks and control characters removed, so it
+    // stays one argument of one line.
+    void chat(const String& text);
+    static String chatLine(const String& text);
+    void startRumor(const String& level, const String& positive, const String& atPlanet);
+    void selectClientEntity(int clientIndex);
+    void reloadCollision();
+
+    // ---- Exports ----
+    void exportHtml(const String& what);
+    void exportVbulletin();
+    void emailCharacterPage();
+
+    // ---- Victory flags, from each game snapshot ----
+    void setAlliedVictory(bool flag);
+    void setConfirmWin(bool flag);
+
+    // ---- Texts ----
+    // The title line of the quest at that index of the quest list; "" for
+    // none or an invalid quest.
+    String getQuestTitleText(int index, bool flag) const;
+    // A recorded monster: level in bits 0..7, rank kind in 8..15, the level
+    // the record was made at in 16..23.
+    String getSavedMonsterText(int entryId, int packed, bool withAtLevel) const;
+
+  private:
+    // The centred text of the exports.
+    static void showExportText(const String& text);
+    // The target (the last one when none) and its covenant's mirror; false
+    // without either.
+    bool findTargetCovenant(EntityClient*& target, CovenantClient*& covenant) const;
+
+    GameClient& game;
+};
