@@ -9,6 +9,8 @@
 #include "platform/InputSystem.h"
 #include "platform/ShellCommands.h"
 #include "rules/StatNames.h"
+#include "server/Systems.h"
+#include "server/net/Server.h"
 #include "shared/World.h"
 
 namespace {
@@ -161,4 +163,9 @@ void AppClientHooks::onNotLoggedIn(int loginId)
 bool AppClientHooks::isMasterServer(const NetAddress& address)
 {
     return gMasterServerClient && gMasterServerClient->isMasterAddress(address);
+}
+
+bool AppClientHooks::isLocalServerNetworkGame()
+{
+    return gServer && gServer->isMultiplayer();
 }

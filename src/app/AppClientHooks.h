@@ -57,6 +57,8 @@ class AppClientHooks : public ClientHooks {
     void drawFrame(float dt) override;
     // ---- The client game's frame: the save at a game's end ----
     void saveGameAtEnd() override;
+    // ---- The widget texts ----
+    bool isLocalServerNetworkGame() override;
 
   private:
     PlayerClient* player() const;

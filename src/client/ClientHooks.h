@@ -321,4 +321,9 @@ class ClientHooks : public ConnectRecordWriter {
     // The entity index the interface widget under the mouse shows (a party
     // portrait); -1 when none, as the base answers.
     virtual int getWidgetEntityUnderMouse() { return -1; }
+
+    // ---- The widget texts ----
+    // The local server runs a game other machines may join. Stand-in
+    // without a server: no.
+    virtual bool isLocalServerNetworkGame() { return false; }
 };
