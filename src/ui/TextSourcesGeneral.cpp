@@ -23,8 +23,6 @@ namespace text_sources {
 
 namespace {
 
-using L = LocalizationSystem;
-
 // A user variable's text for a help key; secret variables give "".
 String helpTopicName()
 {

@@ -5,6 +5,7 @@
 // key they hold must be in the shipped English texts.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <set>
@@ -29,8 +30,10 @@
 #include "client/player/PlayerClient.h"
 #include "core/Color.h"
 #include "core/Money.h"
+#include "core/Position.h"
 #include "core/Tokenizer.h"
 #include "core/UserVarSystem.h"
+#include "core/Vector2.h"
 #include "core/VirtualKeys.h"
 #include "net/ProtocolMessages.h"
 #include "rules/CharacterClass.h"
@@ -73,7 +76,7 @@ class TextSourcesTest : public ::testing::Test {
         client->setGameLink(link.get());
         client->player = link->makePlayer();
         player = link->getPlayer();
-        player->name = "Nova";
+        player->setEntityName("Nova");
         player->stats.set(StatLevel, 10);
         player->stats.set(StatMoney, 1000);
         client->playerCovenant = link->makePlayerCovenant();
@@ -132,7 +135,7 @@ class TextSourcesTest : public ::testing::Test {
         vendor = game->entityTable.getOrCreateMirror(vendorNumber, isNew);
         vendor->isVendor = true;
         vendor->level = 12;
-        vendor->covenantIndex = 0;
+        vendor->setCovenantIndex(0);
         npc = game->entityTable.getOrCreateMirror(npcNumber, isNew);
         npc->isNpc = true;
         npc->level = 4;
@@ -705,6 +708,25 @@ TEST_F(TextSourcesTest, SupplyPricesShowTheChangeTheWorldMakes)
     game->worldScale3 = 0.5f;
     EXPECT_EQ(textOf("DrinkSupplyPrice ItemSupplyPrice"),
               "$$DrinkSupplyPriceDesc~<100@@>~$$$$ItemSupplyPriceDesc~<-50@@>~$$");
+}
+
+TEST_F(TextSourcesTest, BindingAJumpGateShowsTheChargedPriceRedOnlyWhenUnaffordable)
+{
+    EXPECT_EQ(textOf("BindJumpGateInfo").find("^c001"), std::string::npos);
+    client->gameStarted = true;
+    player->setPosition(Position(0, Vector2(10.0f, 10.0f)));
+    game->levelOwners = {0};
+    ScopedValue<float> emptySystem(gGameRules->relationForJumpGateEmptySystem, 20.0f);
+    ScopedValue<float> bindMult(gGameRules->jumpGateBindPriceMult, 2.5f);
+    const int price = static_cast<int>(std::ceil(static_cast<float>(game->getJumpGatePrice(0)) * 2.5f));
+    ASSERT_GT(price, 0);
+    const String amount = LocalizationSystem::formatNumber(price);
+    player->stats.set(StatMoney, price);
+    EXPECT_EQ(textOf("BindJumpGateInfo"), "$$JumpGateBindToXForY~<@@" + amount + "@@>~$$");
+    player->stats.set(StatMoney, price - 1);
+    EXPECT_EQ(textOf("BindJumpGateInfo"), "$$JumpGateBindToXForY~<@@^c001" + amount + "^c145@@>~$$");
+    client->player.reset();
+    EXPECT_EQ(textOf("BindJumpGateInfo"), "");
 }
 
 TEST_F(TextSourcesTest, NpcTextsNeedTheCurrentTargetToBeAnNpc)
