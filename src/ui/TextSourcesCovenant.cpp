@@ -209,10 +209,13 @@ String playerNameOfEntity(int entityIndex)
 
 // ---- Names and descriptions ----
 
+// The shipped covenants' names are tokens already ("$$RaceMeravinName$$"):
+// wrapping them again would make an empty key. A name a player chose is
+// text and is never looked up as a key.
 String covenantName(UIWidget& widget, int, const String&)
 {
     CovenantBase* covenant = shownCovenant(widget);
-    return covenant ? "$$" + shownName(*covenant) + "$$" : String();
+    return covenant ? shownName(*covenant) : String();
 }
 
 String covenantShortName(UIWidget& widget, int, const String&)

@@ -11,6 +11,7 @@
 #include "client/Systems.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/entities/EntityClient.h"
+#include "client/items/InventoryClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +16,7 @@
 #include "../support/PackOverlay.h"
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
+#include "app/Hooks.h"
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "assets/PlainName.h"
@@ -42,6 +44,7 @@
 #include "rules/StatNames.h"
 #include "shared/entities/PlayerFlag.h"
 #include "ui/TextSources.h"
+#include "ui/UIEnums.h"
 #include "ui/UIWidget.h"
 
 namespace textsourcestest {
@@ -61,7 +64,7 @@ class TextSourcesTest : public ::testing::Test {
   protected:
     void SetUp() override
     {
-        const String pack = packoverlay::packWithDatabaseFile("textsources", "TextSourceTest.gdb", "Class",
+        const String pack = packWithDatabaseFile("textsources", "TextSourceTest.gdb", "Class",
                                                               testEntries);
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::Localization | TestSystem::Commands |
@@ -69,9 +72,13 @@ class TextSourcesTest : public ::testing::Test {
                                      TestSystem::Log,
                                  pack));
         createPalette();
+        fillUIEnumNames();
+        installGameRulesHooks();
+        rulesHooks = true;
         client = std::make_unique<Client>();
         installed.emplace(gClient, client.get());
         game = std::make_unique<GameClient>();
+        installGameClientHooks(*game);
         link = std::make_unique<GameClientLink>(*game);
         client->setGameLink(link.get());
         client->player = link->makePlayer();
@@ -90,15 +97,19 @@ class TextSourcesTest : public ::testing::Test {
 
     void TearDown() override
     {
-        if (!client)
-            return;
-        client->player.reset();
-        client->playerCovenant.reset();
-        client->setGameLink(nullptr);
+        if (client) {
+            client->player.reset();
+            client->playerCovenant.reset();
+            client->setGameLink(nullptr);
+        }
         link.reset();
+        if (game)
+            removeGameClientHooks(*game);
         game.reset();
         installed.reset();
         client.reset();
+        if (rulesHooks)
+            removeGameRulesHooks();
     }
 
     // 0 and 2 live, 1 is destroyed, 3 is the mirror of the player's own.
@@ -185,6 +196,7 @@ class TextSourcesTest : public ::testing::Test {
     }
 
     TestEngine engine;
+    bool rulesHooks = false;
     std::unique_ptr<Client> client;
     std::optional<ScopedValue<Client*>> installed;
     std::unique_ptr<GameClient> game;
@@ -289,7 +301,7 @@ TEST_F(TextSourcesTest, NamesOtherPlayersChoseShowWithoutMarkup)
     rival->name = "^c001Evil$$Quit$$";
     const String colored = textFor(UIEntity::EnemyCovenant, 0, "ColoredCovenantName");
     EXPECT_EQ(colored, getColorCode(rival->getColor()) + "EvilQuit^c145");
-    EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 0, "CovenantName"), "$$EvilQuit$$");
+    EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 0, "CovenantName"), "EvilQuit");
     for (const char* line : {"CovenantShortName", "ColoredCovenantShortName"}) {
         const String text = textFor(UIEntity::EnemyCovenant, 0, line);
         EXPECT_EQ(text.find("^c001"), std::string::npos) << line;
@@ -392,8 +404,9 @@ TEST_F(TextSourcesTest, UnhappyCrewIsListedByHowCloseItIsToLeaving)
     crew->crewHappiness = gGameRules->crewLeavesLevel;
     EXPECT_EQ(textOf("UnhappyCrewList"), "^c001$$CrewLeft~<" + name + "@@>~$$\n^c145");
     crew->crewHappiness = gGameRules->crewUnhappinessLevel;
-    if (gGameRules->crewUnhappinessLevel > gGameRules->crewLeavesLevel)
+    if (gGameRules->crewUnhappinessLevel > gGameRules->crewLeavesLevel) {
         EXPECT_EQ(textOf("UnhappyCrewList"), "^c005$$CrewUnhappy~<" + name + "@@>~$$\n^c145");
+    }
     crew->crewHappiness = gGameRules->crewUnhappinessLevel + 100.0f;
     EXPECT_EQ(textOf("UnhappyCrewList"), "");
 }
@@ -530,7 +543,10 @@ TEST_F(TextSourcesTest, CovenantNamesAndTheLastCovenant)
     EXPECT_EQ(textFor(UIEntity::PlayerCovenant, -1, "ColoredCovenantShortName"), lastShort);
     EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 2, "ColoredCovenantShortName"), game->getCovenantShortDisplayName(2));
     EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 2, "ColoredCovenantName"), game->getCovenantName(2));
-    EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 2, "CovenantName"), "$$" + mirror(2)->getName() + "$$");
+    // The shipped names are tokens already; a name a player chose is text.
+    EXPECT_EQ(mirror(2)->getName(), "$$RaceOphiranName$$");
+    EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 2, "CovenantName"), "$$RaceOphiranName$$");
+    EXPECT_EQ(textFor(UIEntity::PlayerCovenant, -1, "CovenantName"), "Free Wing");
     EXPECT_EQ(textFor(UIEntity::EnemyCovenant, 7, "ColoredCovenantShortName"), "");
     EXPECT_EQ(game->getCovenantShortDisplayName(7), "");
 }
@@ -770,7 +786,14 @@ TEST_F(TextSourcesTest, EveryKeyTheTextsHoldIsInTheShippedEnglishTexts)
     game->serverReports().setRelationCause(1, 0.5f);
 
     std::set<std::string> keys;
-    auto collect = [&](const String& text) { goldentext::collectKeys(text, keys); };
+    std::map<std::string, std::string> where;
+    auto collect = [&](const String& text) {
+        std::set<std::string> found;
+        goldentext::collectKeys(text, found);
+        for (const std::string& key : found)
+            where.emplace(key, text);
+        keys.insert(found.begin(), found.end());
+    };
     for (const String& text : shown)
         collect(text);
     for (int source = 1; source < getTextSourceKindCount(); ++source) {
@@ -784,7 +807,7 @@ TEST_F(TextSourcesTest, EveryKeyTheTextsHoldIsInTheShippedEnglishTexts)
     }
     EXPECT_FALSE(keys.empty());
     for (const std::string& key : keys)
-        EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << key;
+        EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << "[" << key << "] " << where[key];
 }
 
 } // namespace textsourcestest
