@@ -53,7 +53,8 @@ namespace textsourcestest {
 const char* const testEntries = R"(
 TsTreeFirst    { Type SkillTree  Name TsTreeFirstName }
 TsTreeSecond   { Type SkillTree  Name TsTreeSecondName }
-TsClassHybrid  { Base ClassPlayer  Name TsClassHybridName  OfficialClass 0  PlayerChosenSkillTrees 2 }
+TsClassHybrid  { Base ClassPlayer  Name TsClassHybridName  Desc TsClassHybridDesc  OfficialClass 0
+                 PlayerChosenSkillTrees 2 }
 )";
 
 constexpr int vendorNumber = 50;
@@ -228,6 +229,7 @@ TEST_F(TextSourcesTest, ListsConcatenateTheirEntriesAndStopWhatIsMissing)
         {"GameBlurb", "$$ZarvoBlurb$$$$ZarvoBlurb2$$", "$$ZarvoBlurb$$$$ZarvoBlurb2$$"},
         {"SpecifiedUserVar NoSuchVariable", "", ""},
         {"NetworkInfo", "", ""},
+        {"MasterServerZoneName", "$$Zone_None$$", "$$Zone_None$$"},
         {"TextFile TextFileUserVar DecreaseAttributeMoney", "", ""},
     };
     for (const Case& c : cases)
@@ -251,6 +253,7 @@ TEST_F(TextSourcesTest, KeyNamesComeFromTheBindingsAndAnUnknownKeyGivesNothing)
     keys.findOrCreate("OpenCargo", true)->keyText = "C";
     EXPECT_EQ(textOf("VirtualKeyRealKeyName OpenCargo"), "C");
     EXPECT_EQ(textOf("VirtualKeyRealKeyName NoSuchKey"), "");
+    EXPECT_EQ(textOf("NamedHotKey OpenCargo"), "C");
     EXPECT_EQ(textOf("VirtualKeyJoystickButtonName NoSuchKey"), "");
 }
 
@@ -438,7 +441,12 @@ TEST_F(TextSourcesTest, TheNewCharacterLineNamesTheChosenTreesAndTheChallengeMod
     setVar("PlayerHunger", "1");
     EXPECT_EQ(textOf("CreateCharacterInfo"),
               "$$CreateCharacterInfo~<Nova@@@@Female@@>~$$^c005\n$$HardcoreMode$$^c145^c005\n$$HungerMode$$^c145");
+    // The class choice screens name the class through the widget's variable.
+    UIWidget choice;
+    choice.setUserVar("PlayerClass", "");
+    EXPECT_EQ(textOf(choice, "SelectedCharacterClassDescription"), "TsClassHybridDesc");
     setVar("PlayerClass", "NoSuchClass");
+    EXPECT_EQ(textOf(choice, "SelectedCharacterClassDescription SelectedCharacterClassBonus"), "");
     setVar("PlayerHardcore", "0");
     setVar("PlayerHunger", "0");
     EXPECT_EQ(textOf("CreateCharacterInfo"), "$$CreateCharacterInfo~<Nova@@@@Female@@>~$$");
