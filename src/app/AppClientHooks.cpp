@@ -169,3 +169,8 @@ bool AppClientHooks::isServerRunning()
 {
     return gServer && gServer->isGameRunning();
 }
+
+bool AppClientHooks::isLocalServerNetworkGame()
+{
+    return gServer && gServer->isMultiplayer();
+}

@@ -59,6 +59,8 @@ class AppClientHooks : public ClientHooks {
     void saveGameAtEnd() override;
     // ---- The interface's conditions ----
     bool isServerRunning() override;
+    // ---- The widget texts ----
+    bool isLocalServerNetworkGame() override;
 
   private:
     PlayerClient* player() const;

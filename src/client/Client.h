@@ -393,6 +393,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     // The tree chosen in "PickSkillTree" goes to the variable that
     // "HybridTreeChoice" names.
     void setPlayerChosenHybridTree();
+    // The index of the tree chosen in "PickSkillTree" among the player's
+    // class's trees; -1 when none is.
+    int getChosenHybridTree();
     // The class and tree of the saved choice, else "ClassWarrior" (or, without
     // it, the first class with skill trees) and item 0.
     void setDefaultPlayerChosenHybridTree();
@@ -529,9 +532,6 @@ class Client : public BaselineStore, public ServerCommandSink {
     // A server's line, run only as one the server may send.
     void runServerLine(const String& line);
     void playSounds(const Array<SnapshotSound>& sounds);
-    // The index of the tree chosen in "PickSkillTree" among the player's
-    // class's trees; -1 when none is.
-    int getChosenHybridTree();
     // "ServerIPAddress" at the server port; false, with "LastError", when
     // it is no usable address.
     bool readServerIpAddress(NetAddress& out);

@@ -325,4 +325,8 @@ class ClientHooks : public ConnectRecordWriter {
     // ---- The interface's conditions ----
     // This process's server runs a game (the condition IsServer).
     virtual bool isServerRunning() { return false; }
+    // ---- The widget texts ----
+    // The local server runs a game other machines may join. Stand-in
+    // without a server: no.
+    virtual bool isLocalServerNetworkGame() { return false; }
 };

@@ -3,6 +3,7 @@
 // interface installs.
 #include <cstdio>
 
+#include "assets/PlainName.h"
 #include "client/Client.h"
 #include "core/DebugSystem.h"
 #include "core/Stats.h"
@@ -96,7 +97,7 @@ void Client::appendSlotInfo(int entityIndex, int classIndex, bool withName, bool
     if (slot == -1)
         return;
     if (withName) {
-        text += slotName[slot];
+        text += plainName(slotName[slot]);
         if (withLevel)
             text += " - ";
     }
@@ -114,7 +115,7 @@ void Client::appendPlayerList(String& text)
     if (getNumPlayerSlots() > 0)
         text += "$$ServerPlayers$$:\n";
     for (int slot = 0; slot < getNumPlayerSlots(); ++slot) {
-        text += "  " + slotName[slot];
+        text += "  " + plainName(slotName[slot]);
         if (getPlayerSlotPosition(slot).level >= 0)
             text += " (" + getPlayerSlotLevelName(slot) + ")";
         text += "\n";

@@ -5,8 +5,8 @@
 // UITextSource name table is filled from these rows, so each name exists
 // once.
 //
-// The sources that show game state answer the empty text until their
-// evaluators are written; the user-variable sources and Text answer now.
+// The rules themselves are in TextSourceRules.h, one file per family; the
+// victory, quest, world and profile texts answer "" until their screens.
 #include "core/String.h"
 #include "ui/UIEnums.h"
 

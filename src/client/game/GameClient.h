@@ -304,6 +304,10 @@ class GameClient final : public GameBase, public EntityClientHost {
         return covenantQueries.getNearestCovenant(position);
     }
     String getCovenantTitleText(int index) const { return covenantQueries.getCovenantTitleText(index); }
+    // ---- Covenant names for the interface (CovenantDisplayNames.cpp) ----
+    // The covenant's palette colour code, its short name and "^c145"; ""
+    // for an index without a mirror.
+    String getCovenantShortDisplayName(int index);
     float getRelationCause(int index) const { return covenantQueries.getRelationCause(index); }
 
     // ---- Quests (QuestQueries) ----
