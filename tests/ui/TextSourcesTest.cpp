@@ -571,8 +571,8 @@ TEST_F(TextSourcesTest, TheTradeScreenMarksAFinalizedOfferUntilItChanges)
     client->player.reset();
     EXPECT_EQ(textOf("WeOffer"), "");
     // The covenant's last answer, as the trade screen's evaluation set it.
-    game->diplomacyResponse = "$$OfferAccepted$$";
-    EXPECT_EQ(textOf("DiplomacyResponse"), "$$OfferAccepted$$");
+    game->diplomacyResponse = "We accept.";
+    EXPECT_EQ(textOf("DiplomacyResponse"), "We accept.");
 }
 
 TEST_F(TextSourcesTest, TheSelectedCovenantsTextsAndTheCeasefirePrice)
