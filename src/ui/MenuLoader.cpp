@@ -46,7 +46,7 @@ void MenuLoader::loadMenus(bool reload)
     for (const String& name : names)
         loadFile("UI/" + name, reload);
 
-    getUIHooks().loadHelpTopics();
+    ui.loadHelpTopics();
     ui.helpBottomMenu = ui.registry.findMenu("HelpBottom");
     ui.helpTopMenu = ui.registry.findMenu("HelpTop");
     // The help widget kind comes with its own class; until then no widget
