@@ -18,6 +18,7 @@
 #include "ui/UIWidget.h"
 #include "ui/VisibleMenus.h"
 #include "ui/WidgetKinds.h"
+#include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
 
 UISystem* gUISystem = nullptr;

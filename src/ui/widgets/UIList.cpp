@@ -85,8 +85,12 @@ void UIList::copyListFrom(const UIList& other)
 {
     copyBaseFrom(other);
     rows.clear();
-    for (const auto& row : other.rows)
-        rows.push_back(row ? std::make_unique<UIListBaseItem>(*row) : nullptr);
+    for (const auto& row : other.rows) {
+        std::unique_ptr<UIListBaseItem> copied;
+        if (row)
+            copied = std::make_unique<UIListBaseItem>(*row);
+        rows.push_back(std::move(copied));
+    }
     directory = other.directory;
     extension = other.extension;
     fileType = other.fileType;
