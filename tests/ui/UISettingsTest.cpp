@@ -15,6 +15,12 @@
 #include "ui/UIEnums.h"
 
 #include "../support/RecordingSoundHooks.h"
+#include "../support/ScopedValue.h"
+#include "app/client/AppRenderHooks.h"
+#include "app/client/InterfaceHooks.h"
+#include "client/Client.h"
+#include "client/Systems.h"
+#include "client/player/PlayerClient.h"
 #include "UiTestSupport.h"
 
 namespace uisettingstest {
@@ -287,6 +293,58 @@ TEST_F(UISettingsTest, TheWorldMapAnswersTooltipsOnlyWhileNoHelpMenuCoversIt)
     ui->getToolTipImages(first, secondImage);
     EXPECT_TRUE(first.isEmpty());
     EXPECT_FALSE(ui->isShowingItems());
+}
+
+TEST_F(UISettingsTest, TheClientAndTheRendererTakeTheirSizesPlacesAndWaypointColoursFromTheEntry)
+{
+    parse(R"(
+UISystem
+{
+    Type                        Info
+    CenterTextPosition          "300 200"
+    EventsTextPosition          "10 380"
+    HealthBarWidth              40
+    HealthBarHeight             4
+    HealthBarSpacing            1
+    SelectedTargetTextureSize   48
+    MinBusyFrames               2
+    LoadingScreenScale          5
+    WayPointColor               Red
+    WayPointColor               Cyan
+}
+)");
+    ui->loadSettings();
+    InterfaceClientHooks clientHooks;
+    EXPECT_EQ(clientHooks.getHealthBarWidth(), 40.0f);
+    EXPECT_EQ(clientHooks.getHealthBarHeight(), 4.0f);
+    EXPECT_EQ(clientHooks.getHealthBarSpacing(), 1.0f);
+    EXPECT_EQ(clientHooks.getSelectedTargetSize(), 48.0f);
+    int x = 0, y = 0;
+    clientHooks.getCenterTextPosition(x, y);
+    EXPECT_EQ(x, 300);
+    EXPECT_EQ(y, 200);
+    AppRenderHooks renderHooks;
+    EXPECT_EQ(renderHooks.getMinBusyFrames(), 2);
+    EXPECT_EQ(renderHooks.getLoadingScreenScale(), 5.0f);
+    EXPECT_EQ(renderHooks.getEventsTextPosition(), Vector2(10.0f, 380.0f));
+
+    // One level holds a waypoint per colour; each takes one of the entry's.
+    Client client;
+    ScopedValue<Client*> current(gClient, &client);
+    client.setHooks(&clientHooks);
+    PlayerClient player;
+    const Position home(2, Vector2(10.0f, 10.0f));
+    ASSERT_TRUE(player.addWaypoint(home, "Home", -1));
+    ASSERT_TRUE(player.addWaypoint(Position(2, Vector2(50.0f, 10.0f)), "Mine", -1));
+    EXPECT_FALSE(player.addWaypoint(Position(2, Vector2(90.0f, 10.0f)), "Third", -1));
+    std::vector<int> colours;
+    for (int i = 0; i < 64; ++i)
+        if (player.getWaypointPosition(i).level == 2)
+            colours.push_back(clientHooks.getWaypointColor(player.getWaypointColor(i)));
+    std::sort(colours.begin(), colours.end());
+    std::vector<int> expected = {colorTypeNameToNum("Red"), colorTypeNameToNum("Cyan")};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(colours, expected);
 }
 
 } // namespace uisettingstest
