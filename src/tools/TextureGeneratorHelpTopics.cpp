@@ -44,12 +44,12 @@ template <class Pixel> Image paintedImage(const String& name, int width, int hei
 // a dot.
 bool questionMark(int x, int y)
 {
-    const bool top = y >= 7 && y <= 9 && x >= 12 && x <= 19;
-    const bool right = x >= 18 && x <= 20 && y >= 8 && y <= 14;
-    const bool middle = y >= 14 && y <= 16 && x >= 15 && x <= 20;
-    const bool stem = x >= 15 && x <= 17 && y >= 15 && y <= 19;
+    const bool top = y >= 6 && y <= 8 && x >= 12 && x <= 19;
+    const bool left = x >= 10 && x <= 12 && y >= 7 && y <= 10;
+    const bool right = x >= 19 && x <= 21 && y >= 7 && y <= 13;
+    const bool middle = y >= 12 && y <= 14 && x >= 15 && x <= 20;
+    const bool stem = x >= 15 && x <= 17 && y >= 13 && y <= 19;
     const bool dot = x >= 15 && x <= 17 && y >= 22 && y <= 24;
-    const bool left = x >= 11 && x <= 13 && y >= 8 && y <= 11;
     return top || right || middle || stem || dot || left;
 }
 
