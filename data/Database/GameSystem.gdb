@@ -1438,6 +1438,8 @@ GameSystem
     // The menus' buttons: a click, and the pointer coming over one.
     SoundNameUISelect                            Sounds/Interface/click.wav
     SoundNameUIHover                             Sounds/Interface/hover.wav
+    // A new help topic's button appears.
+    SoundNameNewHelpTopic                        Sounds/Interface/newHelpTopic.wav
 
     // Fonts (files in Fonts, ".fnt" added).
     FontDefault                                  Default
@@ -1770,6 +1772,14 @@ HelpTopics
     NextHelpTopicVendors         QuestGivers
     NextHelpTopicRecruit         YourRecruits
     NextHelpTopicLevelUp         Reputation
+
+    // Quick tips: a random one shows on every loading screen, the next one
+    // in turn when a game starts. Each is a key of the texts.
+    QuickTip                     "$$QuickTipAlt$$"
+    QuickTip                     "$$QuickTipRepair$$"
+    QuickTip                     "$$QuickTipHelpTopics$$"
+    QuickTip                     "$$QuickTipRelations$$"
+    QuickTip                     "$$QuickTipWaypoints$$"
 }
 
 // The client's lighting: how far lights reach, how models are lit from the
@@ -1858,22 +1868,103 @@ MusicBattle
     MaxVolumeIntensity          15
 }
 
-// The interface's widget settings: the selected colour of buttons, the space
-// under each line of a text panel, the held mouse button's repeat times and
-// the scroll bars' pictures.
+// The interface's settings, laid out for the 640 x 480 interface space
+// (origin top left, y down).
 UISystem
 {
-    Type                        Info
-    DefaultSelectedColor        "1 0.85 0.4"
-    SpaceBetweenTextLines       2
-    MouseFirstRepeatTime        0.25
-    MouseOtherRepeatTime        0.05
-    ScrollbarUp                 Textures/UI/ScrollbarUp.tga
-    ScrollbarDown               Textures/UI/ScrollbarDown.tga
-    ScrollbarLeft               Textures/UI/ScrollbarLeft.tga
-    ScrollbarRight              Textures/UI/ScrollbarRight.tga
-    ScrollbarBackground         Textures/UI/ScrollbarBackground.tga
-    ScrollbarBar                Textures/UI/ScrollbarBar.tga
-    ScrollbarBackgroundHoriz    Textures/UI/ScrollbarBackgroundHoriz.tga
-    ScrollbarBarHoriz           Textures/UI/ScrollbarBarHoriz.tga
+    Type                            Info
+
+    // On-screen messages: the centred line, relation changes, the event
+    // lines (and their shift while the full use slots show).
+    CenterTextPosition              "320 200"
+    RelationChangeTextPosition      "320 160"
+    EventsTextPosition              "10 380"
+    FullUseSlotsOffset              "0 -40"
+    EventTextOnTopOfUI              0
+    SpaceBetweenTextLines           2
+
+    // The row of blinking help-topic buttons, centred on the base position.
+    HelpTopicBasePosition           "320 400"
+    HelpTopicButtonOffset           36
+    HelpTopicButtonSize             32
+
+    // The mini map's round mask in the top right corner.
+    MiniMapMaskCenter               "570 70"
+    MiniMapMaskSize                 "128 128"
+
+    // Relations that colour a covenant as friend or enemy.
+    MinRelationForColoringFriends   25
+    MaxRelationForColoringFriends   100
+    MinRelationForColoringEnemies   -100
+    MaxRelationForColoringEnemies   -25
+
+    // The world map's key (legend) in its lower left.
+    WorldMapKeyPosition             "20 300"
+    WorldMapKeyLineSpace            14
+    WorldMapKeyMarkerSize           8
+    WorldMapKeyTextOffset           12
+    WorldMapKeyFontName             SmallDefault
+
+    // The pictures of every scroll bar.
+    ScrollbarUp                     Textures/UI/ScrollbarUp.tga
+    ScrollbarDown                   Textures/UI/ScrollbarDown.tga
+    ScrollbarLeft                   Textures/UI/ScrollbarLeft.tga
+    ScrollbarRight                  Textures/UI/ScrollbarRight.tga
+    ScrollbarBackground             Textures/UI/ScrollbarBackground.tga
+    ScrollbarBar                    Textures/UI/ScrollbarBar.tga
+    ScrollbarBackgroundHoriz        Textures/UI/ScrollbarBackgroundHoriz.tga
+    ScrollbarBarHoriz               Textures/UI/ScrollbarBarHoriz.tga
+
+    // Widget colours: the text under the mouse, and selected buttons.
+    DefaultHoverColor               Yellow
+    DefaultSelectedColor            "1 0.85 0.4"
+
+    // The busy cursor stays for at least this many frames.
+    MinBusyFrames                   2
+
+    // A held mouse button repeats its click after the first time, then at
+    // the other, in seconds.
+    MouseFirstRepeatTime            0.25
+    MouseOtherRepeatTime            0.05
+
+    // The menus shown when a game starts, and the lines a new game runs
+    // once it is in: the first quick tip.
+    GameMenu                        Help
+    StartGameCommand                nextQuickTip
+
+    // The relations screen: its circle, its pictures and its lines.
+    RelationsCenter                 "320 240"
+    RelationsRadius                 150
+    RelationPicturePos              "20 20"
+    RelationPortraitPos             "20 80"
+    RelationNamePos                 "20 150"
+    TreatyLineWidth                 3
+    RelationLineWidth               2
+    TradeRouteLineWidth             2
+    PowerCompareLineWidth           4
+    RelationLineSpacing             4
+    ShowRankWidget                  1
+
+    // Bag menus stack up the right edge from its lower end, column by column.
+    SideStackStart                  "630 400"
+    SideStackSpace                  "4 4"
+
+    // Item slots outline their rarity and their slot.
+    ShowItemRarityOutlines          1
+    ShowItemSlotOutlines            1
+
+    // The loading screen's picture (128 units square, so it fills the
+    // screen), the target mark, the health bars over entities.
+    LoadingScreenScale              5
+    SelectedTargetTextureSize       48
+    HealthBarWidth                  40
+    HealthBarHeight                 4
+    HealthBarSpacing                1
+
+    // The waypoints' colours: one level holds one waypoint per colour.
+    WayPointColor                   Red
+    WayPointColor                   Green
+    WayPointColor                   Cyan
+    WayPointColor                   Yellow
+    WayPointColor                   Orange
 }

@@ -1,6 +1,6 @@
-// The help topics as the client's hooks answer them until the interface
-// keeps its own list: read from the "HelpTopics" entry at each question, so
-// a reloaded database is seen at once. The entry is mod data: a topic that
+// The help topics as the client's hooks answer them for a client without
+// the interface (which keeps its own list): read from the "HelpTopics"
+// entry at each question, so a reloaded database is seen at once. The entry is mod data: a topic that
 // names no follow-on, or a missing entry, simply offers less.
 #include "assets/Database.h"
 #include "client/ClientHooks.h"

@@ -170,8 +170,8 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void playerChanged() {}
 
     // ---- Waypoint colours of the interface ----
-    // Their count is how many waypoints one level can hold. Stand-in until
-    // the interface answers: none, and colour 0 past the list.
+    // Their count is how many waypoints one level can hold. Without the
+    // interface: none, and colour 0 past the list.
     virtual int getWaypointColorCount() { return 0; }
     virtual int getWaypointColor(int i) { return (void)i, 0; }
 
@@ -224,8 +224,8 @@ class ClientHooks : public ConnectRecordWriter {
     // ---- The message display's places and times ----
     // Where the interface puts the centre text, the relation-change text
     // and the event lines (640x480), how long an event line stays, and the
-    // next quick tip. Stand-in until the interface answers: the screen's
-    // centre, 5 seconds, no tip.
+    // next quick tip. Without the interface: the screen's centre, 5
+    // seconds, no tip.
     virtual void getCenterTextPosition(int& x, int& y) { x = 320, y = 240; }
     virtual void getRelationChangeTextPosition(int& x, int& y) { x = 320, y = 240; }
     virtual void getEventsTextPosition(int& x, int& y) { x = 320, y = 240; }
@@ -245,8 +245,8 @@ class ClientHooks : public ConnectRecordWriter {
     bool openingScreen = false;
 
     // ---- Help topics and the local player's menus ----
-    // Stand-in until the interface serves them (ClientHelpTopics.cpp): the
-    // topics of the "HelpTopics" entry, and no button on screen.
+    // Without the interface (ClientHelpTopics.cpp): the topics of the
+    // "HelpTopics" entry, and no button on screen.
     virtual int getHelpTopicCount();
     // The first topic of that name, case ignored; -1 when none.
     virtual int findHelpTopic(const String& name);
@@ -276,8 +276,8 @@ class ClientHooks : public ConnectRecordWriter {
 
     // ---- Entity overlays ----
     // The interface's "HealthBarWidth", "HealthBarHeight" and
-    // "HealthBarSpacing", and the shader a widget draws with. Stand-in
-    // until the interface answers: 0 and none.
+    // "HealthBarSpacing", and the shader a widget draws with. Without the
+    // interface: 0 and none.
     virtual float getHealthBarWidth() { return 0.0f; }
     virtual float getHealthBarHeight() { return 0.0f; }
     virtual float getHealthBarSpacing() { return 0.0f; }

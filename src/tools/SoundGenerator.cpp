@@ -55,6 +55,8 @@ const char* const soundList[] = {
     "Sounds/Interface/townAttackWarning.wav",
     // The menus' clicks and hovers.
     "Sounds/Interface/click.wav", "Sounds/Interface/hover.wav",
+    // A new help topic's button.
+    "Sounds/Interface/newHelpTopic.wav",
 };
 
 uint32_t hashName(const String& name)

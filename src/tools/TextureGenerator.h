@@ -58,4 +58,7 @@ class TextureGenerator {
     // The cursors and the main menu's panel and buttons
     // (TextureGeneratorInterface.cpp).
     static void addInterfaceImages(std::vector<Image>& out);
+    // The help topics' button and the lists' selected row
+    // (TextureGeneratorHelpTopics.cpp).
+    static void addHelpTopicImages(std::vector<Image>& out);
 };

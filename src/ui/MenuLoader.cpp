@@ -53,7 +53,7 @@ void MenuLoader::loadMenus(bool reload)
     for (const String& name : names)
         loadFile("UI/" + name, reload);
 
-    getUIHooks().loadHelpTopics();
+    ui.loadHelpTopics();
     ui.helpBottomMenu = ui.registry.findMenu("HelpBottom");
     ui.helpTopMenu = ui.registry.findMenu("HelpTop");
     ui.helpBottomWidget = findHelpPanel(ui.helpBottomMenu);

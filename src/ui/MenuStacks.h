@@ -19,6 +19,7 @@ class MenuStacks {
 
     Array<UIMenu*>& sideStack() { return side; }
     Array<UIMenu*>& helpTopicButtons() { return helpButtons; }
+    const Array<UIMenu*>& getHelpTopicButtons() const { return helpButtons; }
 
     // Drops every mention of a menu about to be deleted, running nothing.
     void forget(UIMenu* menu);

@@ -384,7 +384,7 @@ const CommandRow commandRows[] = {
      "s", "helpTopicName", "Adds a help topic so the player can read it", true},
     {"readHelpTopic",
      [](const CommandArgs&) {
-         const int topic = gClient ? gClient->getHooks().findHelpTopic(userVarText("HelpTopic")) : -1;
+         const int topic = gUISystem->findHelpTopic(userVarText("HelpTopic"));
          if (PlayerClient* player = localPlayer())
              player->readHelpTopic(topic);
      },
@@ -400,8 +400,8 @@ const CommandRow commandRows[] = {
              player->resetAllHelpTopics();
      },
      "", "", "Marks that the player has not read any of the help topics", false},
-    // The row of help-topic buttons is laid out by the help topics' part.
-    {"repositionHelpTopics", [](const CommandArgs&) {}, "", "", "Reposition all of the help topics", true},
+    {"repositionHelpTopics", [](const CommandArgs&) { gUISystem->layoutHelpTopicButtons(); }, "", "",
+     "Reposition all of the help topics", true},
     {"uiBusy",
      [](const CommandArgs&) {
          if (gClient)

@@ -1,13 +1,12 @@
 #pragma once
 // What the interface asks of the game around it: the value of a binding
 // condition, the text of a text source, the client's game state, and the
-// parts that keep menus or widgets of their own (help topics, editors, the
-// world map, the player), which look them up again after a reload.
+// parts that keep menus or widgets of their own (editors, the world map,
+// the player), which look them up again after a reload.
 //
 // This base answers conditions and texts from their rows (ConditionKinds,
-// TextSources); help topics are not read and nothing looks up again until
-// those parts answer. The game state comes from the client object when
-// there is one.
+// TextSources); nothing looks up again until those parts answer. The game
+// state comes from the client object when there is one.
 #include "core/String.h"
 #include "ui/UIEnums.h"
 
@@ -30,8 +29,6 @@ class UIHooks {
     // -1 without a player.
     virtual int getPlayerEntityIndex();
 
-    // The "HelpTopics" entry is read (after every load of the menus).
-    virtual void loadHelpTopics() {}
     // After a reload: the editors, the world map and the player find their
     // menus and widgets again.
     virtual void menusReloaded() {}

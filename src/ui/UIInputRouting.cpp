@@ -127,7 +127,7 @@ void UIInputRouting::repeatMouseButton(float elapsedSeconds)
     if (!focus.repeatWidget)
         return;
     focus.repeatTimer += elapsedSeconds;
-    const float threshold = focus.repeatCount == 0 ? ui.mouseFirstRepeatTime : ui.mouseOtherRepeatTime;
+    const float threshold = focus.repeatCount == 0 ? ui.settings.mouseFirstRepeatTime : ui.settings.mouseOtherRepeatTime;
     if (focus.repeatTimer > threshold) {
         focus.repeatWidget->clickAtCenter(focus.repeatButton, true);
         ++focus.repeatCount;

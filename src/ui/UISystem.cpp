@@ -18,6 +18,8 @@
 #include "ui/UIWidget.h"
 #include "ui/VisibleMenus.h"
 #include "ui/WidgetKinds.h"
+#include "ui/widgets/UIList.h"
+#include "ui/widgets/UIListButton.h"
 
 UISystem* gUISystem = nullptr;
 
@@ -149,6 +151,11 @@ void UISystem::forgetMenu(UIMenu* menu)
             UIWidget*& parent = widget->settings.parentWidget;
             if (parent && std::find(widgets.begin(), widgets.end(), parent) != widgets.end())
                 parent = nullptr;
+            // A list button may name a list of another menu.
+            if (auto* button = dynamic_cast<UIListButton*>(widget))
+                if (button->list &&
+                    std::find(widgets.begin(), widgets.end(), static_cast<UIWidget*>(button->list)) != widgets.end())
+                    button->list = nullptr;
         }
     }
     focus.forget(widgets);
@@ -211,7 +218,7 @@ void UISystem::returnToMainMenu()
 
 void UISystem::showGameMenus()
 {
-    const Array<String> names = gameMenuNames;
+    const Array<String> names = settings.gameMenu;
     for (const String& name : names)
         showMenu(name, true);
 }
@@ -232,21 +239,21 @@ void UISystem::removeSideStackMenu(UIMenu* menu)
 
 void UISystem::layoutSideStack()
 {
-    float x = sideStackStart.x;
-    float y = sideStackStart.y;
+    float x = settings.sideStackStart.x;
+    float y = settings.sideStackStart.y;
     float columnWidth = 0.0f;
     for (UIMenu* menu : stacks.sideStack()) {
         const Vector2 size = menu->getSize();
         if (size.y == 0.0f)
             continue;
         if (y - size.y < 0.0f) {
-            x -= columnWidth + sideStackSpace.x;
+            x -= columnWidth + settings.sideStackSpace.x;
             columnWidth = 0.0f;
-            y = sideStackStart.y;
+            y = settings.sideStackStart.y;
         }
         y -= size.y;
         menu->setPosition(Vector2(x, y));
-        y -= sideStackSpace.y;
+        y -= settings.sideStackSpace.y;
         columnWidth = std::max(columnWidth, size.x);
     }
 }

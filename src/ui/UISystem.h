@@ -16,6 +16,7 @@
 #include "ui/MenuRegistry.h"
 #include "ui/MenuStacks.h"
 #include "ui/UIEnums.h"
+#include "ui/UISettings.h"
 #include "ui/UIVariables.h"
 #include "assets/Resource.h"
 #include "ui/UICursor.h"
@@ -161,9 +162,8 @@ class UISystem {
     bool isWidescreenCentered() const;
     // The screen's aspect over 4:3.
     float getWidescreenFactor() const;
-    // The "UISystem" entry's DefaultHoverColor; its settings are read with
-    // their own part.
-    Color getDefaultHoverColor() const { return defaultHoverColor; }
+    // The "UISystem" entry's DefaultHoverColor.
+    Color getDefaultHoverColor() const { return settings.defaultHoverColor; }
 
     // A menu about to be deleted: the stacks and the singled-out widgets
     // forget it and its widgets, here and in the client.
@@ -174,6 +174,47 @@ class UISystem {
     void retireMenu(UIMenu* menu) { retired.push_back(menu); }
     // Between frames, when no widget's input handling is under way.
     void deleteRetiredMenus();
+
+    // ---- The "UISystem" entry (UISettings.h) ----
+    // Read once by init, before the menus.
+    void loadSettings();
+    using Settings = UISettings;
+    // Until read: nothing set, the hover colour white.
+    Settings settings = [] {
+        Settings made;
+        made.defaultHoverColor = Color(1.0f, 1.0f, 1.0f);
+        return made;
+    }();
+
+    // ---- Help topics and quick tips (UIHelpTopics.cpp) ----
+    // The "HelpTopics" entry, read again after every load of the menus.
+    void loadHelpTopics();
+    int getNumHelpTopics() const { return static_cast<int>(helpTopics.size()); }
+    // The first topic of that name, case ignored; -1 when none.
+    int findHelpTopic(const String& name) const;
+    // "" for a number outside the list.
+    String getNextHelpTopic(int topic) const;
+    const String& getStartHelpTopic() const { return startHelpTopic; }
+    bool hasHelpTopicButton(int topic) const;
+    // True when the button menu existed hidden and is shown now.
+    bool showHelpTopicButton(int topic);
+    // A new topic's button is made and announced; a hidden one shown again.
+    void addHelpTopicButton(int topic);
+    void addHelpTopicButtonMenu(UIMenu* menu);
+    // The visible buttons in a row centred on HelpTopicBasePosition.
+    void layoutHelpTopicButtons();
+    String getRandomQuickTip() const;
+    // In turn, wrapping to the first.
+    String getNextQuickTip();
+    // A palette index; 0 for a number outside the list.
+    int getWayPointColor(int number) const;
+    int getWayPointColorCount() const { return static_cast<int>(settings.wayPointColors.size()); }
+
+    Array<String> helpTopics;
+    Array<String> nextHelpTopics;
+    String startHelpTopic;
+    Array<String> quickTips;
+    int quickTipIndex = -1;
 
     // ---- Start-up, the interface's variables and commands ----
     // Once, after the database and the game rules are loaded: the menus,
@@ -203,17 +244,7 @@ class UISystem {
     UIWidgetFocus focus;
     UIInputRouting input{*this};
     UICursor cursor{*this};
-    // The "UISystem" entry's repeat times, seconds; 0 until its settings
-    // are read.
-    float mouseFirstRepeatTime = 0.0f;
-    float mouseOtherRepeatTime = 0.0f;
-    // The "UISystem" entry's SideStackStart and SideStackSpace.
-    Vector2 sideStackStart;
-    Vector2 sideStackSpace;
-    // The "UISystem" entry's GameMenu names.
-    Array<String> gameMenuNames;
     Time doubleClickTime;
-    Color defaultHoverColor = Color(1.0f, 1.0f, 1.0f);
     UIMenu* helpBottomMenu = nullptr;
     UIMenu* helpTopMenu = nullptr;
     UIWidget* helpBottomWidget = nullptr;

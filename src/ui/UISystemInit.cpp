@@ -13,7 +13,7 @@
 void UISystem::init()
 {
     initialised = false;
-    // The "UISystem" entry's settings are read with their own part.
+    loadSettings();
     loadMenus(false);
     variables.registerAll();
     returnToMainMenu();
@@ -24,12 +24,13 @@ void UISystem::init()
     initialised = true;
 }
 
+void UISystem::loadSettings()
+{
+    // A missing entry is no error: every setting stays unset.
+    settings.read(gDatabase ? gDatabase->findEntry("UISystem") : nullptr);
+}
+
 void UISystem::runStartGameCommands()
 {
-    DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("UISystem") : nullptr;
-    if (!entry)
-        return;
-    Array<String> lines;
-    entry->getStringList("StartGameCommand", lines);
-    executeCommandList(lines);
+    executeCommandList(settings.startGameCommand);
 }

@@ -72,6 +72,9 @@ void UIWidget::copyBaseFrom(const UIWidget& other)
     wideText = other.wideText;
     userVarApplied = other.userVarApplied;
     clickButton = other.clickButton;
+    autoClickTimer = other.autoClickTimer;
+    drawnAsHeld = other.drawnAsHeld;
+    // mouseRepeating stays clear: the copy is not the widget the mouse holds.
 }
 
 // ---- Reading ----

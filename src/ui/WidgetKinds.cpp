@@ -10,6 +10,8 @@
 #include "ui/widgets/UIArrow.h"
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UIHelp.h"
+#include "ui/widgets/UIList.h"
+#include "ui/widgets/UIListButton.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UIText.h"
@@ -46,8 +48,9 @@ const WidgetKind widgetKinds[] = {
     {"StatWidget", make<UIWidget>, nullptr},
     {"StatValue", make<UIWidget>, nullptr},
     {"TextInput", make<UIWidget>, nullptr},
-    {"List", make<UIWidget>, nullptr},
-    {"ListButton", make<UIWidget>, nullptr},
+    {"List", make<UIList>, cloneAs<UIList, &UIList::copyListFrom>},
+    // Before "Button": a list button is a button too.
+    {"ListButton", make<UIListButton>, cloneAs<UIListButton, &UIListButton::copyListButtonFrom>},
     {"SkillSlot", make<UIWidget>, nullptr},
     {"SkillSlotRecruit", make<UIWidget>, nullptr},
     {"SkillSlotIncrease", make<UIWidget>, nullptr},

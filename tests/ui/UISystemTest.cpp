@@ -255,8 +255,8 @@ TEST_F(UISystemTest, TheFirstRepeatComesAfterTheFirstDelayThenOnePerFrame)
     UIMenu* m = readMenu("name M\nvisible 1\n"
                          "Widget { internalName Arrow\n position 200 200\n size 20 20\n canClick 1\n"
                          " addCommand \"record click\" }");
-    ui->mouseFirstRepeatTime = 0.5f;
-    ui->mouseOtherRepeatTime = 0.1f;
+    ui->settings.mouseFirstRepeatTime = 0.5f;
+    ui->settings.mouseOtherRepeatTime = 0.1f;
     ui->setMouseRepeatWidget(m->findWidget("Arrow"), 0);
     std::vector<size_t> clicksAfterFrame;
     for (int frame = 1; frame <= 5; ++frame) {
@@ -401,8 +401,8 @@ TEST_F(UISystemTest, ReturningToTheMainMenuClosesEverythingButSubMenus)
 
 TEST_F(UISystemTest, SideStackMenusStackUpwardsAndFillColumnsToTheLeft)
 {
-    ui->sideStackStart = Vector2(600.0f, 400.0f);
-    ui->sideStackSpace = Vector2(10.0f, 5.0f);
+    ui->settings.sideStackStart = Vector2(600.0f, 400.0f);
+    ui->settings.sideStackSpace = Vector2(10.0f, 5.0f);
     UIMenu* bags[4];
     const float heights[4] = {150.0f, 0.0f, 150.0f, 150.0f};
     for (int i = 0; i < 4; ++i) {

@@ -114,7 +114,7 @@ TEST_F(WidgetBaseBehaviourTest, AMouseButtonHotKeyFiresAnywhereOnPressesWhileVis
 TEST_F(WidgetBaseBehaviourTest, KeywordsThatNameTheSameSettingAgree)
 {
     const Color given = getColorByName("Green");
-    ui->defaultHoverColor = getColorByName("Yellow");
+    ui->settings.defaultHoverColor = getColorByName("Yellow");
     const struct {
         const char* block;
         bool ignoreRepeatedKeys;

@@ -13,6 +13,8 @@
 #include "ui/WidgetKinds.h"
 #include "ui/widgets/UIArrow.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UIList.h"
+#include "ui/widgets/UIListButton.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UIText.h"
@@ -44,6 +46,7 @@ TEST_F(WidgetKindsTest, EachRowsTypeNameMakesItsClassInAnyCase)
     } cases[] = {
         {"button", typeid(UIButton)},       {"OUTLINE", typeid(UIOutline)}, {"arrow", typeid(UIArrow)},
         {"scrollbar", typeid(UIScrollBar)}, {"Text", typeid(UIText)},       {"widget", typeid(UIWidget)},
+        {"list", typeid(UIList)},           {"LISTBUTTON", typeid(UIListButton)},
     };
     for (const auto& c : cases) {
         std::unique_ptr<UIWidget> widget(ui->createWidget(c.typeName));

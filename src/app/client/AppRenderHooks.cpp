@@ -98,3 +98,33 @@ void AppRenderHooks::drawCursor()
     if (gUISystem)
         gUISystem->drawCursor();
 }
+
+// ---- The interface's settings and quick tips ----
+
+int AppRenderHooks::getMinBusyFrames() { return gUISystem ? gUISystem->settings.minBusyFrames : 0; }
+
+float AppRenderHooks::getSpaceBetweenTextLines()
+{
+    return gUISystem ? gUISystem->settings.spaceBetweenTextLines : 0.0f;
+}
+
+Vector2 AppRenderHooks::getEventsTextPosition()
+{
+    return gUISystem ? gUISystem->settings.eventsTextPosition : Vector2(0.0f, 0.0f);
+}
+
+Vector2 AppRenderHooks::getCenterTextPosition()
+{
+    return gUISystem ? gUISystem->settings.centerTextPosition : Vector2(0.0f, 0.0f);
+}
+
+bool AppRenderHooks::isEventTextOnTopOfUI() { return gUISystem && gUISystem->settings.eventTextOnTopOfUI; }
+
+Vector2 AppRenderHooks::getFullUseSlotsOffset()
+{
+    return gUISystem ? gUISystem->settings.fullUseSlotsOffset : Vector2(0.0f, 0.0f);
+}
+
+float AppRenderHooks::getLoadingScreenScale() { return gUISystem ? gUISystem->settings.loadingScreenScale : 0.0f; }
+
+String AppRenderHooks::getRandomQuickTip() { return gUISystem ? gUISystem->getRandomQuickTip() : String(); }

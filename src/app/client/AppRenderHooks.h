@@ -4,8 +4,9 @@
 // the client shows a game or the opening screen, and its full-screen menus;
 // for the frame, the player's model and the fog of war.
 // The interface (gUISystem) draws its menus, help menus and cursor, keeps
-// the busy cursor and its variables; its settings, the model editor, the
-// maps and the editors keep the neutral answers until those exist.
+// the busy cursor, its variables and the "UISystem" entry's settings; the
+// model editor, the maps and the editors keep the neutral answers until
+// those exist.
 #include "render/RenderHooks.h"
 
 class AppRenderHooks : public RenderHooks {
@@ -37,4 +38,14 @@ class AppRenderHooks : public RenderHooks {
     void drawHelpBottom(float dt) override;
     void drawHelpTop(float dt) override;
     void drawCursor() override;
+
+    // ---- The interface's settings and quick tips ----
+    int getMinBusyFrames() override;
+    float getSpaceBetweenTextLines() override;
+    Vector2 getEventsTextPosition() override;
+    Vector2 getCenterTextPosition() override;
+    bool isEventTextOnTopOfUI() override;
+    Vector2 getFullUseSlotsOffset() override;
+    float getLoadingScreenScale() override;
+    String getRandomQuickTip() override;
 };

@@ -7,6 +7,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIList.h"
 
 void InterfaceClientHooks::pushMenu(const String& name)
 {
@@ -51,15 +52,33 @@ void InterfaceClientHooks::returnToMainMenu()
 
 bool InterfaceClientHooks::hasMenu(const String& name) { return gUISystem && gUISystem->findMenu(name); }
 
-// The list widgets come with their own kinds; until then no menu has a
-// selection.
-int InterfaceClientHooks::getMenuSelection(const String& name)
+namespace {
+
+// The menu's first list widget; null without the menu or a list.
+UIList* menuList(const String& name)
 {
-    (void)name;
-    return -1;
+    UIMenu* menu = gUISystem ? gUISystem->findMenu(name) : nullptr;
+    if (!menu)
+        return nullptr;
+    for (UIWidget* widget : menu->getWidgets())
+        if (auto* list = dynamic_cast<UIList*>(widget))
+            return list;
+    return nullptr;
 }
 
-void InterfaceClientHooks::selectMenuItem(const String& name, int index) { (void)name, (void)index; }
+} // namespace
+
+int InterfaceClientHooks::getMenuSelection(const String& name)
+{
+    const UIList* list = menuList(name);
+    return list ? list->selectedIndex : -1;
+}
+
+void InterfaceClientHooks::selectMenuItem(const String& name, int index)
+{
+    if (UIList* list = menuList(name))
+        list->select(index);
+}
 
 void InterfaceClientHooks::runMenuCommand(const String& menu, const String& line)
 {
@@ -132,8 +151,8 @@ void InterfaceClientHooks::setBusy(bool loadingScreen)
 void InterfaceClientHooks::getStartGameCommands(Array<String>& out)
 {
     out.clear();
-    if (DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("UISystem") : nullptr)
-        entry->getStringList("StartGameCommand", out);
+    if (gUISystem)
+        out = gUISystem->settings.startGameCommand;
 }
 
 int InterfaceClientHooks::getWidgetEntityUnderMouse()
@@ -141,4 +160,97 @@ int InterfaceClientHooks::getWidgetEntityUnderMouse()
     UIWidget* widget = gUISystem ? gUISystem->getWidgetUnderMouse(false) : nullptr;
     const EntityClient* entity = widget ? widget->getEntityClient() : nullptr;
     return entity ? entity->getEntityNumber() : -1;
+}
+
+// ---- The interface's settings, help topics and quick tips ----
+
+int InterfaceClientHooks::getWaypointColorCount()
+{
+    return gUISystem ? gUISystem->getWayPointColorCount() : AppClientHooks::getWaypointColorCount();
+}
+
+int InterfaceClientHooks::getWaypointColor(int i)
+{
+    return gUISystem ? gUISystem->getWayPointColor(i) : AppClientHooks::getWaypointColor(i);
+}
+
+namespace {
+
+void placeAt(const Vector2& at, int& x, int& y)
+{
+    x = static_cast<int>(at.x);
+    y = static_cast<int>(at.y);
+}
+
+} // namespace
+
+void InterfaceClientHooks::getCenterTextPosition(int& x, int& y)
+{
+    if (gUISystem)
+        placeAt(gUISystem->settings.centerTextPosition, x, y);
+    else
+        AppClientHooks::getCenterTextPosition(x, y);
+}
+
+void InterfaceClientHooks::getRelationChangeTextPosition(int& x, int& y)
+{
+    if (gUISystem)
+        placeAt(gUISystem->settings.relationChangeTextPosition, x, y);
+    else
+        AppClientHooks::getRelationChangeTextPosition(x, y);
+}
+
+void InterfaceClientHooks::getEventsTextPosition(int& x, int& y)
+{
+    if (gUISystem)
+        placeAt(gUISystem->settings.eventsTextPosition, x, y);
+    else
+        AppClientHooks::getEventsTextPosition(x, y);
+}
+
+String InterfaceClientHooks::getNextQuickTip()
+{
+    return gUISystem ? gUISystem->getNextQuickTip() : AppClientHooks::getNextQuickTip();
+}
+
+int InterfaceClientHooks::getHelpTopicCount()
+{
+    return gUISystem ? gUISystem->getNumHelpTopics() : AppClientHooks::getHelpTopicCount();
+}
+
+int InterfaceClientHooks::findHelpTopic(const String& name)
+{
+    return gUISystem ? gUISystem->findHelpTopic(name) : AppClientHooks::findHelpTopic(name);
+}
+
+String InterfaceClientHooks::getNextHelpTopic(int index)
+{
+    return gUISystem ? gUISystem->getNextHelpTopic(index) : AppClientHooks::getNextHelpTopic(index);
+}
+
+String InterfaceClientHooks::getStartHelpTopic()
+{
+    return gUISystem ? gUISystem->getStartHelpTopic() : AppClientHooks::getStartHelpTopic();
+}
+
+void InterfaceClientHooks::addHelpTopicButton(int index)
+{
+    if (gUISystem)
+        gUISystem->addHelpTopicButton(index);
+}
+
+float InterfaceClientHooks::getHealthBarWidth() { return gUISystem ? gUISystem->settings.healthBarWidth : 0.0f; }
+
+float InterfaceClientHooks::getHealthBarHeight() { return gUISystem ? gUISystem->settings.healthBarHeight : 0.0f; }
+
+float InterfaceClientHooks::getHealthBarSpacing() { return gUISystem ? gUISystem->settings.healthBarSpacing : 0.0f; }
+
+const ResourceHandle* InterfaceClientHooks::getWidgetShader(UIWidget* widget)
+{
+    return widget && !widget->settings.texture.isEmpty() ? &widget->settings.texture : nullptr;
+}
+
+float InterfaceClientHooks::getSelectedTargetSize()
+{
+    return gUISystem ? gUISystem->settings.selectedTargetTextureSize : 0.0f;
 }

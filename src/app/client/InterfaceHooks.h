@@ -42,4 +42,23 @@ class InterfaceClientHooks : public AppClientHooks {
     int getWidgetEntityUnderMouse() override;
     void clearHeldWidget() override;
     void setBusy(bool loadingScreen) override;
+
+    // ---- The interface's settings, help topics and quick tips ----
+    int getWaypointColorCount() override;
+    int getWaypointColor(int i) override;
+    void getCenterTextPosition(int& x, int& y) override;
+    void getRelationChangeTextPosition(int& x, int& y) override;
+    void getEventsTextPosition(int& x, int& y) override;
+    String getNextQuickTip() override;
+    int getHelpTopicCount() override;
+    int findHelpTopic(const String& name) override;
+    String getNextHelpTopic(int index) override;
+    String getStartHelpTopic() override;
+    void addHelpTopicButton(int index) override;
+    float getHealthBarWidth() override;
+    float getHealthBarHeight() override;
+    float getHealthBarSpacing() override;
+    // The widget's own picture.
+    const ResourceHandle* getWidgetShader(UIWidget* widget) override;
+    float getSelectedTargetSize() override;
 };
