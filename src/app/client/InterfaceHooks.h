@@ -42,4 +42,10 @@ class InterfaceClientHooks : public AppClientHooks {
     int getWidgetEntityUnderMouse() override;
     void clearHeldWidget() override;
     void setBusy(bool loadingScreen) override;
+
+    // ---- The movie player (gMoviePlayer), MovieHooks.cpp ----
+    bool isMoviePlaying() override;
+    void advanceMovie(float seconds) override;
+    bool movieHandleKey(int key, bool down) override;
+    bool movieHandleButton(int button, bool down) override;
 };
