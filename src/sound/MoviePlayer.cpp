@@ -516,6 +516,7 @@ void MoviePlayer::stopMovie()
         graphicsRenderer()->textureLoader().deleteTexture(frameTexture);
     frameTexture = -1;
     frame.release();
+    textureSize = 0;
     theoraPresent = false;
     vorbisPresent = false;
     if (gGraphicsSystem)

@@ -77,6 +77,12 @@ class MoviePlayer {
     float getCurrentTime() const { return currentTime; }
     int getFramesDrawn() const { return framesDrawn; }
     int getTextureSize() const { return textureSize; }
+    // Seconds between two pictures; 0 without pictures.
+    double getFrameInterval() const
+    {
+        return theoraPresent && theoraInfo.fps_numerator ? double(theoraInfo.fps_denominator) / theoraInfo.fps_numerator
+                                                         : 0.0;
+    }
     const MovieFrame& getFrame() const { return frame; }
     bool isBrandingActive() const { return brandingActive; }
     int getSplashIndex() const { return splashIndex; }
