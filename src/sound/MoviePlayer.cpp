@@ -79,9 +79,9 @@ void MoviePlayer::registerCommands()
         return;
     gCommandSystem->registerCommand(
         "playMovie",
-        [this](const CommandArgs& args) {
-            if (!args.empty())
-                playMovie(args[0]);
+        [](const CommandArgs& args) {
+            if (gMoviePlayer && !args.empty())
+                gMoviePlayer->playMovie(args[0]);
         },
         "s", "movieName", "Plays a movie");
 }

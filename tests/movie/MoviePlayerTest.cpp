@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <minizip/zip.h>
+#include <cerrno>
 #include <sys/resource.h>
 
 #include <fstream>
@@ -82,14 +83,21 @@ class MoviePlayerTest : public ::testing::Test {
         setTimerSystem(timer);
         timer->update();
         setVar("ui_playIntroMovie", "1");
-        player = std::make_unique<MoviePlayer>();
+        newPlayer();
         player->registerCommands();
     }
     void TearDown() override
     {
-        player.reset();
+        MoviePlayer::destroy();
         engine.stop();
         destroyTimerSystem();
+    }
+    // The one player, made afresh.
+    void newPlayer()
+    {
+        MoviePlayer::destroy();
+        MoviePlayer::create();
+        player = gMoviePlayer;
     }
 
     void addMovie(const String& name, const Bytes& bytes)
@@ -120,7 +128,7 @@ class MoviePlayerTest : public ::testing::Test {
 
     TestEngine engine;
     soundtest::StepTimer* timer = nullptr;
-    std::unique_ptr<MoviePlayer> player;
+    MoviePlayer* player = nullptr;
 };
 
 TEST_F(MoviePlayerTest, WithoutASoundtrackThePicturesFollowTheWallClockAndLateOnesAreDropped)
@@ -153,8 +161,14 @@ TEST_F(MoviePlayerTest, WithoutASoundtrackThePicturesFollowTheWallClockAndLateOn
     const unsigned char* topLeft = player->getFrame().pixels() + (4 * 32 + 4) * 4;
     EXPECT_GT(topLeft[0], 180);
     EXPECT_LT(topLeft[2], 80);
-    EXPECT_TRUE(playOut());
-    EXPECT_EQ(player->getFramesDrawn(), 5);
+    int drawn = 0;
+    for (int i = 0; i < 100 && player->isPlaying() && player->getMovieName() == "Movies/silent.ogv"; ++i) {
+        drawn = player->getFramesDrawn();
+        step(0.05f);
+    }
+    EXPECT_EQ(drawn, 5);
+    // Ended by itself: the intro list goes on after it.
+    EXPECT_EQ(player->getMovieName(), "Movies/first.ogv");
 }
 
 TEST_F(MoviePlayerTest, EveryChromaLayoutShowsItsPictureAsEncoded)
@@ -216,7 +230,7 @@ TEST_F(MoviePlayerTest, TheIntroMoviesPlayInTurnUntilOneIsSkipped)
     EXPECT_EQ(player->getMovieName(), "") << "after the last nothing more";
 
     // Skipped: the chain ends there.
-    player = std::make_unique<MoviePlayer>();
+    newPlayer();
     player->startBranding();
     step(0.05f);
     ASSERT_TRUE(player->skip(true));
@@ -234,7 +248,7 @@ TEST_F(MoviePlayerTest, TheIntroMoviesPlayInTurnUntilOneIsSkipped)
 
     // Without ui_playIntroMovie nothing starts.
     setVar("ui_playIntroMovie", "0");
-    player = std::make_unique<MoviePlayer>();
+    newPlayer();
     player->startBranding();
     EXPECT_FALSE(player->isPlaying());
 }
@@ -267,7 +281,9 @@ TEST_F(MoviePlayerTest, MoviesItCannotShowDoNotStartAndThePlayerGoesOn)
         // the 256 MB the process may still take.
         AddressSpaceCap cap(size_t(256) << 20);
         EXPECT_TRUE(cap.active);
+        errno = 0;
         player->playMovie(name);
+        EXPECT_NE(errno, ENOMEM) << name << ": an allocation beyond the cap was tried";
         EXPECT_FALSE(player->isPlaying()) << name;
         EXPECT_EQ(player->getTextureSize(), 0) << name;
     }

@@ -37,8 +37,9 @@ inline Bytes quadrantMovie(const MovieGenerator::Settings& settings)
 
 // The offset of the first Ogg page whose body holds marker, and the page's
 // body offset; false when none does.
-inline bool findPage(const Bytes& file, const std::string& marker, size_t& pageAt, size_t& bodyAt, size_t& markerAt)
+inline bool findPage(const Bytes& file, const std::string& text, size_t& pageAt, size_t& bodyAt, size_t& markerAt)
 {
+    const Bytes marker(text.begin(), text.end());
     size_t at = 0;
     while (at + 27 <= file.size() && std::memcmp(&file[at], "OggS", 4) == 0) {
         const size_t segments = file[at + 26];

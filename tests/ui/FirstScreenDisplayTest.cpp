@@ -24,6 +24,7 @@
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "sound/MoviePlayer.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
 
@@ -190,6 +191,16 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     ASSERT_NE(gUISystem, nullptr);
     ASSERT_TRUE(gUISystem->isMenuVisible("Main"));
     EXPECT_TRUE(gUISystem->isMenuVisible("Help"));
+
+    // The shipped intro plays first; a key press once it has begun skips
+    // it, and only it.
+    ASSERT_NE(gMoviePlayer, nullptr);
+    ASSERT_TRUE(gMoviePlayer->isPlaying());
+    ASSERT_TRUE(program.turnUntil([] { return gMoviePlayer->getFrameTime() > 0.0; }, 300)) << program.loud();
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pushKey(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(program.turnUntil([] { return !gMoviePlayer->isPlaying(); }, 10));
+    EXPECT_TRUE(gUISystem->isMenuVisible("Main"));
 
     // The opening screen's game comes up behind the menu.
     ASSERT_TRUE(program.turnUntil([] { return gClient && gClient->isGameStarted(); }, 1200)) << program.loud();
