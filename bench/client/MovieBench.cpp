@@ -24,6 +24,7 @@ void BM_IntroMovieFrame(benchmark::State& state)
         state.SkipWithError("no window");
         return;
     }
+    graphicsRenderer()->init(0);
     DatabaseEntry* game = gDatabase->findEntry("GameSystem");
     const String intro = game ? game->getString("IntroMovie") : String();
     auto player = std::make_unique<MoviePlayer>();

@@ -33,6 +33,8 @@ class MovieDisplayTest : public testing::Test {
         ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Log |
                                  TestSystem::UserVars | TestSystem::Commands));
         ASSERT_TRUE(graphicsRenderer() && graphicsRenderer()->getGLApi().live);
+        // The renderer's start-up state, texturing on, as the program has it.
+        graphicsRenderer()->init(0);
         timer = new soundtest::StepTimer;
         setTimerSystem(timer);
         timer->update();
@@ -145,7 +147,9 @@ TEST_F(MovieDisplayTest, ASplashFadesInFromBlack)
     player->startBranding();
     ASSERT_TRUE(player->isBrandingActive());
     player->update(0.5f);
-    expectColour(320, 240, {110, 90, 20}, "half way in");
+    // The splash is tinted and blended by the brightness both: a quarter
+    // of its colour half way in.
+    expectColour(320, 240, {55, 45, 10}, "half way in");
     player->update(0.75f);
     player->update(0.25f);
     expectColour(320, 240, {220, 180, 40}, "shown");
