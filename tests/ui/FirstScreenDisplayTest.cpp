@@ -196,6 +196,8 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     // it, and only it.
     ASSERT_NE(gMoviePlayer, nullptr);
     ASSERT_TRUE(gMoviePlayer->isPlaying());
+    // The tick does not idle in the background while it plays.
+    EXPECT_TRUE(frameHooks().moviePlaying && frameHooks().moviePlaying());
     ASSERT_TRUE(program.turnUntil([] { return gMoviePlayer->getFrameTime() > 0.0; }, 300)) << program.loud();
     pushKey(SDL_SCANCODE_ESCAPE, true);
     pushKey(SDL_SCANCODE_ESCAPE, false);
