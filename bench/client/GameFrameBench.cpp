@@ -73,7 +73,8 @@ void BM_InGameFrame(benchmark::State& state)
 {
     setenv("ALSOFT_DRIVERS", "null", 0);
     TemporaryUserFolder user;
-    std::ofstream(user.path + "/user.cfg") << "r_width 1280\nr_height 720\nmonitorSync 0\nui_hardwareCursor 0\n";
+    std::ofstream(user.path + "/user.cfg")
+        << "r_width 1280\nr_height 720\nmonitorSync 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
     WindowedProgram program(user.path);
     if (!program.started) {
         state.SkipWithError("the program did not start");

@@ -1705,6 +1705,9 @@ GameSystem
     PurgeEntitiesThreshold                       0.75
     // "ItemEffectItemSlot", "ItemEffectModifier", "ItemEffectStatusEffect"
     // and "ItemEffectBatch" stay empty until item effects are defined.
+
+    // The movies shown at start-up after the branding splashes, in order.
+    IntroMovie                                   Movies/Intro.ogv
 }
 
 // The help topics the game offers the player as hint buttons, in order: a

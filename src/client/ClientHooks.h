@@ -205,7 +205,8 @@ class ClientHooks : public ConnectRecordWriter {
             textMessages->clearTextMessages();
     }
     virtual bool isMoviePlaying() { return false; }
-    virtual void advanceMovie() {}
+    // seconds: the frame's time since the last.
+    virtual void advanceMovie(float seconds) { (void)seconds; }
     // The sound system's frame, through the sound hooks.
     virtual void updateSound();
     // The graphics frame of the tick, dt its time step in seconds.

@@ -66,7 +66,7 @@ void Client::drawOverlay(float elapsedSeconds)
             hooks->addTextMessage(makeTextCode('f', pausedFont) + "$$Paused$$", 320, 50, screenTextSeconds,
                                   pausedTextKind, true);
     }
-    hooks->advanceMovie();
+    hooks->advanceMovie(elapsedSeconds);
     const bool moviePlaying = hooks->isMoviePlaying();
     if (!moviePlaying)
         hooks->updateSound();

@@ -53,6 +53,7 @@ void GLApi::load()
     copyTexSubImage2D = glCopyTexSubImage2D;
     readPixels = glReadPixels;
     getIntegerv = glGetIntegerv;
+    texSubImage2D = glTexSubImage2D;
     live = true;
 }
 

@@ -79,6 +79,10 @@ struct GLApi {
                        GLvoid* pixels) = nullptr;
     void (*getIntegerv)(GLenum name, GLint* values) = nullptr;
 
+    // ---- Movie frames, uploaded into their texture ----
+    void (*texSubImage2D)(GLenum target, GLint level, GLint xOffset, GLint yOffset, GLsizei width, GLsizei height,
+                          GLenum format, GLenum type, const GLvoid* pixels) = nullptr;
+
     // The GL library's own entry points; call with the context current.
     void load();
     // Every entry null: no call until the next load.

@@ -28,6 +28,7 @@
 #include "platform/EventLoop.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "render/GraphicsRenderer.h"
+#include "sound/MoviePlayer.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
 
@@ -126,6 +127,18 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     ASSERT_NE(gUISystem, nullptr);
     ASSERT_TRUE(gUISystem->isMenuVisible("Main"));
     EXPECT_TRUE(gUISystem->isMenuVisible("Help"));
+
+    // The shipped intro plays first; a key press once it has begun skips
+    // it, and only it.
+    ASSERT_NE(gMoviePlayer, nullptr);
+    ASSERT_TRUE(gMoviePlayer->isPlaying());
+    // The tick does not idle in the background while it plays.
+    EXPECT_TRUE(frameHooks().moviePlaying && frameHooks().moviePlaying());
+    ASSERT_TRUE(program.turnUntil([] { return gMoviePlayer->getFrameTime() > 0.0; }, 300)) << program.loud();
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pushKey(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(program.turnUntil([] { return !gMoviePlayer->isPlaying(); }, 10));
+    EXPECT_TRUE(gUISystem->isMenuVisible("Main"));
 
     // The opening screen's game comes up behind the menu.
     ASSERT_TRUE(program.turnUntil([] { return gClient && gClient->isGameStarted(); }, 1200)) << program.loud();

@@ -7,6 +7,7 @@
 #include "app/client/AppRenderHooks.h"
 #include "app/client/AppTextMessages.h"
 #include "app/client/EffectSteps.h"
+#include "app/client/MovieSteps.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
 #include "app/client/UISteps.h"
@@ -139,4 +140,5 @@ void bindClientSteps(const Backends& backends)
     bindEffectSteps();
     bindSoundSteps();
     bindUISteps();
+    bindMovieSteps();
 }

@@ -61,4 +61,9 @@ class InterfaceClientHooks : public AppClientHooks {
     // The widget's own picture.
     const ResourceHandle* getWidgetShader(UIWidget* widget) override;
     float getSelectedTargetSize() override;
+    // ---- The movie player (gMoviePlayer), MovieHooks.cpp ----
+    bool isMoviePlaying() override;
+    void advanceMovie(float seconds) override;
+    bool movieHandleKey(int key, bool down) override;
+    bool movieHandleButton(int button, bool down) override;
 };
