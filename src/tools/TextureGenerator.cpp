@@ -131,6 +131,7 @@ std::vector<Image> TextureGenerator::generateAll() const
         images.push_back(std::move(image));
     images.push_back(menuPanel());
     addInterfaceImages(images);
+    addBeamImages(images);
     return images;
 }
 

@@ -58,4 +58,7 @@ class TextureGenerator {
     // The cursors and the main menu's panel and buttons
     // (TextureGeneratorInterface.cpp).
     static void addInterfaceImages(std::vector<Image>& out);
+    // The beams', trails' and lens flares' images, under "Effects"
+    // (TextureGeneratorBeams.cpp).
+    static void addBeamImages(std::vector<Image>& out);
 };
