@@ -12,15 +12,22 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <set>
+#include <sstream>
 #include <vector>
 
 #include "../support/AllocationCounter.h"
 #include "../support/AssetTestSystems.h"
+#include "assets/Animation.h"
+#include "assets/Model.h"
+#include "assets/ResourceManager.h"
 #include "client/entities/EntityClient.h"
+#include "core/FileSystem.h"
 #include "core/RandomGenerator.h"
 #include "render/RenderQueueSeam.h"
 #include "render/effects/BeamDefinition.h"
 #include "render/effects/EffectSystem.h"
+#include "render/effects/Flare.h"
 #include "render/effects/SwipeDefinition.h"
 
 namespace beam_swipe_test {
@@ -721,6 +728,104 @@ TEST_F(BeamSwipeTest, ASteadyStateOfBeamsAndSwipesAllocatesNothing)
     EXPECT_GT(hooks.queue.beamCount, 0);
     EXPECT_GT(hooks.queue.swipeCount, 0);
     system.reset();
+}
+
+} // namespace beam_swipe_test
+
+namespace beam_swipe_test {
+
+// Every shipped beam, swipe and flare file reads without a complaint and its
+// images are there; every one a model's events, an effect or a database
+// entry names is shipped.
+TEST(ShippedBeamsTest, EveryFileParsesAndEveryNamedOneExists)
+{
+    TestEngine engine;
+    ASSERT_TRUE(engine.start(TestSystem::Models | TestSystem::Log, shippedPack()));
+    const std::filesystem::path pack = shippedPack().c_str();
+    const std::filesystem::path effects = pack / "Effects";
+    auto textureExists = [&](const String& texture) {
+        return std::filesystem::exists(pack / texture.c_str());
+    };
+
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(effects)) {
+        const std::string extension = entry.path().extension().string();
+        if (extension != ".bem" && extension != ".swp" && extension != ".flr")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+        const int length = static_cast<int>(text.size());
+        const String name = entry.path().filename().string();
+        engine.log().clear();
+        if (extension == ".bem") {
+            std::unique_ptr<BeamDefinition> d(BeamDefinition::load(name, bytes, length));
+            EXPECT_TRUE(textureExists(d->texture)) << name << ": " << d->texture;
+        } else if (extension == ".swp") {
+            std::unique_ptr<SwipeDefinition> d(SwipeDefinition::load(name, bytes, length));
+            EXPECT_TRUE(textureExists(d->texture)) << name << ": " << d->texture;
+        } else {
+            std::unique_ptr<Flare> flare(Flare::load(name, bytes, length));
+            EXPECT_FALSE(flare->images.empty()) << name;
+            std::istringstream lines(text);
+            std::string keyword, texture;
+            while (lines >> keyword)
+                if (keyword == "flare" && lines >> texture)
+                    EXPECT_TRUE(textureExists(texture)) << name << ": " << texture;
+        }
+        EXPECT_EQ(engine.log().countContaining("Unknown"), 0) << name;
+        ++files;
+    }
+    EXPECT_GE(files, 3);
+
+    // What the models' animation events start.
+    std::set<std::string> named;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(pack / "Models")) {
+        if (entry.path().extension() != ".mdl")
+            continue;
+        const String model = std::filesystem::relative(entry.path(), pack).generic_string();
+        ResourceHandle handle;
+        gResourceSystem->requestResource(model, handle);
+        auto* resource = dynamic_cast<ModelResource*>(gResourceSystem->getResource(handle));
+        ASSERT_NE(resource, nullptr) << model;
+        for (int a = 0; a < resource->getNumAnimations(); ++a) {
+            const Animation* animation = resource->getAnimation(a);
+            for (int i = 0; animation && i < animation->getNumCommands(true); ++i) {
+                const AnimationCommand* command = animation->getCommand(i, true);
+                if (command->arguments.empty())
+                    continue;
+                const String& file = command->arguments[0];
+                if (command->name == "startBeam" || command->name == "stopBeam")
+                    named.insert(FileSystem::ensureExtension("bem", file).c_str());
+                else if (command->name.find("Swipe") != String::npos)
+                    named.insert(FileSystem::ensureExtension("swp", file).c_str());
+            }
+        }
+    }
+    // The swipes the particle effects name, and the flares of database entries.
+    for (const auto& entry : std::filesystem::directory_iterator(effects)) {
+        if (entry.path().extension() != ".eff")
+            continue;
+        std::ifstream in(entry.path());
+        std::string word, swipe;
+        while (in >> word)
+            if (String(word).compareNoCase("swipe") == 0 && in >> swipe)
+                named.insert(FileSystem::ensureExtension("swp", swipe).c_str());
+    }
+    int flares = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(pack / "Database")) {
+        std::ifstream in(entry.path());
+        std::string word, flare;
+        while (in >> word)
+            if (word == "Lensflare" && in >> flare) {
+                EXPECT_TRUE(std::filesystem::exists(pack / flare)) << entry.path() << " names " << flare;
+                ++flares;
+            }
+    }
+    EXPECT_GT(flares, 0);
+    EXPECT_GE(named.size(), 3u);
+    for (const std::string& file : named)
+        EXPECT_TRUE(std::filesystem::exists(effects / file)) << "named but not shipped: " << file;
 }
 
 } // namespace beam_swipe_test
