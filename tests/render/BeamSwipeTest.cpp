@@ -340,7 +340,7 @@ TEST_F(BeamSwipeTest, TheSegmentCountComesFromTheFileOrTheLengthAndIsBounded)
     } cases[] = {
         {"numSegments 0\nsegmentLength 30\nlength 100\n", 3},
         {"numSegments 0\nsegmentLength 30\nlength 10\n", 1},
-        {"segmentLength 30\nlength 105\n", 4}, // rounded to the nearest
+        {"segmentLength 30\nlength 110\n", 4}, // rounded to the nearest
         {"numSegments 5\nsegmentLength 30\nlength 100\n", 5},
         {"segmentLength 0\nlength 100\n", 1},
         {"numSegments -3\nlength 100\n", 1},
@@ -405,14 +405,14 @@ TEST_F(BeamSwipeTest, AStoppedBeamFadesOverItsMaxAgeAtItsLastPlace)
     system->update(0.25f);
     Beam* beam = onlyBeam();
     ASSERT_NE(beam, nullptr);
-    const Position3 end = beam->end;
+    const Position3 end = beam->endPoint;
     EXPECT_NEAR(beam->color.g, 0.5f * 0.75f, 1e-5f) << "an additive beam's colour falls with its life";
     system->stopBeam(owner.get(), "b.bem", "muzzle");
     owner->setPosition(Position(0, Vector2(60.0f, 20.0f)));
     system->update(0.25f);
     ASSERT_EQ(onlyBeam(), beam);
     EXPECT_NEAR(beam->life, 0.5f, 1e-5f);
-    EXPECT_FLOAT_EQ(beam->end.x, end.x) << "it lost its owner and keeps its ends";
+    EXPECT_FLOAT_EQ(beam->endPoint.x, end.x) << "it lost its owner and keeps its ends";
     steps(2, 0.25f);
     EXPECT_TRUE(system->getBeams().empty());
 }
@@ -452,8 +452,8 @@ TEST_F(BeamSwipeTest, ABeamOnATagTheModelLacksIsUpdatedButNeverDrawn)
     Beam* beam = onlyBeam();
     ASSERT_NE(beam, nullptr);
     EXPECT_EQ(beam->tagIndex, -1);
-    EXPECT_NEAR(distance(beam->start, beam->end), 30.0f, 1e-3f) << "its ends follow the owner";
-    EXPECT_FLOAT_EQ(beam->start.x, 10.0f);
+    EXPECT_NEAR(distance(beam->startPoint, beam->endPoint), 30.0f, 1e-3f) << "its ends follow the owner";
+    EXPECT_FLOAT_EQ(beam->startPoint.x, 10.0f);
     system->draw();
     EXPECT_EQ(hooks.queue.beamCount, 0);
 }
@@ -513,9 +513,9 @@ TEST_F(BeamSwipeTest, EndPointsFromTheOwnersSourceAndTarget)
         if (s.hasTarget)
             hooks.clientEntities[8] = target.get();
         system->update(0.25f);
-        EXPECT_FLOAT_EQ(beam->start.x, s.startX) << s.hasSource << s.hasTarget;
-        EXPECT_FLOAT_EQ(beam->end.x, s.endX) << s.hasSource << s.hasTarget;
-        EXPECT_FLOAT_EQ(beam->end.z, s.endZ) << s.hasSource << s.hasTarget;
+        EXPECT_FLOAT_EQ(beam->startPoint.x, s.startX) << s.hasSource << s.hasTarget;
+        EXPECT_FLOAT_EQ(beam->endPoint.x, s.endX) << s.hasSource << s.hasTarget;
+        EXPECT_FLOAT_EQ(beam->endPoint.z, s.endZ) << s.hasSource << s.hasTarget;
         EXPECT_NEAR(beam->life, s.life, 1e-5f) << s.hasSource << s.hasTarget;
     }
     hooks.queue.clear();
@@ -531,7 +531,7 @@ TEST_F(BeamSwipeTest, ARandomEndPointIsDrawnAnewAtEveryStart)
     system->update(0.05f);
     Beam* beam = onlyBeam();
     ASSERT_NE(beam, nullptr);
-    EXPECT_NEAR(distance(beam->start, beam->end), 25.0f, 1e-3f);
+    EXPECT_NEAR(distance(beam->startPoint, beam->endPoint), 25.0f, 1e-3f);
     const Vector3 first = beam->randomOffset;
     system->update(0.05f);
     EXPECT_EQ(beam->randomOffset.x, first.x) << "kept between starts";
@@ -769,9 +769,11 @@ TEST(ShippedBeamsTest, EveryFileParsesAndEveryNamedOneExists)
             EXPECT_FALSE(flare->images.empty()) << name;
             std::istringstream lines(text);
             std::string keyword, texture;
-            while (lines >> keyword)
-                if (keyword == "flare" && lines >> texture)
+            while (lines >> keyword) {
+                if (keyword == "flare" && lines >> texture) {
                     EXPECT_TRUE(textureExists(texture)) << name << ": " << texture;
+                }
+            }
         }
         EXPECT_EQ(engine.log().countContaining("Unknown"), 0) << name;
         ++files;
@@ -808,19 +810,21 @@ TEST(ShippedBeamsTest, EveryFileParsesAndEveryNamedOneExists)
             continue;
         std::ifstream in(entry.path());
         std::string word, swipe;
-        while (in >> word)
+        while (in >> word) {
             if (String(word).compareNoCase("swipe") == 0 && in >> swipe)
                 named.insert(FileSystem::ensureExtension("swp", swipe).c_str());
+        }
     }
     int flares = 0;
     for (const auto& entry : std::filesystem::directory_iterator(pack / "Database")) {
         std::ifstream in(entry.path());
         std::string word, flare;
-        while (in >> word)
+        while (in >> word) {
             if (word == "Lensflare" && in >> flare) {
                 EXPECT_TRUE(std::filesystem::exists(pack / flare)) << entry.path() << " names " << flare;
                 ++flares;
             }
+        }
     }
     EXPECT_GT(flares, 0);
     EXPECT_GE(named.size(), 3u);

@@ -1,6 +1,7 @@
 #include "render/effects/Beam.h"
 
 #include <cmath>
+#include <limits>
 
 #include "assets/ResourceManager.h"
 #include "client/entities/EntityClient.h"
@@ -95,24 +96,24 @@ void Beam::update(float dt)
             // Without its source the beam stays as it was this update.
             if (!source)
                 return;
-            start = tagPosition(*source, sourceTag);
+            startPoint = tagPosition(*source, sourceTag);
             int targetIndex = -1;
             int targetTag = -1;
             Position fallback;
             entity->getBeamTarget(targetIndex, targetTag, fallback);
             if (const EntityClient* target = hooks.getClientEntity(targetIndex))
-                end = tagPosition(*target, targetTag);
+                endPoint = tagPosition(*target, targetTag);
             else
-                end = Position3(fallback);
+                endPoint = Position3(fallback);
         } else if (d->randomEndPoint > 0.0f) {
-            start = tagPosition(*entity, tagIndex);
-            end = start + randomOffset;
+            startPoint = tagPosition(*entity, tagIndex);
+            endPoint = startPoint + randomOffset;
         } else {
             Matrix3x3 orientation;
-            start = tagPosition(*entity, tagIndex, &orientation);
+            startPoint = tagPosition(*entity, tagIndex, &orientation);
             Vector3 forward;
             orientation.getVectors(&forward, nullptr, nullptr);
-            end = start + forward * d->length;
+            endPoint = startPoint + forward * d->length;
         }
         changeTimer += dt;
         if (changeTimer >= d->changeTime) {
@@ -134,11 +135,12 @@ int Beam::getSegmentCount(const BeamDefinition& d) const
     if (d.numSegments > 0)
         return d.numSegments;
     if (d.segmentLength > 0.0f) {
-        const float segments = std::floor((end - start).length() / d.segmentLength + 0.5f);
-        // A far or broken end point (not a number) still draws one segment.
-        if (!(segments >= 1.0f))
+        const double segments = std::floor(double((endPoint - startPoint).length()) / double(d.segmentLength) + 0.5);
+        // Ends that are no number still draw one segment.
+        if (!(segments >= 1.0))
             return 1;
-        return segments < static_cast<float>(maxSegments) ? static_cast<int>(segments) : maxSegments + 1;
+        return segments < double(std::numeric_limits<int>::max()) ? static_cast<int>(segments)
+                                                                   : std::numeric_limits<int>::max();
     }
     return 1;
 }
@@ -162,7 +164,7 @@ void Beam::draw()
     RenderQueueSeam* queue = system.getHooks().getRenderQueue();
     if (!queue)
         return;
-    queue->addBeamRenderSurface(start, end, segments, d->size, d->minOffset, d->maxOffset, d->startSize,
+    queue->addBeamRenderSurface(startPoint, endPoint, segments, d->size, d->minOffset, d->maxOffset, d->startSize,
                                 d->endSize, d->shader, color, life, static_cast<int>(seed));
 }
 

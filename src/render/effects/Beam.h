@@ -47,8 +47,9 @@ class Beam {
     ResourceHandle definition;
     bool active = false;
     float life = 1.0f;
-    Position3 start{-1, Vector3()};
-    Position3 end{-1, Vector3()};
+    // The current ends.
+    Position3 startPoint{-1, Vector3()};
+    Position3 endPoint{-1, Vector3()};
     Vector3 randomOffset;
     Color color{1.0f, 1.0f, 1.0f};
     unsigned int seed = 0;
