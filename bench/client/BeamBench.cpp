@@ -65,6 +65,7 @@ struct BeamBench {
         const std::filesystem::path pack = engine.dataFolder().c_str();
         std::filesystem::create_directories(pack / "Effects");
         std::filesystem::create_directories(pack / "Textures");
+        std::filesystem::create_directories(pack / "Models");
         std::filesystem::copy_file((shippedPack() + "/Textures/White.tga").c_str(), pack / "Textures/White.tga");
         std::filesystem::copy((shippedPack() + "/Models/Ship").c_str(), pack / "Models/Ship",
                               std::filesystem::copy_options::recursive);

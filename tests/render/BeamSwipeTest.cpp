@@ -156,7 +156,7 @@ TEST_F(BeamFilesTest, BeamKeysReadTheirValuesAndTheEndWidthsFallBackOnTheSize)
              EXPECT_FLOAT_EQ(d.endSize, 5.0f) << "settled after the whole file";
          }},
         {"startSize -1.5\n", [](const BeamDefinition& d) { EXPECT_FLOAT_EQ(d.startSize, -1.5f) << "only -1 exactly"; }},
-        {"COLOR 0.5 0.25\nlinked fade\nadditive\nendPointsFromEntity true\nrandomEndPoint 12\n",
+        {"COLOR 0.5 0.25\nlinked fade\nadditive\nendPointsFromEntity 1\nrandomEndPoint 12\n",
          [](const BeamDefinition& d) {
              EXPECT_FLOAT_EQ(d.color.r, 0.5f);
              EXPECT_FLOAT_EQ(d.color.g, 0.25f);
@@ -541,7 +541,8 @@ TEST_F(BeamSwipeTest, ARandomEndPointIsDrawnAnewAtEveryStart)
 }
 
 // A beam whose file is missing never fades: it used to stay in the active
-// list for the rest of the game.
+// list for the rest of the game. The missing file is logged once and ends
+// nothing else.
 TEST_F(BeamSwipeTest, BeamsWithAMissingFileEndWithTheirOwnerOrTheirStop)
 {
     std::vector<std::unique_ptr<EntityClient>> owners;
@@ -561,6 +562,7 @@ TEST_F(BeamSwipeTest, BeamsWithAMissingFileEndWithTheirOwnerOrTheirStop)
     system->update(0.05f);
     EXPECT_TRUE(system->getBeams().empty());
     EXPECT_EQ(system->getFreeBeamCount(), 1000u);
+    EXPECT_EQ(engine.log().countContaining("Couldn't find Effects/missing.bem"), 1);
 }
 
 TEST_F(BeamSwipeTest, ASwipeKeepsAboutTenSegmentsEachFadingOverItsMaxAge)

@@ -38,24 +38,28 @@ void EffectSystem::registerFileProcessors()
             return EffectDefinition::load(name, data, length);
         },
         [](const String& name) -> Resource* { return createDefaultEffect(name); }, MemoryGraphics, true);
+    // A missing beam, swipe or flare file is logged and loads as a plain
+    // resource: the handle then holds no definition and the effect shows
+    // nothing. Without a stand-in the lookup would end the program.
+    const ResourceDefaultFunction nothing = [](const String&) -> Resource* { return new Resource(); };
     gResourceSystem->registerFileProcessor(
         "bem",
         [](const String& name, unsigned char* data, int length, int) -> Resource* {
             return BeamDefinition::load(name, data, length);
         },
-        ResourceDefaultFunction(), MemoryGraphics, true);
+        nothing, MemoryGraphics, true);
     gResourceSystem->registerFileProcessor(
         "swp",
         [](const String& name, unsigned char* data, int length, int) -> Resource* {
             return SwipeDefinition::load(name, data, length);
         },
-        ResourceDefaultFunction(), MemoryGraphics, true);
+        nothing, MemoryGraphics, true);
     gResourceSystem->registerFileProcessor(
         "flr",
         [](const String& name, unsigned char* data, int length, int) -> Resource* {
             return Flare::load(name, data, length);
         },
-        ResourceDefaultFunction(), MemoryGraphics, true);
+        nothing, MemoryGraphics, true);
 }
 
 EffectSystem::~EffectSystem()
