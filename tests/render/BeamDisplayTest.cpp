@@ -94,9 +94,9 @@ class BeamDisplayTest : public testing::Test {
         std::filesystem::copy((shippedPack() + "/Models/Ship").c_str(), pack / "Models/Ship",
                               std::filesystem::copy_options::recursive);
         std::ofstream(pack / "Effects/dot.eff") << "spawnRate 0\nspawnCount 1\ntexture white.tga\nadditive\n"
-                                                   "size 6\nmaxAge 10\n";
-        std::ofstream(pack / "Effects/ray.bem") << "texture white.tga\nadditive\nsize 2\nnumSegments 6\n"
-                                                   "minOffset 0.5\nmaxOffset 1.5\nendPointsFromEntity 1\nmaxAge 0\n";
+                                                   "size 6\nmaxAge 0.12\n";
+        std::ofstream(pack / "Effects/ray.bem") << "texture white.tga\nadditive\nsize 6\nnumSegments 6\n"
+                                                   "minOffset 1\nmaxOffset 3\nendPointsFromEntity 1\nmaxAge 0\n";
         std::ofstream(pack / "Effects/trail.swp") << "texture white.tga\nadditive\nmaxAge 1\nupdateTime 0.05\n";
         ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Models | TestSystem::Random | TestSystem::Events |
                                  TestSystem::Log));
@@ -153,7 +153,9 @@ class BeamDisplayTest : public testing::Test {
         system->update(0.05f);
         const Point at = litPixels(frame(), 300).centre();
         entities.pop_back();
-        system->update(0.05f);
+        for (int i = 0; i < 10 && !system->getEmitters().empty(); ++i)
+            system->update(0.05f);
+        EXPECT_TRUE(system->getEmitters().empty()) << "the marker is gone before the next frame";
         return at;
     }
 
@@ -167,16 +169,16 @@ class BeamDisplayTest : public testing::Test {
 
 TEST_F(BeamDisplayTest, ABeamLightsThePixelsBetweenItsEndsAndItsSeedFixesThem)
 {
-    const Point a = projection(-60.0f, 20.0f);
-    const Point b = projection(60.0f, -20.0f);
+    const Point a = projection(-200.0f, 60.0f);
+    const Point b = projection(200.0f, -60.0f);
     ASSERT_GT(std::hypot(b.x - a.x, b.y - a.y), 80.0f) << "ends apart on screen";
 
-    EntityClient& source = entity(7, -60.0f, 20.0f);
+    EntityClient& source = entity(7, -200.0f, 60.0f);
     EntityClient& owner = entity(8, 0.0f, 0.0f);
     hooks.source = &source;
     owner.beamSourceEntity = 7;
     owner.beamTargetEntity = -1; // no target: the replicated place on the ground
-    owner.beamTargetPosition = Position(-1, Vector2(60.0f, -20.0f));
+    owner.beamTargetPosition = Position(-1, Vector2(200.0f, -60.0f));
     system->startBeam(&owner, "ray.bem", "");
     system->update(0.05f);
     ASSERT_EQ(system->getBeams().size(), 1u);
@@ -187,7 +189,11 @@ TEST_F(BeamDisplayTest, ABeamLightsThePixelsBetweenItsEndsAndItsSeedFixesThem)
     int far = 0;
     for (const Point& p : lit.points)
         far += distanceToSegment(p, a, b) > 12.0f;
-    EXPECT_EQ(far, 0) << "nothing lit away from the segment";
+    float minX = width, minY = height, maxX = 0, maxY = 0;
+    for (const Point& p : lit.points)
+        minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    EXPECT_EQ(far, 0) << "nothing lit away from the segment " << a.x << "," << a.y << " " << b.x << "," << b.y
+                      << " lit " << minX << ".." << maxX << " x " << minY << ".." << maxY << " n " << lit.points.size();
     // Along the whole segment, not just a part of it.
     for (float t = 0.1f; t < 0.95f; t += 0.2f) {
         const Point along{a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)};
@@ -209,15 +215,20 @@ TEST_F(BeamDisplayTest, ABeamLightsThePixelsBetweenItsEndsAndItsSeedFixesThem)
 // own tags.
 TEST_F(BeamDisplayTest, AMirrorsSwipeEventLeavesATrailBehindItAsItMoves)
 {
+    // Where the ship starts and ends, before it draws anything.
+    const Point start = projection(-150.0f, 0.0f);
+    const Point now = projection(125.0f, 0.0f);
     ASSERT_NE(EntityClient::registerClass(), nullptr);
     EffectClientHooks effectHooks;
     setClientEffectHooks(&effectHooks);
     EffectSystem* previous = gEffectSystem;
     gEffectSystem = system.get();
 
-    EntityClient& ship = entity(12, -60.0f, 0.0f);
+    EntityClient& ship = entity(12, -150.0f, 0.0f);
     ship.setModel("Models/Ship/ship.mdl");
-    ship.setScale(8.0f);
+    ship.setScale(40.0f);
+    // A running animation poses the tags.
+    ASSERT_TRUE(ship.playAnimation("idle", 0, 0, true, false));
     std::istringstream in("startClientModelSwipe trail.swp Own exhaust_l exhaust_r");
     std::string word;
     in >> word;
@@ -229,20 +240,34 @@ TEST_F(BeamDisplayTest, AMirrorsSwipeEventLeavesATrailBehindItAsItMoves)
     ASSERT_EQ(system->getSwipes().size(), 1u);
 
     for (int i = 0; i < 12; ++i) {
-        ship.setPosition(Position(-1, Vector2(-60.0f + 10.0f * float(i), 0.0f)));
+        ship.setPosition(Position(-1, Vector2(-150.0f + 25.0f * float(i), 0.0f)));
         system->update(0.05f);
     }
-    const Lit lit = litPixels(frame(), 60);
+    const Pixels shot = frame();
+    const Lit lit = litPixels(shot, 60);
     gEffectSystem = previous;
     setClientEffectHooks(nullptr);
 
     ASSERT_GT(lit.points.size(), 100u) << "the trail shows";
-    const Point start = projection(-60.0f, 0.0f);
-    const Point now = projection(50.0f, 0.0f);
-    int behind = 0;
-    for (const Point& p : lit.points)
-        behind += distanceToSegment(p, start, now) < 30.0f;
-    EXPECT_GT(behind, int(lit.points.size()) * 9 / 10) << "the trail lies along the way the ship came";
+    // The trail fades behind the ship: bright where it is, dim where it was.
+    Lit bright, dim;
+    for (const Point& p : lit.points) {
+        const int level = brightness(shot, int(p.x), int(p.y));
+        if (level > 400)
+            bright.points.push_back(p);
+        else if (level < 200)
+            dim.points.push_back(p);
+    }
+    ASSERT_FALSE(bright.points.empty());
+    ASSERT_FALSE(dim.points.empty());
+    // From the dim end to the bright end is the way the ship went (the
+    // trail hangs at the engines' height, above the ground line).
+    const Point dimEnd = dim.centre(), brightEnd = bright.centre();
+    const float wentX = now.x - start.x, wentY = now.y - start.y;
+    const float trailX = brightEnd.x - dimEnd.x, trailY = brightEnd.y - dimEnd.y;
+    const float cosine = (wentX * trailX + wentY * trailY) / (std::hypot(wentX, wentY) * std::hypot(trailX, trailY));
+    EXPECT_GT(cosine, 0.9f) << start.x << "," << start.y << " " << now.x << "," << now.y << " dim " << dimEnd.x
+                            << "," << dimEnd.y << " bright " << brightEnd.x << "," << brightEnd.y;
     float minX = float(width), maxX = 0.0f;
     for (const Point& p : lit.points)
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
