@@ -133,6 +133,10 @@ void BM_BeamsAndSwipesUpdateAndQueue(benchmark::State& state)
     }
     RenderQueue& queue = bench.renderer->ownRenderQueue();
     bench.hooks.queue = &queue;
+    // One frame first: the queue's surface pools grow to the frame's size.
+    queue.clearRenderSurfaces();
+    bench.system->update(0.05f);
+    bench.system->draw();
     AllocationCounter counter;
     uint64_t steadyAllocations = 0;
     for (auto _ : state) {
