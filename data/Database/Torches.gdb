@@ -57,4 +57,5 @@ TorchBeacon
     UsableObject                1
     LightColor                  "1 0.1 0.1"
     LightFalloff                400
+    Lensflare                   Effects/beacon.flr
 }

@@ -46,15 +46,17 @@ class ClientEffectHooks {
     {
         (void)entity, (void)swipe, (void)tag1, (void)tag2, (void)bodySlot;
     }
+    // An attached swipe's tags are those of the entity hanging from the
+    // entity's attachment tag.
     virtual void startAttachedSwipe(EntityClient& entity, const String& swipe, const String& tag1,
-                                    const String& tag2, int bodySlot)
+                                    const String& tag2, const String& attachment)
     {
-        (void)entity, (void)swipe, (void)tag1, (void)tag2, (void)bodySlot;
+        (void)entity, (void)swipe, (void)tag1, (void)tag2, (void)attachment;
     }
     virtual void stopAttachedSwipe(EntityClient& entity, const String& swipe, const String& tag1,
-                                   const String& tag2, int bodySlot)
+                                   const String& tag2, const String& attachment)
     {
-        (void)entity, (void)swipe, (void)tag1, (void)tag2, (void)bodySlot;
+        (void)entity, (void)swipe, (void)tag1, (void)tag2, (void)attachment;
     }
 
     // ---- The client game: weather emitters ----

@@ -35,6 +35,13 @@ struct Line3d {
     Position3 first{-1, Vector3()};
     Position3 second{-1, Vector3()};
     float alpha = 1.0f;
+
+    void clear()
+    {
+        first = Position3(-1, Vector3());
+        second = Position3(-1, Vector3());
+        alpha = 1.0f;
+    }
 };
 
 // What the 3D builders need of the camera: the level whose frame positions

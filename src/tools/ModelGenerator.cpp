@@ -468,9 +468,12 @@ ModelPlan shipPlan()
         "  idle idle.mda fps 10\n  {\n  }\n"
         "  fly fly.mda matchMoveSpeed\n  {\n    client\n    {\n      entry startEffect engineTrail exhaust_l\n"
         "      entry startEffect engineTrail exhaust_r\n"
+        "      entry startSwipe thrusterTrail exhaust_l exhaust_r\n"
         "      exit stopEffect engineTrail exhaust_l\n"
-        "      exit stopEffect engineTrail exhaust_r\n    }\n  }\n"
+        "      exit stopEffect engineTrail exhaust_r\n"
+        "      exit stopSwipe thrusterTrail exhaust_l exhaust_r\n    }\n  }\n"
         "  fire fire.mda matchAttackSpeed\n  {\n    client\n    {\n      2 sound fire.ogg\n"
+        "      2 startBeam shipBeam muzzle\n      exit stopBeam shipBeam muzzle\n"
         "    }\n    server\n    {\n      2 attack muzzle\n      last done\n    }\n  }\n"
         "  walk walk.mda matchMoveSpeed\n  {\n    client\n    {\n      entry startEffect engineTrail exhaust_l\n"
         "      entry startEffect engineTrail exhaust_r\n"
@@ -1126,8 +1129,8 @@ GeneratedModel buildProjectiles()
         {"shell", "shell", "1 0.8 0.3", "entry startEffect projectileTrail.eff tail"},
         {"bolt", "bolt", "0.4 0.8 1", "entry startEffect projectileTrail.eff tail"},
         {"shockRing", "shockring", "0.5 0.7 1"},
-        {"beam", "beam", "0.6 0.9 1"},
-        {"lightningBolt", "beam", "1 1 1"},
+        {"beam", "beam", "0.6 0.9 1", "entry startBeam chainBeam origin"},
+        {"lightningBolt", "beam", "1 1 1", "entry startBeam lightningBolt origin"},
         {"tornado", "column", "0.7 0.7 0.6"},
     };
     family.animations = {

@@ -132,6 +132,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     images.push_back(menuPanel());
     addInterfaceImages(images);
     addHelpTopicImages(images);
+    addBeamImages(images);
     return images;
 }
 

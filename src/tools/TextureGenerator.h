@@ -61,4 +61,7 @@ class TextureGenerator {
     // The help topics' button and the lists' selected row
     // (TextureGeneratorHelpTopics.cpp).
     static void addHelpTopicImages(std::vector<Image>& out);
+    // The beams', trails' and lens flares' images, under "Effects"
+    // (TextureGeneratorBeams.cpp).
+    static void addBeamImages(std::vector<Image>& out);
 };

@@ -93,8 +93,8 @@ TEST_F(EntityClientEventsTest, EachCommandReachesItsHook)
         {"startClientModelSwipe sw Heavy1 t1 t2", false, {"startSwipe 12 sw t1 t2 1"}, {}, 0},
         {"startClientModelSwipe sw Elbow t1 t2", false, {"startSwipe 12 sw t1 t2 34"}, {}, 0},
         {"stopClientModelSwipe sw Light2Extra t1 t2", false, {"stopSwipe 12 sw t1 t2 33"}, {}, 0},
-        {"startAttachedSwipe sw Medium10 t1 t2", false, {"startAttachedSwipe 12 sw t1 t2 19"}, {}, 0},
-        {"stopAttachedSwipe sw Light1 t1 t2", false, {"stopAttachedSwipe 12 sw t1 t2 20"}, {}, 0},
+        {"startAttachedSwipe sw Medium10 t1 t2", false, {"startAttachedSwipe 12 sw t1 t2 Medium10"}, {}, 0},
+        {"stopAttachedSwipe sw Light1 t1 t2", false, {"stopAttachedSwipe 12 sw t1 t2 Light1"}, {}, 0},
         // A creature has no database sound; nor has an entity without entry.
         {"playDatabaseSound Name", false, {}, {}, 0},
         // Short of arguments: nothing.

@@ -41,14 +41,14 @@ class RecordingEffectHooks : public ClientEffectHooks {
         add("stopSwipe", e, s, swipeTail(t1, t2, slot));
     }
     void startAttachedSwipe(EntityClient& e, const String& s, const String& t1, const String& t2,
-                            int slot) override
+                            const String& attachment) override
     {
-        add("startAttachedSwipe", e, s, swipeTail(t1, t2, slot));
+        add("startAttachedSwipe", e, s, t1 + " " + t2 + " " + attachment);
     }
     void stopAttachedSwipe(EntityClient& e, const String& s, const String& t1, const String& t2,
-                           int slot) override
+                           const String& attachment) override
     {
-        add("stopAttachedSwipe", e, s, swipeTail(t1, t2, slot));
+        add("stopAttachedSwipe", e, s, t1 + " " + t2 + " " + attachment);
     }
 
     void attachEmitter(EntityClient& e, const String& effect) override

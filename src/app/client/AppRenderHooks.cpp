@@ -4,6 +4,7 @@
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "render/effects/EffectSystem.h"
+#include "render/effects/Flare.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
 
@@ -58,6 +59,8 @@ void AppRenderHooks::drawEffects()
     if (gEffectSystem)
         gEffectSystem->draw();
 }
+
+void AppRenderHooks::drawFlares() { Flare::draw(); }
 
 // ---- The interface ----
 

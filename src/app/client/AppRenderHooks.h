@@ -27,6 +27,8 @@ class AppRenderHooks : public RenderHooks {
     Vector2 getWind() override;
     // The live effects queue their particles.
     void drawEffects() override;
+    // The lens flares of the shining entities in view.
+    void drawFlares() override;
 
     // ---- The interface ----
     bool getDrawUI() override;

@@ -110,13 +110,14 @@ void stopClientModelSwipe(EntityClient& e, const Args& a)
 {
     getClientEffectHooks().stopSwipe(e, a[0], a[2], a[3], bodySlot(a[1]));
 }
+// The attachment tag comes second in the command and last in the call.
 void startAttachedSwipe(EntityClient& e, const Args& a)
 {
-    getClientEffectHooks().startAttachedSwipe(e, a[0], a[2], a[3], bodySlot(a[1]));
+    getClientEffectHooks().startAttachedSwipe(e, a[0], a[2], a[3], a[1]);
 }
 void stopAttachedSwipe(EntityClient& e, const Args& a)
 {
-    getClientEffectHooks().stopAttachedSwipe(e, a[0], a[2], a[3], bodySlot(a[1]));
+    getClientEffectHooks().stopAttachedSwipe(e, a[0], a[2], a[3], a[1]);
 }
 
 struct Row {

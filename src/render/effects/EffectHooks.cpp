@@ -55,6 +55,16 @@ EntityClient* EffectHooks::getEntity(int index)
     return gGameClient ? gGameClient->getEntity(index) : nullptr;
 }
 
+EntityClient* EffectHooks::getClientEntity(int index)
+{
+    return gClient ? gClient->getEntity(index, true) : nullptr;
+}
+
+EntityClient* EffectHooks::findAttachedEntity(const EntityClient* parent, int tagIndex)
+{
+    return gGameClient ? gGameClient->findAttachedEntity(parent, tagIndex) : nullptr;
+}
+
 float EffectHooks::getWeatherIntensity()
 {
     return gGameClient ? gGameClient->getWeatherIntensity() : 0.0f;

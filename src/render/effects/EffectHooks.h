@@ -32,6 +32,11 @@ class EffectHooks {
     virtual EntityClient* takeFakeEntity();
     virtual void releaseFakeEntity(int index);
     virtual EntityClient* getEntity(int index);
+    // The client's entity at index, the local player's own object for the
+    // player's index (a beam's source and target).
+    virtual EntityClient* getClientEntity(int index);
+    // The entity among 0-3999 hanging from parent's tag; null for none.
+    virtual EntityClient* findAttachedEntity(const EntityClient* parent, int tagIndex);
 
     virtual float getWeatherIntensity();
     virtual Vector2 getWind();

@@ -2,8 +2,12 @@
 
 #include "assets/ResourceManager.h"
 #include "client/entities/EntityClient.h"
+#include "core/LogSystem.h"
 #include "core/MemoryStats.h"
+#include "render/effects/BeamDefinition.h"
 #include "render/effects/EffectDefinition.h"
+#include "render/effects/Flare.h"
+#include "render/effects/SwipeDefinition.h"
 
 EffectSystem* gEffectSystem = nullptr;
 
@@ -34,17 +38,40 @@ void EffectSystem::registerFileProcessors()
             return EffectDefinition::load(name, data, length);
         },
         [](const String& name) -> Resource* { return createDefaultEffect(name); }, MemoryGraphics, true);
-    // Beams, swipes and lens flares: their readers come with those effects;
-    // until then their files load as nothing.
-    for (const char* extension : {"bem", "swp", "flr"})
-        gResourceSystem->registerFileProcessor(
-            extension, [](const String&, unsigned char*, int, int) -> Resource* { return nullptr; },
-            ResourceDefaultFunction(), MemoryGraphics, true);
+    // A missing beam, swipe or flare file is logged and loads as a plain
+    // resource: the handle then holds no definition and the effect shows
+    // nothing. Without a stand-in the lookup would end the program.
+    const ResourceDefaultFunction nothing = [](const String&) -> Resource* { return new Resource(); };
+    gResourceSystem->registerFileProcessor(
+        "bem",
+        [](const String& name, unsigned char* data, int length, int) -> Resource* {
+            return BeamDefinition::load(name, data, length);
+        },
+        nothing, MemoryGraphics, true);
+    gResourceSystem->registerFileProcessor(
+        "swp",
+        [](const String& name, unsigned char* data, int length, int) -> Resource* {
+            return SwipeDefinition::load(name, data, length);
+        },
+        nothing, MemoryGraphics, true);
+    gResourceSystem->registerFileProcessor(
+        "flr",
+        [](const String& name, unsigned char* data, int length, int) -> Resource* {
+            return Flare::load(name, data, length);
+        },
+        nothing, MemoryGraphics, true);
 }
 
 EffectSystem::~EffectSystem()
 {
-    // Emitters first: they return their particles to the pool.
+    // Swipes before the lines they return, emitters before their particles.
+    swipes.deleteMembers();
+    freeSwipes.deleteMembers();
+    for (Line3d* line : freeLines)
+        delete line;
+    freeLines.clear();
+    beams.deleteMembers();
+    freeBeams.deleteMembers();
     emitters.deleteMembers();
     freeEmitters.deleteMembers();
     freeParticles.deleteMembers();
@@ -128,7 +155,205 @@ void EffectSystem::stopEffect(EntityClient* owner, const String& effect, const S
         emitter->stop();
 }
 
+// ---- Beams ----
+
+Beam* EffectSystem::findBeam(const EntityClient* owner, int tagIndex, const String& beam) const
+{
+    for (Beam* b : beams)
+        if (b->owner.get() == owner && b->tagIndex == tagIndex && b->beamName == beam)
+            return b;
+    return nullptr;
+}
+
+void EffectSystem::startBeam(EntityClient* owner, const String& beam, const String& tag)
+{
+    if (!canStartOn(owner, true))
+        return;
+    const int tagIndex = owner->getTagIndex(tag);
+    Beam* found = findBeam(owner, tagIndex, beam);
+    if (!found) {
+        found = takeBeam();
+        found->owner = owner;
+        found->tagName = tag;
+        found->tagIndex = tagIndex;
+        found->setDefinition(beam);
+    }
+    found->start();
+}
+
+void EffectSystem::stopBeam(EntityClient* owner, const String& beam, const String& tag)
+{
+    if (!owner)
+        return;
+    if (Beam* found = findBeam(owner, owner->getTagIndex(tag), beam))
+        found->stop();
+}
+
+// ---- Swipes ----
+
+void EffectSystem::getSwipeTags(const EntityClient* owner, const String& tag1, const String& tag2, int location,
+                                int& index1, int& index2) const
+{
+    if (location != Swipe::noLocation) {
+        index1 = owner->getVisibleItemTagIndex(location, tag1);
+        index2 = owner->getVisibleItemTagIndex(location, tag2);
+    } else {
+        index1 = owner->getTagIndex(tag1);
+        index2 = owner->getTagIndex(tag2);
+    }
+}
+
+Swipe* EffectSystem::findTagSwipe(const EntityClient* owner, int tag1, int tag2, int location,
+                                  const String& swipe) const
+{
+    for (Swipe* s : swipes)
+        if (s->owner.get() == owner && s->tag1Index == tag1 && s->tag2Index == tag2 && s->location == location &&
+            s->swipeName == swipe)
+            return s;
+    return nullptr;
+}
+
+Swipe* EffectSystem::findAttachedSwipe(const EntityClient* owner, int tag1, int tag2, int attachment,
+                                       const String& swipe) const
+{
+    for (Swipe* s : swipes)
+        if (s->owner.get() == owner && s->tag1Index == tag1 && s->tag2Index == tag2 &&
+            s->attachmentIndex == attachment && s->swipeName == swipe)
+            return s;
+    return nullptr;
+}
+
+Swipe* EffectSystem::findParticleSwipe(const EntityClient* owner, const Particle* particle,
+                                       const String& swipe) const
+{
+    for (Swipe* s : swipes)
+        if (s->owner.get() == owner && s->particle == particle && s->swipeName == swipe)
+            return s;
+    return nullptr;
+}
+
+void EffectSystem::startSwipe(EntityClient* owner, const String& swipe, const String& tag1, const String& tag2,
+                              int location)
+{
+    if (!canStartOn(owner, true))
+        return;
+    // Anything but an equipment location is the owner's own model.
+    if (location < 0 || location >= Swipe::noLocation)
+        location = Swipe::noLocation;
+    int index1 = -1;
+    int index2 = -1;
+    getSwipeTags(owner, tag1, tag2, location, index1, index2);
+    Swipe* found = findTagSwipe(owner, index1, index2, location, swipe);
+    if (!found) {
+        found = takeSwipe();
+        found->owner = owner;
+        found->tag1Name = tag1;
+        found->tag1Index = index1;
+        found->tag2Name = tag2;
+        found->tag2Index = index2;
+        found->location = location;
+        found->setDefinition(swipe);
+    }
+    found->active = true;
+}
+
+void EffectSystem::stopSwipe(EntityClient* owner, const String& swipe, const String& tag1, const String& tag2,
+                             int location)
+{
+    if (!owner)
+        return;
+    if (location < 0 || location >= Swipe::noLocation)
+        location = Swipe::noLocation;
+    int index1 = -1;
+    int index2 = -1;
+    getSwipeTags(owner, tag1, tag2, location, index1, index2);
+    if (Swipe* found = findTagSwipe(owner, index1, index2, location, swipe))
+        found->stop();
+}
+
+EntityClient* EffectSystem::findAttached(EntityClient* owner, const String& attachment, int& attachmentIndex)
+{
+    attachmentIndex = owner->getTagIndex(attachment);
+    if (attachmentIndex < 0)
+        return nullptr;
+    return getHooks().findAttachedEntity(owner, attachmentIndex);
+}
+
+void EffectSystem::startAttachedSwipe(EntityClient* owner, const String& swipe, const String& tag1,
+                                      const String& tag2, const String& attachment)
+{
+    if (!canStartOn(owner, true))
+        return;
+    int attachmentIndex = -1;
+    const EntityClient* attached = findAttached(owner, attachment, attachmentIndex);
+    if (!attached)
+        return;
+    const int index1 = attached->getTagIndex(tag1);
+    const int index2 = attached->getTagIndex(tag2);
+    Swipe* found = findAttachedSwipe(owner, index1, index2, attachmentIndex, swipe);
+    if (!found) {
+        found = takeSwipe();
+        found->owner = owner;
+        found->tag1Name = tag1;
+        found->tag1Index = index1;
+        found->tag2Name = tag2;
+        found->tag2Index = index2;
+        found->attachmentName = attachment;
+        found->attachmentIndex = attachmentIndex;
+        found->setDefinition(swipe);
+    }
+    found->active = true;
+}
+
+void EffectSystem::stopAttachedSwipe(EntityClient* owner, const String& swipe, const String& tag1,
+                                     const String& tag2, const String& attachment)
+{
+    if (!owner)
+        return;
+    int attachmentIndex = -1;
+    const EntityClient* attached = findAttached(owner, attachment, attachmentIndex);
+    if (!attached)
+        return;
+    if (Swipe* found = findAttachedSwipe(owner, attached->getTagIndex(tag1), attached->getTagIndex(tag2),
+                                         attachmentIndex, swipe))
+        found->stop();
+}
+
+void EffectSystem::startParticleSwipe(EntityClient* owner, const String& swipe, Particle& particle)
+{
+    if (!canStartOn(owner, true))
+        return;
+    Swipe* found = findParticleSwipe(owner, &particle, swipe);
+    if (!found) {
+        found = takeSwipe();
+        found->owner = owner;
+        found->particle = &particle;
+        found->setDefinition(swipe);
+    }
+    found->active = true;
+}
+
+void EffectSystem::stopParticleSwipe(EntityClient* owner, const String& swipe, Particle& particle)
+{
+    if (!owner)
+        return;
+    if (Swipe* found = findParticleSwipe(owner, &particle, swipe))
+        found->stop();
+}
+
 // ---- The frame ----
+
+template <class T> void EffectSystem::releaseFinished(LinkedList<T*>& active, LinkedList<T*>& free)
+{
+    for (auto it = active.begin(); it != active.end();) {
+        auto next = std::next(it);
+        if ((*it)->isFinished()) {
+            (*it)->reset();
+            free.splice(free.end(), active, it);
+        }
+        it = next;
+    }
+}
 
 void EffectSystem::update(float seconds)
 {
@@ -140,20 +365,23 @@ void EffectSystem::update(float seconds)
         dt = longestStep;
     for (Emitter* emitter : emitters)
         emitter->update(dt);
-    for (auto it = emitters.begin(); it != emitters.end();) {
-        auto next = std::next(it);
-        if ((*it)->isFinished()) {
-            (*it)->reset();
-            freeEmitters.splice(freeEmitters.end(), emitters, it);
-        }
-        it = next;
-    }
+    for (Beam* beam : beams)
+        beam->update(dt);
+    for (Swipe* swipe : swipes)
+        swipe->update(dt);
+    releaseFinished(emitters, freeEmitters);
+    releaseFinished(beams, freeBeams);
+    releaseFinished(swipes, freeSwipes);
 }
 
 void EffectSystem::draw()
 {
     for (Emitter* emitter : emitters)
         emitter->draw();
+    for (Beam* beam : beams)
+        beam->draw();
+    for (Swipe* swipe : swipes)
+        swipe->draw();
 }
 
 // ---- Pools ----
@@ -175,6 +403,45 @@ void EffectSystem::releaseEmitter(Emitter* emitter)
             freeEmitters.splice(freeEmitters.end(), emitters, it);
             return;
         }
+}
+
+template <class T> static T* takeFrom(LinkedList<T*>& active, LinkedList<T*>& free, EffectSystem& system)
+{
+    if (free.empty())
+        active.push_back(new T(system));
+    else
+        active.splice(active.end(), free, free.begin());
+    return active.back();
+}
+
+template <class T> static void releaseInto(LinkedList<T*>& active, LinkedList<T*>& free, T* item)
+{
+    for (auto it = active.begin(); it != active.end(); ++it)
+        if (*it == item) {
+            item->reset();
+            free.splice(free.end(), active, it);
+            return;
+        }
+}
+
+Beam* EffectSystem::takeBeam() { return takeFrom(beams, freeBeams, *this); }
+void EffectSystem::releaseBeam(Beam* beam) { releaseInto(beams, freeBeams, beam); }
+Swipe* EffectSystem::takeSwipe() { return takeFrom(swipes, freeSwipes, *this); }
+void EffectSystem::releaseSwipe(Swipe* swipe) { releaseInto(swipes, freeSwipes, swipe); }
+
+Line3d* EffectSystem::takeLine()
+{
+    if (freeLines.empty())
+        return new Line3d();
+    Line3d* line = freeLines.back();
+    freeLines.pop_back();
+    return line;
+}
+
+void EffectSystem::releaseLine(Line3d* line)
+{
+    line->clear();
+    freeLines.push_back(line);
 }
 
 Particle& EffectSystem::takeParticle(LinkedList<Particle*>& into)
