@@ -39,6 +39,13 @@ String literalText(UIWidget&, int, const String& text)
     return text;
 }
 
+} // namespace
+
+// HallOfHeroesText.cpp
+String hardcoreTop10Text(UIWidget& widget, int intParam, const String& stringParam);
+
+namespace {
+
 const TextSourceKind textSourceKinds[] = {
     {0, "None", TextSourceParam::None, noText},
     {1, "PlayerName", TextSourceParam::Number, notYet},
@@ -216,7 +223,7 @@ const TextSourceKind textSourceKinds[] = {
     {173, "NpcHappiness", TextSourceParam::Number, notYet},
     {174, "NpcMoney", TextSourceParam::Number, notYet},
     {175, "NpcDonation", TextSourceParam::Number, notYet},
-    {176, "HardcoreTop10", TextSourceParam::Number, notYet},
+    {176, "HardcoreTop10", TextSourceParam::Number, hardcoreTop10Text},
     {177, "BindJumpGateInfo", TextSourceParam::Number, notYet},
     {178, "SearchForItemInfo", TextSourceParam::Number, notYet},
     {179, "SearchForEnemyInfo", TextSourceParam::Number, notYet},

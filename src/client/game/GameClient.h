@@ -31,12 +31,14 @@
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/AmbientLight.h"
+#include "client/game/CharacterFiles.h"
 #include "client/game/ClientEntityTable.h"
 #include "client/game/ClientMusic.h"
 #include "client/game/ClientRequests.h"
 #include "client/game/CovenantQueries.h"
 #include "client/game/CovenantRankings.h"
 #include "client/game/GameClientFrame.h"
+#include "client/game/HallOfHeroes.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/LevelSoundBanks.h"
 #include "client/game/LineOfSight.h"
@@ -61,6 +63,7 @@
 
 class ClientHooks;
 class CovenantClient;
+class PlayerClient;
 class CovenantDefinition;
 class DatabaseEntry;
 class PackedDataObject;
@@ -463,6 +466,17 @@ class GameClient final : public GameBase, public EntityClientHost {
     // of that number, made when the slot is empty; false when the record
     // is refused. A number outside the table is dropped.
     bool readEntityUpdate(PackedData& data, int number, int type);
+
+    // ---- Saved characters and the hall of heroes (CharacterFiles, HallOfHeroes) ----
+    bool getParsedCharacterFlag(int index) const { return characterFiles.getParsedCharacterFlag(index); }
+    void setParsedCharacter(const PlayerClient* player) { characterFiles.setParsedCharacter(player); }
+    static String getCurrentUserName() { return CharacterFiles::getCurrentUserName(); }
+    static void setUserNameVar() { CharacterFiles::setUserNameVar(); }
+    static String getPlayerName() { return CharacterFiles::getPlayerName(); }
+    static String getLocalPlayerName() { return CharacterFiles::getLocalPlayerName(); }
+    String buildHallOfHeroesText(int maxEntries) { return hallOfHeroes.buildText(maxEntries); }
+    CharacterFiles characterFiles;
+    HallOfHeroes hallOfHeroes;
 
     // ---- Fields ----
     ClientEntityTable entityTable;

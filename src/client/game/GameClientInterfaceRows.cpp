@@ -7,6 +7,7 @@
 #include "client/game/NewCharacterScreen.h"
 #include "client/game/NewWorldScreen.h"
 #include "client/game/QuestSearchCommands.h"
+#include "client/game/SaveFileCommands.h"
 
 namespace game_client_commands {
 
@@ -23,8 +24,6 @@ void ClientDeclineQuestStandIn(const CommandArgs&) {}
 void StartDeclineQuestStandIn(const CommandArgs&) {}
 void ClientSkipPlayerQuestStandIn(const CommandArgs&) {}
 void ClientSkipQuestStandIn(const CommandArgs&) {}
-void exportHtmlStandIn(const CommandArgs&) {}
-void exportVbulletinStandIn(const CommandArgs&) {}
 void emailCharHtmlStandIn(const CommandArgs&) {}
 void clearNpcChatStandIn(const CommandArgs&) {}
 void chatClientStandIn(const CommandArgs&) {}
@@ -59,13 +58,6 @@ void addTradeRouteToOfferStandIn(const CommandArgs&) {}
 void addToOfferStandIn(const CommandArgs&) {}
 void removeFromOfferStandIn(const CommandArgs&) {}
 
-// Until the save-file management exists:
-void parseCharacterStandIn(const CommandArgs&) {}
-void deleteCharacterStandIn(const CommandArgs&) {}
-void updateParsedCharacterStandIn(const CommandArgs&) {}
-void deleteUserStandIn(const CommandArgs&) {}
-void deleteUserSaveAdventureStandIn(const CommandArgs&) {}
-
 // Until the local player's power-up slot exists:
 void useCurrentPowerupStandIn(const CommandArgs&) {}
 
@@ -96,10 +88,6 @@ void getIncomingTradePlayerOfferStandIn(std::vector<Info>&) {}
 void getIncomingTradeOtherOfferStandIn(std::vector<Info>&) {}
 void getCurrentTreatiesStandIn(std::vector<Info>&) {}
 void getCovenantsForAgreementStandIn(std::vector<Info>&) {}
-
-// Until the save-file management exist:
-void getAvailableCharactersStandIn(std::vector<Info>&) {}
-void getAvailableUsersStandIn(std::vector<Info>&) {}
 
 // Until the user profiles exist: refused.
 bool verifyUserNameStandIn()
@@ -197,17 +185,17 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
         {"selectClientEntity", "d", "clientIndex", true, 0, "Selects the specified client entity",
          selectClientEntity},
         {"exportHtml", "s", "whatToExport", false, 0,
-         "Exports something to html (character, covenant, or global stats)", exportHtmlStandIn},
+         "Exports something to html (character, covenant, or global stats)", exportHtml},
         {"exportVbulletin", "", "", false, 0, "Exports character to vbulletin format",
-         exportVbulletinStandIn},
+         exportVbulletin},
         {"emailCharHtml", "", "", false, 0, "Exports and sets up email with character html",
          emailCharHtmlStandIn},
         {"randomPlayerName", "", "", true, 0, "Generates a random player name", randomPlayerName},
         {"randomPlayerOptions", "", "", true, 0, "Picks random player options", randomPlayerOptions},
-        {"parseCharacter", "", "", true, 0, "parses character to get some info", parseCharacterStandIn},
-        {"deleteCharacter", "", "", true, 0, "Deletes the current character", deleteCharacterStandIn},
+        {"parseCharacter", "", "", true, 0, "parses character to get some info", parseCharacter},
+        {"deleteCharacter", "", "", true, 0, "Deletes the current character", deleteCharacter},
         {"updateParsedCharacter", "", "", true, 0, "Updates the parsed character",
-         updateParsedCharacterStandIn},
+         updateParsedCharacter},
         {"updateNewCharacterClass", "s", "class", true, 0, "Updates the new character class info",
          updateNewCharacterClass},
         {"updateNewCharacterGender", "s", "gender", true, 0, "Updates the new character class info",
@@ -266,9 +254,9 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          requestBeaconClient},
         {"newUser", "", "", true, 0, "Creates a new user", newUser},
         {"loadUser", "", "", true, 0, "Loads a user", loadUser},
-        {"deleteUser", "", "", true, 0, "Deletes the current user", deleteUserStandIn},
+        {"deleteUser", "", "", true, 0, "Deletes the current user", deleteUser},
         {"deleteUserSaveAdventure", "", "", true, 0, "Deletes the current user adventure save",
-         deleteUserSaveAdventureStandIn},
+         deleteUserSaveAdventure},
         {"adventureWon", "", "", true, 0, "Adventure won", adventureWon},
         {"adventureLost", "", "", true, 0, "Adventure lost", adventureLost},
         {"cheat_lock", "s", "unlockName", false, 0, "Locks the specified thing", cheat_lock},
@@ -349,7 +337,7 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getAvailableCovenantQuests", getAvailableCovenantQuests},
         {"getCompletedCovenantQuests", getCompletedCovenantQuests},
         {"getAvailableLeadershipQuests", getAvailableLeadershipQuests},
-        {"getAvailableCharacters", getAvailableCharactersStandIn},
+        {"getAvailableCharacters", getAvailableCharacters},
         {"getNumCovenantOptions", getNumCovenantOptions},
         {"getWorldNames", getWorldNames},
         {"getUserWorldNames", getUserWorldNames},
@@ -357,7 +345,7 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getUserClassNames", getUserClassNames},
         {"getOtherKnownCovenantsFromRace", getOtherKnownCovenantsFromRace},
         {"getOtherKnownCovenantsFromPlanet", getOtherKnownCovenantsFromPlanet},
-        {"getAvailableUsers", getAvailableUsersStandIn},
+        {"getAvailableUsers", getAvailableUsers},
         {"getAvailablePaceWorldModifiers", getAvailablePaceWorldModifiers},
         {"getAvailableNpcPaceWorldModifiers", getAvailableNpcPaceWorldModifiers},
         {"getAvailableWorldSizes", getAvailableWorldSizes},
