@@ -7,6 +7,7 @@
 // and the text kept until the files change).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -75,6 +76,7 @@ class SavedCharactersTest : public ::testing::Test {
     {
         client.player.reset();
         ownClient.reset();
+        PlayerCovenantClient::forgetRefusedFiles();
     }
 
     String user(const String& relative) const { return engine.userFolder() + "/" + relative; }

@@ -1,6 +1,7 @@
 // Stand-in until the client game's getSavedMonsterText: the monster type's
-// name and the recorded levels, without the rank words. The merge makes
-// savedMonsterRecordText forward to that operation.
+// name and the recorded levels, without the rank words. Once that exists,
+// savedMonsterRecordText answers gGameClient->getSavedMonsterText(entryId,
+// packed, withAtLevel) and this file goes.
 #include "client/game/SavedMonsterText.h"
 
 #include "rules/GameRules.h"
