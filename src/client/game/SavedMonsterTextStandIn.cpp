@@ -12,7 +12,7 @@ String savedMonsterRecordText(int entryId, int packed, bool withAtLevel)
     const MonsterType* type = gGameRules && entryId != -1 ? gGameRules->findMonsterTypeByEntry(entryId) : nullptr;
     if (!type)
         return "$$SavedMonsterTextNone$$";
-    String text = type->name.find("$$") == String::npos ? "$$" + type->name + "$$" : type->name;
+    String text = type->name.find("$$") == String::npos ? String("$$" + type->name + "$$") : type->name;
     text += formatString(" ($$SavedMonsterTextLevel$$ %d)", packed & 0xff);
     if (withAtLevel)
         text += formatString(" $$SavedMonsterTextAtLevel$$ %d", (packed >> 16) & 0xff);
