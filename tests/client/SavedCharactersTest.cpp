@@ -133,6 +133,14 @@ int newPlayerLevel()
     return fresh.stats.get(StatLevel);
 }
 
+// What the list shows after a name: the name of the covenant the file is
+// read with (the head of a file holds none of its own).
+String covenantPart()
+{
+    PlayerCovenantClient fresh;
+    return "(" + fresh.getName() + ")";
+}
+
 String key(const char* name, int value)
 {
     return LocalizationSystem::makeKey(name, "%d", value);
@@ -162,9 +170,10 @@ TEST_F(SavedCharactersTest, TheListHoldsEveryCharacterFileByItsBaseNameAndNoShar
     const String title =
         PlayerClient::getClassTitleText(*gGameRules->findCharacterClass("ClassFighterPilot"), saved);
     EXPECT_FALSE(title.empty());
-    EXPECT_EQ(list[0].text, "Mr Smith\n  $$level$$ 7 " + title + "\n  ");
+    EXPECT_EQ(list[0].text, "Mr Smith" + covenantPart() + "\n  $$level$$ 7 " + title + "\n  ");
     EXPECT_EQ(list[1].value, "Mr");
-    EXPECT_EQ(list[1].text.find(formatString("Mr\n  $$level$$ %d ", newPlayerLevel())), 0u) << list[1].text;
+    EXPECT_EQ(list[1].text.find("Mr" + covenantPart() + formatString("\n  $$level$$ %d ", newPlayerLevel())), 0u)
+        << list[1].text;
     for (const Info& entry : list) {
         EXPECT_TRUE(entry.help.empty());
         EXPECT_TRUE(entry.secondText.empty());
@@ -235,7 +244,7 @@ TEST_F(SavedCharactersTest, AnUnreadableFileListsAsANewCharacterAndStaysAsItIs)
         for (const Info& each : list)
             entry = each.value == f.name ? &each : entry;
         ASSERT_NE(entry, nullptr);
-        EXPECT_EQ(entry->text.find(formatString("%s\n  $$level$$ %d ", f.name, newPlayerLevel())), 0u);
+        EXPECT_EQ(entry->text.find(f.name + covenantPart() + formatString("\n  $$level$$ %d ", newPlayerLevel())), 0u);
         setVar("PlayerName", f.name);
         files.parseCharacter();
         EXPECT_EQ(gUserVarSystem->getIntVar("ParsedCharacterLevel"), newPlayerLevel());
