@@ -486,6 +486,8 @@ TEST_F(SavedCharactersTest, AHerosScoreAndItsLines)
          {"HardcoreHeroKilledBy", " ($$OrlStatusElite$$)\n"},
          {"$$HardcoreHeroDead$$", "HardcoreHeroAlive"}},
     };
+    // The shipped language names no status.
+    gLocalizationSystem->addTranslation(U"OrlStatusElite", U"Elite");
     for (const auto& c : cases) {
         Hero hero;
         hero.name = c.name;
@@ -517,6 +519,10 @@ TEST_F(SavedCharactersTest, AStatusTitleShowsOnlyWhenTheLanguageHasIt)
     legend.name = "Legend";
     legend.flags = {PlayerFlagHardcore, PlayerFlagStatusLegend, PlayerFlagStatusElite};
     save(legend);
+    gLocalizationSystem->addTranslation(U"OrlStatusElite", U"Elite");
+    EXPECT_EQ(HallOfHeroes::buildFreshText(10).find("OrlStatus"), String::npos)
+        << "the legend's text is missing; elite is not asked";
+    gLocalizationSystem->addTranslation(U"OrlStatusLegend", U"Legend");
     EXPECT_NE(HallOfHeroes::buildFreshText(10).find(" ($$OrlStatusLegend$$)\n"), String::npos);
     LocalizationSystem bare;
     ScopedValue<LocalizationSystem*> language(gLocalizationSystem, &bare);
