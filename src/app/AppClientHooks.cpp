@@ -51,10 +51,7 @@ bool AppClientHooks::hasGameClient()
 
 String AppClientHooks::getJoinName()
 {
-    if (PlayerClient* own = player())
-        if (!own->getName().empty())
-            return own->getName();
-    const String name = gUserVarSystem ? gUserVarSystem->getStringVar("PlayerName") : String();
+    const String name = CharacterFiles::getLocalPlayerName();
     // The opening screen's player has no name of its own.
     if (name.empty() && isOpeningScreen())
         return ClientHooks::getJoinName();

@@ -2,6 +2,7 @@
 
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
+#include "client/game/CharacterFiles.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/NewCharacterScreen.h"
 #include "client/player/PlayerClient.h"
@@ -53,6 +54,11 @@ void ClientShell::showInvalidActionMessage(const String& text)
 String ClientShell::getPlayerName()
 {
     return stringVar("PlayerName");
+}
+
+String ClientShell::getCurrentUserName()
+{
+    return CharacterFiles::getCurrentUserName();
 }
 
 bool ClientShell::hasSavedPlayer()

@@ -31,7 +31,7 @@ class ClientShell : public ShellClient {
     // refusal is also logged with the text of "LastError", until the
     // new-character menu shows it.
     bool validateNewCharacterSettings() override;
-    String getCurrentUserName() override { return String(); }
+    String getCurrentUserName() override;
     int getCurrentUserDifficulty() override { return 0; }
     void saveAll(bool showPrompt) override;
     void setupNetwork(bool multiplayer) override;

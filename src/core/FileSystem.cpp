@@ -1082,6 +1082,21 @@ bool FileSystem::renameFile(const String& from, const String& to, int kind)
     return rename(source.c_str(), target.c_str()) == 0;
 }
 
+bool FileSystem::getFileStamp(const String& name, int kind, FileStamp& stamp)
+{
+    stamp = FileStamp();
+    if (kind == DirAsset || getDirectory(kind).empty() || !checkRelativeName(name))
+        return false;
+    struct stat st;
+    const String path = resolvePath(translatePath(getFullPath(fixSlashes(name), kind)));
+    if (stat(path.c_str(), &st) != 0)
+        return false;
+    stamp.size = static_cast<int64_t>(st.st_size);
+    stamp.changedSeconds = static_cast<int64_t>(st.st_mtim.tv_sec);
+    stamp.changedNanoseconds = static_cast<int64_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+
 bool FileSystem::deleteFile(const String& name, int kind)
 {
     if (kind == DirAsset || !checkRelativeName(name))

@@ -89,6 +89,20 @@ struct FileTime {
     int second = 0;
 };
 
+// What tells one state of a real file or folder from another: its size
+// and its time of last change to the nanosecond.
+struct FileStamp {
+    int64_t size = -1;
+    int64_t changedSeconds = 0;
+    int64_t changedNanoseconds = 0;
+    bool operator==(const FileStamp& other) const
+    {
+        return size == other.size && changedSeconds == other.changedSeconds &&
+               changedNanoseconds == other.changedNanoseconds;
+    }
+    bool operator!=(const FileStamp& other) const { return !(*this == other); }
+};
+
 class FileSystem {
   public:
     // Every path the file system opens or lists passes through this; the
@@ -186,6 +200,10 @@ class FileSystem {
     // True when a real file or an archive member was found.
     bool getFileTime(const String& name, int kind, FileTime& time);
     bool isNewer(const String& name, const String& other, int kind);
+    // The stamp of a real file or folder of a writable kind (no archive
+    // member); false when there is none. One status query, for callers
+    // that look every frame whether a file changed.
+    bool getFileStamp(const String& name, int kind, FileStamp& stamp);
     String findFreeFileName(const String& prefix, const String& extension, int digits,
                             int kind = DirWritableUser);
     bool renameFile(const String& from, const String& to, int kind);

@@ -127,6 +127,9 @@ VOIDWAKE_TEXT_SOURCE(bindJumpGateInfo);
 VOIDWAKE_TEXT_SOURCE(searchForItemInfo);
 VOIDWAKE_TEXT_SOURCE(searchForEnemyInfo);
 
+// ---- The hall of heroes (HallOfHeroesText.cpp) ----
+VOIDWAKE_TEXT_SOURCE(hardcoreTop10);
+
 #undef VOIDWAKE_TEXT_SOURCE
 
 } // namespace text_sources

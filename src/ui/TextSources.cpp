@@ -218,7 +218,7 @@ const TextSourceKind textSourceKinds[] = {
     {173, "NpcHappiness", TextSourceParam::Number, text_sources::npcHappiness},
     {174, "NpcMoney", TextSourceParam::Number, text_sources::npcMoney},
     {175, "NpcDonation", TextSourceParam::Number, text_sources::npcDonation},
-    {176, "HardcoreTop10", TextSourceParam::Number, notYet},
+    {176, "HardcoreTop10", TextSourceParam::Number, text_sources::hardcoreTop10},
     {177, "BindJumpGateInfo", TextSourceParam::Number, text_sources::bindJumpGateInfo},
     {178, "SearchForItemInfo", TextSourceParam::Number, text_sources::searchForItemInfo},
     {179, "SearchForEnemyInfo", TextSourceParam::Number, text_sources::searchForEnemyInfo},

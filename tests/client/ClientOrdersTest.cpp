@@ -328,7 +328,7 @@ TEST_F(ClientOrdersTest, VictoryFlagsShowTheirMenusOncePerChange)
     EXPECT_EQ(w.hooks.saves, 1);
 }
 
-TEST_F(ClientOrdersTest, TheCharacterIsMailedAndExportsConfirmOnlyWhatTheyWrote)
+TEST_F(ClientOrdersTest, TheCharacterIsMailed)
 {
     MailRecorder recorder;
     ScopedValue<WebPageOpener*> opener(gWebPageOpener, &recorder);
@@ -341,13 +341,6 @@ TEST_F(ClientOrdersTest, TheCharacterIsMailedAndExportsConfirmOnlyWhatTheyWrote)
     ASSERT_FALSE(w.hooks.textMessages.empty());
     EXPECT_EQ(w.hooks.textMessages[0].x, 320);
     EXPECT_EQ(w.hooks.textMessages[0].y, 240);
-
-    // Nothing is written yet, so nothing is confirmed.
-    clearRecords();
-    for (const char* line : {"exportHtml Character", "exportHtml character", "exportVbulletin"})
-        fromMenu(line);
-    EXPECT_TRUE(messages().empty());
-    EXPECT_TRUE(recorder.pages.empty());
 }
 
 TEST_F(ClientOrdersTest, TextsOfQuestTitlesAndRecordedMonsters)

@@ -1682,3 +1682,48 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
     EXPECT_EQ(w.world.log().countContaining("Dropped the offer"), 0);
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
+
+// The played character in the opening screens' list once the game is
+// saved, and its sheet exported by the menu's line under the name its
+// files keep, even after the server renamed the ship.
+TEST_F(SinglePlayerGameTest, ASavedCharacterIsListedAndExportsUnderItsFileName)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    settle();
+    serverPlayer->setStat(StatLevel, 3);
+    settle();
+    w.client->saveAll(false);
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(own->characterClass, nullptr);
+
+    std::vector<Info> list;
+    gCommandSystem->getInfoList("getAvailableCharacters", list);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0].value, "Vega");
+    const String title = PlayerClient::getClassTitleText(*own->characterClass, own->stats);
+    EXPECT_EQ(list[0].text.find("Vega"), 0u) << list[0].text;
+    EXPECT_NE(list[0].text.find("\n  $$level$$ 3 " + title + "\n  "), String::npos) << list[0].text;
+
+    TextRecordingHooks recording;
+    recording.setClient(w.client.get());
+    w.client->setHooks(&recording);
+    serverPlayer->setEntityName("Bob2");
+    settle();
+    ASSERT_EQ(own->getEntityName(), "Bob2");
+    const String folder = w.world.engine.userFolder() + "/";
+    for (const char* line : {"exportHtml Character", "exportHtml character"}) {
+        SCOPED_TRACE(line);
+        recording.texts.clear();
+        EXPECT_TRUE(gCommandSystem->execute(line, true, CommandOrigin::Interface));
+        const bool written = String(line) == "exportHtml Character";
+        EXPECT_EQ(std::count(recording.texts.begin(), recording.texts.end(), "$$CharacterExportedToHTML$$"),
+                  written ? 1 : 0);
+    }
+    w.client->setHooks(&hooks);
+    const std::vector<char> page = fileBytes(folder + "Vega.htm");
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(String(page.begin(), page.end()).find("<title>Bob2</title>"), String::npos);
+    EXPECT_FALSE(std::filesystem::exists((folder + "Bob2.htm").c_str()));
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}

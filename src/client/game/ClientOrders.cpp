@@ -9,7 +9,7 @@
 #include "client/ClientHooks.h"
 #include "client/ClientSoundHooks.h"
 #include "client/covenants/CovenantClient.h"
-#include "client/game/OrderExportStandIns.h"
+#include "client/game/CharacterExport.h"
 #include "client/game/ClientRequests.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -324,29 +324,9 @@ void ClientOrders::showExportText(const String& text)
         gClient->getHooks().addTextMessage(text, exportTextX, exportTextY, 1.0f, 0, true);
 }
 
-void ClientOrders::exportHtml(const String& what)
-{
-    bool written = false;
-    if (what == "Character")
-        written = order_exports::exportCharacterHtml();
-    else if (what == "Covenant")
-        written = order_exports::exportCovenantHtml();
-    else if (what == "GlobalStats")
-        written = order_exports::exportGlobalStatsHtml();
-    // Said only when there is a file to find.
-    if (written)
-        showExportText("$$CharacterExportedToHTML$$");
-}
-
-void ClientOrders::exportVbulletin()
-{
-    if (order_exports::exportCharacterForumText())
-        showExportText("$$CharacterExportedToVbulletin$$");
-}
-
 void ClientOrders::emailCharacterPage()
 {
-    const String page = order_exports::buildCharacterHtmlPage();
+    const String page = CharacterExport::buildCharacterHtml(true);
     showExportText("$$OpeningEmail$$");
     // This platform's clipboard holds plain text: the page's markup goes as
     // text, which mail programs take when pasted.

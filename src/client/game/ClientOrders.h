@@ -76,8 +76,6 @@ class ClientOrders {
     void reloadCollision();
 
     // ---- Exports ----
-    void exportHtml(const String& what);
-    void exportVbulletin();
     void emailCharacterPage();
 
     // ---- Victory flags, from each game snapshot ----

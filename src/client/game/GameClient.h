@@ -34,12 +34,14 @@
 #include "client/entities/EntityClient.h"
 #include "client/game/AmbientLight.h"
 #include "client/game/ClientOrders.h"
+#include "client/game/CharacterFiles.h"
 #include "client/game/ClientEntityTable.h"
 #include "client/game/ClientMusic.h"
 #include "client/game/ClientRequests.h"
 #include "client/game/CovenantQueries.h"
 #include "client/game/CovenantRankings.h"
 #include "client/game/GameClientFrame.h"
+#include "client/game/HallOfHeroes.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/LevelSoundBanks.h"
 #include "client/game/LineOfSight.h"
@@ -66,6 +68,7 @@
 
 class ClientHooks;
 class CovenantClient;
+class PlayerClient;
 class CovenantDefinition;
 class DatabaseEntry;
 class PackedDataObject;
@@ -485,6 +488,16 @@ class GameClient final : public GameBase, public EntityClientHost {
     String adventureSaveName;
     BitArray parsedPlayerFlags;
     bool showParsedPlayerFlags = false;
+    // ---- Saved characters and the hall of heroes (CharacterFiles, HallOfHeroes) ----
+    bool getParsedCharacterFlag(int index) const { return characterFiles.getParsedCharacterFlag(index); }
+    void setParsedCharacter(const PlayerClient* player) { characterFiles.setParsedCharacter(player); }
+    static String getCurrentUserName() { return CharacterFiles::getCurrentUserName(); }
+    static void setUserNameVar() { CharacterFiles::setUserNameVar(); }
+    static String getPlayerName() { return CharacterFiles::getPlayerName(); }
+    static String getLocalPlayerName() { return CharacterFiles::getLocalPlayerName(); }
+    String buildHallOfHeroesText(int maxEntries) { return hallOfHeroes.buildText(maxEntries); }
+    CharacterFiles characterFiles;
+    HallOfHeroes hallOfHeroes;
 
     // ---- Fields ----
     ClientEntityTable entityTable;

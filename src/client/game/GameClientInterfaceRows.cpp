@@ -11,25 +11,17 @@
 #include "client/game/QuestSearchCommands.h"
 #include "client/game/TradeLists.h"
 #include "client/game/TradeOrderCommands.h"
+#include "client/game/SaveFileCommands.h"
 
 namespace game_client_commands {
 
 // Rows whose handlers come with the subsystems named: each line is taken
 // and does nothing yet; each list stays empty.
 
-// Until the save-file management exists:
-void parseCharacterStandIn(const CommandArgs&) {}
-void deleteCharacterStandIn(const CommandArgs&) {}
-void updateParsedCharacterStandIn(const CommandArgs&) {}
-void deleteUserStandIn(const CommandArgs&) {}
-void deleteUserSaveAdventureStandIn(const CommandArgs&) {}
 
 // Until the local player's power-up slot exists:
 void useCurrentPowerupStandIn(const CommandArgs&) {}
 
-// Until the save-file management exist:
-void getAvailableCharactersStandIn(std::vector<Info>&) {}
-void getAvailableUsersStandIn(std::vector<Info>&) {}
 
 // Until the user profiles exist: refused.
 bool verifyUserNameStandIn()
@@ -134,10 +126,10 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          emailCharHtml},
         {"randomPlayerName", "", "", true, 0, "Generates a random player name", randomPlayerName},
         {"randomPlayerOptions", "", "", true, 0, "Picks random player options", randomPlayerOptions},
-        {"parseCharacter", "", "", true, 0, "parses character to get some info", parseCharacterStandIn},
-        {"deleteCharacter", "", "", true, 0, "Deletes the current character", deleteCharacterStandIn},
+        {"parseCharacter", "", "", true, 0, "parses character to get some info", parseCharacter},
+        {"deleteCharacter", "", "", true, 0, "Deletes the current character", deleteCharacter},
         {"updateParsedCharacter", "", "", true, 0, "Updates the parsed character",
-         updateParsedCharacterStandIn},
+         updateParsedCharacter},
         {"updateNewCharacterClass", "s", "class", true, 0, "Updates the new character class info",
          updateNewCharacterClass},
         {"updateNewCharacterGender", "s", "gender", true, 0, "Updates the new character class info",
@@ -196,9 +188,9 @@ const std::vector<GameClientCommandRow>& GameClientCommands::interfaceRows()
          requestBeaconClient},
         {"newUser", "", "", true, 0, "Creates a new user", newUser},
         {"loadUser", "", "", true, 0, "Loads a user", loadUser},
-        {"deleteUser", "", "", true, 0, "Deletes the current user", deleteUserStandIn},
+        {"deleteUser", "", "", true, 0, "Deletes the current user", deleteUser},
         {"deleteUserSaveAdventure", "", "", true, 0, "Deletes the current user adventure save",
-         deleteUserSaveAdventureStandIn},
+         deleteUserSaveAdventure},
         {"adventureWon", "", "", true, 0, "Adventure won", adventureWon},
         {"adventureLost", "", "", true, 0, "Adventure lost", adventureLost},
         {"cheat_lock", "s", "unlockName", false, 0, "Locks the specified thing", cheat_lock},
@@ -265,7 +257,7 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getAvailableCovenantQuests", getAvailableCovenantQuests},
         {"getCompletedCovenantQuests", getCompletedCovenantQuests},
         {"getAvailableLeadershipQuests", getAvailableLeadershipQuests},
-        {"getAvailableCharacters", getAvailableCharactersStandIn},
+        {"getAvailableCharacters", getAvailableCharacters},
         {"getNumCovenantOptions", getNumCovenantOptions},
         {"getWorldNames", getWorldNames},
         {"getUserWorldNames", getUserWorldNames},
@@ -273,7 +265,7 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getUserClassNames", getUserClassNames},
         {"getOtherKnownCovenantsFromRace", getOtherKnownCovenantsFromRace},
         {"getOtherKnownCovenantsFromPlanet", getOtherKnownCovenantsFromPlanet},
-        {"getAvailableUsers", getAvailableUsersStandIn},
+        {"getAvailableUsers", getAvailableUsers},
         {"getAvailablePaceWorldModifiers", getAvailablePaceWorldModifiers},
         {"getAvailableNpcPaceWorldModifiers", getAvailableNpcPaceWorldModifiers},
         {"getAvailableWorldSizes", getAvailableWorldSizes},

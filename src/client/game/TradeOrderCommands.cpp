@@ -215,18 +215,6 @@ void reloadCollision(const CommandArgs&)
         gGameClient->orders.reloadCollision();
 }
 
-void exportHtml(const CommandArgs& args)
-{
-    if (gGameClient)
-        gGameClient->orders.exportHtml(args[0]);
-}
-
-void exportVbulletin(const CommandArgs&)
-{
-    if (gGameClient)
-        gGameClient->orders.exportVbulletin();
-}
-
 void emailCharHtml(const CommandArgs&)
 {
     if (gGameClient)

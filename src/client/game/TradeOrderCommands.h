@@ -42,8 +42,6 @@ void chatClient(const CommandArgs& args);
 void clearNpcChat(const CommandArgs& args);
 void startRumorClient(const CommandArgs& args);
 void reloadCollision(const CommandArgs& args);
-void exportHtml(const CommandArgs& args);
-void exportVbulletin(const CommandArgs& args);
 void emailCharHtml(const CommandArgs& args);
 // One handler per row of ClientOrders::vendorOrders and ClientOrders::spies.
 template <int Row> void vendorOrder(const CommandArgs& args);

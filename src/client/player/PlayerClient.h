@@ -49,6 +49,7 @@
 #include "shared/entities/InteractionMode.h"
 #include "shared/entities/PlayerFlag.h"
 
+class CharacterClass;
 class Color;
 struct GateInfo;
 class GateInfoList;
@@ -376,8 +377,14 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     String getNameAndTitle() const;
     void writeCharacterSheetToLog();
     // The save at the end of a won or lost game: the sheet goes into the log
-    // before the log file is written.
-    void exportCharacter() override { writeCharacterSheetToLog(); }
+    // before the log file is written, and the HTML page is written.
+    void exportCharacter() override;
+    // The class's title from the chosen skill trees of those statistics,
+    // each part a text key (the character lists and the exports).
+    static String getClassTitleText(const CharacterClass& characterClass, const Stats& statistics);
+    // A data name as the text key it names; a text already holding keys
+    // stays as it is.
+    static String asTextKey(const String& name);
     // Once a frame: a new level's name is announced.
     void updateAreaName();
     String getQuestSlotTitle(int slot, bool flag) const;

@@ -3,6 +3,7 @@
 // quest slots and the character sheet written at the end of a game.
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
+#include "client/game/CharacterExport.h"
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
@@ -198,6 +199,16 @@ String PlayerClient::getNameAndTitle() const
     return formatString("%s %s", getEntityName().c_str(), getTitleText().c_str());
 }
 
+String PlayerClient::getClassTitleText(const CharacterClass& characterClass, const Stats& statistics)
+{
+    return classTitleText(characterClass, statistics);
+}
+
+String PlayerClient::asTextKey(const String& name)
+{
+    return keyText(name);
+}
+
 // ---- Areas ----
 
 void PlayerClient::updateAreaName()
@@ -332,6 +343,12 @@ void PlayerClient::writeCharacterSheetToLog()
     for (int stat : {CharacterFunStatGamesWon, CharacterFunStatGamesAbandoned, CharacterFunStatGamesLost})
         text += funStatLine(player, stat);
     addLogLine(text);
+}
+
+void PlayerClient::exportCharacter()
+{
+    writeCharacterSheetToLog();
+    CharacterExport::exportCharacterHtml();
 }
 
 String PlayerClient::getLevelName(int level) const

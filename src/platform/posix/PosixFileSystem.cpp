@@ -44,6 +44,18 @@ std::vector<String> readFolder(const String& path, bool foldersOnly)
     return names;
 }
 
+// The extension asked for, or a name of more dots that ends in it
+// ("Mr.Smith.chr" for "chr"), as a "*.chr" pattern finds it.
+bool matchesExtension(const String& name, const String& extension)
+{
+    if (FileSystem::hasExtension(name, extension))
+        return true;
+    if (extension.empty() || name.size() <= extension.size() + 1)
+        return false;
+    const size_t dot = name.size() - extension.size() - 1;
+    return name[dot] == '.' && strcasecmp(name.c_str() + dot + 1, extension.c_str()) == 0;
+}
+
 } // namespace
 
 FolderSet FolderSet::forAssets(const String& assets, const String& user)
@@ -105,7 +117,7 @@ void PosixFileSystem::findFiles(const String& folder, const String& extension, s
         findFiles(subfolder, extension, out, DirExpansion, false, withFolder, false, false);
 
     for (const String& name : readFolder(realFolder(kind, subfolder), false)) {
-        if (!hasExtension(name, extension))
+        if (!matchesExtension(name, extension))
             continue;
         out.push_back(withFolder && !subfolder.empty() ? String(subfolder + "/" + name) : name);
     }
