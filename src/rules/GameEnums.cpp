@@ -757,6 +757,10 @@ int statOtherIndexNameToNum(const String& name)
 {
     return lookupEnumName(name, statOtherIndexNames, StatOtherIndexCount, 0, "StatOtherIndex", false);
 }
+String statOtherIndexNumToName(int value)
+{
+    return enumNameText(statOtherIndexNames, StatOtherIndexCount, value, false);
+}
 
 int entityStateNameToNum(const String& name)
 {

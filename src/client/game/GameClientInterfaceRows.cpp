@@ -4,6 +4,7 @@
 #include "client/game/GameClient.h"
 #include "client/game/GameClientBridges.h"
 #include "client/game/GameServiceCommands.h"
+#include "client/game/UserProfile.h"
 #include "client/game/NewCharacterScreen.h"
 #include "client/game/NewWorldScreen.h"
 #include "client/game/QuestSearchCommands.h"
@@ -99,13 +100,6 @@ void getCovenantsForAgreementStandIn(std::vector<Info>&) {}
 
 // Until the save-file management exist:
 void getAvailableCharactersStandIn(std::vector<Info>&) {}
-void getAvailableUsersStandIn(std::vector<Info>&) {}
-
-// Until the user profiles exist: refused.
-bool verifyUserNameStandIn()
-{
-    return false;
-}
 
 } // namespace game_client_commands
 
@@ -357,7 +351,7 @@ const std::vector<GameClientListRow>& GameClientCommands::listRows()
         {"getUserClassNames", getUserClassNames},
         {"getOtherKnownCovenantsFromRace", getOtherKnownCovenantsFromRace},
         {"getOtherKnownCovenantsFromPlanet", getOtherKnownCovenantsFromPlanet},
-        {"getAvailableUsers", getAvailableUsersStandIn},
+        {"getAvailableUsers", getAvailableUsers},
         {"getAvailablePaceWorldModifiers", getAvailablePaceWorldModifiers},
         {"getAvailableNpcPaceWorldModifiers", getAvailableNpcPaceWorldModifiers},
         {"getAvailableWorldSizes", getAvailableWorldSizes},
@@ -375,7 +369,7 @@ const std::vector<GameClientConditionRow>& GameClientCommands::conditionRows()
     static const std::vector<GameClientConditionRow> rows = {
         {"verifyCharName", verifyCharName},
         {"verifyClass", verifyClass},
-        {"verifyUserName", verifyUserNameStandIn},
+        {"verifyUserName", verifyUserName},
     };
     return rows;
 }
