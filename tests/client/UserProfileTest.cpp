@@ -263,7 +263,7 @@ TEST_F(UserProfileTest, TheProfilesCommandsActOnTheCurrentProfile)
     EXPECT_EQ(player()->getKillCount("ArchetypeVoidMoth"), 2) << "the character counts too";
 
     // The new-unlocks text names what it knows and skips the rest.
-    profile.newUnlocks = {"ArchetypeVoidMoth", "World", "AwardWorldWon", "AchievementVeteranPilot", "Nothing"};
+    profile.newUnlocks = {"ArchetypeVoidMoth", "World", "AwardWorldWon", "VeteranPilot", "Nothing"};
     String text;
     profile.getNewUnlocksText(text);
     EXPECT_NE(text.find("BeastiaryEntryUnlock"), String::npos);
@@ -315,7 +315,7 @@ TEST_F(UserProfileTest, AHostileProfileIsRefusedAndNeverWrittenOver)
     hugeUnlocks.writeInt(0x7fffffff, 32);
     PackedData hugeAdventures = profileFile(150, 158, 0x7fffffff);
     PackedData hugeStats = profileFile(150, 0);
-    hugeStats.resize(hugeStats.size() - 12);
+    hugeStats.resize(hugeStats.size() - 16);
     hugeStats.writeInt(0x40000000, 32);
     const struct {
         const char* what;

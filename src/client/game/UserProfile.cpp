@@ -1,5 +1,7 @@
 #include "client/game/UserProfile.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <set>
 
 #include "assets/Database.h"
