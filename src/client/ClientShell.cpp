@@ -2,8 +2,10 @@
 
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
+#include "client/game/GameClient.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/NewCharacterScreen.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
@@ -53,6 +55,12 @@ void ClientShell::showInvalidActionMessage(const String& text)
 String ClientShell::getPlayerName()
 {
     return stringVar("PlayerName");
+}
+
+int ClientShell::getCurrentUserDifficulty()
+{
+    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    return profile ? profile->difficulty : 0;
 }
 
 bool ClientShell::hasSavedPlayer()

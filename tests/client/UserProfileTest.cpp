@@ -9,6 +9,7 @@
 
 #include "../support/ScopedValue.h"
 #include "RecordsTestWorld.h"
+#include "client/ClientShell.h"
 #include "client/game/GameClient.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
@@ -285,13 +286,17 @@ TEST_F(UserProfileTest, TheProfilesCommandsActOnTheCurrentProfile)
     EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "");
 }
 
-TEST_F(UserProfileTest, TheConnectMessageCarriesTheProfilesSkillLevels)
+TEST_F(UserProfileTest, ANewGameTakesTheProfilesSkillLevelsAndDifficulty)
 {
+    ClientShell shell;
     Array<int> stats;
     Array<int> values;
     player()->getProfileSkillBonuses(stats, values);
     EXPECT_TRUE(stats.empty());
+    EXPECT_EQ(shell.getCurrentUserDifficulty(), 0);
     UserProfile& profile = makeCurrentUser("Tess");
+    profile.difficulty = 3;
+    EXPECT_EQ(shell.getCurrentUserDifficulty(), 3);
     profile.stats.set(StatSkill1 + 2, 2);
     profile.stats.set(StatSkill1 + 39, 1);
     profile.stats.set(StatSkillPointsLeft, 9);
