@@ -9,6 +9,7 @@
 
 #include "../support/ScopedValue.h"
 #include "RecordsTestWorld.h"
+#include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
 #include "core/CommandSystem.h"
@@ -303,8 +304,11 @@ TEST_F(UserProfileTest, ANewGameTakesTheProfilesSkillLevelsAndDifficulty)
     player()->getProfileSkillBonuses(stats, values);
     EXPECT_EQ(stats, (Array<int>{14, 51}));
     EXPECT_EQ(values, (Array<int>{2, 1}));
-    // The preview player takes the profile's sheet.
-    EXPECT_EQ(w.client->getHooks().getCurrentUserStats(), nullptr) << "the recording hooks have none";
+    // The preview player takes the profile's sheet from the program's hooks.
+    AppClientHooks programHooks;
+    EXPECT_EQ(programHooks.getCurrentUserStats(), &profile.stats);
+    game->deleteCurrentUser();
+    EXPECT_EQ(programHooks.getCurrentUserStats(), nullptr);
 }
 
 TEST_F(UserProfileTest, AHostileProfileIsRefusedAndNeverWrittenOver)

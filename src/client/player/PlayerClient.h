@@ -542,7 +542,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     virtual void recordAllTimeFunStat(int stat, int value);
     virtual void recordAllTimeStatistics();
     // The client's own player while the all-time statistics exist; never a
-    // preview player.
+    // preview player nor one of a background game.
     bool recordsAllTimeStatistics() const;
     virtual void saveOnNoSavingChange();
     virtual DatabaseEntry* pickRandomClass(DatabaseEntry* named);

@@ -299,7 +299,11 @@ void PlayerClient::takeServerMusic(int entryId, float volume)
 
 bool PlayerClient::recordsAllTimeStatistics() const
 {
-    return gSavedPlayerStats && !savingDisabled && getLocal() == this;
+    // The background games (the fake game, the opening screen's) save
+    // nothing, so they leave no record a later save would keep.
+    if (!gSavedPlayerStats || savingDisabled || getLocal() != this || (gGameClient && gGameClient->fakeGame))
+        return false;
+    return !gClient || !gClient->isOpeningScreenRunning();
 }
 
 void PlayerClient::recordAllTimeFunStat(int stat, int value)
