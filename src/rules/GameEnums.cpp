@@ -1,4 +1,5 @@
 #include "rules/GameEnums.h"
+#include "rules/StatOtherIndexNames.h"
 
 #include <cstddef>
 #include <utility>

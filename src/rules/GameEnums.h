@@ -935,7 +935,6 @@ int covenantStatNameToNum(const String& name);
 int covenantFunStatNameToNum(const String& name);
 int statTypeNameToNum(const String& name);
 int statOtherIndexNameToNum(const String& name);
-String statOtherIndexNumToName(int value);
 int entityStateNameToNum(const String& name);
 String entityStateNumToName(int value, bool localize);
 int dynamicCharacterStatNameToNum(const String& name);

@@ -12,6 +12,7 @@
 #include "core/LogSystem.h"
 #include "core/Money.h"
 #include "rules/GameEnums.h"
+#include "rules/StatOtherIndexNames.h"
 #include "rules/StatNames.h"
 
 namespace unlock_client {

@@ -541,9 +541,6 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     virtual void takeServerMusic(int entryId, float volume);
     virtual void recordAllTimeFunStat(int stat, int value);
     virtual void recordAllTimeStatistics();
-    // The client's own player while the all-time statistics exist; never a
-    // preview player nor one of a background game.
-    bool recordsAllTimeStatistics() const;
     virtual void saveOnNoSavingChange();
     virtual DatabaseEntry* pickRandomClass(DatabaseEntry* named);
     virtual void getProfileSkillBonuses(Array<int>& statNumbers, Array<int>& values) const;

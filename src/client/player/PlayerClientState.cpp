@@ -297,24 +297,31 @@ void PlayerClient::takeServerMusic(int entryId, float volume)
         gGameClient->setMusic(entryId, volume);
 }
 
-bool PlayerClient::recordsAllTimeStatistics() const
+namespace {
+
+// The client's own player while the all-time statistics exist; never a
+// preview player.
+bool recordsAllTimeStatistics(const PlayerClient& player)
 {
     // The background games (the fake game, the opening screen's) save
     // nothing, so they leave no record a later save would keep.
-    if (!gSavedPlayerStats || savingDisabled || getLocal() != this || (gGameClient && gGameClient->fakeGame))
+    if (!gSavedPlayerStats || player.savingDisabled || PlayerClient::getLocal() != &player ||
+        (gGameClient && gGameClient->fakeGame))
         return false;
     return !gClient || !gClient->isOpeningScreenRunning();
 }
 
+} // namespace
+
 void PlayerClient::recordAllTimeFunStat(int stat, int value)
 {
-    if (recordsAllTimeStatistics())
+    if (recordsAllTimeStatistics(*this))
         gSavedPlayerStats->setFunStat(stat, value);
 }
 
 void PlayerClient::recordAllTimeStatistics()
 {
-    if (!recordsAllTimeStatistics())
+    if (!recordsAllTimeStatistics(*this))
         return;
     SavedPlayerStatsList& list = *gSavedPlayerStats;
     list.copyNormalStats(stats);
