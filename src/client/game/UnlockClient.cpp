@@ -32,7 +32,7 @@ int findStatistic(const String& statName, bool other, bool normal)
                 return i;
         return -1;
     }
-    const int count = normal ? StatNum : CharacterFunStatCount;
+    const int count = normal ? static_cast<int>(StatNum) : static_cast<int>(CharacterFunStatCount);
     for (int i = 0; i < count; ++i)
         if (equalNoCase(normal ? characterStatNumToName(i, false) : characterFunStatNumToName(i, false), statName))
             return i;
