@@ -185,7 +185,7 @@ TEST_F(AllTimeStatisticsTest, TheHolderShowsTheClassTitleAndTheCovenant)
     SavedPlayerStats& record = addRecord("Ada", "Wolves");
     record.funStats.set(CharacterFunStatKills, 3);
     const int pilot = gGameRules->getCharacterClassIndex("ClassFighterPilot");
-    ASSERT_GT(pilot, 0);
+    ASSERT_NE(gGameRules->getCharacterClass(pilot), nullptr);
     const String title = gGameRules->getCharacterClass(pilot)->getNameWithSkillTrees(&record.normalStats, -1, -1);
     ASSERT_FALSE(title.empty());
     struct Case {
@@ -215,7 +215,7 @@ TEST_F(AllTimeStatisticsTest, ClassAndFlagFiltersChooseAmongThePastCharacters)
     const int pilot = gGameRules->getCharacterClassIndex("ClassFighterPilot");
     const int engineer = gGameRules->getCharacterClassIndex("ClassEngineer");
     DatabaseEntry* pilotEntry = gDatabase->findEntry("ClassFighterPilot");
-    ASSERT_TRUE(pilot > 0 && engineer > 0 && pilotEntry);
+    ASSERT_TRUE(pilot != engineer && gGameRules->getCharacterClass(engineer) && pilotEntry);
     ScopedValue<bool> covenants(gGameRules->usingCovenants, false);
     SavedPlayerStats& flown = addRecord("Pilot", "");
     flown.normalStats.set(StatClass, pilot);

@@ -103,8 +103,12 @@ TEST_F(UnlocksTest, AStatisticIsComparedByItsCompareFunction)
 
 TEST_F(UnlocksTest, TotalsAndOtherStatisticsAndFlagsReadTheAllTimeRecords)
 {
+    ScopedValue<bool> covenants(gGameRules->usingCovenants, false);
     addRecord("Ada", "").funStats.set(CharacterFunStatKills, 60);
     addRecord("Bo", "").funStats.set(CharacterFunStatKills, 50);
+    // Of no class, until the pilot's is given.
+    for (auto& record : gSavedPlayerStats->records)
+        record->normalStats.set(StatClass, 9999);
     std::unique_ptr<UnlockClient> total = makeUnlock({{"UnlockName", "AchievementKills"},
                                                       {"StatName", "Kills"},
                                                       {"StatTotal", "1"},

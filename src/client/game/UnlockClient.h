@@ -30,7 +30,7 @@ struct UnlockFields {
     Array<String> atLeastOneUnlock;
     int statIndex = -1;
     int statValue = 0;
-    int statCompare = 5;
+    int statCompare = 0;
     bool statNormal = false;
     bool statOther = false;
     bool statUseMax = false;
