@@ -1971,3 +1971,154 @@ UISystem
     WayPointColor                   Yellow
     WayPointColor                   Orange
 }
+
+// Achievements: each entry's conditions test the all-time records of past
+// pilots or, with UseUser, the current user profile. UnlockName is the
+// title's text key; UnlockDesc takes the goal, the value now and the pilot
+// who holds it.
+UnlockVeteranPilot
+{
+    Type                        Unlock
+    UnlockName                  AchievementVeteranPilot
+    UnlockDesc                  AchievementVeteranPilotDesc
+    StatName                    Level
+    StatNormal                  1
+    StatCompareFunction         ">="
+    StatValue                   10
+}
+
+UnlockHundredKills
+{
+    Type                        Unlock
+    UnlockName                  AchievementHundredKills
+    UnlockDesc                  AchievementHundredKillsDesc
+    StatName                    Kills
+    StatTotal                   1
+    StatCompareFunction         ">"
+    StatValue                   99
+}
+
+UnlockFirstVictory
+{
+    Type                        Unlock
+    UnlockName                  AchievementFirstVictory
+    UnlockDesc                  AchievementFirstVictoryDesc
+    StatName                    GamesWon
+    StatTotal                   1
+    StatCompareFunction         "="
+    StatValue                   1
+}
+
+UnlockCreditHoarder
+{
+    Type                        Unlock
+    UnlockName                  AchievementCreditHoarder
+    UnlockDesc                  AchievementCreditHoarderDesc
+    StatName                    Money
+    StatNormal                  1
+    StatCompareFunction         ">="
+    StatValue                   1000000
+}
+
+UnlockProspector
+{
+    Type                        Unlock
+    UnlockName                  AchievementProspector
+    UnlockDesc                  AchievementProspectorDesc
+    StatName                    GoldFound
+    StatTotal                   1
+    StatCompareFunction         ">="
+    StatValue                   5000000
+}
+
+UnlockGunnery
+{
+    Type                        Unlock
+    UnlockName                  AchievementGunnery
+    UnlockDesc                  AchievementGunneryDesc
+    StatName                    Dps
+    StatOther                   1
+    StatCompareFunction         ">"
+    StatValue                   5000
+}
+
+UnlockFlawless
+{
+    Type                        Unlock
+    UnlockName                  AchievementFlawless
+    UnlockDesc                  AchievementFlawlessDesc
+    StatName                    Deaths
+    StatCompareFunction         "<"
+    StatValue                   1
+    RequiresUnlock              AchievementVeteranPilot
+}
+
+UnlockIronHull
+{
+    Type                        Unlock
+    UnlockName                  AchievementIronHull
+    UnlockDesc                  AchievementIronHullDesc
+    StatName                    DestroyedByMonsters
+    StatCompareFunction         "<="
+    StatValue                   0
+    AtLeastOneUnlock            AchievementHundredKills
+    AtLeastOneUnlock            AchievementFirstVictory
+}
+
+UnlockTrainedPilot
+{
+    Type                        Unlock
+    UnlockName                  AchievementTrainedPilot
+    UnlockDesc                  AchievementTrainedPilotDesc
+    CheckFlag                   0
+    CheckClass                  ClassFighterPilot
+}
+
+UnlockMothHunter
+{
+    Type                        Unlock
+    UnlockName                  AchievementMothHunter
+    UnlockDesc                  AchievementMothHunterDesc
+    PlayerUnlockName            ArchetypeVoidMoth
+}
+
+UnlockSilverCaptain
+{
+    Type                        Unlock
+    UnlockName                  AchievementSilverCaptain
+    UnlockDesc                  AchievementSilverCaptainDesc
+    UseUser                     1
+    AdventuresWon               1
+    AtLeastSilverTrophies       1
+}
+
+UnlockGoldCommander
+{
+    Type                        Unlock
+    UnlockName                  AchievementGoldCommander
+    UnlockDesc                  AchievementGoldCommanderDesc
+    UseUser                     1
+    WonAllAdventures            1
+    AllGoldTrophies             1
+    TotalScore                  100000
+}
+
+UnlockAllHands
+{
+    Type                        Unlock
+    UnlockName                  AchievementAllHands
+    UnlockDesc                  AchievementAllHandsDesc
+    UseUser                     1
+    WonAdventureWithAllChars    1
+    WonWithAllChars             1
+}
+
+// Given for winning the shipped world (its UnlockOnWin).
+AwardWorldWon
+{
+    Type                        Unlock
+    UnlockName                  AwardWorldWon
+    UnlockDesc                  AwardWorldWonDesc
+    UseUser                     1
+    AdventuresWon               1
+}

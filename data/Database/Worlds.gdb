@@ -42,6 +42,10 @@ World
     Section                         SectionHome
     Section                         SectionFrontier
     Section                         SectionDeepSpace
+    BronzeTrophyMinScore            20000
+    SilverTrophyMinScore            60000
+    GoldTrophyMinScore              150000
+    UnlockOnWin                     AwardWorldWon
 }
 
 // Size presets: Width x Height is the layout grid in levels; a section's

@@ -3,6 +3,7 @@
 #include "client/Client.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "core/UserVarSystem.h"
 #include "net/MasterServerClient.h"
@@ -47,6 +48,12 @@ void AppClientHooks::updateInputAndGraphics()
 bool AppClientHooks::hasGameClient()
 {
     return gGameClient != nullptr;
+}
+
+const Stats* AppClientHooks::getCurrentUserStats()
+{
+    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    return profile ? &profile->stats : nullptr;
 }
 
 String AppClientHooks::getJoinName()

@@ -21,6 +21,8 @@ class AppClientHooks : public ClientHooks {
 
     // ---- The client game object ----
     bool hasGameClient() override;
+    // The client game's current user profile's statistics.
+    const Stats* getCurrentUserStats() override;
     // The player's name, else the user variable "PlayerName"; the opening
     // screen's nameless player joins under the base's name.
     String getJoinName() override;

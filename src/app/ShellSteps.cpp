@@ -7,6 +7,7 @@
 #include "client/Client.h"
 #include "client/ClientHooks.h"
 #include "client/game/GameClient.h"
+#include "client/game/SavedPlayerStats.h"
 #include "core/DebugSystem.h"
 #include "platform/Engine.h"
 #include "platform/ShellCommands.h"
@@ -110,6 +111,11 @@ void bindShellSteps()
         installShellData(false);
         shutdownGameClient();
     });
+    // The all-time statistics of past characters: read once the user's
+    // folder is known, before the opening screen asks for the best level.
+    bindEngineStep(P::Create, "savedPlayerStats", [] { createGlobalStats(); });
+    bindEngineStep(P::SafeInit, "savedPlayerStats", [] { loadGlobalStats(); });
+    bindEngineStep(P::Shutdown, "savedPlayerStats", [] { destroyGlobalStats(); });
     // Start-up ends with the lines the player has the console run at start.
     // Without an interface there is no main menu for the opening screen's
     // game to play behind (the client half adds it).

@@ -3,8 +3,10 @@
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
 #include "client/game/CharacterFiles.h"
+#include "client/game/GameClient.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/NewCharacterScreen.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
@@ -59,6 +61,12 @@ String ClientShell::getPlayerName()
 String ClientShell::getCurrentUserName()
 {
     return CharacterFiles::getCurrentUserName();
+}
+
+int ClientShell::getCurrentUserDifficulty()
+{
+    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    return profile ? profile->difficulty : 0;
 }
 
 bool ClientShell::hasSavedPlayer()

@@ -32,7 +32,8 @@ class ClientShell : public ShellClient {
     // new-character menu shows it.
     bool validateNewCharacterSettings() override;
     String getCurrentUserName() override;
-    int getCurrentUserDifficulty() override { return 0; }
+    // The current user profile's difficulty; 0 without one.
+    int getCurrentUserDifficulty() override;
     void saveAll(bool showPrompt) override;
     void setupNetwork(bool multiplayer) override;
     void connectLocal() override;

@@ -1,4 +1,5 @@
 #include "rules/GameEnums.h"
+#include "rules/StatOtherIndexNames.h"
 
 #include <cstddef>
 #include <utility>
@@ -756,6 +757,10 @@ int statTypeNameToNum(const String& name)
 int statOtherIndexNameToNum(const String& name)
 {
     return lookupEnumName(name, statOtherIndexNames, StatOtherIndexCount, 0, "StatOtherIndex", false);
+}
+String statOtherIndexNumToName(int value)
+{
+    return enumNameText(statOtherIndexNames, StatOtherIndexCount, value, false);
 }
 
 int entityStateNameToNum(const String& name)

@@ -472,6 +472,7 @@ TEST_F(GameClientFrameTest, LevelAmbienceLoadsForRealLevelsAndChangesOnlyWithThe
 TEST_F(GameClientFrameTest, UnlocksAreCheckedSixAStepInRotation)
 {
     std::vector<int> checks(14, 0);
+    game->frame.unlocks.clear();
     for (size_t i = 0; i < checks.size(); ++i)
         game->frame.unlocks.push_back([&checks, i] { ++checks[i]; });
     const int afterEachCall[][14] = {

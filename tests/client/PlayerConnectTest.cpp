@@ -12,6 +12,7 @@
 #include "app/Hooks.h"
 #include "assets/Database.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/RandomGenerator.h"
@@ -192,6 +193,26 @@ TEST_F(PlayerConnectTest, ANewCharacterSendsItsClassNameAndChallengeOptions)
             EXPECT_EQ(static_cast<bool>(joiner->playerFlags[static_cast<size_t>(flag)]), expected);
         }
     }
+}
+
+TEST_F(PlayerConnectTest, ANewCharacterTakesTheCurrentProfilesSkillLevels)
+{
+    ScopedValue<bool> bonuses(gGameRules->useNewCharSkillBonuses, true);
+    gUserVarSystem->setVar("PlayerClass", "ClassEngineer");
+    gUserVarSystem->setVar("PlayerName", "Nova");
+    auto profile = std::make_unique<UserProfile>();
+    profile->stats.set(StatSkill1 + 2, 2);
+    profile->stats.set(StatSkill1 + 39, 1);
+    game->setCurrentUser(std::move(profile));
+    const int before14 = joiner->getStat(static_cast<CharacterStat>(14));
+    const int before51 = joiner->getStat(static_cast<CharacterStat>(51));
+
+    // The server's reader adds each pair to the new character's level.
+    PlayerClient client;
+    ASSERT_TRUE(join(client, gWorld->getSeed()));
+    EXPECT_EQ(joiner->getStat(static_cast<CharacterStat>(14)), before14 + 2);
+    EXPECT_EQ(joiner->getStat(static_cast<CharacterStat>(51)), before51 + 1);
+    game->deleteCurrentUser();
 }
 
 TEST_F(PlayerConnectTest, AClassNotFoundGoesAsTheFirstClass)

@@ -180,10 +180,10 @@ TEST_F(SavedCharactersTest, TheListHoldsEveryCharacterFileByItsBaseNameAndNoShar
         EXPECT_TRUE(entry.enabled);
     }
 
+    // A profile file that does not read as one is no user to offer.
     std::vector<Info> users;
     files.listUsers(users);
-    ASSERT_EQ(users.size(), 1u);
-    EXPECT_EQ(users[0].value, "Smith");
+    EXPECT_TRUE(users.empty());
 }
 
 TEST_F(SavedCharactersTest, OnlyADeadChallengeCharacterIsMarkedDead)

@@ -34,6 +34,7 @@
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/covenants/PlayerCovenantCommands.h"
 #include "client/game/GameClient.h"
+#include "client/game/SavedPlayerStats.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemActions.h"
@@ -516,6 +517,72 @@ TEST_F(SinglePlayerGameTest, AMinuteAmongMonstersKeepsEveryMirrorAndThePlayerInS
 
 // The rules may leave covenants out: then no covenant record travels, the
 // client makes no covenant, and the player's state is read all the same.
+// The program's all-time statistics for one test: made and read as at
+// start-up, destroyed at its end.
+struct ScopedGlobalStats {
+    ScopedGlobalStats()
+    {
+        createGlobalStats();
+        loadGlobalStats();
+    }
+    ~ScopedGlobalStats() { destroyGlobalStats(); }
+};
+
+TEST_F(SinglePlayerGameTest, AMinuteOfPlayIsKeptInTheAllTimeStatisticsForTheNextStart)
+{
+    std::optional<ScopedGlobalStats> globalStats(std::in_place);
+    ASSERT_TRUE(gGameRules->saveGlobalStats) << "the shipped rules save them";
+    ASSERT_NO_FATAL_FAILURE(startGame());
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    const Position start = serverPlayer->getPosition();
+    spawnworld::prepareLevel(*gWorld->getLevel(start.level));
+    ASSERT_GT(spawnMonstersAround(start), 0);
+    MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(moth, nullptr);
+
+    // A minute among the monsters, three of them destroyed by the player
+    // on the way.
+    for (int frame = 0; frame < 60 * framesPerSecond; ++frame) {
+        if (frame % (15 * framesPerSecond) == 0 && frame > 0) {
+            Actor* prey = spawns.spawnMonsterOfType(inLevel(start + Vector2(30.0f, 30.0f)), moth, 1, 0, 0);
+            ASSERT_NE(prey, nullptr);
+            gCombatSystem->killEntity(prey, serverPlayer, true, nullptr);
+        }
+        tick(frameSeconds);
+    }
+    settle();
+    const int kills = serverPlayer->getGameStat(CharacterFunStatKills);
+    ASSERT_GE(kills, 3);
+    ASSERT_EQ(own->funStats.get(CharacterFunStatKills), kills);
+    w.client->saveAll(false);
+
+    // The file holds the character's record with the server's kills.
+    const std::vector<char> bytes = fileBytes(w.world.engine.userFolder() + "/chars/global.sts");
+    ASSERT_FALSE(bytes.empty());
+    PackedData data;
+    data.writeBytes(bytes.data(), static_cast<int>(bytes.size()));
+    SavedPlayerStatsList read;
+    String why;
+    bool newer = false;
+    ASSERT_TRUE(read.read(data, why, newer)) << why;
+    ASSERT_EQ(read.records.size(), 1u);
+    const SavedPlayerStats& record = *read.records[0];
+    EXPECT_EQ(record.name, "Vega");
+    EXPECT_EQ(record.funStats.get(CharacterFunStatKills), kills);
+    EXPECT_EQ(record.normalStats.get(StatLevel), serverPlayer->getStat(StatLevel));
+    EXPECT_EQ(record.normalStats.get(StatClass), own->stats.get(StatClass));
+    EXPECT_GT(record.otherStats.get(StatOtherIndexMaxHealth), 0);
+
+    // A fresh start reads it back: the opening screen's best level is the
+    // character's.
+    globalStats.reset();
+    globalStats.emplace();
+    EXPECT_EQ(GameClient::findBestSavedPlayerLevel(), own->stats.get(StatLevel));
+    EXPECT_GT(GameClient::findBestSavedPlayerLevel(), 0);
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}
+
 TEST_F(SinglePlayerGameTest, WithoutCovenantsTheSnapshotsCarryNoCovenantRecord)
 {
     ScopedValue<bool> covenants(gGameRules->usingCovenants, false);

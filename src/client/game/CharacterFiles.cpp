@@ -3,7 +3,10 @@
 #include <memory>
 
 #include "client/Client.h"
+#include "client/Systems.h"
 #include "client/game/FileCharacter.h"
+#include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
 #include "core/Stats.h"
@@ -113,10 +116,14 @@ void CharacterFiles::listCharacters(std::vector<Info>& out) const
 
 void CharacterFiles::listUsers(std::vector<Info>& out) const
 {
+    // Shown by the name each profile keeps; a profile that cannot be read
+    // (damaged, or from a newer version) is not offered.
     for (const String& name : listBaseNames("usr")) {
+        UserProfile profile;
+        if (!profile.load(name))
+            continue;
         Info entry;
-        // Profile half: the text is the name stored in the profile file.
-        entry.text = name;
+        entry.text = profile.name;
         entry.value = name;
         out.push_back(entry);
     }
@@ -145,8 +152,6 @@ void CharacterFiles::deleteCharacter(const String& name)
 void CharacterFiles::deleteUser(const String& name)
 {
     removeSavedFile(FileSystem::makeFilePath(charactersFolder, name, "usr", true));
-    // Profile half: a current profile of that name is deleted and
-    // "UserName" emptied (setUserNameVar).
 }
 
 void CharacterFiles::deleteUserSaveAdventure()
@@ -206,8 +211,8 @@ bool CharacterFiles::getParsedCharacterFlag(int index) const
 
 String CharacterFiles::getCurrentUserName()
 {
-    // Profile half: the current profile's name (none is ever current).
-    return String();
+    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    return profile ? profile->name : String();
 }
 
 void CharacterFiles::setUserNameVar()

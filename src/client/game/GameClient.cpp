@@ -5,6 +5,8 @@
 #include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
+#include "client/game/UnlockClient.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "assets/Database.h"

@@ -67,6 +67,8 @@
 #include "shared/game/GameBase.h"
 
 class ClientHooks;
+class UnlockClient;
+class UserProfile;
 class CovenantClient;
 class PlayerClient;
 class CovenantDefinition;
@@ -215,9 +217,9 @@ class GameClient final : public GameBase, public EntityClientHost {
     // the next game snapshot runs the start-of-game set-up again, and the
     // interface shows the loading screen until then.
     void startNewWorld();
-    // The best "Level" among the saved characters' all-time records. 0
-    // until those records are kept.
-    static int findBestSavedPlayerLevel() { return 0; }
+    // The best "Level" among the saved characters' all-time records; 0
+    // without records.
+    static int findBestSavedPlayerLevel();
 
     // ---- Queries ----
     const Time& getGameTime() const { return gameTime; }
@@ -387,6 +389,24 @@ class GameClient final : public GameBase, public EntityClientHost {
     // "autoSaveTime" in seconds; "ui_canShakeScreen".
     float getAutoSaveTime() const;
     bool canShakeScreenNow() const;
+
+    // ---- Unlocks and the current user profile (GameClientUnlocks.cpp) ----
+    // One UnlockClient per Unlock entry, in database order, each checked by
+    // the frame's rotation; read when the command table is registered.
+    void loadUnlocks();
+    // The description of the unlock of that name (ignoring case); nothing
+    // when none has it.
+    void getUnlockDescription(const String& name, bool noTitle, String& text) const;
+    // Null while no profile is current; play never makes one current.
+    UserProfile* getCurrentUser() const { return currentUser.get(); }
+    bool hasCurrentUser() const { return currentUser != nullptr; }
+    void setCurrentUser(std::unique_ptr<UserProfile> profile);
+    void deleteCurrentUser();
+    // The profile half of deleting the user "UserName" names: its file, and
+    // the current profile when it is that user.
+    void deleteUser();
+    Array<std::unique_ptr<UnlockClient>> unlocks;
+    std::unique_ptr<UserProfile> currentUser;
 
     // Set by startFill while the interface waits for the object to fill.
     bool isItemTargeting() override { return throwAndFill.fillPending; }

@@ -10,6 +10,7 @@
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/ClientRequests.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/LogSystem.h"
@@ -433,8 +434,12 @@ void nextQuickTip(const CommandArgs&)
 // No user profile ever becomes current.
 void newUser(const CommandArgs&) {}
 void loadUser(const CommandArgs&) {}
-// Without a current profile there is nothing to lock again.
-void cheat_lock(const CommandArgs&) {}
+
+void cheat_lock(const CommandArgs& args)
+{
+    if (UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr)
+        profile->removeUnlock(args[0]);
+}
 
 void adventureWon(const CommandArgs&)
 {
@@ -454,9 +459,11 @@ void adventureLost(const CommandArgs&)
 
 void selectBestAdventure(const CommandArgs& args)
 {
-    // Without a current profile no adventure is unlocked: the default.
+    // The adventure unlocked last that matches, else the default.
+    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    const String latest = profile ? profile->findLatestUnlockWithPrefix(args[1]) : String();
     if (gUserVarSystem)
-        gUserVarSystem->setVar(args[0], args[2]);
+        gUserVarSystem->setVar(args[0], latest.empty() ? args[2] : latest);
 }
 
 void stopStoryVoice(const CommandArgs&)

@@ -8,6 +8,7 @@
 #include "client/game/GameClient.h"
 #include "client/game/QuestSearchCommands.h"
 #include "client/game/TradeOrderCommands.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/Position.h"
@@ -23,6 +24,11 @@ void refuse(const char* command, const CommandArgs& args)
     for (const String& arg : args)
         line += " " + arg;
     logDeveloper(formatString("Server line refused: %.200s\n", line.c_str()));
+}
+
+UserProfile* currentUser()
+{
+    return gGameClient ? gGameClient->getCurrentUser() : nullptr;
 }
 
 PlayerClient* localPlayer()
@@ -94,8 +100,8 @@ void kill(const CommandArgs& args)
 {
     if (!gDatabase || !gDatabase->getEntry(args[0].toInt()))
         return refuse("kill", args);
-    // No user profile is ever current to count first; the player's
-    // bestiary counts.
+    if (UserProfile* profile = currentUser())
+        profile->addKill(args[0].toInt());
     if (PlayerClient* player = localPlayer())
         player->addKill(args[0].toInt());
 }
@@ -104,14 +110,21 @@ void death(const CommandArgs& args)
 {
     if (!gDatabase || !gDatabase->getEntry(args[0].toInt()))
         return refuse("death", args);
+    if (UserProfile* profile = currentUser())
+        profile->addDeath(args[0].toInt());
     if (PlayerClient* player = localPlayer())
         player->addDeath(args[0].toInt());
 }
 
-// No user profile is ever current: an unlock lists its entry (any type)
-// in the local player's bestiary.
+// Without a current user profile an unlock lists its entry (any type) in
+// the local player's bestiary.
 void unlock(const CommandArgs& args)
 {
+    if (UserProfile* profile = currentUser()) {
+        if (!args[0].empty())
+            profile->addUnlock(args[0]);
+        return;
+    }
     PlayerClient* player = localPlayer();
     const DatabaseEntry* entry = gDatabase && !args[0].empty() ? gDatabase->findEntry(args[0]) : nullptr;
     if (player && entry)
@@ -374,6 +387,7 @@ void registerGameClientCommands()
     if (!gGameClient)
         return;
     gGameClient->bindUserVars();
+    gGameClient->loadUnlocks();
     // The program makes the game object before the game data is read.
     if (!gGameClient->hasLoadedSettings())
         gGameClient->loadSettings();

@@ -9,6 +9,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "core/RandomGenerator.h"
 #include "core/Vector3.h"
 #include "platform/InputSystem.h"
@@ -186,7 +187,8 @@ void GameClientFrame::startWinSequence()
     game.showHint("WonGame");
     playAtPlayer(InterfaceSounds::WonGame);
     game.playDialogVoice(LocalizationSystem::removeKeyMarkers(game.serverReports().getWonGameText()));
-    // No user profile is ever current: no adventure-won record.
+    if (UserProfile* profile = game.getCurrentUser())
+        profile->updateAdventureWon();
     checkUnlocks(true);
     if (gGameRules && gGameRules->forceWin && hooks) {
         hooks->showGameMenus();

@@ -8,6 +8,7 @@
 #include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/game/RecordCounts.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
@@ -422,7 +423,8 @@ void GameClient::runFirstSnapshotSetUp()
     if (PlayerClient* player = PlayerClient::getLocal())
         player->showStartHint();
     // Rain and snow follow the local player where the world has weather.
-    // No user profile is ever current, so no new unlocks to clear.
+    if (UserProfile* profile = getCurrentUser())
+        profile->clearNewUnlocks();
     if (weather.hasWeather())
         attachWeatherEmitters();
     revealAutoMapLevel();

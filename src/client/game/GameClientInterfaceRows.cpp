@@ -6,6 +6,7 @@
 #include "client/game/GameClient.h"
 #include "client/game/GameClientBridges.h"
 #include "client/game/GameServiceCommands.h"
+#include "client/game/UserProfile.h"
 #include "client/game/NewCharacterScreen.h"
 #include "client/game/NewWorldScreen.h"
 #include "client/game/QuestSearchCommands.h"
@@ -22,12 +23,6 @@ namespace game_client_commands {
 // Until the local player's power-up slot exists:
 void useCurrentPowerupStandIn(const CommandArgs&) {}
 
-
-// Until the user profiles exist: refused.
-bool verifyUserNameStandIn()
-{
-    return false;
-}
 
 } // namespace game_client_commands
 
@@ -286,7 +281,7 @@ const std::vector<GameClientConditionRow>& GameClientCommands::conditionRows()
     static const std::vector<GameClientConditionRow> rows = {
         {"verifyCharName", verifyCharName},
         {"verifyClass", verifyClass},
-        {"verifyUserName", verifyUserNameStandIn},
+        {"verifyUserName", verifyUserName},
     };
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "client/ClientHooks.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/SavedPlayerStats.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerStateRecord.h"
 
@@ -183,4 +184,9 @@ void GameClientLink::applySnapshot(const Array<int>& deletedEntities)
 EntityClient* GameClientLink::getEntity(int index)
 {
     return game.getEntity(index);
+}
+
+void GameClientLink::saveGlobalStats()
+{
+    ::saveGlobalStats();
 }

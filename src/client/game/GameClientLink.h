@@ -60,6 +60,8 @@ class GameClientLink : public ClientGameLink {
     void discard() override;
     void applySnapshot(const Array<int>& deletedEntities) override;
     EntityClient* getEntity(int index) override;
+    // The all-time statistics, through their safe save.
+    void saveGlobalStats() override;
 
   private:
     GameClient& game;

@@ -8,6 +8,7 @@
 #include "client/ClientEffectHooks.h"
 #include "client/ClientHooks.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "core/FileSystem.h"
 #include "core/LogSystem.h"
@@ -94,6 +95,7 @@ void GameClient::test_checkTextures()
 
 void GameClient::shutdown(std::unique_ptr<GameClient>& game)
 {
-    // No user profile ever becomes current, so there is none to save.
+    if (game && game->getCurrentUser())
+        game->getCurrentUser()->save();
     game.reset();
 }

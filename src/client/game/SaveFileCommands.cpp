@@ -49,7 +49,10 @@ void updateParsedCharacter(const CommandArgs&)
 
 void deleteUser(const CommandArgs&)
 {
-    CharacterFiles::deleteUser(stringVar("UserName"));
+    if (gGameClient)
+        gGameClient->deleteUser();
+    else
+        CharacterFiles::deleteUser(stringVar("UserName"));
 }
 
 void deleteUserSaveAdventure(const CommandArgs&)

@@ -5,6 +5,7 @@
 #include "assets/Database.h"
 #include "client/Client.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
@@ -15,6 +16,9 @@
 #include "shared/GateInfoList.h"
 
 namespace {
+
+// The profile's skill levels a new character takes: Skill1 to Skill60.
+const int skillBonusCount = 60;
 
 // The challenge options of a new character, in the order the server reads
 // them.
@@ -176,8 +180,8 @@ void PlayerClient::writeNewCharacter(PackedData& data)
         data.writeBool(userBool(option));
 }
 
-// ---- Seams: the new-character screen's class draw, and a stand-in until
-// the user profiles exist ----
+// ---- Seams: the new-character screen's class draw and the current user
+// profile's skill bonuses ----
 
 DatabaseEntry* PlayerClient::pickRandomClass(DatabaseEntry*)
 {
@@ -189,4 +193,12 @@ void PlayerClient::getProfileSkillBonuses(Array<int>& statNumbers, Array<int>& v
 {
     statNumbers.clear();
     values.clear();
+    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    if (!profile)
+        return;
+    for (int stat = StatSkill1; stat < StatSkill1 + skillBonusCount; ++stat)
+        if (profile->getStat(stat) > 0) {
+            statNumbers.push_back(stat);
+            values.push_back(profile->getStat(stat));
+        }
 }

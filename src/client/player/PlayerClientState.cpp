@@ -10,6 +10,7 @@
 
 #include "client/Client.h"
 #include "client/game/GameClient.h"
+#include "client/game/SavedPlayerStats.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerStateRecord.h"
 #include "core/FileSystem.h"
@@ -288,7 +289,7 @@ void PlayerClient::saveOnNoSavingChange()
         gClient->saveAll(false);
 }
 
-// ---- Seams: the server's music, and stand-ins until the all-time statistics exist ----
+// ---- Seams: the server's music and the all-time statistics ----
 
 void PlayerClient::takeServerMusic(int entryId, float volume)
 {
@@ -296,9 +297,46 @@ void PlayerClient::takeServerMusic(int entryId, float volume)
         gGameClient->setMusic(entryId, volume);
 }
 
-void PlayerClient::recordAllTimeFunStat(int stat, int value)
+namespace {
+
+// The client's own player while the all-time statistics exist; never a
+// preview player.
+bool recordsAllTimeStatistics(const PlayerClient& player)
 {
-    (void)stat, (void)value;
+    // The background games (the fake game, the opening screen's) save
+    // nothing, so they leave no record a later save would keep.
+    if (!gSavedPlayerStats || player.savingDisabled || PlayerClient::getLocal() != &player ||
+        (gGameClient && gGameClient->fakeGame))
+        return false;
+    return !gClient || !gClient->isOpeningScreenRunning();
 }
 
-void PlayerClient::recordAllTimeStatistics() {}
+} // namespace
+
+void PlayerClient::recordAllTimeFunStat(int stat, int value)
+{
+    if (recordsAllTimeStatistics(*this))
+        gSavedPlayerStats->setFunStat(stat, value);
+}
+
+void PlayerClient::recordAllTimeStatistics()
+{
+    if (!recordsAllTimeStatistics(*this))
+        return;
+    SavedPlayerStatsList& list = *gSavedPlayerStats;
+    list.copyNormalStats(stats);
+    list.copyFunStats(funStats);
+    list.copyFlags(playerFlags);
+    // Damage per second: the mean damage over the attack time in ms.
+    const int minDamage = stats.get(StatMinDamage);
+    const int maxDamage = stats.get(StatMaxDamage);
+    const int attackTime = stats.get(StatAttackSpeed);
+    const float dps = attackTime > 0 ? (minDamage + maxDamage) / 2.0f / (attackTime / 1000.0f) : 0.0f;
+    list.setOtherStat(StatOtherIndexDps, static_cast<int>(dps * 100.0f));
+    const EntityClient* own =
+        getEntityNumber() >= 0 ? getEntityClientHost().getEntity(getEntityNumber()) : nullptr;
+    if (own && own != this)
+        list.setOtherStat(StatOtherIndexMaxHealth, own->getMaxHealth());
+    list.setOtherStat(StatOtherIndexEquipmentWorth, getEquipmentWorth());
+    list.setOtherStat(StatOtherIndexInventoryWorth, getInventoryWorth());
+}
