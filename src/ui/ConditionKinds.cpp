@@ -17,7 +17,7 @@ const ConditionKind conditionKinds[] = {
     {0, "None", ConditionReader::Nothing, never, false},
     {1, "AttributePoints", ConditionReader::Player, attributePoints, false},
     {2, "SkillPoints", ConditionReader::Player, skillPoints, false},
-    {3, "UserPoints", ConditionReader::UserProfile, profileAnswer, false},
+    {3, "UserPoints", ConditionReader::UserProfile, userPoints, false},
     {4, "CovenantPoints", ConditionReader::Nothing, never, false},
     {5, "QuestNotice", ConditionReader::Player, questNotice, false},
     {6, "ParentWidgetSelected", ConditionReader::ParentWidget, parentWidgetSelected, false},
@@ -137,19 +137,19 @@ const ConditionKind conditionKinds[] = {
     {120, "Unlocked", ConditionReader::Nothing, unlocked, false},
     {121, "UserVarMatchesDefault", ConditionReader::UserVarText, userVarMatchesDefault, false},
     {122, "ValidDatabaseEntry", ConditionReader::UserVar, validDatabaseEntry, false},
-    {123, "BestTrophyBronze", ConditionReader::UserProfile, profileAnswer, false},
-    {124, "BestTrophySilver", ConditionReader::UserProfile, profileAnswer, false},
-    {125, "BestTrophyGold", ConditionReader::UserProfile, profileAnswer, false},
+    {123, "BestTrophyBronze", ConditionReader::UserProfile, bestTrophyBronze, false},
+    {124, "BestTrophySilver", ConditionReader::UserProfile, bestTrophySilver, false},
+    {125, "BestTrophyGold", ConditionReader::UserProfile, bestTrophyGold, false},
     {126, "ScoreTrophyBronze", ConditionReader::Player, scoreTrophyBronze, false},
     {127, "ScoreTrophySilver", ConditionReader::Player, scoreTrophySilver, false},
     {128, "ScoreTrophyGold", ConditionReader::Player, scoreTrophyGold, false},
     {129, "LivesLeft", ConditionReader::Nothing, livesLeft, false},
-    {130, "ClassWonAdventure", ConditionReader::UserProfile, profileAnswer, false},
-    {131, "TutorialRecommended", ConditionReader::UserProfile, profileAnswer, false},
-    {132, "NewBeastiaryUnlocked", ConditionReader::UserProfile, profileAnswer, false},
-    {133, "NewAwardUnlocked", ConditionReader::UserProfile, profileAnswer, false},
-    {134, "NewSuperSecretUnlocked", ConditionReader::UserProfile, profileAnswer, false},
-    {135, "SpecificUnlockUnlocked", ConditionReader::UserProfile, profileAnswer, false},
+    {130, "ClassWonAdventure", ConditionReader::UserProfile, classWonAdventure, false},
+    {131, "TutorialRecommended", ConditionReader::UserProfile, tutorialRecommended, false},
+    {132, "NewBeastiaryUnlocked", ConditionReader::UserProfile, newBeastiaryUnlocked, false},
+    {133, "NewAwardUnlocked", ConditionReader::UserProfile, newAwardUnlocked, false},
+    {134, "NewSuperSecretUnlocked", ConditionReader::UserProfile, newSuperSecretUnlocked, false},
+    {135, "SpecificUnlockUnlocked", ConditionReader::UserProfile, specificUnlockUnlocked, false},
     {136, "ValidQuest0", ConditionReader::Player, validQuest<0>, false},
     {137, "ValidQuest1", ConditionReader::Player, validQuest<1>, false},
     {138, "ValidQuest2", ConditionReader::Player, validQuest<2>, false},
@@ -274,8 +274,7 @@ bool readInput(ConditionReader reader, ConditionInput& input)
         return var && !var->isSecret();
     }
     case ConditionReader::UserProfile:
-        // No user profile ever becomes current.
-        return false;
+        return (input.profile = gGameClient ? gGameClient->getCurrentUser() : nullptr) != nullptr;
     case ConditionReader::Game:
         return (input.game = gGameClient) != nullptr;
     case ConditionReader::ParentWidget:

@@ -12,6 +12,7 @@ class EntityClient;
 class GameClient;
 class PlayerClient;
 class UIWidget;
+class UserProfile;
 
 // What a row reads before its test runs.
 enum class ConditionReader {
@@ -36,6 +37,7 @@ struct ConditionInput {
     CovenantBase* covenant = nullptr;
     GameClient* game = nullptr;
     UIWidget* parent = nullptr;
+    const UserProfile* profile = nullptr;
 };
 
 using ConditionTest = bool (*)(const ConditionInput& input);

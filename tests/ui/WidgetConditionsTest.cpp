@@ -14,6 +14,7 @@
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/FileSystem.h"
@@ -778,6 +779,41 @@ TEST_F(DifficultyConditionsTest, TheRangeEndsAtTheNextStartExceptForTheLastDiffi
     EXPECT_FALSE(widget.evaluateCondition(conditionNamed("CanPlayLegendary")));
     gUserVarSystem->setVar("ParsedCharacterBeatElite", "1");
     EXPECT_TRUE(widget.evaluateCondition(conditionNamed("CanPlayLegendary")));
+}
+
+// The rows that read the current user profile, with one set as current.
+TEST_F(WidgetConditionsTest, TheCurrentProfilesPointsUnlocksAndWins)
+{
+    auto profileWith = [](std::function<void(UserProfile&)> fill) {
+        return [fill](ClientState& s) {
+            auto profile = std::make_unique<UserProfile>();
+            profile->name = "Tess";
+            fill(*profile);
+            s.game.setCurrentUser(std::move(profile));
+            s.widget.settings.unlockName = "AwardWorldWon";
+        };
+    };
+    auto plain = [](UserProfile&) {};
+    runCases({
+        {"UserLoaded", profileWith(plain), true},
+        {"UserPoints", profileWith(plain), false},
+        {"UserPoints", profileWith([](UserProfile& p) { p.stats.set(StatSkillPointsLeft, 1); }), true},
+        {"TutorialRecommended", profileWith(plain), true},
+        {"TutorialRecommended", profileWith([](UserProfile& p) { p.unlocked.push_back("Adventure2"); }), false},
+        {"NewAwardUnlocked", profileWith(plain), false},
+        {"NewAwardUnlocked", profileWith([](UserProfile& p) { p.newUnlocks.push_back("AwardWorldWon"); }), true},
+        {"NewAwardUnlocked", profileWith([](UserProfile& p) { p.newUnlocks.push_back("SuperSecretRoute"); }), true},
+        {"NewSuperSecretUnlocked", profileWith([](UserProfile& p) { p.newUnlocks.push_back("AwardWorldWon"); }),
+         false},
+        {"SpecificUnlockUnlocked", profileWith([](UserProfile& p) { p.newUnlocks.push_back("AwardWorldWon"); }),
+         true},
+        // Exactly the name: another case is another unlock.
+        {"SpecificUnlockUnlocked", profileWith([](UserProfile& p) { p.newUnlocks.push_back("awardworldwon"); }),
+         false},
+        // No adventure won at all.
+        {"ClassWonAdventure", profileWith(plain), false},
+        {"BestTrophyGold", profileWith(plain), false},
+    });
 }
 
 TEST_F(WidgetConditionsTest, ProfileInterfaceAndItems)

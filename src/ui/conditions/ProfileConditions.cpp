@@ -1,17 +1,15 @@
 // The user profile, unlocks, trophies and saved characters.
-//
-// No user profile ever becomes current, so the rows that read one answer
-// their missing-profile value; profileAnswer stands for their tests until a
-// profile can be current.
 #include "assets/Database.h"
 #include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/game/CurrentUserUnlocks.h"
 #include "client/game/GameClient.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "core/FileSystem.h"
 #include "core/Systems.h"
+#include "core/UserVarSystem.h"
 #include "platform/Engine.h"
 #include "rules/StatNames.h"
 #include "ui/UIWidget.h"
@@ -34,8 +32,78 @@ bool userLoaded(const ConditionInput&)
     return true;
 }
 
-bool profileAnswer(const ConditionInput&)
+bool userPoints(const ConditionInput& in)
 {
+    return in.profile->getStat(StatSkillPointsLeft) >= 1;
+}
+
+namespace {
+
+String textVar(const char* name)
+{
+    return gUserVarSystem ? gUserVarSystem->getStringVar(name) : String();
+}
+
+// The adventure the condition's text names, else the bound variable's text.
+bool trophyBand(const ConditionInput& in, const char* trophy, const char* nextTrophy)
+{
+    String adventure = in.widget.settings.conditionText;
+    if (adventure.empty() && in.widget.settings.userVar.isValid(false) && !in.widget.settings.userVar.get()->isSecret())
+        adventure = in.widget.settings.userVar.getString();
+    return !adventure.empty() && in.profile->hasTrophyForAdventure(adventure, trophy, nextTrophy);
+}
+
+} // namespace
+
+bool bestTrophyBronze(const ConditionInput& in)
+{
+    return trophyBand(in, "Bronze", "Silver");
+}
+
+bool bestTrophySilver(const ConditionInput& in)
+{
+    return trophyBand(in, "Silver", "Gold");
+}
+
+bool bestTrophyGold(const ConditionInput& in)
+{
+    return trophyBand(in, "Gold", "");
+}
+
+bool classWonAdventure(const ConditionInput& in)
+{
+    const int adventure = in.profile->findAdventureIndexByName(textVar("WorldName"));
+    return adventure >= 0 && in.profile->adventureHasClass(adventure, textVar("PlayerClass"));
+}
+
+bool tutorialRecommended(const ConditionInput& in)
+{
+    return !in.profile->isUnlocked("TutorialCompleted") && !in.profile->isUnlocked("Adventure2");
+}
+
+bool newBeastiaryUnlocked(const ConditionInput& in)
+{
+    String text;
+    in.profile->getNewUnlocksText(text);
+    return text.find("BeastiaryEntryUnlock") != String::npos;
+}
+
+bool newAwardUnlocked(const ConditionInput& in)
+{
+    return in.profile->hasNewUnlockContaining("Award") || in.profile->hasNewUnlockContaining("SuperSecret");
+}
+
+bool newSuperSecretUnlocked(const ConditionInput& in)
+{
+    return in.profile->hasNewUnlockContaining("SuperSecret");
+}
+
+bool specificUnlockUnlocked(const ConditionInput& in)
+{
+    const String& name = in.widget.settings.unlockName;
+    for (const String& unlock : in.profile->newUnlocks)
+        if (!name.empty() && unlock == name)
+            return true;
     return false;
 }
 
