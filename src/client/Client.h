@@ -23,6 +23,7 @@
 // pass, saves and loads the character and keeps the main menu's resume
 // texts.
 #include <cstdint>
+#include <deque>
 #include <memory>
 
 #include "assets/Resource.h"
@@ -236,9 +237,16 @@ class Client : public BaselineStore, public ServerCommandSink {
     void addServerCommand(const String& line) override;
     // Whether the line waits in the queue for the server's acknowledgement.
     bool isCommandQueued(const String& line) const;
-    int getQueuedCommandCount() const { return static_cast<int>(commandQueue.size()); }
+    int getQueuedCommandCount() const { return static_cast<int>(commandQueue.size() + heldCommands.size()); }
+    // What one frame carries at most of the unacknowledged lines: a frame
+    // of hundreds of packets rarely arrives whole over UDP, so a larger
+    // backlog waits its turn in heldCommands.
+    static constexpr size_t maxFrameCommands = 256;
+    static constexpr size_t maxFrameCommandBytes = 16384;
     // Drops the lines the server has received (at or below clientFrame).
     void applyAcknowledgement(int acknowledgedClientFrame);
+    // Moves held lines into the queue while a frame may carry them.
+    void admitHeldCommands();
     // Queues "dataRate %d" / "lowBand %d" for a setting that changed.
     void sendChangedSettings();
 
@@ -469,6 +477,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     int clientFrame = 0;
     float sendTimer = 0.0f;
     Array<SavedCommand> commandQueue;
+    // Lines past a frame's bound, in order; each takes the frame number it
+    // joins the queue at, so the server runs it whatever it ran before.
+    std::deque<String> heldCommands;
     Array<String> deferredCommands;
     int currentLevel = 0;
     Array<ClientHandleMap> handles;

@@ -60,6 +60,7 @@ void Client::sendFrame(float elapsedSeconds)
     frame.acknowledgement = lastServerFrame;
     frame.clientFrame = clientFrame;
     gameLink->fillInput(frame.input);
+    admitHeldCommands();
     frame.commands = commandQueue;
     PackedData message;
     writeClientFrame(message, frame, serverAckedClientFrame, *this);
@@ -84,16 +85,31 @@ void Client::updateSendInterval()
 
 void Client::addServerCommand(const String& line)
 {
-    SavedCommand command;
-    command.command = line;
-    command.frame = clientFrame;
-    commandQueue.push_back(command);
+    heldCommands.push_back(line);
+    admitHeldCommands();
+}
+
+void Client::admitHeldCommands()
+{
+    size_t bytes = 0;
+    for (const SavedCommand& command : commandQueue)
+        bytes += command.command.size();
+    while (!heldCommands.empty() && commandQueue.size() < maxFrameCommands &&
+           (commandQueue.empty() || bytes + heldCommands.front().size() <= maxFrameCommandBytes)) {
+        SavedCommand command;
+        command.command = heldCommands.front();
+        command.frame = clientFrame;
+        bytes += command.command.size();
+        commandQueue.push_back(command);
+        heldCommands.pop_front();
+    }
 }
 
 bool Client::isCommandQueued(const String& line) const
 {
     return std::any_of(commandQueue.begin(), commandQueue.end(),
-                       [&](const SavedCommand& command) { return command.command == line; });
+                       [&](const SavedCommand& command) { return command.command == line; }) ||
+           std::find(heldCommands.begin(), heldCommands.end(), line) != heldCommands.end();
 }
 
 void Client::applyAcknowledgement(int acknowledgedClientFrame)

@@ -52,6 +52,7 @@ void Client::join(const NetAddress& address, bool showWaitingMenu)
     clientFrame = 0;
     showWaiting = showWaitingMenu;
     commandQueue.clear();
+    heldCommands.clear();
     deferredCommands.clear();
     setPlayerSlots(PlayerList());
     updateSendInterval();

@@ -129,6 +129,45 @@ TEST_F(ClientFrameTest, ALineGoesInEveryFrameUntilTheServerHasItsFrame)
     EXPECT_EQ(sent[0].acknowledgement, 3);
 }
 
+// A backlog larger than a frame may carry goes out in turns, in order, none
+// lost: each line takes the number of the first frame that carries it, so
+// the server runs it although it ran that frame's predecessors.
+TEST_F(ClientFrameTest, ABacklogGoesOutAFrameAtATimeInOrder)
+{
+    inGame();
+    client->update(0.05f);
+    frames();
+    const int lines = static_cast<int>(Client::maxFrameCommands) * 2 + 10;
+    for (int i = 0; i < lines; ++i)
+        client->addServerCommand(formatString("say %d", i));
+    EXPECT_EQ(client->getQueuedCommandCount(), lines);
+    std::vector<String> received;
+    for (int round = 0; round < 4; ++round) {
+        client->update(0.05f);
+        // The frame just sent carries what waits for its acknowledgement.
+        const int carried = client->clientFrame - 1;
+        ASSERT_LE(client->commandQueue.size(), Client::maxFrameCommands);
+        for (const SavedCommand& line : client->commandQueue) {
+            // What a server that ran every earlier frame still runs.
+            EXPECT_EQ(line.frame, carried);
+            received.push_back(line.command);
+        }
+        snapshot(2 + round, carried);
+    }
+    ASSERT_EQ(received.size(), static_cast<size_t>(lines));
+    for (int i = 0; i < lines; ++i)
+        EXPECT_EQ(received[static_cast<size_t>(i)], formatString("say %d", i));
+    EXPECT_EQ(client->getQueuedCommandCount(), 0);
+
+    // Long lines: a frame keeps to its byte bound, yet always carries one.
+    const String longLine = String(std::string(ProtocolMaxCommandLength - 8, 'x').c_str());
+    for (int i = 0; i < 8; ++i)
+        client->addServerCommand("say " + longLine);
+    client->update(0.05f);
+    EXPECT_EQ(client->commandQueue.size(), Client::maxFrameCommandBytes / ProtocolMaxCommandLength);
+    EXPECT_EQ(client->getQueuedCommandCount(), 8);
+}
+
 TEST_F(ClientFrameTest, TheFrameCarriesTheInputRecord)
 {
     inGame();

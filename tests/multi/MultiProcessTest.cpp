@@ -286,6 +286,57 @@ TEST_F(MultiProcessTest, EitherSidesDisconnectEndsBothCleanly)
     }
 }
 
+// One client sends 10,000 chat lines in one frame beside other lines in
+// bulk; with the host's own client and one or three clients over UDP, the
+// sender is the one removed, and nobody else is, nor held past a bound.
+TEST_F(MultiProcessTest, AFloodingClientIsRemovedAndNoOtherIs)
+{
+    for (int clients : {1, 3}) {
+        SCOPED_TRACE(clients);
+        guests.clear();
+        host.reset();
+        ASSERT_NO_FATAL_FAILURE(startPeers(clients));
+        Peer& flooder = *guests[0];
+        flooder.send("flood 2000 requestTrade");
+        flooder.send("flood 2000 useSkill 0 0 -1 0 1 1");
+        flooder.send("flood 10000 chat spam");
+        // The host's record of the flooder goes; no queue passes its bound
+        // on the way or after.
+        const Clock::time_point until = Clock::now() + seconds(30);
+        int quietPolls = 0;
+        while (quietPolls < 3) {
+            std::vector<std::string> queues = host->ask("queues");
+            // The host's "gone" may come between the answer's lines.
+            queues.erase(std::remove_if(queues.begin(), queues.end(),
+                                        [](const std::string& line) { return line.rfind("queue ", 0) != 0; }),
+                         queues.end());
+            for (const std::string& line : queues)
+                EXPECT_EQ(line.find(" over"), std::string::npos) << line;
+            const bool senderGone = std::none_of(queues.begin(), queues.end(), [](const std::string& line) {
+                return line.rfind("queue Guest1 ", 0) == 0;
+            });
+            if (senderGone) {
+                EXPECT_EQ(queues.size(), static_cast<size_t>(clients)) << joined(queues);
+                ++quietPolls;
+            } else if (Clock::now() > until) {
+                ADD_FAILURE() << "the flooder is still in\n" << joined(queues);
+                break;
+            }
+            std::this_thread::sleep_for(milliseconds(500));
+        }
+        EXPECT_TRUE(flooder.waitFor("state 0", seconds(30))) << joined(flooder.lines);
+        host->send("count kept sending more than the others may hear; it is removed");
+        ASSERT_TRUE(host->waitFor("count ", seconds(10)));
+        EXPECT_EQ(host->lastMatch, "count 1");
+        host->send("count left too much unacknowledged");
+        ASSERT_TRUE(host->waitFor("count ", seconds(10)));
+        EXPECT_EQ(host->lastMatch, "count 0");
+        for (size_t n = 1; n < guests.size(); ++n)
+            EXPECT_EQ(guests[n]->countLines("state 0"), 0) << "Guest" << n + 1 << " lost its game";
+        expectCleanEnds();
+    }
+}
+
 // A host whose own client holds a slot and four clients, under packet loss
 // once all are in game for 20 seconds of game time; afterwards every client
 // catches up with what the host sends it. VOIDWAKE_SOAK_SECONDS makes the
