@@ -83,11 +83,11 @@ class ClientOrdersTest : public ::testing::Test, public GameClientTableWorld {
     }
     QuestClient* holdQuest(int slot, int index)
     {
-        auto* quest = new QuestClient;
+        // The player owns its slots: fill the one there.
+        QuestClient* quest = player()->questSlots[slot];
         quest->definition = gGameRules->findQuestDefinitionByType(QuestTypeKillMonsters);
         quest->questLevel = 0;
         quest->questIndex = index;
-        player()->questSlots[slot] = quest;
         return quest;
     }
 };

@@ -155,12 +155,11 @@ TEST_F(ClientRequestsTest, AnAttributeLineIsFollowedByItsSound)
 
 TEST_F(ClientRequestsTest, ASearchNamesTheQuestHeldInTheSlot)
 {
-    auto* quest = new QuestClient;
+    QuestClient* quest = player()->questSlots[3];
     quest->definition = gGameRules->findQuestDefinitionByType(QuestTypeKillMonsters);
     ASSERT_NE(quest->definition, nullptr);
     quest->questLevel = 0;
     quest->questIndex = 17;
-    player()->questSlots[3] = quest;
     fromMenu("ClientSearchForItem 3");
     fromMenu("ClientSearchForItem 4");
     fromMenu("ClientSearchForItem 12");

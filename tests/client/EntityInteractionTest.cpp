@@ -478,6 +478,7 @@ TEST_F(EntityInteractionTest, AGroundBagIsAnUpgradeWhenItBeatsOneOfTheFourBags)
     EXPECT_TRUE(ground.isUpgradeForPlayer(1.0f, false));
     ground.itemValue = worst - 1;
     EXPECT_FALSE(ground.isUpgradeForPlayer(1.0f, false)) << "worse than every bag";
+    std::unique_ptr<ItemBase> taken(inventory.getItem(InventoryGroupIndexMain, 3));
     inventory.setItem(InventoryGroupIndexMain, 3, nullptr, false, true);
     EXPECT_TRUE(ground.isUpgradeForPlayer(1.0f, false)) << "an empty bag place";
 }

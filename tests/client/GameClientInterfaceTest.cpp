@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "GameClientTableWorld.h"
 #include "client/game/GameClientBridges.h"
@@ -461,8 +462,10 @@ TEST_F(GameClientInterfaceTest, QuestListsOfferWhatThePlayerMayTakeAndShowWhatIs
         game->quests.push_back(quest(definitions[i], i));
     game->quests[1]->completed = true;
     game->quests[2]->failed = true;
-    own->questSlots[0] = quest(plain, 4);
-    own->questSlots[1] = quest(leading, 6);
+    // The player owns its slots: fill them, never replace them.
+    const std::unique_ptr<QuestClient> first(quest(plain, 4)), second(quest(leading, 6));
+    *own->questSlots[0] = *first;
+    *own->questSlots[1] = *second;
 
     EntityClient* giver = addEntity(120);
     giver->questIds = {0, 1, 2, 3, 4};
