@@ -277,14 +277,38 @@ TEST_F(UserProfileTest, TheProfilesCommandsActOnTheCurrentProfile)
     profile.getNewUnlocksText(text);
     EXPECT_EQ(text, "$$NoNewUnlocks$$\n");
 
-    // Deleting the user named "UserName" takes its file and the current
+    // The adventure save ("Chars/", the same folder) goes with what the
+    // safe save left beside it; another user's stays.
+    PackedData part;
+    part.writeString("part");
+    const char* const leftovers[] = {"", ".bak", ".tmp"};
+    for (const char* user : {"Tess", "Ann"})
+        for (const char* extension : {"map", "chr", "wld"})
+            for (const char* leftover : leftovers)
+                writeFile(formatString("chars/%s.%s%s", user, extension, leftover), part);
+    run("deleteUserSaveAdventure");
+    for (const char* extension : {"map", "chr", "wld"})
+        for (const char* leftover : leftovers) {
+            EXPECT_FALSE(exists(formatString("chars/Tess.%s%s", extension, leftover))) << extension << leftover;
+            EXPECT_TRUE(exists(formatString("chars/Ann.%s%s", extension, leftover))) << extension << leftover;
+        }
+
+    // Deleting the user named "UserName" takes its file, its backup and a
+    // left temporary file (none brings the user back), and the current
     // profile.
     ASSERT_TRUE(profile.save());
-    ASSERT_TRUE(exists("chars/Tess.usr"));
+    ASSERT_TRUE(profile.save());
+    ASSERT_TRUE(exists("chars/Tess.usr.bak"));
+    writeFile("chars/Tess.usr.tmp", part);
     gUserVarSystem->setVar("UserName", "tess");
     game->deleteUser();
     EXPECT_FALSE(game->hasCurrentUser());
     EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "");
+    for (const char* leftover : leftovers)
+        EXPECT_FALSE(exists(std::string("chars/tess.usr") + leftover) || exists(std::string("chars/Tess.usr") + leftover))
+            << leftover;
+    UserProfile again;
+    EXPECT_FALSE(again.load("Tess"));
 }
 
 TEST_F(UserProfileTest, ANewGameTakesTheProfilesSkillLevelsAndDifficulty)
