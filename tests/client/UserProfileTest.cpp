@@ -1,7 +1,8 @@
 // User profiles: the file written and read back the same, statistics blocks
 // of other lengths, kills counted under the archetype, the new-user name
 // check, trophy points of a second win, the latest matching adventure, the
-// profile's commands, and hostile files refused and never written over.
+// profile's commands, a skill raised with the profile's points, and hostile
+// files refused and never written over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,10 +13,12 @@
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
 #include "client/game/GameClient.h"
+#include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "rules/SkillDefinition.h"
 #include "rules/StatNames.h"
 #include "shared/World.h"
 
@@ -309,6 +312,42 @@ TEST_F(UserProfileTest, TheProfilesCommandsActOnTheCurrentProfile)
             << leftover;
     UserProfile again;
     EXPECT_FALSE(again.load("Tess"));
+}
+
+TEST_F(UserProfileTest, ASkillIsRaisedWithTheProfilesPointsWhileTheyLast)
+{
+    // A skill of the preview character that costs points at each level.
+    SkillDefinition* strafing = gGameRules->findSkillDefinition("SkillPilotStrafingRun");
+    ASSERT_NE(strafing, nullptr);
+    const int tree = 1;
+    const int index = 2;
+    player()->skills->addSkill(strafing, player(), tree, index, true, 0);
+    const SkillClient* skill = player()->getSkill(tree, index);
+    ASSERT_NE(skill, nullptr);
+    const int first = skill->getSkillPointCost(0);
+    const int second = skill->getSkillPointCost(1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const int levelStat = StatSkill1 + 20 * tree + index;
+
+    UserProfile& profile = makeCurrentUser("Tess");
+    profile.stats.set(StatSkillPointsLeft, first + second - 1);
+    profile.raiseSkill(tree, index);
+    EXPECT_EQ(profile.getStat(levelStat), 1);
+    EXPECT_EQ(profile.getStat(StatSkillPointsLeft), second - 1);
+    // One point short of the next level: nothing changes.
+    profile.raiseSkill(tree, index);
+    EXPECT_EQ(profile.getStat(levelStat), 1);
+    EXPECT_EQ(profile.getStat(StatSkillPointsLeft), second - 1);
+    // No skill at that place: nothing either.
+    profile.raiseSkill(2, 40);
+    EXPECT_EQ(profile.getStat(StatSkillPointsLeft), second - 1);
+
+    // Each raise was saved.
+    UserProfile read;
+    ASSERT_TRUE(read.load("Tess"));
+    EXPECT_EQ(read.getStat(levelStat), 1);
+    EXPECT_EQ(read.getStat(StatSkillPointsLeft), second - 1);
 }
 
 TEST_F(UserProfileTest, ANewGameTakesTheProfilesSkillLevelsAndDifficulty)
