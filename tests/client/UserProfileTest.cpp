@@ -12,6 +12,7 @@
 #include "RecordsTestWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
+#include "client/game/CharacterFiles.h"
 #include "client/game/GameClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
@@ -312,6 +313,34 @@ TEST_F(UserProfileTest, TheProfilesCommandsActOnTheCurrentProfile)
             << leftover;
     UserProfile again;
     EXPECT_FALSE(again.load("Tess"));
+}
+
+TEST_F(UserProfileTest, TheNamesTheClientGoesByComeFromTheProfileThePlayerOrTheMenu)
+{
+    PlayerClient* own = player();
+    ASSERT_EQ(PlayerClient::getLocal(), own);
+    own->setEntityName("");
+    own->fileName = "Vega";
+    gUserVarSystem->setVar("PlayerName", "Typed");
+    gUserVarSystem->setVar("UserName", "Stale");
+    // The joining name: the profile's, else the player's, else the menu's.
+    EXPECT_EQ(CharacterFiles::getLocalPlayerName(), "Typed");
+    own->setEntityName("Vega the Bold");
+    EXPECT_EQ(CharacterFiles::getLocalPlayerName(), "Vega the Bold");
+    // Saves go by the name the character's files were made with.
+    EXPECT_EQ(CharacterFiles::getPlayerName(), "Vega");
+    EXPECT_EQ(CharacterFiles::getCurrentUserName(), "");
+    CharacterFiles::setUserNameVar();
+    EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "");
+
+    makeCurrentUser("Tess");
+    EXPECT_EQ(CharacterFiles::getLocalPlayerName(), "Tess");
+    EXPECT_EQ(CharacterFiles::getCurrentUserName(), "Tess");
+    EXPECT_EQ(ClientShell().getCurrentUserName(), "Tess");
+    CharacterFiles::setUserNameVar();
+    EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "Tess");
+    EXPECT_EQ(CharacterFiles::getPlayerName(), "Vega");
+    gUserVarSystem->setVar("PlayerName", "");
 }
 
 TEST_F(UserProfileTest, ASkillIsRaisedWithTheProfilesPointsWhileTheyLast)
