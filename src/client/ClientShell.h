@@ -3,9 +3,8 @@
 // a connection, starting the socket, joining the own server, leaving,
 // disconnecting and letting the player go.
 //
-// The invalid-action message is the client game's. Stand-in for what needs
-// the user profile, which does not exist yet: no profile (empty name,
-// difficulty 0). Its issue replaces that part.
+// The invalid-action message is the client game's; the user's name and
+// difficulty are the current user profile's (empty and 0 without one).
 #include "platform/ShellCommands.h"
 
 class Client;

@@ -228,7 +228,7 @@ TEST_F(CharacterExportTest, TheExportCommandsWriteTheirPagesAndConfirmOnlyWhatWa
     const String head = "<html>\n<head>\n<title>%s</title>\n</head>\n<body>\n<h1>\n<center>%s</center>\n</h1>\n"
                         "<h2>\nBlah\n</h2>\n";
     auto covenant = std::make_unique<PlayerCovenantClient>();
-    covenant->setName("Ash & <Iron>");
+    covenant->setName("^c001Ash^c145 & <Iron>^f001");
     const struct {
         const char* command;
         const char* argument;

@@ -17,6 +17,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
+#include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/CommandSystem.h"
@@ -799,16 +800,26 @@ TEST_F(GameClientTest, TheFirstSnapshotRunsTheStartLinesOnceAndRevealsAnAutoMapp
     w.hooks.startGameCommands = {"testStartLine first", "testNotForMenus", "testStartLine second"};
     ASSERT_NE(gWorld->getLevel(0), nullptr);
     ASSERT_TRUE(gWorld->getLevel(0)->hasAutoMap()) << "the shipped town maps itself";
+    // What the profile unlocked before is no longer new once a game starts.
+    auto profile = std::make_unique<UserProfile>();
+    profile->addUnlock("Earlier");
+    UserProfile& user = *profile;
+    g.setCurrentUser(std::move(profile));
 
     g.applySnapshot({});
     EXPECT_TRUE(g.gameStarted);
     EXPECT_EQ(ran, (std::vector<String>{"first", "second"}));
     EXPECT_EQ(w.hooks.worldMapResets, 1);
     EXPECT_EQ(w.hooks.revealedLevels, std::vector<int>{0});
+    EXPECT_TRUE(user.newUnlocks.empty());
+    EXPECT_TRUE(user.isUnlocked("Earlier"));
 
+    user.addUnlock("During");
     g.applySnapshot({});
     EXPECT_EQ(ran.size(), 2u) << "only a game's first snapshot";
     EXPECT_EQ(w.hooks.revealedLevels.size(), 1u);
+    EXPECT_EQ(user.newUnlocks, (Array<String>{"During"}));
+    g.deleteCurrentUser();
 }
 
 TEST_F(GameClientTest, ANewRecruitQuestOffersTheRecruitHint)

@@ -270,7 +270,8 @@ TEST_F(SavedCharactersTest, DeletingACharacterRemovesItsFilesAndClearsTheResumeO
             hero.name = name;
             save(hero);
             save(hero); // a backup beside it
-            for (const char* extension : {"his", "map", "wld"})
+            for (const char* extension : {"his", "map", "wld", "chr.tmp", "his.bak", "his.tmp", "map.bak",
+                                          "map.tmp", "wld.bak", "wld.tmp"})
                 writeBytes(disk(formatString("chars/%s.%s", name, extension)), "part");
         }
         for (const char* file : shared)
@@ -282,7 +283,8 @@ TEST_F(SavedCharactersTest, DeletingACharacterRemovesItsFilesAndClearsTheResumeO
 
         game_client_commands::deleteCharacter({});
 
-        for (const char* extension : {"chr", "chr.bak", "his", "map", "wld"}) {
+        for (const char* extension : {"chr", "chr.bak", "chr.tmp", "his", "his.bak", "his.tmp", "map", "map.bak",
+                                      "map.tmp", "wld", "wld.bak", "wld.tmp"}) {
             EXPECT_FALSE(exists(formatString("chars/Vega.%s", extension))) << extension;
             EXPECT_TRUE(exists(formatString("chars/Nova.%s", extension))) << extension;
         }

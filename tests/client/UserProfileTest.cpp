@@ -1,7 +1,8 @@
 // User profiles: the file written and read back the same, statistics blocks
 // of other lengths, kills counted under the archetype, the new-user name
 // check, trophy points of a second win, the latest matching adventure, the
-// profile's commands, and hostile files refused and never written over.
+// profile's commands, a skill raised with the profile's points, and hostile
+// files refused and never written over.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,11 +12,14 @@
 #include "RecordsTestWorld.h"
 #include "app/AppClientHooks.h"
 #include "client/ClientShell.h"
+#include "client/game/CharacterFiles.h"
 #include "client/game/GameClient.h"
+#include "client/skills/SkillClient.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "rules/SkillDefinition.h"
 #include "rules/StatNames.h"
 #include "shared/World.h"
 
@@ -277,14 +281,102 @@ TEST_F(UserProfileTest, TheProfilesCommandsActOnTheCurrentProfile)
     profile.getNewUnlocksText(text);
     EXPECT_EQ(text, "$$NoNewUnlocks$$\n");
 
-    // Deleting the user named "UserName" takes its file and the current
+    // The adventure save ("Chars/", the same folder) goes with what the
+    // safe save left beside it; another user's stays.
+    PackedData part;
+    part.writeString("part");
+    const char* const leftovers[] = {"", ".bak", ".tmp"};
+    for (const char* user : {"Tess", "Ann"})
+        for (const char* extension : {"map", "chr", "wld"})
+            for (const char* leftover : leftovers)
+                writeFile(formatString("chars/%s.%s%s", user, extension, leftover), part);
+    run("deleteUserSaveAdventure");
+    for (const char* extension : {"map", "chr", "wld"})
+        for (const char* leftover : leftovers) {
+            EXPECT_FALSE(exists(formatString("chars/Tess.%s%s", extension, leftover))) << extension << leftover;
+            EXPECT_TRUE(exists(formatString("chars/Ann.%s%s", extension, leftover))) << extension << leftover;
+        }
+
+    // Deleting the user named "UserName" takes its file, its backup and a
+    // left temporary file (none brings the user back), and the current
     // profile.
     ASSERT_TRUE(profile.save());
-    ASSERT_TRUE(exists("chars/Tess.usr"));
+    ASSERT_TRUE(profile.save());
+    ASSERT_TRUE(exists("chars/Tess.usr.bak"));
+    writeFile("chars/Tess.usr.tmp", part);
     gUserVarSystem->setVar("UserName", "tess");
     game->deleteUser();
     EXPECT_FALSE(game->hasCurrentUser());
     EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "");
+    for (const char* leftover : leftovers)
+        EXPECT_FALSE(exists(std::string("chars/tess.usr") + leftover) || exists(std::string("chars/Tess.usr") + leftover))
+            << leftover;
+    UserProfile again;
+    EXPECT_FALSE(again.load("Tess"));
+}
+
+TEST_F(UserProfileTest, TheNamesTheClientGoesByComeFromTheProfileThePlayerOrTheMenu)
+{
+    PlayerClient* own = player();
+    ASSERT_EQ(PlayerClient::getLocal(), own);
+    own->setEntityName("");
+    own->fileName = "Vega";
+    gUserVarSystem->setVar("PlayerName", "Typed");
+    gUserVarSystem->setVar("UserName", "Stale");
+    // The joining name: the profile's, else the player's, else the menu's.
+    EXPECT_EQ(CharacterFiles::getLocalPlayerName(), "Typed");
+    own->setEntityName("Vega the Bold");
+    EXPECT_EQ(CharacterFiles::getLocalPlayerName(), "Vega the Bold");
+    // Saves go by the name the character's files were made with.
+    EXPECT_EQ(CharacterFiles::getPlayerName(), "Vega");
+    EXPECT_EQ(CharacterFiles::getCurrentUserName(), "");
+    CharacterFiles::setUserNameVar();
+    EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "");
+
+    makeCurrentUser("Tess");
+    EXPECT_EQ(CharacterFiles::getLocalPlayerName(), "Tess");
+    EXPECT_EQ(CharacterFiles::getCurrentUserName(), "Tess");
+    EXPECT_EQ(ClientShell().getCurrentUserName(), "Tess");
+    CharacterFiles::setUserNameVar();
+    EXPECT_EQ(gUserVarSystem->getStringVar("UserName"), "Tess");
+    EXPECT_EQ(CharacterFiles::getPlayerName(), "Vega");
+    gUserVarSystem->setVar("PlayerName", "");
+}
+
+TEST_F(UserProfileTest, ASkillIsRaisedWithTheProfilesPointsWhileTheyLast)
+{
+    // A skill of the preview character that costs points at each level.
+    SkillDefinition* strafing = gGameRules->findSkillDefinition("SkillPilotStrafingRun");
+    ASSERT_NE(strafing, nullptr);
+    const int tree = 1;
+    const int index = 2;
+    player()->skills->addSkill(strafing, player(), tree, index, true, 0);
+    const SkillClient* skill = player()->getSkill(tree, index);
+    ASSERT_NE(skill, nullptr);
+    const int first = skill->getSkillPointCost(0);
+    const int second = skill->getSkillPointCost(1);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    const int levelStat = StatSkill1 + 20 * tree + index;
+
+    UserProfile& profile = makeCurrentUser("Tess");
+    profile.stats.set(StatSkillPointsLeft, first + second - 1);
+    profile.raiseSkill(tree, index);
+    EXPECT_EQ(profile.getStat(levelStat), 1);
+    EXPECT_EQ(profile.getStat(StatSkillPointsLeft), second - 1);
+    // One point short of the next level: nothing changes.
+    profile.raiseSkill(tree, index);
+    EXPECT_EQ(profile.getStat(levelStat), 1);
+    EXPECT_EQ(profile.getStat(StatSkillPointsLeft), second - 1);
+    // No skill at that place: nothing either.
+    profile.raiseSkill(2, 40);
+    EXPECT_EQ(profile.getStat(StatSkillPointsLeft), second - 1);
+
+    // Each raise was saved.
+    UserProfile read;
+    ASSERT_TRUE(read.load("Tess"));
+    EXPECT_EQ(read.getStat(levelStat), 1);
+    EXPECT_EQ(read.getStat(StatSkillPointsLeft), second - 1);
 }
 
 TEST_F(UserProfileTest, ANewGameTakesTheProfilesSkillLevelsAndDifficulty)

@@ -394,10 +394,14 @@ ExportResult save(const String& path, const String& text, const char* error)
     return ExportResult::Written;
 }
 
-// The short page of the covenant and of the statistics.
+// The short page of the covenant and of the statistics. A covenant's name
+// may be another player's choice: its markup codes go, and what is left is
+// escaped.
 String shortPage(const String& name)
 {
-    const String shown = CharacterExport::escapeHtml(name);
+    String plain = name;
+    stripTextCodes(plain);
+    const String shown = CharacterExport::escapeHtml(plain);
     return formatString("<html>\n<head>\n<title>%s</title>\n</head>\n<body>\n<h1>\n<center>%s</center>\n</h1>\n"
                         "<h2>\nBlah\n</h2>\n",
                         shown.c_str(), shown.c_str());

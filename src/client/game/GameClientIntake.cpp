@@ -422,9 +422,10 @@ void GameClient::runFirstSnapshotSetUp()
         gWorld->addPermanentAnchor(0);
     if (PlayerClient* player = PlayerClient::getLocal())
         player->showStartHint();
-    // Rain and snow follow the local player where the world has weather.
+    // What the profile unlocked before this game is no longer new.
     if (UserProfile* profile = getCurrentUser())
         profile->clearNewUnlocks();
+    // Rain and snow follow the local player where the world has weather.
     if (weather.hasWeather())
         attachWeatherEmitters();
     revealAutoMapLevel();

@@ -24,9 +24,9 @@
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
 //   - the per-frame update and input handling (beyond counting the timers
-//     down), the music hand-off, all-time statistics and the profile
-//     bonuses (none): the virtual hooks in "Seams" below do nothing or
-//     answer the neutral value;
+//     down) and the music hand-off: the virtual hooks in "Seams" below do
+//     nothing or answer the neutral value (the all-time statistics and the
+//     profile's skill bonuses answer for real; tests override them);
 //   - the player covenant's parts go through ClientPlayerCovenant, whose
 //     stand-in knows nothing;
 // Sounds are loaded and played through the client's sound hooks; drawing
@@ -542,7 +542,7 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     // the server's music, the all-time statistics, the save itself
     // (Client::saveAll for the client's own player), the random class draw
     // (the client game's new-character screen; null when none can be drawn)
-    // and the profile's skill bonuses (none).
+    // and the current profile's skill bonuses (none without a profile).
     virtual void showQuestInMenu(int slot);
     virtual void showTradeMenu(bool open);
     virtual void takeServerMusic(int entryId, float volume);
