@@ -21,12 +21,13 @@
 // the log), PlayerClientConnect.cpp and PlayerClientState.cpp (the Connect
 // character part, the server's player state and the menus it opens).
 //
+// The virtual hooks in "Seams" below reach the client game: the server's
+// music goes to its music choice (GameClient::setMusic), the all-time
+// statistics and the profile's skill bonuses to the current user profile.
 // Stand-ins until their subsystems exist (each is replaced by the issue that
 // builds it):
 //   - the per-frame update and input handling (beyond counting the timers
-//     down), the music hand-off, all-time statistics and the profile
-//     bonuses (none): the virtual hooks in "Seams" below do nothing or
-//     answer the neutral value;
+//     down);
 //   - the player covenant's parts go through ClientPlayerCovenant, whose
 //     stand-in knows nothing;
 // Sounds are loaded and played through the client's sound hooks; drawing
