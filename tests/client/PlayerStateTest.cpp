@@ -13,6 +13,7 @@
 #include "../support/ScopedValue.h"
 #include "../support/ServerTestWorld.h"
 #include "app/Hooks.h"
+#include "assets/Database.h"
 #include "client/Client.h"
 #include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
@@ -22,7 +23,9 @@
 #include "core/PackedDataObject.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
+#include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
@@ -213,6 +216,52 @@ TEST_F(PlayerStateTest, ARecordOfTheServerPlayerReadsBackIntoTheSameValues)
         s.getInventory()->setItem(InventoryGroupIndexMain, 0, nullptr, false, true);
         delete sword;
         s.quests[0]->clear();
+        PackedDataObject::releaseToPool(serverKept);
+        PackedDataObject::releaseToPool(clientKept);
+        serverKept = clientKept = nullptr;
+    }
+}
+
+// The server's combat music reaches the client game's music choice: the
+// track of the monster the player fights, at the volume the fight gives it,
+// and none once the fight has cooled down.
+TEST_F(PlayerStateTest, TheCombatMusicOfTheFightReachesTheClientGamesMusic)
+{
+    MonsterType* moth = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(moth, nullptr);
+    auto* monster = new Actor;
+    monster->setMonsterType(moth, 4, false);
+    monster->setPosition(Position(1, Vector2(105.0f, 100.0f)));
+    ASSERT_NE(world.game().addEntity(monster), -1);
+    const DatabaseEntry* battle = gDatabase->findEntry("MusicBattle");
+    ASSERT_NE(battle, nullptr);
+
+    for (bool bitPacked : {false, true}) {
+        SCOPED_TRACE(bitPacked ? "bit-packed deltas" : "whole, in process");
+        NotingPlayer client;
+        ASSERT_TRUE(send(client, bitPacked));
+        EXPECT_EQ(game->music.musicEntryId, -1) << "no fight, no track";
+        EXPECT_TRUE(game->music.musicName.empty());
+
+        for (int i = 0; i < 3; ++i)
+            server->handleDamageTaken(1, monster, false, false);
+        server->think(0.1f);
+        ASSERT_EQ(server->getMusicState().getCurrentEntry(), battle);
+        ASSERT_TRUE(send(client, bitPacked));
+        EXPECT_EQ(game->music.musicEntryId, battle->getId());
+        EXPECT_EQ(game->music.musicName, battle->getString("Music"));
+        EXPECT_FLOAT_EQ(game->music.musicVolume, server->getMusicState().getVolume());
+        EXPECT_GT(game->music.musicVolume, 0.0f);
+
+        // The intensity decays below the track's low threshold.
+        for (int i = 0; i < 40 && server->getMusicState().getCurrentEntry(); ++i)
+            server->think(0.5f);
+        ASSERT_EQ(server->getMusicState().getCurrentEntry(), nullptr);
+        ASSERT_TRUE(send(client, bitPacked));
+        EXPECT_EQ(game->music.musicEntryId, -1);
+        EXPECT_TRUE(game->music.musicName.empty()) << "the frame falls back on its own music";
+        EXPECT_FLOAT_EQ(game->music.musicVolume, 0.0f);
+
         PackedDataObject::releaseToPool(serverKept);
         PackedDataObject::releaseToPool(clientKept);
         serverKept = clientKept = nullptr;

@@ -272,6 +272,16 @@ TEST_F(BeamDisplayTest, AMirrorsSwipeEventLeavesATrailBehindItAsItMoves)
     for (const Point& p : lit.points)
         minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
     EXPECT_GT(maxX - minX, 0.6f * std::fabs(now.x - start.x)) << "from where it was to where it is";
+
+    // The trail's middle, as stored.
+    const Point middle = lit.centre();
+    const int left = std::clamp(int(middle.x) - 32, 0, width - 64);
+    const int top = std::clamp(int(middle.y) - 32, 0, height - 64);
+    goldenimage::Image crop{64, 64, {}};
+    for (int y = top; y < top + 64; ++y)
+        crop.rgb.insert(crop.rgb.end(), shot.begin() + (size_t(y) * width + size_t(left)) * 3,
+                        shot.begin() + (size_t(y) * width + size_t(left) + 64) * 3);
+    goldenimage::expectMatches("swipe_trail_middle", crop);
 }
 
 } // namespace beam_display_test

@@ -21,14 +21,11 @@
 // the log), PlayerClientConnect.cpp and PlayerClientState.cpp (the Connect
 // character part, the server's player state and the menus it opens).
 //
-// Stand-ins until their subsystems exist (each is replaced by the issue that
-// builds it):
-//   - the per-frame update and input handling (beyond counting the timers
-//     down) and the music hand-off: the virtual hooks in "Seams" below do
-//     nothing or answer the neutral value (the all-time statistics and the
-//     profile's skill bonuses answer for real; tests override them);
-//   - the player covenant's parts go through ClientPlayerCovenant, whose
-//     stand-in knows nothing;
+// The virtual hooks in "Seams" below reach the client game: the server's
+// music goes to its music choice (GameClient::setMusic), the all-time
+// statistics and the profile's skill bonuses to the current user profile
+// (tests override them). The player covenant's parts go through
+// ClientPlayerCovenant, which PlayerCovenantClient implements.
 // Sounds are loaded and played through the client's sound hooks; drawing
 // goes through the client's render hooks (the "SelectedTarget" shader by
 // name, so nothing is requested before a renderer exists).
