@@ -5,9 +5,13 @@
 // keep the items' positions in the offer.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "../support/ScopedValue.h"
 #include "GameClientTableWorld.h"
 #include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "assets/Systems.h"
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
 #include "core/Money.h"
@@ -233,6 +237,48 @@ TEST_F(TradeListsTest, IncomingOffersAreSeenFromTheCovenantsSide)
     EXPECT_EQ(list("getIncomingTradePlayerOffer").size(), 2u);
     game->setSelectedCovenant(3);
     EXPECT_TRUE(list("getIncomingTradeOtherOffer").empty()) << "no offer from covenant 3";
+}
+
+// Every kind's row in an offer list, from the kinds' table: its text
+// names what is offered, and the rows keep the items' order.
+TEST_F(TradeListsTest, EveryKindOfItemShowsItsOwnRow)
+{
+    ItemClient* item = place(InventoryGroupIndexBag1, 0, 1, 1);
+    struct Case {
+        TradeItem item;
+        String text;
+    } cases[] = {
+        {{0, TradeInfluence, 1200}, "1,200 $$Influence$$"},
+        {{2, TradePeace, 0}, gGameRules->getTreatyText(CovenantTreatyPeace)},
+        {{2, TradeNonAggressionPact, 0}, gGameRules->getTreatyText(CovenantTreatyNonAggressionPact)},
+        {{2, TradeMutualProtectionPact, 0}, gGameRules->getTreatyText(CovenantTreatyMutualProtectionPact)},
+        {{2, TradeAlliance, 0}, gGameRules->getTreatyText(CovenantTreatyAlliance)},
+        {{0, TradeGold, 305}, formatMoney(305, true)},
+        {{0, TradeInventoryItem, TradeItem::pack(InventoryGroupIndexBag1, 0)}, item->getDisplayName()},
+        {{0, TradeCrystals, 1}, "1 $$Crystal$$" + (gLocalizationSystem ? gLocalizationSystem->getPluralEnding(1) : String())},
+        {{2, TradeNewRoute, TradeRouteSmall}, gGameRules->getTradeRouteText(TradeRouteSmall)},
+        {{2, TradeSharedAdventure, 0}, "$$SharedAdventureTitle$$"},
+        {{2, TradeAgreement, TradeItem::pack(CovenantTreatyWar, 3)},
+         "$$DeclareWarOn$$ " + game->getCovenantName(3)},
+        {{0, TradeContact, 3}, LocalizationSystem::makeKey("ContactWithX", "%s", game->getCovenantName(3).c_str())},
+        {{0, TradeJumpGate, -1}, LocalizationSystem::makeKey("TradeJumpGateX", "%s", "")},
+        {{0, TradePlanetKnowledge, 0}, LocalizationSystem::makeKey("TradePlanetKnowledgeX", "%s %s", "", "")},
+        {{0, TradeTechnologyKnowledge, 0}, LocalizationSystem::makeKey("TradeTechnologyKnowledgeX", "%s %d", "", 0)},
+    };
+    std::vector<TradeItem> offer;
+    for (const Case& c : cases)
+        offer.push_back(c.item);
+    setOffer(offer);
+    const std::vector<Info> rows = list("getTradePlayerOffer");
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "kind " << cases[i].item.kind);
+        EXPECT_EQ(rows[i].text, cases[i].text);
+        EXPECT_EQ(rows[i].value, formatString("removeFromOffer %d", static_cast<int>(i)));
+    }
+    // Treaties and routes explain themselves in the help text.
+    EXPECT_EQ(rows[1].help, gGameRules->getTreatyDescription(CovenantTreatyPeace));
+    EXPECT_EQ(rows[8].help, gGameRules->getTradeRouteDescription(TradeRouteSmall));
 }
 
 // Offer values from a hostile server that name nothing: no crash, an empty

@@ -8,6 +8,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/TradeLists.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
@@ -54,22 +55,22 @@ bool isSide(int side)
 using namespace trade_offer_builder;
 
 const TradeOfferBuilder::KindRow TradeOfferBuilder::kinds[15] = {
-    {TradeInfluence, "Influence", true, Value::Amount, "01"},
-    {TradePeace, "PeaceTreaty", false, Value::Nothing, "2"},
-    {TradeNonAggressionPact, "NonAggressionPact", false, Value::Nothing, "2"},
-    {TradeMutualProtectionPact, "MutualProtectionPact", false, Value::Nothing, "2"},
-    {TradeAlliance, "Alliance", false, Value::Nothing, "2"},
-    {TradeGold, "Money", true, Value::Amount, "01"},
-    {TradeInventoryItem, "Item", false, Value::GroupSlot, "01"},
-    {TradeCrystals, "Crystals", true, Value::Amount, "01"},
-    {TradeNewRoute, "TradeRoute", false, Value::RouteSize, "2"},
-    {TradeSharedAdventure, "SharedAdventure", false, Value::Nothing, "2"},
+    {TradeInfluence, "Influence", true, Value::Amount, "01", &TradeLists::influenceText},
+    {TradePeace, "PeaceTreaty", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeNonAggressionPact, "NonAggressionPact", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeMutualProtectionPact, "MutualProtectionPact", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeAlliance, "Alliance", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeGold, "Money", true, Value::Amount, "01", &TradeLists::moneyText},
+    {TradeInventoryItem, "Item", false, Value::GroupSlot, "01", &TradeLists::itemText},
+    {TradeCrystals, "Crystals", true, Value::Amount, "01", &TradeLists::crystalsText},
+    {TradeNewRoute, "TradeRoute", false, Value::RouteSize, "2", &TradeLists::tradeRouteText},
+    {TradeSharedAdventure, "SharedAdventure", false, Value::Nothing, "2", &TradeLists::adventureText},
     // War and raid with side 2, the other actions with 0 or 1.
-    {TradeAgreement, "Agreement", false, Value::ActionCovenant, "012"},
-    {TradeContact, "Contact", false, Value::Covenant, "01"},
-    {TradeJumpGate, "JumpGate", false, Value::Level, "1"},
-    {TradePlanetKnowledge, "PlanetKnowledge", false, Value::Quest, "0"},
-    {TradeTechnologyKnowledge, "TechnologyKnowledge", false, Value::Quest, "0"},
+    {TradeAgreement, "Agreement", false, Value::ActionCovenant, "012", &TradeLists::agreementText},
+    {TradeContact, "Contact", false, Value::Covenant, "01", &TradeLists::contactText},
+    {TradeJumpGate, "JumpGate", false, Value::Level, "1", &TradeLists::jumpGateText},
+    {TradePlanetKnowledge, "PlanetKnowledge", false, Value::Quest, "0", &TradeLists::planetText},
+    {TradeTechnologyKnowledge, "TechnologyKnowledge", false, Value::Quest, "0", &TradeLists::technologyText},
 };
 
 const TradeOfferBuilder::KindRow* TradeOfferBuilder::findKind(int kind)

@@ -25,11 +25,13 @@
 #include "shared/covenants/TradeOffer.h"
 
 class GameClient;
+class TradeLists;
 
 class TradeOfferBuilder {
   public:
-    // The sides the interface adds an item kind with, and how its value is
-    // read; one row per kind of TradeItemKind.
+    // The sides the interface adds an item kind with, how its value is
+    // read and how an offer's row shows it; one row per kind of
+    // TradeItemKind.
     enum class Value {
         Amount,         // a count of influence, copper or crystals
         Nothing,        // 0
@@ -48,6 +50,9 @@ class TradeOfferBuilder {
         Value value;
         // The sides the interface offers it with, as digits.
         const char* sides;
+        // The text, help and comparison of the item's row in an offer list;
+        // false when the row is left out (an item no longer there).
+        bool (TradeLists::*text)(const TradeItem& item, Info& row) const;
     };
     static const KindRow kinds[15];
     // Null for a number that is no kind.
