@@ -144,6 +144,37 @@ TEST_F(TradeListsTest, TreatiesFollowTheCurrentTreatyAndWhatIsOffered)
     EXPECT_EQ(values("getCurrentTreaties"), (std::vector<String>{"MainTreaty", "TradeRoute"}));
 }
 
+// The cancel screen's list: the pact and the route in force, then the
+// active agreements about third covenants that the player's covenant made
+// with the other one, shown but not clickable.
+TEST_F(TradeListsTest, CurrentTreatiesListThePlayersAgreementsAboutThirdCovenants)
+{
+    using L = LocalizationSystem;
+    other()->setTreaty(0, CovenantTreatyPeace);
+    auto third = [](int a, int b, int treaty, bool known) {
+        CovenantThirdPartyTreaty t;
+        t.covenantA = a;
+        t.covenantB = b;
+        t.treaty = treaty;
+        t.known = known;
+        return t;
+    };
+    other()->otherTreaties = {third(0, 3, CovenantTreatyPeace, true), third(0, 4, CovenantTreatyWar, true),
+                              third(1, 3, CovenantTreatyWar, true), third(0, 3, CovenantTreatyWar, false),
+                              third(0, 77, CovenantTreatyWar, true)};
+    const std::vector<Info> rows = list("getCurrentTreaties");
+    ASSERT_EQ(rows.size(), 3u) << "peace is no pact, and only the player's active agreements count";
+    EXPECT_EQ(rows[0].text, L::makeKey("ThirdPartyPeaceTreatyXWithY", "%s %s", game->getCovenantName(0).c_str(),
+                                       game->getCovenantName(3).c_str()));
+    EXPECT_EQ(rows[1].text, L::makeKey("ThirdPartyWarTreatyAgainstX", "%s", game->getCovenantName(4).c_str()));
+    EXPECT_EQ(rows[2].text, L::makeKey("ThirdPartyWarTreatyAgainstX", "%s", "")) << "a covenant nobody mirrors";
+    for (const Info& row : rows) {
+        EXPECT_FALSE(row.enabled);
+        EXPECT_EQ(row.value, "");
+        EXPECT_EQ(row.help.find("$$ThirdPartyTreatyDesc"), 0u) << row.help;
+    }
+}
+
 TEST_F(TradeListsTest, ContactsHideWhileOfferedAndAgreementsNameMetCovenants)
 {
     // 3 met the player's covenant, which covenant 2 has not met; 1 met
