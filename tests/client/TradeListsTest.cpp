@@ -14,6 +14,7 @@
 #include "assets/Systems.h"
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
+#include "core/Color.h"
 #include "core/Money.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
@@ -213,6 +214,16 @@ TEST_F(TradeListsTest, ContactsHideWhileOfferedAndAgreementsNameMetCovenants)
     gUserVarSystem->setVar("AgreementType", "2");
     gUserVarSystem->setVar("TradeSide", "1");
     EXPECT_TRUE(values("getCovenantsForAgreement").empty()) << "already agreed";
+
+    // A covenant another human player named with markup shows plain.
+    CovenantClient* rival = game->getCovenant(3, false);
+    rival->setDefinition("RacePlayer");
+    rival->name = "^c001Evil$$Quit$$";
+    setOffer({});
+    const std::vector<Info> contacts = list("getTradePlayerContacts");
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].text, LocalizationSystem::makeKey("ContactWithX", "%s",
+                                                            (getColorCode(rival->getColor()) + "EvilQuit^c145").c_str()));
 }
 
 TEST_F(TradeListsTest, ItemRowsShowStacksAndTheOfferKeepsItsPositions)
