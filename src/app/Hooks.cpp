@@ -37,11 +37,17 @@ bool isPlayerRun(const CovenantBase& covenant)
     return entry && entry->getName().compareNoCase("RacePlayer") == 0;
 }
 
-// Only the typed name: a name the covenant takes from its definition is the
+// Only a typed name: a name the covenant takes from its definition is the
 // pack's own token.
+bool isTypedName(const CovenantBase& covenant, const String& name)
+{
+    return !covenant.name.empty() && name == covenant.name && name != covenant.getDefinitionName() &&
+           name != covenant.getDefinitionShortName();
+}
+
 String shownName(const CovenantBase& covenant, const String& name)
 {
-    return isPlayerRun(covenant) && !covenant.name.empty() && name == covenant.name ? plainName(name) : name;
+    return isPlayerRun(covenant) && isTypedName(covenant, name) ? plainName(name) : name;
 }
 
 String covenantName(const CovenantBase* covenant)

@@ -73,8 +73,9 @@ bool isOtherPlayersCovenant(const CovenantBase& covenant)
 // definition is the pack's own token.
 String plainIfTyped(const CovenantBase& covenant, const String& name)
 {
-    return isOtherPlayersCovenant(covenant) && !covenant.name.empty() && name == covenant.name ? plainName(name)
-                                                                                               : name;
+    const bool typed = !covenant.name.empty() && name == covenant.name && name != covenant.getDefinitionName() &&
+                       name != covenant.getDefinitionShortName();
+    return isOtherPlayersCovenant(covenant) && typed ? plainName(name) : name;
 }
 
 String shownName(const CovenantBase& covenant)

@@ -93,9 +93,15 @@ void TradeOfferBuilder::refuse(const char* key)
 
 void TradeOfferBuilder::addToOffer(int side, int kind, int value)
 {
+    // Menus are data: an item of no side or no kind would only make every
+    // later evaluation of the offer fail on the server.
     const KindRow* row = findKind(kind);
+    if (!row || !isSide(side)) {
+        logDeveloper(formatString("addToOffer: no side %d or kind %d\n", side, kind));
+        return;
+    }
     Array<TradeItem>& offer = game.tradeOffer;
-    if (row && row->replacesOnAdd) {
+    if (row->replacesOnAdd) {
         auto same = std::find_if(offer.begin(), offer.end(), [side, kind](const TradeItem& item) {
             return item.kind == kind && item.side == side;
         });

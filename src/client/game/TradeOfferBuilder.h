@@ -61,7 +61,8 @@ class TradeOfferBuilder {
     explicit TradeOfferBuilder(GameClient& game) : game(game) {}
 
     // Replaces the side's amount for influence, money and crystals, appends
-    // any other item, and asks the server for its evaluation.
+    // any other item, and asks the server for its evaluation; an item of no
+    // side (0..2) or no kind (1..15) is not added.
     void addToOffer(int side, int kind, int value);
     // An item of that side and kind, and that value unless value is -1.
     bool isInOffer(int side, int kind, int value) const;
