@@ -1,6 +1,8 @@
 #include "app/Hooks.h"
 
 #include "app/SkillHooks.h"
+#include "assets/Database.h"
+#include "assets/PlainName.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "core/CoreHooks.h"
@@ -24,14 +26,38 @@ int covenantColor(const CovenantBase* covenant)
     return covenant ? covenant->getColor() : 0;
 }
 
+// A covenant a human player runs carries the name that player typed: every
+// line and screen shows it plain, so nobody can recolour, resize or inject
+// localization tokens into other players' texts through it.
+bool isPlayerRun(const CovenantBase& covenant)
+{
+    if (covenant.playerControlled)
+        return true;
+    const DatabaseEntry* entry = covenant.getDefinitionEntry();
+    return entry && entry->getName().compareNoCase("RacePlayer") == 0;
+}
+
+// Only a typed name: a name the covenant takes from its definition is the
+// pack's own token.
+bool isTypedName(const CovenantBase& covenant, const String& name)
+{
+    return !covenant.name.empty() && name == covenant.name && name != covenant.getDefinitionName() &&
+           name != covenant.getDefinitionShortName();
+}
+
+String shownName(const CovenantBase& covenant, const String& name)
+{
+    return isPlayerRun(covenant) && isTypedName(covenant, name) ? plainName(name) : name;
+}
+
 String covenantName(const CovenantBase* covenant)
 {
-    return covenant ? covenant->getName() : String();
+    return covenant ? shownName(*covenant, covenant->getName()) : String();
 }
 
 String covenantShortName(const CovenantBase* covenant)
 {
-    return covenant ? covenant->getShortName() : String();
+    return covenant ? shownName(*covenant, covenant->getShortName()) : String();
 }
 
 RulesHooks covenantRulesHooks()

@@ -69,35 +69,35 @@ bool isOtherPlayersCovenant(const CovenantBase& covenant)
     return entry && entry->getName().compareNoCase(playerCovenantDefinition) == 0;
 }
 
+// Only the typed name is the player's text; a name taken from the
+// definition is the pack's own token.
+String plainIfTyped(const CovenantBase& covenant, const String& name)
+{
+    const bool typed = !covenant.name.empty() && name == covenant.name && name != covenant.getDefinitionName() &&
+                       name != covenant.getDefinitionShortName();
+    return isOtherPlayersCovenant(covenant) && typed ? plainName(name) : name;
+}
+
 String shownName(const CovenantBase& covenant)
 {
-    return isOtherPlayersCovenant(covenant) ? plainName(covenant.getName()) : covenant.getName();
+    return plainIfTyped(covenant, covenant.getName());
 }
 
 String shownShortName(const CovenantBase& covenant)
 {
-    return isOtherPlayersCovenant(covenant) ? plainName(covenant.getShortName()) : covenant.getShortName();
+    return plainIfTyped(covenant, covenant.getShortName());
 }
 
-// The covenant's colour code, name and the code that ends the colour.
+// The covenant's colour code, name and the code that ends the colour (the
+// display names show a player-run covenant's name plain).
 String coloredName(int index)
 {
-    CovenantClient* covenant = gameCovenant(index);
-    if (!covenant || !gGameClient)
-        return String();
-    if (isOtherPlayersCovenant(*covenant))
-        return getColorCode(covenant->getColor()) + plainName(covenant->getName()) + getColorCode(pop);
-    return gGameClient->getCovenantName(index);
+    return gGameClient ? gGameClient->getCovenantName(index) : String();
 }
 
 String coloredShortName(int index)
 {
-    CovenantClient* covenant = gameCovenant(index);
-    if (!covenant || !gGameClient)
-        return String();
-    if (isOtherPlayersCovenant(*covenant))
-        return getColorCode(covenant->getColor()) + plainName(covenant->getShortName()) + getColorCode(pop);
-    return gGameClient->getCovenantShortDisplayName(index);
+    return gGameClient ? gGameClient->getCovenantShortDisplayName(index) : String();
 }
 
 CovenantBase* shownCovenant(UIWidget& widget)

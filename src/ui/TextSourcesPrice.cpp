@@ -11,6 +11,7 @@
 #include "client/Systems.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/ClientOrders.h"
 #include "client/items/InventoryClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -38,7 +39,6 @@ using L = LocalizationSystem;
 namespace f = text_formats;
 
 constexpr int pop = 145;
-constexpr int equippedSlots = 35;
 constexpr int questSlots = 10;
 // Quick, Planned, WellCrafted.
 constexpr int planningLevels = 3;
@@ -235,20 +235,15 @@ String identifyAll(UIWidget&, int, const String&)
                         f::formatMoneyText(static_cast<int>(std::min<long long>(price, 2147483647LL))).c_str());
 }
 
+// The repairs are priced as the repair orders check them and the server
+// charges them: a challenge character's broken items left out, the
+// targeted vendor's factor applied.
 String repairAll(UIWidget&, int, const String&)
 {
     PlayerClient* player = localPlayer();
     if (!player || !gGameRules)
         return String();
-    // A challenge character's broken items can not be repaired: the server
-    // leaves them out of what it charges.
-    const bool keepBroken = player->isChallengeCharacter();
-    long long price = gGameRules->getStructureRepairCost(player->getMaxHealth(), player->getHealth());
-    for (int slot = 0; slot < equippedSlots; ++slot) {
-        const ItemBase* item = player->getItem(InventoryGroupIndexEquipment, slot);
-        if (item && !(keepBroken && item->isBroken()))
-            price += item->getRepairCost();
-    }
+    const long long price = ClientOrders::getRepairAllPrice(*player, targetVendor());
     return formatString("$$RepairAllYourItemsFor$$ %s",
                         f::formatMoneyText(static_cast<int>(std::min<long long>(price, 2147483647LL))).c_str());
 }
@@ -258,8 +253,9 @@ String repairStructure(UIWidget&, int, const String&)
     EntityClient* own = gClient ? gClient->getPlayerEntity() : nullptr;
     if (!own || !gGameRules)
         return String();
-    const int price = gGameRules->getStructureRepairCost(own->getMaxHealth(), own->getHealth());
-    return formatString("$$RepairStructureFor$$ %s", f::formatMoneyText(price).c_str());
+    const long long price = ClientOrders::getStructureRepairPrice(*own, targetVendor());
+    return formatString("$$RepairStructureFor$$ %s",
+                        f::formatMoneyText(static_cast<int>(std::min<long long>(price, 2147483647LL))).c_str());
 }
 
 String repairDiscount(UIWidget&, int, const String&)

@@ -5,11 +5,16 @@
 // keep the items' positions in the offer.
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "../support/ScopedValue.h"
 #include "GameClientTableWorld.h"
 #include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "assets/Systems.h"
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
+#include "core/Color.h"
 #include "core/Money.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
@@ -140,6 +145,37 @@ TEST_F(TradeListsTest, TreatiesFollowTheCurrentTreatyAndWhatIsOffered)
     EXPECT_EQ(values("getCurrentTreaties"), (std::vector<String>{"MainTreaty", "TradeRoute"}));
 }
 
+// The cancel screen's list: the pact and the route in force, then the
+// active agreements about third covenants that the player's covenant made
+// with the other one, shown but not clickable.
+TEST_F(TradeListsTest, CurrentTreatiesListThePlayersAgreementsAboutThirdCovenants)
+{
+    using L = LocalizationSystem;
+    other()->setTreaty(0, CovenantTreatyPeace);
+    auto third = [](int a, int b, int treaty, bool known) {
+        CovenantThirdPartyTreaty t;
+        t.covenantA = a;
+        t.covenantB = b;
+        t.treaty = treaty;
+        t.known = known;
+        return t;
+    };
+    other()->otherTreaties = {third(0, 3, CovenantTreatyPeace, true), third(0, 4, CovenantTreatyWar, true),
+                              third(1, 3, CovenantTreatyWar, true), third(0, 3, CovenantTreatyWar, false),
+                              third(0, 77, CovenantTreatyWar, true)};
+    const std::vector<Info> rows = list("getCurrentTreaties");
+    ASSERT_EQ(rows.size(), 3u) << "peace is no pact, and only the player's active agreements count";
+    EXPECT_EQ(rows[0].text, L::makeKey("ThirdPartyPeaceTreatyXWithY", "%s %s", game->getCovenantName(0).c_str(),
+                                       game->getCovenantName(3).c_str()));
+    EXPECT_EQ(rows[1].text, L::makeKey("ThirdPartyWarTreatyAgainstX", "%s", game->getCovenantName(4).c_str()));
+    EXPECT_EQ(rows[2].text, L::makeKey("ThirdPartyWarTreatyAgainstX", "%s", "")) << "a covenant nobody mirrors";
+    for (const Info& row : rows) {
+        EXPECT_FALSE(row.enabled);
+        EXPECT_EQ(row.value, "");
+        EXPECT_EQ(row.help.find("$$ThirdPartyTreatyDesc"), 0u) << row.help;
+    }
+}
+
 TEST_F(TradeListsTest, ContactsHideWhileOfferedAndAgreementsNameMetCovenants)
 {
     // 3 met the player's covenant, which covenant 2 has not met; 1 met
@@ -178,6 +214,16 @@ TEST_F(TradeListsTest, ContactsHideWhileOfferedAndAgreementsNameMetCovenants)
     gUserVarSystem->setVar("AgreementType", "2");
     gUserVarSystem->setVar("TradeSide", "1");
     EXPECT_TRUE(values("getCovenantsForAgreement").empty()) << "already agreed";
+
+    // A covenant another human player named with markup shows plain.
+    CovenantClient* rival = game->getCovenant(3, false);
+    rival->setDefinition("RacePlayer");
+    rival->name = "^c001Evil$$Quit$$";
+    setOffer({});
+    const std::vector<Info> contacts = list("getTradePlayerContacts");
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].text, LocalizationSystem::makeKey("ContactWithX", "%s",
+                                                            (getColorCode(rival->getColor()) + "EvilQuit^c145").c_str()));
 }
 
 TEST_F(TradeListsTest, ItemRowsShowStacksAndTheOfferKeepsItsPositions)
@@ -233,6 +279,48 @@ TEST_F(TradeListsTest, IncomingOffersAreSeenFromTheCovenantsSide)
     EXPECT_EQ(list("getIncomingTradePlayerOffer").size(), 2u);
     game->setSelectedCovenant(3);
     EXPECT_TRUE(list("getIncomingTradeOtherOffer").empty()) << "no offer from covenant 3";
+}
+
+// Every kind's row in an offer list, from the kinds' table: its text
+// names what is offered, and the rows keep the items' order.
+TEST_F(TradeListsTest, EveryKindOfItemShowsItsOwnRow)
+{
+    ItemClient* item = place(InventoryGroupIndexBag1, 0, 1, 1);
+    struct Case {
+        TradeItem item;
+        String text;
+    } cases[] = {
+        {{0, TradeInfluence, 1200}, "1,200 $$Influence$$"},
+        {{2, TradePeace, 0}, gGameRules->getTreatyText(CovenantTreatyPeace)},
+        {{2, TradeNonAggressionPact, 0}, gGameRules->getTreatyText(CovenantTreatyNonAggressionPact)},
+        {{2, TradeMutualProtectionPact, 0}, gGameRules->getTreatyText(CovenantTreatyMutualProtectionPact)},
+        {{2, TradeAlliance, 0}, gGameRules->getTreatyText(CovenantTreatyAlliance)},
+        {{0, TradeGold, 305}, formatMoney(305, true)},
+        {{0, TradeInventoryItem, TradeItem::pack(InventoryGroupIndexBag1, 0)}, item->getDisplayName()},
+        {{0, TradeCrystals, 1}, "1 $$Crystal$$" + (gLocalizationSystem ? gLocalizationSystem->getPluralEnding(1) : String())},
+        {{2, TradeNewRoute, TradeRouteSmall}, gGameRules->getTradeRouteText(TradeRouteSmall)},
+        {{2, TradeSharedAdventure, 0}, "$$SharedAdventureTitle$$"},
+        {{2, TradeAgreement, TradeItem::pack(CovenantTreatyWar, 3)},
+         "$$DeclareWarOn$$ " + game->getCovenantName(3)},
+        {{0, TradeContact, 3}, LocalizationSystem::makeKey("ContactWithX", "%s", game->getCovenantName(3).c_str())},
+        {{0, TradeJumpGate, -1}, LocalizationSystem::makeKey("TradeJumpGateX", "%s", "")},
+        {{0, TradePlanetKnowledge, 0}, LocalizationSystem::makeKey("TradePlanetKnowledgeX", "%s %s", "", "")},
+        {{0, TradeTechnologyKnowledge, 0}, LocalizationSystem::makeKey("TradeTechnologyKnowledgeX", "%s %d", "", 0)},
+    };
+    std::vector<TradeItem> offer;
+    for (const Case& c : cases)
+        offer.push_back(c.item);
+    setOffer(offer);
+    const std::vector<Info> rows = list("getTradePlayerOffer");
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "kind " << cases[i].item.kind);
+        EXPECT_EQ(rows[i].text, cases[i].text);
+        EXPECT_EQ(rows[i].value, formatString("removeFromOffer %d", static_cast<int>(i)));
+    }
+    // Treaties and routes explain themselves in the help text.
+    EXPECT_EQ(rows[1].help, gGameRules->getTreatyDescription(CovenantTreatyPeace));
+    EXPECT_EQ(rows[8].help, gGameRules->getTradeRouteDescription(TradeRouteSmall));
 }
 
 // Offer values from a hostile server that name nothing: no crash, an empty

@@ -270,9 +270,9 @@ TEST_F(TradeOfferTest, OffersFromCovenantsAndThePartnersSideArriveFromTheServer)
     EXPECT_EQ(offer(), (Items{{0, 6, 1}, {2, 3, 0}, {1, 6, 250}, {1, 7, 65538}})) << "too short";
 }
 
-// Lines a hostile server may send: items of no side or kind are dropped, a
-// line for a covenant the client does not mirror does nothing, and numbers
-// past the int range name no kind.
+// Lines a hostile server or menu may send: items of no side or kind are
+// dropped, a line for a covenant the client does not mirror does nothing,
+// and numbers past the int range name no kind.
 TEST_F(TradeOfferTest, HostileOfferLinesChangeNothingBeyondTheRules)
 {
     const Items start = {{0, 6, 5}, {1, 6, 6}};
@@ -290,12 +290,21 @@ TEST_F(TradeOfferTest, HostileOfferLinesChangeNothingBeyondTheRules)
         {"updateTrade 16 5 0 1 -3 2", {{0, 6, 5}}, 0},
         {"updateTrade 4294967302 5", {{0, 6, 5}}, 0},
         {"updateTrade x y 6 z", {{0, 6, 5}, {1, 6, 0}}, 0},
+        // Menus are data too: an item of no side or kind is not added.
+        {"addToOffer 3 6 100", start, 0},
+        {"addToOffer -1 12 2", start, 0},
+        {"addToOffer 0 16 1", start, 0},
+        {"addToOffer 0 0", start, 0},
+        {"addItemToOffer 5 65538", start, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         setOffer(start);
         covenant->PlayerCovenantClient::clearTradeOffer(4);
-        fromServer(c.line);
+        if (String(c.line).find("addToOffer") == 0 || String(c.line).find("addItemToOffer") == 0)
+            fromMenu(c.line);
+        else
+            fromServer(c.line);
         EXPECT_EQ(offer(), c.after);
         EXPECT_TRUE(sent().empty());
         const TradeOffer* kept = covenant->PlayerCovenantClient::getTradeOffer(4);

@@ -25,6 +25,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/ClientOrders.h"
 #include "client/game/GameClient.h"
 #include "client/game/GameClientLink.h"
 #include "client/items/InventoryClient.h"
@@ -39,6 +40,7 @@
 #include "core/VirtualKeys.h"
 #include "net/ProtocolMessages.h"
 #include "rules/CharacterClass.h"
+#include "rules/CovenantDefinition.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
@@ -688,8 +690,16 @@ TEST_F(TextSourcesTest, EachHiredSpyShowsThePriceOfItsOwnKind)
     EXPECT_EQ(textOf("HireSpySabotageText"), "");
 }
 
+// The repair texts show what the repair orders check and the server takes:
+// a hardcore character's broken items left out, the vendor's factor
+// applied and rounded up.
 TEST_F(TextSourcesTest, RepairingLeavesOutBrokenItemsOfAHardcoreCharacter)
 {
+    auto* definition = const_cast<CovenantDefinition*>(mirror(0)->getDefinition());
+    ASSERT_NE(definition, nullptr);
+    ScopedValue<float> factor(definition->repairCostMult, 1.5f);
+    player->setMaxHealth(100);
+    player->setHealth(97);
     player->getClientInventory()->setInventorySize(InventoryGroupIndexEquipment, 35);
     ItemClient* broken = putItem(InventoryGroupIndexEquipment, 4);
     broken->unbreakable = false;
@@ -698,9 +708,36 @@ TEST_F(TextSourcesTest, RepairingLeavesOutBrokenItemsOfAHardcoreCharacter)
     ASSERT_TRUE(broken->isBroken());
     ASSERT_GT(broken->getRepairCost(), 0);
     const int structure = gGameRules->getStructureRepairCost(player->getMaxHealth(), player->getHealth());
-    EXPECT_EQ(textOf("RepairAll"), "$$RepairAllYourItemsFor$$ " + formatMoney(structure + broken->getRepairCost()));
-    player->playerFlags[PlayerFlagHardcore] = true;
-    EXPECT_EQ(textOf("RepairAll"), "$$RepairAllYourItemsFor$$ " + formatMoney(structure));
+    ASSERT_GT(structure, 0);
+    auto atVendor = [](long long price) { return static_cast<int>(std::ceil(static_cast<double>(price) * 1.5)); };
+    struct Case {
+        bool hardcore;
+        bool atVendor;
+        int price;
+    } cases[] = {
+        {false, true, atVendor(structure + broken->getRepairCost())},
+        {true, true, atVendor(structure)},
+        {false, false, structure + broken->getRepairCost()},
+        {true, false, structure},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.hardcore ? "hardcore" : "normal") << (c.atVendor ? " at a vendor" : ""));
+        player->playerFlags[PlayerFlagHardcore] = c.hardcore;
+        player->target = c.atVendor ? vendor : nullptr;
+        EXPECT_EQ(textOf("RepairAll"), "$$RepairAllYourItemsFor$$ " + formatMoney(c.price));
+        // The repair order checks the money against exactly that much.
+        long long checked = -1;
+        EXPECT_TRUE(game->orders.priceVendorOrder(ClientOrders::vendorOrders[0], checked));
+        EXPECT_EQ(checked, c.price);
+    }
+    // The ship's own entity, at a vendor.
+    bool isNew = false;
+    EntityClient* ship = game->entityTable.getOrCreateMirror(60, isNew);
+    ship->setMaxHealth(100);
+    ship->setHealth(97);
+    player->setEntityIndex(60);
+    player->target = vendor;
+    EXPECT_EQ(textOf("RepairStructure"), "$$RepairStructureFor$$ " + formatMoney(atVendor(structure)));
 }
 
 TEST_F(TextSourcesTest, VendorOrdersNeedAVendorAndABombNeedsAChosenCovenant)

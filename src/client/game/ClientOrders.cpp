@@ -77,14 +77,18 @@ const int exportTextY = 240;
 using namespace client_orders;
 
 const ClientOrders::VendorOrder ClientOrders::vendorOrders[6] = {
-    {"ClientRepairAll", Cost::RepairAll, false, "$$NothingNeedsRepaired$$",
-     "$$DontHaveEnoughMoneyToRepairEverything$$", "RepairAll"},
-    {"ClientRepairStructure", Cost::RepairStructure, false, nullptr, "$$CantAffordRepair$$", "RepairStructure"},
-    {"ClientOrderNewItem", Cost::OrderNewItem, true, nullptr, "$$CantAffordOrderNewItem$$", "OrderNewItem"},
-    {"ClientOrderNewGoodsItem", Cost::OrderNewGoodsItem, true, nullptr, "$$CantAffordOrderNewGoodsItem$$",
-     "OrderNewGoodsItem"},
-    {"ClientOrderNewCrew", Cost::OrderNewCrew, true, nullptr, "$$CantAffordOrderNewCrew$$", "OrderNewCrew"},
-    {"ClientOrderBomb", Cost::Bomb, true, nullptr, "$$CantAffordOrderBomb$$", "OrderBomb %d %d"},
+    {"ClientRepairAll", &ClientOrders::priceRepairAll, false, "$$NothingNeedsRepaired$$",
+     "$$DontHaveEnoughMoneyToRepairEverything$$", "RepairAll", false, {nullptr, nullptr}},
+    {"ClientRepairStructure", &ClientOrders::priceRepairStructure, false, nullptr, "$$CantAffordRepair$$",
+     "RepairStructure", false, {nullptr, nullptr}},
+    {"ClientOrderNewItem", &ClientOrders::priceNewItem, true, nullptr, "$$CantAffordOrderNewItem$$", "OrderNewItem",
+     false, {nullptr, nullptr}},
+    {"ClientOrderNewGoodsItem", &ClientOrders::priceNewGoodsItem, true, nullptr, "$$CantAffordOrderNewGoodsItem$$",
+     "OrderNewGoodsItem", false, {nullptr, nullptr}},
+    {"ClientOrderNewCrew", &ClientOrders::priceNewCrew, true, nullptr, "$$CantAffordOrderNewCrew$$", "OrderNewCrew",
+     false, {nullptr, nullptr}},
+    {"ClientOrderBomb", &ClientOrders::priceBomb, true, nullptr, "$$CantAffordOrderBomb$$", "OrderBomb %d %d", true,
+     {"OrderBomb", "VendorMenuWithQuests"}},
 };
 
 const ClientOrders::Spy ClientOrders::spies[5] = {
@@ -114,41 +118,78 @@ bool ClientOrders::priceVendorOrder(const VendorOrder& order, long long& cost) c
         return false;
     EntityClient* target = gClient->getPlayerTarget(true);
     EntityClient* vendor = target && target->isVendor ? target : nullptr;
-    if (order.needsVendor && !vendor)
-        return false;
     long long price = 0;
-    switch (order.cost) {
-    case Cost::RepairAll:
-    case Cost::RepairStructure:
-        price = gGameRules->getStructureRepairCost(player->getMaxHealth(), player->getHealth());
-        if (order.cost == Cost::RepairAll)
-            for (int slot = 0; slot < equipmentSlots; ++slot)
-                if (const ItemBase* item = player->getItem(InventoryGroupIndexEquipment, slot))
-                    price += item->getRepairCost();
-        if (vendor)
-            price = applyFactor(price, vendor->getRepairCostMult());
-        break;
-    case Cost::OrderNewItem:
-        price = gGameRules->getOrderNewItemCost(vendor->getDisplayLevel());
-        break;
-    case Cost::OrderNewGoodsItem:
-        price = gGameRules->getOrderNewGoodsItemCost(vendor->getDisplayLevel());
-        break;
-    case Cost::OrderNewCrew:
-        price = gGameRules->getOrderNewCrewCost(vendor->getDisplayLevel());
-        break;
-    case Cost::Bomb: {
-        CovenantClient* covenant = game.getCovenant(vendor->getCovenantIndex(), false);
-        const int against = intVar("bombCovenant");
-        if (!covenant || !game.getCovenant(against, false))
-            return false;
-        price = gGameRules->getOrderBombCost(vendor->getDisplayLevel(), covenant->getRelation(against));
-        break;
-    }
-    }
-    // A negative total is as good as nothing to repair.
+    if ((order.needsVendor && !vendor) || !(this->*order.price)(*player, vendor, price))
+        return false;
     cost = price < 0 ? 0 : price;
     return true;
+}
+
+bool ClientOrders::priceRepairAll(PlayerClient& player, EntityClient* vendor, long long& price) const
+{
+    price = getRepairAllPrice(player, vendor);
+    return true;
+}
+
+bool ClientOrders::priceRepairStructure(PlayerClient& player, EntityClient* vendor, long long& price) const
+{
+    price = getStructureRepairPrice(player, vendor);
+    return true;
+}
+
+bool ClientOrders::priceNewItem(PlayerClient&, EntityClient* vendor, long long& price) const
+{
+    price = gGameRules->getOrderNewItemCost(vendor->getDisplayLevel());
+    return true;
+}
+
+bool ClientOrders::priceNewGoodsItem(PlayerClient&, EntityClient* vendor, long long& price) const
+{
+    price = gGameRules->getOrderNewGoodsItemCost(vendor->getDisplayLevel());
+    return true;
+}
+
+bool ClientOrders::priceNewCrew(PlayerClient&, EntityClient* vendor, long long& price) const
+{
+    price = gGameRules->getOrderNewCrewCost(vendor->getDisplayLevel());
+    return true;
+}
+
+bool ClientOrders::priceBomb(PlayerClient&, EntityClient* vendor, long long& price) const
+{
+    const CovenantClient* covenant = game.getCovenant(vendor->getCovenantIndex(), false);
+    const int against = intVar("bombCovenant");
+    if (!covenant || !game.getCovenant(against, false))
+        return false;
+    price = gGameRules->getOrderBombCost(vendor->getDisplayLevel(), covenant->getRelation(against));
+    return true;
+}
+
+long long ClientOrders::getRepairAllPrice(PlayerClient& player, const EntityClient* vendor)
+{
+    if (!gGameRules)
+        return 0;
+    const bool keepBroken = player.isChallengeCharacter();
+    long long price = gGameRules->getStructureRepairCost(player.getMaxHealth(), player.getHealth());
+    for (int slot = 0; slot < equipmentSlots; ++slot) {
+        const ItemBase* item = player.getItem(InventoryGroupIndexEquipment, slot);
+        if (item && !(keepBroken && item->isBroken()))
+            price += item->getRepairCost();
+    }
+    if (vendor)
+        price = applyFactor(price, vendor->getRepairCostMult());
+    // A negative total is as good as nothing to repair.
+    return price < 0 ? 0 : price;
+}
+
+long long ClientOrders::getStructureRepairPrice(const EntityClient& ship, const EntityClient* vendor)
+{
+    if (!gGameRules)
+        return 0;
+    long long price = gGameRules->getStructureRepairCost(ship.getMaxHealth(), ship.getHealth());
+    if (vendor)
+        price = applyFactor(price, vendor->getRepairCostMult());
+    return price < 0 ? 0 : price;
 }
 
 void ClientOrders::runVendorOrder(const VendorOrder& order)
@@ -156,19 +197,15 @@ void ClientOrders::runVendorOrder(const VendorOrder& order)
     PlayerClient* player = localPlayer();
     if (!player)
         return;
-    int bombTarget = -1;
+    EntityClient* target = nullptr;
     int against = -1;
-    if (order.cost == Cost::Bomb) {
-        EntityClient* target = nullptr;
+    if (order.namesCovenants) {
         CovenantClient* covenant = nullptr;
         if (!findTargetCovenant(target, covenant))
             return;
         against = intVar("bombCovenant");
         if (!game.getCovenant(against, false))
             return refuse("$$MustSelectCovenant$$");
-        if (!target->isVendor)
-            return;
-        bombTarget = target->getCovenantIndex();
     }
     long long cost = 0;
     if (!priceVendorOrder(order, cost))
@@ -180,14 +217,13 @@ void ClientOrders::runVendorOrder(const VendorOrder& order)
     }
     if (cost > player->getStat(StatMoney))
         refuse(order.refusal);
-    else if (order.cost == Cost::Bomb)
-        ClientRequests::send(formatString(order.line, bombTarget, against));
+    else if (order.namesCovenants)
+        ClientRequests::send(formatString(order.line, target->getCovenantIndex(), against));
     else
         ClientRequests::send(order.line);
-    if (order.cost == Cost::Bomb) {
-        hideMenu("OrderBomb");
-        hideMenu("VendorMenuWithQuests");
-    }
+    for (const char* menu : order.closes)
+        if (menu)
+            hideMenu(menu);
 }
 
 void ClientOrders::runSpy(const Spy& spy)

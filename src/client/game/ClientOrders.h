@@ -24,11 +24,11 @@ class PlayerClient;
 
 class ClientOrders {
   public:
-    // What a vendor order costs.
-    enum class Cost { RepairAll, RepairStructure, OrderNewItem, OrderNewGoodsItem, OrderNewCrew, Bomb };
     struct VendorOrder {
         const char* command;
-        Cost cost;
+        // The order's price for the player at that vendor (null when the
+        // target is none); false when it cannot be priced.
+        bool (ClientOrders::*price)(PlayerClient& player, EntityClient* vendor, long long& price) const;
         // Needs a vendor as the target (the repairs only use one for its
         // price factor).
         bool needsVendor;
@@ -36,6 +36,11 @@ class ClientOrders {
         const char* nothingToDo;
         const char* refusal;
         const char* line;
+        // The line names the target's covenant and the covenant chosen in
+        // bombCovenant, which must exist.
+        bool namesCovenants;
+        // Hidden after the line is sent or refused for money.
+        const char* closes[2];
     };
     static const VendorOrder vendorOrders[6];
 
@@ -53,6 +58,15 @@ class ClientOrders {
     static const Spy spies[5];
 
     explicit ClientOrders(GameClient& game) : game(game) {}
+
+    // ---- Prices the texts show and the orders check ----
+    // Repairing everything the player wears (a challenge character's broken
+    // items cannot be repaired and are left out) and the ship's structure,
+    // as the server charges it: times the vendor's repair factor, rounded
+    // up, when a vendor is given. A negative total is 0.
+    static long long getRepairAllPrice(PlayerClient& player, const EntityClient* vendor);
+    // The structure alone, the same way.
+    static long long getStructureRepairPrice(const EntityClient& ship, const EntityClient* vendor);
 
     // ---- Orders ----
     // The row's cost for the local player and the target; false when the
@@ -91,6 +105,13 @@ class ClientOrders {
     String getSavedMonsterText(int entryId, int packed, bool withAtLevel) const;
 
   private:
+    bool priceRepairAll(PlayerClient& player, EntityClient* vendor, long long& price) const;
+    bool priceRepairStructure(PlayerClient& player, EntityClient* vendor, long long& price) const;
+    bool priceNewItem(PlayerClient& player, EntityClient* vendor, long long& price) const;
+    bool priceNewGoodsItem(PlayerClient& player, EntityClient* vendor, long long& price) const;
+    bool priceNewCrew(PlayerClient& player, EntityClient* vendor, long long& price) const;
+    bool priceBomb(PlayerClient& player, EntityClient* vendor, long long& price) const;
+
     // The centred text of the exports.
     static void showExportText(const String& text);
     // The target (the last one when none) and its covenant's mirror; false

@@ -6,6 +6,7 @@
 #include "client/Client.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/TradeOfferBuilder.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerTooltipViewer.h"
 #include "client/quests/QuestClient.h"
@@ -523,80 +524,111 @@ void TradeLists::currentTreaties(std::vector<Info>& out, int) const
 
 bool TradeLists::describe(const TradeItem& item, Info& info) const
 {
-    switch (item.kind) {
-    case TradeInfluence:
-        info.text = formatString("%s $$Influence$$", L::formatNumber(item.value).c_str());
-        return true;
-    case TradePeace:
-    case TradeNonAggressionPact:
-    case TradeMutualProtectionPact:
-    case TradeAlliance: {
-        // Kinds 2..5 are the treaties Peace..Alliance in order.
-        static const int treaty[] = {CovenantTreatyPeace, CovenantTreatyNonAggressionPact,
-                                     CovenantTreatyMutualProtectionPact, CovenantTreatyAlliance};
-        const Info treatyInfo = treatyRow(treaty[item.kind - TradePeace]);
-        info.text = treatyInfo.text;
-        info.help = treatyInfo.help;
-        return true;
-    }
-    case TradeGold:
-        info.text = formatMoney(item.value, true);
-        return true;
-    case TradeInventoryItem: {
-        ItemBase* offered = findOfferedItem(item.side, item.value);
-        if (!offered)
-            return false;
-        const Info itemInfo = itemRow(*offered, true);
-        info.text = itemInfo.text;
-        info.help = itemInfo.help;
-        info.secondText = itemInfo.secondText;
-        return true;
-    }
-    case TradeCrystals: {
-        const String plural = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(item.value) : String();
-        info.text = formatString("%s $$Crystal$$%s", L::formatNumber(item.value).c_str(), plural.c_str());
-        return true;
-    }
-    case TradeNewRoute: {
-        const Info routeInfo = tradeRouteRow(item.value);
-        info.text = routeInfo.text;
-        info.help = routeInfo.help;
-        return true;
-    }
-    case TradeSharedAdventure:
-        info.text = "$$SharedAdventureTitle$$";
-        info.help = "$$SharedAdventureDesc$$";
-        return true;
-    case TradeAgreement: {
-        const char* key = agreementKey(item.getLow());
-        if (key)
-            info.text = formatString("%s %s", key, game.getCovenantName(item.getHigh()).c_str());
-        return true;
-    }
-    case TradeContact:
-        info.text = L::makeKey("ContactWithX", "%s", game.getCovenantName(item.value).c_str());
-        return true;
-    case TradeJumpGate:
-        info.text = L::makeKey("TradeJumpGateX", "%s", levelName(item.value).c_str());
-        return true;
-    case TradePlanetKnowledge: {
-        QuestClient* quest = item.value >= 0 && item.value < game.getQuestCount() ? game.getQuest(item.value) : nullptr;
-        const String planet = quest ? quest->getNameText(0) : String();
-        const String level = quest ? levelName(quest->getLevelIndex(false)) : String();
-        info.text = L::makeKey("TradePlanetKnowledgeX", "%s %s", planet.c_str(), level.c_str());
-        return true;
-    }
-    case TradeTechnologyKnowledge: {
-        QuestClient* quest = item.value >= 0 && item.value < game.getQuestCount() ? game.getQuest(item.value) : nullptr;
-        const bool known = quest && quest->itemEntry;
-        const String name = known ? quest->getItemDisplayName() : String();
-        info.text = L::makeKey("TradeTechnologyKnowledgeX", "%s %d", name.c_str(),
-                               known ? quest->itemEntry->getInt("ItemLevel", 0) : 0);
-        return true;
-    }
-    default:
+    const TradeOfferBuilder::KindRow* kind = TradeOfferBuilder::findKind(item.kind);
+    return kind && (this->*kind->text)(item, info);
+}
+
+QuestClient* TradeLists::offeredQuest(int value) const
+{
+    return value >= 0 && value < game.getQuestCount() ? game.getQuest(value) : nullptr;
+}
+
+bool TradeLists::influenceText(const TradeItem& item, Info& info) const
+{
+    info.text = formatString("%s $$Influence$$", L::formatNumber(item.value).c_str());
+    return true;
+}
+
+bool TradeLists::treatyText(const TradeItem& item, Info& info) const
+{
+    // Kinds 2..5 are the treaties Peace..Alliance in order.
+    static const int treaty[] = {CovenantTreatyPeace, CovenantTreatyNonAggressionPact,
+                                 CovenantTreatyMutualProtectionPact, CovenantTreatyAlliance};
+    const int n = item.kind - TradePeace;
+    if (n < 0 || n >= 4)
         return false;
-    }
+    const Info treatyInfo = treatyRow(treaty[n]);
+    info.text = treatyInfo.text;
+    info.help = treatyInfo.help;
+    return true;
+}
+
+bool TradeLists::moneyText(const TradeItem& item, Info& info) const
+{
+    info.text = formatMoney(item.value, true);
+    return true;
+}
+
+bool TradeLists::itemText(const TradeItem& item, Info& info) const
+{
+    ItemBase* offered = findOfferedItem(item.side, item.value);
+    if (!offered)
+        return false;
+    const Info itemInfo = itemRow(*offered, true);
+    info.text = itemInfo.text;
+    info.help = itemInfo.help;
+    info.secondText = itemInfo.secondText;
+    return true;
+}
+
+bool TradeLists::crystalsText(const TradeItem& item, Info& info) const
+{
+    const String plural = gLocalizationSystem ? gLocalizationSystem->getPluralEnding(item.value) : String();
+    info.text = formatString("%s $$Crystal$$%s", L::formatNumber(item.value).c_str(), plural.c_str());
+    return true;
+}
+
+bool TradeLists::tradeRouteText(const TradeItem& item, Info& info) const
+{
+    const Info routeInfo = tradeRouteRow(item.value);
+    info.text = routeInfo.text;
+    info.help = routeInfo.help;
+    return true;
+}
+
+bool TradeLists::adventureText(const TradeItem&, Info& info) const
+{
+    info.text = "$$SharedAdventureTitle$$";
+    info.help = "$$SharedAdventureDesc$$";
+    return true;
+}
+
+bool TradeLists::agreementText(const TradeItem& item, Info& info) const
+{
+    if (const char* key = agreementKey(item.getLow()))
+        info.text = formatString("%s %s", key, game.getCovenantName(item.getHigh()).c_str());
+    return true;
+}
+
+bool TradeLists::contactText(const TradeItem& item, Info& info) const
+{
+    info.text = L::makeKey("ContactWithX", "%s", game.getCovenantName(item.value).c_str());
+    return true;
+}
+
+bool TradeLists::jumpGateText(const TradeItem& item, Info& info) const
+{
+    info.text = L::makeKey("TradeJumpGateX", "%s", levelName(item.value).c_str());
+    return true;
+}
+
+bool TradeLists::planetText(const TradeItem& item, Info& info) const
+{
+    QuestClient* quest = offeredQuest(item.value);
+    const String planet = quest ? quest->getNameText(0) : String();
+    const String level = quest ? levelName(quest->getLevelIndex(false)) : String();
+    info.text = L::makeKey("TradePlanetKnowledgeX", "%s %s", planet.c_str(), level.c_str());
+    return true;
+}
+
+bool TradeLists::technologyText(const TradeItem& item, Info& info) const
+{
+    QuestClient* quest = offeredQuest(item.value);
+    const bool known = quest && quest->itemEntry;
+    const String name = known ? quest->getItemDisplayName() : String();
+    info.text = L::makeKey("TradeTechnologyKnowledgeX", "%s %d", name.c_str(),
+                           known ? quest->itemEntry->getInt("ItemLevel", 0) : 0);
+    return true;
 }
 
 void TradeLists::listOfferRows(const Array<TradeItem>& offer, int side, std::vector<Info>& out) const

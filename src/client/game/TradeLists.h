@@ -26,6 +26,7 @@ class CovenantClient;
 class GameClient;
 class ItemBase;
 class PlayerClient;
+class QuestClient;
 
 class TradeLists {
   public:
@@ -63,6 +64,21 @@ class TradeLists {
     // side 1 at a partner's bag (group + 14) or in the loot group (15).
     ItemBase* findOfferedItem(int side, int value) const;
 
+    // The row of an offer's item by its kind (the kinds' table names these):
+    // its text, help and comparison; false when the row is left out.
+    bool influenceText(const TradeItem& item, Info& row) const;
+    bool treatyText(const TradeItem& item, Info& row) const;
+    bool moneyText(const TradeItem& item, Info& row) const;
+    bool itemText(const TradeItem& item, Info& row) const;
+    bool crystalsText(const TradeItem& item, Info& row) const;
+    bool tradeRouteText(const TradeItem& item, Info& row) const;
+    bool adventureText(const TradeItem& item, Info& row) const;
+    bool agreementText(const TradeItem& item, Info& row) const;
+    bool contactText(const TradeItem& item, Info& row) const;
+    bool jumpGateText(const TradeItem& item, Info& row) const;
+    bool planetText(const TradeItem& item, Info& row) const;
+    bool technologyText(const TradeItem& item, Info& row) const;
+
   private:
     void moneyRows(std::vector<Info>& out, int side) const;
     void influenceRows(std::vector<Info>& out, int side) const;
@@ -86,8 +102,11 @@ class TradeLists {
     // The entry of an item: its name (with the stack count when asked and
     // it stacks), tooltip and the comparison with what the player wears.
     Info itemRow(ItemBase& item, bool withCount) const;
-    // The text of an offer item; false when the row is left out.
+    // The text of an offer item by its kind's row; false when the row is
+    // left out.
     bool describe(const TradeItem& item, Info& row) const;
+    // A quest of the quest list by an offer's value; null outside it.
+    QuestClient* offeredQuest(int value) const;
     String levelName(int level) const;
     // The selected covenant's mirror and the player's covenant (its index
     // in own); null without either.

@@ -8,6 +8,7 @@
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/TradeLists.h"
 #include "client/player/PlayerClient.h"
 #include "core/LogSystem.h"
 #include "core/UserVarSystem.h"
@@ -54,22 +55,22 @@ bool isSide(int side)
 using namespace trade_offer_builder;
 
 const TradeOfferBuilder::KindRow TradeOfferBuilder::kinds[15] = {
-    {TradeInfluence, "Influence", true, Value::Amount, "01"},
-    {TradePeace, "PeaceTreaty", false, Value::Nothing, "2"},
-    {TradeNonAggressionPact, "NonAggressionPact", false, Value::Nothing, "2"},
-    {TradeMutualProtectionPact, "MutualProtectionPact", false, Value::Nothing, "2"},
-    {TradeAlliance, "Alliance", false, Value::Nothing, "2"},
-    {TradeGold, "Money", true, Value::Amount, "01"},
-    {TradeInventoryItem, "Item", false, Value::GroupSlot, "01"},
-    {TradeCrystals, "Crystals", true, Value::Amount, "01"},
-    {TradeNewRoute, "TradeRoute", false, Value::RouteSize, "2"},
-    {TradeSharedAdventure, "SharedAdventure", false, Value::Nothing, "2"},
+    {TradeInfluence, "Influence", true, Value::Amount, "01", &TradeLists::influenceText},
+    {TradePeace, "PeaceTreaty", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeNonAggressionPact, "NonAggressionPact", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeMutualProtectionPact, "MutualProtectionPact", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeAlliance, "Alliance", false, Value::Nothing, "2", &TradeLists::treatyText},
+    {TradeGold, "Money", true, Value::Amount, "01", &TradeLists::moneyText},
+    {TradeInventoryItem, "Item", false, Value::GroupSlot, "01", &TradeLists::itemText},
+    {TradeCrystals, "Crystals", true, Value::Amount, "01", &TradeLists::crystalsText},
+    {TradeNewRoute, "TradeRoute", false, Value::RouteSize, "2", &TradeLists::tradeRouteText},
+    {TradeSharedAdventure, "SharedAdventure", false, Value::Nothing, "2", &TradeLists::adventureText},
     // War and raid with side 2, the other actions with 0 or 1.
-    {TradeAgreement, "Agreement", false, Value::ActionCovenant, "012"},
-    {TradeContact, "Contact", false, Value::Covenant, "01"},
-    {TradeJumpGate, "JumpGate", false, Value::Level, "1"},
-    {TradePlanetKnowledge, "PlanetKnowledge", false, Value::Quest, "0"},
-    {TradeTechnologyKnowledge, "TechnologyKnowledge", false, Value::Quest, "0"},
+    {TradeAgreement, "Agreement", false, Value::ActionCovenant, "012", &TradeLists::agreementText},
+    {TradeContact, "Contact", false, Value::Covenant, "01", &TradeLists::contactText},
+    {TradeJumpGate, "JumpGate", false, Value::Level, "1", &TradeLists::jumpGateText},
+    {TradePlanetKnowledge, "PlanetKnowledge", false, Value::Quest, "0", &TradeLists::planetText},
+    {TradeTechnologyKnowledge, "TechnologyKnowledge", false, Value::Quest, "0", &TradeLists::technologyText},
 };
 
 const TradeOfferBuilder::KindRow* TradeOfferBuilder::findKind(int kind)
@@ -92,9 +93,15 @@ void TradeOfferBuilder::refuse(const char* key)
 
 void TradeOfferBuilder::addToOffer(int side, int kind, int value)
 {
+    // Menus are data: an item of no side or no kind would only make every
+    // later evaluation of the offer fail on the server.
     const KindRow* row = findKind(kind);
+    if (!row || !isSide(side)) {
+        logDeveloper(formatString("addToOffer: no side %d or kind %d\n", side, kind));
+        return;
+    }
     Array<TradeItem>& offer = game.tradeOffer;
-    if (row && row->replacesOnAdd) {
+    if (row->replacesOnAdd) {
         auto same = std::find_if(offer.begin(), offer.end(), [side, kind](const TradeItem& item) {
             return item.kind == kind && item.side == side;
         });

@@ -25,11 +25,13 @@
 #include "shared/covenants/TradeOffer.h"
 
 class GameClient;
+class TradeLists;
 
 class TradeOfferBuilder {
   public:
-    // The sides the interface adds an item kind with, and how its value is
-    // read; one row per kind of TradeItemKind.
+    // The sides the interface adds an item kind with, how its value is
+    // read and how an offer's row shows it; one row per kind of
+    // TradeItemKind.
     enum class Value {
         Amount,         // a count of influence, copper or crystals
         Nothing,        // 0
@@ -48,6 +50,9 @@ class TradeOfferBuilder {
         Value value;
         // The sides the interface offers it with, as digits.
         const char* sides;
+        // The text, help and comparison of the item's row in an offer list;
+        // false when the row is left out (an item no longer there).
+        bool (TradeLists::*text)(const TradeItem& item, Info& row) const;
     };
     static const KindRow kinds[15];
     // Null for a number that is no kind.
@@ -56,7 +61,8 @@ class TradeOfferBuilder {
     explicit TradeOfferBuilder(GameClient& game) : game(game) {}
 
     // Replaces the side's amount for influence, money and crystals, appends
-    // any other item, and asks the server for its evaluation.
+    // any other item, and asks the server for its evaluation; an item of no
+    // side (0..2) or no kind (1..15) is not added.
     void addToOffer(int side, int kind, int value);
     // An item of that side and kind, and that value unless value is -1.
     bool isInOffer(int side, int kind, int value) const;
