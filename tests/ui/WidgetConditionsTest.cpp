@@ -27,7 +27,7 @@
 #include "rules/Systems.h"
 #include "support/RulesTestSystems.h"
 #include "support/ScopedValue.h"
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 #include "ui/UIMenu.h"
 
 namespace widgetconditionstest {
