@@ -5,7 +5,7 @@
 #include "ui/UIEnums.h"
 
 #include "ui/BindingKinds.h"
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 #include "ui/TextSources.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include "client/Client.h"
 #include "client/ClientSoundHooks.h"
 #include "client/Systems.h"
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 #include "ui/TextSources.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"

@@ -4,7 +4,7 @@
 // parts that keep menus or widgets of their own (editors, the world map,
 // the player), which look them up again after a reload.
 //
-// This base answers conditions and texts from their rows (ConditionKinds,
+// This base answers conditions and texts from their rows (WidgetConditions,
 // TextSources); nothing looks up again until those parts answer. The game
 // state comes from the client object when there is one.
 #include "core/String.h"

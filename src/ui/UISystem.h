@@ -185,6 +185,8 @@ class UISystem {
         made.defaultHoverColor = Color(1.0f, 1.0f, 1.0f);
         return made;
     }();
+    // loadSettings has run: the widgets take their settings from here.
+    bool settingsLoaded = false;
 
     // ---- Help topics and quick tips (UIHelpTopics.cpp) ----
     // The "HelpTopics" entry, read again after every load of the menus.

@@ -28,6 +28,7 @@ void UISystem::loadSettings()
 {
     // A missing entry is no error: every setting stays unset.
     settings.read(gDatabase ? gDatabase->findEntry("UISystem") : nullptr);
+    settingsLoaded = true;
 }
 
 void UISystem::runStartGameCommands()

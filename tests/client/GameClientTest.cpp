@@ -785,6 +785,15 @@ TEST_F(GameClientTest, JoiningClearsTheCovenantFiltersAndShowsTheGameMenus)
     EXPECT_EQ(gUserVarSystem->getIntVar("ui_textImportantAttack"), 0) << "the category filters are the player's";
     EXPECT_EQ(w.hooks.gameMenusShown, 1);
     EXPECT_EQ(w.hooks.textMessagesCleared, 1);
+    EXPECT_FALSE(g.fakeGame);
+
+    // The opening screen's join is the fake game; the next real join is not.
+    w.hooks.setOpeningScreen(true);
+    g.onConnect();
+    EXPECT_TRUE(g.fakeGame);
+    w.hooks.setOpeningScreen(false);
+    g.onConnect();
+    EXPECT_FALSE(g.fakeGame);
 }
 
 TEST_F(GameClientTest, TheFirstSnapshotRunsTheStartLinesOnceAndRevealsAnAutoMappedLevel)

@@ -19,6 +19,9 @@
 #include "core/UserVarSystem.h"
 #include "render/EntityRendering.h"
 #include "render/GraphicsRenderer.h"
+#include "app/client/InterfaceHooks.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
 
 #include "../support/DisplayTestSystems.h"
 #include "../support/GLCallRecorder.h"
@@ -227,6 +230,16 @@ TEST_F(EntityRenderingDisplayTest, EveryVisibleMirrorGoesToTheQueueOnceAndItsMar
 
 TEST_F(EntityRenderingDisplayTest, AMirrorsHealthBarLandsAboveIt)
 {
+    // The bar's sizes come from the shipped interface settings, as in the
+    // program: 40 units wide, 4 high.
+    UISystem ui;
+    ScopedValue<UISystem*> currentUi(gUISystem, &ui);
+    ui.loadSettings();
+    ASSERT_EQ(ui.settings.healthBarWidth, 40.0f);
+    ASSERT_EQ(ui.settings.healthBarHeight, 4.0f);
+    InterfaceClientHooks interfaceHooks;
+    client.setHooks(&interfaceHooks);
+
     EntityClient& ship = addShip(5, Vector2(0.0f, 0.0f));
     ship.setHealth(5); // a bar, half full
 
@@ -238,22 +251,28 @@ TEST_F(EntityRenderingDisplayTest, AMirrorsHealthBarLandsAboveIt)
     GLCallRecorder recorder(renderer->getGLApi());
     ship.drawOverlays();
     EXPECT_EQ(recorder.drawCalls, 2) << "the bar's two quads";
+    client.setHooks(&hooks);
 
-    // The bar is 40 units wide, centred on the ship's point raised by 22:
-    // its filled left half and its empty right half cover the grey, which
-    // shows well to the side of it.
+    // The bar is centred on the ship's point raised by 22: its filled left
+    // half and its empty right half cover the grey, which shows well to the
+    // side of it and a little above and below it.
     Position3 above(ship.getPosition());
     above.z = drawing->getModelHeight(ship) + 22.0f;
     const Vector2 centre = client.worldToScreen3D(above, true);
     const auto grey = [](const displaytest::Rgba& p) {
         return std::abs(p.r - 127) < 6 && std::abs(p.g - 127) < 6 && std::abs(p.b - 127) < 6;
     };
-    const displaytest::Rgba filled = displaytest::readPixel(int(centre.x) - 10, int(centre.y));
-    const displaytest::Rgba empty = displaytest::readPixel(int(centre.x) + 10, int(centre.y));
+    const int x = int(centre.x), y = int(centre.y);
+    const displaytest::Rgba filled = displaytest::readPixel(x - 10, y);
+    const displaytest::Rgba empty = displaytest::readPixel(x + 10, y);
     EXPECT_FALSE(grey(filled));
     EXPECT_FALSE(grey(empty));
     EXPECT_NE(filled.r + filled.g + filled.b, empty.r + empty.g + empty.b) << "filled and empty differ";
-    EXPECT_TRUE(grey(displaytest::readPixel(int(centre.x) - 30, int(centre.y))));
+    EXPECT_FALSE(grey(displaytest::readPixel(x - 17, y))) << "inside the 40 units";
+    EXPECT_TRUE(grey(displaytest::readPixel(x - 30, y)));
+    EXPECT_TRUE(grey(displaytest::readPixel(x + 30, y)));
+    EXPECT_TRUE(grey(displaytest::readPixel(x - 10, y - 5))) << "no higher than 4 units";
+    EXPECT_TRUE(grey(displaytest::readPixel(x - 10, y + 5)));
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
 }
 

@@ -116,11 +116,17 @@ TEST_F(HelpPanelTest, KeywordsSetTheFieldsAndACopyHasItsOwnParts)
     EXPECT_EQ(panel->textMargin, Vector2(5, 5));
     EXPECT_EQ(panel->anchorGap, Vector2(20, 24));
 
+    panel->lastTopic = "Shown";
+    panel->popupDelay = 0.25f;
+    panel->showItems = false;
     std::unique_ptr<UIWidget> copied(ui->cloneWidget(panel));
     auto* copy = dynamic_cast<UIHelp*>(copied.get());
     ASSERT_NE(copy, nullptr);
     EXPECT_EQ(copy->basePosition, Vector2(10, 20));
     EXPECT_FALSE(copy->showItemsHelp);
+    EXPECT_FALSE(copy->showItems);
+    EXPECT_EQ(copy->lastTopic, "Shown");
+    EXPECT_EQ(copy->popupDelay, 0.25f);
     EXPECT_NE(copy->measureWidget.get(), panel->measureWidget.get());
     EXPECT_NE(copy->outline.get(), panel->outline.get());
     ASSERT_NE(copy->measureWidget.get(), nullptr);

@@ -16,7 +16,7 @@
 #include "support/LogCapture.h"
 #include "support/ScopedValue.h"
 #include "ui/BindingKinds.h"
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 #include "ui/TextSources.h"
 
 namespace uibindingstest {

@@ -7,6 +7,8 @@
 #include "client/Systems.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/player/PlayerClient.h"
+#include "platform/InputSystem.h"
+#include "platform/Systems.h"
 #include "rules/CharacterClass.h"
 #include "support/LogCapture.h"
 #include "support/ScopedValue.h"
@@ -269,6 +271,56 @@ TEST_F(UICommandsTest, TheCovenantFolderStaysInsideTheCharacterFolder)
         run("setCovenantDir");
         EXPECT_EQ(gUserVarSystem->getStringVar("CovenantDir"), c.folder) << c.name;
     }
+}
+
+// Remembers where the pointer was moved to.
+class PointerInput : public InputSystem {
+  public:
+    void setCursorPosition(int x, int y) override { moves.emplace_back(x, y); }
+    std::vector<std::pair<int, int>> moves;
+};
+
+TEST_F(UICommandsTest, ShowingHelpOpensTheHelpMenuAndPointsAtTheWidgetsCentre)
+{
+    auto* input = new PointerInput;
+    setInputSystem(input);
+    UIMenu* help = readMenu("name HelpSystem\n"
+                            "Widget { internalName Ships\n position 100 200\n size 40 20 }");
+    const struct {
+        int width;
+        int height;
+        bool centred;
+        std::pair<int, int> pixel;
+    } cases[] = {
+        {640, 480, false, {120, 210}},
+        {1280, 960, false, {240, 420}},
+        // 16:9 with the interface centred: the centre moves towards the
+        // middle by the squeeze of the 4:3 area.
+        {1280, 720, true, {340, 315}},
+        {1280, 720, false, {240, 315}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width * 10000 + c.height);
+        setScreen(c.width, c.height);
+        gUserVarSystem->setVar("ui_centerWidescreenUI", c.centred ? "1" : "0");
+        ui->popMenu(help);
+        ASSERT_FALSE(help->isVisible());
+        input->moves.clear();
+        run("showHelp Ships");
+        EXPECT_TRUE(help->isVisible());
+        ASSERT_EQ(input->moves.size(), 1u);
+        EXPECT_EQ(input->moves[0], c.pixel);
+    }
+
+    // A widget the help menu lacks: its line, and nothing moves or opens.
+    ui->popMenu(help);
+    input->moves.clear();
+    engine.log().clear();
+    run("showHelp Nowhere");
+    EXPECT_EQ(engine.log().countContaining("Could not find widget Nowhere"), 1);
+    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(input->moves.empty());
+    destroyInputSystem();
 }
 
 TEST_F(UICommandsTest, TheMouseWheelListOffersZoomAndSkillScrolling)

@@ -151,13 +151,18 @@ TEST_F(UIListDisplayTest, AMenuCopiedFromATemplateDrawsLikeItEvenOnceTheTemplate
     dynamic_cast<UIList&>(*copy->findWidget("Rows")).select(0);
     const ResourceHandle panel = copy->findWidget("Panel")->settings.texture;
     ASSERT_FALSE(panel.isEmpty());
+    const ResourceHandle font = copy->findWidget("Rows")->settings.font;
+    ASSERT_FALSE(font.isEmpty());
     const int held = gResourceSystem->getReferenceCount(panel.getIndex());
+    const int fontHeld = gResourceSystem->getReferenceCount(font.getIndex());
     source->setVisible(false, true);
     ui->forgetMenu(source);
     ui->registry.remove(source);
     delete source;
     EXPECT_LT(gResourceSystem->getReferenceCount(panel.getIndex()), held) << "the template let go of its own";
     EXPECT_TRUE(gResourceSystem->isLoaded(panel)) << "the copy holds its own reference";
+    EXPECT_LT(gResourceSystem->getReferenceCount(font.getIndex()), fontHeld);
+    EXPECT_TRUE(gResourceSystem->isLoaded(font)) << "and of its font";
 
     begin();
     copy->draw();

@@ -13,6 +13,8 @@
 #include "render/TextDrawing.h"
 #include "render/TextMessages.h"
 #include "ui/UIEnums.h"
+#include "ui/widgets/UIButton.h"
+#include "ui/widgets/WidgetSettings.h"
 
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
@@ -117,6 +119,27 @@ UISystem
     EXPECT_TRUE(s.scrollbarDown.empty());
     EXPECT_TRUE(s.wayPointColors.empty());
     EXPECT_TRUE(engine.log().empty());
+}
+
+TEST_F(UISettingsTest, WidgetsTakeTheReadSettingsAndReadTheEntryOnlyBeforeThem)
+{
+    parse(R"(
+UISystem
+{
+    Type                    Info
+    DefaultSelectedColor    Red
+    SpaceBetweenTextLines   3
+}
+)");
+    // Before the settings are read a widget looks at the entry itself.
+    EXPECT_EQ(UIButton().settings.selectedColor, getColorByName("Red"));
+    EXPECT_EQ(widgetsettings::getSpaceBetweenTextLines(), 3.0f);
+
+    ui->loadSettings();
+    ui->settings.defaultSelectedColor = getColorByName("Cyan");
+    ui->settings.spaceBetweenTextLines = 5.0f;
+    EXPECT_EQ(UIButton().settings.selectedColor, getColorByName("Cyan")) << "the read settings, not the entry";
+    EXPECT_EQ(widgetsettings::getSpaceBetweenTextLines(), 5.0f);
 }
 
 TEST_F(UISettingsTest, WaypointColoursTakeTheirNamesAndAnUnknownNameOrNumberGivesItsStandIn)

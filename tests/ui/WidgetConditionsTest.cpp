@@ -27,7 +27,7 @@
 #include "rules/Systems.h"
 #include "support/RulesTestSystems.h"
 #include "support/ScopedValue.h"
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 #include "ui/UIMenu.h"
 
 namespace widgetconditionstest {
@@ -701,8 +701,10 @@ TEST_F(WidgetConditionsTest, DifficultyClassAndChallenges)
         {"PlayerFlagSet",
          [&](ClientState& s) {
              flagText("7", {})(s);
-             s.game.parsedPlayerFlags.assign(83, false);
-             s.game.parsedPlayerFlags[7] = true;
+             PlayerClient parsed;
+             parsed.playerFlags.assign(83, false);
+             parsed.playerFlags[7] = true;
+             s.game.setParsedCharacter(&parsed);
              s.game.showParsedPlayerFlags = true;
          },
          true},

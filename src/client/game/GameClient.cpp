@@ -189,6 +189,9 @@ void GameClient::onConnect()
 {
     clearGameState();
     ClientHooks* clientHooks = hooks();
+    // The opening screen's background game is the fake game: no hints, no
+    // saves, no messages.
+    fakeGame = clientHooks && clientHooks->isOpeningScreen();
     if (clientHooks)
         clientHooks->clearTextMessages();
     revealAutoMapLevel();

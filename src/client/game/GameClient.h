@@ -502,11 +502,11 @@ class GameClient final : public GameBase, public EntityClientHost {
     void getTradeDesires(Array<TradeItem>& out) const;
     const String& getAdventureSaveName() const { return adventureSaveName; }
     void setAdventureSaveName(const String& name) { adventureSaveName = name; }
-    // The parsed character's flags, which conditions read instead of the
-    // player's own while showParsedPlayerFlags is set; false outside them.
+    // The parsed character's flags (the character screens' copy, kept by
+    // CharacterFiles), which conditions read instead of the player's own
+    // while showParsedPlayerFlags is set; false outside them.
     bool hasParsedPlayerFlag(int flag) const;
     String adventureSaveName;
-    BitArray parsedPlayerFlags;
     bool showParsedPlayerFlags = false;
     // ---- Saved characters and the hall of heroes (CharacterFiles, HallOfHeroes) ----
     bool getParsedCharacterFlag(int index) const { return characterFiles.getParsedCharacterFlag(index); }

@@ -22,5 +22,5 @@ void GameClient::getTradeDesires(Array<TradeItem>& out) const
 
 bool GameClient::hasParsedPlayerFlag(int flag) const
 {
-    return flag >= 0 && flag < static_cast<int>(parsedPlayerFlags.size()) && parsedPlayerFlags[static_cast<size_t>(flag)];
+    return getParsedCharacterFlag(flag);
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The tests of the condition rows (ConditionKinds.cpp), one source file per
+// The tests of the condition rows (WidgetConditions.cpp), one source file per
 // family. Each takes what its row's reader found; a test whose row reads
 // nothing looks up what it needs and answers false when something is
 // missing, unless its row says otherwise.
 #include "core/String.h"
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 
 class DatabaseEntry;
 class QuestClient;

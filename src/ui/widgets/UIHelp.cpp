@@ -95,9 +95,14 @@ void UIHelp::copyHelpFrom(const UIHelp& other)
     baseSize = other.baseSize;
     textMargin = other.textMargin;
     anchorGap = other.anchorGap;
+    labelTopLeft = other.labelTopLeft;
+    labelBottomRight = other.labelBottomRight;
     showItems = other.showItems;
     showPopupHelp = other.showPopupHelp;
     showItemsHelp = other.showItemsHelp;
+    // Run-time state travels with the copy, as for every widget kind.
+    lastTopic = other.lastTopic;
+    popupDelay = other.popupDelay;
     measureWidget->copyTextFrom(*other.measureWidget);
     outline->copyOutlineFrom(*other.outline);
 }

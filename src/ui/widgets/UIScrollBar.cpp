@@ -9,6 +9,7 @@
 #include "render/Draw2D.h"
 #include "render/GraphicsRenderer.h"
 #include "render/ShaderLoading.h"
+#include "ui/UISettings.h"
 #include "ui/widgets/WidgetSettings.h"
 
 namespace {
@@ -55,19 +56,14 @@ Color palette(int index, const Color& fallback)
 
 UIScrollBar::UIScrollBar()
 {
-    const char* const keys[TextureCount] = {"ScrollbarUp",
-                                            "ScrollbarDown",
-                                            "ScrollbarLeft",
-                                            "ScrollbarRight",
-                                            "ScrollbarBackground",
-                                            "ScrollbarBar",
-                                            "ScrollbarBackgroundHoriz",
-                                            "ScrollbarBarHoriz"};
-    for (int texture = 0; texture < TextureCount; ++texture) {
-        const String name = widgetsettings::getString(keys[texture]);
-        if (!name.empty())
-            loadShaderResource(name, UsageInterface, textures[texture]);
-    }
+    const UISettings& ui = widgetsettings::current();
+    const String* const names[TextureCount] = {&ui.scrollbarUp,         &ui.scrollbarDown,
+                                               &ui.scrollbarLeft,       &ui.scrollbarRight,
+                                               &ui.scrollbarBackground, &ui.scrollbarBar,
+                                               &ui.scrollbarBackgroundHoriz, &ui.scrollbarBarHoriz};
+    for (int texture = 0; texture < TextureCount; ++texture)
+        if (!names[texture]->empty())
+            loadShaderResource(*names[texture], UsageInterface, textures[texture]);
     settings.canClick = true;
 }
 

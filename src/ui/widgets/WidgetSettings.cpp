@@ -6,6 +6,8 @@
 #include "assets/Systems.h"
 #include "core/Systems.h"
 #include "core/TimerSystem.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
 
 namespace widgetsettings {
 
@@ -20,29 +22,26 @@ String currentTextFile;
 
 } // namespace
 
-String getString(const char* key)
+const UISettings& current()
 {
-    DatabaseEntry* found = entry();
-    return found ? found->getString(key) : String();
-}
-
-float getFloat(const char* key, float fallback)
-{
-    DatabaseEntry* found = entry();
-    return found ? found->getFloat(key, fallback) : fallback;
+    if (gUISystem && gUISystem->settingsLoaded)
+        return gUISystem->settings;
+    static UISettings unread;
+    unread.read(entry());
+    return unread;
 }
 
 Color getDefaultSelectedColor()
 {
-    const String name = getString("DefaultSelectedColor");
-    if (name.empty())
+    const DatabaseEntry* found = entry();
+    if (!found || found->getString("DefaultSelectedColor").empty())
         return paletteExists() ? getPaletteColor(1) : Color(1.0f, 0.0f, 0.0f);
-    return getColorByName(name);
+    return current().defaultSelectedColor;
 }
 
 float getSpaceBetweenTextLines()
 {
-    return getFloat("SpaceBetweenTextLines", 0.0f);
+    return current().spaceBetweenTextLines;
 }
 
 bool isBlinkOn(float period)

@@ -5,11 +5,13 @@
 #include "core/Color.h"
 #include "core/String.h"
 
+struct UISettings;
+
 namespace widgetsettings {
 
-// The "UISystem" entry's text for key; "" without the entry or key.
-String getString(const char* key);
-float getFloat(const char* key, float fallback);
+// The UI system's settings once it has read them; before that (widgets
+// made by tests or tools without it) the entry read as it stands now.
+const UISettings& current();
 // The selected colour of new buttons; palette colour 1 when unset.
 Color getDefaultSelectedColor();
 // Extra space under each line of a text panel.

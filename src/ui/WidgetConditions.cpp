@@ -1,6 +1,6 @@
 // The condition rows and their evaluation: find the row, read what it
 // reads, test. The tests are in ui/conditions/, one file per family.
-#include "ui/ConditionKinds.h"
+#include "ui/WidgetConditions.h"
 
 #include "client/Client.h"
 #include "client/Systems.h"
