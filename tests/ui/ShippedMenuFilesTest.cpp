@@ -119,4 +119,31 @@ TEST(ShippedMenuFilesTest, EveryShippedMenuReadsCleanlyAndRunsOnlyMenuCommands)
     std::filesystem::remove_all(userFolder, error);
 }
 
+// The game opens a help topic's page by showing it, its button by pushing
+// it: the page's Close button closes it either way.
+TEST(ShippedMenuFilesTest, AHelpTopicsCloseButtonClosesThePageHoweverItOpened)
+{
+    char pattern[] = "/tmp/vwmenusXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string userFolder = pattern;
+    {
+        ShippedProgram program(userFolder);
+        ASSERT_TRUE(program.started);
+        ASSERT_NE(gUISystem, nullptr);
+        UIMenu* page = gUISystem->findMenu("helpTopic");
+        ASSERT_NE(page, nullptr);
+        UIWidget* close = page->findWidget("Close");
+        ASSERT_NE(close, nullptr);
+        for (const char* opening : {"showMenu helpTopic", "pushMenu helpTopic"}) {
+            gUISystem->executeCommand(opening);
+            ASSERT_TRUE(page->visible || page->onStack) << opening;
+            gUISystem->executeCommandList(close->settings.commands);
+            EXPECT_FALSE(page->visible) << opening;
+            EXPECT_FALSE(page->onStack) << opening;
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove_all(userFolder, error);
+}
+
 } // namespace shippedmenufilestest
