@@ -1547,7 +1547,8 @@ GameSystem
     RightClickSelects                            1
     RightClickUsesSkill                          1
     RightClickSkillSlotIndex                     1
-    EitherButtonToUseItem                        1
+    // The left button drags items; the right one uses them.
+    EitherButtonToUseItem                        0
 
     // What the interface shows.
     ShowItemRarities                             1
