@@ -868,6 +868,7 @@ StationSkarrithMilitary2
 // ships are fitted from.
 BaseColony
 {
+    TextureName              Textures/Items/Colony
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.01

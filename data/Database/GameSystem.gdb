@@ -1495,6 +1495,21 @@ GameSystem
     TextureNameEffectGlowUnique                   Textures/EffectGlowUnique
     TextureNameEffectGlowArtifact                 Textures/EffectGlowArtifact
     TextureNameEffectGlowLegendary                Textures/EffectGlowLegendary
+
+    // The item slots' drop highlights, outline and status overlays.
+    TextureNameEquipmentSlotHighlight             Textures/UI/ItemSlotHighlight
+    TextureNameEquipmentSlotHighlightBad          Textures/UI/ItemSlotHighlightBad
+    TextureNameItemOutline                        Textures/UI/ItemOutline
+    TextureNameUnidentifiedItem                   Textures/UI/ItemUnidentified
+    TextureNameAlmostBrokenItem                   Textures/UI/ItemAlmostBroken
+    TextureNameBrokenItem                         Textures/UI/ItemBroken
+    TextureNameUnhappyCrew                        Textures/UI/ItemCrewUnhappy
+    TextureNameCrewLeft                           Textures/UI/ItemCrewLeft
+    TextureNameBoarding                           Textures/UI/ItemBoarding
+    TextureNameSocket                             Textures/UI/ItemSocket
+    TextureNameHeavySlot                          Textures/UI/ItemSlotHeavy
+    TextureNameMediumSlot                         Textures/UI/ItemSlotMedium
+    TextureNameLightSlot                          Textures/UI/ItemSlotLight
     TextureNameLoadingScreen                      Textures/LoadingScreen
 
     // Music: the theme's file (none shipped yet) and the seconds one piece

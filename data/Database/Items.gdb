@@ -13,6 +13,7 @@
 // Dagger weapons: HandEither, WeaponDagger.
 BaseWeaponDagger
 {
+    TextureName          Textures/Items/Dagger
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -84,6 +85,7 @@ WeaponDagger30
 // Axe weapons: HandPrimary, WeaponAxe.
 BaseWeaponAxe
 {
+    TextureName          Textures/Items/Axe
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -155,6 +157,7 @@ WeaponAxe30
 // Sword weapons: HandPrimary, WeaponSword.
 BaseWeaponSword
 {
+    TextureName          Textures/Items/Sword
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -226,6 +229,7 @@ WeaponSword30
 // Mace weapons: HandPrimary, WeaponMace.
 BaseWeaponMace
 {
+    TextureName          Textures/Items/Mace
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -297,6 +301,7 @@ WeaponMace30
 // Staff weapons: HandBoth, WeaponStaff.
 BaseWeaponStaff
 {
+    TextureName             Textures/Items/Staff
     Type                    Item
     BaseOnly                1
     SpawnChance          0.8
@@ -368,6 +373,7 @@ WeaponStaff30
 // Bow weapons: Ranged, WeaponBow.
 BaseWeaponBow
 {
+    TextureName          Textures/Items/Bow
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -439,6 +445,7 @@ WeaponBow30
 // Beam weapons: light hull parts that fire on power.
 BaseWeaponBeam
 {
+    TextureName              Textures/Items/Beam
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.8
@@ -514,6 +521,7 @@ WeaponBeam30
 // Cloth armour: the armour comes from the rules' balance tables.
 BaseArmorCloth
 {
+    TextureName             Textures/Items/ArmorCloth
     Type                    Item
     BaseOnly                1
     SpawnChance          1.0
@@ -596,6 +604,7 @@ ArmorClothHead8
 // Leather armour: the armour comes from the rules' balance tables.
 BaseArmorLeather
 {
+    TextureName          Textures/Items/ArmorLeather
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -678,6 +687,7 @@ ArmorLeatherHead8
 // Mail armour: the armour comes from the rules' balance tables.
 BaseArmorMail
 {
+    TextureName          Textures/Items/ArmorMail
     Type                 Item
     BaseOnly             1
     SpawnChance          0.9
@@ -760,6 +770,7 @@ ArmorMailHead8
 // Plate armour: the armour comes from the rules' balance tables.
 BaseArmorPlate
 {
+    TextureName          Textures/Items/ArmorPlate
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -843,6 +854,7 @@ ArmorPlateHead8
 // Shields.
 BaseShield
 {
+    TextureName          Textures/Items/Shield
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -915,6 +927,7 @@ Shield30
 // Capes.
 BaseCape
 {
+    TextureName          Textures/Items/Cape
     Type                 Item
     BaseOnly             1
     SpawnChance          0.6
@@ -967,6 +980,7 @@ Cape20
 // Heavy hull components.
 BaseComponentHeavy
 {
+    TextureName              Textures/Items/ComponentHeavy
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1025,6 +1039,7 @@ ComponentHeavy25
 // Medium hull components.
 BaseComponentMedium
 {
+    TextureName              Textures/Items/ComponentMedium
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1083,6 +1098,7 @@ ComponentMedium25
 // Light hull components.
 BaseComponentLight
 {
+    TextureName              Textures/Items/ComponentLight
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1143,6 +1159,7 @@ ComponentLight25
 // Ballistic ship weapons: slugs and flak, a little slower than beams.
 BaseWeaponBallistics
 {
+    TextureName              Textures/Items/Ballistics
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1230,6 +1247,7 @@ WeaponBallistics32
 // Missile racks: heavy hits at a slow rate, on medium mounts.
 BaseWeaponMissile
 {
+    TextureName              Textures/Items/Missile
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1317,6 +1335,7 @@ WeaponMissile40
 // Engines.
 BaseEngine
 {
+    TextureName              Textures/Items/Engine
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1401,6 +1420,7 @@ Engine36
 // Power plants.
 BasePowerPlant
 {
+    TextureName              Textures/Items/PowerPlant
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1485,6 +1505,7 @@ PowerPlant44
 // Ship armour plating, on medium mounts.
 BaseArmor
 {
+    TextureName              Textures/Items/Armor
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1569,6 +1590,7 @@ Armor34
 // Ship computers.
 BaseComputer
 {
+    TextureName              Textures/Items/Computer
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1653,6 +1675,7 @@ Computer46
 // Hull structure.
 BaseStructure
 {
+    TextureName              Textures/Items/Structure
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1737,6 +1760,7 @@ Structure38
 // Sensor jammers.
 BaseJammer
 {
+    TextureName              Textures/Items/Jammer
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1821,6 +1845,7 @@ Jammer48
 // Bags: Size is the number of slots.
 BaseBag
 {
+    TextureName       Textures/Items/Bag
     Type              Item
     BaseOnly          1
     SpawnChance          0.1
@@ -1863,6 +1888,7 @@ Bag15
 // Potions: restore health on use.
 BasePotionHealth
 {
+    TextureName           Textures/Items/PotionHealth
     Type                  Item
     BaseOnly              1
     SpawnChance          0.75
@@ -1910,6 +1936,7 @@ PotionHealth20
 // Restore power on use.
 BasePotionMana
 {
+    TextureName          Textures/Items/PotionMana
     Type                 Item
     BaseOnly             1
     SpawnChance          0.6
@@ -1957,6 +1984,7 @@ PotionMana20
 // Food: eaten against hunger.
 BaseFood
 {
+    TextureName       Textures/Items/Food
     Type              Item
     BaseOnly          1
     SpawnChance          0.5
@@ -2003,6 +2031,7 @@ Food10
 // Drink.
 BaseDrink
 {
+    TextureName       Textures/Items/Drink
     Type              Item
     BaseOnly          1
     SpawnChance          0.4
@@ -2048,6 +2077,7 @@ Drink10
 // Boost: HealthBoost.
 BaseConsumableHealthBoost
 {
+    TextureName       Textures/Items/BoostHealth
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2083,6 +2113,7 @@ ConsumableHealthBoost1
 // Boost: ThrustBoost. The charge burns for a few seconds, its glow at the stern.
 BaseConsumableThrustBoost
 {
+    TextureName       Textures/Items/BoostThrust
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2119,6 +2150,7 @@ ConsumableThrustBoost1
 // Boost: ShieldBoost.
 BaseConsumableShieldBoost
 {
+    TextureName        Textures/Items/BoostShield
     Type               Item
     BaseOnly           1
     SpawnChance          0.15
@@ -2153,6 +2185,7 @@ ConsumableShieldBoost1
 // Boost: EnergyBoost.
 BaseConsumableEnergyBoost
 {
+    TextureName       Textures/Items/BoostEnergy
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2187,6 +2220,7 @@ ConsumableEnergyBoost1
 // Crew members: their durability is their health.
 BaseCrew
 {
+    TextureName        Textures/Items/Crew
     Type               Item
     BaseOnly           1
     ItemType           Other
@@ -2311,6 +2345,7 @@ Crew15
 // Chips: fitted into the sockets of other items.
 BaseChip
 {
+    TextureName       Textures/Items/Chip
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2355,6 +2390,7 @@ Chip30
 // Tomes: read to learn.
 BaseTome
 {
+    TextureName       Textures/Items/Tome
     Type              Item
     BaseOnly          1
     ItemType          Tome
@@ -2383,6 +2419,7 @@ TomeOfStars
 // Keys: KeyName is the lock they open.
 BaseKey
 {
+    TextureName      Textures/Items/Key
     Type             Item
     BaseOnly         1
     ItemType         Other
@@ -2422,6 +2459,7 @@ KeyCryptItem
 // Technology: stands for the research its source entry names.
 BaseTechnology
 {
+    TextureName       Textures/Items/Technology
     Type              Item
     BaseOnly          1
     ItemType          Technology
@@ -2449,6 +2487,7 @@ TechnologyBlueprint
 // Trade goods, stacked.
 BaseGoods
 {
+    TextureName       Textures/Items/Goods
     Type              Item
     BaseOnly          1
     SpawnChance          0.2
@@ -3921,6 +3960,7 @@ GuardPirateContract
 // pod flies only items marked EscapePod or CanUseInEscapePod work.
 BaseEscapePod
 {
+    TextureName              Textures/Items/EscapePod
     Type                     Item
     BaseOnly                 1
     // Sold by vendors, never dropped as loot.
@@ -4366,6 +4406,7 @@ StarterLeatherFeet1
 // last so that every other entry keeps its number.
 BaseItem
 {
+    TextureName           Textures/Items/Item
     Type                  Item
     Name                  "Item"
     ItemType              Other
