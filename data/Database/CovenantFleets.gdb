@@ -869,6 +869,7 @@ StationSkarrithMilitary2
 BaseColony
 {
     TextureName              Textures/Items/Colony
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.01

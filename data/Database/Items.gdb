@@ -14,6 +14,7 @@
 BaseWeaponDagger
 {
     TextureName          Textures/Items/Dagger
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -86,6 +87,7 @@ WeaponDagger30
 BaseWeaponAxe
 {
     TextureName          Textures/Items/Axe
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -158,6 +160,7 @@ WeaponAxe30
 BaseWeaponSword
 {
     TextureName          Textures/Items/Sword
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -230,6 +233,7 @@ WeaponSword30
 BaseWeaponMace
 {
     TextureName          Textures/Items/Mace
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -302,6 +306,7 @@ WeaponMace30
 BaseWeaponStaff
 {
     TextureName             Textures/Items/Staff
+    Color                   White
     Type                    Item
     BaseOnly                1
     SpawnChance          0.8
@@ -374,6 +379,7 @@ WeaponStaff30
 BaseWeaponBow
 {
     TextureName          Textures/Items/Bow
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -446,6 +452,7 @@ WeaponBow30
 BaseWeaponBeam
 {
     TextureName              Textures/Items/Beam
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.8
@@ -522,6 +529,7 @@ WeaponBeam30
 BaseArmorCloth
 {
     TextureName             Textures/Items/ArmorCloth
+    Color                   White
     Type                    Item
     BaseOnly                1
     SpawnChance          1.0
@@ -605,6 +613,7 @@ ArmorClothHead8
 BaseArmorLeather
 {
     TextureName          Textures/Items/ArmorLeather
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -688,6 +697,7 @@ ArmorLeatherHead8
 BaseArmorMail
 {
     TextureName          Textures/Items/ArmorMail
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.9
@@ -771,6 +781,7 @@ ArmorMailHead8
 BaseArmorPlate
 {
     TextureName          Textures/Items/ArmorPlate
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -855,6 +866,7 @@ ArmorPlateHead8
 BaseShield
 {
     TextureName          Textures/Items/Shield
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -928,6 +940,7 @@ Shield30
 BaseCape
 {
     TextureName          Textures/Items/Cape
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.6
@@ -981,6 +994,7 @@ Cape20
 BaseComponentHeavy
 {
     TextureName              Textures/Items/ComponentHeavy
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1040,6 +1054,7 @@ ComponentHeavy25
 BaseComponentMedium
 {
     TextureName              Textures/Items/ComponentMedium
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1099,6 +1114,7 @@ ComponentMedium25
 BaseComponentLight
 {
     TextureName              Textures/Items/ComponentLight
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1160,6 +1176,7 @@ ComponentLight25
 BaseWeaponBallistics
 {
     TextureName              Textures/Items/Ballistics
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1248,6 +1265,7 @@ WeaponBallistics32
 BaseWeaponMissile
 {
     TextureName              Textures/Items/Missile
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1336,6 +1354,7 @@ WeaponMissile40
 BaseEngine
 {
     TextureName              Textures/Items/Engine
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1421,6 +1440,7 @@ Engine36
 BasePowerPlant
 {
     TextureName              Textures/Items/PowerPlant
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1506,6 +1526,7 @@ PowerPlant44
 BaseArmor
 {
     TextureName              Textures/Items/Armor
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1591,6 +1612,7 @@ Armor34
 BaseComputer
 {
     TextureName              Textures/Items/Computer
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1676,6 +1698,7 @@ Computer46
 BaseStructure
 {
     TextureName              Textures/Items/Structure
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1761,6 +1784,7 @@ Structure38
 BaseJammer
 {
     TextureName              Textures/Items/Jammer
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1846,6 +1870,7 @@ Jammer48
 BaseBag
 {
     TextureName       Textures/Items/Bag
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.1
@@ -1889,6 +1914,7 @@ Bag15
 BasePotionHealth
 {
     TextureName           Textures/Items/PotionHealth
+    Color                 White
     Type                  Item
     BaseOnly              1
     SpawnChance          0.75
@@ -1937,6 +1963,7 @@ PotionHealth20
 BasePotionMana
 {
     TextureName          Textures/Items/PotionMana
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.6
@@ -1985,6 +2012,7 @@ PotionMana20
 BaseFood
 {
     TextureName       Textures/Items/Food
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.5
@@ -2032,6 +2060,7 @@ Food10
 BaseDrink
 {
     TextureName       Textures/Items/Drink
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.4
@@ -2078,6 +2107,7 @@ Drink10
 BaseConsumableHealthBoost
 {
     TextureName       Textures/Items/BoostHealth
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2114,6 +2144,7 @@ ConsumableHealthBoost1
 BaseConsumableThrustBoost
 {
     TextureName       Textures/Items/BoostThrust
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2151,6 +2182,7 @@ ConsumableThrustBoost1
 BaseConsumableShieldBoost
 {
     TextureName        Textures/Items/BoostShield
+    Color              White
     Type               Item
     BaseOnly           1
     SpawnChance          0.15
@@ -2186,6 +2218,7 @@ ConsumableShieldBoost1
 BaseConsumableEnergyBoost
 {
     TextureName       Textures/Items/BoostEnergy
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2221,6 +2254,7 @@ ConsumableEnergyBoost1
 BaseCrew
 {
     TextureName        Textures/Items/Crew
+    Color              White
     Type               Item
     BaseOnly           1
     ItemType           Other
@@ -2346,6 +2380,7 @@ Crew15
 BaseChip
 {
     TextureName       Textures/Items/Chip
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2391,6 +2426,7 @@ Chip30
 BaseTome
 {
     TextureName       Textures/Items/Tome
+    Color             White
     Type              Item
     BaseOnly          1
     ItemType          Tome
@@ -2420,6 +2456,7 @@ TomeOfStars
 BaseKey
 {
     TextureName      Textures/Items/Key
+    Color            White
     Type             Item
     BaseOnly         1
     ItemType         Other
@@ -2460,6 +2497,7 @@ KeyCryptItem
 BaseTechnology
 {
     TextureName       Textures/Items/Technology
+    Color             White
     Type              Item
     BaseOnly          1
     ItemType          Technology
@@ -2488,6 +2526,7 @@ TechnologyBlueprint
 BaseGoods
 {
     TextureName       Textures/Items/Goods
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.2
@@ -3961,6 +4000,7 @@ GuardPirateContract
 BaseEscapePod
 {
     TextureName              Textures/Items/EscapePod
+    Color                    White
     Type                     Item
     BaseOnly                 1
     // Sold by vendors, never dropped as loot.
@@ -4407,6 +4447,7 @@ StarterLeatherFeet1
 BaseItem
 {
     TextureName           Textures/Items/Item
+    Color                 White
     Type                  Item
     Name                  "Item"
     ItemType              Other

@@ -117,6 +117,7 @@ SpawnSystem
 Money
 {
     TextureName       Textures/Items/Money
+    Color             White
     Type              Item
     Name              Credits
     ItemType          Other
