@@ -1965,8 +1965,9 @@ UISystem
     RelationLineSpacing             4
     ShowRankWidget                  1
 
-    // Bag menus stack up the right edge from its lower end, column by column.
-    SideStackStart                  "630 400"
+    // Bag menus stack up from the lower edge beside the hold (the start is the
+    // first column's left edge), column by column leftwards.
+    SideStackStart                  "186 476"
     SideStackSpace                  "4 4"
 
     // Item slots outline their rarity and their slot.

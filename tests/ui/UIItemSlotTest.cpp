@@ -690,3 +690,32 @@ TEST_F(BagMenuTest, AnEmptyBagPlacePopsAtOnce)
 }
 
 } // namespace itemslottest
+
+namespace itemslottest {
+
+// The shipped hold and bag menus: a right click on a bag place opens the
+// bag's menu with the template of the shipped bag's size.
+TEST_F(ItemSlotTest, TheShippedBagMenusOpenFromTheHoldsBagPlaces)
+{
+    ui->loadMenus(false);
+    place(InventoryGroupIndexMain, 0, "Bag1");
+    player->getClientInventory()->updateContainerSizes();
+    ui->toggleMenu("Inventory");
+    auto* bagPlace = dynamic_cast<UIItemSlot*>(ui->findSlotWidget(InventoryGroupIndexMain, 0));
+    ASSERT_NE(bagPlace, nullptr);
+    press(*bagPlace, 1);
+    auto* bag = dynamic_cast<UIBagMenu*>(ui->findMenu("bag0"));
+    ASSERT_NE(bag, nullptr);
+    EXPECT_TRUE(bag->isVisible());
+    bag->update(0.05f);
+    EXPECT_EQ(bag->currentTemplate, "BagTemplate6");
+    int shown = 0;
+    for (UIWidget* widget : bag->getWidgets())
+        if (auto* at = dynamic_cast<UIItemSlot*>(widget))
+            shown += at->shown && at->getInventory() == InventoryGroupIndexBag1 ? 1 : 0;
+    EXPECT_EQ(shown, 6);
+    press(*bagPlace, 1);
+    EXPECT_FALSE(bag->isVisible()) << "the second right click closes it";
+}
+
+} // namespace itemslottest
