@@ -719,3 +719,67 @@ TEST_F(ItemSlotTest, TheShippedBagMenusOpenFromTheHoldsBagPlaces)
 }
 
 } // namespace itemslottest
+
+namespace itemslottest {
+
+// The history of the item under the mouse, but not of goods still for sale;
+// a right click on a tome reads it in the story menu.
+TEST_F(ItemSlotTest, HistoriesAreShownForOwnItemsAndNotForGoods)
+{
+    UIItemSlot& cargo = slot(InventoryGroupIndexMain, 4);
+    UIItemSlot& goods = vendorSlot(0);
+    place(InventoryGroupIndexMain, 4, "TomeOfStars").textFile = "Text/Own.txt";
+    place(InventoryGroupIndexLoot, 0, "TomeOfStars").textFile = "Text/Goods.txt";
+    target(vendor);
+    addMenu("Story");
+
+    keys->moveMouse(static_cast<int>(goods.settings.position.x) + 5, 5);
+    gCommandSystem->execute("showHistory", true);
+    EXPECT_EQ(ui->getStoryTextFile(), "");
+    EXPECT_FALSE(goods.use(false)) << "a tome for sale is not read";
+    EXPECT_EQ(ui->getStoryTextFile(), "");
+
+    keys->moveMouse(static_cast<int>(cargo.settings.position.x) + 5, 5);
+    gCommandSystem->execute("showHistory", true);
+    EXPECT_EQ(ui->getStoryTextFile(), "Text/Own.txt");
+    ui->storyTextFile.clear();
+    press(cargo, 1);
+    EXPECT_EQ(ui->getStoryTextFile(), "Text/Own.txt");
+    EXPECT_EQ(queued(), Lines()) << "reading sends nothing";
+}
+
+} // namespace itemslottest
+
+namespace itemslottest {
+
+// What a menu file names is checked before use: a group or place that no
+// inventory has shows nothing and sends nothing, and an unknown name gives
+// the table's default with its error line.
+TEST_F(ItemSlotTest, PlacesNoInventoryHasShowAndSendNothing)
+{
+    place(InventoryGroupIndexMain, 4, "PotionHealth1");
+    const struct Case {
+        int group;
+        int index;
+    } cases[] = {{99, 4}, {-3, 4}, {InventoryGroupIndexMain, 5000}, {InventoryGroupIndexMain, -7},
+                 {InventoryGroupIndexEquipment, 40}, {InventoryGroupIndexLootBag8 + 20, 0}};
+    for (const Case& c : cases) {
+        UIItemSlot& odd = slot(c.group, c.index);
+        EXPECT_EQ(odd.getItem(), nullptr) << c.group << " " << c.index;
+        EXPECT_EQ(odd.getContainerGroup(), -1) << c.group << " " << c.index;
+        press(odd);
+        press(odd, 1);
+        EXPECT_EQ(ui->getHeldWidget(), nullptr);
+        EXPECT_EQ(queued(), Lines()) << c.group << " " << c.index;
+    }
+    const std::string block = "{ inventorySlot NoSuchGroup NoSuchPlace itemSlotType NoSuchType }";
+    UIItemSlot read;
+    Tokenizer tokens;
+    tokens.setBuffer(block.data(), static_cast<int>(block.size()), false);
+    read.parseBlock(tokens);
+    EXPECT_EQ(read.getInventory(), InventoryGroupIndexMain);
+    EXPECT_EQ(read.getSlotIndex(), EquipedLocationCount - 1);
+    EXPECT_EQ(read.getItemSlotType(), ItemSlotTypeNone);
+}
+
+} // namespace itemslottest

@@ -110,14 +110,20 @@ int noContainer(int)
 }
 
 // Only the bag places hold a bag: Main's first four, and the loot's.
+int containerOf(int group, int slot)
+{
+    const int bag = InventoryBase::getContainedInventory(group, slot);
+    return bag >= 0 && bag < InventoryBase::GroupCount && bag != ItemBase::noInventoryGroup ? bag : -1;
+}
+
 int mainContainer(int slot)
 {
-    return InventoryBase::getContainedInventory(InventoryGroupIndexMain, slot);
+    return containerOf(InventoryGroupIndexMain, slot);
 }
 
 int lootContainer(int slot)
 {
-    return InventoryBase::getContainedInventory(InventoryGroupIndexLoot, slot);
+    return containerOf(InventoryGroupIndexLoot, slot);
 }
 
 const GroupRow groupRows[] = {
