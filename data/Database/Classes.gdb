@@ -17,6 +17,10 @@ ClassPlayer
     BaseIntelligence         10
     BaseSpirit               10
     BaseCaptain              5
+    // A new pilot flies the shuttle; a higher captain rating earns the
+    // bigger hulls up to the dreadnought.
+    StartingHull             HullShuttle
+    EndingHull               HullDreadnought
     StrengthPerLevel         1
     DexterityPerLevel        1
     VitalityPerLevel         1

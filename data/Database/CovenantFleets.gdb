@@ -868,6 +868,8 @@ StationSkarrithMilitary2
 // ships are fitted from.
 BaseColony
 {
+    TextureName              Textures/Items/Colony
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.01

@@ -1495,6 +1495,21 @@ GameSystem
     TextureNameEffectGlowUnique                   Textures/EffectGlowUnique
     TextureNameEffectGlowArtifact                 Textures/EffectGlowArtifact
     TextureNameEffectGlowLegendary                Textures/EffectGlowLegendary
+
+    // The item slots' drop highlights, outline and status overlays.
+    TextureNameEquipmentSlotHighlight             Textures/UI/ItemSlotHighlight
+    TextureNameEquipmentSlotHighlightBad          Textures/UI/ItemSlotHighlightBad
+    TextureNameItemOutline                        Textures/UI/ItemOutline
+    TextureNameUnidentifiedItem                   Textures/UI/ItemUnidentified
+    TextureNameAlmostBrokenItem                   Textures/UI/ItemAlmostBroken
+    TextureNameBrokenItem                         Textures/UI/ItemBroken
+    TextureNameUnhappyCrew                        Textures/UI/ItemCrewUnhappy
+    TextureNameCrewLeft                           Textures/UI/ItemCrewLeft
+    TextureNameBoarding                           Textures/UI/ItemBoarding
+    TextureNameSocket                             Textures/UI/ItemSocket
+    TextureNameHeavySlot                          Textures/UI/ItemSlotHeavy
+    TextureNameMediumSlot                         Textures/UI/ItemSlotMedium
+    TextureNameLightSlot                          Textures/UI/ItemSlotLight
     TextureNameLoadingScreen                      Textures/LoadingScreen
 
     // Music: the theme's file (none shipped yet) and the seconds one piece
@@ -1547,7 +1562,8 @@ GameSystem
     RightClickSelects                            1
     RightClickUsesSkill                          1
     RightClickSkillSlotIndex                     1
-    EitherButtonToUseItem                        1
+    // The left button drags items; the right one uses them.
+    EitherButtonToUseItem                        0
 
     // What the interface shows.
     ShowItemRarities                             1
@@ -1933,6 +1949,7 @@ UISystem
     // The menus shown when a game starts, and the lines a new game runs
     // once it is in: the first quick tip.
     GameMenu                        Help
+    GameMenu                        GameBar
     StartGameCommand                nextQuickTip
 
     // The relations screen: its circle, its pictures and its lines.
@@ -1948,8 +1965,9 @@ UISystem
     RelationLineSpacing             4
     ShowRankWidget                  1
 
-    // Bag menus stack up the right edge from its lower end, column by column.
-    SideStackStart                  "630 400"
+    // Bag menus stack up from the lower edge beside the hold (the start is the
+    // first column's left edge), column by column leftwards.
+    SideStackStart                  "186 476"
     SideStackSpace                  "4 4"
 
     // Item slots outline their rarity and their slot.

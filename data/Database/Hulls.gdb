@@ -2,7 +2,8 @@
 // Entry layout: Name [overrides|addsTo Target] { Key Value ... }
 // SlotIndex and SlotPosition pair up in order: the equipment location (0-9
 // heavy, 10-19 medium, 20-29 light, 30 heavy, 31 medium, 32-33 light) and its
-// place on the model ("x y"). Hulls that ask for more captain rating follow
+// place in the inventory screen's hull panel ("x y" interface units: a row
+// per size of component). Hulls that ask for more captain rating follow
 // the ones they upgrade.
 
 HullShuttle
@@ -17,13 +18,13 @@ HullShuttle
     Scale                    1.0
     BonusDexterity           1
     SlotIndex                0
-    SlotPosition             "-10 0"
+    SlotPosition             "8 8"
     SlotIndex                10
-    SlotPosition             "0 -8"
+    SlotPosition             "8 38"
     SlotIndex                20
-    SlotPosition             "8 4"
+    SlotPosition             "8 68"
     SlotIndex                21
-    SlotPosition             "8 -4"
+    SlotPosition             "34 68"
 }
 
 HullCorvette
@@ -38,19 +39,19 @@ HullCorvette
     Scale                    1.1
     BonusDexterity           2
     SlotIndex                0
-    SlotPosition             "-12 0"
+    SlotPosition             "8 8"
     SlotIndex                1
-    SlotPosition             "-12 6"
+    SlotPosition             "34 8"
     SlotIndex                10
-    SlotPosition             "0 -9"
+    SlotPosition             "8 38"
     SlotIndex                11
-    SlotPosition             "0 9"
+    SlotPosition             "34 38"
     SlotIndex                20
-    SlotPosition             "9 4"
+    SlotPosition             "8 68"
     SlotIndex                21
-    SlotPosition             "9 -4"
+    SlotPosition             "34 68"
     SlotIndex                22
-    SlotPosition             "12 0"
+    SlotPosition             "60 68"
 }
 
 HullFrigate
@@ -66,25 +67,25 @@ HullFrigate
     BonusVitality            2
     BonusCaptain             1
     SlotIndex                0
-    SlotPosition             "-14 0"
+    SlotPosition             "8 8"
     SlotIndex                1
-    SlotPosition             "-14 7"
+    SlotPosition             "34 8"
     SlotIndex                2
-    SlotPosition             "-14 -7"
+    SlotPosition             "60 8"
     SlotIndex                10
-    SlotPosition             "0 -10"
+    SlotPosition             "8 38"
     SlotIndex                11
-    SlotPosition             "0 10"
+    SlotPosition             "34 38"
     SlotIndex                12
-    SlotPosition             "4 0"
+    SlotPosition             "60 38"
     SlotIndex                20
-    SlotPosition             "10 5"
+    SlotPosition             "8 68"
     SlotIndex                21
-    SlotPosition             "10 -5"
+    SlotPosition             "34 68"
     SlotIndex                22
-    SlotPosition             "13 0"
+    SlotPosition             "60 68"
     SlotIndex                30
-    SlotPosition             "-18 0"
+    SlotPosition             "86 8"
 }
 
 HullDestroyer
@@ -100,31 +101,31 @@ HullDestroyer
     BonusStrength            2
     BonusVitality            2
     SlotIndex                0
-    SlotPosition             "-16 0"
+    SlotPosition             "8 8"
     SlotIndex                1
-    SlotPosition             "-16 8"
+    SlotPosition             "34 8"
     SlotIndex                2
-    SlotPosition             "-16 -8"
+    SlotPosition             "60 8"
     SlotIndex                3
-    SlotPosition             "-20 0"
+    SlotPosition             "86 8"
     SlotIndex                10
-    SlotPosition             "0 -12"
+    SlotPosition             "8 38"
     SlotIndex                11
-    SlotPosition             "0 12"
+    SlotPosition             "34 38"
     SlotIndex                12
-    SlotPosition             "5 0"
+    SlotPosition             "60 38"
     SlotIndex                13
-    SlotPosition             "5 6"
+    SlotPosition             "86 38"
     SlotIndex                20
-    SlotPosition             "12 6"
+    SlotPosition             "8 68"
     SlotIndex                21
-    SlotPosition             "12 -6"
+    SlotPosition             "34 68"
     SlotIndex                22
-    SlotPosition             "15 0"
+    SlotPosition             "60 68"
     SlotIndex                30
-    SlotPosition             "-22 0"
+    SlotPosition             "112 8"
     SlotIndex                31
-    SlotPosition             "2 -6"
+    SlotPosition             "112 38"
 }
 
 HullCruiser
@@ -141,39 +142,39 @@ HullCruiser
     BonusIntelligence        2
     BonusCaptain             2
     SlotIndex                0
-    SlotPosition             "-18 0"
+    SlotPosition             "8 8"
     SlotIndex                1
-    SlotPosition             "-18 9"
+    SlotPosition             "34 8"
     SlotIndex                2
-    SlotPosition             "-18 -9"
+    SlotPosition             "60 8"
     SlotIndex                3
-    SlotPosition             "-22 4"
+    SlotPosition             "86 8"
     SlotIndex                4
-    SlotPosition             "-22 -4"
+    SlotPosition             "112 8"
     SlotIndex                10
-    SlotPosition             "0 -13"
+    SlotPosition             "8 38"
     SlotIndex                11
-    SlotPosition             "0 13"
+    SlotPosition             "34 38"
     SlotIndex                12
-    SlotPosition             "6 0"
+    SlotPosition             "60 38"
     SlotIndex                13
-    SlotPosition             "6 7"
+    SlotPosition             "86 38"
     SlotIndex                14
-    SlotPosition             "6 -7"
+    SlotPosition             "112 38"
     SlotIndex                20
-    SlotPosition             "13 6"
+    SlotPosition             "8 68"
     SlotIndex                21
-    SlotPosition             "13 -6"
+    SlotPosition             "34 68"
     SlotIndex                22
-    SlotPosition             "16 0"
+    SlotPosition             "60 68"
     SlotIndex                23
-    SlotPosition             "16 5"
+    SlotPosition             "86 68"
     SlotIndex                30
-    SlotPosition             "-24 0"
+    SlotPosition             "138 8"
     SlotIndex                31
-    SlotPosition             "3 -7"
+    SlotPosition             "138 38"
     SlotIndex                32
-    SlotPosition             "18 -3"
+    SlotPosition             "112 68"
 }
 
 HullDreadnought
@@ -191,45 +192,45 @@ HullDreadnought
     BonusSpirit              2
     BonusCaptain             3
     SlotIndex                0
-    SlotPosition             "-20 0"
+    SlotPosition             "8 8"
     SlotIndex                1
-    SlotPosition             "-20 10"
+    SlotPosition             "34 8"
     SlotIndex                2
-    SlotPosition             "-20 -10"
+    SlotPosition             "60 8"
     SlotIndex                3
-    SlotPosition             "-24 5"
+    SlotPosition             "86 8"
     SlotIndex                4
-    SlotPosition             "-24 -5"
+    SlotPosition             "112 8"
     SlotIndex                5
-    SlotPosition             "-28 0"
+    SlotPosition             "138 8"
     SlotIndex                10
-    SlotPosition             "0 -14"
+    SlotPosition             "8 38"
     SlotIndex                11
-    SlotPosition             "0 14"
+    SlotPosition             "34 38"
     SlotIndex                12
-    SlotPosition             "7 0"
+    SlotPosition             "60 38"
     SlotIndex                13
-    SlotPosition             "7 8"
+    SlotPosition             "86 38"
     SlotIndex                14
-    SlotPosition             "7 -8"
+    SlotPosition             "112 38"
     SlotIndex                15
-    SlotPosition             "-4 0"
+    SlotPosition             "138 38"
     SlotIndex                20
-    SlotPosition             "14 7"
+    SlotPosition             "8 68"
     SlotIndex                21
-    SlotPosition             "14 -7"
+    SlotPosition             "34 68"
     SlotIndex                22
-    SlotPosition             "17 0"
+    SlotPosition             "60 68"
     SlotIndex                23
-    SlotPosition             "17 6"
+    SlotPosition             "86 68"
     SlotIndex                24
-    SlotPosition             "17 -6"
+    SlotPosition             "112 68"
     SlotIndex                30
-    SlotPosition             "-30 0"
+    SlotPosition             "164 8"
     SlotIndex                31
-    SlotPosition             "4 -8"
+    SlotPosition             "164 38"
     SlotIndex                32
-    SlotPosition             "19 -3"
+    SlotPosition             "138 68"
     SlotIndex                33
-    SlotPosition             "19 3"
+    SlotPosition             "164 68"
 }

@@ -13,6 +13,8 @@
 // Dagger weapons: HandEither, WeaponDagger.
 BaseWeaponDagger
 {
+    TextureName          Textures/Items/Dagger
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -84,6 +86,8 @@ WeaponDagger30
 // Axe weapons: HandPrimary, WeaponAxe.
 BaseWeaponAxe
 {
+    TextureName          Textures/Items/Axe
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -155,6 +159,8 @@ WeaponAxe30
 // Sword weapons: HandPrimary, WeaponSword.
 BaseWeaponSword
 {
+    TextureName          Textures/Items/Sword
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -226,6 +232,8 @@ WeaponSword30
 // Mace weapons: HandPrimary, WeaponMace.
 BaseWeaponMace
 {
+    TextureName          Textures/Items/Mace
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -297,6 +305,8 @@ WeaponMace30
 // Staff weapons: HandBoth, WeaponStaff.
 BaseWeaponStaff
 {
+    TextureName             Textures/Items/Staff
+    Color                   White
     Type                    Item
     BaseOnly                1
     SpawnChance          0.8
@@ -368,6 +378,8 @@ WeaponStaff30
 // Bow weapons: Ranged, WeaponBow.
 BaseWeaponBow
 {
+    TextureName          Textures/Items/Bow
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -439,6 +451,8 @@ WeaponBow30
 // Beam weapons: light hull parts that fire on power.
 BaseWeaponBeam
 {
+    TextureName              Textures/Items/Beam
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.8
@@ -514,6 +528,8 @@ WeaponBeam30
 // Cloth armour: the armour comes from the rules' balance tables.
 BaseArmorCloth
 {
+    TextureName             Textures/Items/ArmorCloth
+    Color                   White
     Type                    Item
     BaseOnly                1
     SpawnChance          1.0
@@ -596,6 +612,8 @@ ArmorClothHead8
 // Leather armour: the armour comes from the rules' balance tables.
 BaseArmorLeather
 {
+    TextureName          Textures/Items/ArmorLeather
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          1.0
@@ -678,6 +696,8 @@ ArmorLeatherHead8
 // Mail armour: the armour comes from the rules' balance tables.
 BaseArmorMail
 {
+    TextureName          Textures/Items/ArmorMail
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.9
@@ -760,6 +780,8 @@ ArmorMailHead8
 // Plate armour: the armour comes from the rules' balance tables.
 BaseArmorPlate
 {
+    TextureName          Textures/Items/ArmorPlate
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -843,6 +865,8 @@ ArmorPlateHead8
 // Shields.
 BaseShield
 {
+    TextureName          Textures/Items/Shield
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.8
@@ -915,6 +939,8 @@ Shield30
 // Capes.
 BaseCape
 {
+    TextureName          Textures/Items/Cape
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.6
@@ -967,6 +993,8 @@ Cape20
 // Heavy hull components.
 BaseComponentHeavy
 {
+    TextureName              Textures/Items/ComponentHeavy
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1025,6 +1053,8 @@ ComponentHeavy25
 // Medium hull components.
 BaseComponentMedium
 {
+    TextureName              Textures/Items/ComponentMedium
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1083,6 +1113,8 @@ ComponentMedium25
 // Light hull components.
 BaseComponentLight
 {
+    TextureName              Textures/Items/ComponentLight
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance          0.6
@@ -1143,6 +1175,8 @@ ComponentLight25
 // Ballistic ship weapons: slugs and flak, a little slower than beams.
 BaseWeaponBallistics
 {
+    TextureName              Textures/Items/Ballistics
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1230,6 +1264,8 @@ WeaponBallistics32
 // Missile racks: heavy hits at a slow rate, on medium mounts.
 BaseWeaponMissile
 {
+    TextureName              Textures/Items/Missile
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1317,6 +1353,8 @@ WeaponMissile40
 // Engines.
 BaseEngine
 {
+    TextureName              Textures/Items/Engine
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1401,6 +1439,8 @@ Engine36
 // Power plants.
 BasePowerPlant
 {
+    TextureName              Textures/Items/PowerPlant
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1485,6 +1525,8 @@ PowerPlant44
 // Ship armour plating, on medium mounts.
 BaseArmor
 {
+    TextureName              Textures/Items/Armor
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1569,6 +1611,8 @@ Armor34
 // Ship computers.
 BaseComputer
 {
+    TextureName              Textures/Items/Computer
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1653,6 +1697,8 @@ Computer46
 // Hull structure.
 BaseStructure
 {
+    TextureName              Textures/Items/Structure
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1737,6 +1783,8 @@ Structure38
 // Sensor jammers.
 BaseJammer
 {
+    TextureName              Textures/Items/Jammer
+    Color                    White
     Type                     Item
     BaseOnly                 1
     SpawnChance              0.5
@@ -1821,6 +1869,8 @@ Jammer48
 // Bags: Size is the number of slots.
 BaseBag
 {
+    TextureName       Textures/Items/Bag
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.1
@@ -1863,6 +1913,8 @@ Bag15
 // Potions: restore health on use.
 BasePotionHealth
 {
+    TextureName           Textures/Items/PotionHealth
+    Color                 White
     Type                  Item
     BaseOnly              1
     SpawnChance          0.75
@@ -1910,6 +1962,8 @@ PotionHealth20
 // Restore power on use.
 BasePotionMana
 {
+    TextureName          Textures/Items/PotionMana
+    Color                White
     Type                 Item
     BaseOnly             1
     SpawnChance          0.6
@@ -1957,6 +2011,8 @@ PotionMana20
 // Food: eaten against hunger.
 BaseFood
 {
+    TextureName       Textures/Items/Food
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.5
@@ -2003,6 +2059,8 @@ Food10
 // Drink.
 BaseDrink
 {
+    TextureName       Textures/Items/Drink
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.4
@@ -2048,6 +2106,8 @@ Drink10
 // Boost: HealthBoost.
 BaseConsumableHealthBoost
 {
+    TextureName       Textures/Items/BoostHealth
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2083,6 +2143,8 @@ ConsumableHealthBoost1
 // Boost: ThrustBoost. The charge burns for a few seconds, its glow at the stern.
 BaseConsumableThrustBoost
 {
+    TextureName       Textures/Items/BoostThrust
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2119,6 +2181,8 @@ ConsumableThrustBoost1
 // Boost: ShieldBoost.
 BaseConsumableShieldBoost
 {
+    TextureName        Textures/Items/BoostShield
+    Color              White
     Type               Item
     BaseOnly           1
     SpawnChance          0.15
@@ -2153,6 +2217,8 @@ ConsumableShieldBoost1
 // Boost: EnergyBoost.
 BaseConsumableEnergyBoost
 {
+    TextureName       Textures/Items/BoostEnergy
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2187,6 +2253,8 @@ ConsumableEnergyBoost1
 // Crew members: their durability is their health.
 BaseCrew
 {
+    TextureName        Textures/Items/Crew
+    Color              White
     Type               Item
     BaseOnly           1
     ItemType           Other
@@ -2311,6 +2379,8 @@ Crew15
 // Chips: fitted into the sockets of other items.
 BaseChip
 {
+    TextureName       Textures/Items/Chip
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.15
@@ -2355,6 +2425,8 @@ Chip30
 // Tomes: read to learn.
 BaseTome
 {
+    TextureName       Textures/Items/Tome
+    Color             White
     Type              Item
     BaseOnly          1
     ItemType          Tome
@@ -2383,6 +2455,8 @@ TomeOfStars
 // Keys: KeyName is the lock they open.
 BaseKey
 {
+    TextureName      Textures/Items/Key
+    Color            White
     Type             Item
     BaseOnly         1
     ItemType         Other
@@ -2422,6 +2496,8 @@ KeyCryptItem
 // Technology: stands for the research its source entry names.
 BaseTechnology
 {
+    TextureName       Textures/Items/Technology
+    Color             White
     Type              Item
     BaseOnly          1
     ItemType          Technology
@@ -2449,6 +2525,8 @@ TechnologyBlueprint
 // Trade goods, stacked.
 BaseGoods
 {
+    TextureName       Textures/Items/Goods
+    Color             White
     Type              Item
     BaseOnly          1
     SpawnChance          0.2
@@ -3921,6 +3999,8 @@ GuardPirateContract
 // pod flies only items marked EscapePod or CanUseInEscapePod work.
 BaseEscapePod
 {
+    TextureName              Textures/Items/EscapePod
+    Color                    White
     Type                     Item
     BaseOnly                 1
     // Sold by vendors, never dropped as loot.
@@ -4366,6 +4446,8 @@ StarterLeatherFeet1
 // last so that every other entry keeps its number.
 BaseItem
 {
+    TextureName           Textures/Items/Item
+    Color                 White
     Type                  Item
     Name                  "Item"
     ItemType              Other

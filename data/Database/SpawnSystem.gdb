@@ -116,6 +116,8 @@ SpawnSystem
 // The one definition every money pile is made from; its stack is the amount.
 Money
 {
+    TextureName       Textures/Items/Money
+    Color             White
     Type              Item
     Name              Credits
     ItemType          Other

@@ -64,4 +64,6 @@ class TextureGenerator {
     // The beams', trails' and lens flares' images, under "Effects"
     // (TextureGeneratorBeams.cpp).
     static void addBeamImages(std::vector<Image>& out);
+    // The item icons and the item slot's pictures (TextureGeneratorItems.cpp).
+    static void addItemImages(std::vector<Image>& out);
 };

@@ -37,6 +37,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIItemSlot.h"
 
 namespace {
 
@@ -158,13 +159,32 @@ void calculateUserVar(const CommandArgs& args)
 void showHistory()
 {
     String text;
-    if (UIWidget* widget = widgetUnderMouse())
+    if (UIWidget* widget = widgetUnderMouse()) {
+        // A vendor's goods have no history to show before they are bought.
+        if (auto* slot = dynamic_cast<UIItemSlot*>(widget); slot && slot->isVendorGoods(false))
+            return;
         text = widget->getHelpTopic();
-    // An item slot's vendor test comes with the item slots.
+    }
     if (text.empty() && gClient)
         if (EntityClient* target = gClient->getPlayerTarget(true))
             text = target->textFile;
     showStoryText(text, "Story");
+}
+
+// Whichever applies acts: selling what is the player's, buying what is the
+// vendor's.
+void sellHighlightedItem()
+{
+    if (auto* slot = dynamic_cast<UIItemSlot*>(widgetUnderMouse())) {
+        slot->sellTo(InventoryGroupIndexLoot, -1);
+        slot->buyTo(UIItemSlot::anyGroup, -1);
+    }
+}
+
+void clearSlot()
+{
+    if (auto* slot = dynamic_cast<UIItemSlot*>(widgetUnderMouse()))
+        slot->sendDropItem();
 }
 
 DatabaseEntry* classEntry(const EntityClient* entity)
@@ -360,12 +380,11 @@ const CommandRow commandRows[] = {
      "Shows the history of the current char", true},
     {"showRescueText", [](const CommandArgs&) { showRescueText(); }, "", "",
      "Shows the rescue text from the current selected entity", true},
-    // Selling and clearing act on item and use slots, which come with their
-    // widget kinds; any other widget under the mouse is left alone.
-    {"sellHighlightedItem", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "",
+    // Selling and clearing act on the slot under the mouse; any other
+    // widget there is left alone. The use slot's clearing comes with it.
+    {"sellHighlightedItem", [](const CommandArgs&) { sellHighlightedItem(); }, "", "",
      "Sells the highlighted item", true},
-    {"clearSlot", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "", "Clears the highlighted slot",
-     true},
+    {"clearSlot", [](const CommandArgs&) { clearSlot(); }, "", "", "Clears the highlighted slot", true},
     {"setFocus",
      [](const CommandArgs& a) {
          if (UIWidget* widget = widgetNamed(a[0]))

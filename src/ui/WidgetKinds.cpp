@@ -8,8 +8,10 @@
 #include "ui/UIMenu.h"
 #include "ui/UIWidget.h"
 #include "ui/widgets/UIArrow.h"
+#include "ui/widgets/UIBagMenu.h"
 #include "ui/widgets/UIButton.h"
 #include "ui/widgets/UIHelp.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
 #include "ui/widgets/UIOutline.h"
@@ -41,7 +43,7 @@ template <class T> UIMenu* makeMenu()
 
 const WidgetKind widgetKinds[] = {
     {"UseSlot", make<UIWidget>, nullptr},
-    {"ItemSlot", make<UIWidget>, nullptr},
+    {"ItemSlot", make<UIItemSlot>, cloneAs<UIItemSlot, &UIItemSlot::copyItemSlotFrom>},
     {"Help", make<UIHelp>, cloneAs<UIHelp, &UIHelp::copyHelpFrom>},
     {"StatBar", make<UIWidget>, nullptr},
     {"StatusEffectIcons", make<UIWidget>, nullptr},
@@ -77,7 +79,7 @@ const WidgetKind widgetKinds[] = {
 const MenuKind menuKinds[] = {
     {"Menu", makeMenu<UIMenu>},
     {"RelationsMenu", makeMenu<UIMenu>},
-    {"BagMenu", makeMenu<UIMenu>},
+    {"BagMenu", makeMenu<UIBagMenu>},
 };
 
 // Menu files name a kind for every widget block: a map keeps the look-up

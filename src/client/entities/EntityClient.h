@@ -165,6 +165,10 @@ class EntityClient : public EntityBase {
     bool isPlanet() const override { return lightType == LightTypePlanet; }
     bool isStar() const override { return lightType == LightTypeStar; }
     bool isSharedStash() const override { return isSharedStashEntity; }
+    // Whether the local player may give it an item to use: never a planet;
+    // an entity of no covenant or of the player's party; otherwise unless
+    // its covenant is at war with, or raiding, the player's.
+    bool canReceiveForcedUse() const;
     // What the lighting reads of the entity's light.
     LightType getLightType() const { return lightType; }
     const Vector2& getLightOffset() const { return lightOffset; }

@@ -499,3 +499,19 @@ bool EntityClient::isBuildingModel() const
             return true;
     return false;
 }
+
+bool EntityClient::canReceiveForcedUse() const
+{
+    if (isPlanet())
+        return false;
+    const int covenantIndex = getCovenantIndex();
+    const PlayerClient* player = PlayerClient::getLocal();
+    if (covenantIndex == -1 || (player && player->isPartyMember(this)))
+        return true;
+    EntityClientHost& host = getEntityClientHost();
+    const CovenantBase* covenant = host.getCovenant(covenantIndex);
+    if (!covenant)
+        return true;
+    const int treaty = covenant->getTreaty(host.getPlayerCovenantIndex());
+    return treaty != CovenantTreatyWar && treaty != CovenantTreatyRaid;
+}

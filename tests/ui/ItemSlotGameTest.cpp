@@ -1,0 +1,174 @@
+// The item slots in a single-player game over the in-process connection,
+// with the shipped rules: a shipped weapon dragged from the cargo onto its
+// hull slot is fitted once the next snapshots arrive, and dragged onto a
+// vendor's goods it is sold for the price its tool-tip showed.
+#include <gtest/gtest.h>
+
+#include "../client/ProgramClientWorld.h"
+#include "../support/SpawnWorld.h"
+#include "assets/Database.h"
+#include "client/entities/EntityClient.h"
+#include "client/items/InventoryClient.h"
+#include "client/items/ItemClient.h"
+#include "client/player/PlayerClient.h"
+#include "core/Money.h"
+#include "rules/GameEnums.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "rules/Hull.h"
+#include "rules/StatNames.h"
+#include "server/creatures/Inventory.h"
+#include "server/creatures/Player.h"
+#include "server/creatures/Vendor.h"
+#include "shared/entities/InteractionMode.h"
+#include "server/game/Game.h"
+#include "server/covenants/Covenant.h"
+#include "server/game/SpawnSystem.h"
+#include "shared/World.h"
+#include "ui/Systems.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
+#include "ui/widgets/UIItemSlot.h"
+
+namespace itemslotgametest {
+
+const float frameSeconds = 0.05f;
+const int framesPerSecond = 20;
+
+class ItemSlotGameTest : public ::testing::Test, protected ProgramClientWorld {
+  protected:
+    void SetUp() override
+    {
+        const char* why = makeProgramClient();
+        ASSERT_EQ(why, nullptr) << why;
+        w.setVar("PlayerName", "Lyra");
+        w.startServer(false);
+        ASSERT_TRUE(shell.loadCharacter(false));
+        shell.startConnection(false, false, false);
+        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
+            frame();
+        ASSERT_EQ(w.client->getState(), Client::InGame);
+        serverPlayer = w.server->getClient(0)->player;
+        ASSERT_NE(serverPlayer, nullptr);
+        ui = std::make_unique<UISystem>();
+        gUISystem = ui.get();
+        menu = addMenu("Hold");
+        menu->setVisible(true);
+    }
+    void TearDown() override
+    {
+        gUISystem = nullptr;
+        ui.reset();
+    }
+    void frame()
+    {
+        w.server->receive(frameSeconds * 1000.0f, false);
+        w.client->receive();
+        w.client->update(frameSeconds);
+        w.server->update(frameSeconds);
+        w.server->sendOutgoing();
+        w.client->drawOverlay(frameSeconds);
+    }
+    // Frames until the test holds, at most ten seconds of them.
+    template <class Test> bool runUntil(Test test)
+    {
+        for (int i = 0; i < 10 * framesPerSecond; ++i) {
+            if (test())
+                return true;
+            frame();
+        }
+        return test();
+    }
+    UIMenu* addMenu(const String& name)
+    {
+        UIMenu* made = ui->createMenu("Menu");
+        made->name = name;
+        ui->registry.add(made);
+        return made;
+    }
+    UIItemSlot& slot(int group, int index)
+    {
+        auto* made = new UIItemSlot;
+        made->setInventory(group);
+        made->secondIndex = index;
+        made->settings.size = Vector2(24.0f, 24.0f);
+        menu->addWidget(made);
+        return *made;
+    }
+    static void press(UIItemSlot& at) { at.activate(0, true, 0, 0); }
+    PlayerClient* player() const { return PlayerClient::getLocal(); }
+
+    Player* serverPlayer = nullptr;
+    std::unique_ptr<UISystem> ui;
+    UIMenu* menu = nullptr;
+};
+
+TEST_F(ItemSlotGameTest, AWeaponDraggedOntoItsHullSlotIsFittedAndSoldForItsToolTipsPrice)
+{
+    DatabaseEntry* entry = gDatabase->findEntry("WeaponBallistics2");
+    ASSERT_NE(entry, nullptr);
+    ItemBase* made = SpawnSystem::newItem(entry);
+    ASSERT_NE(made, nullptr);
+    const int cargo = 10;
+    serverPlayer->getInventory()->setItem(InventoryGroupIndexMain, cargo, made);
+    ASSERT_TRUE(runUntil([&] { return player()->getItem(InventoryGroupIndexMain, cargo) != nullptr; }));
+
+    // A light slot of the ship's hull that is free.
+    const Hull* hull = player()->hull;
+    ASSERT_NE(hull, nullptr) << "the player's hull reached the client";
+    int location = -1;
+    for (int i = 0; i < EquipedLocationCount && location == -1; ++i)
+        if (getEquipedLocationSlotType(i) == ItemSlotTypeLight && hull->hasEquipLocation(1, i) &&
+            !player()->getItem(InventoryGroupIndexEquipment, i))
+            location = i;
+    ASSERT_NE(location, -1);
+
+    UIItemSlot& from = slot(InventoryGroupIndexMain, cargo);
+    UIItemSlot& fitted = slot(InventoryGroupIndexEquipment, location);
+    press(from);
+    ASSERT_EQ(ui->getHeldWidget(), &from);
+    press(fitted);
+    EXPECT_EQ(ui->getHeldWidget(), nullptr);
+    ASSERT_TRUE(runUntil([&] { return fitted.getItem() != nullptr; })) << "fitted after the snapshots";
+    EXPECT_EQ(fitted.getItem()->getDatabaseEntry(), entry);
+    EXPECT_EQ(from.getItem(), nullptr);
+
+    // A vendor beside the ship, the player trading with it.
+    MonsterType* trader = gGameRules->findMonsterType("MonsterTownVendorBasic");
+    ASSERT_NE(trader, nullptr);
+    auto* vendor = dynamic_cast<Vendor*>(
+        spawns.spawnMonster(serverPlayer->getPosition() + Vector2(2.0f, 0.0f), trader, 1, 0, 0));
+    ASSERT_NE(vendor, nullptr);
+    // A trader of the player's own covenant, which has the money to pay.
+    vendor->npc = true;
+    vendor->setCovenantIndex(serverPlayer->getCovenantIndex());
+    ASSERT_NE(vendor->getCovenant(), nullptr);
+    vendor->getCovenant()->setStat(CovenantStatMoney, 100000);
+    const int vendorNumber = vendor->getEntityNumber();
+    ASSERT_TRUE(runUntil([&] { return game->getEntity(vendorNumber) != nullptr; }));
+    EntityClient* mirror = game->getEntity(vendorNumber);
+    ASSERT_TRUE(mirror->isVendor);
+    // As a click on it would: the target and the trade go to the server with
+    // the next input.
+    addMenu("Buy-sell")->setVisible(true);
+    player()->setTarget(mirror, false);
+    player()->setInteraction(InteractionVendor, true);
+    ASSERT_TRUE(runUntil([&] { return serverPlayer->getCurrentTarget() == vendor; }));
+    UIItemSlot& goods = slot(InventoryGroupIndexLoot, 0);
+    goods.vendorSlot = true;
+
+    String tip, comparison;
+    ASSERT_TRUE(fitted.getHighlightInfo(0, 0, tip, comparison));
+    const int price = fitted.getItem()->getSellPrice();
+    ASSERT_GT(price, 0);
+    EXPECT_NE(tip.find("$$SellValue$$: " + formatMoney(price, true)), String::npos) << tip;
+    const int before = player()->getStat(StatMoney);
+    press(fitted);
+    press(goods);
+    EXPECT_TRUE(w.client->isCommandQueued(formatString("sellItem 1 %d 15 0", location)));
+    ASSERT_TRUE(runUntil([&] { return fitted.getItem() == nullptr; })) << "sold";
+    EXPECT_TRUE(runUntil([&] { return player()->getStat(StatMoney) == before + price; }))
+        << player()->getStat(StatMoney) << " after " << before;
+}
+
+} // namespace itemslotgametest
