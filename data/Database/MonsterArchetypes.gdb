@@ -392,6 +392,7 @@ ArchetypeFreeTrader
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     NpcType                         VendorWandering
     CanBeSpawned                    0
     CanBeGuard                      0
@@ -459,6 +460,7 @@ ArchetypeTownWarmaster
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -504,6 +506,7 @@ ArchetypeTownApothecary
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -549,6 +552,7 @@ ArchetypeTownSteward
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -594,6 +598,7 @@ ArchetypeTownTutor
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -639,6 +644,7 @@ ArchetypeTownVendorBasic
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -684,6 +690,7 @@ ArchetypeTownVendorWeapon
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -729,6 +736,7 @@ ArchetypeTownVendorArmor
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -774,6 +782,7 @@ ArchetypeTownVendorGuard
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -819,6 +828,7 @@ ArchetypeTownAvatar
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -866,6 +876,7 @@ ArchetypeVendorGambler
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -886,6 +897,7 @@ ArchetypeVendorTrainer
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     CanBeSpawned                    0
     CanBeGuard                      0
     CanBePurged                     0
@@ -911,6 +923,7 @@ ArchetypeNpcQuestBase
     Class                           ClassNpc
     ModelName                       Ship/ship.mdl
     Npc                             1
+    CanPlayerAttack                 0
     // Not one of the town's roles.
     NpcType                         None
     // Quest people keep out of fights: they run from whoever shoots.

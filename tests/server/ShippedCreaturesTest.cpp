@@ -146,3 +146,27 @@ TEST_F(ShippedCreaturesTest, EveryNpcTitleIsATextKeyWithEnglishText)
     }
     EXPECT_GT(titled, 0);
 }
+
+// Town folk and vendors are no enemy of a player who has done them no harm:
+// the services that trade, repair or train refuse an enemy.
+TEST_F(ShippedCreaturesTest, NoShippedTownNpcOrVendorIsAPlayersEnemy)
+{
+    TestPlayer* player = world.addPlayer(gWorld->townCenterPosition);
+    ASSERT_NE(player, nullptr);
+    int checked = 0;
+    for (int i = 0; const MonsterType* type = gGameRules->getMonsterType(i); ++i) {
+        const MonsterArchetype* archetype = type->archetype;
+        if (!archetype || !archetype->npc || archetype->npcType == NpcTypeNone)
+            continue;
+        SCOPED_TRACE(type->getEntryName().c_str());
+        auto* npc = new Actor;
+        npc->setMonsterType(const_cast<MonsterType*>(type), 1, false);
+        Position at = gWorld->townCenterPosition;
+        at.x += 4.0f;
+        npc->setPosition(at);
+        ASSERT_NE(world.game().addEntity(npc), -1);
+        EXPECT_FALSE(player->isEnemy(npc));
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
