@@ -15,6 +15,7 @@
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UIText.h"
+#include "ui/widgets/UIVirtualKeyInput.h"
 
 namespace {
 
@@ -62,7 +63,8 @@ const WidgetKind widgetKinds[] = {
     {"Text", make<UIText>, cloneAs<UIText, &UIText::copyTextFrom>},
     {"CheckBox", make<UIWidget>, nullptr},
     {"Slider", make<UIWidget>, nullptr},
-    {"VirtualKeyInput", make<UIWidget>, nullptr},
+    {"VirtualKeyInput", make<UIVirtualKeyInput>,
+     cloneAs<UIVirtualKeyInput, &UIVirtualKeyInput::copyVirtualKeyInputFrom>},
     {"Outline", make<UIOutline>, cloneAs<UIOutline, &UIOutline::copyOutlineFrom>},
     // A button or an arrow copied as a plain widget would lose its look and
     // its input: each copies as its own kind.
