@@ -37,6 +37,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIUseSlot.h"
 
 namespace {
 
@@ -77,6 +78,13 @@ PlayerClient* localPlayer()
 UIWidget* widgetUnderMouse()
 {
     return gUISystem->getWidgetUnderMouse(false);
+}
+
+// A hot-bar slot under the mouse is emptied (and the record stored).
+void clearUseSlotUnderMouse()
+{
+    if (auto* slot = dynamic_cast<UIUseSlot*>(widgetUnderMouse()))
+        slot->clear();
 }
 
 // ---- Menus ----
@@ -364,7 +372,7 @@ const CommandRow commandRows[] = {
     // widget kinds; any other widget under the mouse is left alone.
     {"sellHighlightedItem", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "",
      "Sells the highlighted item", true},
-    {"clearSlot", [](const CommandArgs&) { (void)widgetUnderMouse(); }, "", "", "Clears the highlighted slot",
+    {"clearSlot", [](const CommandArgs&) { clearUseSlotUnderMouse(); }, "", "", "Clears the highlighted slot",
      true},
     {"setFocus",
      [](const CommandArgs& a) {

@@ -14,7 +14,11 @@
 #include "ui/widgets/UIListButton.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
+#include "ui/widgets/UISkillSlot.h"
+#include "ui/widgets/UISkillSlotButtons.h"
+#include "ui/widgets/UISkillSlotRecruit.h"
 #include "ui/widgets/UIText.h"
+#include "ui/widgets/UIUseSlot.h"
 #include "ui/widgets/UIVirtualKeyInput.h"
 
 namespace {
@@ -41,7 +45,7 @@ template <class T> UIMenu* makeMenu()
 }
 
 const WidgetKind widgetKinds[] = {
-    {"UseSlot", make<UIWidget>, nullptr},
+    {"UseSlot", make<UIUseSlot>, nullptr},
     {"ItemSlot", make<UIWidget>, nullptr},
     {"Help", make<UIHelp>, cloneAs<UIHelp, &UIHelp::copyHelpFrom>},
     {"StatBar", make<UIWidget>, nullptr},
@@ -52,9 +56,9 @@ const WidgetKind widgetKinds[] = {
     {"List", make<UIList>, cloneAs<UIList, &UIList::copyListFrom>},
     // Before "Button": a list button is a button too.
     {"ListButton", make<UIListButton>, cloneAs<UIListButton, &UIListButton::copyListButtonFrom>},
-    {"SkillSlot", make<UIWidget>, nullptr},
-    {"SkillSlotRecruit", make<UIWidget>, nullptr},
-    {"SkillSlotIncrease", make<UIWidget>, nullptr},
+    {"SkillSlot", make<UISkillSlot>, nullptr},
+    {"SkillSlotRecruit", make<UISkillSlotRecruit>, nullptr},
+    {"SkillSlotIncrease", make<UISkillSlotIncrease>, nullptr},
     {"DropDownMenu", make<UIWidget>, nullptr},
     {"DropDownBox", make<UIWidget>, nullptr},
     {"TextureList", make<UIWidget>, nullptr},
@@ -72,7 +76,7 @@ const WidgetKind widgetKinds[] = {
     {"Arrow", make<UIArrow>, cloneAs<UIArrow, &UIArrow::copyArrowFrom>},
     // Cloned as a plain widget with the base copied.
     {"Widget", make<UIWidget>, nullptr},
-    {"SkillSlotDecrease", make<UIWidget>, nullptr},
+    {"SkillSlotDecrease", make<UISkillSlotDecrease>, nullptr},
     {"ModelWidget", make<UIWidget>, nullptr},
 };
 
