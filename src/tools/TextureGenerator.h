@@ -64,4 +64,6 @@ class TextureGenerator {
     // The beams', trails' and lens flares' images, under "Effects"
     // (TextureGeneratorBeams.cpp).
     static void addBeamImages(std::vector<Image>& out);
+    // The frames the skill slots draw round a learnt skill.
+    static void addSkillSlotImages(std::vector<Image>& out);
 };
