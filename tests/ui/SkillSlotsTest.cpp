@@ -390,4 +390,35 @@ TEST_F(SkillSlotsTest, ACopyOfASkillThePlayerLacksSaysSoWhenPlaced)
     EXPECT_EQ(sounds.plays.size(), before + 2);
 }
 
+TEST_F(SkillSlotsTest, TheHotBarSurvivesASaveAndALoadAndAWidgetsChangeIsSaved)
+{
+    EntityClient ship;
+    player->worldEntity = &ship;
+    player->setEntityName("Rook");
+    player->setUseSlot(0, UseSlotInfo::KindSkill, 0, 0, -1, true);
+    player->setUseSlot(2, UseSlotInfo::KindItem, 1, 4, 77, false);
+    player->saveCharacter(nullptr);
+    auto readBack = [] {
+        RecordingPlayer reader;
+        EXPECT_EQ(reader.loadCharacter("Rook", nullptr, true), CharacterLoad::Loaded);
+        return reader.hotBar.useSlots;
+    };
+    EXPECT_EQ(readBack(), player->hotBar.useSlots);
+
+    // A skill dragged onto slot 3: in the file after the next save.
+    UIMenu* skills = readMenu(skillScreen);
+    UIMenu* bar = readMenu(hotBar);
+    auto* volley = widget<UISkillSlot>(skills, "Volley");
+    setLevel(0, 3, 1);
+    volley->update(0.0f);
+    volley->activate(0, true, 0, 0);
+    widget<UIUseSlot>(bar, "Slot3")->activate(0, true, 0, 0);
+    player->saveCharacter(nullptr);
+    const Array<UseSlotInfo> saved = readBack();
+    ASSERT_GT(saved.size(), 3u);
+    EXPECT_EQ(saved[3], (UseSlotInfo{UseSlotInfo::KindSkill, 0, 3, -1, false}));
+    EXPECT_EQ(saved, player->hotBar.useSlots);
+    player->worldEntity = nullptr;
+}
+
 } // namespace skillslotstest
