@@ -23,6 +23,7 @@
 #include "rules/SkillDefinition.h"
 #include "rules/StatNames.h"
 #include "rules/Systems.h"
+#include "ui/TextSources.h"
 #include "ui/UIMenu.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UISkillSlotButtons.h"
@@ -419,6 +420,14 @@ TEST_F(SkillSlotsTest, TheHotBarSurvivesASaveAndALoadAndAWidgetsChangeIsSaved)
     EXPECT_EQ(saved[3], (UseSlotInfo{UseSlotInfo::KindSkill, 0, 3, -1, false}));
     EXPECT_EQ(saved, player->hotBar.useSlots);
     player->worldEntity = nullptr;
+}
+
+TEST_F(SkillSlotsTest, TheScreensNamesAreTextKeys)
+{
+    UIWidget widget;
+    EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillTreeName", false), 0, ""), "$$SkillTreeGunneryName$$");
+    EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillName", false), 1, ""), "$$SkillPilotPiercingShotName$$");
+    EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillTreeName", false), 7, ""), "");
 }
 
 } // namespace skillslotstest
