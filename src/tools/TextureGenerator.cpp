@@ -134,6 +134,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addHelpTopicImages(images);
     addBeamImages(images);
     addSkillSlotImages(images);
+    addSkillIconImages(images);
     return images;
 }
 

@@ -383,7 +383,7 @@ void UISkillSlot::appendRefusals(PlayerClient& player, String& text) const
         text += "\n" + LocalizationSystem::makeKey("CantUseForAnotherXSeconds", "%d", seconds);
     if (skill->getPowerNeeded() > playerStat(player, StatPower)) {
         const CharacterClass* characterClass = player.getCharacterClass();
-        const String powerName = characterClass ? characterClass->powerName : String();
+        const String powerName = characterClass ? PlayerClient::asTextKey(characterClass->powerName) : String();
         text += "\n" + LocalizationSystem::makeKey("NotEnoughPower", "%s", powerName.c_str());
     }
     EntityClient* target = player.getActionTarget(true);
