@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "../support/PackOverlay.h"
 #include "../support/RecordingSoundHooks.h"
 #include "../support/ScopedValue.h"
 #include "UiTestSupport.h"
@@ -17,6 +18,10 @@
 #include "client/ClientHooks.h"
 #include "client/Systems.h"
 #include "client/game/GameClient.h"
+#include "client/items/InventoryClient.h"
+#include "client/items/ItemClient.h"
+#include "assets/Database.h"
+#include "assets/Systems.h"
 #include "client/player/PlayerClient.h"
 #include "client/skills/SkillClient.h"
 #include "rules/GameRules.h"
@@ -60,16 +65,18 @@ class SkillSlotsTest : public ::testing::Test {
     {
         ASSERT_TRUE(engine.start(TestSystem::Commands | TestSystem::UserVars | TestSystem::Log |
                                      TestSystem::FileSystem | TestSystem::Resources | TestSystem::Rules,
-                                 shippedPack()));
+                                 pack()));
         ui = std::make_unique<UISystem>();
         gUISystem = ui.get();
         client.setHooks(&hooks);
         client.player = std::make_unique<RecordingPlayer>();
         player = static_cast<RecordingPlayer*>(client.player.get());
-        player->setClass(gGameRules->getCharacterClassIndex("ClassFighterPilot"));
+        player->setClass(gGameRules->getCharacterClassIndex(className()));
         player->updateSkills();
         ASSERT_NE(player->getSkill(0, 3), nullptr);
     }
+    virtual String pack() { return shippedPack(); }
+    virtual const char* className() { return "ClassFighterPilot"; }
     void TearDown() override
     {
         menus.clear();
@@ -428,6 +435,71 @@ TEST_F(SkillSlotsTest, TheScreensNamesAreTextKeys)
     EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillTreeName", false), 0, ""), "$$SkillTreeGunneryName$$");
     EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillName", false), 1, ""), "$$SkillPilotPiercingShotName$$");
     EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillTreeName", false), 7, ""), "");
+}
+
+// A class whose second tree's basic attack wants a bow.
+const char* const bowClass = R"(
+TestSkillBowShot
+{
+    Base                SkillPilotGunBurst
+    WeaponType          WeaponBow
+}
+TestTreeBow
+{
+    Type                SkillTree
+    Name                SkillTreeEvasionName
+    Skill               TestSkillBowShot
+    StartingSkills      0
+}
+TestClassArcher
+{
+    Base                ClassPlayer
+    SkillTree           SkillTreeGunnery
+    SkillTree           TestTreeBow
+    SkillTree           SkillTreeDogfighting
+    Name                ClassFighterPilotName
+    ItemRequirement     WeaponBow
+    PlayerClass         0
+}
+)";
+
+class BasicAttackSlotTest : public SkillSlotsTest {
+  protected:
+    String pack() override { return packWithDatabaseFile("skill_slots_bow", "SkillSlotFixtures.gdb", "Info", bowClass); }
+    const char* className() override { return "TestClassArcher"; }
+};
+
+TEST_F(BasicAttackSlotTest, AHotBarCopyOfTheBasicAttackFollowsTheEquippedWeapon)
+{
+    ASSERT_NE(player->getSkill(1, 0), nullptr);
+    ASSERT_TRUE(player->getSkill(1, 0)->getDefinition()->basicAttack);
+    UIMenu* bar = readMenu(hotBar);
+    auto* four = widget<UIUseSlot>(readMenu("name Four\nUseSlot { internalName S\n index 4 }"), "S");
+    (void)bar;
+    player->setUseSlot(4, UseSlotInfo::KindSkill, 0, 0, -1, false);
+    ASSERT_NE(four->getContents(), nullptr);
+    four->update(0.0f);
+    EXPECT_EQ(record(4), (UseSlotInfo{UseSlotInfo::KindSkill, 0, 0, -1, false})) << "no bow: the first tree's";
+
+    DatabaseEntry* bow = gDatabase->findEntry("WeaponBow1");
+    ASSERT_NE(bow, nullptr);
+    auto* item = new ItemClient();
+    item->processDatabaseEntry(bow);
+    InventoryClient& inventory = *player->getClientInventory();
+    if (inventory.getInventorySize(InventoryGroupIndexEquipment) < 1)
+        inventory.setInventorySize(InventoryGroupIndexEquipment, 35);
+    inventory.setItem(InventoryGroupIndexEquipment, 0, item, false, true);
+    ASSERT_EQ(player->getItem(InventoryGroupIndexEquipment, 0), item);
+    four->update(0.0f);
+    EXPECT_EQ(record(4), (UseSlotInfo{UseSlotInfo::KindSkill, 1, 0, -1, false})) << "the bow's attack, stored";
+    ASSERT_NE(four->getContents(), nullptr);
+    EXPECT_EQ(four->getContents()->getTree(), 1);
+
+    inventory.setItem(InventoryGroupIndexEquipment, 0, nullptr, false, true);
+    delete item;
+    four->update(0.0f);
+    four->update(0.0f);
+    EXPECT_EQ(record(4), (UseSlotInfo{UseSlotInfo::KindSkill, 0, 0, -1, false})) << "back with the bow gone";
 }
 
 } // namespace skillslotstest
