@@ -342,6 +342,13 @@ TEST_F(SkillSlotsTest, ASkillDraggedOntoSlotThreeThenOnToFiveMovesTheEntry)
     EXPECT_EQ(five->getContents()->getIndex(), 3);
     EXPECT_EQ(ui->getHeldWidget(), nullptr);
     EXPECT_EQ(sounds.plays.size(), soundsBefore + 1) << "one sound for the move";
+
+    // Dropped back onto itself, the entry stays.
+    five->activate(0, true, 0, 0);
+    five->activate(0, true, 0, 0);
+    EXPECT_EQ(record(5), (UseSlotInfo{UseSlotInfo::KindSkill, 0, 3, -1, false}));
+    ASSERT_NE(five->getContents(), nullptr);
+    EXPECT_EQ(ui->getHeldWidget(), nullptr);
 }
 
 TEST_F(SkillSlotsTest, ARecordChangedElsewhereRebuildsTheSlotAndClearSlotEmptiesIt)
@@ -435,6 +442,48 @@ TEST_F(SkillSlotsTest, TheScreensNamesAreTextKeys)
     EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillTreeName", false), 0, ""), "$$SkillTreeGunneryName$$");
     EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillName", false), 1, ""), "$$SkillPilotPiercingShotName$$");
     EXPECT_EQ(getTextSourceText(widget, getUITextSourceNames().nameToNum("SkillTreeName", false), 7, ""), "");
+}
+
+TEST_F(SkillSlotsTest, ParentSkillIsPassiveAsksTheParentSlot)
+{
+    UIMenu* menu = readMenu("name Passive\nSkillSlot { internalName Marksman\n skillIndex 0 4 }\n"
+                            "SkillSlot { internalName Volley\n skillIndex 0 3 }\n"
+                            "Widget { internalName OnMarksman\n parentWidget Passive::Marksman }\n"
+                            "Widget { internalName OnVolley\n parentWidget Passive::Volley }");
+    for (const char* name : {"Marksman", "Volley"})
+        widget<UISkillSlot>(menu, name)->update(0.0f);
+    ASSERT_TRUE(player->getSkill(0, 4)->getDefinition()->passive);
+    const UICondition passive = getUIConditionNames().nameToNum("ParentSkillIsPassive", false);
+    EXPECT_TRUE(widget<UIWidget>(menu, "OnMarksman")->evaluateCondition(passive));
+    EXPECT_FALSE(widget<UIWidget>(menu, "OnVolley")->evaluateCondition(passive));
+}
+
+TEST_F(SkillSlotsTest, IndexesAMenuGivesOutsideTheListsChangeNothing)
+{
+    UIMenu* skills = readMenu(skillScreen);
+    UIMenu* far = readMenu("name Far\nUseSlot { internalName Beyond\n index 500 }\n"
+                           "UseSlot { internalName None }\n"
+                           "SkillSlot { internalName Nowhere\n skillIndex -1 -1 }");
+    auto* volley = widget<UISkillSlot>(skills, "Volley");
+    setLevel(0, 3, 1);
+    volley->update(0.0f);
+    for (const char* name : {"Beyond", "None"}) {
+        volley->activate(0, true, 0, 0);
+        widget<UIUseSlot>(far, name)->activate(0, true, 0, 0);
+        EXPECT_EQ(ui->getHeldWidget(), nullptr) << name;
+        EXPECT_EQ(widget<UIUseSlot>(far, name)->getContents(), nullptr) << name;
+    }
+    EXPECT_LE(player->hotBar.useSlots.size(), static_cast<size_t>(PlayerUseSlots::maxSlots));
+    for (const UseSlotInfo& slot : player->hotBar.useSlots)
+        EXPECT_NE(slot.kind, UseSlotInfo::KindSkill) << "nothing stored";
+
+    auto* nowhere = widget<UISkillSlot>(far, "Nowhere");
+    nowhere->update(0.0f);
+    ui->setUIMode(UIMode::IncreaseSkill);
+    nowhere->activate(0, true, 0, 0);
+    ui->setUIMode(UIMode::Normal);
+    nowhere->activate(1, true, 0, 0);
+    EXPECT_TRUE(player->sent.empty()) << "no line for a place without a skill";
 }
 
 // A class whose second tree's basic attack wants a bow.

@@ -179,8 +179,10 @@ void UIUseSlot::activate(int button, bool pressed, int x, int y)
             gUISystem->setHeldWidget(this);
         return;
     }
-    if (sourceSlot == this) {
-        gUISystem->clearHeldWidget(this);
+    // A slot whose index the player's bar cannot hold keeps nothing, so it
+    // never shows what the records lack.
+    if (index < 0 || index >= PlayerUseSlots::maxSlots) {
+        gUISystem->clearHeldWidget(nullptr);
         return;
     }
     int kind = UseSlotInfo::KindEmpty, first = -1, second = -1;
@@ -189,7 +191,7 @@ void UIUseSlot::activate(int button, bool pressed, int x, int y)
     rebuild(kind, first, second, databaseIndex, true, false);
     gUISystem->clearHeldWidget(nullptr);
     storeInPlayer();
-    if (sourceSlot) {
+    if (sourceSlot && sourceSlot != this) {
         sourceSlot->deleteContents();
         sourceSlot->storeInPlayer();
     }
