@@ -28,6 +28,11 @@
 #include "rules/SkillDefinition.h"
 #include "rules/StatNames.h"
 #include "rules/Systems.h"
+#include "platform/InputSystem.h"
+#include "platform/Systems.h"
+#include "platform/null/NullInputSystem.h"
+#include "core/Systems.h"
+#include "core/VirtualKeys.h"
 #include "ui/TextSources.h"
 #include "ui/UIMenu.h"
 #include "ui/widgets/UISkillSlot.h"
@@ -484,6 +489,34 @@ TEST_F(SkillSlotsTest, IndexesAMenuGivesOutsideTheListsChangeNothing)
     ui->setUIMode(UIMode::Normal);
     nowhere->activate(1, true, 0, 0);
     EXPECT_TRUE(player->sent.empty()) << "no line for a place without a skill";
+}
+
+TEST_F(SkillSlotsTest, AHeldHotKeyUsesASkillEveryFrameUntilReleased)
+{
+    setInputSystem(new NullInputSystem);
+    VirtualKeys keys;
+    ScopedValue<VirtualKeys*> bound(gVirtualKeys, &keys);
+    VirtualKeyMapping* mapping = keys.findOrCreate("VirtualUseSlot3", true);
+    mapping->keyCode = 4;
+    mapping->keyText = "3";
+    auto* slot =
+        widget<UIUseSlot>(readMenu("name Bar\nUseSlot { internalName S\n index 2\n hotKey VirtualUseSlot3 }"), "S");
+    ASSERT_NE(slot->settings.hotKey, -1);
+    player->setUseSlot(2, UseSlotInfo::KindSkill, 0, 0, -1, false);
+    ASSERT_NE(slot->getContents(), nullptr);
+    gInputSystem->onKeyDown(4);
+    EXPECT_TRUE(slot->keyButton(4, true, false));
+    EXPECT_TRUE(slot->repeating);
+    EXPECT_EQ(player->sent.size(), 1u);
+    for (int frame = 0; frame < 3; ++frame)
+        slot->update(0.05f);
+    EXPECT_EQ(player->sent.size(), 4u) << "one use a frame while held";
+    gInputSystem->onKeyUp(4);
+    slot->update(0.05f);
+    EXPECT_FALSE(slot->repeating);
+    slot->update(0.05f);
+    EXPECT_EQ(player->sent.size(), 4u);
+    setInputSystem(nullptr);
 }
 
 // A class whose second tree's basic attack wants a bow.
