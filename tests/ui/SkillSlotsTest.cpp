@@ -105,6 +105,13 @@ class SkillSlotsTest : public ::testing::Test {
         return dynamic_cast<T*>(ui->findWidgetIn(menu->name, name));
     }
     void setLevel(int tree, int index, int level) { player->stats.set(StatSkill1 + 20 * tree + index, level); }
+    bool holdsHint(const UIWidget* widget) const
+    {
+        for (const UseHint& hint : player->useHintIcons.useHints)
+            if (hint.widget == widget)
+                return true;
+        return false;
+    }
     UseSlotInfo record(int index)
     {
         UseSlotInfo slot;
@@ -517,6 +524,31 @@ TEST_F(SkillSlotsTest, AHeldHotKeyUsesASkillEveryFrameUntilReleased)
     slot->update(0.05f);
     EXPECT_EQ(player->sent.size(), 4u);
     setInputSystem(nullptr);
+}
+
+TEST_F(SkillSlotsTest, ADeletedSlotLeavesNoUseHintBehind)
+{
+    player->initHints();
+    ASSERT_FALSE(player->useHintIcons.useHints.empty());
+    for (bool inUseSlot : {false, true}) {
+        UIWidget* hinted = nullptr;
+        if (inUseSlot) {
+            auto slot = std::make_unique<UIUseSlot>();
+            slot->index = 6;
+            player->setUseSlot(6, UseSlotInfo::KindSkill, 0, 3, -1, false);
+            slot->playerChanged(true);
+            ASSERT_NE(slot->getContents(), nullptr);
+            hinted = slot->getContents();
+            player->addHint(hinted);
+            ASSERT_TRUE(holdsHint(hinted));
+        } else {
+            auto slot = std::make_unique<UISkillSlot>();
+            hinted = slot.get();
+            player->addHint(hinted);
+            ASSERT_TRUE(holdsHint(hinted));
+        }
+        EXPECT_FALSE(holdsHint(hinted)) << inUseSlot;
+    }
 }
 
 // A class whose second tree's basic attack wants a bow.

@@ -101,6 +101,12 @@ UISkillSlot::UISkillSlot()
     loadShaderResource("Textures/outline2.tga", UsageInterface, outlineTexture);
 }
 
+UISkillSlot::~UISkillSlot()
+{
+    if (PlayerClient* player = PlayerClient::getLocal())
+        player->removeHint(this);
+}
+
 bool UISkillSlot::parseParm(const String& keyword, Tokenizer& tokens)
 {
     if (Reader read = findReader(keyword)) {

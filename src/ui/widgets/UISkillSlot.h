@@ -19,6 +19,8 @@ class SkillClient;
 class UISkillSlot : public UIWidget {
   public:
     UISkillSlot();
+    // The player's use hint on the slot goes with it.
+    ~UISkillSlot() override;
 
     void draw() override;
     void update(float elapsedSeconds) override;

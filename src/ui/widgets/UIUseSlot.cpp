@@ -44,6 +44,7 @@ UIUseSlot::UIUseSlot()
 
 UIUseSlot::~UIUseSlot()
 {
+    deleteContents();
     if (gUISystem)
         gUISystem->clearHeldWidget(this);
 }
