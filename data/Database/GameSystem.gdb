@@ -1950,6 +1950,7 @@ UISystem
     // once it is in: the first quick tip.
     GameMenu                        Help
     GameMenu                        GameBar
+    GameMenu                        HUD
     StartGameCommand                nextQuickTip
 
     // The relations screen: its circle, its pictures and its lines.

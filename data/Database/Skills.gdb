@@ -8,6 +8,7 @@
 // A short burst from the forward guns.
 SkillPilotGunBurst
 {
+    TextureName                      Textures/Skills/IconA1.tga
     Base                             SkillBase
     Name                             SkillPilotGunBurstName
     BaseName                         SkillPilotGunBurstName
@@ -42,6 +43,7 @@ SkillPilotPiercingShotPerLevel
 // A hardened bolt that punches through shields.
 SkillPilotPiercingShot
 {
+    TextureName                      Textures/Skills/IconA2.tga
     Base                             SkillBase
     Name                             SkillPilotPiercingShotName
     BaseName                         SkillPilotPiercingShotName
@@ -80,6 +82,7 @@ SkillPilotStrafingRunPerLevel
 // Raking fire that hits hardest up close and sets hulls burning.
 SkillPilotStrafingRun
 {
+    TextureName                      Textures/Skills/IconA3.tga
     Base                             SkillBase
     Name                             SkillPilotStrafingRunName
     BaseName                         SkillPilotStrafingRunName
@@ -119,6 +122,7 @@ SkillPilotMissileVolleyPerLevel
 // Three homing missiles at once.
 SkillPilotMissileVolley
 {
+    TextureName                      Textures/Skills/IconA4.tga
     Base                             SkillBase
     Name                             SkillPilotMissileVolleyName
     BaseName                         SkillPilotMissileVolleyName
@@ -157,6 +161,7 @@ SkillPilotMarksmanPerLevel
 // Steadier aim: better attack and sharper hits.
 SkillPilotMarksman
 {
+    TextureName                      Textures/Skills/IconA5.tga
     Base                             SkillBase
     Name                             SkillPilotMarksmanName
     BaseName                         SkillPilotMarksmanName
@@ -186,6 +191,7 @@ SkillPilotOverchargeShotPerLevel
 // Dumps the capacitors into one shot that bursts on impact.
 SkillPilotOverchargeShot
 {
+    TextureName                      Textures/Skills/IconA6.tga
     Base                             SkillBase
     Name                             SkillPilotOverchargeShotName
     BaseName                         SkillPilotOverchargeShotName
@@ -228,6 +234,7 @@ SkillPilotEvasiveRollPerLevel
 // A snap roll that throws the ship a short way aside.
 SkillPilotEvasiveRoll
 {
+    TextureName                      Textures/Skills/IconB1.tga
     Base                             SkillBase
     Name                             SkillPilotEvasiveRollName
     BaseName                         SkillPilotEvasiveRollName
@@ -258,6 +265,7 @@ SkillPilotAfterburnerPerLevel
 // Burns hot for a few seconds: faster and harder to hit.
 SkillPilotAfterburner
 {
+    TextureName                      Textures/Skills/IconB2.tga
     Base                             SkillBase
     Name                             SkillPilotAfterburnerName
     BaseName                         SkillPilotAfterburnerName
@@ -284,6 +292,7 @@ SkillPilotJinkPerLevel
 // Never flies straight: dodges and evades more often.
 SkillPilotJink
 {
+    TextureName                      Textures/Skills/IconB3.tga
     Base                             SkillBase
     Name                             SkillPilotJinkName
     BaseName                         SkillPilotJinkName
@@ -311,6 +320,7 @@ SkillPilotCounterFirePerLevel
 // Answers a dodged shot at once with a burst of its own.
 SkillPilotCounterFire
 {
+    TextureName                      Textures/Skills/IconB4.tga
     Base                             SkillBase
     Name                             SkillPilotCounterFireName
     BaseName                         SkillPilotCounterFireName
@@ -344,6 +354,7 @@ SkillPilotCloakPerLevel
 // Bends the light around the hull until the next shot.
 SkillPilotCloak
 {
+    TextureName                      Textures/Skills/IconB5.tga
     Base                             SkillBase
     Name                             SkillPilotCloakName
     BaseName                         SkillPilotCloakName
@@ -371,6 +382,7 @@ SkillPilotJumpOutPerLevel
 // An emergency jump to a random point of the system.
 SkillPilotJumpOut
 {
+    TextureName                      Textures/Skills/IconB6.tga
     Base                             SkillBase
     Name                             SkillPilotJumpOutName
     BaseName                         SkillPilotJumpOutName
@@ -406,6 +418,7 @@ SkillPilotTargetLockPerLevel
 // Paints the target: every shot at it finds a weak spot.
 SkillPilotTargetLock
 {
+    TextureName                      Textures/Skills/IconC1.tga
     Base                             SkillBase
     Name                             SkillPilotTargetLockName
     BaseName                         SkillPilotTargetLockName
@@ -434,6 +447,7 @@ SkillPilotAdrenalineRushPerLevel
 // A deep breath and the blood is up.
 SkillPilotAdrenalineRush
 {
+    TextureName                      Textures/Skills/IconC2.tga
     Base                             SkillBase
     Name                             SkillPilotAdrenalineRushName
     BaseName                         SkillPilotAdrenalineRushName
@@ -460,6 +474,7 @@ SkillPilotWingmanPerLevel
 // Calls a cutter drone to fly on the wing for a minute.
 SkillPilotWingman
 {
+    TextureName                      Textures/Skills/IconC3.tga
     Base                             SkillBase
     Name                             SkillPilotWingmanName
     BaseName                         SkillPilotWingmanName
@@ -497,6 +512,7 @@ SkillPilotDisablingShotPerLevel
 // A shock round that may leave the target dead in space.
 SkillPilotDisablingShot
 {
+    TextureName                      Textures/Skills/IconC4.tga
     Base                             SkillBase
     Name                             SkillPilotDisablingShotName
     BaseName                         SkillPilotDisablingShotName
@@ -534,6 +550,7 @@ SkillPilotKillerInstinctPerLevel
 // Knows where it hurts: more critical hits.
 SkillPilotKillerInstinct
 {
+    TextureName                      Textures/Skills/IconC5.tga
     Base                             SkillBase
     Name                             SkillPilotKillerInstinctName
     BaseName                         SkillPilotKillerInstinctName
@@ -555,6 +572,7 @@ SkillPilotKillerInstinct
 // A welding arc turned on the enemy hull.
 SkillEngineerArcWelder
 {
+    TextureName                      Textures/Skills/IconD1.tga
     Base                             SkillBase
     Name                             SkillEngineerArcWelderName
     BaseName                         SkillEngineerArcWelderName
@@ -585,6 +603,7 @@ SkillEngineerPowerSurgePerLevel
 // Opens the reactor throttle for a while.
 SkillEngineerPowerSurge
 {
+    TextureName                      Textures/Skills/IconD2.tga
     Base                             SkillBase
     Name                             SkillEngineerPowerSurgeName
     BaseName                         SkillEngineerPowerSurgeName
@@ -610,6 +629,7 @@ SkillEngineerShieldHarmonicsPerLevel
 // Tuned emitters: stronger shields.
 SkillEngineerShieldHarmonics
 {
+    TextureName                      Textures/Skills/IconD3.tga
     Base                             SkillBase
     Name                             SkillEngineerShieldHarmonicsName
     BaseName                         SkillEngineerShieldHarmonicsName
@@ -638,6 +658,7 @@ SkillEngineerEmpBurstPerLevel
 // A pulse that scrambles every enemy close by.
 SkillEngineerEmpBurst
 {
+    TextureName                      Textures/Skills/IconD4.tga
     Base                             SkillBase
     Name                             SkillEngineerEmpBurstName
     BaseName                         SkillEngineerEmpBurstName
@@ -672,6 +693,7 @@ SkillEngineerPlasmaVentPerLevel
 // Vents plasma in a ring that burns all around.
 SkillEngineerPlasmaVent
 {
+    TextureName                      Textures/Skills/IconD5.tga
     Base                             SkillBase
     Name                             SkillEngineerPlasmaVentName
     BaseName                         SkillEngineerPlasmaVentName
@@ -706,6 +728,7 @@ SkillEngineerReactorMasteryPerLevel
 // Knows the reactor like no one: more power in reserve.
 SkillEngineerReactorMastery
 {
+    TextureName                      Textures/Skills/IconD6.tga
     Base                             SkillBase
     Name                             SkillEngineerReactorMasteryName
     BaseName                         SkillEngineerReactorMasteryName
@@ -734,6 +757,7 @@ SkillEngineerPatchHullPerLevel
 // Quick welds over the worst holes.
 SkillEngineerPatchHull
 {
+    TextureName                      Textures/Skills/IconE1.tga
     Base                             SkillBase
     Name                             SkillEngineerPatchHullName
     BaseName                         SkillEngineerPatchHullName
@@ -762,6 +786,7 @@ SkillEngineerRepairBeamPerLevel
 // A beam of repair nanites at a friendly ship.
 SkillEngineerRepairBeam
 {
+    TextureName                      Textures/Skills/IconE2.tga
     Base                             SkillBase
     Name                             SkillEngineerRepairBeamName
     BaseName                         SkillEngineerRepairBeamName
@@ -790,6 +815,7 @@ SkillEngineerNaniteCloudPerLevel
 // A cloud of nanites that mends every friendly hull nearby.
 SkillEngineerNaniteCloud
 {
+    TextureName                      Textures/Skills/IconE3.tga
     Base                             SkillBase
     Name                             SkillEngineerNaniteCloudName
     BaseName                         SkillEngineerNaniteCloudName
@@ -818,6 +844,7 @@ SkillEngineerHardenedPlatingPerLevel
 // Layered plates: more armour.
 SkillEngineerHardenedPlating
 {
+    TextureName                      Textures/Skills/IconE4.tga
     Base                             SkillBase
     Name                             SkillEngineerHardenedPlatingName
     BaseName                         SkillEngineerHardenedPlatingName
@@ -843,6 +870,7 @@ SkillEngineerEmergencyShieldPerLevel
 // A last shield that soaks up the next hits.
 SkillEngineerEmergencyShield
 {
+    TextureName                      Textures/Skills/IconE5.tga
     Base                             SkillBase
     Name                             SkillEngineerEmergencyShieldName
     BaseName                         SkillEngineerEmergencyShieldName
@@ -869,6 +897,7 @@ SkillEngineerFieldRepairsPerLevel
 // Sets the whole fit right again, system by system.
 SkillEngineerFieldRepairs
 {
+    TextureName                      Textures/Skills/IconE6.tga
     Base                             SkillBase
     Name                             SkillEngineerFieldRepairsName
     BaseName                         SkillEngineerFieldRepairsName
@@ -899,6 +928,7 @@ SkillEngineerDeployDronePerLevel
 // Launches a welder drone that fights at her side.
 SkillEngineerDeployDrone
 {
+    TextureName                      Textures/Skills/IconF1.tga
     Base                             SkillBase
     Name                             SkillEngineerDeployDroneName
     BaseName                         SkillEngineerDeployDroneName
@@ -932,6 +962,7 @@ SkillEngineerDroneSwarmPerLevel
 // Lets loose a handful of scrap drones for a short while.
 SkillEngineerDroneSwarm
 {
+    TextureName                      Textures/Skills/IconF2.tga
     Base                             SkillBase
     Name                             SkillEngineerDroneSwarmName
     BaseName                         SkillEngineerDroneSwarmName
@@ -968,6 +999,7 @@ SkillEngineerTurretPerLevel
 // Anchors a light turret where she points.
 SkillEngineerTurret
 {
+    TextureName                      Textures/Skills/IconF3.tga
     Base                             SkillBase
     Name                             SkillEngineerTurretName
     BaseName                         SkillEngineerTurretName
@@ -1005,6 +1037,7 @@ SkillEngineerDroneUplinkPerLevel
 // Feeds her targeting data to every drone she has out.
 SkillEngineerDroneUplink
 {
+    TextureName                      Textures/Skills/IconF4.tga
     Base                             SkillBase
     Name                             SkillEngineerDroneUplinkName
     BaseName                         SkillEngineerDroneUplinkName
@@ -1031,6 +1064,7 @@ SkillEngineerSalvagePerLevel
 // Strips a wreck for parts and patches the hull with them.
 SkillEngineerSalvage
 {
+    TextureName                      Textures/Skills/IconF5.tga
     Base                             SkillBase
     Name                             SkillEngineerSalvageName
     BaseName                         SkillEngineerSalvageName
@@ -1059,6 +1093,7 @@ SkillEngineerRecallPerLevel
 // Jumps the ship back to the home gate.
 SkillEngineerRecall
 {
+    TextureName                      Textures/Skills/IconF6.tga
     Base                             SkillBase
     Name                             SkillEngineerRecallName
     BaseName                         SkillEngineerRecallName
@@ -1086,6 +1121,7 @@ SkillEngineerRecall
 // Toxin-tipped needles from the courier gun.
 SkillEnvoyNeedleGun
 {
+    TextureName                      Textures/Skills/IconG1.tga
     Base                             SkillBase
     Name                             SkillEnvoyNeedleGunName
     BaseName                         SkillEnvoyNeedleGunName
@@ -1117,6 +1153,7 @@ SkillEnvoyParleyPerLevel
 // Hails the enemy and talks it out of the fight, for now.
 SkillEnvoyParley
 {
+    TextureName                      Textures/Skills/IconG2.tga
     Base                             SkillBase
     Name                             SkillEnvoyParleyName
     BaseName                         SkillEnvoyParleyName
@@ -1147,6 +1184,7 @@ SkillEnvoyIntimidatePerLevel
 // A broadcast that rattles every enemy crew around.
 SkillEnvoyIntimidate
 {
+    TextureName                      Textures/Skills/IconG3.tga
     Base                             SkillBase
     Name                             SkillEnvoyIntimidateName
     BaseName                         SkillEnvoyIntimidateName
@@ -1175,6 +1213,7 @@ SkillEnvoySilverTonguePerLevel
 // Better prices and fatter purses.
 SkillEnvoySilverTongue
 {
+    TextureName                      Textures/Skills/IconG4.tga
     Base                             SkillBase
     Name                             SkillEnvoySilverTongueName
     BaseName                         SkillEnvoySilverTongueName
@@ -1199,6 +1238,7 @@ SkillEnvoyFalseFlagPerLevel
 // Flies another covenant's colours until the first shot.
 SkillEnvoyFalseFlag
 {
+    TextureName                      Textures/Skills/IconG5.tga
     Base                             SkillBase
     Name                             SkillEnvoyFalseFlagName
     BaseName                         SkillEnvoyFalseFlagName
@@ -1226,6 +1266,7 @@ SkillEnvoyDisinformationPerLevel
 // Feeds the enemy false reports: it turns on the wrong ship.
 SkillEnvoyDisinformation
 {
+    TextureName                      Textures/Skills/IconG6.tga
     Base                             SkillBase
     Name                             SkillEnvoyDisinformationName
     BaseName                         SkillEnvoyDisinformationName
@@ -1256,6 +1297,7 @@ SkillEnvoyGrapplePerLevel
 // A magnetic grapple that drags on the enemy's engines.
 SkillEnvoyGrapple
 {
+    TextureName                      Textures/Skills/IconH1.tga
     Base                             SkillBase
     Name                             SkillEnvoyGrappleName
     BaseName                         SkillEnvoyGrappleName
@@ -1288,6 +1330,7 @@ SkillEnvoyBreachingChargePerLevel
 // keeps venting after the blast.
 SkillEnvoyBreachingCharge
 {
+    TextureName                      Textures/Skills/IconH2.tga
     Base                             SkillBase
     Name                             SkillEnvoyBreachingChargeName
     BaseName                         SkillEnvoyBreachingChargeName
@@ -1319,6 +1362,7 @@ SkillEnvoyMercenariesPerLevel
 // Hires a cutlass crew for the length of a fight.
 SkillEnvoyMercenaries
 {
+    TextureName                      Textures/Skills/IconH3.tga
     Base                             SkillBase
     Name                             SkillEnvoyMercenariesName
     BaseName                         SkillEnvoyMercenariesName
@@ -1354,6 +1398,7 @@ SkillEnvoyShortJumpPerLevel
 // A micro-jump to the enemy's blind side.
 SkillEnvoyShortJump
 {
+    TextureName                      Textures/Skills/IconH4.tga
     Base                             SkillBase
     Name                             SkillEnvoyShortJumpName
     BaseName                         SkillEnvoyShortJumpName
@@ -1383,6 +1428,7 @@ SkillEnvoyPlunderPerLevel
 // Empties the enemy's strongbox while her marines keep it busy.
 SkillEnvoyPlunder
 {
+    TextureName                      Textures/Skills/IconH5.tga
     Base                             SkillBase
     Name                             SkillEnvoyPlunderName
     BaseName                         SkillEnvoyPlunderName
@@ -1410,6 +1456,7 @@ SkillEnvoyBoardingDrillPerLevel
 // Marines that drill every day: they hit harder.
 SkillEnvoyBoardingDrill
 {
+    TextureName                      Textures/Skills/IconH6.tga
     Base                             SkillBase
     Name                             SkillEnvoyBoardingDrillName
     BaseName                         SkillEnvoyBoardingDrillName
@@ -1439,6 +1486,7 @@ SkillEnvoyRallyPerLevel
 // A call to every friendly ship nearby: fight on.
 SkillEnvoyRally
 {
+    TextureName                      Textures/Skills/IconI1.tga
     Base                             SkillBase
     Name                             SkillEnvoyRallyName
     BaseName                         SkillEnvoyRallyName
@@ -1468,6 +1516,7 @@ SkillEnvoyInspirePerLevel
 // Crews that believe in her mend their ships faster.
 SkillEnvoyInspire
 {
+    TextureName                      Textures/Skills/IconI2.tga
     Base                             SkillBase
     Name                             SkillEnvoyInspireName
     BaseName                         SkillEnvoyInspireName
@@ -1495,6 +1544,7 @@ SkillEnvoyLeadershipPerLevel
 // A born captain: more crew will serve under her.
 SkillEnvoyLeadership
 {
+    TextureName                      Textures/Skills/IconI3.tga
     Base                             SkillBase
     Name                             SkillEnvoyLeadershipName
     BaseName                         SkillEnvoyLeadershipName
@@ -1519,6 +1569,7 @@ SkillEnvoyCallReinforcementsPerLevel
 // Friendly traders answer her call.
 SkillEnvoyCallReinforcements
 {
+    TextureName                      Textures/Skills/IconI4.tga
     Base                             SkillBase
     Name                             SkillEnvoyCallReinforcementsName
     BaseName                         SkillEnvoyCallReinforcementsName
@@ -1554,6 +1605,7 @@ SkillEnvoyCommandAuraPerLevel
 // Her presence steadies every friendly ship near her.
 SkillEnvoyCommandAura
 {
+    TextureName                      Textures/Skills/IconI5.tga
     Base                             SkillBase
     Name                             SkillEnvoyCommandAuraName
     BaseName                         SkillEnvoyCommandAuraName
@@ -1579,6 +1631,7 @@ SkillEnvoyTacticalRetreatPerLevel
 // Orders the fleet out: a jump to somewhere safer.
 SkillEnvoyTacticalRetreat
 {
+    TextureName                      Textures/Skills/IconI6.tga
     Base                             SkillBase
     Name                             SkillEnvoyTacticalRetreatName
     BaseName                         SkillEnvoyTacticalRetreatName

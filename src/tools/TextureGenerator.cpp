@@ -134,6 +134,8 @@ std::vector<Image> TextureGenerator::generateAll() const
     addHelpTopicImages(images);
     addBeamImages(images);
     addItemImages(images);
+    addSkillSlotImages(images);
+    addSkillIconImages(images);
     return images;
 }
 

@@ -66,4 +66,8 @@ class TextureGenerator {
     static void addBeamImages(std::vector<Image>& out);
     // The item icons and the item slot's pictures (TextureGeneratorItems.cpp).
     static void addItemImages(std::vector<Image>& out);
+    // The frames the skill slots draw round a learnt skill.
+    static void addSkillSlotImages(std::vector<Image>& out);
+    // The skill icons, one colour per skill tree and a glyph per place.
+    static void addSkillIconImages(std::vector<Image>& out);
 };

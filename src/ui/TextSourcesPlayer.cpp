@@ -237,7 +237,8 @@ String skillName(UIWidget&, int number, const String&)
 {
     PlayerClient* player = localPlayer();
     SkillClient* skill = player ? player->getSkill(0, number) : nullptr;
-    return skill ? skill->getBaseName() : String();
+    // The data names a text key; shown as the key's text.
+    return skill ? PlayerClient::asTextKey(skill->getBaseName()) : String();
 }
 
 String skillTreeName(UIWidget&, int number, const String&)
@@ -245,7 +246,7 @@ String skillTreeName(UIWidget&, int number, const String&)
     PlayerClient* player = localPlayer();
     const CharacterClass* characterClass = player ? playerClass(*player) : nullptr;
     const SkillTree* tree = characterClass ? characterClass->getSkillTree(number, player) : nullptr;
-    return tree ? tree->name : String();
+    return tree ? PlayerClient::asTextKey(tree->name) : String();
 }
 
 String playerStat(UIWidget&, int, const String& statName)

@@ -38,6 +38,7 @@
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
 #include "ui/widgets/UIItemSlot.h"
+#include "ui/widgets/UIUseSlot.h"
 
 namespace {
 
@@ -80,6 +81,7 @@ UIWidget* widgetUnderMouse()
     return gUISystem->getWidgetUnderMouse(false);
 }
 
+// A hot-bar slot under the mouse is emptied (and the record stored).
 // ---- Menus ----
 
 void setMenuVisible(const String& name, bool visible)
@@ -181,10 +183,14 @@ void sellHighlightedItem()
     }
 }
 
+// An item slot drops its item; a use slot forgets what it held.
 void clearSlot()
 {
-    if (auto* slot = dynamic_cast<UIItemSlot*>(widgetUnderMouse()))
+    UIWidget* widget = widgetUnderMouse();
+    if (auto* slot = dynamic_cast<UIItemSlot*>(widget))
         slot->sendDropItem();
+    else if (auto* use = dynamic_cast<UIUseSlot*>(widget))
+        use->clear();
 }
 
 DatabaseEntry* classEntry(const EntityClient* entity)

@@ -16,7 +16,12 @@
 #include "ui/widgets/UIListButton.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
+#include "ui/widgets/UISkillSlot.h"
+#include "ui/widgets/UISkillSlotButtons.h"
+#include "ui/widgets/UISkillSlotRecruit.h"
 #include "ui/widgets/UIText.h"
+#include "ui/widgets/UIUseSlot.h"
+#include "ui/widgets/UIVirtualKeyInput.h"
 
 namespace {
 
@@ -42,7 +47,7 @@ template <class T> UIMenu* makeMenu()
 }
 
 const WidgetKind widgetKinds[] = {
-    {"UseSlot", make<UIWidget>, nullptr},
+    {"UseSlot", make<UIUseSlot>, nullptr},
     {"ItemSlot", make<UIItemSlot>, cloneAs<UIItemSlot, &UIItemSlot::copyItemSlotFrom>},
     {"Help", make<UIHelp>, cloneAs<UIHelp, &UIHelp::copyHelpFrom>},
     {"StatBar", make<UIWidget>, nullptr},
@@ -53,9 +58,9 @@ const WidgetKind widgetKinds[] = {
     {"List", make<UIList>, cloneAs<UIList, &UIList::copyListFrom>},
     // Before "Button": a list button is a button too.
     {"ListButton", make<UIListButton>, cloneAs<UIListButton, &UIListButton::copyListButtonFrom>},
-    {"SkillSlot", make<UIWidget>, nullptr},
-    {"SkillSlotRecruit", make<UIWidget>, nullptr},
-    {"SkillSlotIncrease", make<UIWidget>, nullptr},
+    {"SkillSlot", make<UISkillSlot>, nullptr},
+    {"SkillSlotRecruit", make<UISkillSlotRecruit>, nullptr},
+    {"SkillSlotIncrease", make<UISkillSlotIncrease>, nullptr},
     {"DropDownMenu", make<UIWidget>, nullptr},
     {"DropDownBox", make<UIWidget>, nullptr},
     {"TextureList", make<UIWidget>, nullptr},
@@ -64,7 +69,8 @@ const WidgetKind widgetKinds[] = {
     {"Text", make<UIText>, cloneAs<UIText, &UIText::copyTextFrom>},
     {"CheckBox", make<UIWidget>, nullptr},
     {"Slider", make<UIWidget>, nullptr},
-    {"VirtualKeyInput", make<UIWidget>, nullptr},
+    {"VirtualKeyInput", make<UIVirtualKeyInput>,
+     cloneAs<UIVirtualKeyInput, &UIVirtualKeyInput::copyVirtualKeyInputFrom>},
     {"Outline", make<UIOutline>, cloneAs<UIOutline, &UIOutline::copyOutlineFrom>},
     // A button or an arrow copied as a plain widget would lose its look and
     // its input: each copies as its own kind.
@@ -72,7 +78,7 @@ const WidgetKind widgetKinds[] = {
     {"Arrow", make<UIArrow>, cloneAs<UIArrow, &UIArrow::copyArrowFrom>},
     // Cloned as a plain widget with the base copied.
     {"Widget", make<UIWidget>, nullptr},
-    {"SkillSlotDecrease", make<UIWidget>, nullptr},
+    {"SkillSlotDecrease", make<UISkillSlotDecrease>, nullptr},
     {"ModelWidget", make<UIWidget>, nullptr},
 };
 

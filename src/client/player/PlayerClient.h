@@ -222,6 +222,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     SkillClient* getSkillMissingStat(CharacterStat stat) const;
     bool hasLearnedSkillNeedingDeadBody() const override;
     bool canAttackNow() const;
+    // The first tree whose first basic attack the equipped weapon fits
+    // gives that skill's place; 0 and 0 otherwise.
     void getDefaultAttackSkill(int& tree, int& index) const;
     // The equipment slot a new item would go to; 34 for none.
     int chooseEquipSlot(const ItemBase* item) const;

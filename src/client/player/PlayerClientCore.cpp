@@ -17,6 +17,7 @@
 #include "rules/CharacterClass.h"
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
+#include "rules/SkillDefinition.h"
 #include "shared/GateInfoList.h"
 #include "shared/World.h"
 #include "shared/covenants/CovenantBase.h"
@@ -189,6 +190,25 @@ void PlayerClient::getDefaultAttackSkill(int& tree, int& index) const
 {
     tree = 0;
     index = 0;
+    if (!skills)
+        return;
+    // The first basic attack of each tree; the first tree whose one the
+    // equipped weapon fits gives its place.
+    for (int t = 0; t < 3; ++t) {
+        const SkillClient* first = nullptr;
+        for (int i = 0; i < skills->getCount(); ++i) {
+            const SkillClient* skill = skills->getSkillAt(i);
+            const SkillDefinition* definition = skill ? skill->getDefinition() : nullptr;
+            if (definition && skill->getTreeIndex() == t && definition->basicSkill && definition->basicAttack &&
+                (!first || skill->getIndex() < first->getIndex()))
+                first = skill;
+        }
+        if (first && !first->getDefinition()->weaponTypes.empty() && first->meetsEquipment(this)) {
+            tree = t;
+            index = first->getIndex();
+            return;
+        }
+    }
 }
 
 ItemBase* PlayerClient::findEquippedItem(int slot) const
