@@ -12,6 +12,8 @@
 #include "assets/Database.h"
 #include "assets/Mesh.h"
 #include "assets/Model.h"
+#include "assets/ResourceManager.h"
+#include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
@@ -297,18 +299,25 @@ TEST_F(EntityRenderingDisplayTest, AShipMirrorWithShadowBarAndLabelMatchesItsPic
     Camera& camera = renderer->camera();
     camera.setZoom(1.0f);
     InterfaceSpace& space = renderer->interfaceSpace();
-    space.setClearColor(0.1f, 0.1f, 0.15f, 1.0f);
-    space.clearBuffers();
-    camera.setGameCamera(camera.getZoom(false), false, false);
-    GLCallRecorder recorder(renderer->getGLApi());
-    renderer->renderQueue().clearRenderSurfaces();
-    client.drawEntities();
-    const int before = recorder.drawCalls;
-    renderer->renderQueue().drawRenderSurfaces(true);
-    EXPECT_GE(recorder.drawCalls - before, 2) << "one model draw per visible mirror";
-    space.begin2D();
-    space.set2DRenderState();
-    client.drawEntityOverlays();
+    auto drawFrame = [&] {
+        space.setClearColor(0.1f, 0.1f, 0.15f, 1.0f);
+        space.clearBuffers();
+        camera.setGameCamera(camera.getZoom(false), false, false);
+        GLCallRecorder recorder(renderer->getGLApi());
+        renderer->renderQueue().clearRenderSurfaces();
+        client.drawEntities();
+        const int before = recorder.drawCalls;
+        renderer->renderQueue().drawRenderSurfaces(true);
+        EXPECT_GE(recorder.drawCalls - before, 2) << "one model draw per visible mirror";
+        space.begin2D();
+        space.set2DRenderState();
+        client.drawEntityOverlays();
+    };
+    // The first frame asks for the pictures it draws; they load in the
+    // background, so the picture compared is a frame drawn once they are in.
+    drawFrame();
+    gResourceSystem->waitForEmptyLoadQueue();
+    drawFrame();
 
     const Vector2 at = client.worldToScreen(ship.getPosition(), true, false);
     goldenimage::Image crop;

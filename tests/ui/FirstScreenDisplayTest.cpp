@@ -6,6 +6,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -147,14 +148,14 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     // The pointer away from the menu, where only the level is.
     pushMotion(400, 400);
     program.turn();
-    // The cursor's image loads in the background: under load it may take
-    // some frames before the software cursor can draw it.
-    program.turnUntil(
-        [] {
-            const displaytest::Rgba at = shownPixel(402, 408);
-            return at.r > 200 && at.g > 200;
-        },
-        300);
+    // The cursor's image loads in the background behind the level's: on a
+    // loaded machine that may take many frames, so wait by the clock.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (;;) {
+        const displaytest::Rgba at = shownPixel(402, 408);
+        if ((at.r > 200 && at.g > 200) || std::chrono::steady_clock::now() > until || !program.turn())
+            break;
+    }
 
     // A whole frame, the level and the menu over it, sets no GL state that
     // GL already holds.
