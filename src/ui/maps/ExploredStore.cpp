@@ -21,6 +21,14 @@ ExploredStore::ExploredStore(const MapRules& rules, MapSources* sources)
 {
 }
 
+void ExploredStore::setRules(const MapRules& value)
+{
+    rules = value;
+    gridSize = std::max(1, rules.gridSize());
+    blank.clear();
+    reset();
+}
+
 void ExploredStore::reset()
 {
     identity = WorldIdentity();

@@ -33,6 +33,8 @@ class ExploredStore {
     explicit ExploredStore(const MapRules& rules, MapSources* sources = nullptr);
 
     const MapRules& getRules() const { return rules; }
+    // The rules in force at set-up; every datum goes with the old sizes.
+    void setRules(const MapRules& value);
     int getGridSize() const { return gridSize; }
     void setSources(MapSources* value) { sources = value; }
     MapSources* getSources() const { return sources; }
