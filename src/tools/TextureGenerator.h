@@ -64,4 +64,6 @@ class TextureGenerator {
     // The beams', trails' and lens flares' images, under "Effects"
     // (TextureGeneratorBeams.cpp).
     static void addBeamImages(std::vector<Image>& out);
+    // The maps' mask, markers and starfield (TextureGeneratorMaps.cpp).
+    static void addMapImages(std::vector<Image>& out);
 };
