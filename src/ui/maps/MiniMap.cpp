@@ -254,6 +254,31 @@ void MiniMap::applyHover(const std::vector<Vector2>& points, const Vector2& mous
     tooltipSize = Vector2(8.0f, 8.0f);
 }
 
+void MiniMap::drawMask(const ResourceHandle& shader, const Vector2& centre, const Vector2& size)
+{
+    GraphicsRenderer* renderer = graphicsRenderer();
+    if (!renderer)
+        return;
+    renderer->draw2D().draw2DQuad(shader, centre.x - size.x / 2.0f, centre.y - size.y / 2.0f,
+                                  centre.x + size.x / 2.0f, centre.y + size.y / 2.0f, getPaletteColor(PaletteWhite),
+                                  1.0f, false, false, false, false);
+}
+
+void MiniMap::limitToMask(bool on)
+{
+    GraphicsRenderer* renderer = graphicsRenderer();
+    if (!renderer)
+        return;
+    GLStateCache& cache = renderer->stateCache();
+    if (on) {
+        // The mask drew no colour; the map does.
+        cache.setColorWrite(true);
+        cache.setStencilFunc(true, GL_EQUAL, MaskStencil);
+        cache.setStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    } else
+        cache.setStencilFunc(false, GL_ALWAYS, 0);
+}
+
 Vector2 MiniMap::maskCentre() const
 {
     Vector2 centre = gUISystem ? gUISystem->settings.miniMapMaskCenter : Vector2(570.0f, 70.0f);
@@ -298,14 +323,10 @@ void MiniMap::draw()
     InterfaceSpace& space = renderer->interfaceSpace();
     Camera& camera = renderer->camera();
     Draw2D& flat = renderer->draw2D();
-    GLStateCache& cache = renderer->stateCache();
     space.begin2D();
     space.set2DRenderState();
-    const Vector2 centre = maskCentre();
-    const Vector2 size = gUISystem ? gUISystem->settings.miniMapMaskSize : Vector2(128.0f, 128.0f);
     const Color white = getPaletteColor(PaletteWhite);
-    flat.draw2DQuad(mask, centre.x - size.x / 2.0f, centre.y - size.y / 2.0f, centre.x + size.x / 2.0f,
-                    centre.y + size.y / 2.0f, white, 1.0f, false, false, false, false);
+    drawMask(mask, maskCentre(), gUISystem ? gUISystem->settings.miniMapMaskSize : Vector2(128.0f, 128.0f));
 
     const float previousZoom = lastZoom;
     const float camZoom = camera.getZoom(true);
@@ -313,8 +334,7 @@ void MiniMap::draw()
     camera.setGameCamera(camZoom, false, false);
     space.set2DRenderState();
     camera.restoreViewMatrix();
-    cache.setStencilFunc(true, GL_EQUAL, MaskStencil);
-    cache.setStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    limitToMask(true);
 
     const Position focus = camera.getTarget();
     ExploredStore& store = gWorldMap->getStore();
@@ -349,7 +369,7 @@ void MiniMap::draw()
         flat.drawImmediateQuad(texture ? texture->glName : 0, c.x - half, c.y - half, c.x + half, c.y + half,
                                blip.color, 1.0f, GL_CLAMP, 0.0f, 0.0f, 1.0f, 1.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    cache.setStencilFunc(false, GL_ALWAYS, 0);
+    limitToMask(false);
     camera.setGameCamera(camera.getZoom(false), false, false);
     camera.restoreViewMatrix();
 }

@@ -38,6 +38,12 @@ class MiniMap {
     bool hasBlipOfKind(const Position& position, MapBlipKind kind) const;
     bool hasBlipWithIcon(const Position& position, const ResourceHandle& icon) const;
 
+    // The mask's shape marked in the stencil buffer (value 2), and what is
+    // drawn next limited to it (or no longer).
+    static void drawMask(const ResourceHandle& mask, const Vector2& centre, const Vector2& size);
+    static void limitToMask(bool on);
+    const ResourceHandle& getMask() const { return mask; }
+
     const Array<MapBlip>& getBlips() const { return blips; }
     const MiniMapImage& getImage() const { return image; }
     int getHoveredBlip() const { return hoveredBlip; }
