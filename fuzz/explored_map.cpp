@@ -43,7 +43,8 @@ void writeFuzzSeeds(FuzzSeeds& out)
     map->texel(10, 12)[3] = 128;
     map->jumpGatePlace = Position(2, Vector2(100.0f, 120.0f));
     map->learnConnectingGate(1, Position(2, Vector2(3.0f, 250.0f)));
-    map->storeObject(Position(2, Vector2(50.0f, 60.0f)), "Relay station", "ObjectStation", ResourceHandle(), 0.0f);
+    map->storeObject(Position(2, Vector2(50.0f, 60.0f)), "Relay station", "ObjectStation", ResourceHandle(),
+                     0.0f);
     PackedData levels;
     exploredmap::write(store, levels);
     addFuzzSeed(out, "explored-two-levels", levels);

@@ -16,7 +16,10 @@ struct Rgba {
     int r, g, b, a;
 };
 
-unsigned char clampByte(int value) { return static_cast<unsigned char>(std::min(std::max(value, 0), 255)); }
+unsigned char clampByte(int value)
+{
+    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
+}
 
 Image blank(const String& name, int side)
 {
@@ -46,7 +49,10 @@ Image marker(const String& name, const std::function<Rgba(float x, float y)>& pa
     return image;
 }
 
-float radius(float x, float y) { return std::sqrt(x * x + y * y); }
+float radius(float x, float y)
+{
+    return std::sqrt(x * x + y * y);
+}
 
 const Rgba clear = {0, 0, 0, 0};
 
@@ -124,10 +130,18 @@ void TextureGenerator::addMapImages(std::vector<Image>& out)
             put(mask, x, y, r <= 1.0f ? Rgba{255, 255, 255, 255} : clear);
         }
     out.push_back(std::move(mask));
-    out.push_back(marker("UI/stairsUp", [](float x, float y) { return stairs(x, y, false, {90, 210, 120, 255}); }));
-    out.push_back(marker("UI/stairsDown", [](float x, float y) { return stairs(x, y, true, {220, 150, 70, 255}); }));
-    out.push_back(marker("UI/mapQuestAvailable", [](float x, float y) { return badge(x, y, {235, 190, 40, 255}, false); }));
-    out.push_back(marker("UI/mapQuestCompleted", [](float x, float y) { return badge(x, y, {70, 190, 90, 255}, true); }));
+    out.push_back(marker("UI/stairsUp", [](float x, float y) {
+        return stairs(x, y, false, {90, 210, 120, 255});
+    }));
+    out.push_back(marker("UI/stairsDown", [](float x, float y) {
+        return stairs(x, y, true, {220, 150, 70, 255});
+    }));
+    out.push_back(marker("UI/mapQuestAvailable", [](float x, float y) {
+        return badge(x, y, {235, 190, 40, 255}, false);
+    }));
+    out.push_back(marker("UI/mapQuestCompleted", [](float x, float y) {
+        return badge(x, y, {70, 190, 90, 255}, true);
+    }));
     // A ring with a bright core.
     out.push_back(marker("Icons/Objects/jumpGate", [](float x, float y) {
         const float r = radius(x, y);

@@ -204,7 +204,8 @@ ExploredStore sampleStore(MapSources* sources)
     t[0] = 48, t[1] = 32, t[2] = 16, t[3] = 255;
     map->jumpGatePlace = Position(1, Vector2(10.0f, 12.0f));
     map->learnConnectingGate(2, Position(1, Vector2(20.0f, 2.0f)));
-    map->storeObject(Position(1, Vector2(5.0f, 6.0f)), "Old station", "ObjectStation", ResourceHandle(), 0.0f);
+    map->storeObject(Position(1, Vector2(5.0f, 6.0f)), "Old station", "ObjectStation", ResourceHandle(),
+                     0.0f);
     map->storeObject(Position(1, Vector2(5.2f, 6.1f)), "Station", "ObjectStation", ResourceHandle(), 0.0f);
     return store;
 }
@@ -216,7 +217,10 @@ PackedData written(const ExploredStore& store)
     return data;
 }
 
-std::vector<char> bytesOf(const PackedData& data) { return std::vector<char>(data.begin(), data.end()); }
+std::vector<char> bytesOf(const PackedData& data)
+{
+    return std::vector<char>(data.begin(), data.end());
+}
 
 TEST(ExploredMapFileTest, EmptyMapIsHeaderAndEndFlag)
 {
@@ -290,7 +294,8 @@ std::vector<char> damaged(const std::vector<char>& whole, const char* how)
     std::vector<char> bytes = whole;
     auto putInt = [&](size_t at, int32_t value) {
         for (int i = 0; i < 4; ++i)
-            bytes[at + static_cast<size_t>(i)] = static_cast<char>(static_cast<uint32_t>(value) >> (8 * i) & 0xFF);
+            bytes[at + static_cast<size_t>(i)] =
+                static_cast<char>(static_cast<uint32_t>(value) >> (8 * i) & 0xFF);
     };
     const size_t record = 20, texels = 24, afterTexels = 24 + 8 * 8 * 4;
     const std::string kind = how;
@@ -345,9 +350,15 @@ TEST_F(ExploredMapLoadTest, SavedMapLoadsBack)
 TEST_F(ExploredMapLoadTest, RefusedFilesLeaveTheLoadedMapAndTheFile)
 {
     const std::vector<char> whole = bytesOf(written(sampleStore(&sources)));
-    const char* kinds[] = {"truncated",          "cut in its texels",      "oversized gate count",
-                           "negative gate count", "oversized object count", "negative level",
-                           "level beyond the world", "version 151",     "version 0"};
+    const char* kinds[] = {"truncated",
+                           "cut in its texels",
+                           "oversized gate count",
+                           "negative gate count",
+                           "oversized object count",
+                           "negative level",
+                           "level beyond the world",
+                           "version 151",
+                           "version 0"};
     for (const char* kind : kinds) {
         const std::vector<char> bytes = damaged(whole, kind);
         putFile(bytes);

@@ -25,7 +25,8 @@ class MiniMapDisplayTest : public ::testing::Test {
         if (!displaytest::hasDisplay())
             GTEST_SKIP() << "no display";
         displaytest::request() = {640, 480};
-        ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Log, shippedPack()));
+        ASSERT_TRUE(
+            engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Log, shippedPack()));
         shaders.start();
         renderer = graphicsRenderer();
         ASSERT_TRUE(renderer && renderer->getGLApi().live);
@@ -60,9 +61,11 @@ TEST_F(MiniMapDisplayTest, MapDrawsOnlyInsideItsMask)
     // The disc centred on (164, 164), 128 across.
     MiniMap::drawMask(mask, Vector2(164.0f, 164.0f), Vector2(128.0f, 128.0f));
     MiniMap::limitToMask(true);
-    const TextureResource* white = getShaderTexture(renderer->standardResources().get(StandardResources::White));
+    const TextureResource* white =
+        getShaderTexture(renderer->standardResources().get(StandardResources::White));
     renderer->draw2D().drawImmediateQuad2D(white ? white->glName : 0, 60.0f, 60.0f, 268.0f, 268.0f,
-                                           Color(0.2f, 0.8f, 0.3f), 1.0f, true, false, 0.0f, 0.0f, 1.0f, 1.0f, true);
+                                           Color(0.2f, 0.8f, 0.3f), 1.0f, true, false, 0.0f, 0.0f, 1.0f, 1.0f,
+                                           true);
     MiniMap::limitToMask(false);
 
     const auto at = [](int x, int y) { return displaytest::readPixel(x, y); };

@@ -2,6 +2,8 @@
 // each cell reads, the greys, rim pinning and culling, hover.
 #include <gtest/gtest.h>
 
+#include "assets/LocalizationSystem.h"
+#include "ui/maps/GateBlips.h"
 #include "ui/maps/MiniMapBlips.h"
 #include "ui/maps/MiniMapImage.h"
 
@@ -41,7 +43,8 @@ TEST(MiniMapImageTest, ZoomStepsAndCellSizes)
 {
     const struct {
         int asked, zoom, cells, pixels;
-    } cases[] = {{8, 8, 32, 4}, {16, 16, 64, 2}, {32, 32, 128, 1}, {12, 8, 32, 4}, {0, 8, 32, 4}, {-16, 8, 32, 4}};
+    } cases[] = {{8, 8, 32, 4},  {16, 16, 64, 2}, {32, 32, 128, 1},
+                 {12, 8, 32, 4}, {0, 8, 32, 4},   {-16, 8, 32, 4}};
     for (const auto& c : cases) {
         MiniMapImage image;
         image.place(Position(0, Vector2(128.0f, 128.0f)), c.asked, 4.0f);
@@ -128,10 +131,11 @@ TEST(MiniMapBlipsTest, RimKindsArePinnedAndOthersCulled)
     EXPECT_TRUE(minimapblips::add(blips, blipAt(MapBlipKind::EntityBlip, 3100.0f, 2000.0f), camera, 16));
     EXPECT_FALSE(minimapblips::add(blips, blipAt(MapBlipKind::Waypoint, 2000.0f, 3600.0f, 1), camera, 16))
         << "a waypoint on another level is culled";
-    for (MapBlipKind kind : {MapBlipKind::JumpGate, MapBlipKind::StarLane, MapBlipKind::Wormhole,
-                             MapBlipKind::PlayerBlip})
+    for (MapBlipKind kind :
+         {MapBlipKind::JumpGate, MapBlipKind::StarLane, MapBlipKind::Wormhole, MapBlipKind::PlayerBlip})
         EXPECT_TRUE(minimapblips::add(blips, blipAt(kind, 9000.0f, 2000.0f), camera, 16));
-    for (MapBlipKind kind : {MapBlipKind::QuestAvailable, MapBlipKind::StairsUp, MapBlipKind::LevelConnection})
+    for (MapBlipKind kind :
+         {MapBlipKind::QuestAvailable, MapBlipKind::StairsUp, MapBlipKind::LevelConnection})
         EXPECT_FALSE(minimapblips::add(blips, blipAt(kind, 9000.0f, 2000.0f), camera, 16));
 }
 
@@ -150,6 +154,45 @@ TEST(MiniMapBlipsTest, HoveredMarkersGrow)
     EXPECT_FLOAT_EQ(mapblip::miniMapHoverSize(16.0f), 32.0f);
     EXPECT_FLOAT_EQ(mapblip::miniMapHoverSize(4.0f), 16.0f);
     EXPECT_FLOAT_EQ(mapblip::worldMapHoverSize(8.0f), 16.0f);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GateBlipsTest, KindWordAndDestinationOfAConnectingGate)
+{
+    const struct {
+        int level, destination, type;
+        bool dungeon;
+        MapBlipKind kind;
+    } kinds[] = {
+        {2, 5, 2, true, MapBlipKind::StairsDown},
+        {5, 2, 2, true, MapBlipKind::StairsUp},
+        {2, 5, 2, false, MapBlipKind::StarLane},
+        {2, 5, 3, false, MapBlipKind::Wormhole},
+    };
+    for (const auto& k : kinds)
+        EXPECT_EQ(gateblips::kindOf(k.level, k.destination, k.type, k.dungeon), k.kind);
+
+    GateBlipSource source;
+    source.place = Position(1, Vector2(30.0f, 40.0f));
+    source.level = 1;
+    source.destination = 4;
+    source.type = 2;
+    source.destinationName = "Vega";
+    const MapBlip unknown = gateblips::make(source, 12.0f);
+    EXPECT_EQ(unknown.target, -1) << "an unmapped destination offers no click";
+    EXPECT_EQ(unknown.text, LocalizationSystem::makeKey("WorldMapTo", "%s %s", "$$GateTypeDungeon$$", "?"));
+    EXPECT_EQ(unknown.kind, MapBlipKind::StarLane);
+    source.destinationMapped = true;
+    const MapBlip known = gateblips::make(source, 12.0f);
+    EXPECT_EQ(known.target, 4);
+    EXPECT_EQ(known.text, LocalizationSystem::makeKey("WorldMapTo", "%s %s", "$$GateTypeDungeon$$", "Vega"));
+    source.destination = 0;
+    source.type = 3;
+    EXPECT_EQ(gateblips::make(source, 12.0f).text,
+              LocalizationSystem::makeKey("GateToHome", "%s %s", "$$GateTypeDungeon2$$", "Vega"));
 }
 
 } // namespace

@@ -1,8 +1,9 @@
 // The world map's commands, zooms, mouse and jump-gate clicks, and the
 // galaxy view's hover, against a game a test sets up.
+#include "ui/maps/WorldMap.h"
 #include "UiTestSupport.h"
 #include "ui/maps/GalaxyView.h"
-#include "ui/maps/WorldMap.h"
+#include "ui/maps/MiniMap.h"
 
 namespace {
 
@@ -158,8 +159,13 @@ TEST_F(WorldMapTest, RightClicksInTheLevelViewPlaceAndRemoveWaypoints)
     EXPECT_TRUE(map->mouseButton(1, true, 0, 0));
     EXPECT_EQ(game.waypoints, 1);
     EXPECT_EQ(game.removedAt.x, 40.0f);
-    // A known star-lane gate opens its destination.
+    // A star-lane gate to an unmapped level ("?", target -1) opens nothing;
+    // a known one opens its destination.
     s.blips[0].kind = MapBlipKind::StarLane;
+    s.blips[0].target = -1;
+    map->mouseButton(1, true, 0, 0);
+    EXPECT_EQ(map->getShownLevel(), 2);
+    EXPECT_EQ(game.waypoints, 1);
     s.blips[0].target = 4;
     map->mouseButton(1, true, 0, 0);
     EXPECT_EQ(map->getShownLevel(), 4);
@@ -257,6 +263,23 @@ TEST_F(WorldMapTest, AWorldOfAnotherIdentityResetsTheData)
     map->update();
     EXPECT_FALSE(map->hasLevelMap(1));
     EXPECT_EQ(map->getStore().identity.seed, 6u);
+}
+
+TEST_F(WorldMapTest, MiniMapWithoutTheInterfaceNeitherDrawsNorTakesClicks)
+{
+    MiniMap mini;
+    mini.setup();
+    gUserVarSystem->setVar("drawUI", "1");
+    EXPECT_TRUE(mini.isOn());
+    gUserVarSystem->setVar("drawUI", "0");
+    EXPECT_FALSE(mini.isOn()) << "miniMapOn is 1, but the interface is hidden";
+    EXPECT_FALSE(mini.mouseButton(1, true, 570, 70));
+    mini.draw();
+    EXPECT_TRUE(mini.getBlips().empty());
+    String text;
+    Vector2 at, size;
+    float alpha = 0.0f;
+    EXPECT_FALSE(mini.getHighlightInfo(text, at, size, alpha));
 }
 
 } // namespace

@@ -9,7 +9,10 @@ bool InterfaceClientHooks::worldMapHandleButton(int button, bool down, int x, in
     return gWorldMap && gWorldMap->mouseButton(button, down, x, y);
 }
 
-bool InterfaceClientHooks::worldMapHandleScroll(bool up) { return gWorldMap && gWorldMap->mouseWheel(up); }
+bool InterfaceClientHooks::worldMapHandleScroll(bool up)
+{
+    return gWorldMap && gWorldMap->mouseWheel(up);
+}
 
 bool InterfaceClientHooks::miniMapHandleButton(int button, bool down, int x, int y)
 {
@@ -46,4 +49,7 @@ void InterfaceClientHooks::revealLevelOnWorldMap(int level)
         gWorldMap->revealWholeLevel(level);
 }
 
-bool InterfaceClientHooks::isLevelMapped(int level) { return gWorldMap && gWorldMap->hasLevelMap(level); }
+bool InterfaceClientHooks::isLevelMapped(int level)
+{
+    return gWorldMap && gWorldMap->hasLevelMap(level);
+}

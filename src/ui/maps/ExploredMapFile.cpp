@@ -34,7 +34,8 @@ void write(const ExploredStore& store, PackedData& data)
     data.writeBool(false);
 }
 
-bool read(PackedData& data, ExploredStore& into, int levelCount, const LevelMap::IconLookup& icons, String& reason)
+bool read(PackedData& data, ExploredStore& into, int levelCount, const LevelMap::IconLookup& icons,
+          String& reason)
 {
     into.reset();
     const int version = data.readInt(32);
@@ -90,7 +91,8 @@ bool save(const ExploredStore& store, const String& characterName)
     return false;
 }
 
-bool load(ExploredStore& store, const String& characterName, int levelCount, const LevelMap::IconLookup& icons)
+bool load(ExploredStore& store, const String& characterName, int levelCount,
+          const LevelMap::IconLookup& icons)
 {
     const String path = filePath(characterName);
     if (path.empty() || !gFileSystem || !gFileSystem->fileExists(path, DirWritableUser))

@@ -35,6 +35,7 @@ bool read(PackedData& data, ExploredStore& into, int levelCount, const LevelMap:
 bool save(const ExploredStore& store, const String& characterName);
 // A missing file leaves store alone (true); a refused one logs a line and
 // leaves it alone (false).
-bool load(ExploredStore& store, const String& characterName, int levelCount, const LevelMap::IconLookup& icons);
+bool load(ExploredStore& store, const String& characterName, int levelCount,
+          const LevelMap::IconLookup& icons);
 
 } // namespace exploredmap

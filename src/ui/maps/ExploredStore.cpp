@@ -10,9 +10,15 @@ namespace {
 const float RevealFull = 240.0f;
 const float RevealReach = 400.0f;
 
-int tileOf(float coordinate, float tileSize) { return static_cast<int>(std::floor(coordinate / tileSize)); }
+int tileOf(float coordinate, float tileSize)
+{
+    return static_cast<int>(std::floor(coordinate / tileSize));
+}
 
-uint8_t clampByte(int value) { return static_cast<uint8_t>(std::min(255, std::max(0, value))); }
+uint8_t clampByte(int value)
+{
+    return static_cast<uint8_t>(std::min(255, std::max(0, value)));
+}
 
 } // namespace
 
@@ -58,7 +64,8 @@ const std::vector<uint8_t>& ExploredStore::getBlankImage()
         for (int x = 0; x < n; ++x) {
             const float dx = static_cast<float>(x) - c, dy = static_cast<float>(y) - c;
             const bool inside = std::sqrt(dx * dx + dy * dy) < c;
-            uint8_t* t = &blank[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4u];
+            uint8_t* t =
+                &blank[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4u];
             t[0] = t[1] = t[2] = inside ? u : o;
             t[3] = inside ? 0 : LevelMap::OutsideLevel;
         }
@@ -135,8 +142,8 @@ float ExploredStore::getExploredAmount(int level, int column, int row, bool reso
 float ExploredStore::getExploredAmountAt(const Position& position) const
 {
     const float t = rules.tileSize > 0.0f ? rules.tileSize : 1.0f;
-    return getExploredAmount(position.level, static_cast<int>(position.x / t), static_cast<int>(position.y / t),
-                             false);
+    return getExploredAmount(position.level, static_cast<int>(position.x / t),
+                             static_cast<int>(position.y / t), false);
 }
 
 void ExploredStore::revealTile(int level, int column, int row, int alpha)
@@ -162,7 +169,8 @@ bool ExploredStore::explore(const Position& player)
     if (player.level == lastLevel && tx == lastColumn && ty == lastRow)
         return false;
     lastLevel = player.level, lastColumn = tx, lastRow = ty;
-    const Position centre(player.level, Vector2((static_cast<float>(tx) + 0.5f) * T, (static_cast<float>(ty) + 0.5f) * T));
+    const Position centre(player.level,
+                          Vector2((static_cast<float>(tx) + 0.5f) * T, (static_cast<float>(ty) + 0.5f) * T));
     const int steps = static_cast<int>(RevealReach / T);
     for (int j = -steps; j <= steps; ++j)
         for (int i = -steps; i <= steps; ++i) {
@@ -209,7 +217,8 @@ void ExploredStore::revealWholeLevel(int level)
     // rim of a texture, not ground.
     const std::vector<uint8_t> before = map->getTexels();
     auto plain = [&](int x, int y) {
-        const uint8_t* t = &before[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4u];
+        const uint8_t* t =
+            &before[(static_cast<size_t>(y) * static_cast<size_t>(n) + static_cast<size_t>(x)) * 4u];
         const bool black = t[0] == 0 && t[1] == 0 && t[2] == 0;
         const bool white = t[0] == 255 && t[1] == 255 && t[2] == 255;
         return black || white;

@@ -31,7 +31,10 @@ const float HoverReach = 10.0f;
 const float StarHalfSize = 24.0f;
 const int PaletteWhite = 0, PaletteRed = 1, PaletteDimGrey = 53, PaletteMediumPurple = 95;
 
-PlayerClient* localPlayer() { return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr; }
+PlayerClient* localPlayer()
+{
+    return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+}
 
 String levelName(int level)
 {
@@ -85,7 +88,8 @@ String GalaxyView::starTooltip(int level) const
         if (player && player->getStat(StatMoney) < cost)
             costText = "^c001" + costText + "^c145";
         if (map.getGame().canJumpTo(level))
-            text = LocalizationSystem::makeKey("JumpGateToXForY", "%s %s", withMarks.c_str(), costText.c_str());
+            text =
+                LocalizationSystem::makeKey("JumpGateToXForY", "%s %s", withMarks.c_str(), costText.c_str());
         else if (player && player->isLevelDiscovered(level))
             text = LocalizationSystem::makeKey("JumpGateCantJumpToX", "%s", withMarks.c_str());
         else
@@ -159,7 +163,8 @@ void GalaxyView::draw()
             if (target <= level || !map.hasLevelMap(target))
                 continue;
             flat.drawLine2D(getGalaxyScreenPosition(level), getGalaxyScreenPosition(target), 1.5f,
-                            getPaletteColor(type == 3 ? PaletteMediumPurple : PaletteDimGrey), Draw2D::SolidLine);
+                            getPaletteColor(type == 3 ? PaletteMediumPurple : PaletteDimGrey),
+                            Draw2D::SolidLine);
         }
     }
 
@@ -180,8 +185,8 @@ void GalaxyView::draw()
         if (level == hoveredLevel)
             half *= 1.5f;
         const Vector2 p = getGalaxyScreenPosition(level);
-        flat.draw2DQuad(star, p.x - half, p.y - half, p.x + half, p.y + half, white, alpha, false, false, false,
-                        false);
+        flat.draw2DQuad(star, p.x - half, p.y - half, p.x + half, p.y + half, white, alpha, false, false,
+                        false, false);
         const bool named = !map.isJumpGateTeleport() || game.canJumpTo(level);
         if (map.showStoredNames.isValid(false) && map.showStoredNames.getBool() && named && font) {
             String marks;

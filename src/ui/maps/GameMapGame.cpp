@@ -15,7 +15,10 @@ namespace {
 const int JumpGateInteraction = 14;
 const int MessageTypeInvalid = 4;
 
-PlayerClient* localPlayer() { return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr; }
+PlayerClient* localPlayer()
+{
+    return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+}
 
 bool forwardToWorldMap(int button, bool down, int x, int y)
 {
@@ -35,9 +38,15 @@ WorldIdentity GameMapGame::getWorldIdentity()
     return id;
 }
 
-int GameMapGame::getLevelCount() { return gWorld ? gWorld->getNumLevels() : 0; }
+int GameMapGame::getLevelCount()
+{
+    return gWorld ? gWorld->getNumLevels() : 0;
+}
 
-bool GameMapGame::isGameRunning() { return gClient && gClient->isGameStarted() && gGameClient; }
+bool GameMapGame::isGameRunning()
+{
+    return gClient && gClient->isGameStarted() && gGameClient;
+}
 
 bool GameMapGame::getGalaxyPosition(int level, Vector2& out)
 {
@@ -48,11 +57,20 @@ bool GameMapGame::getGalaxyPosition(int level, Vector2& out)
     return true;
 }
 
-float GameMapGame::getGalaxyWidth() { return gWorld ? gWorld->galaxyWidth : 0.0f; }
+float GameMapGame::getGalaxyWidth()
+{
+    return gWorld ? gWorld->galaxyWidth : 0.0f;
+}
 
-bool GameMapGame::isSecretLevel(int level) { return gWorld && gWorld->isSecretLevel(level); }
+bool GameMapGame::isSecretLevel(int level)
+{
+    return gWorld && gWorld->isSecretLevel(level);
+}
 
-bool GameMapGame::hasPlayer() { return localPlayer() != nullptr; }
+bool GameMapGame::hasPlayer()
+{
+    return localPlayer() != nullptr;
+}
 
 Position GameMapGame::getPlayerPosition()
 {
@@ -72,7 +90,10 @@ void GameMapGame::endJumpGateUse()
         player->setTarget(nullptr, true);
 }
 
-bool GameMapGame::isExplorationPaused() { return false; }
+bool GameMapGame::isExplorationPaused()
+{
+    return false;
+}
 
 bool GameMapGame::isLevelKnownToPlayer(int level)
 {
@@ -98,7 +119,10 @@ void GameMapGame::removeWaypointAt(const Position& position)
         player->removeWaypointAt(position);
 }
 
-bool GameMapGame::canJumpTo(int level) { return gGameClient && gGameClient->isJumpGateDestination(level); }
+bool GameMapGame::canJumpTo(int level)
+{
+    return gGameClient && gGameClient->isJumpGateDestination(level);
+}
 
 void GameMapGame::sendToServer(const String& line)
 {

@@ -29,7 +29,10 @@ MapRules MapRules::fromGameRules()
     return rules;
 }
 
-int GameMapSources::getLevelCount() { return gWorld ? gWorld->getNumLevels() : 0; }
+int GameMapSources::getLevelCount()
+{
+    return gWorld ? gWorld->getNumLevels() : 0;
+}
 
 void GameMapSources::carryTile(int& level, int& column, int& row)
 {
@@ -39,7 +42,10 @@ void GameMapSources::carryTile(int& level, int& column, int& row)
         level = -1;
 }
 
-bool GameMapSources::isLevelLoaded(int level) { return gWorld && gWorld->isLevelLoaded(level); }
+bool GameMapSources::isLevelLoaded(int level)
+{
+    return gWorld && gWorld->isLevelLoaded(level);
+}
 
 bool GameMapSources::isOutOfLevel(const Position& position)
 {

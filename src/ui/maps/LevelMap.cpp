@@ -42,10 +42,14 @@ uint8_t* LevelMap::texel(int column, int row)
 {
     if (column < 0 || row < 0 || column >= gridSize || row >= gridSize || texels.empty())
         return nullptr;
-    return &texels[(static_cast<size_t>(row) * static_cast<size_t>(gridSize) + static_cast<size_t>(column)) * 4u];
+    return &texels[(static_cast<size_t>(row) * static_cast<size_t>(gridSize) + static_cast<size_t>(column)) *
+                   4u];
 }
 
-const uint8_t* LevelMap::texel(int column, int row) const { return const_cast<LevelMap*>(this)->texel(column, row); }
+const uint8_t* LevelMap::texel(int column, int row) const
+{
+    return const_cast<LevelMap*>(this)->texel(column, row);
+}
 
 void LevelMap::storeObject(const Position& place, const String& name, const String& entryName,
                            const ResourceHandle& icon, float iconSize)

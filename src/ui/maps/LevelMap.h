@@ -51,8 +51,8 @@ class LevelMap {
     Array<StoredMapObject> objects;
 
     // An object within 0.5 of an existing one only renames it.
-    void storeObject(const Position& place, const String& name, const String& entryName, const ResourceHandle& icon,
-                     float iconSize);
+    void storeObject(const Position& place, const String& name, const String& entryName,
+                     const ResourceHandle& icon, float iconSize);
     void learnConnectingGate(int connector, const Position& place);
 
     // One record of the explored-map file.

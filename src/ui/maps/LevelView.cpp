@@ -16,11 +16,11 @@
 #include "render/GLStateCache.h"
 #include "render/GraphicsRenderer.h"
 #include "render/InterfaceSpace.h"
+#include "render/ShaderLoading.h"
 #include "render/StandardResources.h"
 #include "render/TextDrawing.h"
 #include "render/TextureLoader.h"
 #include "render/TextureNames.h"
-#include "render/ShaderLoading.h"
 #include "render/TextureResource.h"
 #include "shared/GateInfoList.h"
 #include "shared/Level.h"
@@ -40,7 +40,10 @@ const int EntityIndexCount = 4000;
 const int PaletteWhite = 0, PaletteGreen = 2;
 const int TextureKindMap = 6;
 
-PlayerClient* localPlayer() { return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr; }
+PlayerClient* localPlayer()
+{
+    return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+}
 
 // One scroll step moves the map four units along a diagonal: the camera
 // looks at the plane turned by 45 degrees.
@@ -96,7 +99,8 @@ Vector2 LevelView::getLevelViewPoint(int level, const Vector2& local, bool centr
     const Position player = map.game->getPlayerPosition();
     int column = 0, row = 0;
     gridOffset(level, column, row);
-    Vector2 p(player.x + LevelSpan * static_cast<float>(column), player.y + LevelSpan * static_cast<float>(row));
+    Vector2 p(player.x + LevelSpan * static_cast<float>(column),
+              player.y + LevelSpan * static_cast<float>(row));
     if (!centre)
         p -= Vector2(LevelSpan / 2.0f, LevelSpan / 2.0f);
     p += scrollShift(map.state.levelHorizontal, map.state.levelVertical);
@@ -144,8 +148,9 @@ void LevelView::setRanges()
         for (int level = 0; level < gWorld->getNumLevels(); ++level) {
             int column = 0, row = 0, depth = 0;
             gWorld->getLevelGridPosition(level, column, row, depth);
-            const bool known = map.hasLevelMap(level) ||
-                               (player && (player->isLevelDiscovered(level) || player->hasOwnQuestInLevel(level, true)));
+            const bool known =
+                map.hasLevelMap(level) ||
+                (player && (player->isLevelDiscovered(level) || player->hasOwnQuestInLevel(level, true)));
             if (depth != shownDepth || !known)
                 continue;
             maxColumn = std::max(maxColumn, column - originColumn);
@@ -175,10 +180,14 @@ void LevelView::recentreOnPlayer()
     int column = 0, row = 0;
     gridOffset(map.getShownLevel(), column, row);
     const Position player = map.game->getPlayerPosition();
-    const float u = (LevelSpan * static_cast<float>(column) - LevelSpan / 2.0f + LevelSpan * player.x / rules.levelWidth()) / 4.0f;
-    const int h = static_cast<int>(std::floor(
-        ((LevelSpan * static_cast<float>(row) - LevelSpan / 2.0f + LevelSpan * player.y / rules.levelHeight()) / 4.0f + u) *
-        0.5f));
+    const float u = (LevelSpan * static_cast<float>(column) - LevelSpan / 2.0f +
+                     LevelSpan * player.x / rules.levelWidth()) /
+                    4.0f;
+    const int h = static_cast<int>(std::floor(((LevelSpan * static_cast<float>(row) - LevelSpan / 2.0f +
+                                                LevelSpan * player.y / rules.levelHeight()) /
+                                                   4.0f +
+                                               u) *
+                                              0.5f));
     const int v = static_cast<int>(std::floor(static_cast<float>(h) - u));
     if (map.verticalLevel)
         map.verticalLevel->setScrollPosition(s.verticalRange / 2 - v);
@@ -206,8 +215,8 @@ void LevelView::drawLevelImages()
             continue;
         // The texels may change at any update: uploaded every frame.
         if (levelMap->glTexture == -1)
-            levelMap->glTexture =
-                renderer->textureLoader().uploadTexture(levelMap->getTexels().data(), n, n, GL_RGBA, 1, TextureKindMap);
+            levelMap->glTexture = renderer->textureLoader().uploadTexture(levelMap->getTexels().data(), n, n,
+                                                                          GL_RGBA, 1, TextureKindMap);
         else if (renderer->getGLApi().live) {
             renderer->textureNames().bindTexture(levelMap->glTexture);
             renderer->getGLApi().texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, n, n, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -215,8 +224,8 @@ void LevelView::drawLevelImages()
         }
         const Vector2 corner = getLevelViewPoint(level, Vector2(0.0f, 0.0f), false, false);
         renderer->draw2D().drawImmediateQuad(levelMap->glTexture, corner.x, corner.y, corner.x + 257.0f,
-                                             corner.y + 257.0f, white, 1.0f, GL_CLAMP_TO_EDGE, 0.0f, 0.0f, 1.0f,
-                                             1.0f, GL_ONE, GL_ZERO);
+                                             corner.y + 257.0f, white, 1.0f, GL_CLAMP_TO_EDGE, 0.0f, 0.0f,
+                                             1.0f, 1.0f, GL_ONE, GL_ZERO);
     }
 }
 
@@ -228,8 +237,8 @@ void LevelView::recreateTextures()
     const int n = map.store.getGridSize();
     for (int level = 0; level < map.store.getLevelListSize(); ++level)
         if (LevelMap* levelMap = map.store.getLevelMap(level, false))
-            levelMap->glTexture =
-                renderer->textureLoader().uploadTexture(levelMap->getTexels().data(), n, n, GL_RGBA, 1, TextureKindMap);
+            levelMap->glTexture = renderer->textureLoader().uploadTexture(levelMap->getTexels().data(), n, n,
+                                                                          GL_RGBA, 1, TextureKindMap);
 }
 
 void LevelView::buildBlips()
@@ -274,12 +283,22 @@ void LevelView::buildBlips()
             blip.kind = MapBlipKind::JumpGate;
             blip.size = 16.0f;
             blip.icon = icons.forKind(MapBlipKind::JumpGate);
-            blip.text = LocalizationSystem::makeKey("JumpGate", "%s",
-                                                    gWorld ? gWorld->getLevelName(gate->levelIndex).c_str() : "");
+            blip.text = LocalizationSystem::makeKey(
+                "JumpGate", "%s", gWorld ? gWorld->getLevelName(gate->levelIndex).c_str() : "");
             blip.target = i;
             s.blips.push_back(blip);
         }
     }
+    // The connecting gates seen.
+    if (WorldMap::connectingGatesShown() && player)
+        for (int level = 0; gWorld && level < map.store.getLevelListSize(); ++level) {
+            const Level* found = gWorld->getLevel(level);
+            for (int j = 0; found && j < found->getNumConnectors(); ++j) {
+                MapBlip blip;
+                if (map.makeConnectingGateBlip(level, j, 12.0f, blip))
+                    s.blips.push_back(blip);
+            }
+        }
     // Stored objects of the shown level.
     if (const LevelMap* levelMap = map.store.findLevelMap(map.getShownLevel()))
         for (const StoredMapObject& object : levelMap->objects) {
@@ -324,7 +343,8 @@ void LevelView::hover()
         const MapBlip& blip = s.blips[i];
         if (!isLevelDisplayable(blip.position.level))
             continue;
-        const Vector2 p = getLevelViewPoint(blip.position.level, Vector2(blip.position.x, blip.position.y), false, true);
+        const Vector2 p =
+            getLevelViewPoint(blip.position.level, Vector2(blip.position.x, blip.position.y), false, true);
         const float d = std::hypot(p.x - static_cast<float>(mx), p.y - static_cast<float>(my));
         if (best == -1 || d < bestDistance)
             best = static_cast<int>(i), bestDistance = d, bestPoint = p;
@@ -354,8 +374,8 @@ void LevelView::drawNames()
                 if ((!quest && !map.hasLevelMap(level)) || !isLevelDisplayable(level))
                     continue;
                 const MapRules& rules = map.store.getRules();
-                const Vector2 p = getLevelViewPoint(level, Vector2(rules.levelWidth() / 2.0f, rules.levelHeight() / 2.0f),
-                                                    false, true);
+                const Vector2 p = getLevelViewPoint(
+                    level, Vector2(rules.levelWidth() / 2.0f, rules.levelHeight() / 2.0f), false, true);
                 const String name = gWorld->getLevelName(level);
                 float w = 0.0f, h = 0.0f;
                 text.getTextSize(*font, name, w, h);
@@ -368,8 +388,8 @@ void LevelView::drawNames()
             for (const MapBlip& blip : map.state.blips) {
                 if (!mapblip::row(blip.kind).namedOnWorldMap || !isLevelDisplayable(blip.position.level))
                     continue;
-                const Vector2 p =
-                    getLevelViewPoint(blip.position.level, Vector2(blip.position.x, blip.position.y), false, true);
+                const Vector2 p = getLevelViewPoint(blip.position.level,
+                                                    Vector2(blip.position.x, blip.position.y), false, true);
                 float w = 0.0f, h = 0.0f;
                 text.getTextSize(*font, blip.text, w, h);
                 text.drawText(*font, blip.text, p.x - w / 2.0f, p.y - (h + h * 0.25f / map.state.levelZoom),
@@ -388,15 +408,16 @@ void LevelView::drawBlips()
                 continue;
             ResourceHandle icon = blip.icon;
             if (icon.isEmpty())
-                icon = blip.kind == MapBlipKind::CovenantLocation ? covenantMarker
+                icon = blip.kind == MapBlipKind::CovenantLocation        ? covenantMarker
                        : blip.kind == MapBlipKind::Waypoint && pass == 1 ? dot
                                                                          : icons.forKind(blip.kind);
             const TextureResource* texture = getShaderTexture(icon);
-            const Vector2 c = getLevelViewPoint(blip.position.level, Vector2(blip.position.x, blip.position.y), false, false);
+            const Vector2 c = getLevelViewPoint(blip.position.level,
+                                                Vector2(blip.position.x, blip.position.y), false, false);
             const float half = blip.size / 2.0f;
-            renderer->draw2D().drawImmediateQuad(texture ? texture->glName : 0, c.x - half, c.y - half, c.x + half,
-                                                 c.y + half, blip.color, 1.0f, GL_CLAMP, 0.0f, 0.0f, 1.0f, 1.0f,
-                                                 GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            renderer->draw2D().drawImmediateQuad(texture ? texture->glName : 0, c.x - half, c.y - half,
+                                                 c.x + half, c.y + half, blip.color, 1.0f, GL_CLAMP, 0.0f,
+                                                 0.0f, 1.0f, 1.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
 }
 

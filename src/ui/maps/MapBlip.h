@@ -83,7 +83,10 @@ class Icons {
     // Loads each kind's default icon of that map; the dot for the rest.
     void load(bool worldMap, const ResourceHandle& dot);
     const ResourceHandle& forKind(MapBlipKind kind) const;
-    const ResourceHandle& of(const MapBlip& blip) const { return blip.icon.isEmpty() ? forKind(blip.kind) : blip.icon; }
+    const ResourceHandle& of(const MapBlip& blip) const
+    {
+        return blip.icon.isEmpty() ? forKind(blip.kind) : blip.icon;
+    }
 
   private:
     ResourceHandle handles[static_cast<int>(MapBlipKind::Count)];

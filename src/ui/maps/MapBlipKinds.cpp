@@ -17,18 +17,21 @@ const MapBlipKindRow kindRows[] = {
     {MapBlipKind::LevelConnection, "LevelConnection", "", "", false, false, false},
     {MapBlipKind::TownGate, "TownGate", "", "", false, false, false},
     {MapBlipKind::PlayerBlip, "PlayerBlip", "", "", true, false, false},
-    {MapBlipKind::StairsUp, "StairsUp", "Textures/UI/stairsUp.tga", "Textures/UI/stairsUp.tga", false, true, false},
-    {MapBlipKind::StairsDown, "StairsDown", "Textures/UI/stairsDown.tga", "Textures/UI/stairsDown.tga", false, true,
+    {MapBlipKind::StairsUp, "StairsUp", "Textures/UI/stairsUp.tga", "Textures/UI/stairsUp.tga", false, true,
      false},
-    {MapBlipKind::QuestAvailable, "QuestAvailable", "Textures/UI/mapQuestAvailable.tga", "", false, false, false},
-    {MapBlipKind::QuestCompleted, "QuestCompleted", "Textures/UI/mapQuestCompleted.tga", "", false, false, false},
+    {MapBlipKind::StairsDown, "StairsDown", "Textures/UI/stairsDown.tga", "Textures/UI/stairsDown.tga", false,
+     true, false},
+    {MapBlipKind::QuestAvailable, "QuestAvailable", "Textures/UI/mapQuestAvailable.tga", "", false, false,
+     false},
+    {MapBlipKind::QuestCompleted, "QuestCompleted", "Textures/UI/mapQuestCompleted.tga", "", false, false,
+     false},
     {MapBlipKind::StoredObject, "StoredObject", "", "", false, true, false},
-    {MapBlipKind::StarLane, "StarLane", "Textures/Icons/Objects/starlane.tga", "Textures/Icons/Objects/starlane.tga",
-     true, true, true},
-    {MapBlipKind::Wormhole, "Wormhole", "Textures/Icons/Objects/wormhole.tga", "Textures/Icons/Objects/wormhole.tga",
-     true, true, true},
-    {MapBlipKind::Waypoint, "Waypoint", "Textures/Icons/Objects/waypoint.tga", "Textures/Icons/Objects/waypoint.tga",
-     true, false, false},
+    {MapBlipKind::StarLane, "StarLane", "Textures/Icons/Objects/starlane.tga",
+     "Textures/Icons/Objects/starlane.tga", true, true, true},
+    {MapBlipKind::Wormhole, "Wormhole", "Textures/Icons/Objects/wormhole.tga",
+     "Textures/Icons/Objects/wormhole.tga", true, true, true},
+    {MapBlipKind::Waypoint, "Waypoint", "Textures/Icons/Objects/waypoint.tga",
+     "Textures/Icons/Objects/waypoint.tga", true, false, false},
 };
 
 static_assert(sizeof(kindRows) / sizeof(kindRows[0]) == static_cast<size_t>(MapBlipKind::Count),
@@ -45,11 +48,20 @@ const MapBlipKindRow& row(int kind)
     return kindRows[kind];
 }
 
-const MapBlipKindRow& row(MapBlipKind kind) { return row(static_cast<int>(kind)); }
+const MapBlipKindRow& row(MapBlipKind kind)
+{
+    return row(static_cast<int>(kind));
+}
 
-float miniMapHoverSize(float size) { return std::min(size * 4.0f, 32.0f); }
+float miniMapHoverSize(float size)
+{
+    return std::min(size * 4.0f, 32.0f);
+}
 
-float worldMapHoverSize(float size) { return size * 2.0f; }
+float worldMapHoverSize(float size)
+{
+    return size * 2.0f;
+}
 
 void Icons::load(bool worldMap, const ResourceHandle& dot)
 {

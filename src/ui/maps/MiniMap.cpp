@@ -25,6 +25,7 @@
 #include "rules/GameRules.h"
 #include "rules/Systems.h"
 #include "shared/GateInfoList.h"
+#include "shared/Level.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
 #include "ui/Systems.h"
@@ -43,9 +44,15 @@ const int PaletteWhite = 0;
 // The stencil value the mask shader writes.
 const int MaskStencil = 2;
 
-PlayerClient* localPlayer() { return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr; }
+PlayerClient* localPlayer()
+{
+    return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+}
 
-bool userFlag(const char* name) { return gUserVarSystem && gUserVarSystem->getBoolVar(name); }
+bool userFlag(const char* name)
+{
+    return gUserVarSystem && gUserVarSystem->getBoolVar(name);
+}
 
 } // namespace
 
@@ -95,7 +102,10 @@ void MiniMap::recreateTexture()
                                                         MiniMapImage::Side, GL_RGBA, 1, TextureKindMap);
 }
 
-bool MiniMap::isOn() const { return userFlag("drawUI") && miniMapOn.isValid(false) && miniMapOn.getBool(); }
+bool MiniMap::isOn() const
+{
+    return userFlag("drawUI") && miniMapOn.isValid(false) && miniMapOn.getBool();
+}
 
 bool MiniMap::getHighlightInfo(String& text, Vector2& position, Vector2& size, float& alpha) const
 {
@@ -202,10 +212,30 @@ void MiniMap::addJumpGateBlips(const Position& camera)
         blip.icon = icons.forKind(MapBlipKind::JumpGate);
         const int level = blip.position.level;
         blip.text = (gate->levelIndex == player->boundGateLevel ? "$$BoundToJumpGateInLevel$$" : "") +
-                    LocalizationSystem::makeKey("JumpGate", "%s", gWorld ? gWorld->getLevelNameOf(&level).c_str() : "") +
+                    LocalizationSystem::makeKey("JumpGate", "%s",
+                                                gWorld ? gWorld->getLevelNameOf(&level).c_str() : "") +
                     "\n\n$$FartherThanAppears$$";
         if (!hasBlipWithIcon(blip.position, blip.icon))
             addBlip(blip, camera);
+    }
+}
+
+void MiniMap::addGateBlips(const Position& camera)
+{
+    if (!WorldMap::connectingGatesShown() || !localPlayer() || !gWorldMap || !gWorld)
+        return;
+    for (int level = 0; level < gWorld->getNumLevels(); ++level) {
+        const Level* found = gWorld->getLevel(level);
+        for (int j = 0; found && j < found->getNumConnectors(); ++j) {
+            MapBlip blip;
+            if (!gWorldMap->makeConnectingGateBlip(level, j, 8.0f, blip) ||
+                hasBlipOfKind(blip.position, blip.kind))
+                continue;
+            // The mini-map's gates open nothing.
+            blip.target = -1;
+            blip.text += "\n\n$$FartherThanAppears$$";
+            addBlip(blip, camera);
+        }
     }
 }
 
@@ -220,7 +250,8 @@ void MiniMap::addWaypointBlips(const Position& camera)
             continue;
         MapBlip blip;
         blip.place = blip.position = at;
-        const int colour = gUISystem ? gUISystem->getWayPointColor(player->getWaypointColor(i)) : PaletteWhite;
+        const int colour =
+            gUISystem ? gUISystem->getWayPointColor(player->getWaypointColor(i)) : PaletteWhite;
         blip.color = getPaletteColor(colour);
         blip.kind = MapBlipKind::Waypoint;
         blip.size = 16.0f;
@@ -235,8 +266,10 @@ void MiniMap::buildBlips(const Position& camera, bool fakeGame)
 {
     blips.clear();
     addEntityBlips(camera);
-    if (!fakeGame)
+    if (!fakeGame) {
         addJumpGateBlips(camera);
+        addGateBlips(camera);
+    }
     addWaypointBlips(camera);
 }
 
@@ -260,8 +293,8 @@ void MiniMap::drawMask(const ResourceHandle& shader, const Vector2& centre, cons
     if (!renderer)
         return;
     renderer->draw2D().draw2DQuad(shader, centre.x - size.x / 2.0f, centre.y - size.y / 2.0f,
-                                  centre.x + size.x / 2.0f, centre.y + size.y / 2.0f, getPaletteColor(PaletteWhite),
-                                  1.0f, false, false, false, false);
+                                  centre.x + size.x / 2.0f, centre.y + size.y / 2.0f,
+                                  getPaletteColor(PaletteWhite), 1.0f, false, false, false, false);
 }
 
 void MiniMap::limitToMask(bool on)
@@ -294,8 +327,9 @@ void MiniMap::refill(const Position& camera, float camZoom, ExploredStore& store
     side = miniMapSize.isValid(false) ? miniMapSize.getFloat() : 128.0f;
     image.place(camera, miniMapZoom.isValid(false) ? miniMapZoom.getInt() : 16, store.getRules().tileSize);
     const Vector2 centre = maskCentre();
-    const Position under = gClient ? gClient->screenToWorld(std::floor(centre.x + 0.5f), std::floor(centre.y + 0.5f), false)
-                                   : camera;
+    const Position under =
+        gClient ? gClient->screenToWorld(std::floor(centre.x + 0.5f), std::floor(centre.y + 0.5f), false)
+                : camera;
     const float edge = (side / 2.0f + side / static_cast<float>(image.getCells())) * camZoom;
     offset = Vector2(under.x - camera.x - edge, under.y - camera.y - edge);
     image.fill(store);
@@ -304,7 +338,8 @@ void MiniMap::refill(const Position& camera, float camZoom, ExploredStore& store
 Vector3 MiniMap::markerPoint(const MapBlip& blip, const Position& camera, float camZoom) const
 {
     GraphicsRenderer* renderer = graphicsRenderer();
-    const float slant = renderer && renderer->camera().getPitchFactor() > 0.0f ? renderer->camera().getPitchFactor() : 1.0f;
+    const float slant =
+        renderer && renderer->camera().getPitchFactor() > 0.0f ? renderer->camera().getPitchFactor() : 1.0f;
     const float z = static_cast<float>(image.getZoom());
     const float scale = side / 128.0f;
     const Vector2 v((blip.position.x - camera.x) / z * scale, (blip.position.y - camera.y) / z * scale);
@@ -342,14 +377,14 @@ void MiniMap::draw()
         refill(focus, camZoom, store);
         if (glTexture != -1 && renderer->getGLApi().live) {
             renderer->textureNames().bindTexture(glTexture);
-            renderer->getGLApi().texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, MiniMapImage::Side, MiniMapImage::Side, GL_RGBA,
-                                               GL_UNSIGNED_BYTE, image.getPixels().data());
+            renderer->getGLApi().texSubImage2D(GL_TEXTURE_2D, 0, 0, 0, MiniMapImage::Side, MiniMapImage::Side,
+                                               GL_RGBA, GL_UNSIGNED_BYTE, image.getPixels().data());
         }
     }
     const float x1 = focus.x + offset.x, y1 = focus.y + offset.y;
     const float alpha = miniMapAlpha.isValid(false) ? miniMapAlpha.getFloat() : 0.5f;
-    flat.drawImmediateQuad(glTexture, x1, y1, x1 + side * camZoom, y1 + side * camZoom, white, alpha, GL_REPEAT, 0.0f,
-                           1.0f, 1.0f, 0.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    flat.drawImmediateQuad(glTexture, x1, y1, x1 + side * camZoom, y1 + side * camZoom, white, alpha,
+                           GL_REPEAT, 0.0f, 1.0f, 1.0f, 0.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
 
     buildBlips(focus, gGameClient && gGameClient->fakeGame);
     std::vector<Vector2> points;
@@ -367,7 +402,8 @@ void MiniMap::draw()
         const Vector3 c = markerPoint(blip, focus, camZoom);
         const float half = blip.size / 2.0f * camZoom;
         flat.drawImmediateQuad(texture ? texture->glName : 0, c.x - half, c.y - half, c.x + half, c.y + half,
-                               blip.color, 1.0f, GL_CLAMP, 0.0f, 0.0f, 1.0f, 1.0f, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                               blip.color, 1.0f, GL_CLAMP, 0.0f, 0.0f, 1.0f, 1.0f, GL_SRC_ALPHA,
+                               GL_ONE_MINUS_SRC_ALPHA);
     }
     limitToMask(false);
     camera.setGameCamera(camera.getZoom(false), false, false);

@@ -55,6 +55,7 @@ class MiniMap {
   private:
     void addEntityBlips(const Position& camera);
     void addJumpGateBlips(const Position& camera);
+    void addGateBlips(const Position& camera);
     void addWaypointBlips(const Position& camera);
     void addBlip(const MapBlip& blip, const Position& camera);
     Vector2 maskCentre() const;

@@ -4,15 +4,24 @@
 
 namespace {
 
-int tileOf(float coordinate, float tileSize) { return static_cast<int>(std::floor(coordinate / tileSize)); }
+int tileOf(float coordinate, float tileSize)
+{
+    return static_cast<int>(std::floor(coordinate / tileSize));
+}
 
-uint8_t grey(int value) { return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value); }
+uint8_t grey(int value)
+{
+    return static_cast<uint8_t>(value < 0 ? 0 : value > 255 ? 255 : value);
+}
 
 } // namespace
 
 MiniMapImage::MiniMapImage() : pixels(static_cast<size_t>(Side) * Side * 4u, 255) {}
 
-int MiniMapImage::acceptZoom(int value) { return value == 8 || value == 16 || value == 32 ? value : 8; }
+int MiniMapImage::acceptZoom(int value)
+{
+    return value == 8 || value == 16 || value == 32 ? value : 8;
+}
 
 void MiniMapImage::place(const Position& at, int wanted, float tileSize)
 {
@@ -51,7 +60,9 @@ void MiniMapImage::paintCell(int c, int r, uint8_t value)
 {
     for (int i = 0; i < cellPixels; ++i)
         for (int j = 0; j < cellPixels; ++j) {
-            uint8_t* p = &pixels[(static_cast<size_t>(r * cellPixels + i) * Side + static_cast<size_t>(c * cellPixels + j)) * 4u];
+            uint8_t* p = &pixels[(static_cast<size_t>(r * cellPixels + i) * Side +
+                                  static_cast<size_t>(c * cellPixels + j)) *
+                                 4u];
             p[0] = p[1] = p[2] = value;
             p[3] = 255;
         }
@@ -65,7 +76,8 @@ void MiniMapImage::fillCell(const ExploredStore& store, MapSources* sources, int
     if ((column < 0 || row < 0 || column >= rules.levelTileWidth || row >= rules.levelTileHeight) && sources)
         sources->carryTile(level, column, row);
     bool fromObject = false;
-    const uint8_t* mip = sources && level >= 0 ? sources->getTileMip(level, column, row, cellPixels, fromObject) : nullptr;
+    const uint8_t* mip =
+        sources && level >= 0 ? sources->getTileMip(level, column, row, cellPixels, fromObject) : nullptr;
     if (!mip) {
         paintCell(c, r, outside);
         return;
@@ -78,15 +90,20 @@ void MiniMapImage::fillCell(const ExploredStore& store, MapSources* sources, int
     const int u = grey(rules.unexploredGrey);
     for (int i = 0; i < cellPixels; ++i)
         for (int j = 0; j < cellPixels; ++j) {
-            uint8_t* p = &pixels[(static_cast<size_t>(r * cellPixels + i) * Side + static_cast<size_t>(c * cellPixels + j)) * 4u];
-            const uint8_t* m = &mip[(static_cast<size_t>(i) * static_cast<size_t>(cellPixels) + static_cast<size_t>(j)) * 4u];
+            uint8_t* p = &pixels[(static_cast<size_t>(r * cellPixels + i) * Side +
+                                  static_cast<size_t>(c * cellPixels + j)) *
+                                 4u];
+            const uint8_t* m =
+                &mip[(static_cast<size_t>(i) * static_cast<size_t>(cellPixels) + static_cast<size_t>(j)) *
+                     4u];
             if (e >= 1.0f) {
                 p[0] = m[0], p[1] = m[1], p[2] = m[2], p[3] = m[3];
             } else if (e <= 0.0f) {
                 p[0] = p[1] = p[2] = static_cast<uint8_t>(u), p[3] = 255;
             } else {
                 for (int k = 0; k < 3; ++k)
-                    p[k] = static_cast<uint8_t>(static_cast<float>(m[k]) * e + static_cast<float>(u) * (1.0f - e));
+                    p[k] = static_cast<uint8_t>(static_cast<float>(m[k]) * e +
+                                                static_cast<float>(u) * (1.0f - e));
                 p[3] = 255;
             }
         }

@@ -33,7 +33,10 @@ class MiniMapImage {
     const Position& getCamera() const { return camera; }
     const std::vector<uint8_t>& getPixels() const { return pixels; }
     // Pixel (x, y) from the top left.
-    const uint8_t* pixel(int x, int y) const { return &pixels[(static_cast<size_t>(y) * Side + static_cast<size_t>(x)) * 4u]; }
+    const uint8_t* pixel(int x, int y) const
+    {
+        return &pixels[(static_cast<size_t>(y) * Side + static_cast<size_t>(x)) * 4u];
+    }
 
   private:
     void fillCell(const ExploredStore& store, MapSources* sources, int c, int r);

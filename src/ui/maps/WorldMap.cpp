@@ -8,6 +8,8 @@
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
+#include "client/player/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
 #include "platform/InputSystem.h"
@@ -15,6 +17,8 @@
 #include "render/GraphicsRenderer.h"
 #include "render/ShaderLoading.h"
 #include "render/TextureLoader.h"
+#include "rules/GameRules.h"
+#include "rules/Systems.h"
 #include "shared/Level.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
@@ -24,6 +28,7 @@
 #include "ui/maps/ExploredMapFile.h"
 #include "ui/maps/GalaxyView.h"
 #include "ui/maps/GameMapSources.h"
+#include "ui/maps/GateBlips.h"
 #include "ui/maps/LevelView.h"
 #include "ui/widgets/UIScrollBar.h"
 
@@ -45,7 +50,10 @@ UIScrollBar* findScrollBar(const char* name)
     return gUISystem ? dynamic_cast<UIScrollBar*>(gUISystem->findWidget(name)) : nullptr;
 }
 
-int positionOf(const UIScrollBar* bar) { return bar ? bar->getScrollPosition() : 0; }
+int positionOf(const UIScrollBar* bar)
+{
+    return bar ? bar->getScrollPosition() : 0;
+}
 
 void deleteLevelTexture(int glTexture)
 {
@@ -128,7 +136,8 @@ void WorldMap::setup()
     for (const auto& c : commands) {
         auto run = c.run;
         gCommandSystem->registerCommand(
-            c.name, [this, run](const CommandArgs&) { (this->*run)(); }, "", "", c.help, false, CommandInterface);
+            c.name, [this, run](const CommandArgs&) { (this->*run)(); }, "", "", c.help, false,
+            CommandInterface);
     }
 }
 
@@ -148,13 +157,25 @@ void WorldMap::menusReloaded()
     findWidgets();
 }
 
-bool WorldMap::isVisible() const { return drawWorldMap.isValid(false) && drawWorldMap.getInt() != 0; }
+bool WorldMap::isVisible() const
+{
+    return drawWorldMap.isValid(false) && drawWorldMap.getInt() != 0;
+}
 
-bool WorldMap::isJumpGateTeleport() const { return game->hasPlayer() && game->isUsingJumpGate(); }
+bool WorldMap::isJumpGateTeleport() const
+{
+    return game->hasPlayer() && game->isUsingJumpGate();
+}
 
-bool WorldMap::isGalaxyShown() const { return state.galaxyRequested || isJumpGateTeleport(); }
+bool WorldMap::isGalaxyShown() const
+{
+    return state.galaxyRequested || isJumpGateTeleport();
+}
 
-int WorldMap::getShownLevel() const { return game->getPlayerPosition().level + state.levelOffset; }
+int WorldMap::getShownLevel() const
+{
+    return game->getPlayerPosition().level + state.levelOffset;
+}
 
 void WorldMap::reset()
 {
@@ -426,7 +447,45 @@ Position WorldMap::getConnectingGatePosition(int level, int connector) const
     return place;
 }
 
-void WorldMap::recreateTextures() { levelView->recreateTextures(); }
+void WorldMap::recreateTextures()
+{
+    levelView->recreateTextures();
+}
+
+bool WorldMap::connectingGatesShown()
+{
+    return gGameRules && gGameRules->spawnConnectingGates;
+}
+
+bool WorldMap::makeConnectingGateBlip(int level, int connector, float size, MapBlip& out) const
+{
+    const Level* found = gWorld ? gWorld->getLevel(level) : nullptr;
+    if (!found || connector < 0 || connector >= found->getNumConnectors())
+        return false;
+    GateBlipSource source;
+    source.place = getConnectingGatePosition(level, connector);
+    if (store.getExploredAmountAt(source.place) <= 0.25f)
+        return false;
+    Position place;
+    int targetConnector = -1;
+    found->getConnectorWithType(connector, place, source.destination, targetConnector, source.type);
+    source.level = level;
+    source.dungeon = gWorld->isDungeonLevel(level) || gWorld->isDungeonLevel(source.destination);
+    source.destinationMapped = store.hasLevelMap(source.destination);
+    if (source.destinationMapped) {
+        String name = gWorld->getLevelName(source.destination);
+        if (gGameClient)
+            gGameClient->colorByLevelOwners(source.destination, name);
+        PlayerClient* player = gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+        if (player && player->hasOwnQuestInLevel(source.destination, true))
+            name = "$$QuestTitlePlayerInQuestLevel$$" + name;
+        else if (gGameClient && gGameClient->hasQuestInLevel(source.destination))
+            name = "$$QuestTitlePlayerInQuestLevelDontHave$$" + name;
+        source.destinationName = name;
+    }
+    out = gateblips::make(source, size);
+    return true;
+}
 
 bool WorldMap::getHighlightInfo(String& text, Vector2& position, Vector2& size, float& alpha)
 {

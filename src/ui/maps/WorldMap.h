@@ -51,7 +51,10 @@ class WorldMap {
 
     // ---- Input ----
     virtual bool mouseButton(int button, bool pressed, int x, int y);
-    bool forwardMouseButton(int button, bool pressed, int x, int y) { return mouseButton(button, pressed, x, y); }
+    bool forwardMouseButton(int button, bool pressed, int x, int y)
+    {
+        return mouseButton(button, pressed, x, y);
+    }
     bool mouseWheel(bool up);
     // The seven commands, callable directly.
     void clearMap();
@@ -87,6 +90,11 @@ class WorldMap {
     Position getJumpGatePosition(int level) const;
     Position getConnectingGatePosition(int level, int connector) const;
     void recreateTextures();
+    // The marker of a level's connecting gate once a quarter of its place
+    // is explored; false while it is not shown (or there is no such gate).
+    bool makeConnectingGateBlip(int level, int connector, float size, MapBlip& out) const;
+    // The game rules' "SpawnConnectingGates".
+    static bool connectingGatesShown();
 
     // ---- The explored-map file ----
     void save(const String& characterName);

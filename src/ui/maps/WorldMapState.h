@@ -30,8 +30,9 @@ struct WorldMapState {
 
     const MapBlip* hovered() const
     {
-        return hoveredBlip >= 0 && hoveredBlip < static_cast<int>(blips.size()) ? &blips[static_cast<size_t>(hoveredBlip)]
-                                                                                : nullptr;
+        return hoveredBlip >= 0 && hoveredBlip < static_cast<int>(blips.size())
+                   ? &blips[static_cast<size_t>(hoveredBlip)]
+                   : nullptr;
     }
     void clearHover()
     {
