@@ -19,6 +19,8 @@
 #include "shared/World.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
+#include "shared/GateInfoList.h"
+#include "ui/maps/MiniMap.h"
 #include "ui/maps/WorldMap.h"
 
 namespace {
@@ -127,6 +129,31 @@ TEST_F(MapHooksTest, AutoMapRevealsTheWholeFirstLevel)
         for (int column = 0; column < n; column += 7)
             EXPECT_GE(level->texel(column, row)[3], 254) << column << "," << row;
     EXPECT_TRUE(map->getStore().identity.isSet());
+}
+
+TEST_F(MapHooksTest, AFakeGameShowsNoGatesOnTheMiniMap)
+{
+    int gateLevel = -1;
+    for (int level = 1; level < gWorld->getNumLevels() && gateLevel == -1; ++level)
+        if (gWorld->hasJumpGate(level))
+            gateLevel = level;
+    ASSERT_NE(gateLevel, -1) << "the test world has no jump gate";
+    player().knownGates->setKnownByLevel(gateLevel, 0, true, true);
+    const Position gate = map->getJumpGatePosition(gateLevel);
+    ASSERT_EQ(gate.level, gateLevel);
+    MiniMap mini;
+    mini.setup();
+    const Position camera(gateLevel, Vector2(gate.x + 10.0f, gate.y));
+    auto gates = [&] {
+        int n = 0;
+        for (const MapBlip& blip : mini.getBlips())
+            n += blip.kind == MapBlipKind::JumpGate ? 1 : 0;
+        return n;
+    };
+    mini.buildBlips(camera, false);
+    EXPECT_EQ(gates(), 1);
+    mini.buildBlips(camera, true);
+    EXPECT_EQ(gates(), 0);
 }
 
 } // namespace
