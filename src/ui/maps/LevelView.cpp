@@ -37,7 +37,7 @@ namespace {
 const float LevelSpan = 256.0f;
 const float HoverReach = 10.0f;
 const int EntityIndexCount = 4000;
-const int PaletteWhite = 0, PaletteGreen = 2;
+const int PaletteWhite = 0, PaletteGreen = 2, PaletteCyan = 8;
 const int TextureKindMap = 6;
 
 PlayerClient* localPlayer()
@@ -271,6 +271,19 @@ void LevelView::buildBlips()
         if (entity && entity != own && entity->isShownOnMap(true))
             addEntity(entity, MapBlipKind::EntityBlip, entity->mapPriority);
     }
+    auto addGate = [&](const Position& at, MapBlipKind kind, float size, const String& text, int target) {
+        MapBlip blip;
+        blip.place = blip.position = at;
+        blip.color = getPaletteColor(PaletteCyan);
+        blip.kind = kind;
+        blip.size = size;
+        blip.text = text;
+        blip.target = target;
+        s.blips.push_back(blip);
+    };
+    // The player's own gate.
+    if (player && player->playerGatePosition.level != -1)
+        addGate(player->playerGatePosition, MapBlipKind::JumpGate, 12.0f, "$$WorldMapPlayersGate$$", -1);
     if (player) {
         // The known jump gates.
         for (int i = 0; i < player->getNumGateInfos(); ++i) {
@@ -299,6 +312,11 @@ void LevelView::buildBlips()
                     s.blips.push_back(blip);
             }
         }
+    // The town's gates and the covenant's gate.
+    for (int i = 0; player && gWorld && i < gWorld->getNumTownGates(); ++i)
+        addGate(gWorld->getTownGatePosition(i), MapBlipKind::TownGate, 8.0f, "$$WorldMapTownGate$$", i);
+    if (player && gWorld && gWorld->playerGatePosition.x >= 0.0f && gWorld->playerGatePosition.y >= 0.0f)
+        addGate(gWorld->playerGatePosition, MapBlipKind::TownGate, 8.0f, "$$CovenantGate$$", -1);
     // Stored objects of the shown level.
     if (const LevelMap* levelMap = map.store.findLevelMap(map.getShownLevel()))
         for (const StoredMapObject& object : levelMap->objects) {
