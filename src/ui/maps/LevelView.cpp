@@ -7,6 +7,7 @@
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "platform/InputSystem.h"
 #include "platform/Systems.h"
@@ -372,6 +373,21 @@ void LevelView::hover()
     MapBlip& blip = s.blips[static_cast<size_t>(best)];
     blip.size = mapblip::worldMapHoverSize(blip.size);
     s.tooltipText = blip.text;
+    // A gate to a known level says what lies there.
+    if (mapblip::row(blip.kind).opensLevel && blip.target != -1 && gWorld) {
+        const int destination = blip.target;
+        String name = gWorld->getLevelName(destination);
+        s.tooltipText += "\n" + LocalizationSystem::makeKey("WorldMapStarDesc", "%s", name.c_str());
+        if (gGameClient)
+            gGameClient->colorByLevelOwners(destination, name);
+        PlayerClient* player = localPlayer();
+        if (player && player->hasOwnQuestInLevel(destination, true))
+            name = "$$QuestTitlePlayerInQuestLevel$$" + name;
+        else if (gGameClient && gGameClient->hasQuestInLevel(destination))
+            name = "$$QuestTitlePlayerInQuestLevelDontHave$$" + name;
+        s.tooltipText += "\n\n$$AvailableQuestsIn$$ " + name + ":\n" +
+                         (gGameClient ? gGameClient->getQuestsInLevelText(destination, "  ") : String());
+    }
     s.tooltipSize = Vector2(blip.size, blip.size);
     s.tooltipPosition = Vector2(bestPoint.x - blip.size / 2.0f, bestPoint.y - blip.size / 2.0f);
     s.hoveredBlip = best;
