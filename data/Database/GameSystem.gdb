@@ -1583,9 +1583,10 @@ GameSystem
     ShowUniqueItemBaseName                       1
     LowHealthSoundWarningLevel                   25
 
-    // Map colours (palette indexes).
-    UnexploredMapColor                           10
-    OutOfLevelMapColor                           35
+    // Map greys, 0 (black) to 255 (white): unexplored ground, and what
+    // lies outside a level.
+    UnexploredMapColor                           40
+    OutOfLevelMapColor                           72
 
     // Camera turning on the client.
     ClientTurnSpeed                              180

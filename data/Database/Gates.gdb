@@ -41,6 +41,8 @@ ObjectGateMain
 {
     Base                        ObjectGate
     GateType                    World
+    BlipTexture                 Textures/Icons/Objects/jumpGate.tga
+    BlipTextureSize             12
 }
 
 ObjectSecretGate
@@ -66,23 +68,32 @@ ObjectWormhole
     ModelName                   Gate/wormhole.mdl
     GateType                    Dungeon
     SoundName                   Sounds/wormhole.ogg
+    BlipTexture                 Textures/Icons/Objects/wormhole.tga
+    BlipTextureSize             10
 }
 
 // The two ends of a star lane, named by the Areas: into another kind of
 // level, on down within one, and back up. Placement gives them their type.
+// BlipTexture and BlipTextureSize are the gates' markers on the maps.
 ObjectLaneGateEntrance
 {
     Base                        ObjectGate
+    BlipTexture                 Textures/Icons/Objects/starlane.tga
+    BlipTextureSize             10
 }
 
 ObjectLaneGateDown
 {
     Base                        ObjectGate
+    BlipTexture                 Textures/Icons/Objects/starlane.tga
+    BlipTextureSize             10
 }
 
 ObjectLaneGateUp
 {
     Base                        ObjectGate
+    BlipTexture                 Textures/Icons/Objects/starlane.tga
+    BlipTextureSize             10
 }
 
 // A teleporter pair: the start carries a player to the end of its name.

@@ -271,8 +271,8 @@ class ClientHooks : public ConnectRecordWriter {
     ClientTextMessages* textMessages = nullptr;
 
     // ---- Entity tooltips ----
-    // Whether the world map has seen the level. Stand-in until the world
-    // map answers: none has been seen.
+    // Whether the world map has data of the level; without the maps none
+    // has been seen.
     virtual bool isLevelMapped(int level) { return (void)level, false; }
 
     // ---- Entity overlays ----

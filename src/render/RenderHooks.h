@@ -37,7 +37,7 @@ class RenderHooks {
     }
     // How much of a tile cell the world map has explored, 0..1; resolved
     // keeps cells outside the level from being carried into a neighbour.
-    // Stand-in: 0 until the world map exists.
+    // 0 without the world map.
     virtual float getExploredAmount(int level, int column, int row, bool resolved)
     {
         (void)level, (void)column, (void)row, (void)resolved;

@@ -136,6 +136,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addItemImages(images);
     addSkillSlotImages(images);
     addSkillIconImages(images);
+    addMapImages(images);
     return images;
 }
 

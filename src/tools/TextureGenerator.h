@@ -70,4 +70,6 @@ class TextureGenerator {
     static void addSkillSlotImages(std::vector<Image>& out);
     // The skill icons, one colour per skill tree and a glyph per place.
     static void addSkillIconImages(std::vector<Image>& out);
+    // The maps' mask, markers and starfield (TextureGeneratorMaps.cpp).
+    static void addMapImages(std::vector<Image>& out);
 };

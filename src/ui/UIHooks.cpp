@@ -1,5 +1,7 @@
 #include "ui/UIHooks.h"
 
+#include "ui/maps/WorldMap.h"
+
 #include "client/Client.h"
 #include "client/ClientSoundHooks.h"
 #include "client/Systems.h"
@@ -110,3 +112,13 @@ UIHooks& getUIHooks()
 {
     return installed ? *installed : baseHooks;
 }
+
+void UIHooks::menusReloaded()
+{
+    if (gWorldMap)
+        gWorldMap->menusReloaded();
+}
+
+bool UIHooks::isWorldMapShown() { return gWorldMap && gWorldMap->isVisible(); }
+
+bool UIHooks::isWorldMapDragging() { return gWorldMap && gWorldMap->isDragging(); }

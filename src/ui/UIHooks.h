@@ -30,8 +30,8 @@ class UIHooks {
     virtual int getPlayerEntityIndex();
 
     // After a reload: the editors, the world map and the player find their
-    // menus and widgets again.
-    virtual void menusReloaded() {}
+    // menus and widgets again (the world map's here).
+    virtual void menusReloaded();
 
     // ---- The pointer modes and the cursor (input routing, cursor) ----
     // The client game's throw and fill modes; Escape ends them.
@@ -47,10 +47,9 @@ class UIHooks {
     virtual int getHoveredInteraction();
     // The same for that entity (null: 0).
     virtual int getInteractionOf(EntityClient* entity);
-    // The world map is shown / dragged with the mouse. Stand-in until the
-    // world map exists: never.
-    virtual bool isWorldMapShown() { return false; }
-    virtual bool isWorldMapDragging() { return false; }
+    // The world map (gWorldMap) is shown / dragged with the mouse.
+    virtual bool isWorldMapShown();
+    virtual bool isWorldMapDragging();
     // The loading screen drawn and shown at once; every sound stopped.
     virtual void drawLoadingScreen();
     virtual void stopAllSounds();

@@ -2,6 +2,8 @@
 // tooltip while it is shown, else the menus', else the entity the mouse is
 // over in the world.
 #include "client/Client.h"
+#include "ui/maps/MiniMap.h"
+#include "ui/maps/WorldMap.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
@@ -40,9 +42,19 @@ void UISystem::getToolTip(String& text, String& secondText, Vector2& boxPosition
 {
     text.clear();
     secondText.clear();
-    // The world map's and the mini map's tooltips come with the maps: nothing yet.
-    if (worldMapAnswers(*this))
+    float alpha = 0.0f;
+    if (worldMapAnswers(*this)) {
+        if (gWorldMap && gWorldMap->getHighlightInfo(text, boxPosition, boxSize, alpha)) {
+            backgroundAlpha = alpha;
+            return;
+        }
+        // Else the map's own menu answers (its buttons and bars).
+        int x = 0, y = 0;
+        mousePosition(x, y);
+        if (UIMenu* menu = findMenu("WorldMap"))
+            menu->getHighlightInfo(x, y, text, secondText, boxPosition, boxSize, backgroundAlpha, wrapWidth);
         return;
+    }
     int x = 0, y = 0;
     mousePosition(x, y);
     buildVisibleMenuList(true, false, queryList);
@@ -51,6 +63,10 @@ void UISystem::getToolTip(String& text, String& secondText, Vector2& boxPosition
             return;
     if (getWidgetUnderMouse(true))
         return;
+    if (gMiniMap && gMiniMap->isOn() && gMiniMap->getHighlightInfo(text, boxPosition, boxSize, alpha)) {
+        backgroundAlpha = alpha;
+        return;
+    }
     EntityClient* entity = gClient ? gClient->getHighlightedEntity() : nullptr;
     if (!entity || entity->isSecret || (gGameClient && !gGameClient->isPositionRevealed(entity->getPosition())))
         return;

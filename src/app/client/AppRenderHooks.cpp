@@ -1,5 +1,8 @@
 #include "app/client/AppRenderHooks.h"
 
+#include "ui/maps/MiniMap.h"
+#include "ui/maps/WorldMap.h"
+
 #include "client/Client.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
@@ -131,3 +134,35 @@ Vector2 AppRenderHooks::getFullUseSlotsOffset()
 float AppRenderHooks::getLoadingScreenScale() { return gUISystem ? gUISystem->settings.loadingScreenScale : 0.0f; }
 
 String AppRenderHooks::getRandomQuickTip() { return gUISystem ? gUISystem->getRandomQuickTip() : String(); }
+
+// ---- The maps ----
+
+float AppRenderHooks::getExploredAmount(int level, int column, int row, bool resolved)
+{
+    return gWorldMap ? gWorldMap->getExploredAmount(level, column, row, resolved) : 0.0f;
+}
+
+bool AppRenderHooks::updateWorldMap()
+{
+    if (!gWorldMap)
+        return false;
+    gWorldMap->update();
+    if (!gWorldMap->isVisible())
+        return false;
+    gWorldMap->draw();
+    return true;
+}
+
+void AppRenderHooks::drawMiniMap()
+{
+    if (gMiniMap)
+        gMiniMap->draw();
+}
+
+void AppRenderHooks::recreateMapTextures()
+{
+    if (gWorldMap)
+        gWorldMap->recreateTextures();
+    if (gMiniMap)
+        gMiniMap->recreateTexture();
+}

@@ -30,6 +30,13 @@ class AppRenderHooks : public RenderHooks {
     // The lens flares of the shining entities in view.
     void drawFlares() override;
 
+    // ---- The maps (gWorldMap, gMiniMap) ----
+    float getExploredAmount(int level, int column, int row, bool resolved) override;
+    // The world map's update; while shown it draws instead of the world.
+    bool updateWorldMap() override;
+    void drawMiniMap() override;
+    void recreateMapTextures() override;
+
     // ---- The interface ----
     bool getDrawUI() override;
     int getMaxTextEventsShown() override;

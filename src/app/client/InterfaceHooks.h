@@ -61,6 +61,16 @@ class InterfaceClientHooks : public AppClientHooks {
     // The widget's own picture.
     const ResourceHandle* getWidgetShader(UIWidget* widget) override;
     float getSelectedTargetSize() override;
+    // ---- The maps (gWorldMap, gMiniMap), MapHooks.cpp ----
+    bool worldMapHandleButton(int button, bool down, int x, int y) override;
+    bool worldMapHandleScroll(bool up) override;
+    bool miniMapHandleButton(int button, bool down, int x, int y) override;
+    void resetMiniMap() override;
+    void loadExploredMap(const String& playerName) override;
+    void saveExploredMap(const String& playerName) override;
+    void resetWorldMapExploration() override;
+    void revealLevelOnWorldMap(int level) override;
+    bool isLevelMapped(int level) override;
     // ---- The movie player (gMoviePlayer), MovieHooks.cpp ----
     bool isMoviePlaying() override;
     void advanceMovie(float seconds) override;

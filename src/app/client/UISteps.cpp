@@ -8,6 +8,8 @@
 #include "platform/ShellCommands.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
+#include "ui/maps/MiniMap.h"
+#include "ui/maps/WorldMap.h"
 
 namespace {
 
@@ -69,6 +71,19 @@ void bindUISteps()
         installShell(false);
         UISystem::destroy();
     });
+    // The maps: made with the other systems, set up after the UI system.
+    bindEngineStep(P::Create, "worldMap", [] { WorldMap::create(); });
+    bindEngineStep(P::Create, "miniMap", [] { MiniMap::create(); });
+    bindEngineStep(P::DataInit, "worldMap", [] {
+        if (gWorldMap)
+            gWorldMap->setup();
+    });
+    bindEngineStep(P::DataInit, "miniMap", [] {
+        if (gMiniMap)
+            gMiniMap->setup();
+    });
+    bindEngineStep(P::Shutdown, "miniMap", [] { MiniMap::destroy(); });
+    bindEngineStep(P::Shutdown, "worldMap", [] { WorldMap::destroy(); });
     // Start-up ends with the lines the player has the console run at start,
     // then the opening screen's game behind the main menu unless they
     // started a game: one started while the opening screen's join is still

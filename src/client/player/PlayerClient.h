@@ -434,6 +434,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
 
     // ---- Waypoints and level marks (PlayerWaypoints) ----
     void clearWaypoint(int i) { waypointList.clearWaypoint(i); }
+    // Slots of the list, cleared ones too.
+    int getNumWaypoints() const { return static_cast<int>(waypointList.waypoints.size()); }
     Position getWaypointPosition(int i) const { return waypointList.getWaypointPosition(i); }
     String getWaypointName(int i) const { return waypointList.getWaypointName(i); }
     int getWaypointColor(int i) const { return waypointList.getWaypointColor(i); }

@@ -17,6 +17,8 @@
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
 #include "ui/conditions/ConditionTests.h"
+#include "ui/maps/MiniMap.h"
+#include "ui/maps/WorldMap.h"
 
 namespace conditions {
 
@@ -43,18 +45,18 @@ bool masterServerReady(float cooldown)
 
 bool miniMapOn(const ConditionInput&)
 {
-    return userFlag("drawUI") && userFlag("miniMapOn");
+    return gMiniMap ? gMiniMap->isOn() : userFlag("drawUI") && userFlag("miniMapOn");
 }
 
-// The world map's gate and galaxy views: none until the world map exists.
+// The world map during a jump-gate use, and its galaxy view.
 bool gateMapOn(const ConditionInput&)
 {
-    return false;
+    return gWorldMap && gWorldMap->isJumpGateTeleport();
 }
 
 bool isGalaxyMap(const ConditionInput&)
 {
-    return false;
+    return gWorldMap && gWorldMap->isGalaxyShown();
 }
 
 bool extraTextEvents(const ConditionInput&)
