@@ -314,6 +314,16 @@ ClassMonster
     SurfaceHeavy1            1
 }
 
+// The monster the interface measures the player's ratings against: a
+// hostile ship of the player's own level with the common monster curves.
+ClassMonsterGeneric
+{
+    Type                     Class
+    Base                     ClassMonster
+    Name                     ClassMonsterGenericName
+    Desc                     ClassMonsterGenericDesc
+}
+
 // Station crews, traders and other people who talk rather than shoot.
 ClassNpc
 {
