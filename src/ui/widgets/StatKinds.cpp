@@ -319,9 +319,11 @@ float bonus(const StatPageContext& c, int stat, int attribute)
                                               static_cast<CharacterStat>(attribute));
 }
 
-const String& powerName(const CharacterClass& cls)
+// The class's power name is a key; a name that already holds a token stays.
+String powerName(const CharacterClass& cls)
 {
-    return cls.powerName;
+    const String& key = cls.powerName;
+    return key.empty() || key.findFirst("$$") >= 0 ? key : L::makeKey(key);
 }
 
 // The effect lines of one attribute at a value.
@@ -519,7 +521,7 @@ MonsterRatings genericMonster(int level)
 
 bool powerPage(StatPageContext& c)
 {
-    c.text = c.characterClass->powerName + "\n" + c.widget.getDisplayText(false, true);
+    c.text = powerName(*c.characterClass) + "\n" + c.widget.getDisplayText(false, true);
     return true;
 }
 
