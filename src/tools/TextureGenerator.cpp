@@ -133,6 +133,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addInterfaceImages(images);
     addHelpTopicImages(images);
     addBeamImages(images);
+    addStatisticImages(images);
     return images;
 }
 

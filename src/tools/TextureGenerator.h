@@ -64,4 +64,7 @@ class TextureGenerator {
     // The beams', trails' and lens flares' images, under "Effects"
     // (TextureGeneratorBeams.cpp).
     static void addBeamImages(std::vector<Image>& out);
+    // The statistic bars' fills, the experience marker and the
+    // status-effect icons (TextureGeneratorStatistics.cpp).
+    static void addStatisticImages(std::vector<Image>& out);
 };
