@@ -1933,6 +1933,8 @@ UISystem
     // The menus shown when a game starts, and the lines a new game runs
     // once it is in: the first quick tip.
     GameMenu                        Help
+    GameMenu                        ShipStatus
+    GameMenu                        TargetFrame
     StartGameCommand                nextQuickTip
 
     // The relations screen: its circle, its pictures and its lines.

@@ -65,8 +65,10 @@ bool UIStatWidget::parseParm(const String& keyword, Tokenizer& tokens)
 
 void UIStatWidget::addedToMenu()
 {
-    // The marker would divide by zero: it stays at its start instead.
-    if (statControlsPosition && statMultiplier == 0.0f)
+    // The marker would divide by zero: it stays at its start instead. The
+    // experience marker moves by the debt, not by the multiplier.
+    const bool debtMarker = statKind == StatTypeNormal && statIndex == StatXpDebt;
+    if (statControlsPosition && statMultiplier == 0.0f && !debtMarker)
         logWarning(formatString("StatWidget %s: statControlsPosition needs a statMultiplier other than 0\n",
                                 settings.internalName.c_str()));
 }
