@@ -315,11 +315,14 @@ ClassMonster
 }
 
 // The monster the interface measures the player's ratings against: a
-// hostile ship of the player's own level with the common monster curves.
+// hostile ship of the player's own level with the common monster curves
+// (MonsterAttributesMonsterGeneric). It is also the class every actor holds
+// until its archetype names one, so it keeps the rules a class-less actor
+// always had: those of the base class.
 ClassMonsterGeneric
 {
     Type                     Class
-    Base                     ClassMonster
+    Base                     ClassPlayer
     Name                     ClassMonsterGenericName
     Desc                     ClassMonsterGenericDesc
 }
