@@ -314,19 +314,6 @@ ClassMonster
     SurfaceHeavy1            1
 }
 
-// The monster the interface measures the player's ratings against: a
-// hostile ship of the player's own level with the common monster curves
-// (MonsterAttributesMonsterGeneric). It is also the class every actor holds
-// until its archetype names one, so it keeps the rules a class-less actor
-// always had: those of the base class.
-ClassMonsterGeneric
-{
-    Type                     Class
-    Base                     ClassPlayer
-    Name                     ClassMonsterGenericName
-    Desc                     ClassMonsterGenericDesc
-}
-
 // Station crews, traders and other people who talk rather than shoot.
 ClassNpc
 {
@@ -435,4 +422,20 @@ ClassEnvoyOphiranFemale
     Base                     ClassEnvoy
     Male                     0
     PlayerClass              0
+}
+
+// The monster the interface measures the player's ratings against: a
+// hostile ship of the player's own level with the common monster curves
+// (MonsterAttributesMonsterGeneric). It is also the class every actor holds
+// until its archetype names one, so it keeps the rules such an actor always
+// had, those of the first class; no player may take it. Last in the file, so
+// the indexes that saved characters hold keep their classes.
+ClassMonsterGeneric
+{
+    Type                     Class
+    Base                     ClassFighterPilot
+    Name                     ClassMonsterGenericName
+    Desc                     ClassMonsterGenericDesc
+    PlayerClass              0
+    OfficialClass            0
 }
