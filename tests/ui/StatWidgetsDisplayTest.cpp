@@ -26,6 +26,7 @@
 #include "ui/Systems.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/UIWidget.h"
 
 namespace statwidgetsdisplaytest {
 
@@ -143,6 +144,30 @@ TEST_F(StatWidgetsDisplayTest, TheShipStatusBarsFillTheirShare)
 
     goldenimage::expectMatches("stat_widgets_ship_status",
                                goldenimage::Image{64, 64, displaytest::readRgb(left, 392, 64, 64)});
+}
+
+// A marker whose statistic equals its do-not-draw value is not drawn; any
+// other value draws it.
+TEST_F(StatWidgetsDisplayTest, AMarkerAtItsDoNotDrawValueStaysHidden)
+{
+    text = "name Markers\nStatWidget { internalName M\n position 100 100\n size 32 32\n"
+           " texture Textures/White\n dontDrawValue 0\n stat Normal Score\nentityType PlayerClient }";
+    UIMenu* menu = ui->createMenu("Menu");
+    ui->registry.add(menu);
+    Tokenizer tokens;
+    tokens.setBuffer(text.data(), static_cast<int>(text.size()), false);
+    menu->parse(tokens);
+    InterfaceSpace& space = renderer->interfaceSpace();
+    for (int score : {0, 3}) {
+        player->stats.set(StatScore, score);
+        space.setClearColor(0, 0, 0, 1);
+        space.clearBuffers();
+        space.begin2D();
+        space.set2DRenderState();
+        menu->findWidget("M")->draw();
+        const displaytest::Rgba p = displaytest::readPixel(116, 116);
+        EXPECT_EQ(p.r > 200, score != 0) << score;
+    }
 }
 
 } // namespace statwidgetsdisplaytest
