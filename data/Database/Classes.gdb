@@ -427,3 +427,19 @@ ClassEnvoyOphiranFemale
     Male                     0
     PlayerClass              0
 }
+
+// The monster the interface measures the player's ratings against: a
+// hostile ship of the player's own level with the common monster curves
+// (MonsterAttributesMonsterGeneric). It is also the class every actor holds
+// until its archetype names one, so it keeps the rules such an actor always
+// had, those of the first class; no player may take it. Last in the file, so
+// the indexes that saved characters hold keep their classes.
+ClassMonsterGeneric
+{
+    Type                     Class
+    Base                     ClassFighterPilot
+    Name                     ClassMonsterGenericName
+    Desc                     ClassMonsterGenericDesc
+    PlayerClass              0
+    OfficialClass            0
+}

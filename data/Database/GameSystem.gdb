@@ -1952,6 +1952,8 @@ UISystem
     GameMenu                        Help
     GameMenu                        GameBar
     GameMenu                        HUD
+    GameMenu                        ShipStatus
+    GameMenu                        TargetFrame
     StartGameCommand                nextQuickTip
 
     // The relations screen: its circle, its pictures and its lines.

@@ -48,3 +48,10 @@ MonsterAttributesNpcBase
     Type                       Info
     Base                       MonsterAttributesMonster
 }
+
+// The generic monster of the interface's tool-tips follows the hostile ships.
+MonsterAttributesMonsterGeneric
+{
+    Type                       Info
+    Base                       MonsterAttributesMonster
+}

@@ -14,6 +14,7 @@ StatusEffectDefaults
     RemoveOnEvent   None
     DamageType      Physical
     Alpha           1
+    TextureName     Textures/UI/StatusIcons/Condition
 }
 
 // The same for monster enhancements, whose files load after this one. An
@@ -28,6 +29,7 @@ EnhancementDefaults
     RemoveOnEvent   None
     DamageType      Physical
     Alpha           1
+    TextureName     Textures/UI/StatusIcons/Enhancement
 }
 
 // ---- Left by hits ----
@@ -53,6 +55,7 @@ StatusEffectBasicPhysical
     TickTime        1
     TotalTime       4
     HealthChange    -2
+    TextureName     Textures/UI/StatusIcons/Physical
 }
 
 StatusEffectBasicFire
@@ -67,6 +70,7 @@ StatusEffectBasicFire
     TickTime        1
     TotalTime       4
     HealthChange    -2
+    TextureName     Textures/UI/StatusIcons/Fire
 }
 
 StatusEffectBasicCold
@@ -81,6 +85,7 @@ StatusEffectBasicCold
     TickTime        1
     TotalTime       4
     HealthChange    -2
+    TextureName     Textures/UI/StatusIcons/Cold
 }
 
 StatusEffectBasicPoison
@@ -95,6 +100,7 @@ StatusEffectBasicPoison
     TickTime        1
     TotalTime       4
     HealthChange    -2
+    TextureName     Textures/UI/StatusIcons/Poison
 }
 
 StatusEffectBasicLightning
@@ -109,6 +115,7 @@ StatusEffectBasicLightning
     TickTime        1
     TotalTime       4
     HealthChange    -2
+    TextureName     Textures/UI/StatusIcons/Lightning
 }
 
 StatusEffectBasicMagic
@@ -123,6 +130,7 @@ StatusEffectBasicMagic
     TickTime        1
     TotalTime       4
     HealthChange    -2
+    TextureName     Textures/UI/StatusIcons/Magic
 }
 
 // Special hits.
@@ -136,6 +144,7 @@ StatusEffectDeepWound
     TickTime        1
     TotalTime       6
     HealthChange    -3
+    TextureName     Textures/UI/StatusIcons/Harm
 }
 
 StatusEffectStunningBlow
@@ -219,6 +228,7 @@ StatusEffectHullBreach
     TickTime        1
     TotalTime       6
     HealthChange    -4
+    TextureName     Textures/UI/StatusIcons/Physical
 }
 
 StatusEffectPlasmaBurnPerLevel
@@ -240,6 +250,7 @@ StatusEffectPlasmaBurn
     TotalTime       5
     HealthChange    -6
     HealthChangeInflation 0.1
+    TextureName     Textures/UI/StatusIcons/Fire
 }
 
 StatusEffectCryoFrostPerLevel
@@ -263,6 +274,7 @@ StatusEffectCryoFrost
     TotalTime       8
     HealthChange    -4
     StatMultMovement -0.2
+    TextureName     Textures/UI/StatusIcons/Cold
 }
 
 StatusEffectCorrosionPerLevel
@@ -285,6 +297,7 @@ StatusEffectCorrosion
     TotalTime       12
     HealthChange    -3
     StatChangeArmor -5
+    TextureName     Textures/UI/StatusIcons/Poison
 }
 
 StatusEffectIonShockPerLevel
@@ -308,6 +321,7 @@ StatusEffectIonShock
     TotalTime       4
     HealthChange    -5
     PowerChange     -2
+    TextureName     Textures/UI/StatusIcons/Lightning
 }
 
 StatusEffectVoidRotPerLevel
@@ -332,6 +346,7 @@ StatusEffectVoidRot
     StrengthTime    1
     StrengthEffectEasy 1.1
     StrengthEffectHard 0.9
+    TextureName     Textures/UI/StatusIcons/Magic
 }
 
 // ---- Buffs ----

@@ -137,6 +137,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addSkillSlotImages(images);
     addSkillIconImages(images);
     addMapImages(images);
+    addStatisticImages(images);
     return images;
 }
 

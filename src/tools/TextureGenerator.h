@@ -72,4 +72,7 @@ class TextureGenerator {
     static void addSkillIconImages(std::vector<Image>& out);
     // The maps' mask, markers and starfield (TextureGeneratorMaps.cpp).
     static void addMapImages(std::vector<Image>& out);
+    // The statistic bars' fills, the experience marker and the
+    // status-effect icons (TextureGeneratorStatistics.cpp).
+    static void addStatisticImages(std::vector<Image>& out);
 };

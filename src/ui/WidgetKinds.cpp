@@ -22,6 +22,10 @@
 #include "ui/widgets/UIText.h"
 #include "ui/widgets/UIUseSlot.h"
 #include "ui/widgets/UIVirtualKeyInput.h"
+// The statistic widgets.
+#include "ui/widgets/UIStatBar.h"
+#include "ui/widgets/UIStatWidget.h"
+#include "ui/widgets/UIStatusEffectIcons.h"
 
 namespace {
 
@@ -50,10 +54,12 @@ const WidgetKind widgetKinds[] = {
     {"UseSlot", make<UIUseSlot>, nullptr},
     {"ItemSlot", make<UIItemSlot>, cloneAs<UIItemSlot, &UIItemSlot::copyItemSlotFrom>},
     {"Help", make<UIHelp>, cloneAs<UIHelp, &UIHelp::copyHelpFrom>},
-    {"StatBar", make<UIWidget>, nullptr},
-    {"StatusEffectIcons", make<UIWidget>, nullptr},
-    {"StatWidget", make<UIWidget>, nullptr},
-    {"StatValue", make<UIWidget>, nullptr},
+    // Before "StatValue": a bar and a marker are statistic values too.
+    {"StatBar", make<UIStatBar>, cloneAs<UIStatBar, &UIStatBar::copyStatBarFrom>},
+    {"StatusEffectIcons", make<UIStatusEffectIcons>,
+     cloneAs<UIStatusEffectIcons, &UIStatusEffectIcons::copyStatusEffectIconsFrom>},
+    {"StatWidget", make<UIStatWidget>, cloneAs<UIStatWidget, &UIStatWidget::copyStatWidgetFrom>},
+    {"StatValue", make<UIStatValue>, cloneAs<UIStatValue, &UIStatValue::copyStatValueFrom>},
     {"TextInput", make<UIWidget>, nullptr},
     {"List", make<UIList>, cloneAs<UIList, &UIList::copyListFrom>},
     // Before "Button": a list button is a button too.

@@ -220,6 +220,11 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     int getEquipmentWorth() const;
     bool hasEnoughPower(int tree, int index) const;
     SkillClient* getSkillMissingStat(CharacterStat stat) const;
+    // The first skill of the list earned through the base statistic whose
+    // next level still needs more of it; null when none.
+    SkillClient* getNextBonusSkill(CharacterStat baseStat) const { return getSkillMissingStat(baseStat); }
+    // The extra per-point change the active skills give stat for attribute.
+    float getStatChangePerAttribute(CharacterStat stat, CharacterStat attribute) const;
     bool hasLearnedSkillNeedingDeadBody() const override;
     bool canAttackNow() const;
     // The first tree whose first basic attack the equipped weapon fits

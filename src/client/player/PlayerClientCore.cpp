@@ -166,6 +166,11 @@ SkillClient* PlayerClient::getSkillMissingStat(CharacterStat stat) const
     return static_cast<SkillClient*>(skills->findSkillNeedingStat(stats, stat));
 }
 
+float PlayerClient::getStatChangePerAttribute(CharacterStat stat, CharacterStat attribute) const
+{
+    return skills->getStatChangePerAttribute(this, stat, attribute);
+}
+
 bool PlayerClient::hasLearnedSkillNeedingDeadBody() const
 {
     for (int i = 0; i < skills->getCount(); ++i) {
