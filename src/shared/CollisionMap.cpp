@@ -79,17 +79,16 @@ bool CollisionMap::judgeLevelCell(int column, int row)
 }
 
 // A cell the level lets through keeps state 0 until judged whole, and
-// clearance tests ask about it again: answer those without the world.
-int CollisionMap::levelVerdict(int column, int row)
+// clearance tests ask about it again: levelVerdict answers those without
+// the world, and asks here the first time.
+int CollisionMap::askLevel(int column, int row)
 {
     uint8_t& verdict = levelVerdicts[index(column, row)];
-    if (verdict == 0) {
-        const Position position = getCellPosition(column, row);
-        if (!gWorld || !gWorld->isLevelLoaded(position.level))
-            verdict = CellClosed;
-        else
-            verdict = gWorld->isPositionBlocked(position) ? CellSolid : CellFree;
-    }
+    const Position position = getCellPosition(column, row);
+    if (!gWorld || !gWorld->isLevelLoaded(position.level))
+        verdict = CellClosed;
+    else
+        verdict = gWorld->isPositionBlocked(position) ? CellSolid : CellFree;
     return verdict;
 }
 
@@ -122,21 +121,31 @@ bool CollisionMap::isNearObstacle(const Position& position) const
 bool CollisionMap::isClearanceBlocked(int column, int row)
 {
     const int reach = clearanceReach;
+    // One cell of ring i at offset (j, k); true when it blocks.
+    auto blocks = [&](int j, int k) {
+        const int x = column + j;
+        const int y = row + k;
+        if (!isInside(x, y))
+            return true;
+        const int state = cells[index(x, y)];
+        return state == CellSolid || (state == CellUnjudged && judgeLevelCell(x, y));
+    };
+    // Each ring's cells in the order of a sweep over its square (j, then k,
+    // ascending), visiting only the ring itself: the first column and the
+    // last whole, the ones between at their two ends. The first blocking
+    // cell ends the test, so the order decides which cells get judged.
     for (int i = 1; i <= reach; ++i) {
         const bool skipCorners = i == reach && moverRadius < clearanceCorner;
-        for (int j = -i; j <= i; ++j) {
-            for (int k = -i; k <= i; ++k) {
-                if (std::max(std::abs(j), std::abs(k)) != i || (skipCorners && std::abs(j) == std::abs(k)))
-                    continue;
-                const int x = column + j;
-                const int y = row + k;
-                if (!isInside(x, y))
-                    return true;
-                const int state = cells[index(x, y)];
-                if (state == CellSolid || (state == CellUnjudged && judgeLevelCell(x, y)))
-                    return true;
-            }
-        }
+        const int inner = skipCorners ? i - 1 : i;
+        for (int k = -inner; k <= inner; ++k)
+            if (blocks(-i, k))
+                return true;
+        for (int j = -i + 1; j <= i - 1; ++j)
+            if (blocks(j, -i) || blocks(j, i))
+                return true;
+        for (int k = -inner; k <= inner; ++k)
+            if (blocks(i, k))
+                return true;
     }
     return false;
 }

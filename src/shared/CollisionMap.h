@@ -90,7 +90,12 @@ class CollisionMap {
     bool judgeLevelCell(int column, int row);
     // The level's verdict alone (CellFree, CellSolid or CellClosed), asked of
     // the world once per cell and search; the cell's state is left alone.
-    int levelVerdict(int column, int row);
+    int levelVerdict(int column, int row)
+    {
+        const int verdict = levelVerdicts[index(column, row)];
+        return verdict != 0 ? verdict : askLevel(column, row);
+    }
+    int askLevel(int column, int row);
     bool isNearObstacle(const Position& position) const;
     bool isClearanceBlocked(int column, int row);
 
