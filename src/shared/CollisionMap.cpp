@@ -101,7 +101,21 @@ bool CollisionMap::mayBeOpen(int column, int row, int flags)
     const int state = cells[index(column, row)];
     if (state != CellUnjudged)
         return state == CellFree;
-    return levelVerdict(column, row) == CellFree && !isNearObstacle(getCellPosition(column, row));
+    return levelVerdict(column, row) == CellFree && !isNearObstacle(getCellPosition(column, row)) &&
+           !isRingSolidForCertain(column, row);
+}
+
+// The part of the clearance test no order of judging can change: a ring
+// cell outside the grid, or one the level itself makes solid (its state is
+// then either unjudged, and judged solid when the test asks, or solid).
+bool CollisionMap::isRingSolidForCertain(int column, int row)
+{
+    bool solid = false;
+    forEachRingCell(column, row, [&](int x, int y) {
+        solid = !isInside(x, y) || levelVerdict(x, y) == CellSolid;
+        return solid;
+    });
+    return solid;
 }
 
 bool CollisionMap::isNearObstacle(const Position& position) const
@@ -120,34 +134,12 @@ bool CollisionMap::isNearObstacle(const Position& position) const
 // cell itself was judged clear by the caller.
 bool CollisionMap::isClearanceBlocked(int column, int row)
 {
-    const int reach = clearanceReach;
-    // One cell of ring i at offset (j, k); true when it blocks.
-    auto blocks = [&](int j, int k) {
-        const int x = column + j;
-        const int y = row + k;
+    return forEachRingCell(column, row, [&](int x, int y) {
         if (!isInside(x, y))
             return true;
         const int state = cells[index(x, y)];
         return state == CellSolid || (state == CellUnjudged && judgeLevelCell(x, y));
-    };
-    // Each ring's cells in the order of a sweep over its square (j, then k,
-    // ascending), visiting only the ring itself: the first column and the
-    // last whole, the ones between at their two ends. The first blocking
-    // cell ends the test, so the order decides which cells get judged.
-    for (int i = 1; i <= reach; ++i) {
-        const bool skipCorners = i == reach && moverRadius < clearanceCorner;
-        const int inner = skipCorners ? i - 1 : i;
-        for (int k = -inner; k <= inner; ++k)
-            if (blocks(-i, k))
-                return true;
-        for (int j = -i + 1; j <= i - 1; ++j)
-            if (blocks(j, -i) || blocks(j, i))
-                return true;
-        for (int k = -inner; k <= inner; ++k)
-            if (blocks(i, k))
-                return true;
-    }
-    return false;
+    });
 }
 
 bool CollisionMap::judge(int column, int row, bool checkSurroundings)
