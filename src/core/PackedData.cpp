@@ -598,11 +598,21 @@ void PackedData::writeBitArray(const BitArray& values, bool reliable)
         return;
     }
     writeCount(static_cast<unsigned>(values.size()));
-    for (bool bit : values) {
-        if (bitMode)
-            writeBits(bit ? 1u : 0u, 1);
-        else
+    if (!bitMode) {
+        for (bool bit : values)
             writeWord(bit ? 1u : 0u);
+        return;
+    }
+    // Up to 32 bits a write, the first in the lowest bit: the same stream as
+    // one bit a write.
+    const size_t n = values.size();
+    for (size_t at = 0; at < n; at += 32) {
+        const int chunk = static_cast<int>(std::min<size_t>(32, n - at));
+        uint32_t word = 0;
+        for (int k = 0; k < chunk; ++k)
+            if (values[at + static_cast<size_t>(k)])
+                word |= 1u << k;
+        writeBits(word, chunk);
     }
 }
 
@@ -623,14 +633,23 @@ void PackedData::readBitArray(BitArray& values, bool resize)
         values.resize(count, false);
     }
     size_t n = static_cast<size_t>(count);
-    for (size_t i = 0; i < n; ++i) {
-        uint32_t bit = 0;
-        if (bitMode)
-            readBits(1, bit);
-        else
+    if (bitMode) {
+        // The count fits, so no chunk runs past the end.
+        for (size_t at = 0; at < n; at += 32) {
+            const int chunk = static_cast<int>(std::min<size_t>(32, n - at));
+            uint32_t word = 0;
+            readBits(chunk, word);
+            const size_t stored = std::min(values.size(), at + static_cast<size_t>(chunk));
+            for (size_t i = at; i < stored; ++i)
+                values[i] = ((word >> (i - at)) & 1u) != 0;
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            uint32_t bit = 0;
             readWord(bit);
-        if (i < values.size())
-            values[i] = bit != 0;
+            if (i < values.size())
+                values[i] = bit != 0;
+        }
     }
     for (size_t i = n; i < values.size(); ++i)
         values[i] = false;

@@ -198,7 +198,7 @@ const PackedDataParm* PackedDataObject::baselineParm(int i, int kind) const
     return valid ? &b : nullptr;
 }
 
-const PackedDataParm* PackedDataObject::baselineParmForRead(int i, int kind) const
+const PackedDataParm* PackedDataObject::baselineParmForReadSlow(int i, int kind) const
 {
     if (!baseline || i < 0 || static_cast<size_t>(i) >= baseline->size())
         return nullptr;
@@ -222,13 +222,6 @@ PackedDataObject* PackedDataObject::baselineChild(int i, int kind) const
 }
 
 // ---- change mask ----
-
-bool PackedDataObject::hasParmChanged(int i) const
-{
-    if (unchanged || i < 0 || static_cast<size_t>(i) >= changeMask.size())
-        return false;
-    return changeMask[i];
-}
 
 int PackedDataObject::countChangedParms() const
 {

@@ -60,7 +60,12 @@ class PackedDataObject : public Array<PackedDataParm> {
     ~PackedDataObject();
 
     // False while the object is marked unchanged or i is beyond the mask.
-    bool hasParmChanged(int i) const;
+    bool hasParmChanged(int i) const
+    {
+        if (unchanged || i < 0 || static_cast<size_t>(i) >= changeMask.size())
+            return false;
+        return changeMask[static_cast<size_t>(i)];
+    }
     // Builds the change mask against the baseline; a mask that already covers
     // every parm is kept.
     void computeChanges();
@@ -144,7 +149,33 @@ class PackedDataObject : public Array<PackedDataParm> {
     const PackedDataParm* baselineParm(int i, int kind) const;
     // For a reader taking parm i from the baseline: null when there is none;
     // a parm of another kind means the two sides disagree and fails the stream.
-    const PackedDataParm* baselineParmForRead(int i, int kind) const;
+    const PackedDataParm* baselineParmForRead(int i, int kind) const
+    {
+        // Every value of a record comes this way: the matching parm is found
+        // here, the rest out of line.
+        if (!baseline || i < 0 || static_cast<size_t>(i) >= baseline->size())
+            return nullptr;
+        const PackedDataParm& b = (*baseline)[static_cast<size_t>(i)];
+        if (b.kind == kind && b.kind <= PackedDataParm::KindBool && b.index >= 0 &&
+            static_cast<size_t>(b.index) < baseline->scalarCount(kind))
+            return &b;
+        return baselineParmForReadSlow(i, kind);
+    }
+    const PackedDataParm* baselineParmForReadSlow(int i, int kind) const;
+    // The values of a one-value kind (int, float, double, bool).
+    size_t scalarCount(int kind) const
+    {
+        switch (kind) {
+        case PackedDataParm::KindInt:
+            return intValues.size();
+        case PackedDataParm::KindFloat:
+            return floatValues.size();
+        case PackedDataParm::KindDouble:
+            return doubleValues.size();
+        default:
+            return boolValues.size();
+        }
+    }
     // The baseline's child behind parm i, when parm i is an object of that
     // kind (and present, for optional objects).
     PackedDataObject* baselineChild(int i, int kind) const;

@@ -212,7 +212,7 @@ void PendingBaselines::discard()
 }
 
 void writeObjectRecord(PackedData& data, BaselineStore& store, int type, int index,
-                       const std::function<void()>& write)
+                       FunctionRef<void()> write)
 {
     if (!data.bitMode) {
         write();
@@ -225,7 +225,7 @@ void writeObjectRecord(PackedData& data, BaselineStore& store, int type, int ind
 }
 
 void readObjectRecord(PackedData& data, BaselineStore& store, PendingBaselines& pending, int type, int index,
-                      const std::function<void()>& read)
+                      FunctionRef<void()> read)
 {
     if (!data.bitMode) {
         read();
@@ -240,7 +240,7 @@ void readObjectRecord(PackedData& data, BaselineStore& store, PendingBaselines& 
 // Entity records: in bit-packed mode the index and kind stand in front of the
 // delta, and only when it holds a change.
 bool writeEntityRecord(PackedData& data, BaselineStore& store, int index, int kind,
-                       const std::function<void()>& write)
+                       FunctionRef<void()> write)
 {
     if (!data.bitMode) {
         data.writeInt(index, 13);

@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "core/Containers.h"
+#include "core/FunctionRef.h"
 
 class PackedData;
 class PackedDataObject;
@@ -149,13 +150,13 @@ class PendingBaselines {
 // mode a delta against the store's baseline, kept in the store afterwards;
 // in byte mode the plain values. write fills in the fields.
 void writeObjectRecord(PackedData& data, BaselineStore& store, int type, int index,
-                       const std::function<void()>& write);
+                       FunctionRef<void()> write);
 // The same on the reading side; the new record goes to pending.
 void readObjectRecord(PackedData& data, BaselineStore& store, PendingBaselines& pending, int type, int index,
-                      const std::function<void()>& read);
+                      FunctionRef<void()> read);
 // An entity's record in a snapshot: int(13) index, uint(4) kind, then
 // object(kind, index). In bit-packed mode the index and kind stand in front
 // of the delta only when it holds a change, and nothing is written
 // otherwise; in byte mode everything always is. True when written.
 bool writeEntityRecord(PackedData& data, BaselineStore& store, int index, int kind,
-                       const std::function<void()>& write);
+                       FunctionRef<void()> write);

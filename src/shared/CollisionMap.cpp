@@ -79,17 +79,16 @@ bool CollisionMap::judgeLevelCell(int column, int row)
 }
 
 // A cell the level lets through keeps state 0 until judged whole, and
-// clearance tests ask about it again: answer those without the world.
-int CollisionMap::levelVerdict(int column, int row)
+// clearance tests ask about it again: levelVerdict answers those without
+// the world, and asks here the first time.
+int CollisionMap::askLevel(int column, int row)
 {
     uint8_t& verdict = levelVerdicts[index(column, row)];
-    if (verdict == 0) {
-        const Position position = getCellPosition(column, row);
-        if (!gWorld || !gWorld->isLevelLoaded(position.level))
-            verdict = CellClosed;
-        else
-            verdict = gWorld->isPositionBlocked(position) ? CellSolid : CellFree;
-    }
+    const Position position = getCellPosition(column, row);
+    if (!gWorld || !gWorld->isLevelLoaded(position.level))
+        verdict = CellClosed;
+    else
+        verdict = gWorld->isPositionBlocked(position) ? CellSolid : CellFree;
     return verdict;
 }
 
@@ -102,7 +101,21 @@ bool CollisionMap::mayBeOpen(int column, int row, int flags)
     const int state = cells[index(column, row)];
     if (state != CellUnjudged)
         return state == CellFree;
-    return levelVerdict(column, row) == CellFree && !isNearObstacle(getCellPosition(column, row));
+    return levelVerdict(column, row) == CellFree && !isNearObstacle(getCellPosition(column, row)) &&
+           !isRingSolidForCertain(column, row);
+}
+
+// The part of the clearance test no order of judging can change: a ring
+// cell outside the grid, or one the level itself makes solid (its state is
+// then either unjudged, and judged solid when the test asks, or solid).
+bool CollisionMap::isRingSolidForCertain(int column, int row)
+{
+    bool solid = false;
+    forEachRingCell(column, row, [&](int x, int y) {
+        solid = !isInside(x, y) || levelVerdict(x, y) == CellSolid;
+        return solid;
+    });
+    return solid;
 }
 
 bool CollisionMap::isNearObstacle(const Position& position) const
@@ -121,24 +134,12 @@ bool CollisionMap::isNearObstacle(const Position& position) const
 // cell itself was judged clear by the caller.
 bool CollisionMap::isClearanceBlocked(int column, int row)
 {
-    const int reach = clearanceReach;
-    for (int i = 1; i <= reach; ++i) {
-        const bool skipCorners = i == reach && moverRadius < clearanceCorner;
-        for (int j = -i; j <= i; ++j) {
-            for (int k = -i; k <= i; ++k) {
-                if (std::max(std::abs(j), std::abs(k)) != i || (skipCorners && std::abs(j) == std::abs(k)))
-                    continue;
-                const int x = column + j;
-                const int y = row + k;
-                if (!isInside(x, y))
-                    return true;
-                const int state = cells[index(x, y)];
-                if (state == CellSolid || (state == CellUnjudged && judgeLevelCell(x, y)))
-                    return true;
-            }
-        }
-    }
-    return false;
+    return forEachRingCell(column, row, [&](int x, int y) {
+        if (!isInside(x, y))
+            return true;
+        const int state = cells[index(x, y)];
+        return state == CellSolid || (state == CellUnjudged && judgeLevelCell(x, y));
+    });
 }
 
 bool CollisionMap::judge(int column, int row, bool checkSurroundings)

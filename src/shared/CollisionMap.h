@@ -58,8 +58,9 @@ class CollisionMap {
 
     // Whether a search could still find the cell free, without judging it:
     // a judged cell by its state, an unjudged one when neither the level nor
-    // an obstacle blocks it. The mover's own size is left out, as its verdict
-    // depends on which neighbours were judged first.
+    // an obstacle blocks it, and no clearance ring cell is outside the grid
+    // or solid by the level. The rest of the mover's size test is left out,
+    // as its verdict depends on which neighbours were judged first.
     bool mayBeOpen(int column, int row, int flags);
 
     static bool isInside(int column, int row)
@@ -90,9 +91,39 @@ class CollisionMap {
     bool judgeLevelCell(int column, int row);
     // The level's verdict alone (CellFree, CellSolid or CellClosed), asked of
     // the world once per cell and search; the cell's state is left alone.
-    int levelVerdict(int column, int row);
+    int levelVerdict(int column, int row)
+    {
+        const int verdict = levelVerdicts[index(column, row)];
+        return verdict != 0 ? verdict : askLevel(column, row);
+    }
+    int askLevel(int column, int row);
     bool isNearObstacle(const Position& position) const;
     bool isClearanceBlocked(int column, int row);
+    bool isRingSolidForCertain(int column, int row);
+    // Calls visit(x, y) on the clearance rings' cells round (column, row)
+    // until it answers true, and answers whether it did. Each ring's cells
+    // come in the order of a sweep over its square (x, then y, ascending),
+    // visiting only the ring itself: the first column and the last whole,
+    // the ones between at their two ends. The clearance test stops at the
+    // first blocking cell, so the order decides which cells get judged.
+    template <typename Visit> bool forEachRingCell(int column, int row, Visit visit) const
+    {
+        const int reach = clearanceReach;
+        for (int i = 1; i <= reach; ++i) {
+            const bool skipCorners = i == reach && moverRadius < clearanceCorner;
+            const int inner = skipCorners ? i - 1 : i;
+            for (int k = -inner; k <= inner; ++k)
+                if (visit(column - i, row + k))
+                    return true;
+            for (int j = -i + 1; j <= i - 1; ++j)
+                if (visit(column + j, row - i) || visit(column + j, row + i))
+                    return true;
+            for (int k = -inner; k <= inner; ++k)
+                if (visit(column + i, row + k))
+                    return true;
+        }
+        return false;
+    }
 
     // The game rules' grid cell size, read at set-up.
     float cellWidth = 0.0f;

@@ -250,6 +250,29 @@ TEST_F(PlayerItemsTest, ReputationRewardGoesToTheBagsOrTheGround)
     EXPECT_EQ(countLines(reward.c_str()), 0);
 }
 
+// Beacons and win rewards are given by the item entry's name.
+TEST_F(PlayerItemsTest, AnItemGivenByNameIsARealItemInTheBagsOrOnTheGround)
+{
+    EXPECT_FALSE(player->carriesItemNamed("Bow1-Crude"));
+    EXPECT_EQ(player->giveItemByName("Bow1-Crude"), Player::GivenToInventory);
+    ASSERT_NE(firstBagItem(), nullptr);
+    EXPECT_EQ(firstBagItem()->getDatabaseEntry()->getName(), "Bow1-Crude");
+    EXPECT_TRUE(firstBagItem()->identified);
+    EXPECT_TRUE(player->carriesItemNamed("bow1-crude"));
+    EXPECT_FALSE(player->carriesItemNamed("BowUniqueStarter"));
+
+    player->getInventory()->setInventorySize(InventoryGroupIndexBag1, 0);
+    const int before = world.game().countEntities();
+    EXPECT_EQ(player->giveItemByName("BowUniqueStarter"), Player::GivenToGround);
+    EXPECT_EQ(world.game().countEntities(), before + 1);
+    EXPECT_FALSE(player->carriesItemNamed("BowUniqueStarter"));
+
+    // Neither an unknown name nor an entry that is no item makes anything.
+    for (const char* name : {"", "NoSuchItemAnywhere", "GameSystem"})
+        EXPECT_EQ(player->giveItemByName(name), Player::GivenNowhere) << name;
+    EXPECT_EQ(world.game().countEntities(), before + 1);
+}
+
 TEST_F(PlayerItemsTest, RewardsSuitTheArmourThePlayerWears)
 {
     // The pilot wears leather at best: leather or cloth suit it, mail not.

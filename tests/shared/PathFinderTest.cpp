@@ -464,8 +464,9 @@ struct CutOffCase {
     int goalColumn, goalRow;
     bool aimAtTarget;
     bool found;
-    // The quick search must stop before the full one.
-    bool stopsEarly;
+    // 0: the quick search takes the full one's steps; else it stops before
+    // it, within this many steps (the first flood from the goal proves it).
+    int stopsWithin;
 };
 
 TEST_F(PathFinderTest, TheEarlyFailureLeavesReachableGoalsAlone)
@@ -476,20 +477,34 @@ TEST_F(PathFinderTest, TheEarlyFailureLeavesReachableGoalsAlone)
         PathTestWorld::paint(level, 33, 28, {"#######", "#     #", "#     #", "#     #", "#     #", "#     #",
                                              "#######"});
     };
+    // The same ring with a one-cell gap in its east wall at (39, 25), on
+    // the side the search reaches last.
+    const auto gappedRing = [](Level* level) {
+        PathTestWorld::paint(level, 33, 28, {"#######", "#     #", "#     #", "#      ", "#     #", "#     #",
+                                             "#######"});
+    };
+    // The search's first test of the goal comes after 64 steps.
+    const int firstFlood = 64;
     const std::vector<CutOffCase> cases = {
         {"a wide obstacle between the mover and its goal", 1.0f, 2.0f, 28, 25, noWalls, 31, 25, false, true,
-         false},
+         0},
         {"a wide obstacle seven cells off, the goal ten cells east", 1.0f, 2.0f, 32, 25, noWalls, 35, 25, false,
-         true, false},
+         true, 0},
         {"a wide obstacle eleven cells off, the goal fourteen cells east", 1.0f, 2.0f, 36, 25, noWalls, 39, 25,
-         false, true, false},
+         false, true, 0},
         {"a wide obstacle beside the goal, the goal clear", 1.0f, 2.0f, 28, 25, noWalls, 33, 25, false, true,
-         false},
+         0},
         {"a wide obstacle between the mover and a live target", 1.0f, 2.0f, 28, 25, noWalls, 32, 25, true, true,
-         false},
-        {"a narrow mover past a small obstacle", 0.4f, 0.5f, 28, 25, noWalls, 31, 25, false, true, false},
-        {"a goal walled in with an obstacle inside", 1.0f, 0.5f, 36, 26, ring, 36, 25, false, false, true},
-        {"a goal walled in with an obstacle outside", 1.0f, 2.0f, 30, 25, ring, 36, 25, false, false, true},
+         0},
+        {"a narrow mover past a small obstacle", 0.4f, 0.5f, 28, 25, noWalls, 31, 25, false, true, 0},
+        {"a goal walled in with an obstacle inside", 1.0f, 0.5f, 36, 26, ring, 36, 25, false, false, firstFlood},
+        {"a goal walled in with an obstacle outside", 1.0f, 2.0f, 30, 25, ring, 36, 25, false, false, firstFlood},
+        // The gap is open to the level but too narrow for the wide mover: the
+        // flood from the goal must not leak out through it.
+        {"a wide mover and a goal behind a gap too narrow for it", 1.0f, 0.5f, 20, 20, gappedRing, 36, 25, false,
+         false, firstFlood},
+        {"a narrow mover and a goal behind the same gap", 0.4f, 0.5f, 20, 20, gappedRing, 36, 25, false, true,
+         0},
     };
     for (const CutOffCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -517,8 +532,9 @@ TEST_F(PathFinderTest, TheEarlyFailureLeavesReachableGoalsAlone)
         EXPECT_EQ(fullFound, c.found);
         EXPECT_EQ(quickFound, c.found);
         EXPECT_EQ(quickPath, fullPath);
-        if (c.stopsEarly) {
+        if (c.stopsWithin > 0) {
             EXPECT_LT(gPathFinder->getSteps(), fullSteps);
+            EXPECT_LE(gPathFinder->getSteps(), c.stopsWithin);
         } else {
             EXPECT_EQ(gPathFinder->getSteps(), fullSteps);
             const std::vector<int> quickCells(gPathFinder->getMap().cells,

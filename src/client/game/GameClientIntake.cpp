@@ -358,7 +358,9 @@ bool GameClient::keepEntityRecord(PackedData& data, int number, int type)
     kept.number = number;
     kept.type = type;
     kept.state.clear();
-    kept.state.bitMode = data.bitMode;
+    // A delta record's values are kept in byte mode: the stream never leaves
+    // this side, and whole words write and read faster than packed bits.
+    kept.state.bitMode = false;
     if (delta)
         flattenObject(*data.deltaObject, kept.state);
     else

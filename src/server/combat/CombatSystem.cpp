@@ -105,15 +105,15 @@ CombatSystem::CombatSystem()
         logError("CombatSystem database entry no found!\n");
     if (gUserVarSystem)
         showCombatEffects.setup("ShowCombatEffects", "1");
-    standIn = std::make_unique<CombatParticipants>();
-    participants = standIn.get();
+    ownAnswers = std::make_unique<CombatParticipants>();
+    participants = ownAnswers.get();
 }
 
 CombatSystem::~CombatSystem() = default;
 
 void CombatSystem::setParticipants(CombatParticipants* value)
 {
-    participants = value ? value : standIn.get();
+    participants = value ? value : ownAnswers.get();
 }
 
 bool CombatSystem::isLost() const

@@ -57,7 +57,8 @@ class CombatSystem {
 
     // Seconds a creature's combat event lives.
     float getCombatEventTime() const { return combatEventTime; }
-    // The creature and covenant answers; null restores the stand-in's.
+    // The creature and covenant answers; null restores the system's own
+    // (CombatParticipants, which asks the creatures themselves).
     // Not owned.
     void setParticipants(CombatParticipants* value);
     CombatParticipants& getParticipants() const { return *participants; }
@@ -187,7 +188,7 @@ class CombatSystem {
 
     float combatEventTime = 0.0f;
     UserVarRef showCombatEffects;
-    std::unique_ptr<CombatParticipants> standIn;
+    std::unique_ptr<CombatParticipants> ownAnswers;
     CombatParticipants* participants = nullptr;
 };
 

@@ -14,8 +14,10 @@
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Stash.h"
 #include "server/game/Game.h"
+#include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
+#include "shared/items/ItemBase.h"
 
 namespace {
 
@@ -298,14 +300,35 @@ bool Player::receiveItemInSlots(DatabaseEntry* entry, int, int numSlots)
     return true;
 }
 
-Player::GivenItem Player::giveItemByName(const String& name)
+bool Player::carriesItemNamed(const String& name) const
 {
     if (name.empty())
+        return false;
+    for (int group = 0; group < InventoryBase::GroupCount; ++group)
+        for (int slot = 0; slot < inventory->getInventorySize(group); ++slot)
+            if (const ItemBase* item = inventory->getItem(group, slot))
+                if (const DatabaseEntry* entry = item->getDatabaseEntry())
+                    if (entry->getName().compareNoCase(name) == 0)
+                        return true;
+    return false;
+}
+
+Player::GivenItem Player::giveItemByName(const String& name)
+{
+    DatabaseEntry* entry = name.empty() || !gDatabase ? nullptr : gDatabase->findEntry(name);
+    // Only an item entry: a name from a definition could name anything.
+    if (entry && gDatabase->getEntryType(entry) != DbTypeItem)
+        entry = nullptr;
+    ItemBase* item = entry ? SpawnSystem::newItem(entry) : nullptr;
+    if (!item)
         return GivenNowhere;
-    if (inventoryFull)
-        return GivenToGround;
-    carriedItems.push_back(name);
-    return GivenToInventory;
+    item->applyModifiers();
+    item->validate();
+    item->identified = true;
+    const GivenItem given = placeOrDrop(item);
+    if (given == GivenToInventory)
+        inventoryChanged();
+    return given;
 }
 
 // ---- What the client commands ask of the player ----

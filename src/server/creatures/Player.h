@@ -376,10 +376,12 @@ class Player : public Sentient {
     // room. Until items exist the entry is listed with the key items.
     bool receiveItemInSlots(DatabaseEntry* entry, int firstSlot, int numSlots);
 
-    // Items by entry name until items exist: carried ones are listed in
-    // carriedItems. giveItemByName answers where the item went.
+    // Items by their item entry's name. carriesItemNamed looks through
+    // every group the player holds; giveItemByName makes a new identified
+    // item of the entry, to the bags or else to the ground, and answers where
+    // it went (nowhere for a name that is no item).
     enum GivenItem { GivenNowhere = 0, GivenToInventory = 1, GivenToGround = 2 };
-    bool carriesItemNamed(const String& name) const { return carriedItems.find(name) != -1; }
+    bool carriesItemNamed(const String& name) const;
     GivenItem giveItemByName(const String& name);
 
     // ---- Fields (Part order) ----
@@ -438,11 +440,10 @@ class Player : public Sentient {
     // The world quest index of each journal slot (-1 empty).
     int questSlots[PlayerQuestSlots];
 
-    // ---- World stand-in state ----
+    // ---- Who the player is ----
+    // The player's number in the world's records of players.
     unsigned uniqueId = 0;
     bool female = false;
-    Array<String> carriedItems;
-    bool inventoryFull = false;
     // Entries of the items in the main group's key slots.
     Array<DatabaseEntry*> keyItems;
     // Compatibility name of the covenant the player deals with.

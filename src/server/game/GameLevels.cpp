@@ -27,7 +27,7 @@ float planeDistance(const Position& a, const Position& b)
     return Vector2(a.x - b.x, a.y - b.y).length();
 }
 
-// Money in the stand-in statistics, added without passing the int range
+// Money in the entity's statistics, added without passing the int range
 // and capped at max (a negative max caps nothing).
 void addMoney(Entity& entity, int amount, int max)
 {

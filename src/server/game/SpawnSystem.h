@@ -9,7 +9,7 @@
 //
 // One object for the whole program (create / destroy at start-up and
 // shutdown), reached through gSpawnSystem. The server world and the
-// entities call the virtual seams below; tests may install a stand-in that
+// entities call the virtual seams below; tests may install a test double that
 // overrides them.
 //
 // Level placement fills level blocks with monsters, chests, traps and
