@@ -743,12 +743,17 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     const Position at = serverPlayer->getPosition();
     EXPECT_EQ(at.level, stone->getPosition().level);
     EXPECT_GT(at.getDistanceTo(stone->getPosition()), stone->getRadius());
-    EXPECT_TRUE(gGame->isPositionClear(at, serverPlayer, CollisionMaskTeleport, false));
-    // The world steps: nothing new stands over the ship, which stays put
-    // but for the one grid step its client takes off an object it touches.
+    // Clear for the whole ship, not only its centre: its own client finds
+    // it touching nothing.
+    EXPECT_TRUE(gGame->isPositionRoomy(at, serverPlayer, CollisionMaskTeleport));
+    // The world steps: nothing new stands over the ship, which stays put.
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);
-    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 1.01f * gGridWidth));
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isPositionFree(own->getPosition(), PlayerPath::pathMask));
+    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.01f))
+        << at.x << ", " << at.y << " became " << serverPlayer->getPosition().x << ", " << serverPlayer->getPosition().y;
     EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
 }
 
