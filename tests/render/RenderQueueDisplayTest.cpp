@@ -3,8 +3,8 @@
 // nothing outside them, its projected shadow darkens the ground under it,
 // drawn half see-through over a tile it shows the tile through, and its
 // preview lands inside the interface rectangle it was given. The checks
-// compare pixels of the same scene with and without the model, so they
-// hold whatever the shaders' colours are.
+// compare pixels of the same scene with and without the model; a stored
+// crop of each scene then holds what it looks like.
 #include <gtest/gtest.h>
 
 #include <algorithm>
