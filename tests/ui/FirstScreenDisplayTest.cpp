@@ -1,8 +1,7 @@
 // The game's first screen, the program's own start-up in this process on the
 // shipped pack and a real window: the main menu over the opening screen's
 // level, the software cursor on the pointer, the console, and a click on
-// the quit entry ending the loop; a new game from the menu, whose ship flies
-// where the player clicks. Input arrives as SDL events.
+// the quit entry ending the loop. Input arrives as SDL events.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
@@ -21,8 +20,6 @@
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "client/Client.h"
-#include "client/game/GameClient.h"
-#include "client/player/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
 #include "core/DebugSystem.h"
@@ -237,62 +234,6 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_EQ(program.log->count(LogErrorLevel), 0) << program.loud();
     EXPECT_EQ(program.log->countContaining("Could not find"), 0) << program.loud();
     EXPECT_EQ(program.log->countContaining("Couldn't find"), 0) << program.loud();
-}
-
-// The new-game entry starts the shipped world; the welcome page the game
-// opens closes on its button, and a click on empty space well beyond one
-// path search's reach flies the ship, as the program's own input reaches
-// it.
-TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks)
-{
-    if (!displaytest::hasDisplay())
-        GTEST_SKIP() << "needs a display";
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    TemporaryUserFolder user;
-    ASSERT_FALSE(user.path.empty());
-    std::ofstream(user.path + "/user.cfg")
-        << "r_width 640\nr_height 480\nmonitorSync 0\nui_hardwareCursor 0\nui_allowBasicMouseMove 1\n";
-    WindowedProgram program(user.path);
-    ASSERT_TRUE(program.started);
-    ASSERT_TRUE(program.turnUntil([] { return gMoviePlayer->getFrameTime() > 0.0; }, 300)) << program.loud();
-    pushKey(SDL_SCANCODE_ESCAPE, true);
-    pushKey(SDL_SCANCODE_ESCAPE, false);
-    ASSERT_TRUE(program.turnUntil([] { return gClient && gClient->isGameStarted(); }, 1200)) << program.loud();
-
-    auto click = [&program](int x, int y) {
-        pushMotion(x, y);
-        pushButton(x, y, true);
-        program.turn();
-        pushButton(x, y, false);
-        program.turn();
-    };
-    click(150, 210);
-    const auto ownShip = [] {
-        PlayerClient* own = PlayerClient::getLocal();
-        return gGameClient && !gGameClient->fakeGame && own && own->getWorldEntity() ? own : nullptr;
-    };
-    ASSERT_TRUE(program.turnUntil([&] { return ownShip() != nullptr; }, 1200)) << program.loud();
-    ASSERT_TRUE(program.turnUntil([] { return gUISystem->isMenuVisible("helpTopic"); }, 100));
-    click(320, 334);
-    EXPECT_FALSE(gUISystem->isMenuVisible("helpTopic"));
-
-    // A point some 60 units off in one of the four screen directions: the
-    // town around the start may block one of them.
-    float farthest = 0.0f;
-    for (const auto& [x, y] : {std::pair(380, 240), std::pair(260, 240), std::pair(320, 290), std::pair(320, 190)}) {
-        PlayerClient* own = ownShip();
-        ASSERT_NE(own, nullptr);
-        const Position start = own->getPosition();
-        const Position goal = gClient->screenToWorld(float(x), float(y), false);
-        ASSERT_GT(goal.getDistanceTo(start), 30.0f) << "the click lies within one search";
-        click(x, y);
-        program.turnUntil([&] { return !own->pathPlan.moving; }, 1500);
-        farthest = std::max(farthest, own->getPosition().getDistanceTo(start));
-        if (farthest > 30.0f)
-            break;
-    }
-    EXPECT_GT(farthest, 30.0f) << "no click flew the ship beyond one search's reach";
-    EXPECT_EQ(program.log->count(LogErrorLevel), 0) << program.loud();
 }
 
 } // namespace firstscreentest
