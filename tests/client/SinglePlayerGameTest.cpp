@@ -743,12 +743,17 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     const Position at = serverPlayer->getPosition();
     EXPECT_EQ(at.level, stone->getPosition().level);
     EXPECT_GT(at.getDistanceTo(stone->getPosition()), stone->getRadius());
-    EXPECT_TRUE(gGame->isPositionClear(at, serverPlayer, CollisionMaskTeleport, false));
-    // The world steps: nothing new stands over the ship, which stays put
-    // but for the one grid step its client takes off an object it touches.
+    // Clear for the whole ship, not only its centre: its own client finds
+    // it touching nothing.
+    EXPECT_TRUE(gGame->isPositionRoomy(at, serverPlayer, CollisionMaskTeleport));
+    // The world steps: nothing new stands over the ship, which stays put.
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);
-    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 1.01f * gGridWidth));
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    EXPECT_TRUE(own->isPositionFree(own->getPosition(), PlayerPath::pathMask));
+    EXPECT_TRUE(serverPlayer->getPosition().isWithinSquare(at, 0.01f))
+        << at.x << ", " << at.y << " became " << serverPlayer->getPosition().x << ", " << serverPlayer->getPosition().y;
     EXPECT_TRUE(gGame->isPositionClear(serverPlayer->getPosition(), serverPlayer, CollisionMaskTeleport, false));
 }
 
@@ -1376,6 +1381,57 @@ TEST_F(SinglePlayerGameTest, AMoveOrderTakesTheShipThereByItsOwnFramesAndTheServ
     EXPECT_TRUE(mirror->getPosition().isWithinSquare(own->getPosition(), 0.01f))
         << mirror->getPosition().x << ", " << mirror->getPosition().y << " against " << own->getPosition().x << ", "
         << own->getPosition().y;
+    EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
+}
+
+// A click far across the screen names a point beyond the cells one path
+// search covers: the ship gets there in legs, and the server follows.
+TEST_F(SinglePlayerGameTest, AnOrderBeyondOneSearchsReachFliesThereInLegs)
+{
+    w.startServer(false);
+    spawnworld::prepareLevel(*gWorld->getLevel(gGame->getStartPosition().level));
+    ASSERT_NO_FATAL_FAILURE(joinGame());
+    settle();
+    PlayerClient* own = player();
+    ASSERT_NE(own, nullptr);
+    OwnPathFinder pathFinder;
+
+    // 40 cells off, with a free way: each half is within one search.
+    const float cell = gGridWidth;
+    const Position start = own->getPosition();
+    Position goal;
+    bool found = false;
+    for (const Vector2& way : {Vector2(-1.0f, 0.0f), Vector2(0.0f, -1.0f), Vector2(1.0f, 0.0f), Vector2(0.0f, 1.0f),
+                               Vector2(-1.0f, -1.0f), Vector2(1.0f, -1.0f), Vector2(-1.0f, 1.0f),
+                               Vector2(1.0f, 1.0f)}) {
+        const Position half = inLevel(start + way * (20.0f * cell));
+        goal = inLevel(start + way * (40.0f * cell));
+        Array<int> steps;
+        Position nearest;
+        if (own->isPositionFree(goal, PlayerPath::pathMask) && own->isPositionFree(half, PlayerPath::pathMask) &&
+            gPathFinder->findPath(own, start, half, nullptr, PlayerPath::pathMask, &steps, &nearest) &&
+            gPathFinder->findPath(own, half, goal, nullptr, PlayerPath::pathMask, &steps, &nearest)) {
+            found = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(found) << "no free way around the ship at " << start.x << ", " << start.y;
+    Array<int> direct;
+    ASSERT_FALSE(gPathFinder->findPath(own, start, goal, nullptr, PlayerPath::pathMask, &direct, nullptr))
+        << "one search reaches it";
+
+    own->moveTo(goal);
+    int frames = 0;
+    for (; frames < 20 * framesPerSecond && own->pathPlan.moving; ++frames)
+        tick(frameSeconds);
+    EXPECT_FALSE(own->pathPlan.moving) << "still under way after " << frames << " frames";
+    EXPECT_TRUE(own->getPosition().isWithinSquare(goal, 1.01f * cell))
+        << own->getPosition().x << ", " << own->getPosition().y << " short of " << goal.x << ", " << goal.y;
+    for (int i = 0; i < 5; ++i)
+        tick(frameSeconds);
+    settle();
+    EXPECT_FLOAT_EQ(serverPlayer->getPosition().x, own->getPosition().x);
+    EXPECT_FLOAT_EQ(serverPlayer->getPosition().y, own->getPosition().y);
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);
 }
 

@@ -6,7 +6,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -179,17 +178,9 @@ TEST(ProgramGame, StartsSavesOnQuitAndResumesTheSavedWorld)
     EXPECT_NE(first.log.find("Client: the own ship is entity"), std::string::npos) << first.log;
     EXPECT_GT(programFileSize(user + "/chars/Nova.chr"), 0);
     // The ship stays where the server put it: the client was told its place
-    // at the join and the save holds that place, not the level's corner;
-    // at most the one grid step its client takes off an object it touches.
+    // at the join and the save holds that place, not the level's corner.
     const std::string joined = restOfLine(first.log, "Server: Nova is in the game at ");
-    int savedLevel = -2, joinedLevel = -3;
-    float savedX = 0.0f, savedY = 0.0f, joinedX = 0.0f, joinedY = 0.0f;
-    ASSERT_EQ(std::sscanf(saved.c_str(), "level %d, position (%f, %f)", &savedLevel, &savedX, &savedY), 3) << saved;
-    ASSERT_EQ(std::sscanf(joined.c_str(), "level %d, position (%f, %f)", &joinedLevel, &joinedX, &joinedY), 3)
-        << joined;
-    EXPECT_EQ(savedLevel, joinedLevel) << first.log;
-    EXPECT_LE(std::fabs(savedX - joinedX), 1.01f) << saved << " against " << joined;
-    EXPECT_LE(std::fabs(savedY - joinedY), 1.01f) << saved << " against " << joined;
+    EXPECT_EQ(saved, joined) << first.log;
     EXPECT_EQ(saved.find("position (0.0, 0.0)"), std::string::npos) << first.log;
 
     // The same character again: its saved world goes on, and the ship's

@@ -3,8 +3,8 @@
 // nothing outside them, its projected shadow darkens the ground under it,
 // drawn half see-through over a tile it shows the tile through, and its
 // preview lands inside the interface rectangle it was given. The checks
-// compare pixels of the same scene with and without the model, so they
-// hold whatever the shaders' colours are.
+// compare pixels of the same scene with and without the model; a stored
+// crop of each scene then holds what it looks like.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +24,7 @@
 
 #include "../support/AssetTestSystems.h"
 #include "../support/DisplayTestSystems.h"
+#include "../support/GoldenImage.h"
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
 #include "../support/ShaderTestSystems.h"
@@ -51,6 +52,21 @@ bool samePixel(const Pixels& a, const Pixels& b, int x, int y)
         if (std::abs(int(a[at + c]) - int(b[at + c])) > 2)
             return false;
     return true;
+}
+
+// The stored 64 x 64 picture around a point of a whole frame, kept inside it.
+void expectCropMatches(const std::string& name, const Pixels& rgb, int centreX, int centreY)
+{
+    const int side = 64;
+    const int left = std::clamp(centreX - side / 2, 0, width - side);
+    const int top = std::clamp(centreY - side / 2, 0, height - side);
+    goldenimage::Image crop;
+    crop.width = crop.height = side;
+    for (int y = top; y < top + side; ++y) {
+        const auto row = rgb.begin() + (std::ptrdiff_t(y) * width + left) * 3;
+        crop.rgb.insert(crop.rgb.end(), row, row + side * 3);
+    }
+    goldenimage::expectMatches(name, crop);
 }
 
 class RenderQueueDisplayTest : public testing::Test {
@@ -149,6 +165,7 @@ TEST_F(RenderQueueDisplayTest, ShipShowsInsideItsScreenBoundsOnly)
     Bounds2 bounds;
     ASSERT_TRUE(renderer->camera().getModelScreenBounds(ship, Position3(-1, Vector3()), 0, 0.0f, shipScale, bounds));
     int inside = 0, outside = 0;
+    int rightX = -1, rightY = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             if (samePixel(empty, drawn, x, y))
@@ -156,9 +173,15 @@ TEST_F(RenderQueueDisplayTest, ShipShowsInsideItsScreenBoundsOnly)
             const bool within = float(x) >= bounds.minX - 1 && float(x) <= bounds.maxX + 1 &&
                                 float(y) >= bounds.minY - 1 && float(y) <= bounds.maxY + 1;
             ++(within ? inside : outside);
+            if (x > rightX)
+                rightX = x, rightY = y;
         }
     EXPECT_GT(inside, int((bounds.maxX - bounds.minX) * (bounds.maxY - bounds.minY) / 10));
     EXPECT_EQ(outside, 0);
+    // The hull's textured middle, and its right end against the background.
+    expectCropMatches("render_queue_ship_middle", drawn, int((bounds.minX + bounds.maxX) / 2),
+                      int((bounds.minY + bounds.maxY) / 2));
+    expectCropMatches("render_queue_ship_right_end", drawn, rightX, rightY);
 }
 
 TEST_F(RenderQueueDisplayTest, ProjectedShadowDarkensTheGround)
@@ -167,14 +190,21 @@ TEST_F(RenderQueueDisplayTest, ProjectedShadowDarkensTheGround)
     const Pixels ground = scene(true, 0.0f, false);
     const Pixels shaded = scene(true, 0.0f, true);
     int darker = 0, lighter = 0;
+    long sumX = 0, sumY = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int change = brightness(shaded, x, y) - brightness(ground, x, y);
-            darker += change < -15;
+            if (change < -15) {
+                ++darker;
+                sumX += x;
+                sumY += y;
+            }
             lighter += change > 15;
         }
-    EXPECT_GT(darker, 200);
+    ASSERT_GT(darker, 200);
     EXPECT_EQ(lighter, 0);
+    // The shadow's middle on the plating.
+    expectCropMatches("render_queue_ship_shadow", shaded, int(sumX / darker), int(sumY / darker));
 }
 
 TEST_F(RenderQueueDisplayTest, HalfSeeThroughShipShowsTheTileThrough)
@@ -183,16 +213,21 @@ TEST_F(RenderQueueDisplayTest, HalfSeeThroughShipShowsTheTileThrough)
     const Pixels opaque = scene(true, 1.0f, false);
     const Pixels half = scene(true, 0.5f, false);
     int covered = 0, between = 0;
+    long sumX = 0, sumY = 0;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int g = brightness(ground, x, y), o = brightness(opaque, x, y), h = brightness(half, x, y);
             if (std::abs(o - g) < 40)
                 continue;
             ++covered;
+            sumX += x;
+            sumY += y;
             between += std::min(g, o) + 5 < h && h + 5 < std::max(g, o);
         }
     ASSERT_GT(covered, 100);
     EXPECT_GT(between, covered * 9 / 10);
+    // The hull's middle with the plating showing through.
+    expectCropMatches("render_queue_ship_half_see_through", half, int(sumX / covered), int(sumY / covered));
 }
 
 TEST_F(RenderQueueDisplayTest, PreviewLandsInItsInterfaceRectangle)
@@ -213,6 +248,8 @@ TEST_F(RenderQueueDisplayTest, PreviewLandsInItsInterfaceRectangle)
         }
     EXPECT_GT(inside, 200);
     EXPECT_EQ(outside, 0);
+    // The rectangle's middle.
+    expectCropMatches("render_queue_ship_preview", drawn, int(topLeft.x + size.x / 2), int(topLeft.y + size.y / 2));
 }
 
 // Every shipped model's skin gives each of its mesh surfaces a shader the

@@ -108,6 +108,41 @@ TEST_F(GamePositionsTest, RingSearchWidensOnlyAsFarAsAllowed)
     }
 }
 
+// A ship placed for a player must fit whole, as its own client tests it:
+// an object its centre is clear of may still touch its hull.
+TEST_F(GamePositionsTest, ARoomySpotHoldsTheWholeEntityAndTheRingSearchFindsOne)
+{
+    Entity mover;
+    mover.setRadius(1.0f);
+    struct Case {
+        const char* name;
+        float gap; // between the blocker's and the spot's centres
+        bool clear;
+        bool roomy;
+    } cases[] = {
+        {"on the spot", 0.5f, false, false},
+        {"touching the hull", 1.9f, true, false},
+        {"exactly both radii off", 2.0f, true, false},
+        {"clear of the hull", 2.1f, true, true},
+    };
+    for (const Case& c : cases) {
+        Entity* blocker = addBlocker(centre + Vector2(c.gap, 0.0f));
+        EXPECT_EQ(game().isPositionClear(centre, &mover, GateBit, false), c.clear) << c.name;
+        EXPECT_EQ(game().isPositionRoomy(centre, &mover, GateBit), c.roomy) << c.name;
+        game().removeEntity(blocker, true);
+    }
+
+    // The ring search takes the first roomy cell of the nearest ring.
+    addBlocker(centre + Vector2(1.5f, 0.0f));
+    const float tile = gGameRules->tileSize;
+    Position out;
+    EXPECT_FALSE(game().findRoomyPosition(centre, 0, out, &mover, GateBit));
+    ASSERT_TRUE(game().findRoomyPosition(centre, 1, out, &mover, GateBit));
+    EXPECT_EQ(out.level, centre.level);
+    EXPECT_NEAR(out.x - centre.x, -tile, 0.01f);
+    EXPECT_NEAR(out.y - centre.y, -tile, 0.01f);
+}
+
 TEST_F(GamePositionsTest, UnlaidLevelFallsBackToThePositionAsGiven)
 {
     const int level = 1;

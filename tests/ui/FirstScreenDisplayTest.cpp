@@ -1,12 +1,14 @@
 // The game's first screen, the program's own start-up in this process on the
 // shipped pack and a real window: the main menu over the opening screen's
 // level, the software cursor on the pointer, the console, and a click on
-// the quit entry ending the loop. Input arrives as SDL events.
+// the quit entry ending the loop; a new game from the menu, whose ship flies
+// where the player clicks. Input arrives as SDL events.
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -21,8 +23,12 @@
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "client/Client.h"
+#include "client/game/GameClient.h"
+#include "client/player/PlayerClient.h"
+#include "shared/PathFinder.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
+#include "core/SystemInfo.h"
 #include "core/DebugSystem.h"
 #include "core/PlatformSystem.h"
 #include "platform/Engine.h"
@@ -235,6 +241,103 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_EQ(program.log->count(LogErrorLevel), 0) << program.loud();
     EXPECT_EQ(program.log->countContaining("Could not find"), 0) << program.loud();
     EXPECT_EQ(program.log->countContaining("Couldn't find"), 0) << program.loud();
+}
+
+// The new-game entry starts the shipped world; the welcome page the game
+// opens closes on its button, and a click on empty space beyond one path
+// search's reach flies the ship there, as the program's own input reaches
+// it.
+TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks)
+{
+    if (!displaytest::hasDisplay())
+        GTEST_SKIP() << "needs a display";
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    TemporaryUserFolder user;
+    ASSERT_FALSE(user.path.empty());
+    std::ofstream(user.path + "/user.cfg")
+        << "r_width 640\nr_height 480\nmonitorSync 0\nui_hardwareCursor 0\nui_allowBasicMouseMove 1\n";
+    WindowedProgram program(user.path);
+    ASSERT_TRUE(program.started);
+    ASSERT_TRUE(program.turnUntil([] { return gMoviePlayer->getFrameTime() > 0.0; }, 300)) << program.loud();
+    pushKey(SDL_SCANCODE_ESCAPE, true);
+    pushKey(SDL_SCANCODE_ESCAPE, false);
+    ASSERT_TRUE(program.turnUntil([] { return gClient && gClient->isGameStarted(); }, 1200)) << program.loud();
+
+    auto click = [&program](int x, int y) {
+        pushMotion(x, y);
+        pushButton(x, y, true);
+        program.turn();
+        pushButton(x, y, false);
+        program.turn();
+    };
+    // The menu takes the click once it is up over the opening screen.
+    const auto joined = [&program] { return program.log->countContaining("Server: Pilot is in the game") > 0; };
+    for (int tries = 0; tries < 20 && !joined(); ++tries) {
+        click(150, 210);
+        program.turnUntil(joined, 60);
+    }
+    ASSERT_TRUE(joined()) << program.loud();
+    const auto ownShip = [] {
+        PlayerClient* own = PlayerClient::getLocal();
+        return gGameClient && !gGameClient->fakeGame && own && own->getWorldEntity() ? own : nullptr;
+    };
+    ASSERT_TRUE(program.turnUntil([&] { return ownShip() != nullptr; }, 1200)) << program.loud();
+    ASSERT_TRUE(program.turnUntil([] { return gUISystem->isMenuVisible("helpTopic"); }, 100));
+    click(320, 334);
+    EXPECT_FALSE(gUISystem->isMenuVisible("helpTopic"));
+
+    // A point some 50 units off on empty space, with a free way there (the
+    // world and its town differ with each start): each half of the way is
+    // within one search.
+    PlayerClient* own = ownShip();
+    ASSERT_NE(own, nullptr);
+    ASSERT_NE(gPathFinder, nullptr);
+    // The level's layout and the objects around come in over the first
+    // frames.
+    ASSERT_TRUE(
+        program.turnUntil([&] { return own->isPositionFree(own->getPosition(), PlayerPath::pathMask); }, 200));
+    for (int i = 0; i < 20; ++i)
+        program.turn();
+    const Position start = own->getPosition();
+    Position goal;
+    int clickX = -1, clickY = -1;
+    for (int d = 0; d < 48 && clickX < 0; ++d) {
+        const float angle = float(d % 16) * 3.14159265f / 8.0f;
+        const float reach = 40.0f + 10.0f * float(d / 16);
+        const int x = 320 + int(reach * std::cos(angle)), y = 240 + int(reach * std::sin(angle));
+        goal = gClient->screenToWorld(float(x), float(y), false);
+        goal.snapToGrid();
+        Position half = start;
+        half += (goal - start) * 0.5f;
+        half.snapToGrid();
+        Array<int> steps;
+        Position nearest;
+        const auto reachable = [&](const Position& from, const Position& to) {
+            return own->isPositionFree(to, PlayerPath::pathMask) &&
+                   gPathFinder->findPath(own, from, to, nullptr, PlayerPath::pathMask, &steps, &nearest);
+        };
+        if (goal.level == start.level && goal.getDistanceTo(start) > 30.0f &&
+            !gClient->pickEntityAt(float(x), float(y), nullptr, true) && reachable(start, half) &&
+            reachable(half, goal))
+            clickX = x, clickY = y;
+    }
+    ASSERT_GE(clickX, 0) << "no empty point with a free way around the ship at " << start.x << ", " << start.y;
+    click(clickX, clickY);
+    ASSERT_TRUE(own->pathPlan.moving);
+    // Tests share one virtual screen, and its focus goes to one window of
+    // many; an inactive window idles a tenth of a second each turn, under
+    // which the ship's flight stalls (left open), so the window counts as
+    // the active one here.
+    program.turnUntil(
+        [&] {
+            gSystemInfo->active = true;
+            gSystemInfo->hidden = false;
+            return !own->pathPlan.moving;
+        },
+        600);
+    EXPECT_TRUE(own->getPosition().isWithinSquare(goal, 1.5f))
+        << own->getPosition().x << ", " << own->getPosition().y << " short of " << goal.x << ", " << goal.y;
+    EXPECT_EQ(program.log->count(LogErrorLevel), 0) << program.loud();
 }
 
 } // namespace firstscreentest

@@ -1,5 +1,6 @@
 #include "client/player/PlayerPath.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/entities/EntityClient.h"
@@ -27,7 +28,28 @@ void takeSteps(const Array<int>& found, PlayerPathSteps& steps)
     steps.directions.assign(found.begin() + 2, found.begin() + 2 + found[0]);
 }
 
+// Cells the path finder's grid reaches from its centre, less one so that
+// rounding keeps a leg's end inside.
+const float legCells = static_cast<float>(CollisionMap::centre - 1);
+
 } // namespace
+
+bool PlayerPath::legToward(const Position& from, Position& to)
+{
+    if (!gGameRules || !(gGameRules->gridWidth > 0.0f && gGameRules->gridHeight > 0.0f))
+        return false;
+    const Vector2 offset = to - from;
+    const float cells =
+        std::max(std::fabs(offset.x / gGameRules->gridWidth), std::fabs(offset.y / gGameRules->gridHeight));
+    // Also false for a NaN offset: the search refuses that on its own.
+    if (!(cells > legCells) || !std::isfinite(cells))
+        return false;
+    Position end = from;
+    end += offset * (legCells / cells);
+    end.snapToGrid();
+    to = end;
+    return true;
+}
 
 void PlayerPath::reset()
 {
@@ -45,24 +67,39 @@ void PlayerPath::computePath(PlayerClient& player, const Position& from)
     if (!gPathFinder)
         return;
     EntityClient* target = pathTarget.get();
-    const Position to = target ? target->getPosition() : pathGoal;
+    const Position goal = target ? target->getPosition() : pathGoal;
+    // The search covers only the cells around the ship, and a goal beyond
+    // them is refused outright: such an order goes in legs, each to the
+    // cell on the straight way that lies just inside, and the next leg is
+    // planned when one ends.
+    Position to = goal;
+    const bool inLegs = legToward(from, to);
+    if (inLegs)
+        target = nullptr;
     Array<int> found;
     Position closest;
     if (gPathFinder->findPath(&player, from, to, target, pathMask, &found, &closest)) {
         takeSteps(found, pathSteps);
+        pathDirty = inLegs && pathSteps.count > 0;
         return;
     }
     moving = false;
     pathSteps = PlayerPathSteps();
     if (closest.level == -1)
         return;
-    pathGoal = closest;
+    // A leg ends at the nearest place it can reach and the order goes on
+    // from there, as long as each leg brings the ship nearer the goal.
+    if (!inLegs)
+        pathGoal = closest;
     found.clear();
     // The same search as the first (it notes the closest place again).
     Position again;
-    if (gPathFinder->findPath(&player, from, pathGoal, nullptr, pathMask, &found, &again)) {
+    if (gPathFinder->findPath(&player, from, closest, nullptr, pathMask, &found, &again)) {
         takeSteps(found, pathSteps);
         moving = true;
+        const float cell = gGameRules ? gGameRules->gridWidth : 0.0f;
+        pathDirty = inLegs && pathSteps.count > 0 &&
+                    (goal - closest).length() + cell <= (goal - from).length();
     }
 }
 

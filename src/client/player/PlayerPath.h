@@ -23,8 +23,13 @@ class PlayerPath {
     void reset();
     // A path from from to pathGoal (to pathTarget when the move follows an
     // entity) into pathSteps; on failure, one more search toward the
-    // nearest reachable place. moving tells whether a path stands.
+    // nearest reachable place. moving tells whether a path stands. A goal
+    // beyond the search's reach gets a path for its first leg, with
+    // pathDirty left set so that the next leg follows.
     void computePath(PlayerClient& player, const Position& from);
+    // When to lies beyond the cells a search reaches from from, to becomes
+    // the last grid point inside them on the straight way, and true.
+    static bool legToward(const Position& from, Position& to);
     // The place one tile step from from along the next direction of steps;
     // the list is used up (count 0) after its last step, and an index
     // outside the directions it holds ends it at once, from unchanged.

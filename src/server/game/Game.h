@@ -542,6 +542,9 @@ class Game : public GameBase, public EntityWorld {
     // false without an entity; true when it ignores blocking or collision
     // is off.
     bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest);
+    // Clear, and no solid entity of mask within the entity's own radius
+    // either: the test a player's client makes of its own ship's place.
+    bool isPositionRoomy(const Position& position, Entity* entity, int mask);
     // Movable onto and no ground item or chest there; for dropping items.
     bool isPositionFreeOfLoot(const Position& position);
     // The border cells of ring n of tiles around position, row by row.
@@ -551,6 +554,9 @@ class Game : public GameBase, public EntityWorld {
     // falls back to the position as given, a failed search to it snapped.
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
                           bool otherLevels, bool fallBack, int mask);
+    // The first roomy spot of rings 0..rings (of tiles, on the position's
+    // own level); false when none.
+    bool findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask);
     // Moves players, then movable entities, off blocked spots of the level.
     void relocateBlockedEntities(int level);
     // The level's first World or JumpGate gate; null when none.

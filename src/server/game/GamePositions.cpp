@@ -81,8 +81,26 @@ bool Game::isPositionFreeOfLoot(const Position& position)
     });
 }
 
-bool Game::findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity,
-                                  bool lootMode, bool otherLevels, int mask)
+bool Game::isPositionRoomy(const Position& position, Entity* entity, int mask)
+{
+    if (!isPositionClear(position, entity, mask, false))
+        return false;
+    if (entity->isFlagSet(7) || !usesCollision())
+        return true;
+    if (mask == 0)
+        mask = entity->getCollisionMask();
+    Position snapped(position);
+    snapped.snapToGrid();
+    return !anyEntityNear(*this, snapped, entity->getRadius(), true,
+                          [&](Entity* other) { return other != entity && other->isSolidFor(mask); });
+}
+
+namespace {
+
+// The border cells of ring n of tiles around position, row by row; the
+// first that accept takes gives out.
+template <typename Accept>
+bool searchRing(const Position& position, int ring, bool otherLevels, Position& out, Accept accept)
 {
     if (ring < 0 || !gGameRules)
         return false;
@@ -95,14 +113,33 @@ bool Game::findOpenPositionInRing(const Position& position, int ring, Position& 
                 position + Vector2(static_cast<float>(column) * tile, static_cast<float>(row) * tile);
             if (candidate.level == -1 || (!otherLevels && candidate.level != position.level))
                 continue;
-            const bool accepted =
-                lootMode ? isPositionFreeOfLoot(candidate) : isPositionClear(candidate, entity, mask, false);
-            if (accepted) {
+            if (accept(candidate)) {
                 out = candidate;
                 return true;
             }
         }
     }
+    return false;
+}
+
+} // namespace
+
+bool Game::findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity,
+                                  bool lootMode, bool otherLevels, int mask)
+{
+    return searchRing(position, ring, otherLevels, out, [&](const Position& candidate) {
+        return lootMode ? isPositionFreeOfLoot(candidate) : isPositionClear(candidate, entity, mask, false);
+    });
+}
+
+bool Game::findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask)
+{
+    Position snapped(position);
+    snapped.snapToGrid();
+    for (int ring = 0; ring <= rings; ++ring)
+        if (searchRing(snapped, ring, false, out,
+                       [&](const Position& candidate) { return isPositionRoomy(candidate, entity, mask); }))
+            return true;
     return false;
 }
 

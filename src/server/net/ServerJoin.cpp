@@ -259,11 +259,17 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     // town the records built (its lifestone on the start itself) and the
     // objects of the blocks around, made now rather than at the next step
     // so that none appears over the ship. A ship left inside one would be
-    // moved off its saved spot when the game is resumed.
+    // moved off its saved spot when the game is resumed. The spot must
+    // hold the whole ship, as its client tests it: a ship merely touching
+    // an object would be stepped off it by its own client.
     if (gGame->updateSwitches.spawning)
         gGame->spawnAround(player->getPosition(), false);
-    if (!gGame->isPositionClear(player->getPosition(), player, CollisionMaskTeleport, false))
-        player->warp(player->getPosition(), true);
+    if (!gGame->isPositionRoomy(player->getPosition(), player, CollisionMaskTeleport)) {
+        Position room = player->getPosition();
+        const int rings = gGameRules ? gGameRules->levelTileWidth : 0;
+        gGame->findRoomyPosition(player->getPosition(), rings, room, player, CollisionMaskTeleport);
+        player->warp(room, true);
+    }
     if (newCovenant && !loadedTreaties)
         gGame->introduceCovenant(covenant);
     gGame->onPlayerJoined(player);
