@@ -199,8 +199,17 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_GT(countPixels(320, 120, 320, 360, [](int r, int g, int b) { return r + g + b > 60; }), 5000);
 
     // The software cursor hangs from the pointer: its arrow's inside just
-    // below and right of it, nothing of it left of it.
-    const displaytest::Rgba inside = shownPixel(402, 408);
+    // below and right of it, nothing of it left of it. The tests share one
+    // virtual screen, and another's window may have moved the real pointer
+    // over this one since: put it back before looking, a few times at most.
+    displaytest::Rgba inside{};
+    for (int tries = 0; tries < 5; ++tries) {
+        pushMotion(400, 400);
+        program.turn();
+        inside = shownPixel(402, 408);
+        if (inside.r > 200 && inside.g > 200)
+            break;
+    }
     EXPECT_GT(inside.r, 200);
     EXPECT_GT(inside.g, 200);
     const displaytest::Rgba left = shownPixel(396, 408);
