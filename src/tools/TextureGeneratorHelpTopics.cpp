@@ -1,5 +1,6 @@
 // The help topics' blinking button (an amber disc with a dark question
 // mark) and the lists' picture under a selected row (a soft blue bar).
+#include "tools/PaintedImage.h"
 #include "tools/TextureGenerator.h"
 
 #include <algorithm>
@@ -8,37 +9,8 @@
 namespace {
 
 using Image = TextureGenerator::Image;
-
-struct Rgba {
-    int r, g, b, a;
-};
-
-unsigned char toByte(int value)
-{
-    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
-}
-
-// An RGBA image whose pixel at (x, y), y counted from the top row, the
-// formula gives.
-template <class Pixel> Image paintedImage(const String& name, int width, int height, Pixel pixel)
-{
-    Image image;
-    image.name = name;
-    image.width = width;
-    image.height = height;
-    image.components = 4;
-    image.pixels.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Rgba c = pixel(x, y);
-            unsigned char* p = &image.pixels[(size_t(height - 1 - y) * width + x) * 4];
-            p[0] = toByte(c.r);
-            p[1] = toByte(c.g);
-            p[2] = toByte(c.b);
-            p[3] = toByte(c.a);
-        }
-    return image;
-}
+using painting::paintedImage;
+using painting::Rgba;
 
 // The question mark on a 32-unit grid: a hook of three strokes, a stem and
 // a dot.

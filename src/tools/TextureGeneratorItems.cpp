@@ -1,6 +1,7 @@
 // The item icons, one per item family (a glyph on a tinted tile, 32 pixels
 // square), and the item slot's pictures: the empty place, the drop
 // highlights, the outline and the status overlays.
+#include "tools/PaintedImage.h"
 #include "tools/TextureGenerator.h"
 
 #include <algorithm>
@@ -9,34 +10,13 @@
 namespace {
 
 using Image = TextureGenerator::Image;
+using painting::clampByte;
+using painting::Rgba;
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-unsigned char clampByte(int value)
-{
-    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
-}
-
+// A square painted image.
 template <class Pixel> Image painted(const String& name, int size, Pixel pixel)
 {
-    Image image;
-    image.name = name;
-    image.width = size;
-    image.height = size;
-    image.components = 4;
-    image.pixels.resize(size_t(size) * size * 4);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const Rgba c = pixel(x, y);
-            unsigned char* p = &image.pixels[(size_t(size - 1 - y) * size + x) * 4];
-            p[0] = clampByte(c.r);
-            p[1] = clampByte(c.g);
-            p[2] = clampByte(c.b);
-            p[3] = clampByte(c.a);
-        }
-    return image;
+    return painting::paintedImage(name, size, size, pixel);
 }
 
 enum Glyph { Blade, Head, Rod, Arc, Ray, Vest, Disc, Gem, Box, Flask, Ring, Cross, Chevron, Star };

@@ -1,5 +1,6 @@
 // The pictures the interface's widget kinds load by name: light greys and
 // whites mostly, since the widgets tint them with their own colours.
+#include "tools/PaintedImage.h"
 #include "tools/TextureGenerator.h"
 
 #include <algorithm>
@@ -8,37 +9,12 @@
 namespace {
 
 using Image = TextureGenerator::Image;
+using painting::clampByte;
+using painting::Rgba;
 
-struct Rgba {
-    int r, g, b, a;
-};
-
-unsigned char clampByte(int value)
-{
-    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
-}
-
-// An RGBA image whose pixel at (x, y), y counted from the top row, the
-// formula gives.
 template <class Pixel> Image painted(const String& name, int width, int height, Pixel pixel)
 {
-    Image image;
-    image.name = name;
-    image.width = width;
-    image.height = height;
-    image.components = 4;
-    image.pixels.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const Rgba c = pixel(x, y);
-            // Stored bottom row first.
-            unsigned char* p = &image.pixels[(size_t(height - 1 - y) * width + x) * 4];
-            p[0] = clampByte(c.r);
-            p[1] = clampByte(c.g);
-            p[2] = clampByte(c.b);
-            p[3] = clampByte(c.a);
-        }
-    return image;
+    return painting::paintedImage(name, width, height, pixel);
 }
 
 // A button slice: a top-lit band with a light rim along its top and bottom,
