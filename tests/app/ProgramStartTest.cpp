@@ -4,7 +4,9 @@
 // start command refuses a bad class or a world that is no adventure, then
 // starts the shipped world and the client reaches the game; the new-world
 // menu's command makes the server start a new world, and the client sets
-// the game up again from its first snapshot.
+// the game up again from its first snapshot. The main menu's new game
+// founds every computer-run covenant with its lifestone whole, and the
+// first half minute of play sends no news of a lifestone in danger.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -25,6 +27,8 @@
 #include "core/UserVarSystem.h"
 #include "platform/Engine.h"
 #include "platform/posix/PosixFileSystem.h"
+#include "server/covenants/Covenant.h"
+#include "server/game/Game.h"
 #include "server/net/Server.h"
 #include "shared/World.h"
 
@@ -184,6 +188,59 @@ TEST(ProgramGameHeadless, StartsTheShippedWorldFromTheShellAndANewOneFromTheMenu
     EXPECT_EQ(program.log->countContaining("newWorld"), 0) << "the new world was not refused";
     // Snapshots of the old world still on their way are not read against the new one.
     EXPECT_EQ(program.log->countContaining(" state refused"), 0) << program.loud();
+}
+
+
+// The main menu's New Game, line for line: at the shipped world's lowest
+// level a covenant's share of crew rounds to none, yet each still founds
+// with its hero and a whole lifestone, so no player hears of one in danger.
+TEST(ProgramGameHeadless, TheMenusNewGameFoundsEveryCovenantWithItsLifestoneWhole)
+{
+    TemporaryFolder user;
+    ASSERT_FALSE(user.path.empty());
+    HeadlessProgram program(user.path);
+    ASSERT_TRUE(program.started);
+    // Every line about a lifestone the server queues for the player, from
+    // the start on.
+    std::vector<String> news;
+    const auto listen = [&news] {
+        if (const ClientData* record = gServer->getClient(0))
+            for (const SavedCommand& line : record->commands)
+                if (line.command.find("CovenantsLifestone") != String::npos)
+                    news.push_back(line.command);
+    };
+    for (const char* line : {"setUserVar PlayerName Pilot", "setUserVar PlayerClass ClassFighterPilot",
+                             "clearUserVar WorldName", "start both 0 0"})
+        program.run(line);
+    ASSERT_TRUE(program.runUntil(
+        [&listen] {
+            listen();
+            return inGame();
+        },
+        2400))
+        << program.loud();
+
+    int founded = 0;
+    for (const Covenant* covenant : gGame->covenants) {
+        if (!covenant || covenant->destroyed || !covenant->isComputerRun())
+            continue;
+        SCOPED_TRACE(covenant->name.c_str());
+        ++founded;
+        EXPECT_GE(covenant->getNumRecruits(), 1) << "founded without its hero";
+        EXPECT_GT(covenant->getMaxHealth(), 0);
+        EXPECT_EQ(covenant->getHealth(), covenant->getMaxHealth());
+    }
+    EXPECT_GT(founded, 0);
+
+    // Half a minute of play.
+    const double began = gGame->getGameTime().totalSeconds();
+    for (int frame = 0; frame < 600; ++frame) {
+        program.frame();
+        listen();
+    }
+    ASSERT_TRUE(inGame());
+    EXPECT_GT(gGame->getGameTime().totalSeconds(), began + 20.0) << "the world ran";
+    EXPECT_TRUE(news.empty()) << news.size() << " lines, the first: " << (news.empty() ? "" : news[0].c_str());
 }
 
 } // namespace

@@ -1794,12 +1794,13 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
     settle();
     EXPECT_FALSE(game->diplomacyResponse.empty()) << "the covenant's answer to the evaluation";
 
-    const int covenantMoney = other->getStat(CovenantStatMoney);
+    // The covenant's purse: its leader's gold, or its crystals when they serve as gold.
+    const int covenantMoney = other->getTradeCrystals(nullptr);
     EXPECT_EQ(run("offerTrade 2"), std::vector<String>{formatString("offer 2 %d 0 6 500", other->covenantIndex)});
     settle();
     settle();
     EXPECT_EQ(serverPlayer->getStat(StatMoney), 1500);
-    EXPECT_EQ(other->getStat(CovenantStatMoney), covenantMoney + 500);
+    EXPECT_EQ(other->getTradeCrystals(nullptr), covenantMoney + 500);
     EXPECT_EQ(player()->stats.get(StatMoney), 1500);
     EXPECT_EQ(w.world.log().countContaining("Dropped the offer"), 0);
     EXPECT_EQ(w.world.log().count(LogErrorLevel), 0);

@@ -507,8 +507,8 @@ TEST_F(CovenantTreasuryTest, RandomStartItemsComeOnlyFromLevelSix)
     ScopedValue<int> randomItems(definition->startNumRandomItems, 8);
     ScopedValue<float> dropsBase(definition->startMoneyDropsBase, 0.0f);
     ScopedValue<float> dropsPerLevel(definition->startMoneyDropsPerLevel, 0.0f);
-    // No crew, so none of their start items either.
-    ScopedValue<float> crew(definition->startNumRecruitsPerLevel, 0.0f);
+    // The crew's start items are not counted: the hero comes without any.
+    ScopedValue<Array<DatabaseEntry*>> crewItems(definition->baseStartItem, Array<DatabaseEntry*>());
     for (int level : {5, 6}) {
         ActorCovenant* founded = addCovenant();
         founded->setupInWorld(level, 1, home, false, false);

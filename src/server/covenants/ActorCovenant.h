@@ -639,8 +639,9 @@ class ActorCovenant : public Covenant {
     // Stored, or destroyed when no place takes it.
     void keepOrDestroy(ItemBase* item);
     // getStartNumRecruits crew members of the crew type before the
-    // lifestone, the first of them the hero; each of a level drawn from the
-    // definition's start range of the covenant level.
+    // lifestone, but never fewer than one, the first of them the hero; each
+    // of a level drawn from the definition's start range of the covenant
+    // level.
     void hireStartingCrew();
     int rollStartCrewLevel() const;
     void giveStartAssets(Actor* home);

@@ -322,7 +322,11 @@ void ActorCovenant::hireStartingCrew()
         return;
     }
     const Position post = getLifestoneFrontPosition();
-    const int count = definition->getStartNumRecruits(level);
+    // However low its level, a covenant founds with its hero: its lifestone
+    // is as strong as its crew, so with none it would stand at 0 of 0 (in
+    // grave danger from the first turn), and without a leader it could never
+    // guard, raid or end a raid.
+    const int count = std::max(1, definition->getStartNumRecruits(level));
     for (int i = 0; i < count; ++i) {
         const int place = getFreeRecruitIndex();
         if (place == -1)
