@@ -1011,9 +1011,8 @@ TEST_F(SinglePlayerGameTest, TheMirrorsAroundThePlayerGiveTheirKindsAndPathsGoAr
         {"monster", monster, 2},
         {"chest", chest, 19},
         {"home gate", gate, 13},
-        // The shipped town vendors may be attacked, and a vendor the player
-        // may attack is a target before it is a trader.
-        {"vendor", vendor, 2},
+        // A shipped town vendor is no one's target: a trader.
+        {"vendor", vendor, 22},
     };
     for (const auto& k : kinds) {
         EntityClient* mirror = game->getEntity(k.entity->getEntityNumber());
