@@ -1,11 +1,16 @@
 // The item slots in a single-player game over the in-process connection,
-// with the shipped rules: a shipped weapon dragged from the cargo onto its
-// hull slot is fitted once the next snapshots arrive, and dragged onto a
-// vendor's goods it is sold for the price its tool-tip showed.
+// with the shipped rules and the shipped menus: a shipped weapon dragged
+// from the cargo onto its hull slot is fitted once the next snapshots
+// arrive; talking to a vendor opens its counter, and the weapon dragged onto
+// the counter's goods is sold for the price its tool-tip showed, to a town
+// trader as to a trader of the player's own covenant.
 #include <gtest/gtest.h>
+
+#include <ostream>
 
 #include "../client/ProgramClientWorld.h"
 #include "../support/SpawnWorld.h"
+#include "app/client/InterfaceHooks.h"
 #include "assets/Database.h"
 #include "client/entities/EntityClient.h"
 #include "client/items/InventoryClient.h"
@@ -35,7 +40,22 @@ namespace itemslotgametest {
 const float frameSeconds = 0.05f;
 const int framesPerSecond = 20;
 
-class ItemSlotGameTest : public ::testing::Test, protected ProgramClientWorld {
+// Whom the weapon is sold to.
+struct Trader {
+    const char* what;
+    // A trader of the player's covenant, which pays from its treasury;
+    // otherwise a town trader of no covenant, which pays from its own purse.
+    bool ownCovenant;
+};
+
+void PrintTo(const Trader& trader, std::ostream* out) { *out << trader.what; }
+
+const Trader traders[] = {
+    {"a town trader", false},
+    {"a trader of the player's covenant", true},
+};
+
+class ItemSlotGameTest : public ::testing::TestWithParam<Trader>, protected ProgramClientWorld {
   protected:
     void SetUp() override
     {
@@ -52,11 +72,17 @@ class ItemSlotGameTest : public ::testing::Test, protected ProgramClientWorld {
         ASSERT_NE(serverPlayer, nullptr);
         ui = std::make_unique<UISystem>();
         gUISystem = ui.get();
+        ui->loadMenus(false);
+        // The program's hooks once the interface stands: the menus the
+        // player's interactions open are the interface's.
+        interfaceHooks.setClient(w.client.get());
+        w.client->setHooks(&interfaceHooks);
         menu = addMenu("Hold");
         menu->setVisible(true);
     }
     void TearDown() override
     {
+        w.client->setHooks(&hooks);
         gUISystem = nullptr;
         ui.reset();
     }
@@ -98,13 +124,15 @@ class ItemSlotGameTest : public ::testing::Test, protected ProgramClientWorld {
     static void press(UIItemSlot& at) { at.activate(0, true, 0, 0); }
     PlayerClient* player() const { return PlayerClient::getLocal(); }
 
+    InterfaceClientHooks interfaceHooks;
     Player* serverPlayer = nullptr;
     std::unique_ptr<UISystem> ui;
     UIMenu* menu = nullptr;
 };
 
-TEST_F(ItemSlotGameTest, AWeaponDraggedOntoItsHullSlotIsFittedAndSoldForItsToolTipsPrice)
+TEST_P(ItemSlotGameTest, AWeaponDraggedOntoItsHullSlotIsFittedAndSoldForItsToolTipsPrice)
 {
+    const Trader& trader = GetParam();
     DatabaseEntry* entry = gDatabase->findEntry("WeaponBallistics2");
     ASSERT_NE(entry, nullptr);
     ItemBase* made = SpawnSystem::newItem(entry);
@@ -133,29 +161,40 @@ TEST_F(ItemSlotGameTest, AWeaponDraggedOntoItsHullSlotIsFittedAndSoldForItsToolT
     EXPECT_EQ(fitted.getItem()->getDatabaseEntry(), entry);
     EXPECT_EQ(from.getItem(), nullptr);
 
-    // A vendor beside the ship, the player trading with it.
-    MonsterType* trader = gGameRules->findMonsterType("MonsterTownVendorBasic");
-    ASSERT_NE(trader, nullptr);
+    // A trader beside the ship.
+    MonsterType* type = gGameRules->findMonsterType("MonsterTownVendorBasic");
+    ASSERT_NE(type, nullptr);
     auto* vendor = dynamic_cast<Vendor*>(
-        spawns.spawnMonster(serverPlayer->getPosition() + Vector2(2.0f, 0.0f), trader, 1, 0, 0));
+        spawns.spawnMonster(serverPlayer->getPosition() + Vector2(2.0f, 0.0f), type, 1, 0, 0));
     ASSERT_NE(vendor, nullptr);
-    // A trader of the player's own covenant, which has the money to pay.
     vendor->npc = true;
-    vendor->setCovenantIndex(serverPlayer->getCovenantIndex());
-    ASSERT_NE(vendor->getCovenant(), nullptr);
-    vendor->getCovenant()->setStat(CovenantStatMoney, 100000);
+    // With the money to pay for the weapon.
+    if (trader.ownCovenant) {
+        vendor->setCovenantIndex(serverPlayer->getCovenantIndex());
+        ASSERT_NE(vendor->getCovenant(), nullptr);
+        vendor->getCovenant()->setStat(CovenantStatMoney, 100000);
+    } else {
+        ASSERT_EQ(vendor->getCovenant(), nullptr);
+        vendor->setStat(StatMoney, 100000);
+    }
+    ASSERT_FALSE(serverPlayer->isEnemy(vendor));
     const int vendorNumber = vendor->getEntityNumber();
     ASSERT_TRUE(runUntil([&] { return game->getEntity(vendorNumber) != nullptr; }));
     EntityClient* mirror = game->getEntity(vendorNumber);
     ASSERT_TRUE(mirror->isVendor);
-    // As a click on it would: the target and the trade go to the server with
-    // the next input.
-    addMenu("Buy-sell")->setVisible(true);
+
+    // As a click on it would: the counter opens, and the target and the trade
+    // go to the server with the next input.
+    UIMenu* counter = ui->findMenu("Buy-sell");
+    ASSERT_NE(counter, nullptr);
+    ASSERT_FALSE(counter->isVisible());
     player()->setTarget(mirror, false);
     player()->setInteraction(InteractionVendor, true);
+    EXPECT_EQ(player()->getInteractionMode(), InteractionVendor);
+    ASSERT_TRUE(counter->isVisible()) << "talking to the vendor opens its counter";
     ASSERT_TRUE(runUntil([&] { return serverPlayer->getCurrentTarget() == vendor; }));
-    UIItemSlot& goods = slot(InventoryGroupIndexLoot, 0);
-    goods.vendorSlot = true;
+    auto* goods = dynamic_cast<UIItemSlot*>(counter->findWidget("Goods0"));
+    ASSERT_NE(goods, nullptr);
 
     String tip, comparison;
     ASSERT_TRUE(fitted.getHighlightInfo(0, 0, tip, comparison));
@@ -164,11 +203,20 @@ TEST_F(ItemSlotGameTest, AWeaponDraggedOntoItsHullSlotIsFittedAndSoldForItsToolT
     EXPECT_NE(tip.find("$$SellValue$$: " + formatMoney(price, true)), String::npos) << tip;
     const int before = player()->getStat(StatMoney);
     press(fitted);
-    press(goods);
+    press(*goods);
     EXPECT_TRUE(w.client->isCommandQueued(formatString("sellItem 1 %d 15 0", location)));
     ASSERT_TRUE(runUntil([&] { return fitted.getItem() == nullptr; })) << "sold";
     EXPECT_TRUE(runUntil([&] { return player()->getStat(StatMoney) == before + price; }))
         << player()->getStat(StatMoney) << " after " << before;
+
+    // Leaving the trade closes the counter.
+    player()->setInteraction(InteractionNone, false);
+    EXPECT_FALSE(counter->isVisible());
 }
+
+INSTANTIATE_TEST_SUITE_P(Traders, ItemSlotGameTest, ::testing::ValuesIn(traders),
+                         [](const ::testing::TestParamInfo<Trader>& info) {
+                             return info.param.ownCovenant ? "OwnCovenant" : "Town";
+                         });
 
 } // namespace itemslotgametest
