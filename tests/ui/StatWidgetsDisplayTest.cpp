@@ -121,11 +121,13 @@ TEST_F(StatWidgetsDisplayTest, TheShipStatusBarsFillTheirShare)
     space.set2DRenderState();
     menu->draw();
 
-    // The menu stands at (8, 392); its bars start 8 units in, 204 long.
-    const int left = 16;
-    const int powerRow = 392 + 6 + 11 * 3 + 4;
-    const int loadRow = 392 + 6 + 11 * 4 + 4;
-    const int xpRow = 392 + 62 + 2;
+    // Its bars start 8 units into the menu, 204 long; the window is the
+    // interface's 640 x 480.
+    const int top = int(menu->position.y);
+    const int left = int(menu->position.x) + 8;
+    const int powerRow = top + 6 + 11 * 3 + 4;
+    const int loadRow = top + 6 + 11 * 4 + 4;
+    const int xpRow = top + 62 + 2;
     const displaytest::Rgba powerFilled = displaytest::readPixel(left + 90, powerRow);
     const displaytest::Rgba powerEmpty = displaytest::readPixel(left + 110, powerRow);
     EXPECT_GT(powerFilled.b, 150) << int(powerFilled.r) << " " << int(powerFilled.g);
@@ -139,11 +141,11 @@ TEST_F(StatWidgetsDisplayTest, TheShipStatusBarsFillTheirShare)
     EXPECT_GT(xpFilled.g, 120);
     EXPECT_LT(xpEmpty.g, xpFilled.g - 40);
     // Without structure or shields (no ship entity) those rows stay empty.
-    const displaytest::Rgba structure = displaytest::readPixel(left + 10, 392 + 6 + 4);
+    const displaytest::Rgba structure = displaytest::readPixel(left + 10, top + 6 + 4);
     EXPECT_LT(structure.r, 150);
 
     goldenimage::expectMatches("stat_widgets_ship_status",
-                               goldenimage::Image{64, 64, displaytest::readRgb(left, 392, 64, 64)});
+                               goldenimage::Image{64, 64, displaytest::readRgb(left, top, 64, 64)});
 }
 
 // A marker whose statistic equals its do-not-draw value is not drawn; any
