@@ -7,6 +7,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
@@ -295,9 +296,8 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
     click(320, 334);
     EXPECT_FALSE(gUISystem->isMenuVisible("helpTopic"));
 
-    // A point some 50 units off on empty space, with a free way there (the
-    // world and its town differ with each start): each half of the way is
-    // within one search.
+    // A point 45 to 110 units off on empty space, with a free way there (the
+    // world and its town differ with each start).
     PlayerClient* own = ownShip();
     ASSERT_NE(own, nullptr);
     ASSERT_NE(gPathFinder, nullptr);
@@ -307,30 +307,50 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
         program.turnUntil([&] { return own->isPositionFree(own->getPosition(), PlayerPath::pathMask); }, 200));
     for (int i = 0; i < 20; ++i)
         program.turn();
-    const Position start = own->getPosition();
+    Position start = own->getPosition();
     Position goal;
     int clickX = -1, clickY = -1;
-    for (int d = 0; d < 48 && clickX < 0; ++d) {
-        const float angle = float(d % 16) * 3.14159265f / 8.0f;
-        const float reach = 40.0f + 10.0f * float(d / 16);
-        const int x = 320 + int(reach * std::cos(angle)), y = 240 + int(reach * std::sin(angle));
-        goal = gClient->screenToWorld(float(x), float(y), false);
-        goal.snapToGrid();
-        Position half = start;
-        half += (goal - start) * 0.5f;
-        half.snapToGrid();
-        Array<int> steps;
-        Position nearest;
-        const auto reachable = [&](const Position& from, const Position& to) {
-            return own->isPositionFree(to, PlayerPath::pathMask) &&
-                   gPathFinder->findPath(own, from, to, nullptr, PlayerPath::pathMask, &steps, &nearest);
-        };
-        if (goal.level == start.level && goal.getDistanceTo(start) > 30.0f &&
-            !gClient->pickEntityAt(float(x), float(y), nullptr, true) && reachable(start, half) &&
-            reachable(half, goal))
-            clickX = x, clickY = y;
+    // The objects about may still be coming in on a loaded machine: look
+    // again a few times, some frames apart.
+    for (int attempt = 0; attempt < 8 && clickX < 0; ++attempt) {
+        if (attempt > 0)
+            for (int i = 0; i < 30; ++i)
+                program.turn();
+        start = own->getPosition();
+        for (int d = 0; d < 96 && clickX < 0; ++d) {
+            const float angle = float(d % 16) * 3.14159265f / 8.0f;
+            const float reach = 40.0f + 10.0f * float(d / 16);
+            const int x = 320 + int(reach * std::cos(angle)), y = 240 + int(reach * std::sin(angle));
+            goal = gClient->screenToWorld(float(x), float(y), false);
+            goal.snapToGrid();
+            Array<int> steps;
+            Position nearest;
+            const auto reachable = [&](const Position& from, const Position& to) {
+                return own->isPositionFree(to, PlayerPath::pathMask) &&
+                       gPathFinder->findPath(own, from, to, nullptr, PlayerPath::pathMask, &steps, &nearest);
+            };
+            // A free way in pieces of at most 20 units, each within one
+            // search, as the flight's legs take it.
+            const auto reachableInPieces = [&](const Position& from, const Position& to) {
+                const int pieces = std::max(1, int(std::ceil(from.getDistanceTo(to) / 20.0f)));
+                Position at = from;
+                for (int k = 1; k <= pieces; ++k) {
+                    Position next = from;
+                    next += (to - from) * (float(k) / float(pieces));
+                    next.snapToGrid();
+                    if (!reachable(at, next))
+                        return false;
+                    at = next;
+                }
+                return true;
+            };
+            if (goal.level == start.level && goal.getDistanceTo(start) > 30.0f &&
+                !gClient->pickEntityAt(float(x), float(y), nullptr, true) && reachableInPieces(start, goal))
+                clickX = x, clickY = y;
+        }
     }
-    ASSERT_GE(clickX, 0) << "no empty point with a free way around the ship at " << start.x << ", " << start.y;
+    ASSERT_GE(clickX, 0) << "no empty point with a free way around the ship at " << start.x << ", "
+                         << start.y;
     click(clickX, clickY);
     ASSERT_TRUE(own->pathPlan.moving);
     // Tests share one virtual screen, and its focus goes to one window of
