@@ -377,6 +377,31 @@ const QuestQueries* findQuestQueries()
     return gGameClient ? &gGameClient->questQueries : nullptr;
 }
 
+const VendorModes* findVendorModes()
+{
+    return gGameClient ? &gGameClient->vendorModes : nullptr;
+}
+
+const ClientOrders* findClientOrders()
+{
+    return gGameClient ? &gGameClient->orders : nullptr;
+}
+
+ClientMusic* findClientMusic()
+{
+    return gGameClient ? &gGameClient->music : nullptr;
+}
+
+MessageDisplay* findMessageDisplay()
+{
+    return gGameClient ? &gGameClient->messageDisplay : nullptr;
+}
+
+UserProfile* findCurrentUser()
+{
+    return gGameClient ? gGameClient->getCurrentUser() : nullptr;
+}
+
 const NewCharacterScreen* findNewCharacterScreen()
 {
     return gGameClient ? &gGameClient->newCharacterScreen : nullptr;
