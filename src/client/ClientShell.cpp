@@ -3,7 +3,6 @@
 #include "assets/LocalizationSystem.h"
 #include "client/Client.h"
 #include "client/game/CharacterFiles.h"
-#include "client/game/GameClient.h"
 #include "client/game/InterfaceSounds.h"
 #include "client/game/NewCharacterScreen.h"
 #include "client/game/UserProfile.h"
@@ -65,7 +64,7 @@ String ClientShell::getCurrentUserName()
 
 int ClientShell::getCurrentUserDifficulty()
 {
-    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    const UserProfile* profile = findCurrentUser();
     return profile ? profile->difficulty : 0;
 }
 

@@ -14,13 +14,16 @@
 #include "client/Systems.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
-#include "client/game/GameClient.h"
+#include "client/game/ClientCovenantLookup.h"
+#include "client/game/CovenantQueries.h"
+#include "client/game/CovenantRankings.h"
 #include "client/player/PlayerClient.h"
 #include "core/Color.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 #include "rules/Systems.h"
 #include "shared/covenants/CovenantBase.h"
+#include "shared/game/GameBase.h"
 #include "ui/TextFormats.h"
 #include "ui/TextSourceRules.h"
 #include "ui/UIWidget.h"
@@ -47,12 +50,12 @@ CovenantBase* playerCovenant()
 
 CovenantClient* gameCovenant(int index)
 {
-    return gGameClient ? gGameClient->getCovenant(index, false) : nullptr;
+    return findCovenantMirror(index);
 }
 
 int covenantCount()
 {
-    return gGameClient ? gGameClient->covenantCount : 0;
+    return getClientCovenantCount();
 }
 
 // Player covenants are made from this definition.
@@ -92,12 +95,13 @@ String shownShortName(const CovenantBase& covenant)
 // display names show a player-run covenant's name plain).
 String coloredName(int index)
 {
-    return gGameClient ? gGameClient->getCovenantName(index) : String();
+    GameBase* game = getClientGameBase();
+    return game ? game->getCovenantName(index) : String();
 }
 
 String coloredShortName(int index)
 {
-    return gGameClient ? gGameClient->getCovenantShortDisplayName(index) : String();
+    return getClientCovenantShortDisplayName(index);
 }
 
 CovenantBase* shownCovenant(UIWidget& widget)
@@ -107,7 +111,7 @@ CovenantBase* shownCovenant(UIWidget& widget)
 
 CovenantClient* selectedCovenant()
 {
-    return gGameClient ? gameCovenant(gGameClient->getSelectedCovenant()) : nullptr;
+    return gameCovenant(getClientSelectedCovenant());
 }
 
 bool isShownTreaty(int treaty, bool withCeasefire)
@@ -186,12 +190,13 @@ CovenantClient* findRaider(const CovenantBase& raided)
     return nullptr;
 }
 
-String rankText(UIWidget& widget, const char* label, int (GameClient::*rankOf)(int) const)
+String rankText(UIWidget& widget, const char* label, int (CovenantRankings::*rankOf)(int) const)
 {
     const int index = widget.getCovenantIndex();
-    if (index == -1 || !gGameClient)
+    const CovenantRankings* rankings = findCovenantRankings();
+    if (index == -1 || !rankings)
         return String();
-    return formatString("%s: #%d", label, (gGameClient->*rankOf)(index) + 1);
+    return formatString("%s: #%d", label, (rankings->*rankOf)(index) + 1);
 }
 
 PlayerClient* localPlayer()
@@ -236,7 +241,7 @@ String coloredCovenantShortName(UIWidget& widget, int, const String&)
         return String();
     if (widget.settings.entityType == UIEntity::EnemyCovenant)
         return coloredShortName(widget.settings.entityIndex);
-    CovenantClient* last = gGameClient ? gGameClient->getLastCovenant() : nullptr;
+    CovenantClient* last = findLastCovenant();
     return last ? coloredShortName(last->covenantIndex) : String();
 }
 
@@ -269,12 +274,12 @@ String eliminatedBy(UIWidget& widget, int, const String&)
 
 String covenantInfluenceRank(UIWidget& widget, int, const String&)
 {
-    return rankText(widget, "$$InfluenceAbrev$$", &GameClient::getInfluenceRank);
+    return rankText(widget, "$$InfluenceAbrev$$", &CovenantRankings::getInfluenceRank);
 }
 
 String covenantPowerRank(UIWidget& widget, int, const String&)
 {
-    return rankText(widget, "$$PowerAbrev$$", &GameClient::getPowerRank);
+    return rankText(widget, "$$PowerAbrev$$", &CovenantRankings::getPowerRank);
 }
 
 String covenantTaxesSimple(UIWidget& widget, int, const String&)
@@ -327,7 +332,8 @@ String relationWithPlayerCovenant(UIWidget& widget, int, const String&)
 
 String covenantRelationCause(UIWidget&, int number, const String&)
 {
-    const float value = gGameClient ? gGameClient->getRelationCause(number) : 0.0f;
+    const CovenantQueries* queries = findCovenantQueries();
+    const float value = queries ? queries->getRelationCause(number) : 0.0f;
     const float size = std::fabs(value);
     // The fewest places that show the first digit of a small change.
     int places = 1;
@@ -342,15 +348,15 @@ String covenantRelationCause(UIWidget&, int number, const String&)
 
 String diplomacyResponse(UIWidget&, int, const String&)
 {
-    return gGameClient ? gGameClient->diplomacyResponse : String();
+    return getClientDiplomacyResponse();
 }
 
 String covenantStatement(UIWidget&, int, const String&)
 {
     auto* own = gClient ? dynamic_cast<PlayerCovenantClient*>(gClient->getPlayerCovenant()) : nullptr;
-    if (!own || !gGameClient)
+    if (!own || !getClientGameBase())
         return String();
-    return own->getStatement(gGameClient->getSelectedCovenant());
+    return own->getStatement(getClientSelectedCovenant());
 }
 
 String covenantHas(UIWidget&, int, const String&)

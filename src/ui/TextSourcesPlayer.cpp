@@ -9,7 +9,6 @@
 #include "client/covenants/RecruitClient.h"
 #include "client/entities/EntityClient.h"
 #include "client/items/InventoryClient.h"
-#include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/skills/SkillClient.h"
 #include "core/Color.h"
@@ -396,9 +395,9 @@ String createCharacterInfo(UIWidget&, int, const String&)
 
 String recruitSkills(UIWidget& widget, int, const String&)
 {
-    if (widget.settings.entityType != UIEntity::SelectedRecruit || !gGameClient || !gDatabase)
+    if (widget.settings.entityType != UIEntity::SelectedRecruit || !gDatabase)
         return String();
-    RecruitClient* recruit = gGameClient->getTargetRecruit();
+    RecruitClient* recruit = findTargetRecruit();
     String text;
     if (!recruit)
         return text;

@@ -11,9 +11,11 @@
 #include "client/Systems.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/entities/EntityClient.h"
+#include "client/game/ClientCovenantLookup.h"
 #include "client/game/ClientOrders.h"
+#include "client/game/QuestQueries.h"
+#include "client/game/WorldQueries.h"
 #include "client/items/InventoryClient.h"
-#include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "core/Color.h"
@@ -23,6 +25,7 @@
 #include "rules/GameRules.h"
 #include "rules/StatNames.h"
 #include "rules/Systems.h"
+#include "shared/game/GameBase.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
 #include "shared/items/InventoryBase.h"
@@ -55,7 +58,7 @@ int money(const PlayerClient& player)
 
 CovenantClient* gameCovenant(int index)
 {
-    return gGameClient ? gGameClient->getCovenant(index, false) : nullptr;
+    return findCovenantMirror(index);
 }
 
 CovenantClient* covenantOfVar(const char* name)
@@ -65,7 +68,8 @@ CovenantClient* covenantOfVar(const char* name)
 
 String coloredName(const CovenantClient& covenant)
 {
-    return gGameClient ? gGameClient->getCovenantName(covenant.covenantIndex) : String();
+    GameBase* game = getClientGameBase();
+    return game ? game->getCovenantName(covenant.covenantIndex) : String();
 }
 
 // The target the vendor texts are about: it must be a vendor.
@@ -134,8 +138,8 @@ String covertText(Covert kind, int planning, bool atPlanet)
     if (atPlanet) {
         EntityClient* target = gClient->getPlayerTarget(true);
         covenant = target ? gameCovenant(target->getCovenantIndex()) : nullptr;
-    } else if (gGameClient) {
-        covenant = gameCovenant(gGameClient->getSelectedCovenant());
+    } else {
+        covenant = gameCovenant(getClientSelectedCovenant());
     }
     if (!covenant)
         return String();
@@ -402,19 +406,26 @@ String npcDonation(UIWidget&, int, const String&)
 
 // ---- Supply prices ----
 
+// One of the client game's world multipliers; 1 without a client game.
+float worldScale(float GameBase::*multiplier)
+{
+    const GameBase* game = getClientGameBase();
+    return game ? game->*multiplier : 1.0f;
+}
+
 String foodSupplyPrice(UIWidget&, int, const String&)
 {
-    return supplyText("FoodSupplyPriceDesc", gGameClient ? gGameClient->worldScale1 : 1.0f);
+    return supplyText("FoodSupplyPriceDesc", worldScale(&GameBase::worldScale1));
 }
 
 String drinkSupplyPrice(UIWidget&, int, const String&)
 {
-    return supplyText("DrinkSupplyPriceDesc", gGameClient ? gGameClient->worldScale2 : 1.0f);
+    return supplyText("DrinkSupplyPriceDesc", worldScale(&GameBase::worldScale2));
 }
 
 String itemSupplyPrice(UIWidget&, int, const String&)
 {
-    return supplyText("ItemSupplyPriceDesc", gGameClient ? gGameClient->worldScale3 : 1.0f);
+    return supplyText("ItemSupplyPriceDesc", worldScale(&GameBase::worldScale3));
 }
 
 // ---- Jump gate and quest searches ----
@@ -422,16 +433,18 @@ String itemSupplyPrice(UIWidget&, int, const String&)
 String bindJumpGateInfo(UIWidget&, int, const String&)
 {
     PlayerClient* player = localPlayer();
-    if (!player || !gGameClient || !gGameRules)
+    const WorldQueries* world = findWorldQueries();
+    const QuestQueries* quests = findQuestQueries();
+    if (!player || !world || !quests || !gGameRules)
         return String();
     const int level = gClient->getPlayerPosition().level;
     String name = gWorld && level >= 0 && level < gWorld->getNumLevels() ? gWorld->getLevelName(level) : String();
-    gGameClient->colorByLevelOwners(level, name);
+    world->colorByLevelOwners(level, name);
     if (player->hasOwnQuestInLevel(level, false))
         name = "$$QuestTitlePlayerInQuestLevel$$" + name;
-    else if (gGameClient->hasQuestInLevel(level))
+    else if (quests->hasQuestInLevel(level))
         name = "$$QuestTitlePlayerInQuestLevelDontHave$$" + name;
-    const float share = static_cast<float>(gGameClient->getJumpGatePrice(level)) * gGameRules->jumpGateBindPriceMult;
+    const float share = static_cast<float>(world->getJumpGatePrice(level)) * gGameRules->jumpGateBindPriceMult;
     const int price = static_cast<int>(std::ceil(share));
     return L::makeKey("JumpGateBindToXForY", "%s %s", name.c_str(), affordablePriceText(price, *player).c_str());
 }

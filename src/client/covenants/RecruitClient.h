@@ -34,3 +34,7 @@ class RecruitClient : public RecruitBase {
   protected:
     InventoryBase* makeInventory() const override;
 };
+
+// The recruit mirroring the local player's current target in the running
+// client game; null without a client game or such a recruit.
+RecruitClient* findTargetRecruit();

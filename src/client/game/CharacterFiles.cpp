@@ -5,7 +5,6 @@
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/game/FileCharacter.h"
-#include "client/game/GameClient.h"
 #include "client/game/UserProfile.h"
 #include "core/CommandSystem.h"
 #include "core/FileSystem.h"
@@ -211,7 +210,7 @@ bool CharacterFiles::getParsedCharacterFlag(int index) const
 
 String CharacterFiles::getCurrentUserName()
 {
-    const UserProfile* profile = gGameClient ? gGameClient->getCurrentUser() : nullptr;
+    const UserProfile* profile = findCurrentUser();
     return profile ? profile->name : String();
 }
 

@@ -56,3 +56,6 @@ class ClientMusic {
     ResourceHandle currentMusic;
     int storyVoiceEntity = -1;
 };
+
+// The running client game's music; null without a client game.
+ClientMusic* findClientMusic();

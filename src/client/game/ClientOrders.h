@@ -120,3 +120,6 @@ class ClientOrders {
 
     GameClient& game;
 };
+
+// The running client game's orders; null without a client game.
+const ClientOrders* findClientOrders();

@@ -49,3 +49,6 @@ class CovenantQueries {
   private:
     GameClient& game;
 };
+
+// The running client game's covenant questions; null without a client game.
+const CovenantQueries* findCovenantQueries();

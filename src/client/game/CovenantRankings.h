@@ -66,3 +66,6 @@ class CovenantRankings {
 
     GameClient& game;
 };
+
+// The running client game's rankings; null without a client game.
+const CovenantRankings* findCovenantRankings();

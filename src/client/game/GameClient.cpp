@@ -5,6 +5,8 @@
 #include "client/ClientHooks.h"
 #include "client/covenants/CovenantClient.h"
 #include "client/covenants/PlayerCovenantClient.h"
+#include "client/covenants/RecruitClient.h"
+#include "client/game/ClientCovenantLookup.h"
 #include "client/game/UnlockClient.h"
 #include "client/game/UserProfile.h"
 #include "client/player/PlayerClient.h"
@@ -375,6 +377,76 @@ const WorldQueries* findWorldQueries()
 const QuestQueries* findQuestQueries()
 {
     return gGameClient ? &gGameClient->questQueries : nullptr;
+}
+
+const VendorModes* findVendorModes()
+{
+    return gGameClient ? &gGameClient->vendorModes : nullptr;
+}
+
+const ClientOrders* findClientOrders()
+{
+    return gGameClient ? &gGameClient->orders : nullptr;
+}
+
+ClientMusic* findClientMusic()
+{
+    return gGameClient ? &gGameClient->music : nullptr;
+}
+
+MessageDisplay* findMessageDisplay()
+{
+    return gGameClient ? &gGameClient->messageDisplay : nullptr;
+}
+
+UserProfile* findCurrentUser()
+{
+    return gGameClient ? gGameClient->getCurrentUser() : nullptr;
+}
+
+RecruitClient* findTargetRecruit()
+{
+    return gGameClient ? gGameClient->getTargetRecruit() : nullptr;
+}
+
+const CovenantRankings* findCovenantRankings()
+{
+    return gGameClient ? &gGameClient->rankings : nullptr;
+}
+
+const CovenantQueries* findCovenantQueries()
+{
+    return gGameClient ? &gGameClient->covenantQueries : nullptr;
+}
+
+CovenantClient* findCovenantMirror(int index)
+{
+    return gGameClient ? gGameClient->getCovenant(index, false) : nullptr;
+}
+
+int getClientCovenantCount()
+{
+    return gGameClient ? gGameClient->covenantCount : 0;
+}
+
+CovenantClient* findLastCovenant()
+{
+    return gGameClient ? gGameClient->getLastCovenant() : nullptr;
+}
+
+int getClientSelectedCovenant()
+{
+    return gGameClient ? gGameClient->getSelectedCovenant() : -1;
+}
+
+String getClientCovenantShortDisplayName(int index)
+{
+    return gGameClient ? gGameClient->getCovenantShortDisplayName(index) : String();
+}
+
+String getClientDiplomacyResponse()
+{
+    return gGameClient ? gGameClient->diplomacyResponse : String();
 }
 
 const NewCharacterScreen* findNewCharacterScreen()

@@ -62,3 +62,6 @@ class MessageDisplay {
 
     GameClient& game;
 };
+
+// The running client game's message display; null without a client game.
+MessageDisplay* findMessageDisplay();

@@ -2,12 +2,12 @@
 // rank words; without one there is no monster to name.
 #include "client/game/SavedMonsterText.h"
 
-#include "client/Systems.h"
-#include "client/game/GameClient.h"
+#include "client/game/ClientOrders.h"
 
 String savedMonsterRecordText(int entryId, int packed, bool withAtLevel)
 {
-    if (!gGameClient)
+    const ClientOrders* orders = findClientOrders();
+    if (!orders)
         return "$$SavedMonsterTextNone$$";
-    return gGameClient->getSavedMonsterText(entryId, packed, withAtLevel);
+    return orders->getSavedMonsterText(entryId, packed, withAtLevel);
 }

@@ -123,3 +123,7 @@ bool verifyUserName();
 
 // Every profile file of "chars": the stored name shown, the file's base
 // name as the value.
+
+// The running client game's current user; null without a client game or
+// while no user is current.
+UserProfile* findCurrentUser();

@@ -41,3 +41,6 @@ class VendorModes {
   private:
     bool flags[ModeCount] = {};
 };
+
+// The running client game's vendor modes; null without a client game.
+const VendorModes* findVendorModes();

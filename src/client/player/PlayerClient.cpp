@@ -9,7 +9,6 @@
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
 #include "client/ClientSoundHooks.h"
-#include "client/game/GameClient.h"
 #include "client/items/InventoryClient.h"
 #include "client/quests/QuestClient.h"
 #include "client/skills/SkillClient.h"

@@ -9,7 +9,7 @@
 #include <memory>
 
 #include "client/Client.h"
-#include "client/game/GameClient.h"
+#include "client/game/ClientMusic.h"
 #include "client/game/SavedPlayerStats.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerStateRecord.h"
@@ -293,8 +293,8 @@ void PlayerClient::saveOnNoSavingChange()
 
 void PlayerClient::takeServerMusic(int entryId, float volume)
 {
-    if (gGameClient)
-        gGameClient->setMusic(entryId, volume);
+    if (ClientMusic* music = findClientMusic())
+        music->setMusic(entryId, volume);
 }
 
 namespace {
@@ -306,7 +306,7 @@ bool recordsAllTimeStatistics(const PlayerClient& player)
     // The background games (the fake game, the opening screen's) save
     // nothing, so they leave no record a later save would keep.
     if (!gSavedPlayerStats || player.savingDisabled || PlayerClient::getLocal() != &player ||
-        (gGameClient && gGameClient->fakeGame))
+        player.isFakeGame())
         return false;
     return !gClient || !gClient->isOpeningScreenRunning();
 }

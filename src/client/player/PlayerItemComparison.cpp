@@ -2,7 +2,7 @@
 // would replace, the player's or the selected recruit's equipped item, or
 // for guards and relics the item in the selected slot of the player's house.
 #include "assets/LocalizationSystem.h"
-#include "client/game/GameClient.h"
+#include "client/game/VendorModes.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerTooltipViewer.h"
@@ -27,8 +27,8 @@ void appendTooltip(const PlayerClient& player, const ItemBase& item, bool flag1,
     flags.gamble = flag2;
     flags.repurchase = flag3;
     flags.compare = true;
-    if (gGameClient) {
-        const VendorModes& modes = gGameClient->vendorModes;
+    if (const VendorModes* found = findVendorModes()) {
+        const VendorModes& modes = *found;
         flags.showReducePowerLoad = modes.isOn(VendorModes::ReduceItemPowerLoad);
         flags.showIncreaseDurability = modes.isOn(VendorModes::IncreaseItemDurability);
         flags.showCustomOrder = modes.isOn(VendorModes::CustomOrder);

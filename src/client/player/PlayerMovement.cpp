@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "client/game/GameClient.h"
+#include "client/game/MessageDisplay.h"
 #include "client/player/PlayerClient.h"
 #include "core/Angles.h"
 #include "core/UserVarSystem.h"
@@ -123,8 +123,8 @@ bool PlayerMovement::updateMovement(PlayerClient& player, float dt)
 
     if (player.hasCraftingItem() && path.moving) {
         player.releaseMouseButton(0);
-        if (gGameClient)
-            gGameClient->showMessage(messageTypeGame, "$$CantMoveWhileCrafting$$", false, true, 0, -1, -1);
+        if (MessageDisplay* messages = findMessageDisplay())
+            messages->showMessage(messageTypeGame, "$$CantMoveWhileCrafting$$", false, true, 0, -1, -1);
         stopMove(player);
     }
     const EntityClient* own = player.getWorldEntity();
@@ -296,7 +296,7 @@ bool PlayerMovement::fly(PlayerClient& player, Position& at, float dtc)
     }
     const float vAngle = v.getAngle();
     if (turnToV && getAngleDifference(player.getDirection(), vAngle) >= headingTolerance) {
-        const bool fake = gGameClient && gGameClient->fakeGame;
+        const bool fake = player.isFakeGame();
         player.setDirection(fake ? vAngle : turnToward(player.getDirection(), vAngle, dtc * turnRate), false);
     }
     const float yaw = player.getDirection();

@@ -4,7 +4,7 @@
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
 #include "client/game/CharacterExport.h"
-#include "client/game/GameClient.h"
+#include "client/game/QuestQueries.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/player/PlayerTooltipViewer.h"
@@ -240,7 +240,8 @@ String PlayerClient::getQuestSlotText(int slot) const
     QuestClient* quest = slot >= 0 && slot < questSlotCount ? getQuestInSlot(slot) : nullptr;
     if (!quest || !quest->isValid())
         return String();
-    return gGameClient ? gGameClient->getQuestDescriptionText(quest->questIndex) : String();
+    const QuestQueries* queries = findQuestQueries();
+    return queries ? queries->getQuestDescriptionText(quest->questIndex) : String();
 }
 
 bool PlayerClient::hasSolvedQuestBefore(int questIndex) const
