@@ -481,9 +481,10 @@ TEST_F(StatWidgetsTest, ThePowerLoadBarColoursWhatIsLeft)
         const String text = tip(*bar);
         EXPECT_EQ(text.find(formatString("%d / 100", c.load)), 0u) << text;
         EXPECT_TRUE(contains(text, c.part)) << text;
-        if (c.load >= 100)
+        if (c.load >= 100) {
             EXPECT_TRUE(contains(text, LocalizationSystem::makeKey("PowerRegenFromUnusedPowerLoad", "%.2f", 0.0f)))
                 << text;
+        }
     }
     player->stats.set(StatTempShieldsRegen, 250);
     auto shields = read<UIStatBar>("StatBar", "{ stat Other Shields MaxShields\n }");
