@@ -265,7 +265,10 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
     TemporaryUserFolder user;
     ASSERT_FALSE(user.path.empty());
     std::ofstream(user.path + "/user.cfg")
-        << "r_width 640\nr_height 480\nmonitorSync 0\nui_hardwareCursor 0\nui_allowBasicMouseMove 1\n";
+        << "r_width 640\nr_height 480\nmonitorSync 0\nui_hardwareCursor 0\nui_allowBasicMouseMove 1\n"
+        // Many test windows share one virtual screen and only one has the
+        // focus: this game must not pause for want of it.
+        << "pauseWhenInactive 0\n";
     WindowedProgram program(user.path);
     ASSERT_TRUE(program.started);
     ASSERT_TRUE(program.turnUntil([] { return gMoviePlayer->getFrameTime() > 0.0; }, 300)) << program.loud();
