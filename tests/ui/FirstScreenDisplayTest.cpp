@@ -23,6 +23,8 @@
 #include "../support/TestPaths.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
+#include "assets/ResourceManager.h"
+#include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -163,6 +165,11 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
         if ((at.r > 200 && at.g > 200) || std::chrono::steady_clock::now() > until || !program.turn())
             break;
     }
+
+    // The level's pictures load in the background too: on a loaded machine
+    // the frames so far may have drawn without them.
+    gResourceSystem->waitForEmptyLoadQueue();
+    program.turn();
 
     // A whole frame, the level and the menu over it, sets no GL state that
     // GL already holds.
