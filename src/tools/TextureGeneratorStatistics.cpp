@@ -4,6 +4,7 @@
 // status-effect icons, one per family of effect.
 #include <algorithm>
 
+#include "tools/PaintedImage.h"
 #include "tools/TextureGenerator.h"
 
 namespace {
@@ -14,28 +15,15 @@ struct Rgb {
     int r, g, b;
 };
 
-unsigned char clampByte(int value)
-{
-    return static_cast<unsigned char>(std::min(std::max(value, 0), 255));
-}
-
+// The pictures here fill four channels per pixel; the shared painter
+// takes them as one colour.
 template <class Pixel> Image painted(const String& name, int width, int height, Pixel pixel)
 {
-    Image image;
-    image.name = name;
-    image.width = width;
-    image.height = height;
-    image.components = 4;
-    image.pixels.resize(size_t(width) * height * 4);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            int rgba[4];
-            pixel(x, y, rgba);
-            unsigned char* p = &image.pixels[(size_t(height - 1 - y) * width + x) * 4];
-            for (int i = 0; i < 4; ++i)
-                p[i] = clampByte(rgba[i]);
-        }
-    return image;
+    return painting::paintedImage(name, width, height, [&pixel](int x, int y) {
+        int rgba[4];
+        pixel(x, y, rgba);
+        return painting::Rgba{rgba[0], rgba[1], rgba[2], rgba[3]};
+    });
 }
 
 // A horizontal band, brightest a third of the way down, darker at its rims.
