@@ -4,8 +4,8 @@
 // and drawn at once, and one model drawn at once (the interface's model
 // previews).
 //
-// Stand-in: until the render queue exists this base queues and draws
-// nothing; the renderer holds one and tests install a recording one through
+// This base queues and draws nothing; the renderer's RenderQueue is the real
+// one, and tests install a recording one through
 // GraphicsRenderer::setRenderQueue.
 #include "assets/Resource.h"
 #include "core/Color.h"

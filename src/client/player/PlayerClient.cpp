@@ -405,7 +405,8 @@ bool PlayerClient::isSavingAllowed() const
     return !hasPlayerFlag(PlayerFlagInEscapePod);
 }
 
-// Stand-in: the renderer draws nothing yet.
+// The own ship's status-effect models and the selected target's ground
+// decal, after the mirror's own drawing.
 void PlayerClient::draw()
 {
     EntityClient::draw();
