@@ -134,7 +134,9 @@ void UIDropDownBox::refreshContents()
 
 void UIDropDownBox::onShow(bool firstTime)
 {
-    (void)firstTime;
+    // The base applies the menu file's first value of the variable, which
+    // the listing below reads.
+    UIWidget::onShow(firstTime);
     refreshContents();
 }
 

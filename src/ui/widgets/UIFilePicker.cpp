@@ -385,7 +385,9 @@ void UIFilePicker::runCommand(const String& line)
 
 void UIFilePicker::onShow(bool firstTime)
 {
-    (void)firstTime;
+    // The base applies the menu file's first value of the variable, which
+    // the listing below reads.
+    UIWidget::onShow(firstTime);
     refreshEntries();
 }
 

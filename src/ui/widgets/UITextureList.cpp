@@ -147,7 +147,9 @@ void UITextureList::reload()
 
 void UITextureList::onShow(bool firstTime)
 {
-    (void)firstTime;
+    // The base applies the menu file's first value of the variable, which
+    // the listing below reads.
+    UIWidget::onShow(firstTime);
     reload();
 }
 
