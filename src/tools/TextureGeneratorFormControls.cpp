@@ -101,14 +101,15 @@ Image sliderBar(const String& name)
     });
 }
 
-// The slider's handle: a light, top-lit upright block.
+// The slider's handle: a light, top-lit upright block (drawn 8 by 20; the
+// picture's sides are powers of two so that it compresses).
 Image sliderNotch(const String& name)
 {
-    const int width = 8, height = 20;
+    const int width = 8, height = 32;
     return painted(name, width, height, [width, height](int x, int y) {
         if (distanceToEdge(x, y, width, height) == 0)
             return Rgba{90, 90, 100, 255};
-        const int shade = 230 - y * 4;
+        const int shade = 230 - y * 3;
         return Rgba{shade, shade, shade, 255};
     });
 }
