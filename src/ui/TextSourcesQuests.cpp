@@ -123,6 +123,21 @@ template <class Write> void forEachShownWorldModifier(Write write)
     }
 }
 
+// The shipped modifiers name their texts by bare localization keys.
+String asShownText(const String& text)
+{
+    const bool bareKey = text.find(LocalizationSystem::keyMarker) == String::npos && gLocalizationSystem &&
+                         gLocalizationSystem->hasTranslation(text);
+    return bareKey ? L::makeKey(text) : text;
+}
+
+// The shipped modifiers keep their text under "Description".
+String modifierDesc(const DatabaseEntry& entry)
+{
+    const String desc = entry.getString("Desc");
+    return asShownText(desc.empty() ? entry.getString("Description") : desc);
+}
+
 String thisSystemOnly(int level)
 {
     return level != -1 ? " (" + L::makeKey("ThisSystemOnly") + ")" : String();
@@ -178,7 +193,7 @@ String worldModifierNames(UIWidget&, int, const String&)
         if (!first)
             text += "\n";
         first = false;
-        text += entry.getString("Name") + thisSystemOnly(level);
+        text += asShownText(entry.getString("Name")) + thisSystemOnly(level);
     });
     return text;
 }
@@ -190,7 +205,7 @@ String worldModifierDescs(UIWidget&, int, const String&)
     String text;
     bool first = true;
     forEachShownWorldModifier([&](const DatabaseEntry& entry, int level) {
-        const String desc = entry.getString("Desc");
+        const String desc = modifierDesc(entry);
         if (desc.empty())
             return;
         if (!first)
