@@ -390,6 +390,11 @@ TEST_F(RecordTextSourcesTest, TheGameTimeAndTheScoreBonuses)
     EXPECT_EQ(textOf("FoundAllSecretsScoreBonus"),
               text_formats::formatMultiplierPercent(gGameRules->foundAllSecretsScoreMult));
     EXPECT_EQ(textOf("KillAllMonstersScoreBonus"), text_formats::formatMultiplierPercent(gGameRules->killAllMonstersScoreMult));
+    // A penalty shows its minus sign alone.
+    player->funStats.set(CharacterFunStatDeaths, 1);
+    const float lost = gGameRules->getDeathScoreMult(1);
+    ASSERT_LT(lost, 1.0f);
+    EXPECT_EQ(textOf("DeathsScoreBonus"), formatString("-%.0f%%", (1.0f - lost) * 100.0f));
     // A death count beyond the table gives no bonus.
     player->funStats.set(CharacterFunStatDeaths, 100000);
     EXPECT_EQ(textOf("DeathsScoreBonus"), "$$NoScoreBonus$$");
