@@ -436,6 +436,35 @@ TEST_F(FileSystemTest, FailedSafeSaveKeepsThePreviousFile)
     EXPECT_FALSE(onDisk(assets + "/asset.sav.tmp"));
 }
 
+TEST_F(FileSystemTest, PlayerAssetFolderIsSavedSafelyAndReadBeforeThePack)
+{
+    writeFile(assets + "/Levels/a.ara", "shipped");
+    FileSystem& fs = start();
+    EXPECT_EQ(fs.getDirectory(DirAssetUserWritable), user + "/assets");
+    EXPECT_TRUE(onDisk(user + "/assets")); // created when missing
+
+    ASSERT_TRUE(fs.saveFileSafely("Levels/a.ara", DirAssetUserWritable, String("edited")));
+    ASSERT_TRUE(fs.saveFileSafely("Levels/a.ara", DirAssetUserWritable, String("edited again")));
+    // The temporary file and the backup stay beside the file, in the player's folder.
+    EXPECT_EQ(readDisk(user + "/assets/Levels/a.ara"), "edited again");
+    EXPECT_EQ(readDisk(user + "/assets/Levels/a.ara.bak"), "edited");
+    EXPECT_FALSE(onDisk(user + "/assets/Levels/a.ara.tmp"));
+    EXPECT_FALSE(onDisk(user + "/Levels"));
+    EXPECT_EQ(readDisk(assets + "/Levels/a.ara"), "shipped");
+    EXPECT_EQ(read("Levels/a.ara"), "edited again");
+    EXPECT_FALSE(fs.saveFileSafely("../outside.ara", DirAssetUserWritable, String("x")));
+    destroyFileSystem();
+
+    // Without the folder nothing is written in its name.
+    FolderSet folders = FolderSet::forAssets(assets, user);
+    folders.userAssets.clear();
+    setFileSystem(new PosixFileSystem(folders));
+    gFileSystem->init();
+    EXPECT_FALSE(gFileSystem->saveFileSafely("Levels/b.ara", DirAssetUserWritable, String("x")));
+    EXPECT_FALSE(onDisk(user + "/assets/Levels/b.ara"));
+    EXPECT_EQ(read("Levels/a.ara"), "shipped");
+}
+
 TEST_F(FileSystemTest, WritesCreateMissingFolders)
 {
     FileSystem& fs = start();

@@ -67,6 +67,8 @@ FolderSet FolderSet::forAssets(const String& assets, const String& user)
         set.application = "/";
     set.expansion = set.application + "/Expansions/Exp1/Assets";
     set.user = FileSystem::removeTrailingSlash(user);
+    if (!set.user.empty())
+        set.userAssets = set.user + "/assets";
     return set;
 }
 
@@ -81,11 +83,15 @@ void PosixFileSystem::setupFolders(const String& /*assetFolderName*/)
     setDirectory(DirWritableUser, folders.user);
     if (!folders.textureCache.empty())
         setDirectory(DirAssetWritable, folders.textureCache);
-    if (folders.user.empty())
-        return;
+    if (!folders.userAssets.empty())
+        setDirectory(DirAssetUserWritable, folders.userAssets);
     struct stat st;
-    if (stat(resolvePath(folders.user).c_str(), &st) != 0 && !makeDirectory(folders.user, true))
+    if (!folders.user.empty() && stat(resolvePath(folders.user).c_str(), &st) != 0 &&
+        !makeDirectory(folders.user, true))
         logWarning(formatString("Could not create the user folder %s\n", folders.user.c_str()));
+    if (!folders.userAssets.empty() && stat(resolvePath(folders.userAssets).c_str(), &st) != 0 &&
+        !makeDirectory(folders.userAssets, true))
+        logWarning(formatString("Could not create the user asset folder %s\n", folders.userAssets.c_str()));
 }
 
 void PosixFileSystem::listDirectories(const String& folder, std::vector<String>& out, int kind,
