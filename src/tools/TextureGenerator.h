@@ -75,4 +75,7 @@ class TextureGenerator {
     // The statistic bars' fills, the experience marker and the
     // status-effect icons (TextureGeneratorStatistics.cpp).
     static void addStatisticImages(std::vector<Image>& out);
+    // The area editor's frame round the tile under the mouse
+    // (TextureGeneratorEditor.cpp).
+    static void addEditorImages(std::vector<Image>& out);
 };
