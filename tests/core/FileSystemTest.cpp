@@ -438,6 +438,7 @@ TEST_F(FileSystemTest, FailedSafeSaveKeepsThePreviousFile)
 
 TEST_F(FileSystemTest, PlayerAssetFolderIsSavedSafelyAndReadBeforeThePack)
 {
+    makeFolders(assets + "/Levels");
     writeFile(assets + "/Levels/a.ara", "shipped");
     FileSystem& fs = start();
     EXPECT_EQ(fs.getDirectory(DirAssetUserWritable), user + "/assets");
@@ -679,7 +680,7 @@ TEST_F(FileSystemTest, LogsFoldersAndStatistics)
     ASSERT_EQ(folders.size(), 5u);
     EXPECT_EQ(folders[0].second, "Asset dir - " + assets + "\n");
     EXPECT_EQ(folders[1].second, "Asset writable dir - \n");
-    EXPECT_EQ(folders[2].second, "Asset user writable dir - \n");
+    EXPECT_EQ(folders[2].second, "Asset user writable dir - " + user + "/assets\n");
     EXPECT_EQ(folders[3].second, "Readonly user dir - " + assets + "\n");
     EXPECT_EQ(folders[4].second, "Writable user dir - " + user + "\n");
     for (const auto& line : folders)
@@ -687,8 +688,8 @@ TEST_F(FileSystemTest, LogsFoldersAndStatistics)
 
     int opened = fs.getFilesOpened();
     EXPECT_EQ(read("a.txt"), "abc");
-    // The asset read also tried the expansion folder first.
-    EXPECT_EQ(fs.getFilesOpened(), opened + 2);
+    // The asset read also tried the expansion folder and the player's assets first.
+    EXPECT_EQ(fs.getFilesOpened(), opened + 3);
     GenericFile* open = fs.openFileForRead("a.txt");
     log.clear();
     fs.printStats();
