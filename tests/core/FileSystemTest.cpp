@@ -454,6 +454,15 @@ TEST_F(FileSystemTest, PlayerAssetFolderIsSavedSafelyAndReadBeforeThePack)
     EXPECT_EQ(readDisk(assets + "/Levels/a.ara"), "shipped");
     EXPECT_EQ(read("Levels/a.ara"), "edited again");
     EXPECT_FALSE(fs.saveFileSafely("../outside.ara", DirAssetUserWritable, String("x")));
+    // Listings of the assets show the player's files, each once.
+    ASSERT_TRUE(fs.saveFileSafely("Levels/Mine/b.ara", DirAssetUserWritable, String("own")));
+    std::vector<String> files, subfolders;
+    fs.findFiles("Levels", "ara", files, DirAsset);
+    EXPECT_EQ(files, (std::vector<String>{"a.ara"}));
+    fs.findFiles("Levels", "ara", files, DirAsset, true, true);
+    EXPECT_EQ(std::count(files.begin(), files.end(), String("Levels/Mine/b.ara")), 1);
+    fs.listDirectories("Levels", subfolders, DirAsset);
+    EXPECT_EQ(subfolders, (std::vector<String>{"Mine"}));
     destroyFileSystem();
 
     // Without the folder nothing is written in its name.
