@@ -6,6 +6,7 @@
 #include "app/client/AppClientGraphics.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/AppTextMessages.h"
+#include "app/client/EditorSteps.h"
 #include "app/client/EffectSteps.h"
 #include "app/client/MovieSteps.h"
 #include "app/client/ShaderHooks.h"
@@ -141,4 +142,5 @@ void bindClientSteps(const Backends& backends)
     bindSoundSteps();
     bindUISteps();
     bindMovieSteps();
+    bindEditorSteps();
 }
