@@ -95,6 +95,12 @@ class WorldMap {
     bool makeConnectingGateBlip(int level, int connector, float size, MapBlip& out) const;
     // The game rules' "SpawnConnectingGates".
     static bool connectingGatesShown();
+    // The markers of a level's crossings into its neighbours, on edges
+    // explored more than half at the crossing tile.
+    void addConnectionBlips(int level, Array<MapBlip>& out) const;
+    // The other players of a multiplayer game whose ships the client does
+    // not hold (a held one is an entity marker already).
+    static void addPlayerSlotBlips(MapBlipKind kind, float size, bool onTop, Array<MapBlip>& out);
 
     // ---- The explored-map file ----
     void save(const String& characterName);
@@ -122,6 +128,8 @@ class WorldMap {
     std::unique_ptr<GalaxyView> galaxyView;
 
     UserVarRef drawWorldMap, showZoneNames, showStoredNames;
+    // The interface's "WorldMapKeyFontName"; empty without one.
+    ResourceHandle keyFont;
     UIMenu* menu = nullptr;
     UIScrollBar* verticalLevel = nullptr;
     UIScrollBar* horizontalLevel = nullptr;
