@@ -9,6 +9,8 @@
 
 #include "assets/LocalizationSystem.h"
 #include "client/ClientWorldQueryWorld.h"
+#include "client/game/GameClientLink.h"
+#include "assets/Database.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"
 #include "shared/AreaBlockFile.h"
@@ -252,6 +254,37 @@ TEST_F(WorldMapViewsTest, ACrossingIsMarkedOnceItsTileIsExplored)
     EXPECT_EQ(left->kind, MapBlipKind::LevelConnection);
     EXPECT_FLOAT_EQ(left->position.y, (2 * rules.blockTileHeight + rules.blockTileHeight / 2 + 0.5f) * rules.tileSize);
     EXPECT_NE(left->text.find("WorldMapConnectionFromXToY"), String::npos) << left->text;
+}
+
+// A planet is remembered where the player explored, or anywhere when its
+// covenant has a pact with the player's.
+TEST_F(WorldMapViewsTest, PlanetsAreStoredWhenSeenOrWhenTheirCovenantHasAPact)
+{
+    GameClientLink link(*game);
+    client->setGameLink(&link);
+    client_world_query::PlanetMirror body;
+    EntityClient* planet = &body;
+    game->entityTable.setEntity(planet, 60);
+    planet->setDatabaseEntry(gDatabase->findEntry("PlanetRocky"));
+    ASSERT_NE(planet->getDatabaseEntry(), nullptr);
+    planet->storeInWorldMap = true;
+    planet->setPosition(Position(3, Vector2(30.0f, 30.0f)));
+    planet->setCovenantIndex(0);
+    auto stored = [&] {
+        const LevelMap* level = map->getStore().findLevelMap(3);
+        return level ? level->objects.size() : 0u;
+    };
+    const struct {
+        CovenantTreaty treaty;
+        size_t stored;
+    } cases[] = {{CovenantTreatyCeasefire, 0u}, {CovenantTreatyNonAggressionPact, 1u}};
+    for (const auto& c : cases) {
+        mirror(0).setTreaty(own->index, c.treaty);
+        map->storeObjects();
+        EXPECT_EQ(stored(), c.stored) << c.treaty;
+    }
+    game->entityTable.setEntity(nullptr, 60);
+    client->setGameLink(nullptr);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "client/covenants/CovenantClient.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -244,6 +245,21 @@ void WorldMap::readScrollBars()
     state.galaxyHorizontal = positionOf(horizontalArea) - state.horizontalRange / 2;
 }
 
+namespace {
+
+// A planet of a covenant whose treaty with the player's is a pact or
+// better: its place is shared with the player.
+bool isPlanetOfAPact(const EntityClient& entity)
+{
+    if (!entity.isPlanet() || !gGameClient)
+        return false;
+    const int own = gGameClient->getPlayerCovenantIndex();
+    const CovenantClient* covenant = gGameClient->getCovenant(entity.getCovenantIndex(), false);
+    return own != -1 && covenant && covenant->getTreaty(own) > CovenantTreatyCeasefire;
+}
+
+} // namespace
+
 void WorldMap::storeObjects()
 {
     if (!gClient)
@@ -253,7 +269,7 @@ void WorldMap::storeObjects()
         if (!entity || !entity->storeInWorldMap || !entity->getDatabaseEntry())
             continue;
         const Position& place = entity->getPosition();
-        if (store.getExploredAmountAt(place) <= 0.0f)
+        if (!isPlanetOfAPact(*entity) && store.getExploredAmountAt(place) <= 0.0f)
             continue;
         LevelMap* map = store.getLevelMap(place.level, true);
         if (!map)

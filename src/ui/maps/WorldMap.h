@@ -83,6 +83,9 @@ class WorldMap {
         return store.isOutOfLevelTile(level, column, row, resolved);
     }
     void revealWholeLevel(int level);
+    // Every entity remembered on the map ("StoreInWorldMap") that was seen
+    // or is a planet of a covenant with a pact: stored on its level.
+    void storeObjects();
     void reset();
     // A gate entity's place, once its destination is known (-1: a jump
     // gate). gateHasLevelOffset: its entry has "TeleportLevelOffset".
@@ -114,7 +117,6 @@ class WorldMap {
   private:
     void checkWorld();
     void readScrollBars();
-    void storeObjects();
     bool isGalaxyViewCurrent() const { return isGalaxyShown(); }
     void clickWhileTeleporting(const MapBlip* hovered);
     void clickInLevelView(const MapBlip* hovered, int x, int y);
