@@ -70,6 +70,7 @@ class InterfaceClientHooks : public AppClientHooks {
     void saveExploredMap(const String& playerName) override;
     void resetWorldMapExploration() override;
     void revealLevelOnWorldMap(int level) override;
+    void learnGatePosition(const Position& gate, int destination, bool gateHasLevelOffset) override;
     bool isLevelMapped(int level) override;
     // ---- The area editor (gEditor), EditorHooks.cpp ----
     bool isLevelEditorOn() override;
