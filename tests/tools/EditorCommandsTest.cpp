@@ -4,6 +4,7 @@
 #include "tools/editors/EditorCommands.h"
 #include "EditorTestSupport.h"
 #include "tools/editors/EditorVariables.h"
+#include "ui/widgets/UITextureList.h"
 
 namespace editortest {
 
@@ -101,6 +102,10 @@ TEST_F(EditorTest, TheModeCommandsShowOneListAndHideTheOther)
     run("EditorObjectsRotateCCW");
     run("EditorObjectsRotateCCW");
     EXPECT_EQ(editor->objectDirection, 7);
+    // The object list shows its models the way they will be placed.
+    auto* list = dynamic_cast<UITextureList*>(editor->objectList);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->getModelYaw(), getDirectionAngle(static_cast<SimpleDirection>(7)));
 }
 
 TEST_F(EditorTest, TheBrushSizeIsKeptBetweenNoneAndTheLevelsWidth)

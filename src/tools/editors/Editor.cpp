@@ -9,6 +9,7 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UITextureList.h"
 #include "ui/WidgetKinds.h"
 
 Editor* gEditor = nullptr;
@@ -125,6 +126,9 @@ void Editor::rotateObjects(bool clockwise)
         objectDirection = objectDirection == 7 ? 0 : objectDirection + 1;
     else
         objectDirection = objectDirection == 0 ? 7 : objectDirection - 1;
+    // The list shows its models turned the way they will be placed.
+    if (auto* list = dynamic_cast<UITextureList*>(objectList))
+        list->setModelDirection(Direction(static_cast<SimpleDirection>(objectDirection)));
 }
 
 AreaBlock* Editor::getCurrentBlock()
