@@ -75,4 +75,7 @@ class TextureGenerator {
     // The statistic bars' fills, the experience marker and the
     // status-effect icons (TextureGeneratorStatistics.cpp).
     static void addStatisticImages(std::vector<Image>& out);
+    // The relations screen's crests, portraits, trait icons and the
+    // covenant groups' marks (TextureGeneratorRelations.cpp).
+    static void addRelationsImages(std::vector<Image>& out);
 };
