@@ -74,10 +74,10 @@ TEST_F(RelationsDisplayTest, AWarAndATradeRouteDrawDashedAndDottedLinesBesideThe
     const Vector2 a = screen->getCirclePosition(screen->getCircleSlot(0), 3);
     const Vector2 b = screen->getCirclePosition(screen->getCircleSlot(1), 3);
     ASSERT_NEAR(a.y, b.y, 0.01f);
-    const int left = int((a.x + b.x) / 2.0f) - 32;
+    const int left = int((a.x + b.x) / 2.0f) - 16;
     const int top = int(a.y) - 32;
     // The relation line (red at 10) crosses the middle of the crop.
-    const displaytest::Rgba relation = displaytest::readPixel(left + 32, int(a.y));
+    const displaytest::Rgba relation = displaytest::readPixel(left + 16, int(a.y));
     EXPECT_GT(relation.r, 150);
     EXPECT_LT(relation.g, 80);
     goldenimage::expectMatches("relations_war_and_trade_route",
