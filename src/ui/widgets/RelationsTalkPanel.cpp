@@ -75,8 +75,11 @@ void RelationsTalkPanel::findSubMenus()
         UIMenu* found = gUISystem ? gUISystem->findMenu(pageRows[i].name) : nullptr;
         if (found == &owner)
             found = nullptr;
-        if (found)
+        if (found) {
             found->setParent(&owner);
+            // A reload may bring a page back shown; only the current one is.
+            found->setVisible(false, true);
+        }
         pages[i] = found;
     }
 }
