@@ -320,6 +320,15 @@ TEST_F(RelationsMenuTest, TheDiplomacyButtonsActOnTheTalkCovenant)
     EXPECT_EQ(screen->talk().portraitWidget->settings.textureName, race->portraitName);
     EXPECT_EQ(screen->talk().nameWidget->settings.text, side->game->getCovenantName(3));
     EXPECT_TRUE(screen->talk().crestWidget->shown);
+
+    // A name another player typed is shown plain, its markup stripped.
+    side->mirror(1)->playerControlled = true;
+    side->mirror(1)->name = "^c001Red$$MainMenuQuit$$";
+    screen->setTalkCovenant(1);
+    const String shown = screen->talk().nameWidget->settings.text;
+    EXPECT_EQ(shown.find("^c001"), String::npos) << shown;
+    EXPECT_EQ(shown.find("$$MainMenuQuit$$"), String::npos) << shown;
+    EXPECT_NE(shown.find("Red"), String::npos) << shown;
 }
 
 TEST_F(RelationsMenuTest, ATalkCovenantThatIsNoCovenantClearsTheSelection)
