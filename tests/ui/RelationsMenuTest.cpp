@@ -444,6 +444,39 @@ TEST_F(RelationsMenuTest, TraitIconsShowTheCovenantsPicturedTraits)
     covenant->traits.clear();
 }
 
+TEST_F(RelationsMenuTest, ToolTipsComeFromTheCrestUnderTheMouse)
+{
+    open(3, 2);
+    String text, second;
+    Vector2 at, size;
+    float alpha = 0.0f, width = 0.0f;
+    auto ask = [&](const Vector2& point) {
+        text.clear();
+        return screen->getHighlightInfo(int(point.x), int(point.y), text, second, at, size, alpha, width);
+    };
+    // A crest of the circle: the covenant's texts and the click hint.
+    EXPECT_TRUE(ask(crestCentre(0)));
+    EXPECT_NE(text.find("LeftClickToTalkToCovenant"), String::npos) << text;
+    EXPECT_EQ(at, screen->circle().getGroup(0)->mainWidget->getScreenPosition());
+    EXPECT_EQ(alpha, 1.0f);
+    EXPECT_EQ(width, 400.0f);
+    // Nothing under the mouse: still answered, with no text, so that no
+    // tool-tip of the world shows through the screen.
+    EXPECT_TRUE(ask(Vector2(620.0f, 20.0f)));
+    EXPECT_TRUE(text.empty()) << text;
+    // The talk page's crest, without the hint.
+    screen->talkToCovenant(0);
+    screen->update(0.05f);
+    UIWidget* crest = screen->talk().crestWidget;
+    ASSERT_TRUE(ask(crest->getScreenPosition() + crest->getSize() * 0.5f));
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("LeftClickToTalkToCovenant"), String::npos) << text;
+    EXPECT_EQ(at, crest->getScreenPosition());
+    // Hidden, the screen answers nothing.
+    screen->setVisible(false, true);
+    EXPECT_FALSE(ask(crestCentre(0)));
+}
+
 TEST_F(RelationsMenuTest, TheTalkPagesPlayTheCovenantsMusic)
 {
     open(3, 2);

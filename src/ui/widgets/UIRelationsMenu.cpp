@@ -43,6 +43,9 @@ void UIRelationsMenu::update(float elapsedSeconds)
     GameClient* game = relations::game();
     metCount = game ? game->countCovenantsMetByPlayer() : 0;
     circlePart->place(metCount);
+    // Also here, not only when drawn: a tool-tip asked before the first
+    // draw finds the eliminated marks hidden already.
+    circlePart->refreshGroups();
     if (talkPart->isCurrent(RelationsPage::Diplomacy))
         talkPart->setTalkCovenant(talkPart->getTalkCovenant());
     if (UIMenu* current = talkPart->getCurrent())
