@@ -59,6 +59,8 @@ TEST_F(RelationsMenuTest, ThePlayerSitsAboveTheCentreAndTheOthersFollowInIndexOr
         EXPECT_NEAR(group.x, at.x - 32.0f, 1e-3f);
         EXPECT_NEAR(group.y, at.y - 32.0f, 1e-3f);
     }
+    // Nothing met yet (no count): the player's place, not a division by zero.
+    EXPECT_EQ(screen->getCirclePosition(0, 0), Vector2(centre.x, centre.y - radius));
     // Straight above.
     EXPECT_NEAR(crestCentre(2).x, centre.x, 1e-3f);
     EXPECT_NEAR(crestCentre(2).y, centre.y - radius, 1e-3f);
@@ -391,10 +393,14 @@ TEST_F(RelationsMenuTest, TheRaidOrderNamesTheRecruitsEntitiesNotTheirSlots)
     }
     EXPECT_EQ(RelationsRaidList::buildRaidLine(2, {"1"}, nullptr), "Raid 2");
 
-    // Through the shipped list: its values are the slots.
+    // Through the shipped list: its values are the slots. The screen is
+    // open on the menu stack, as the game bar's button opens it.
     own.recruits.resize(5);
     own.recruits[1]->entityIndex = 120;
     own.recruits[4]->entityIndex = 133;
+    screen->setVisible(false, true);
+    ui->pushMenu(screen);
+    ASSERT_TRUE(screen->isVisible());
     screen->talkToCovenant(2);
     screen->update(0.05f);
     menuWord("RaidMenu");
