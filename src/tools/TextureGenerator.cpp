@@ -140,6 +140,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addStatisticImages(images);
     addFormControlImages(images);
     addEditorImages(images);
+    addRelationsImages(images);
     return images;
 }
 

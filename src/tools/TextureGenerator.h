@@ -81,4 +81,7 @@ class TextureGenerator {
     // The area editor's frame round the tile under the mouse
     // (TextureGeneratorEditor.cpp).
     static void addEditorImages(std::vector<Image>& out);
+    // The relations screen's crests, portraits, trait icons and the
+    // covenant groups' marks (TextureGeneratorRelations.cpp).
+    static void addRelationsImages(std::vector<Image>& out);
 };

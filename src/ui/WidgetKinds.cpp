@@ -19,6 +19,7 @@
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
 #include "ui/widgets/UIOutline.h"
+#include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UISkillSlotButtons.h"
@@ -97,7 +98,7 @@ const WidgetKind widgetKinds[] = {
 
 const MenuKind menuKinds[] = {
     {"Menu", makeMenu<UIMenu>},
-    {"RelationsMenu", makeMenu<UIMenu>},
+    {"RelationsMenu", makeMenu<UIRelationsMenu>},
     {"BagMenu", makeMenu<UIBagMenu>},
 };
 
