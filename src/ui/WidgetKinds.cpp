@@ -14,6 +14,7 @@
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
+#include "ui/widgets/UIModelWidget.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UISkillSlot.h"
@@ -85,7 +86,7 @@ const WidgetKind widgetKinds[] = {
     // Cloned as a plain widget with the base copied.
     {"Widget", make<UIWidget>, nullptr},
     {"SkillSlotDecrease", make<UISkillSlotDecrease>, nullptr},
-    {"ModelWidget", make<UIWidget>, nullptr},
+    {"ModelWidget", make<UIModelWidget>, nullptr},
 };
 
 const MenuKind menuKinds[] = {
