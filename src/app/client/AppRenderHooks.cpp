@@ -1,5 +1,7 @@
 #include "app/client/AppRenderHooks.h"
 
+#include "tools/editors/ModelEditor.h"
+
 #include "ui/maps/MiniMap.h"
 #include "ui/maps/WorldMap.h"
 
@@ -10,6 +12,14 @@
 #include "render/effects/Flare.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
+
+bool AppRenderHooks::isModelEditorActive() { return gModelEditor && gModelEditor->isActive(); }
+
+void AppRenderHooks::drawEditors()
+{
+    if (gModelEditor)
+        gModelEditor->draw();
+}
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
 

@@ -12,6 +12,9 @@
 class AppRenderHooks : public RenderHooks {
   public:
     bool isGamePaused() override;
+    // The model editor (gModelEditor): open, and its scene after the world.
+    bool isModelEditorActive() override;
+    void drawEditors() override;
     Position getPlayerPosition() override;
     bool isLineOfSightOn() override;
     float getVisibility(const Position& position, bool deep) override;
