@@ -140,9 +140,11 @@ class ModelEditorTest : public ::testing::Test {
     void readMenu(const std::string& without = "")
     {
         text = "name ModelEditor\n";
-        for (const char* name : {"ModelList", "AttachmentModelList", "BoneNameDropDownBox"})
+        const std::pair<const char*, const char*> widgets[] = {
+            {"TextureList", "ModelList"}, {"TextureList", "AttachmentModelList"}, {"DropDownBox", "BoneNameDropDownBox"}};
+        for (const auto& [type, name] : widgets)
             if (without != name)
-                text += std::string("Widget {\n internalName ") + name + "\n}\n";
+                text += std::string(type) + " {\n internalName " + name + "\n useModels 1\n}\n";
         if (without == "menu")
             return;
         UIMenu* menu = ui->createMenu("Menu");

@@ -10,6 +10,8 @@
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
 #include "ui/UIWidget.h"
+#include "ui/widgets/UIDropDownBox.h"
+#include "ui/widgets/UITextureList.h"
 
 ModelEditor* gModelEditor = nullptr;
 
@@ -28,6 +30,8 @@ void ModelEditor::destroy()
 void ModelEditor::init()
 {
     registerModelEditorCommands(*this);
+    modelDirUserVar.setup("ModelEditorModelDir", "/Ship");
+    attachmentDirUserVar.setup("ModelEditorAttachmentDir", "/Parts");
     viewer.init();
     onMenusLoaded();
 }
@@ -36,9 +40,9 @@ void ModelEditor::onMenusLoaded()
 {
     menu = gUISystem ? gUISystem->findMenu("ModelEditor") : nullptr;
     auto widget = [](const char* name) { return gUISystem ? gUISystem->findWidget(name) : nullptr; };
-    modelList = widget("ModelEditor::ModelList");
-    attachmentModelList = widget("ModelEditor::AttachmentModelList");
-    boneNameDropDown = widget("ModelEditor::BoneNameDropDownBox");
+    modelList = dynamic_cast<UITextureList*>(widget("ModelEditor::ModelList"));
+    attachmentModelList = dynamic_cast<UITextureList*>(widget("ModelEditor::AttachmentModelList"));
+    boneNameDropDown = dynamic_cast<UIDropDownBox*>(widget("ModelEditor::BoneNameDropDownBox"));
 }
 
 // ---- Opening, closing and the menus ----
@@ -198,6 +202,17 @@ void ModelEditor::listBoneNames(std::vector<Info>& out) const
 
 // ---- Per frame ----
 
+// A folder picker writes its folder relative to "Models"; a model list
+// lists "Models" followed by its text, which therefore starts with "/".
+void ModelEditor::followPickedFolders()
+{
+    for (UserVarRef* folder : {&modelDirUserVar, &attachmentDirUserVar}) {
+        const String text = folder->isValid(false) ? folder->getString() : String();
+        if (!text.empty() && text[0] != '/')
+            folder->setString("/" + text);
+    }
+}
+
 void ModelEditor::onModelChanged()
 {
     viewer.resetAnimation();
@@ -216,6 +231,7 @@ void ModelEditor::update(float elapsedSeconds)
 {
     if (!active)
         return;
+    followPickedFolders();
     if (viewer.followModel(modelUserVar.getString()))
         onModelChanged();
     viewer.followAttachment(attachmentModelUserVar.getString());

@@ -16,8 +16,9 @@
 #include "tools/editors/ModelEditorTagEditor.h"
 #include "tools/editors/ModelEditorViewer.h"
 
+class UIDropDownBox;
 class UIMenu;
-class UIWidget;
+class UITextureList;
 
 class ModelEditor {
   public:
@@ -80,12 +81,16 @@ class ModelEditor {
     void onModelChanged();
     void refreshFrame();
     void refreshTagVars();
+    void followPickedFolders();
 
     bool active = false;
     UIMenu* menu = nullptr;
-    UIWidget* modelList = nullptr;
-    UIWidget* attachmentModelList = nullptr;
-    UIWidget* boneNameDropDown = nullptr;
+    UITextureList* modelList = nullptr;
+    UITextureList* attachmentModelList = nullptr;
+    UIDropDownBox* boneNameDropDown = nullptr;
+    // The folders the two lists show, as the folder pickers write them.
+    UserVarRef modelDirUserVar;
+    UserVarRef attachmentDirUserVar;
     ModelEditorViewer viewer;
     ModelEditorTagEditor tags;
 };
