@@ -288,6 +288,20 @@ TEST_P(MissingPartTest, CommandsThatNeedItDoNothing)
 INSTANTIATE_TEST_SUITE_P(ModelEditorTest, MissingPartTest,
                          ::testing::Values("menu", "ModelList", "BoneNameDropDownBox"));
 
+// The folder pickers write a folder below "Models"; the lists take it as
+// the "/"-led sub-folder they list.
+TEST_F(ModelEditorTest, APickedFolderBecomesTheListsSubFolder)
+{
+    ModelEditor& e = start();
+    run("modelEditor 1");
+    EXPECT_EQ(var("ModelEditorModelDir"), "/Ship");
+    gUserVarSystem->setVar("ModelEditorModelDir", "Parts");
+    gUserVarSystem->setVar("ModelEditorAttachmentDir", "/Chest");
+    e.update(0.0f);
+    EXPECT_EQ(var("ModelEditorModelDir"), "/Parts");
+    EXPECT_EQ(var("ModelEditorAttachmentDir"), "/Chest");
+}
+
 TEST_F(ModelEditorTest, TheViewZoomsWithinItsLimitsAndTheAttachmentScaleHasNone)
 {
     ModelEditor& e = start();
