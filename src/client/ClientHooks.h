@@ -15,6 +15,7 @@
 #include "assets/Resource.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
+#include "core/Position.h"
 #include "core/String.h"
 #include "net/NetAddress.h"
 #include "net/ProtocolMessages.h"
@@ -184,6 +185,12 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void resetWorldMapExploration() {}
     // The whole level shown as explored.
     virtual void revealLevelOnWorldMap(int level) { (void)level; }
+    // A gate's place, once the snapshot named where it leads (destination
+    // -1: a jump gate).
+    virtual void learnGatePosition(const Position& gate, int destination, bool gateHasLevelOffset)
+    {
+        (void)gate, (void)destination, (void)gateHasLevelOffset;
+    }
 
     // ---- The interface's data ----
     // The lines a new game runs once its first snapshot is in, in order

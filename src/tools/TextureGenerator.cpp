@@ -139,6 +139,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addMapImages(images);
     addStatisticImages(images);
     addFormControlImages(images);
+    addEditorImages(images);
     return images;
 }
 

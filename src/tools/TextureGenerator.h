@@ -78,4 +78,7 @@ class TextureGenerator {
     // The drop-down boxes', check boxes', sliders' and texture lists'
     // pictures (TextureGeneratorFormControls.cpp).
     static void addFormControlImages(std::vector<Image>& out);
+    // The area editor's frame round the tile under the mouse
+    // (TextureGeneratorEditor.cpp).
+    static void addEditorImages(std::vector<Image>& out);
 };

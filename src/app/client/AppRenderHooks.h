@@ -5,8 +5,8 @@
 // for the frame, the player's model and the fog of war.
 // The interface (gUISystem) draws its menus, help menus and cursor, keeps
 // the busy cursor, its variables and the "UISystem" entry's settings; the
-// model editor, the maps and the editors keep the neutral answers until
-// those exist.
+// area editor draws in place of the world while it is open; the model
+// editor keeps the neutral answers until it exists.
 #include "render/RenderHooks.h"
 
 class AppRenderHooks : public RenderHooks {
@@ -39,6 +39,12 @@ class AppRenderHooks : public RenderHooks {
     bool updateWorldMap() override;
     void drawMiniMap() override;
     void recreateMapTextures() override;
+
+    // ---- The area editor (gEditor), EditorHooks.cpp ----
+    // While it is open the frame draws it in place of the world.
+    bool isLevelEditorActive() override;
+    void drawEditors() override;
+    void reloadEditorGroundDetail() override;
 
     // ---- The interface ----
     bool getDrawUI() override;

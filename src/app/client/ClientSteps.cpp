@@ -6,6 +6,7 @@
 #include "app/client/AppClientGraphics.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/AppTextMessages.h"
+#include "app/client/EditorSteps.h"
 #include "app/client/EffectSteps.h"
 #include "app/client/MovieSteps.h"
 #include "app/client/ShaderHooks.h"
@@ -143,4 +144,5 @@ void bindClientSteps(const Backends& backends)
     bindUISteps();
     bindModelEditorSteps();
     bindMovieSteps();
+    bindEditorSteps();
 }

@@ -1,0 +1,39 @@
+// The client's and the renderer's questions for the area editor, answered
+// by gEditor: while it is open it takes the keys and mouse buttons the
+// interface left, the player has no position, and the frame draws the
+// editor instead of the world.
+#include "app/client/AppRenderHooks.h"
+#include "app/client/InterfaceHooks.h"
+#include "tools/editors/Editor.h"
+
+bool InterfaceClientHooks::isLevelEditorOn()
+{
+    return gEditor && gEditor->isActive();
+}
+
+bool InterfaceClientHooks::levelEditorHandleKey(int key, bool down, bool /*repeat*/)
+{
+    return gEditor && gEditor->keyPress(key, down);
+}
+
+bool InterfaceClientHooks::levelEditorHandleButton(int button, bool down, int x, int y)
+{
+    return gEditor && gEditor->mouseButton(button, down, x, y);
+}
+
+bool AppRenderHooks::isLevelEditorActive()
+{
+    return gEditor && gEditor->isActive();
+}
+
+void AppRenderHooks::drawEditors()
+{
+    if (gEditor)
+        gEditor->draw();
+}
+
+void AppRenderHooks::reloadEditorGroundDetail()
+{
+    if (gEditor)
+        gEditor->reloadGroundDetail();
+}
