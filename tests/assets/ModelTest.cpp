@@ -379,17 +379,13 @@ class ModelFolderTest : public ::testing::Test {
     {
         writeFile(name, std::vector<unsigned char>(text.begin(), text.end()));
     }
-    // The user's own asset folder (kind 2): where edited files go.
+    // The player's asset folder, where the program puts it (the test
+    // engine leaves it unset).
     String userAssetFolder()
     {
         if (gFileSystem->getDirectory(DirAssetUserWritable).empty())
             gFileSystem->setDirectory(DirAssetUserWritable, engine.userFolder() + "/assets");
         return gFileSystem->getDirectory(DirAssetUserWritable);
-    }
-    bool userAssetsWritable()
-    {
-        userAssetFolder();
-        return gFileSystem->saveFileSafely("probe.txt", DirAssetUserWritable, String("probe"));
     }
     String readUserAsset(const String& name)
     {
@@ -839,8 +835,7 @@ TEST_F(AttachmentTest, TransformFollowsTheBoneAndBlendsFromTheFrameBefore)
 
 TEST_F(AttachmentTest, EditedTagsSaveAndReloadEqual)
 {
-    if (!userAssetsWritable())
-        GTEST_SKIP() << "the user asset folder cannot be written to yet";
+    userAssetFolder();
     ModelResource* model = loadRig(4, "first arm 1 2 3 1 0 0 0\nsecond root 0.5 0 0 0 0 0 1\n");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->getNumTags(), 6);
@@ -879,8 +874,7 @@ TEST_F(AttachmentTest, EditedTagsSaveAndReloadEqual)
 
 TEST_F(AttachmentTest, TagWithoutKnownParentSavesAsAnEmptyName)
 {
-    if (!userAssetsWritable())
-        GTEST_SKIP() << "the user asset folder cannot be written to yet";
+    userAssetFolder();
     ModelResource* model = loadRig(2, "lost nowhere 1 0 0 1 0 0 0\nkept arm 0 0 0 1 0 0 0\n");
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->saveTags());

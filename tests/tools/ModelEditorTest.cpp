@@ -202,16 +202,13 @@ class ModelEditorTest : public ::testing::Test {
         return offset;
     }
 
+    // The player's asset folder, where the program puts it (the test
+    // engine leaves it unset).
     String userAssetFolder()
     {
         if (gFileSystem->getDirectory(DirAssetUserWritable).empty())
             gFileSystem->setDirectory(DirAssetUserWritable, engine.userFolder() + "/assets");
         return gFileSystem->getDirectory(DirAssetUserWritable);
-    }
-    bool userAssetsWritable()
-    {
-        userAssetFolder();
-        return gFileSystem->saveFileSafely("probe.txt", DirAssetUserWritable, String("probe"));
     }
 
     TestEngine engine;
@@ -532,8 +529,7 @@ TEST_F(ModelEditorTest, FourYawsEqualOneTurnOfTwentyDegreesAboutTheTagsOwnUpAxis
 
 TEST_F(ModelEditorTest, TheShipsTagsSaveIntoTheUserAssetFolderAndReadBackTheSame)
 {
-    if (!userAssetsWritable())
-        GTEST_SKIP() << "the user asset folder cannot be written to yet";
+    userAssetFolder();
     const std::string shipped = engine.dataFolder() + "/Models/Ship/ship.tag";
     const std::string original = readBytes(shipped);
     openOn("Ship/ship.mdl");
@@ -544,6 +540,10 @@ TEST_F(ModelEditorTest, TheShipsTagsSaveIntoTheUserAssetFolderAndReadBackTheSame
     const std::string saved = readBytes(userAssetFolder() + "/Models/Ship/ship.tag");
     ASSERT_FALSE(saved.empty());
     EXPECT_EQ(readBytes(shipped), original);
+    // The next load of the model's tags finds the saved file first.
+    String found;
+    ASSERT_TRUE(gFileSystem->readWholeFile("Models/Ship/ship.tag", found, DirAsset));
+    EXPECT_EQ(std::string(found.c_str(), found.size()), saved);
     TagsResource reloaded;
     reloaded.parse(reinterpret_cast<const unsigned char*>(saved.data()), static_cast<int>(saved.size()));
     reloaded.resolveParents(resource().getSkeleton());

@@ -1,7 +1,5 @@
 #include "app/client/AppRenderHooks.h"
 
-#include "tools/editors/ModelEditor.h"
-
 #include "ui/maps/MiniMap.h"
 #include "ui/maps/WorldMap.h"
 
@@ -12,14 +10,6 @@
 #include "render/effects/Flare.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
-
-bool AppRenderHooks::isModelEditorActive() { return gModelEditor && gModelEditor->isActive(); }
-
-void AppRenderHooks::drawEditors()
-{
-    if (gModelEditor)
-        gModelEditor->draw();
-}
 
 bool AppRenderHooks::isGamePaused() { return gClient && gClient->isGamePaused(); }
 

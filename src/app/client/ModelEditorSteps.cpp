@@ -2,38 +2,16 @@
 
 #include "platform/Engine.h"
 #include "tools/editors/ModelEditor.h"
-#include "ui/UIHooks.h"
 
-namespace {
-
-// After a menu load the editors find their menus and widgets again, after
-// the interface's own parts.
-class EditorUIHooks : public UIHooks {
-  public:
-    void menusReloaded() override
-    {
-        UIHooks::menusReloaded();
-        if (gModelEditor)
-            gModelEditor->onMenusLoaded();
-    }
-};
-
-EditorUIHooks editorUIHooks;
-
-} // namespace
-
+// The editors' interface hooks (EditorSteps.cpp) look its menu up again
+// after a menu reload.
 void bindModelEditorSteps()
 {
     using P = EnginePhase;
     bindEngineStep(P::Create, "modelEditor", [] { ModelEditor::create(); });
     bindEngineStep(P::DataInit, "modelEditorCommands", [] {
-        if (!gModelEditor)
-            return;
-        gModelEditor->init();
-        setUIHooks(&editorUIHooks);
+        if (gModelEditor)
+            gModelEditor->init();
     });
-    bindEngineStep(P::Shutdown, "modelEditor", [] {
-        setUIHooks(nullptr);
-        ModelEditor::destroy();
-    });
+    bindEngineStep(P::Shutdown, "modelEditor", [] { ModelEditor::destroy(); });
 }
