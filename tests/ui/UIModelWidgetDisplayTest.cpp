@@ -3,7 +3,9 @@
 // is a golden picture, and the world's light list is as it was before.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,51 @@ TEST_F(ModelWidgetDisplayTest, TheShipInItsOwnGoldenLightLeavesTheWorldsLightsAs
         EXPECT_EQ(after.radius, before[i].radius);
         EXPECT_EQ(after.type, before[i].type);
     }
+}
+
+// The new-character screen's class preview shows the chosen ship inside
+// its own panel: the ship's pixels gather round the panel's centre.
+TEST_F(ModelWidgetDisplayTest, TheClassPreviewShowsTheShipInsideItsPanel)
+{
+    std::ifstream file(std::string(shippedPack().c_str()) + "/UI/NewCharacterPreview.mnu", std::ios::binary);
+    std::stringstream bytes;
+    bytes << file.rdbuf();
+    text = bytes.str();
+    const size_t open = text.find("ModelWidget {");
+    ASSERT_NE(open, std::string::npos);
+    text = text.substr(open + std::string("ModelWidget ").size());
+    gUserVarSystem->setVar("NewCharacterModel", "Models/playerMaleHuman.mdl");
+    gUserVarSystem->setVar("NewCharacterSkin", "Models/Players/maleHuman/newCharacterPlate.skn");
+    widget = std::make_unique<UIModelWidget>();
+    Tokenizer tokens;
+    tokens.setBuffer(text.data(), static_cast<int>(text.size()), false);
+    widget->parseBlock(tokens);
+    widget->addedToMenu();
+    widget->update(0.05f);
+
+    InterfaceSpace& space = renderer->interfaceSpace();
+    space.setClearColor(0, 0, 0, 1);
+    space.clearBuffers();
+    widget->draw();
+    // The panel stands at (40, 120), 200 by 200.
+    const std::vector<uint8_t> rgb = displaytest::readRgb(0, 0, 640, 480);
+    long sumX = 0, sumY = 0, lit = 0, outside = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const uint8_t* p = &rgb[static_cast<size_t>((y * 640 + x) * 3)];
+            if (p[0] + p[1] + p[2] < 30)
+                continue;
+            const bool inPanel = x >= 40 && x < 240 && y >= 120 && y < 320;
+            if (!inPanel) {
+                ++outside;
+                continue;
+            }
+            sumX += x, sumY += y, ++lit;
+        }
+    ASSERT_GT(lit, 500);
+    EXPECT_EQ(outside, 0);
+    EXPECT_NEAR(double(sumX) / lit, 140.0, 30.0);
+    EXPECT_NEAR(double(sumY) / lit, 220.0, 30.0);
 }
 
 } // namespace modelwidgetdisplaytest
