@@ -99,6 +99,8 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void onConnectAccepted() {}
     virtual void resetMiniMap() {}
     virtual void updateInputAndGraphics() {}
+    // The model editor's per-frame update, once per client update.
+    virtual void updateModelEditor(float elapsedSeconds) { (void)elapsedSeconds; }
 
     // ---- The local player ----
     // Connect's covenant record (none without a covenant, and none when

@@ -18,6 +18,7 @@
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
+#include "ui/widgets/UIModelWidget.h"
 #include "ui/widgets/UIOutline.h"
 #include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIScrollBar.h"
@@ -93,7 +94,7 @@ const WidgetKind widgetKinds[] = {
     // Cloned as a plain widget with the base copied.
     {"Widget", make<UIWidget>, nullptr},
     {"SkillSlotDecrease", make<UISkillSlotDecrease>, nullptr},
-    {"ModelWidget", make<UIWidget>, nullptr},
+    {"ModelWidget", make<UIModelWidget>, nullptr},
 };
 
 const MenuKind menuKinds[] = {

@@ -5,8 +5,8 @@
 // for the frame, the player's model and the fog of war.
 // The interface (gUISystem) draws its menus, help menus and cursor, keeps
 // the busy cursor, its variables and the "UISystem" entry's settings; the
-// area editor draws in place of the world while it is open; the model
-// editor keeps the neutral answers until it exists.
+// area editor draws in place of the world while it is open, and the model
+// editor its own scene after it.
 #include "render/RenderHooks.h"
 
 class AppRenderHooks : public RenderHooks {
@@ -37,9 +37,11 @@ class AppRenderHooks : public RenderHooks {
     void drawMiniMap() override;
     void recreateMapTextures() override;
 
-    // ---- The area editor (gEditor), EditorHooks.cpp ----
-    // While it is open the frame draws it in place of the world.
+    // ---- The editors (gEditor, gModelEditor), EditorHooks.cpp ----
+    // While the area editor is open the frame draws it in place of the
+    // world; the model editor draws its scene after it, without shadows.
     bool isLevelEditorActive() override;
+    bool isModelEditorActive() override;
     void drawEditors() override;
     void reloadEditorGroundDetail() override;
 

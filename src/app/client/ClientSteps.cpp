@@ -11,6 +11,7 @@
 #include "app/client/MovieSteps.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
+#include "app/client/ModelEditorSteps.h"
 #include "app/client/UISteps.h"
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
@@ -141,6 +142,7 @@ void bindClientSteps(const Backends& backends)
     bindEffectSteps();
     bindSoundSteps();
     bindUISteps();
+    bindModelEditorSteps();
     bindMovieSteps();
     bindEditorSteps();
 }

@@ -2,11 +2,12 @@
 
 #include "platform/Engine.h"
 #include "tools/editors/Editor.h"
+#include "tools/editors/ModelEditor.h"
 #include "ui/UIHooks.h"
 
 namespace {
 
-// After a menu reload the editor finds its menu and lists again.
+// After a menu reload the editors find their menus and lists again.
 class EditorUIHooks : public UIHooks {
   public:
     void menusReloaded() override
@@ -14,6 +15,8 @@ class EditorUIHooks : public UIHooks {
         UIHooks::menusReloaded();
         if (gEditor)
             gEditor->onMenusLoaded();
+        if (gModelEditor)
+            gModelEditor->onMenusLoaded();
     }
 };
 

@@ -7,6 +7,9 @@
 
 class InterfaceClientHooks : public AppClientHooks {
   public:
+    // The model editor follows its variables while open.
+    void updateModelEditor(float elapsedSeconds) override;
+
     // ---- Menus ----
     void pushMenu(const String& name) override;
     void popMenu(const String& name) override;

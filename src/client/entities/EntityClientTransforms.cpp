@@ -9,10 +9,12 @@
 
 namespace {
 
-// The model's fractional frame at a time of one of its animations.
-float frameAt(const EntityClient& entity, float seconds)
+// The pose's fractional frame: the animation time already counts frames
+// (the advance adds seconds times frames per second).
+float frameAt(const EntityClient& entity, float animationTime)
 {
-    return seconds * entity.getFramesPerSecond();
+    (void)entity;
+    return animationTime;
 }
 
 const ModelResource* itemModelOf(const VisibleItem& item)
