@@ -9,14 +9,6 @@
 
 namespace {
 
-// The pose's fractional frame: the animation time already counts frames
-// (the advance adds seconds times frames per second).
-float frameAt(const EntityClient& entity, float animationTime)
-{
-    (void)entity;
-    return animationTime;
-}
-
 const ModelResource* itemModelOf(const VisibleItem& item)
 {
     if (item.model.isEmpty() || !gResourceSystem)
@@ -51,15 +43,15 @@ void EntityClient::getTagTransform(int tag, Position3& outPosition, Matrix3x3& o
     if (!model)
         return;
     // The running animation poses the tag; before one starts, the one that
-    // comes next.
+    // comes next. The animation time already counts frames.
     int animation = getCurrentAnimation();
     if (animation < 0)
         animation = getTagPoseAnimation();
     Position3 tagPosition(outPosition);
     Matrix3x3 tagOrientation;
-    if (model->getTagTransform(outPosition, orientation, tag, animation, frameAt(*this, getAnimationTime()),
+    if (model->getTagTransform(outPosition, orientation, tag, animation, getAnimationTime(),
                                getScale(), getPreviousAnimation(),
-                               frameAt(*this, getPreviousAnimationTime()), tagPosition, tagOrientation)) {
+                               getPreviousAnimationTime(), tagPosition, tagOrientation)) {
         outPosition = tagPosition;
         orientation = tagOrientation;
     }
