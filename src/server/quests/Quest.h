@@ -739,6 +739,22 @@ class Quest : public QuestBase {
                              const Actor* deadActor, const MonsterType* deadType, const String& targetText);
     void killedProtectedNpc(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
                             const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    // Who a player rescues, and who takes a delivery, among the quest's NPCs.
+    bool rescuesNpc2(const Entity* entity) const;
+    bool rescuesGiver(const Entity* entity) const;
+    bool rescuesNobody(const Entity* entity) const;
+    bool deliversToNpc2(const Entity* entity) const;
+    bool deliversToNobody(const Entity* entity) const;
+    // A treaty between two covenants changed while the world quest is open.
+    void treatyAllied(Covenant* a, Covenant* b, int treaty);
+    void treatyPairAtWar(Covenant* a, Covenant* b, int treaty);
+    void treatyPairAllied(Covenant* a, Covenant* b, int treaty);
+    void treatyPairAtPeace(Covenant* a, Covenant* b, int treaty);
+    void treatyIgnored(Covenant* a, Covenant* b, int treaty);
+    // A quest monster killed something: the kills the quest counts.
+    void countsKillsOfSubject(Entity* killer);
+    void countsKillsOfTargetTypes(Entity* killer);
+    void countsNoKills(Entity* killer);
     // An object of the world used by a player.
     void usedTreasureMap(Entity* user, Entity* entity);
     void usedEvidence(Entity* user, Entity* entity);
@@ -843,4 +859,6 @@ class Quest : public QuestBase {
     // Another quest of the world's list is a duplicate of this new one.
     bool hasDuplicateInWorld() const;
     bool hasSameRewardInWorld() const;
+    // The two covenants are the quest's giver and target, in either order.
+    bool isGiverAndTarget(const Covenant* a, const Covenant* b) const;
 };

@@ -12,6 +12,7 @@
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
 #include "server/quests/Quest.h"
+#include "server/quests/QuestServerKind.h"
 
 // The fields start at their reset values; the Timer belongs to the quest.
 Quest::Quest(bool copy, bool hiddenQuest) : isCopy(copy), hidden(hiddenQuest)
@@ -103,7 +104,7 @@ bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase
     }
     const Entity* giverEntity = getGiver();
     const bool isGiver = npc && giverEntity == npc;
-    if (questType == QuestTypeMonsterQuest && isGiver)
+    if (questServerKind(questType).returnsToGiver && isGiver)
         return true;
     if ((definition->pickRandomNpc || definition->pickRandomCovenantPlanet) && isGiver)
         return true;

@@ -14,10 +14,18 @@ struct QuestServerKind {
     void (*protectedNpcDied)(Quest& q, Sentient* dead, Entity* killer, Covenant* about,
                              const String& npc1Name, const String& npc1WithCovenant, const String& name0,
                              const String& name1) = questdeaths::diedUntold;
+    // The NPC roles: the one a player rescues, the one that takes a
+    // delivery, and whether the giver takes the quest back when it is done.
+    bool (Quest::*rescueTarget)(const Entity* entity) const = &Quest::rescuesNobody;
+    bool (Quest::*deliveryTarget)(const Entity* entity) const = &Quest::deliversToNobody;
+    bool returnsToGiver = false;
     // The kill reaction: a death the world quest hears of.
     void (Quest::*entityKilled)(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
                                 const Actor* deadActor, const MonsterType* deadType,
                                 const String& targetText) = &Quest::killedProtectedNpc;
+    // A quest monster killed something: the kills of the world's quest
+    // monsters the quest counts.
+    void (Quest::*questMonsterKilled)(Entity* killer) = &Quest::countsNoKills;
     // An object of the world used by a player.
     void (Quest::*objectUsed)(Entity* user, Entity* entity) = &Quest::usedNothing;
     // The monster type filter of the kinds that pick a named target; 0 for none.
@@ -28,6 +36,8 @@ struct QuestServerKind {
     bool (*runInstantEvent)(Quest& q, Quest* parent, Entity* giverEntity) = questevents::instantNothing;
     // The news line when a rival covenant solves the quest.
     String (*rivalSolvedLine)(Quest& q, const Covenant& covenant) = questrivals::rivalLineKill;
+    // A treaty between two covenants changed while the world quest is open.
+    void (Quest::*treatyChanged)(Covenant* a, Covenant* b, int treaty) = &Quest::treatyIgnored;
     // A covenant destroyed while the world quest is open.
     void (Quest::*covenantDestroyed)(int destroyed) = &Quest::covenantGoneIgnored;
     // Whether the quest is after monsters of this type.

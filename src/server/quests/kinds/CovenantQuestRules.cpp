@@ -78,6 +78,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeAllyCovenant);
+        k.treatyChanged = &Quest::treatyAllied;
         k.covenantDestroyed = &Quest::covenantGoneProtected;
         k.isDuplicate = &Quest::duplicateTargetCovenant;
         k.announcePieces = questannounce::piecesOtherCovenant;
@@ -86,6 +87,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeStartWar);
+        k.treatyChanged = &Quest::treatyPairAtWar;
         k.covenantDestroyed = &Quest::covenantGoneParty;
         k.isDuplicate = &Quest::duplicateCovenantPair;
         k.announcePieces = questannounce::piecesTwoCovenants;
@@ -94,6 +96,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeStartAlliance);
+        k.treatyChanged = &Quest::treatyPairAllied;
         k.covenantDestroyed = &Quest::covenantGoneParty;
         k.isDuplicate = &Quest::duplicateCovenantPair;
         k.announcePieces = questannounce::piecesTwoCovenants;
@@ -102,6 +105,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeStopWar);
+        k.treatyChanged = &Quest::treatyPairAtPeace;
         k.covenantDestroyed = &Quest::covenantGoneParty;
         k.isDuplicate = &Quest::duplicateCovenantPair;
         k.announcePieces = questannounce::piecesTwoCovenants;

@@ -25,6 +25,7 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeDelivery);
+        k.deliveryTarget = &Quest::deliversToNpc2;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;

@@ -5,6 +5,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 {
     {
         QuestServerKind& k = table.add(QuestTypeRescueNpc);
+        k.rescueTarget = &Quest::rescuesNpc2;
         k.protectedNpcDied = questdeaths::diedRescueNpc;
         k.failedCleanUp = &Quest::failedRemoveNpcs;
         k.announcePieces = questannounce::piecesRescueNpc;
@@ -24,6 +25,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
     {
         QuestServerKind& k = table.add(QuestTypeKidnapping);
         k.failsWhenNpc1Dies = true;
+        k.rescueTarget = &Quest::rescuesGiver;
         k.protectedNpcDied = questdeaths::diedKidnapping;
         k.hasMonsterType = &Quest::huntsTarget;
         k.isDuplicate = &Quest::duplicateSubject;
