@@ -146,7 +146,7 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
                 actor->warp(home, false);
                 actor->setHomePosition(home);
             }
-            actor->setFlag(0x200, false);
+            actor->setFlag(EntityFlagRescue, false);
             actor->setQuestMonster(false);
             gGame->triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
         }
@@ -583,7 +583,7 @@ bool Quest::startEscort(Player* player, Entity* npc)
         player->addFollower(follower, -1);
     if (follower->getLeader() != player)
         return false;
-    follower->setFlag(0x100, true);
+    follower->setFlag(EntityFlagEscorted, true);
     return true;
 }
 
