@@ -19,6 +19,12 @@ struct QuestServerKind {
     bool (Quest::*rescueTarget)(const Entity* entity) const = &Quest::rescuesNobody;
     bool (Quest::*deliveryTarget)(const Entity* entity) const = &Quest::deliversToNobody;
     bool returnsToGiver = false;
+    // The second NPC's name (and gender) are rolled with the giver's when
+    // the definition asks for a random NPC.
+    bool namesSecondNpc = false;
+    bool gendersSecondNpc = false;
+    // A quest returned to a specific NPC is aimed at its second NPC's covenant.
+    bool targetsSecondNpcsCovenant = false;
     // The kill reaction: a death the world quest hears of.
     void (Quest::*entityKilled)(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
                                 const Actor* deadActor, const MonsterType* deadType,

@@ -1261,9 +1261,7 @@ void QuestStarter::applyStartEffects()
         if (Entity* giver = q.npc1.get()) {
             q.setSourceLevel(giver->getPosition().level);
             q.giverCovenant = giver->getCovenantIndex();
-            const bool targetKinds = q.questType == QuestTypeDelivery || q.questType == QuestTypeSabotage ||
-                                     q.questType == QuestTypePropaganda;
-            if (targetKinds && q.npc2.get())
+            if (questServerKind(q.questType).targetsSecondNpcsCovenant && q.npc2.get())
                 q.targetCovenant = q.npc2->getCovenantIndex();
         }
     }

@@ -26,6 +26,9 @@ void addErrandQuestRules(QuestServerKindRows& table)
     {
         QuestServerKind& k = table.add(QuestTypeDelivery);
         k.deliveryTarget = &Quest::deliversToNpc2;
+        k.namesSecondNpc = true;
+        k.gendersSecondNpc = true;
+        k.targetsSecondNpcsCovenant = true;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;
@@ -34,6 +37,8 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeSabotage);
+        k.namesSecondNpc = true;
+        k.targetsSecondNpcsCovenant = true;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;
@@ -42,6 +47,8 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypePropaganda);
+        k.namesSecondNpc = true;
+        k.targetsSecondNpcsCovenant = true;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;

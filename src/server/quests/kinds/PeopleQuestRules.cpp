@@ -5,6 +5,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 {
     {
         QuestServerKind& k = table.add(QuestTypeRescueNpc);
+        k.namesSecondNpc = true;
         k.rescueTarget = &Quest::rescuesNpc2;
         k.protectedNpcDied = questdeaths::diedRescueNpc;
         k.failedCleanUp = &Quest::failedRemoveNpcs;
@@ -46,6 +47,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeRenegade);
+        k.namesSecondNpc = true;
         k.entityKilled = &Quest::killedRenegade;
         k.rivalSolvedLine = questrivals::rivalLineRenegade;
         k.announcePieces = questannounce::piecesRenegade;
