@@ -536,6 +536,29 @@ TEST_F(QuestObjectTest, EachKindNamesWhoIsRescuedWhoTakesADeliveryAndWhoTakesItB
     }
 }
 
+// Deleting a world quest takes what its kind placed: an evidence quest's
+// chest fades away, another kind's chest stays.
+TEST_F(QuestObjectTest, ADeletedQuestTakesOnlyWhatItsKindPlaced)
+{
+    struct Case {
+        QuestType type;
+        bool chestGoes;
+    } cases[] = {
+        {QuestTypeEvidence, true},
+        {QuestTypeTreasureMap, false},
+        {QuestTypeKillMonsters, false},
+    };
+    for (const Case& c : cases) {
+        const String name = gQuestTypeNames.numToName(c.type);
+        Quest* quest = world.placeQuest("QuestObjPlain", 1);
+        quest->questType = c.type;
+        Actor* box = addActor();
+        quest->chest = box;
+        game().deleteQuestAt(quest->index);
+        EXPECT_EQ(box->hasQueuedEvent(gEventSystem->findEvent("delete")), c.chestGoes) << name;
+    }
+}
+
 // The covenant of the quest's second NPC must have as many members as the
 // quest asks to kill.
 TEST_F(QuestObjectTest, AKillCovenantMemberQuestNeedsEnoughMembers)

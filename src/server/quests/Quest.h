@@ -834,6 +834,12 @@ class Quest : public QuestBase {
                                bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
                                const Covenant* ownGiver, const Covenant* otherGiver,
                                const Covenant* ownTarget, const Covenant* otherTarget) const;
+    // What a world quest takes from the world when it is deleted, after its NPCs.
+    void cleanUpRecruit();
+    void cleanUpEvidence();
+    void cleanUpNeededItem();
+    void cleanUpTrigger();
+    void cleanUpNothingMore();
     // What a failed world quest takes back from the world.
     void failedRemoveNpcs(const QuestDefinition& d);
     void failedRemoveItems(const QuestDefinition& d);

@@ -54,6 +54,8 @@ struct QuestServerKind {
                                const Covenant* ownGiver, const Covenant* otherGiver,
                                const Covenant* ownTarget,
                                const Covenant* otherTarget) const = &Quest::duplicateCovenantRule;
+    // What the world quest takes from the world when it is deleted, after its NPCs.
+    void (Quest::*cleanedUp)() = &Quest::cleanUpNothingMore;
     // What a failed world quest takes back from the world.
     void (Quest::*failedCleanUp)(const QuestDefinition& d) = &Quest::failedKeepAll;
     // What solving the world quest does to the world, after the news line.

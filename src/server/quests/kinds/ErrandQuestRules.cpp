@@ -64,6 +64,7 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeNeededItem);
+        k.cleanedUp = &Quest::cleanUpNeededItem;
         k.rivalSolvedLine = questrivals::rivalLineNeededItem;
         k.isDuplicate = &Quest::duplicateGiverDefinition;
         k.failedCleanUp = &Quest::failedNeededItem;
@@ -73,6 +74,7 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeEvidence);
+        k.cleanedUp = &Quest::cleanUpEvidence;
         k.objectUsed = &Quest::usedEvidence;
         k.failedCleanUp = &Quest::failedEvidence;
         k.announcePieces = questannounce::piecesNpc1;

@@ -131,6 +131,7 @@ void addHuntQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeTrigger);
+        k.cleanedUp = &Quest::cleanUpTrigger;
         k.objectUsed = &Quest::usedTrigger;
         k.isDuplicate = &Quest::duplicateTrigger;
         k.failedCleanUp = &Quest::failedTrigger;
