@@ -34,6 +34,7 @@
 #include "shared/quests/QuestBase.h"
 
 class Actor;
+class ActorCovenant;
 class Covenant;
 class DatabaseEntry;
 class Entity;
@@ -847,6 +848,10 @@ class Quest : public QuestBase {
     void failedEvidence(const QuestDefinition& d);
     void failedNeededItem(const QuestDefinition& d);
     void failedKeepAll(const QuestDefinition& d);
+    // What a computer-run giver covenant learns when the quest is solved.
+    void learnsPlanet(ActorCovenant& giver);
+    void learnsTechnology(ActorCovenant& giver);
+    void learnsNothing(ActorCovenant& giver);
     // What solving the world quest does to the world, after the news line.
     void solvedRecruit(Player* player, const QuestDefinition& d, Entity* giverNow);
     void solvedRevenge(Player* player, const QuestDefinition& d, Entity* giverNow);

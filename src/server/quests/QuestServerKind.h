@@ -58,6 +58,10 @@ struct QuestServerKind {
     void (Quest::*cleanedUp)() = &Quest::cleanUpNothingMore;
     // What a failed world quest takes back from the world.
     void (Quest::*failedCleanUp)(const QuestDefinition& d) = &Quest::failedKeepAll;
+    // Solving the world quest is news to every player.
+    bool announcesSolved = true;
+    // What a computer-run giver covenant learns when the quest is solved.
+    void (Quest::*giverLearns)(ActorCovenant& giver) = &Quest::learnsNothing;
     // What solving the world quest does to the world, after the news line.
     void (Quest::*solvedEffects)(Player* player, const QuestDefinition& d,
                                  Entity* giverNow) = &Quest::solvedNothingMore;

@@ -15,6 +15,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypePlanetKnowledge);
+        k.giverLearns = &Quest::learnsPlanet;
         k.announcePieces = questannounce::piecesPlanet;
         k.chooseSubjects = questsubjects::choosePlanetKnowledge;
         k.updateKind = questupdate::updatePlanetKnowledge;
@@ -22,6 +23,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeTechnologyKnowledge);
+        k.giverLearns = &Quest::learnsTechnology;
         k.isDuplicate = &Quest::duplicateTechnologyKnowledge;
         k.announcePieces = questannounce::piecesTechnologyKnowledge;
         k.chooseSubjects = questsubjects::chooseTechnologyKnowledge;

@@ -37,6 +37,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeRecruit);
+        k.announcesSolved = false;
         k.cleanedUp = &Quest::cleanUpRecruit;
         k.failsWhenNpc1Dies = true;
         k.protectedNpcDied = questdeaths::diedRecruit;
