@@ -74,6 +74,12 @@ struct QuestServerKind {
     bool (*chooseSubjects)(QuestSubjectChooser& c) = questsubjects::chooseNothing;
     // The frame step of the type; false when the update stops there (the quest may be gone).
     bool (*updateKind)(Quest& q, float dt, Player* player) = questupdate::updateNothing;
+    // Running out of time: the reason the quest fails by, what is told of
+    // its giver before the giver leaves, and whether its NPCs leave even
+    // without a giver.
+    QuestFailReason lateFailReason = QuestFailNpcGaveUp;
+    void (*lateGiverTold)(Quest& q) = questupdate::lateUntold;
+    bool lateRemovesNpcs = false;
     // An end drawn by EndChance, told before the quest ends; false keeps the quest after all.
     bool (*endByChance)(Quest& q, const QuestDefinition& d, const String& giverName) = questevents::endTold;
 };

@@ -25,6 +25,7 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeDelivery);
+        k.lateRemovesNpcs = true;
         k.deliveryTarget = &Quest::deliversToNpc2;
         k.namesSecondNpc = true;
         k.gendersSecondNpc = true;

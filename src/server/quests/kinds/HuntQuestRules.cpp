@@ -32,6 +32,7 @@ void addHuntQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeIncomingObject);
+        k.lateFailReason = QuestFailTimeOut;
         k.entityKilled = &Quest::killedMarkedTarget;
         k.failedCleanUp = &Quest::failedRemoveNpcs;
         k.announcePieces = questannounce::piecesIncomingObject;

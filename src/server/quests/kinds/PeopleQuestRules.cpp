@@ -37,6 +37,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeRecruit);
+        k.lateGiverTold = questupdate::lateRecruit;
         k.announcesSolved = false;
         k.cleanedUp = &Quest::cleanUpRecruit;
         k.failsWhenNpc1Dies = true;
@@ -88,6 +89,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeDeadlyPoison);
+        k.lateGiverTold = questupdate::lateDeadlyPoison;
         k.failsWhenNpc1Dies = true;
         k.protectedNpcDied = questdeaths::diedDeadlyPoison;
         k.isDuplicate = &Quest::duplicateSubject;
