@@ -746,6 +746,9 @@ class Quest : public QuestBase {
     bool rescuesNobody(const Entity* entity) const;
     bool deliversToNpc2(const Entity* entity) const;
     bool deliversToNobody(const Entity* entity) const;
+    // What becomes of a rescued NPC; true when it leaves the world.
+    bool rescuedGoesHome(Entity* npc);
+    bool rescuedLeaves(Entity* npc);
     // A treaty between two covenants changed while the world quest is open.
     void treatyAllied(Covenant* a, Covenant* b, int treaty);
     void treatyPairAtWar(Covenant* a, Covenant* b, int treaty);

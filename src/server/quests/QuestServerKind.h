@@ -19,6 +19,10 @@ struct QuestServerKind {
     bool (Quest::*rescueTarget)(const Entity* entity) const = &Quest::rescuesNobody;
     bool (Quest::*deliveryTarget)(const Entity* entity) const = &Quest::deliversToNobody;
     bool returnsToGiver = false;
+    // A rescue: the kidnapper standing near keeps it unsafe too, and what
+    // becomes of the rescued NPC (true when it leaves the world).
+    bool kidnapperWatchesRescue = false;
+    bool (Quest::*rescued)(Entity* npc) = &Quest::rescuedLeaves;
     // The second NPC's name (and gender) are rolled with the giver's when
     // the definition asks for a random NPC.
     bool namesSecondNpc = false;

@@ -27,6 +27,8 @@ void addPeopleQuestRules(QuestServerKindRows& table)
         QuestServerKind& k = table.add(QuestTypeKidnapping);
         k.failsWhenNpc1Dies = true;
         k.rescueTarget = &Quest::rescuesGiver;
+        k.kidnapperWatchesRescue = true;
+        k.rescued = &Quest::rescuedGoesHome;
         k.protectedNpcDied = questdeaths::diedKidnapping;
         k.hasMonsterType = &Quest::huntsTarget;
         k.isDuplicate = &Quest::duplicateSubject;
