@@ -433,7 +433,8 @@ TEST_F(NewCharacterScreenTest, ClassListsOfferWhatAPlayerMayTake)
         "NcClassShield",     "NcClassCloth",  "NcClassHybrid", "NcClassLocked", "NcClassRandom"};
     EXPECT_EQ(values(all), expectedAll);
     ASSERT_FALSE(all.empty());
-    EXPECT_EQ(all[0].text, "ClassFighterPilotName");
+    // The title as a text key, so the list shows the class's name.
+    EXPECT_EQ(all[0].text, "$$ClassFighterPilotName$$");
     EXPECT_TRUE(all[0].help.empty());
     EXPECT_TRUE(all[0].enabled);
 

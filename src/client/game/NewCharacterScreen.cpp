@@ -301,7 +301,9 @@ void NewCharacterScreen::listClassNames(std::vector<Info>& list, bool official, 
             isLockedClass(*entry, checkUnlocks))
             continue;
         Info info;
-        info.text = entry->getString("Name");
+        // The entry names its title by text key; the list shows the text.
+        const String name = entry->getString("Name");
+        info.text = name.empty() || name.find("$$") != String::npos ? name : String("$$" + name + "$$");
         info.value = entry->getName();
         list.push_back(info);
     }
