@@ -1,7 +1,8 @@
 #pragma once
-// The program as main() binds it, in this process on a real window (SDL
-// backends), with the log kept by the caller: for display tests and
-// benchmarks of whole frames. One at a time.
+// The program as main() binds it, in this process, with the log kept by the
+// caller: ClientProgram on the backends given, WindowedProgram on a real
+// window (SDL backends) for display tests and benchmarks of whole frames.
+// One at a time.
 //
 //     TemporaryUserFolder user;
 //     WindowedProgram program(user.path);
@@ -15,6 +16,8 @@
 
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
+#include "app/engine/Backends.h"
+#include "app/sdl/SdlBackends.h"
 #include "core/DebugSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/Systems.h"
@@ -23,11 +26,10 @@
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
-class WindowedProgram {
+class ClientProgram {
   public:
-    explicit WindowedProgram(const std::string& userFolder)
+    ClientProgram(const std::string& userFolder, const Backends& backends)
     {
-        const Backends backends = sdlBackends(true);
         bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
         bindClientSteps(backends);
         bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
@@ -38,13 +40,21 @@ class WindowedProgram {
         });
         started = initEngine(nullptr, 0);
     }
-    ~WindowedProgram()
+    ~ClientProgram()
     {
         shutdownEngine(false);
         clearEngineBindings();
     }
-    WindowedProgram(const WindowedProgram&) = delete;
-    WindowedProgram& operator=(const WindowedProgram&) = delete;
+    ClientProgram(const ClientProgram&) = delete;
+    ClientProgram& operator=(const ClientProgram&) = delete;
+
+    bool started = false;
+    std::unique_ptr<LogCapture> log;
+};
+
+class WindowedProgram : public ClientProgram {
+  public:
+    explicit WindowedProgram(const std::string& userFolder) : ClientProgram(userFolder, sdlBackends(true)) {}
 
     // One turn of the event loop; false once the program was asked to end.
     bool turn()
@@ -72,9 +82,6 @@ class WindowedProgram {
                 out += line.second + "\n";
         return out;
     }
-
-    bool started = false;
-    std::unique_ptr<LogCapture> log;
 };
 
 // A fresh user folder, removed with everything in it.
