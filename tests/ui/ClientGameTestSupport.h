@@ -102,12 +102,12 @@ class KeysSeen {
         keys.insert(found.begin(), found.end());
     }
     // Some keys were seen, and the pack translates every one.
-    void expectAllTranslated() const
+    void expectAllTranslated()
     {
         EXPECT_FALSE(keys.empty());
         for (const std::string& key : keys)
             EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key)))
-                << "[" << key << "] " << where.at(key);
+                << "[" << key << "] " << where[key];
     }
 
   private:
