@@ -1,8 +1,7 @@
 #pragma once
-// The program as main() binds it, in this process, with the log kept by the
-// caller: ClientProgram on the backends given, WindowedProgram on a real
-// window (SDL backends) for display tests and benchmarks of whole frames.
-// One at a time.
+// The program as main() binds it, in this process on a real window (SDL
+// backends, which the including file brings), with the log kept by the
+// caller: for display tests and benchmarks of whole frames. One at a time.
 //
 //     TemporaryUserFolder user;
 //     WindowedProgram program(user.path);
@@ -16,41 +15,14 @@
 
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
-#include "app/engine/Backends.h"
-#include "app/sdl/SdlBackends.h"
 #include "core/DebugSystem.h"
 #include "core/PlatformSystem.h"
 #include "core/Systems.h"
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
+#include "support/ClientProgram.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
-
-class ClientProgram {
-  public:
-    ClientProgram(const std::string& userFolder, const Backends& backends)
-    {
-        bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
-        bindClientSteps(backends);
-        bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
-        bindEngineStep(EnginePhase::Shutdown, "debugSystem", [this] {
-            if (gDebugSystem)
-                gDebugSystem->shutdown();
-            log.reset();
-        });
-        started = initEngine(nullptr, 0);
-    }
-    ~ClientProgram()
-    {
-        shutdownEngine(false);
-        clearEngineBindings();
-    }
-    ClientProgram(const ClientProgram&) = delete;
-    ClientProgram& operator=(const ClientProgram&) = delete;
-
-    bool started = false;
-    std::unique_ptr<LogCapture> log;
-};
 
 class WindowedProgram : public ClientProgram {
   public:

@@ -13,7 +13,7 @@
 
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
-#include "../support/WindowedProgram.h"
+#include "../support/ClientProgram.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "app/engine/Backends.h"
