@@ -20,6 +20,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/sdl/SdlBackends.h"
+#include "core/Color.h"
 #include "core/UserVarSystem.h"
 #include "platform/GraphicsSystem.h"
 #include "render/GraphicsRenderer.h"
@@ -159,3 +160,32 @@ inline const bool testEngineDisplaySystems = [] {
     r.step(P::Stop, "graphicsSystem", S::Display, [] { displaytest::stopDisplay(); });
     return true;
 }();
+
+namespace displaytest {
+
+// The engine on the shipped pack with a 640x480 window and what the
+// interface's menus need (texts, rules, commands, user variables), the
+// palette made and the renderer set up on the window's context; null, with
+// the failure added, when it did not come up. The caller skips first when
+// there is no display.
+inline GraphicsRenderer* startShippedWindow(TestEngine& engine)
+{
+    request() = {640, 480};
+    if (!engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules | TestSystem::Localization |
+                          TestSystem::Log | TestSystem::Commands | TestSystem::UserVars,
+                      shippedPack())) {
+        ADD_FAILURE() << "The engine did not start on the shipped pack";
+        return nullptr;
+    }
+    createPalette();
+    GraphicsRenderer* renderer = graphicsRenderer();
+    if (!renderer || !renderer->getGLApi().live) {
+        ADD_FAILURE() << "No live GL renderer on the window";
+        return nullptr;
+    }
+    renderer->init(0);
+    gGraphicsSystem->lockContext(true);
+    return renderer;
+}
+
+} // namespace displaytest

@@ -1,7 +1,7 @@
 #pragma once
 // The program as main() binds it, in this process on a real window (SDL
-// backends), with the log kept by the caller: for display tests and
-// benchmarks of whole frames. One at a time.
+// backends, which the including file brings), with the log kept by the
+// caller: for display tests and benchmarks of whole frames. One at a time.
 //
 //     TemporaryUserFolder user;
 //     WindowedProgram program(user.path);
@@ -20,31 +20,13 @@
 #include "core/Systems.h"
 #include "platform/Engine.h"
 #include "platform/EventLoop.h"
+#include "support/ClientProgram.h"
 #include "support/LogCapture.h"
 #include "support/TestPaths.h"
 
-class WindowedProgram {
+class WindowedProgram : public ClientProgram {
   public:
-    explicit WindowedProgram(const std::string& userFolder)
-    {
-        const Backends backends = sdlBackends(true);
-        bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
-        bindClientSteps(backends);
-        bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
-        bindEngineStep(EnginePhase::Shutdown, "debugSystem", [this] {
-            if (gDebugSystem)
-                gDebugSystem->shutdown();
-            log.reset();
-        });
-        started = initEngine(nullptr, 0);
-    }
-    ~WindowedProgram()
-    {
-        shutdownEngine(false);
-        clearEngineBindings();
-    }
-    WindowedProgram(const WindowedProgram&) = delete;
-    WindowedProgram& operator=(const WindowedProgram&) = delete;
+    explicit WindowedProgram(const std::string& userFolder) : ClientProgram(userFolder, sdlBackends(true)) {}
 
     // One turn of the event loop; false once the program was asked to end.
     bool turn()
@@ -72,9 +54,6 @@ class WindowedProgram {
                 out += line.second + "\n";
         return out;
     }
-
-    bool started = false;
-    std::unique_ptr<LogCapture> log;
 };
 
 // A fresh user folder, removed with everything in it.

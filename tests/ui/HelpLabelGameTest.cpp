@@ -3,7 +3,7 @@
 // would, a right click is left to others.
 #include <gtest/gtest.h>
 
-#include "../client/ProgramClientWorld.h"
+#include "../support/SinglePlayerWorld.h"
 #include "../support/SpawnWorld.h"
 #include "assets/Database.h"
 #include "assets/Systems.h"
@@ -19,9 +19,6 @@
 
 namespace helplabelgametest {
 
-const float frameSeconds = 0.05f;
-const int framesPerSecond = 20;
-
 // The show-items key is held.
 class HeldPanel : public UIHelp {
   protected:
@@ -29,35 +26,9 @@ class HeldPanel : public UIHelp {
     bool isToggleMode() override { return false; }
 };
 
-class HelpLabelGameTest : public ::testing::Test, protected ProgramClientWorld {
+class HelpLabelGameTest : public ::testing::Test, protected SinglePlayerWorld {
   protected:
-    void SetUp() override
-    {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        w.startServer(false);
-        ASSERT_TRUE(shell.loadCharacter(false));
-        shell.startConnection(false, false, false);
-        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
-            frame();
-        ASSERT_EQ(w.client->getState(), Client::InGame);
-        ASSERT_NE(w.server->getClient(0), nullptr);
-        serverPlayer = w.server->getClient(0)->player;
-        ASSERT_NE(serverPlayer, nullptr);
-    }
-    void frame()
-    {
-        w.server->receive(frameSeconds * 1000.0f, false);
-        w.client->receive();
-        w.client->update(frameSeconds);
-        w.server->update(frameSeconds);
-        w.server->sendOutgoing();
-        w.client->drawOverlay(frameSeconds);
-    }
-    PlayerClient* player() const { return PlayerClient::getLocal(); }
-
-    Player* serverPlayer = nullptr;
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(startGame()); }
 };
 
 TEST_F(HelpLabelGameTest, AClickOnAGroundItemsLabelPicksTheItemUp)

@@ -8,7 +8,7 @@
 
 #include <ostream>
 
-#include "../client/ProgramClientWorld.h"
+#include "../support/SinglePlayerWorld.h"
 #include "../support/SpawnWorld.h"
 #include "app/client/InterfaceHooks.h"
 #include "assets/Database.h"
@@ -37,9 +37,6 @@
 
 namespace itemslotgametest {
 
-const float frameSeconds = 0.05f;
-const int framesPerSecond = 20;
-
 // Whom the weapon is sold to.
 struct Trader {
     const char* what;
@@ -55,56 +52,18 @@ const Trader traders[] = {
     {"a trader of the player's covenant", true},
 };
 
-class ItemSlotGameTest : public ::testing::TestWithParam<Trader>, protected ProgramClientWorld {
+class ItemSlotGameTest : public ::testing::TestWithParam<Trader>, protected SinglePlayerWorld {
   protected:
     void SetUp() override
     {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        w.startServer(false);
-        ASSERT_TRUE(shell.loadCharacter(false));
-        shell.startConnection(false, false, false);
-        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
-            frame();
-        ASSERT_EQ(w.client->getState(), Client::InGame);
-        serverPlayer = w.server->getClient(0)->player;
-        ASSERT_NE(serverPlayer, nullptr);
-        ui = std::make_unique<UISystem>();
-        gUISystem = ui.get();
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        startInterface();
         ui->loadMenus(false);
-        // The program's hooks once the interface stands: the menus the
-        // player's interactions open are the interface's.
-        interfaceHooks.setClient(w.client.get());
-        w.client->setHooks(&interfaceHooks);
+        useInterfaceHooks();
         menu = addMenu("Hold");
         menu->setVisible(true);
     }
-    void TearDown() override
-    {
-        w.client->setHooks(&hooks);
-        gUISystem = nullptr;
-        ui.reset();
-    }
-    void frame()
-    {
-        w.server->receive(frameSeconds * 1000.0f, false);
-        w.client->receive();
-        w.client->update(frameSeconds);
-        w.server->update(frameSeconds);
-        w.server->sendOutgoing();
-        w.client->drawOverlay(frameSeconds);
-    }
-    // Frames until the test holds, at most ten seconds of them.
-    template <class Test> bool runUntil(Test test)
-    {
-        for (int i = 0; i < 10 * framesPerSecond; ++i) {
-            if (test())
-                return true;
-            frame();
-        }
-        return test();
-    }
+    void TearDown() override { endInterface(); }
     UIMenu* addMenu(const String& name)
     {
         UIMenu* made = ui->createMenu("Menu");
@@ -122,11 +81,7 @@ class ItemSlotGameTest : public ::testing::TestWithParam<Trader>, protected Prog
         return *made;
     }
     static void press(UIItemSlot& at) { at.activate(0, true, 0, 0); }
-    PlayerClient* player() const { return PlayerClient::getLocal(); }
 
-    InterfaceClientHooks interfaceHooks;
-    Player* serverPlayer = nullptr;
-    std::unique_ptr<UISystem> ui;
     UIMenu* menu = nullptr;
 };
 

@@ -3,7 +3,7 @@
 // offer dialog's button and then heads the journal's list.
 #include <gtest/gtest.h>
 
-#include "../client/ProgramClientWorld.h"
+#include "../support/SinglePlayerWorld.h"
 #include "../support/SpawnWorld.h"
 #include "app/client/InterfaceHooks.h"
 #include "assets/Database.h"
@@ -27,58 +27,18 @@
 
 namespace journalgametest {
 
-const float frameSeconds = 0.05f;
-const int framesPerSecond = 20;
-
-class JournalGameTest : public ::testing::Test, protected ProgramClientWorld {
+class JournalGameTest : public ::testing::Test, protected SinglePlayerWorld {
   protected:
     void SetUp() override
     {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        w.startServer(false);
-        ASSERT_TRUE(shell.loadCharacter(false));
-        shell.startConnection(false, false, false);
-        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
-            frame();
-        ASSERT_EQ(w.client->getState(), Client::InGame);
-        serverPlayer = w.server->getClient(0)->player;
-        ASSERT_NE(serverPlayer, nullptr);
-        ui = std::make_unique<UISystem>();
-        gUISystem = ui.get();
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        startInterface();
         ui->loadMenus(false);
         // The menu lines that open and close menus, as the program has them.
         registerUICommands();
-        // The menus the player's interactions open are the interface's.
-        interfaceHooks.setClient(w.client.get());
-        w.client->setHooks(&interfaceHooks);
+        useInterfaceHooks();
     }
-    void TearDown() override
-    {
-        w.client->setHooks(&hooks);
-        gUISystem = nullptr;
-        ui.reset();
-    }
-    void frame()
-    {
-        w.server->receive(frameSeconds * 1000.0f, false);
-        w.client->receive();
-        w.client->update(frameSeconds);
-        w.server->update(frameSeconds);
-        w.server->sendOutgoing();
-        w.client->drawOverlay(frameSeconds);
-    }
-    template <class Test> bool runUntil(Test test)
-    {
-        for (int i = 0; i < 10 * framesPerSecond; ++i) {
-            if (test())
-                return true;
-            frame();
-        }
-        return test();
-    }
-    PlayerClient* player() const { return PlayerClient::getLocal(); }
+    void TearDown() override { endInterface(); }
     UIWidget* widget(const char* menuName, const char* widgetName)
     {
         UIMenu* menu = ui->registry.findMenu(menuName);
@@ -87,10 +47,6 @@ class JournalGameTest : public ::testing::Test, protected ProgramClientWorld {
         EXPECT_NE(found, nullptr) << menuName << " " << widgetName;
         return found;
     }
-
-    InterfaceClientHooks interfaceHooks;
-    Player* serverPlayer = nullptr;
-    std::unique_ptr<UISystem> ui;
 };
 
 TEST_F(JournalGameTest, AMissionTakenThroughTheOfferDialogHeadsTheJournal)

@@ -13,6 +13,7 @@
 
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
+#include "../support/ClientProgram.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "app/engine/Backends.h"
@@ -32,29 +33,10 @@
 
 namespace optionsscreenstest {
 
-class OptionsProgram {
+// The program as it starts, on the null backends.
+class OptionsProgram : public ClientProgram {
   public:
-    explicit OptionsProgram(const std::string& userFolder)
-    {
-        const Backends backends = nullBackends();
-        bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
-        bindClientSteps(backends);
-        bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
-        bindEngineStep(EnginePhase::Shutdown, "debugSystem", [this] {
-            if (gDebugSystem)
-                gDebugSystem->shutdown();
-            log.reset();
-        });
-        started = initEngine(nullptr, 0);
-    }
-    ~OptionsProgram()
-    {
-        shutdownEngine(false);
-        clearEngineBindings();
-    }
-
-    bool started = false;
-    std::unique_ptr<LogCapture> log;
+    explicit OptionsProgram(const std::string& userFolder) : ClientProgram(userFolder, nullBackends()) {}
 };
 
 class OptionsScreensTest : public ::testing::Test {

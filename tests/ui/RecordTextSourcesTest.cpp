@@ -12,10 +12,10 @@
 #include <set>
 #include <string>
 
-#include "../support/GoldenText.h"
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
 #include "../support/WorldTestSystems.h"
+#include "ClientGameTestSupport.h"
 #include "app/Hooks.h"
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
@@ -56,7 +56,7 @@ TsAdventureUnplayed { Type Adventure  Name TsAdventureUnplayedName }
 constexpr int ownCovenant = 3;
 const char* const slotVar = "TsJournalSlot";
 
-class RecordTextSourcesTest : public ::testing::Test {
+class RecordTextSourcesTest : public ::testing::Test, protected clientgametest::LocalPlayerGame {
   protected:
     void SetUp() override
     {
@@ -68,20 +68,10 @@ class RecordTextSourcesTest : public ::testing::Test {
                                  pack));
         createPalette();
         fillUIEnumNames();
-        client = std::make_unique<Client>();
-        installed.emplace(gClient, client.get());
-        game = std::make_unique<GameClient>();
-        installGameClientHooks(*game);
-        link = std::make_unique<GameClientLink>(*game);
-        client->setGameLink(link.get());
-        client->player = link->makePlayer();
-        player = link->getPlayer();
+        makeClientGame();
         player->setEntityName("Nova");
         player->stats.set(StatLevel, 10);
-        client->playerCovenant = link->makePlayerCovenant();
-        own = link->getPlayerCovenant();
-        own->covenantIndex = ownCovenant;
-        own->setDefinition("RacePlayer");
+        own = makeOwnCovenant(ownCovenant);
         makeCovenants();
         gUserVarSystem->setVar(slotVar, "");
         gUserVarSystem->setVar("SelectedQuest", "");
@@ -100,17 +90,7 @@ class RecordTextSourcesTest : public ::testing::Test {
             for (QuestClient* quest : game->quests)
                 quest->definition = nullptr;
         map.reset();
-        if (client) {
-            client->player.reset();
-            client->playerCovenant.reset();
-            client->setGameLink(nullptr);
-        }
-        link.reset();
-        if (game)
-            removeGameClientHooks(*game);
-        game.reset();
-        installed.reset();
-        client.reset();
+        endClientGame();
     }
 
     // 0, 1 and 2 computer covenants that have met the player's; 3 the
@@ -134,12 +114,7 @@ class RecordTextSourcesTest : public ::testing::Test {
     // As std::string, so a failure prints the text.
     std::string textOf(UIWidget& widget, const std::string& line)
     {
-        const std::string text = line + "\n";
-        Tokenizer tokens;
-        tokens.setBuffer(text.data(), static_cast<int>(text.size()), false);
-        Array<TextSourceData> entries;
-        UIWidget::parseTextSources(tokens, entries);
-        const String out = widget.evaluateTextSources(entries);
+        const String out = clientgametest::evaluateLine(widget, line);
         shown.insert(out);
         return out;
     }
@@ -202,12 +177,7 @@ class RecordTextSourcesTest : public ::testing::Test {
     }
 
     TestEngine engine;
-    std::unique_ptr<Client> client;
-    std::optional<ScopedValue<Client*>> installed;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
     std::unique_ptr<WorldMap> map;
-    PlayerClient* player = nullptr;
     PlayerCovenantClient* own = nullptr;
     QuestDefinition ancient;
     QuestDefinition leadership;
@@ -654,17 +624,9 @@ TEST_F(RecordTextSourcesTest, EveryKeyTheTextsHoldIsInTheShippedEnglishTexts)
     QuestClient& lead = listQuest(&leadership);
     endsIn(lead, 100.0f);
     listQuest(&ancient);
-    std::set<std::string> keys;
-    std::map<std::string, std::string> where;
-    auto collect = [&](const String& text) {
-        std::set<std::string> found;
-        goldentext::collectKeys(text, found);
-        for (const std::string& k : found)
-            where.emplace(k, text);
-        keys.insert(found.begin(), found.end());
-    };
+    clientgametest::KeysSeen keys;
     for (const String& text : shown)
-        collect(text);
+        keys.add(text);
     // The sources of these screens, by number.
     const std::pair<int, int> ranges[] = {{25, 30}, {33, 38}, {41, 41}, {65, 70}, {85, 106}, {123, 124},
                                           {126, 146}, {148, 154}, {157, 160}, {181, 183}};
@@ -672,15 +634,13 @@ TEST_F(RecordTextSourcesTest, EveryKeyTheTextsHoldIsInTheShippedEnglishTexts)
         for (int source = range.first; source <= range.second; ++source) {
             UIWidget widget;
             for (int number : {-1, 0, 1})
-                collect(getTextSourceText(widget, static_cast<UITextSource>(source), number, ""));
+                keys.add(getTextSourceText(widget, static_cast<UITextSource>(source), number, ""));
         }
     for (int difficulty = 0; difficulty <= WorldDifficultyLevelUltimate4; ++difficulty) {
         user.difficulty = difficulty;
-        collect(textOf("UserDifficulty"));
+        keys.add(textOf("UserDifficulty"));
     }
-    EXPECT_FALSE(keys.empty());
-    for (const std::string& k : keys)
-        EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(k))) << "[" << k << "] " << where[k];
+    keys.expectAllTranslated();
 }
 
 } // namespace recordtextsourcestest

@@ -21,16 +21,8 @@ class RelationsDisplayTest : public ::testing::Test {
     {
         if (!displaytest::hasDisplay())
             GTEST_SKIP() << "no display";
-        displaytest::request() = {640, 480};
-        ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules |
-                                     TestSystem::Localization | TestSystem::Log | TestSystem::Commands |
-                                     TestSystem::UserVars,
-                                 shippedPack()));
-        createPalette();
-        renderer = graphicsRenderer();
-        ASSERT_TRUE(renderer && renderer->getGLApi().live);
-        renderer->init(0);
-        gGraphicsSystem->lockContext(true);
+        renderer = displaytest::startShippedWindow(engine);
+        ASSERT_NE(renderer, nullptr);
         hooks.gameStarted = true;
         side = std::make_unique<relationstest::ClientSide>();
         ui = std::make_unique<UISystem>();

@@ -5,7 +5,7 @@
 // with exactly them as its crew.
 #include <gtest/gtest.h>
 
-#include "../client/ProgramClientWorld.h"
+#include "../support/SinglePlayerWorld.h"
 #include "UiTestSupport.h"
 #include "client/covenants/PlayerCovenantClient.h"
 #include "client/player/PlayerClient.h"
@@ -24,57 +24,19 @@
 
 namespace relationsraidgametest {
 
-const float frameSeconds = 0.05f;
-const int framesPerSecond = 20;
-
-class RelationsRaidGameTest : public ::testing::Test, protected ProgramClientWorld {
+class RelationsRaidGameTest : public ::testing::Test, protected SinglePlayerWorld {
   protected:
     void SetUp() override
     {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        w.startServer(false);
-        ASSERT_TRUE(shell.loadCharacter(false));
-        shell.startConnection(false, false, false);
-        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
-            frame();
-        ASSERT_EQ(w.client->getState(), Client::InGame);
-        serverPlayer = w.server->getClient(0)->player;
-        ASSERT_NE(serverPlayer, nullptr);
-        hooks.gameStarted = true;
-        ui = std::make_unique<UISystem>();
-        gUISystem = ui.get();
+        ASSERT_NO_FATAL_FAILURE(startGame());
+        uiHooks.gameStarted = true;
+        startInterface();
         ui->loadSettings();
         ui->loadMenus(false);
     }
-    void TearDown() override
-    {
-        gUISystem = nullptr;
-        ui.reset();
-    }
-    void frame()
-    {
-        w.server->receive(frameSeconds * 1000.0f, false);
-        w.client->receive();
-        w.client->update(frameSeconds);
-        w.server->update(frameSeconds);
-        w.server->sendOutgoing();
-        w.client->drawOverlay(frameSeconds);
-    }
-    template <class Test> bool runUntil(Test test)
-    {
-        for (int i = 0; i < 10 * framesPerSecond; ++i) {
-            if (test())
-                return true;
-            frame();
-        }
-        return test();
-    }
+    void TearDown() override { endInterface(); }
 
-    uitest::SettableUIHooks hooks;
-    Player* serverPlayer = nullptr;
-    std::unique_ptr<UISystem> ui;
+    uitest::SettableUIHooks uiHooks;
 };
 
 TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)

@@ -12,6 +12,7 @@
 
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
+#include "ClientGameTestSupport.h"
 #include "UiTestSupport.h"
 #include "app/Hooks.h"
 #include "client/Client.h"
@@ -40,30 +41,16 @@ const char* const races[] = {"RaceMeravin", "RaceHraskeld", "RaceOphiran", "Race
 
 // The client side of one player: the client object, the client game, a
 // local player and (when asked) the player's covenant.
-struct ClientSide {
+struct ClientSide : clientgametest::LocalPlayerGame {
     ClientSide()
     {
         installGameRulesHooks();
-        client = std::make_unique<Client>();
-        installed.emplace(gClient, client.get());
-        game = std::make_unique<GameClient>();
-        installGameClientHooks(*game);
-        link = std::make_unique<GameClientLink>(*game);
-        client->setGameLink(link.get());
-        client->player = link->makePlayer();
-        player = link->getPlayer();
+        makeClientGame();
         registerGameClientCommands();
     }
     ~ClientSide()
     {
-        client->player.reset();
-        client->playerCovenant.reset();
-        client->setGameLink(nullptr);
-        link.reset();
-        removeGameClientHooks(*game);
-        game.reset();
-        installed.reset();
-        client.reset();
+        endClientGame();
         removeGameRulesHooks();
     }
 
@@ -71,10 +58,7 @@ struct ClientSide {
     // own (the player's race); every covenant has met the player's.
     void makeCovenants(int count, int own)
     {
-        client->playerCovenant = link->makePlayerCovenant();
-        ownCovenant = link->getPlayerCovenant();
-        ownCovenant->covenantIndex = own;
-        ownCovenant->setDefinition("RacePlayer");
+        ownCovenant = makeOwnCovenant(own);
         for (int i = 0; i < count; ++i) {
             CovenantClient* covenant = game->getCovenant(i, true);
             covenant->setDefinition(i == own ? "RacePlayer" : races[i % 6]);
@@ -102,11 +86,6 @@ struct ClientSide {
         return lines;
     }
 
-    std::unique_ptr<Client> client;
-    std::optional<ScopedValue<Client*>> installed;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    PlayerClient* player = nullptr;
     PlayerCovenantClient* ownCovenant = nullptr;
 };
 

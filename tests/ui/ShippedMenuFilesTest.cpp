@@ -11,6 +11,7 @@
 
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
+#include "../support/ClientProgram.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "app/engine/Backends.h"
@@ -26,29 +27,10 @@
 
 namespace shippedmenufilestest {
 
-class ShippedProgram {
+// The program as it starts, on the null backends.
+class ShippedProgram : public ClientProgram {
   public:
-    explicit ShippedProgram(const std::string& userFolder)
-    {
-        const Backends backends = nullBackends();
-        bindEngine(backends, FolderSet::forAssets(VOIDWAKE_SOURCE_DATA, userFolder.c_str()));
-        bindClientSteps(backends);
-        bindEngineStep(EnginePhase::Create, "debugSystem", [this] { log = std::make_unique<LogCapture>(); });
-        bindEngineStep(EnginePhase::Shutdown, "debugSystem", [this] {
-            if (gDebugSystem)
-                gDebugSystem->shutdown();
-            log.reset();
-        });
-        started = initEngine(nullptr, 0);
-    }
-    ~ShippedProgram()
-    {
-        shutdownEngine(false);
-        clearEngineBindings();
-    }
-
-    bool started = false;
-    std::unique_ptr<LogCapture> log;
+    explicit ShippedProgram(const std::string& userFolder) : ClientProgram(userFolder, nullBackends()) {}
 };
 
 // Every command line a menu holds, with where it stands.

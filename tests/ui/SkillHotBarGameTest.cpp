@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "../client/ProgramClientWorld.h"
+#include "../support/SinglePlayerWorld.h"
 #include "../support/ScopedValue.h"
 #include "client/entities/EntityClient.h"
 #include "client/player/PlayerClient.h"
@@ -26,32 +26,13 @@
 
 namespace skillhotbargametest {
 
-const float frameSeconds = 0.05f;
-const int framesPerSecond = 20;
-
-class SkillHotBarGameTest : public ::testing::Test, protected ProgramClientWorld {
+class SkillHotBarGameTest : public ::testing::Test, protected SinglePlayerWorld {
   protected:
     void SetUp() override
     {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        w.startServer(false);
-        ASSERT_TRUE(shell.loadCharacter(false));
-        shell.startConnection(false, false, false);
-        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
-            frame();
-        ASSERT_EQ(w.client->getState(), Client::InGame);
-        serverPlayer = w.server->getClient(0)->player;
-        ASSERT_NE(serverPlayer, nullptr);
-    }
-    void frame()
-    {
-        w.server->receive(frameSeconds * 1000.0f, false);
-        w.client->receive();
-        w.client->update(frameSeconds);
-        w.server->update(frameSeconds);
-        w.server->sendOutgoing();
+        // The slots are driven by hand, with no interface pass per frame.
+        drawsOverlay = false;
+        ASSERT_NO_FATAL_FAILURE(startGame());
     }
     void settle()
     {
@@ -74,9 +55,7 @@ class SkillHotBarGameTest : public ::testing::Test, protected ProgramClientWorld
             count += line.command.rfind(command, 0) == 0 ? 1 : 0;
         return count;
     }
-    PlayerClient* player() const { return PlayerClient::getLocal(); }
 
-    Player* serverPlayer = nullptr;
     std::vector<std::string> texts;
 };
 

@@ -13,6 +13,7 @@
 #include "../support/GoldenImage.h"
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
+#include "ClientGameTestSupport.h"
 #include "app/Hooks.h"
 #include "client/Client.h"
 #include "client/Systems.h"
@@ -30,47 +31,23 @@
 
 namespace statwidgetsdisplaytest {
 
-class StatWidgetsDisplayTest : public ::testing::Test {
+class StatWidgetsDisplayTest : public ::testing::Test, protected clientgametest::LocalPlayerGame {
   protected:
     void SetUp() override
     {
         if (!displaytest::hasDisplay())
             GTEST_SKIP() << "no display";
-        displaytest::request() = {640, 480};
-        ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules |
-                                     TestSystem::Localization | TestSystem::Log | TestSystem::Commands |
-                                     TestSystem::UserVars,
-                                 shippedPack()));
-        createPalette();
-        renderer = graphicsRenderer();
-        ASSERT_TRUE(renderer && renderer->getGLApi().live);
-        renderer->init(0);
-        gGraphicsSystem->lockContext(true);
+        renderer = displaytest::startShippedWindow(engine);
+        ASSERT_NE(renderer, nullptr);
         ui = std::make_unique<UISystem>();
         gUISystem = ui.get();
         installGameRulesHooks();
         rulesHooks = true;
-        client = std::make_unique<Client>();
-        installed.emplace(gClient, client.get());
-        game = std::make_unique<GameClient>();
-        installGameClientHooks(*game);
-        link = std::make_unique<GameClientLink>(*game);
-        client->setGameLink(link.get());
-        client->player = link->makePlayer();
-        player = link->getPlayer();
+        makeClientGame();
     }
     void TearDown() override
     {
-        if (client) {
-            client->player.reset();
-            client->setGameLink(nullptr);
-        }
-        link.reset();
-        if (game)
-            removeGameClientHooks(*game);
-        game.reset();
-        installed.reset();
-        client.reset();
+        endClientGame();
         if (rulesHooks)
             removeGameRulesHooks();
         gUISystem = nullptr;
@@ -95,11 +72,6 @@ class StatWidgetsDisplayTest : public ::testing::Test {
     GraphicsRenderer* renderer = nullptr;
     std::unique_ptr<UISystem> ui;
     bool rulesHooks = false;
-    std::unique_ptr<Client> client;
-    std::optional<ScopedValue<Client*>> installed;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    PlayerClient* player = nullptr;
     std::string text;
 };
 

@@ -13,10 +13,10 @@
 #include <set>
 #include <string>
 
-#include "../support/GoldenText.h"
 #include "../support/LogCapture.h"
 #include "../support/PackOverlay.h"
 #include "../support/ScopedValue.h"
+#include "ClientGameTestSupport.h"
 #include "app/Hooks.h"
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
@@ -70,7 +70,7 @@ class Clock : public TimerSystem {
     uint32_t milliseconds = 0;
 };
 
-class StatWidgetsTest : public ::testing::Test {
+class StatWidgetsTest : public ::testing::Test, protected clientgametest::LocalPlayerGame {
   protected:
     void SetUp() override
     {
@@ -84,14 +84,7 @@ class StatWidgetsTest : public ::testing::Test {
         fillUIEnumNames();
         installGameRulesHooks();
         rulesHooks = true;
-        client = std::make_unique<Client>();
-        installed.emplace(gClient, client.get());
-        game = std::make_unique<GameClient>();
-        installGameClientHooks(*game);
-        link = std::make_unique<GameClientLink>(*game);
-        client->setGameLink(link.get());
-        client->player = link->makePlayer();
-        player = link->getPlayer();
+        makeClientGame();
         player->setCharacterClass(gGameRules->getCharacterClassIndex("StClassRound"));
         player->stats.set(StatLevel, 10);
         player->stats.set(StatMovement, 100);
@@ -102,16 +95,7 @@ class StatWidgetsTest : public ::testing::Test {
 
     void TearDown() override
     {
-        if (client) {
-            client->player.reset();
-            client->setGameLink(nullptr);
-        }
-        link.reset();
-        if (game)
-            removeGameClientHooks(*game);
-        game.reset();
-        installed.reset();
-        client.reset();
+        endClientGame();
         if (rulesHooks)
             removeGameRulesHooks();
     }
@@ -150,11 +134,6 @@ class StatWidgetsTest : public ::testing::Test {
 
     TestEngine engine;
     bool rulesHooks = false;
-    std::unique_ptr<Client> client;
-    std::optional<ScopedValue<Client*>> installed;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    PlayerClient* player = nullptr;
     EntityClient* target = nullptr;
     std::vector<std::string> texts;
     std::set<String> seen;
@@ -687,18 +666,10 @@ TEST_F(StatWidgetsTest, EveryKeyThePagesWriteIsTranslated)
     for (const char* bar : {"Power MaxPower\nentityType PlayerClient", "PowerLoad MaxPowerLoad\nentityType PlayerClient"})
         texts.insert(tip(*read<UIStatBar>("StatBar", std::string("{ stat Normal ") + bar + " }")));
     texts.insert(seen.begin(), seen.end());
-    std::set<std::string> keys;
-    std::map<std::string, String> where;
-    for (const String& text : texts) {
-        std::set<std::string> found;
-        goldentext::collectKeys(text, found);
-        for (const std::string& key : found)
-            where.emplace(key, text);
-        keys.insert(found.begin(), found.end());
-    }
-    EXPECT_FALSE(keys.empty());
-    for (const std::string& key : keys)
-        EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << "[" << key << "] " << where[key];
+    clientgametest::KeysSeen keys;
+    for (const String& text : texts)
+        keys.add(text);
+    keys.expectAllTranslated();
 }
 
 TEST_F(StatWidgetsTest, EveryShippedStatusEffectHasAnIconOnDisk)

@@ -12,10 +12,10 @@
 #include <set>
 #include <string>
 
-#include "../support/GoldenText.h"
 #include "../support/PackOverlay.h"
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
+#include "ClientGameTestSupport.h"
 #include "app/Hooks.h"
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
@@ -63,7 +63,7 @@ constexpr int vendorNumber = 50;
 constexpr int npcNumber = 51;
 constexpr int ownCovenant = 3;
 
-class TextSourcesTest : public ::testing::Test {
+class TextSourcesTest : public ::testing::Test, protected clientgametest::LocalPlayerGame {
   protected:
     void SetUp() override
     {
@@ -78,21 +78,11 @@ class TextSourcesTest : public ::testing::Test {
         fillUIEnumNames();
         installGameRulesHooks();
         rulesHooks = true;
-        client = std::make_unique<Client>();
-        installed.emplace(gClient, client.get());
-        game = std::make_unique<GameClient>();
-        installGameClientHooks(*game);
-        link = std::make_unique<GameClientLink>(*game);
-        client->setGameLink(link.get());
-        client->player = link->makePlayer();
-        player = link->getPlayer();
+        makeClientGame();
         player->setEntityName("Nova");
         player->stats.set(StatLevel, 10);
         player->stats.set(StatMoney, 1000);
-        client->playerCovenant = link->makePlayerCovenant();
-        own = link->getPlayerCovenant();
-        own->covenantIndex = ownCovenant;
-        own->setDefinition("RacePlayer");
+        own = makeOwnCovenant(ownCovenant);
         own->name = "Free Wing";
         makeCovenants();
         makeVendorAndNpc();
@@ -100,17 +90,7 @@ class TextSourcesTest : public ::testing::Test {
 
     void TearDown() override
     {
-        if (client) {
-            client->player.reset();
-            client->playerCovenant.reset();
-            client->setGameLink(nullptr);
-        }
-        link.reset();
-        if (game)
-            removeGameClientHooks(*game);
-        game.reset();
-        installed.reset();
-        client.reset();
+        endClientGame();
         if (rulesHooks)
             removeGameRulesHooks();
     }
@@ -165,12 +145,7 @@ class TextSourcesTest : public ::testing::Test {
     // The text of a textSource line's entries for the widget.
     String textOf(UIWidget& widget, const std::string& line)
     {
-        const std::string text = line + "\n";
-        Tokenizer tokens;
-        tokens.setBuffer(text.data(), static_cast<int>(text.size()), false);
-        Array<TextSourceData> entries;
-        UIWidget::parseTextSources(tokens, entries);
-        const String out = widget.evaluateTextSources(entries);
+        const String out = clientgametest::evaluateLine(widget, line);
         shown.insert(out);
         return out;
     }
@@ -200,11 +175,6 @@ class TextSourcesTest : public ::testing::Test {
 
     TestEngine engine;
     bool rulesHooks = false;
-    std::unique_ptr<Client> client;
-    std::optional<ScopedValue<Client*>> installed;
-    std::unique_ptr<GameClient> game;
-    std::unique_ptr<GameClientLink> link;
-    PlayerClient* player = nullptr;
     PlayerCovenantClient* own = nullptr;
     EntityClient* vendor = nullptr;
     EntityClient* npc = nullptr;
@@ -833,29 +803,19 @@ TEST_F(TextSourcesTest, EveryKeyTheTextsHoldIsInTheShippedEnglishTexts)
     mirror(0)->raidTargetIndex = 2;
     game->serverReports().setRelationCause(1, 0.5f);
 
-    std::set<std::string> keys;
-    std::map<std::string, std::string> where;
-    auto collect = [&](const String& text) {
-        std::set<std::string> found;
-        goldentext::collectKeys(text, found);
-        for (const std::string& key : found)
-            where.emplace(key, text);
-        keys.insert(found.begin(), found.end());
-    };
+    clientgametest::KeysSeen keys;
     for (const String& text : shown)
-        collect(text);
+        keys.add(text);
     for (int source = 1; source < getTextSourceKindCount(); ++source) {
         for (UIEntity type : {UIEntity::Selected, UIEntity::PlayerCovenant, UIEntity::EnemyCovenant}) {
             UIWidget widget;
             widget.settings.entityType = type;
             widget.settings.entityIndex = 2;
             for (int number : {-1, 0, 1, 2})
-                collect(getTextSourceText(widget, static_cast<UITextSource>(source), number, ""));
+                keys.add(getTextSourceText(widget, static_cast<UITextSource>(source), number, ""));
         }
     }
-    EXPECT_FALSE(keys.empty());
-    for (const std::string& key : keys)
-        EXPECT_TRUE(gLocalizationSystem->hasTranslation(String(key))) << "[" << key << "] " << where[key];
+    keys.expectAllTranslated();
 }
 
 } // namespace textsourcestest
