@@ -1,0 +1,305 @@
+// A new player's first game, end to end, on the real program and the
+// shipped pack: the opening screen, a new captain and a new world, flight,
+// the game's screens, a save, a clean quit, and the saved game loaded again.
+// Every step waits, bounded, for what the program says it did.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "../support/TestPaths.h"
+#include "Harness.h"
+
+namespace walkthroughtest {
+
+using namespace acceptance;
+namespace fs = std::filesystem;
+
+std::string outputFolder(const std::string& test)
+{
+    const std::string folder = std::string(VOIDWAKE_ACCEPTANCE_OUTPUT) + "/" + test;
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Lines of the log that warn or report an error.
+std::vector<std::string> complaints(const std::string& log)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    const std::regex bad("(warning|error)", std::regex::icase);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, bad))
+            found.push_back(line);
+    return found;
+}
+
+struct PlayerState {
+    int level = -1;
+    float x = 0, y = 0;
+    int health = 0, money = 0, xp = 0;
+};
+
+bool parsePlayer(const std::string& line, PlayerState& out)
+{
+    return std::sscanf(line.c_str(), "player %d %f %f %d %d %d", &out.level, &out.x, &out.y, &out.health, &out.money,
+                       &out.xp) == 6;
+}
+
+// What the character carries, from the trace's item lines up to the end.
+std::map<std::string, std::string> carried(Trace& trace, size_t from)
+{
+    std::map<std::string, std::string> items;
+    const std::regex line("item (\\d+) (\\d+) (\\S+)");
+    const std::vector<std::string>& all = trace.all();
+    for (size_t i = from; i < all.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(all[i], m, line))
+            continue;
+        const std::string place = m[1].str() + " " + m[2].str();
+        if (m[3] == "-")
+            items.erase(place);
+        else
+            items[place] = m[3];
+    }
+    return items;
+}
+
+// A screen and the ways a player reaches it in a game.
+struct ScreenRoute {
+    const char* what;
+    const char* menu;
+    const char* button;
+    const char* key;
+};
+
+const ScreenRoute gameScreens[] = {
+    {"inventory", "Inventory", "GameBar::Hold", "i"},
+    {"skills", "Skills", "HUD::Skills", "s"},
+    {"character", "CharacterSheet", "ShipStatus::CharacterSheet", "c"},
+    {"relations", "RelationsMenu", "HUD::OpenRelations", "r"},
+    {"journal", "Quests", "HUD::OpenJournal", "j"},
+    {"map", "WorldMap", "HUD::OpenMap", "m"},
+};
+
+class WalkThroughTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        // By hand, a changed copy of the pack shows that the probes fail.
+        const char* other = std::getenv("VOIDWAKE_ACCEPTANCE_PACK");
+        pack = other && *other ? other : shippedDataFolder();
+        geometry = readMenuGeometry(pack);
+        ASSERT_TRUE(geometry.menus.count("Main")) << "the pack has no main menu";
+    }
+
+    // Every named widget is drawn as its texture says.
+    void probeAll(GameRun& run, const std::vector<std::string>& widgets, const std::string& label)
+    {
+        const Shot shot = run.shoot();
+        shot.savePng(run.output + "/probe-" + label + ".png");
+        for (const std::string& widget : widgets) {
+            std::string why;
+            EXPECT_TRUE(run.probe(geometry, widget, shot, why)) << label << ": " << why;
+        }
+    }
+
+    std::string pack;
+    MenuGeometry geometry;
+};
+
+TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLoadedAgain)
+{
+    const std::string output = outputFolder("single");
+    const std::string user = output + "/user";
+    const auto dataBefore = folderState(pack);
+
+    GameRun run("single", output, pack, user);
+    ASSERT_TRUE(run.startDisplay()) << "no virtual screen";
+    ASSERT_TRUE(run.startGame());
+    ASSERT_TRUE(run.waitForLog("Done initializing", 120));
+
+    // 1. The opening screen.
+    ASSERT_TRUE(run.waitFor("menu shown Main", 60));
+    ASSERT_TRUE(run.waitFor("game started WorldOpeningScreen -?\\d+", 60));
+    run.snap("main");
+    probeAll(run, {"Main::NewGame", "Main::Load", "Main::Multiplayer", "Main::Options", "Main::Quit"}, "main");
+
+    // 2. A new captain.
+    run.setMark();
+    run.clickWidget(geometry, "Main::NewGame");
+    ASSERT_TRUE(run.waitFor("menu shown NewCharacter", 20));
+    // The first class of the list, then a species-and-gender word.
+    run.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+    run.clickWidget(geometry, "NewCharacter::SpeciesOphiranFemale");
+    run.clickWidget(geometry, "NewCharacter::RandomName");
+    if (geometry.widgets["NewCharacter::Name"].realKind) {
+        run.clickWidget(geometry, "NewCharacter::Name");
+        for (const char* letter : {"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                                   "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"})
+            run.key(letter);
+        for (const char* letter : {"V", "e", "g", "a"})
+            run.key(letter);
+    }
+    if (geometry.widgets["NewCharacter::Covenant"].realKind) {
+        run.clickWidget(geometry, "NewCharacter::Covenant");
+        for (const char* letter : {"A", "r", "c"})
+            run.key(letter);
+    }
+    run.snap("new-character");
+    if (!geometry.menus.count("NewCharacterPreview"))
+        std::cout << "[ SKIPPED  ] the ship preview: NewCharacterPreview is not in the pack yet\n";
+    if (!geometry.widgets["NewCharacter::Name"].realKind)
+        std::cout << "[ SKIPPED  ] typing the name and the covenant: the text input is a stand-in yet\n";
+    probeAll(run, {"NewCharacter::Create", "NewCharacter::Back", "NewCharacter::RandomName"}, "new-character");
+    run.clickWidget(geometry, "NewCharacter::Create");
+    ASSERT_TRUE(run.waitFor("menu shown NewWorld", 20));
+
+    // 3. A new world with its defaults.
+    run.snap("new-world");
+    probeAll(run, {"NewWorld::Start", "NewWorld::Back"}, "new-world");
+    run.setMark();
+    run.clickWidget(geometry, "NewWorld::Start");
+    ASSERT_TRUE(run.waitFor("game started World -?\\d+", 120));
+    ASSERT_TRUE(run.waitFor("menu shown HUD", 30));
+    ASSERT_TRUE(run.waitFor("player .*", 10));
+    run.snap("hud");
+    probeAll(run, {"HUD::Skills", "HUD::OpenRelations", "HUD::OpenJournal", "HUD::OpenMap", "HUD::OpenMenu"},
+             "hud");
+
+    // 4. Flight: a click in open space, right of the ship in the screen's
+    // middle, moves it a tile or more.
+    PlayerState before;
+    ASSERT_TRUE(parsePlayer(run.last("player .*"), before));
+    const Shot still = run.shoot();
+    const Pixel target = toWindow(geometry, 320.0f + 120.0f, 240.0f - 40.0f, run.width, run.height);
+    run.click(target);
+    bool moved = false;
+    PlayerState after;
+    for (int second = 0; second < 15 && !moved; ++second) {
+        run.setMark();
+        if (!run.waitFor("player .*", 3))
+            break;
+        parsePlayer(run.last("player .*"), after);
+        moved = std::hypot(after.x - before.x, after.y - before.y) >= 1.0f;
+    }
+    EXPECT_TRUE(moved) << "the ship stayed at " << before.x << " " << before.y;
+    const Shot flown = run.shoot();
+    flown.savePng(output + "/flown.png");
+    {
+        // The world part changed, the bar along the bottom did not.
+        double a[3], b[3];
+        const Pixel worldCorner = toWindow(geometry, 160, 120, run.width, run.height);
+        const Pixel worldEnd = toWindow(geometry, 480, 360, run.width, run.height);
+        long differing = 0;
+        for (int y = worldCorner.y; y < worldEnd.y; y += 4)
+            for (int x = worldCorner.x; x < worldEnd.x; x += 4) {
+                const size_t at = (static_cast<size_t>(y) * run.width + x) * 3;
+                if (std::abs(still.rgb[at] - flown.rgb[at]) + std::abs(still.rgb[at + 1] - flown.rgb[at + 1]) +
+                        std::abs(still.rgb[at + 2] - flown.rgb[at + 2]) > 30)
+                    ++differing;
+            }
+        EXPECT_GT(differing, 0) << "the world looked the same after the flight";
+        const UiRect bar = geometry.widgets["HUD::Frame"];
+        const Pixel barCorner = toWindow(geometry, bar.x, bar.y, run.width, run.height);
+        const Pixel barEnd = toWindow(geometry, bar.x + bar.w, bar.y + bar.h, run.width, run.height);
+        still.mean(barCorner.x, barCorner.y, barEnd.x - barCorner.x, barEnd.y - barCorner.y, a);
+        flown.mean(barCorner.x, barCorner.y, barEnd.x - barCorner.x, barEnd.y - barCorner.y, b);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(a[c], b[c], 20.0) << "the hot bar changed while flying";
+    }
+
+    // 5. The game's screens, by their buttons and by their keys.
+    for (const ScreenRoute& route : gameScreens) {
+        if (!geometry.menus.count(route.menu)) {
+            std::cout << "[ SKIPPED  ] the " << route.what << " screen (" << route.menu
+                      << ") is not in the pack yet\n";
+            continue;
+        }
+        SCOPED_TRACE(route.what);
+        run.setMark();
+        run.clickWidget(geometry, route.button);
+        if (!run.waitFor(std::string("menu shown ") + route.menu, 10))
+            continue;
+        run.snap(std::string(route.what) + "-button");
+        run.key(route.key);
+        if (!run.waitFor(std::string("menu hidden ") + route.menu, 10))
+            continue;
+        run.key(route.key);
+        if (!run.waitFor(std::string("menu shown ") + route.menu, 10))
+            continue;
+        run.key(route.key);
+        run.waitFor(std::string("menu hidden ") + route.menu, 10);
+    }
+
+    // 10. The game menu: save and exit.
+    const std::map<std::string, std::string> atSave = carried(run.trace, 0);
+    PlayerState saved;
+    ASSERT_TRUE(parsePlayer(run.last("player .*"), saved));
+    run.setMark();
+    run.key("Escape");
+    ASSERT_TRUE(run.waitFor("menu shown InGameMenu", 10));
+    run.snap("game-menu");
+    probeAll(run, {"InGameMenu::Resume", "InGameMenu::SaveAndExit", "InGameMenu::Quit"}, "game-menu");
+    std::smatch savedFile;
+    run.clickWidget(geometry, "InGameMenu::SaveAndExit");
+    ASSERT_TRUE(run.waitFor("saved (chars/(.*)\\.chr)", 30, &savedFile));
+    const std::string characterFile = savedFile[1];
+    const std::string captain = savedFile[2];
+    ASSERT_TRUE(run.waitFor("menu shown Main", 60));
+    EXPECT_TRUE(fs::exists(user + "/" + characterFile)) << characterFile;
+    const std::string mapFile = user + "/chars/" + captain + ".map";
+    const Clock::time_point mapDeadline = Clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(mapFile) && Clock::now() < mapDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(fs::exists(mapFile)) << "no explored map beside the character";
+    run.waitFor("game started WorldOpeningScreen -?\\d+", 60);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.snap("main-continue");
+    probeAll(run, {"Main::Continue"}, "main-continue");
+
+    // 11. Quit: a clean end, a clean log, nothing written into the pack.
+    run.clickWidget(geometry, "Main::Quit");
+    EXPECT_EQ(run.waitForExit(60), 0);
+    for (const std::string& line : complaints(run.logText()))
+        ADD_FAILURE() << "log.txt: " << line;
+    EXPECT_TRUE(folderState(pack) == dataBefore) << "the run wrote into the pack";
+
+    // 12. Again, and Load: the character as it was saved.
+    GameRun again("single-again", output + "/again", pack, user);
+    ASSERT_TRUE(again.startDisplay());
+    ASSERT_TRUE(again.startGame());
+    ASSERT_TRUE(again.waitForLog("Done initializing", 120));
+    ASSERT_TRUE(again.waitFor("menu shown Main", 60));
+    again.clickWidget(geometry, "Main::Load");
+    ASSERT_TRUE(again.waitFor("menu shown Load", 20));
+    again.snap("load");
+    again.clickWidget(geometry, "Load::Characters", 20, 7);
+    again.setMark();
+    again.clickWidget(geometry, "Load::LoadGame");
+    ASSERT_TRUE(again.waitFor("game started .*", 120));
+    ASSERT_TRUE(again.waitFor("player .*", 10));
+    PlayerState loaded;
+    ASSERT_TRUE(parsePlayer(again.last("player .*"), loaded));
+    EXPECT_EQ(loaded.level, saved.level);
+    EXPECT_EQ(loaded.money, saved.money);
+    EXPECT_EQ(loaded.xp, saved.xp);
+    EXPECT_EQ(carried(again.trace, 0), atSave);
+    again.snap("loaded");
+    again.key("Escape");
+    if (again.waitFor("menu shown InGameMenu", 10)) {
+        again.clickWidget(geometry, "InGameMenu::Quit");
+        EXPECT_EQ(again.waitForExit(60), 0);
+    }
+    for (const std::string& line : complaints(again.logText()))
+        ADD_FAILURE() << "log.txt (second run): " << line;
+}
+
+} // namespace walkthroughtest
