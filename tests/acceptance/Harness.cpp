@@ -273,10 +273,12 @@ GameRun::GameRun(std::string name, std::string outputFolder, std::string packFol
 {
     fs::create_directories(output);
     fs::create_directories(user);
-    // A fresh user folder gets the window's size; a later run keeps its own.
+    // A fresh user folder gets the window's size, and a log written line by
+    // line, so that the harness reads it as it grows; a later run keeps its
+    // own.
     if (!fs::exists(user + "/user.cfg")) {
         std::ofstream cfg(user + "/user.cfg");
-        cfg << "r_width " << width << "\nr_height " << height << "\n";
+        cfg << "r_width " << width << "\nr_height " << height << "\nlogfile 2\n";
     }
 }
 

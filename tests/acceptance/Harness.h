@@ -97,6 +97,10 @@ class GameRun {
     // records a failure with screenshots and tails when it does not come.
     bool waitFor(const std::string& pattern, double seconds, std::smatch* match = nullptr);
     void setMark() { trace.refresh(), mark = trace.all().size(); }
+    // Where the next wait starts; a later wait may go back to it, for lines
+    // of one frame that come in either order.
+    size_t getMark() const { return mark; }
+    void setMarkAt(size_t at) { mark = at; }
     // The last trace line matching pattern, or "".
     std::string last(const std::string& pattern);
 

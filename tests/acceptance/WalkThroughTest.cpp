@@ -125,6 +125,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     ASSERT_TRUE(run.startDisplay()) << "no virtual screen";
     ASSERT_TRUE(run.startGame());
     ASSERT_TRUE(run.waitForLog("Done initializing", 120));
+    ASSERT_TRUE(run.waitForLog("First menu drawn", 60));
 
     // 1. The opening screen.
     ASSERT_TRUE(run.waitFor("menu shown Main", 60));
@@ -166,8 +167,10 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     run.snap("new-world");
     probeAll(run, {"NewWorld::Start", "NewWorld::Back"}, "new-world");
     run.setMark();
+    const size_t beforeStart = run.getMark();
     run.clickWidget(geometry, "NewWorld::Start");
     ASSERT_TRUE(run.waitFor("game started World -?\\d+", 120));
+    run.setMarkAt(beforeStart);
     ASSERT_TRUE(run.waitFor("menu shown HUD", 30));
     ASSERT_TRUE(run.waitFor("player .*", 10));
     run.snap("hud");
@@ -277,6 +280,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     ASSERT_TRUE(again.startDisplay());
     ASSERT_TRUE(again.startGame());
     ASSERT_TRUE(again.waitForLog("Done initializing", 120));
+    ASSERT_TRUE(again.waitForLog("First menu drawn", 60));
     ASSERT_TRUE(again.waitFor("menu shown Main", 60));
     again.clickWidget(geometry, "Main::Load");
     ASSERT_TRUE(again.waitFor("menu shown Load", 20));

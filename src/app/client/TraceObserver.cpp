@@ -140,20 +140,32 @@ void writeSecondLines(Observer& o)
     }
 }
 
+long long fileStamp(const String& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// The file of the character last played is watched even after the player
+// has gone: saving and leaving a game happen in one frame.
 void checkSaved(Observer& o)
 {
+    if (!o.savedFile.empty()) {
+        const long long stamp = fileStamp(o.userFolder + "/" + o.savedFile);
+        if (stamp != 0 && stamp != o.savedStamp)
+            o.log.write(o.frame, traceSavedLine(o.savedFile));
+        o.savedStamp = stamp;
+    }
     PlayerClient* player = localPlayer();
-    if (!player)
+    if (!player || player->getFileName().empty())
         return;
     const String file = "chars/" + player->getFileName() + ".chr";
-    struct stat info {};
-    const long long stamp = stat((o.userFolder + "/" + file).c_str(), &info) == 0
-                                ? static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec
-                                : 0;
-    if (file == o.savedFile && stamp != o.savedStamp && stamp != 0)
-        o.log.write(o.frame, traceSavedLine(file));
+    if (file == o.savedFile)
+        return;
     o.savedFile = file;
-    o.savedStamp = stamp;
+    o.savedStamp = fileStamp(o.userFolder + "/" + file);
 }
 
 void beginFrame()
