@@ -331,6 +331,9 @@ bool GameRun::startGame()
                                     "ALSOFT_DRIVERS=null", "LIBGL_ALWAYS_SOFTWARE=1",
                                     "VOIDWAKE_TRACE=" + trace.path};
     env.insert(env.end(), environment.begin(), environment.end());
+    // The waits read this run's log, not the one a run before left.
+    for (std::string old = logPath(); !old.empty(); old = logPath())
+        fs::rename(old, old + ".before");
     gamePid = spawn({VOIDWAKE_GAME}, env, output, output + "/stdout-" + std::to_string(shots) + ".txt");
     exitStatus = -1;
     return gamePid > 0;

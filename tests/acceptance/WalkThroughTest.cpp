@@ -177,21 +177,35 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     probeAll(run, {"HUD::Skills", "HUD::OpenRelations", "HUD::OpenJournal", "HUD::OpenMap", "HUD::OpenMenu"},
              "hud");
 
+    // A new captain is greeted by a help page: read, then closed.
+    run.setMark();
+    if (run.last("menu shown helpTopic").size()) {
+        run.clickWidget(geometry, "helpTopic::Close");
+        run.setMarkAt(0);
+        run.waitFor("menu hidden helpTopic", 10);
+    }
+
     // 4. Flight: a click in open space, right of the ship in the screen's
     // middle, moves it a tile or more.
     PlayerState before;
     ASSERT_TRUE(parsePlayer(run.last("player .*"), before));
     const Shot still = run.shoot();
-    const Pixel target = toWindow(geometry, 320.0f + 120.0f, 240.0f - 40.0f, run.width, run.height);
-    run.click(target);
+    // Open space around the ship: a few points in turn, since a level's
+    // walls may stand in one direction.
+    const float offsets[][2] = {{160, 0}, {-160, 0}, {0, 120}, {0, -120}, {120, 90}};
     bool moved = false;
     PlayerState after;
-    for (int second = 0; second < 15 && !moved; ++second) {
-        run.setMark();
-        if (!run.waitFor("player .*", 3))
+    for (const auto& offset : offsets) {
+        if (moved)
             break;
-        parsePlayer(run.last("player .*"), after);
-        moved = std::hypot(after.x - before.x, after.y - before.y) >= 1.0f;
+        run.click(toWindow(geometry, 320.0f + offset[0], 240.0f + offset[1], run.width, run.height));
+        for (int second = 0; second < 4 && !moved; ++second) {
+            run.setMark();
+            if (!run.waitFor("player .*", 3))
+                break;
+            parsePlayer(run.last("player .*"), after);
+            moved = std::hypot(after.x - before.x, after.y - before.y) >= 1.0f;
+        }
     }
     EXPECT_TRUE(moved) << "the ship stayed at " << before.x << " " << before.y;
     const Shot flown = run.shoot();
@@ -199,8 +213,8 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     {
         // The world part changed, the bar along the bottom did not.
         double a[3], b[3];
-        const Pixel worldCorner = toWindow(geometry, 160, 120, run.width, run.height);
-        const Pixel worldEnd = toWindow(geometry, 480, 360, run.width, run.height);
+        const Pixel worldCorner = toWindow(geometry, 240, 120, run.width, run.height);
+        const Pixel worldEnd = toWindow(geometry, 630, 400, run.width, run.height);
         long differing = 0;
         for (int y = worldCorner.y; y < worldEnd.y; y += 4)
             for (int x = worldCorner.x; x < worldEnd.x; x += 4) {
@@ -252,10 +266,12 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     run.snap("game-menu");
     probeAll(run, {"InGameMenu::Resume", "InGameMenu::SaveAndExit", "InGameMenu::Quit"}, "game-menu");
     std::smatch savedFile;
+    const size_t beforeSave = run.getMark();
     run.clickWidget(geometry, "InGameMenu::SaveAndExit");
     ASSERT_TRUE(run.waitFor("saved (chars/(.*)\\.chr)", 30, &savedFile));
     const std::string characterFile = savedFile[1];
     const std::string captain = savedFile[2];
+    run.setMarkAt(beforeSave);
     ASSERT_TRUE(run.waitFor("menu shown Main", 60));
     EXPECT_TRUE(fs::exists(user + "/" + characterFile)) << characterFile;
     const std::string mapFile = user + "/chars/" + captain + ".map";
