@@ -4,6 +4,7 @@
 // Every step waits, bounded, for what the program says it did.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -121,6 +122,15 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     const std::string user = output + "/user";
     const auto dataBefore = folderState(pack);
 
+    // The screens the menus offer, with the clicks that reached each and
+    // its screenshot.
+    std::ofstream table(output + "/screens.md");
+    table << "| screen | reached by | screenshot |\n|---|---|---|\n";
+    auto reached = [&table](const std::string& screen, const std::string& clicks, const std::string& shot) {
+        table << "| " << screen << " | " << clicks << " | " << fs::path(shot).filename().string() << " |\n";
+        table.flush();
+    };
+
     GameRun run("single", output, pack, user);
     ASSERT_TRUE(run.startDisplay()) << "no virtual screen";
     ASSERT_TRUE(run.startGame());
@@ -130,8 +140,28 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     // 1. The opening screen.
     ASSERT_TRUE(run.waitFor("menu shown Main", 60));
     ASSERT_TRUE(run.waitFor("game started WorldOpeningScreen -?\\d+", 60));
-    run.snap("main");
+    reached("opening", "start", run.snap("opening"));
     probeAll(run, {"Main::NewGame", "Main::Load", "Main::Multiplayer", "Main::Options", "Main::Quit"}, "main");
+
+    reached("main", "start", run.snap("main"));
+    // The multiplayer screen, and back.
+    run.setMark();
+    run.clickWidget(geometry, "Main::Multiplayer");
+    if (run.waitFor("menu shown Multiplayer", 20)) {
+        reached("multiplayer", "Main: Multiplayer", run.snap("multiplayer"));
+        probeAll(run, {"Multiplayer::Host", "Multiplayer::Join", "Multiplayer::Back"}, "multiplayer");
+        run.clickWidget(geometry, "Multiplayer::Back");
+        run.waitFor("menu shown Main", 20);
+    }
+    if (geometry.menus.count("Options")) {
+        run.clickWidget(geometry, "Main::Options");
+        if (run.waitFor("menu shown Options", 20)) {
+            reached("options", "Main: Options", run.snap("options"));
+            run.key("Escape");
+        }
+    } else {
+        std::cout << "[ SKIPPED  ] the options screen is not in the pack yet\n";
+    }
 
     // 2. A new captain.
     run.setMark();
@@ -154,7 +184,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         for (const char* letter : {"A", "r", "c"})
             run.key(letter);
     }
-    run.snap("new-character");
+    reached("new character", "Main: New game", run.snap("new-character"));
     if (!geometry.menus.count("NewCharacterPreview"))
         std::cout << "[ SKIPPED  ] the ship preview: NewCharacterPreview is not in the pack yet\n";
     if (!geometry.widgets["NewCharacter::Name"].realKind)
@@ -164,7 +194,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     ASSERT_TRUE(run.waitFor("menu shown NewWorld", 20));
 
     // 3. A new world with its defaults.
-    run.snap("new-world");
+    reached("new world", "New character: Create", run.snap("new-world"));
     probeAll(run, {"NewWorld::Start", "NewWorld::Back"}, "new-world");
     run.setMark();
     const size_t beforeStart = run.getMark();
@@ -173,7 +203,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     run.setMarkAt(beforeStart);
     ASSERT_TRUE(run.waitFor("menu shown HUD", 30));
     ASSERT_TRUE(run.waitFor("player .*", 10));
-    run.snap("hud");
+    reached("HUD", "New world: Start", run.snap("hud"));
     probeAll(run, {"HUD::Skills", "HUD::OpenRelations", "HUD::OpenJournal", "HUD::OpenMap", "HUD::OpenMenu"},
              "hud");
 
@@ -245,7 +275,8 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         run.clickWidget(geometry, route.button);
         if (!run.waitFor(std::string("menu shown ") + route.menu, 10))
             continue;
-        run.snap(std::string(route.what) + "-button");
+        reached(route.what, std::string("HUD: ") + route.button + " or key " + route.key,
+                run.snap(std::string(route.what) + "-button"));
         run.key(route.key);
         if (!run.waitFor(std::string("menu hidden ") + route.menu, 10))
             continue;
@@ -255,6 +286,57 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         run.key(route.key);
         run.waitFor(std::string("menu hidden ") + route.menu, 10);
     }
+
+    // Frame times of the interface's heavy screens, from the trace: the
+    // median of 300 frames each. Reported, not judged: this machine's speed
+    // is no measure.
+    std::ofstream figures(output + "/frame-times.txt");
+    auto medianFrame = [&run](const std::string& what) {
+        run.setMark();
+        const size_t from = run.getMark();
+        std::vector<double> times;
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(90);
+        while (times.size() < 300 && Clock::now() < end && run.running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            run.trace.refresh();
+            times.clear();
+            const std::vector<std::string>& lines = run.trace.all();
+            for (size_t i = from; i < lines.size() && times.size() < 300; ++i)
+                if (lines[i].rfind("frame ", 0) == 0)
+                    times.push_back(std::atof(lines[i].c_str() + 6));
+        }
+        EXPECT_EQ(times.size(), 300u) << what << ": too few frames";
+        if (times.empty())
+            return 0.0;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double hudOnly = medianFrame("HUD only");
+    run.setMark();
+    run.clickWidget(geometry, "GameBar::Hold");
+    double inventory = 0, worldMap = 0;
+    if (run.waitFor("menu shown Inventory", 10)) {
+        // A tool-tip: the pointer rests on the bag in the first bag slot.
+        run.move(run.widgetCentre(geometry, "Inventory::Bag0"));
+        run.snap("inventory-tooltip");
+        inventory = medianFrame("inventory");
+        run.clickWidget(geometry, "GameBar::Hold");
+        run.waitFor("menu hidden Inventory", 10);
+    }
+    run.clickWidget(geometry, "HUD::OpenMap");
+    if (run.waitFor("menu shown WorldMap", 10)) {
+        worldMap = medianFrame("world map");
+        run.snap("world-map");
+        run.key("m");
+        run.waitFor("menu hidden WorldMap", 10);
+    }
+    figures << "median frame (ms) over 300 frames at " << run.width << "x" << run.height << "\n"
+            << "hud " << hudOnly << "\ninventory " << inventory << "\nworld-map " << worldMap << "\n";
+    std::cout << "[ FIGURES  ] median frame ms: HUD only " << hudOnly << ", inventory with a tool-tip " << inventory
+              << ", world map " << worldMap << "\n";
+    RecordProperty("frame_ms_hud", std::to_string(hudOnly));
+    RecordProperty("frame_ms_inventory", std::to_string(inventory));
+    RecordProperty("frame_ms_world_map", std::to_string(worldMap));
 
     // 10. The game menu: save and exit.
     const std::map<std::string, std::string> atSave = carried(run.trace, 0);
@@ -300,7 +382,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     ASSERT_TRUE(again.waitFor("menu shown Main", 60));
     again.clickWidget(geometry, "Main::Load");
     ASSERT_TRUE(again.waitFor("menu shown Load", 20));
-    again.snap("load");
+    reached("load", "Main: Load (second run)", again.snap("load"));
     again.clickWidget(geometry, "Load::Characters", 20, 7);
     again.setMark();
     again.clickWidget(geometry, "Load::LoadGame");
