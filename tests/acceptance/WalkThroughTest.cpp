@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -402,6 +406,141 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     }
     for (const std::string& line : complaints(again.logText()))
         ADD_FAILURE() << "log.txt (second run): " << line;
+}
+
+} // namespace walkthroughtest
+
+namespace walkthroughtest {
+
+// Whether another program holds the game's port: the lock of the test run
+// keeps only this suite's own tests apart.
+bool gamePortTaken()
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(26504);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    close(probe);
+    return taken;
+}
+
+// The own ship's entity index, from the client's log line.
+int ownEntity(GameRun& run)
+{
+    const std::string log = run.logText();
+    const std::regex line("Client: the own ship is entity (\\d+)");
+    int index = -1;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        index = std::stoi((*it)[1]);
+    return index;
+}
+
+TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
+{
+    if (gamePortTaken())
+        GTEST_SKIP() << "another program holds the game's port 26504";
+    const std::string output = outputFolder("lan");
+    GameRun host("host", output + "/host", pack, output + "/host/user", {"VOIDWAKE_LOOPBACK=1"});
+    GameRun guest("guest", output + "/guest", pack, output + "/guest/user", {"VOIDWAKE_LOOPBACK=1"});
+    ASSERT_TRUE(host.startDisplay());
+    ASSERT_TRUE(guest.startDisplay());
+    ASSERT_TRUE(host.startGame());
+    ASSERT_TRUE(guest.startGame());
+    for (GameRun* run : {&host, &guest}) {
+        ASSERT_TRUE(run->waitForLog("Done initializing", 120));
+        ASSERT_TRUE(run->waitForLog("First menu drawn", 60));
+        ASSERT_TRUE(run->waitFor("menu shown Main", 30));
+    }
+
+    // The host: Multiplayer, Host, a captain, a world, Start hosting.
+    host.setMark();
+    host.clickWidget(geometry, "Main::Multiplayer");
+    ASSERT_TRUE(host.waitFor("menu shown Multiplayer", 20));
+    host.clickWidget(geometry, "Multiplayer::Host");
+    ASSERT_TRUE(host.waitFor("menu shown NewCharacter", 20));
+    host.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+    host.clickWidget(geometry, "NewCharacter::RandomName");
+    host.clickWidget(geometry, "NewCharacter::Create");
+    ASSERT_TRUE(host.waitFor("menu shown NewWorld", 20));
+    host.snap("new-world");
+    host.clickWidget(geometry, "NewWorld::StartHosting");
+    ASSERT_TRUE(host.waitFor("game started World -?\\d+", 120));
+    host.snap("hosting");
+
+    // The guest: the game in the local list, a captain, joined.
+    guest.setMark();
+    guest.clickWidget(geometry, "Main::Multiplayer");
+    ASSERT_TRUE(guest.waitFor("menu shown Multiplayer", 20));
+    guest.clickWidget(geometry, "Multiplayer::Refresh");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    guest.snap("lan-list");
+    guest.clickWidget(geometry, "Multiplayer::Servers", 40, 7);
+    guest.clickWidget(geometry, "Multiplayer::Join");
+    ASSERT_TRUE(guest.waitFor("menu shown NewCharacter", 20));
+    guest.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+    guest.clickWidget(geometry, "NewCharacter::SpeciesOphiranMale");
+    guest.clickWidget(geometry, "NewCharacter::RandomName");
+    guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
+    ASSERT_TRUE(guest.waitFor("game started .*", 120));
+    guest.setMarkAt(0);
+    ASSERT_TRUE(guest.waitFor("menu shown HUD", 30));
+    host.setMarkAt(0);
+    ASSERT_TRUE(host.waitFor("menu shown HUD", 30));
+    guest.snap("joined");
+    host.snap("guest-joined");
+
+    // The guest flies; the host sees its ship move.
+    ASSERT_TRUE(guest.waitFor("player .*", 10));
+    const int guestShip = ownEntity(guest);
+    ASSERT_GE(guestShip, 0) << "the guest's log names no own ship";
+    if (guest.last("menu shown helpTopic").size())
+        guest.clickWidget(geometry, "helpTopic::Close");
+    const std::string seen = "near " + std::to_string(guestShip) + ":\\S+ \\d+ (-?\\d+) (-?\\d+)";
+    std::smatch first;
+    host.setMark();
+    ASSERT_TRUE(host.waitFor(seen, 20, &first)) << "the host does not see the guest's ship";
+    const std::string firstPlace = first[1].str() + " " + first[2].str();
+    bool moved = false;
+    const float offsets[][2] = {{160, 0}, {-160, 0}, {0, 120}, {0, -120}};
+    for (const auto& offset : offsets) {
+        if (moved)
+            break;
+        guest.click(toWindow(geometry, 320.0f + offset[0], 240.0f + offset[1], guest.width, guest.height));
+        for (int second = 0; second < 4 && !moved; ++second) {
+            std::smatch now;
+            host.setMark();
+            if (!host.waitFor(seen, 5, &now))
+                break;
+            moved = now[1].str() + " " + now[2].str() != firstPlace;
+        }
+    }
+    EXPECT_TRUE(moved) << "the guest's ship stood still in the host's trace";
+    std::cout << "[ SKIPPED  ] each world map's marker of the other and a chat line: the trace has no blip or "
+                 "message lines yet\n";
+    std::cout << "[ SKIPPED  ] joining by typing 127.0.0.1: the text input is a stand-in yet\n";
+
+    // Both leave through their menus and quit cleanly.
+    guest.setMark();
+    guest.key("Escape");
+    ASSERT_TRUE(guest.waitFor("menu shown InGameMenu", 10));
+    guest.clickWidget(geometry, "InGameMenu::Leave");
+    ASSERT_TRUE(guest.waitFor("menu shown Main", 60));
+    host.setMark();
+    host.key("Escape");
+    ASSERT_TRUE(host.waitFor("menu shown InGameMenu", 10));
+    host.clickWidget(geometry, "InGameMenu::SaveAndExit");
+    ASSERT_TRUE(host.waitFor("menu shown Main", 60));
+    for (GameRun* run : {&guest, &host}) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        run->clickWidget(geometry, "Main::Quit");
+        EXPECT_EQ(run->waitForExit(60), 0) << run->name;
+        for (const std::string& line : complaints(run->logText()))
+            ADD_FAILURE() << run->name << " log.txt: " << line;
+    }
 }
 
 } // namespace walkthroughtest
