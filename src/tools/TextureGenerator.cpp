@@ -138,6 +138,7 @@ std::vector<Image> TextureGenerator::generateAll() const
     addSkillIconImages(images);
     addMapImages(images);
     addStatisticImages(images);
+    addFormControlImages(images);
     return images;
 }
 

@@ -75,4 +75,7 @@ class TextureGenerator {
     // The statistic bars' fills, the experience marker and the
     // status-effect icons (TextureGeneratorStatistics.cpp).
     static void addStatisticImages(std::vector<Image>& out);
+    // The drop-down boxes', check boxes', sliders' and texture lists'
+    // pictures (TextureGeneratorFormControls.cpp).
+    static void addFormControlImages(std::vector<Image>& out);
 };

@@ -7,7 +7,9 @@
 // The rules live in one file per family: general and network
 // (TextSourcesGeneral.cpp), player and character (TextSourcesPlayer.cpp),
 // covenant and diplomacy (TextSourcesCovenant.cpp), spy, vendor and price
-// (TextSourcesPrice.cpp).
+// (TextSourcesPrice.cpp), victory, defeat and game time
+// (TextSourcesVictory.cpp), quest, level and world (TextSourcesQuests.cpp),
+// user profile, trophy and unlock (TextSourcesProfile.cpp).
 #include "core/String.h"
 
 class UIWidget;
@@ -126,6 +128,90 @@ VOIDWAKE_TEXT_SOURCE(itemSupplyPrice);
 VOIDWAKE_TEXT_SOURCE(bindJumpGateInfo);
 VOIDWAKE_TEXT_SOURCE(searchForItemInfo);
 VOIDWAKE_TEXT_SOURCE(searchForEnemyInfo);
+
+// ---- Victory, defeat and game time ----
+VOIDWAKE_TEXT_SOURCE(militaryWinProgress);
+VOIDWAKE_TEXT_SOURCE(militaryWinRemaining);
+VOIDWAKE_TEXT_SOURCE(diplomaticWinProgress);
+VOIDWAKE_TEXT_SOURCE(diplomaticWinRemaining);
+VOIDWAKE_TEXT_SOURCE(allianceWinProgress);
+VOIDWAKE_TEXT_SOURCE(allianceWinRemaining);
+VOIDWAKE_TEXT_SOURCE(zarvoWinProgressMilitary);
+VOIDWAKE_TEXT_SOURCE(zarvoWinProgressDiplomatic);
+VOIDWAKE_TEXT_SOURCE(zarvoWinProgressEconomic);
+VOIDWAKE_TEXT_SOURCE(zarvoWinProgressFear);
+VOIDWAKE_TEXT_SOURCE(zarvoWinProgressLegend);
+VOIDWAKE_TEXT_SOURCE(zarvoWinProgressLegendDesc);
+VOIDWAKE_TEXT_SOURCE(zarvoLoseProgressMilitary);
+VOIDWAKE_TEXT_SOURCE(zarvoLoseProgressDiplomatic);
+VOIDWAKE_TEXT_SOURCE(zarvoLoseProgressEconomic);
+VOIDWAKE_TEXT_SOURCE(zarvoLoseProgressAncients);
+VOIDWAKE_TEXT_SOURCE(zarvoLoseProgressBountyHunters);
+VOIDWAKE_TEXT_SOURCE(zarvoLoseProgressLeadershipQuests);
+VOIDWAKE_TEXT_SOURCE(zarvoWinBonusKeepAlive);
+VOIDWAKE_TEXT_SOURCE(zarvoWinBonusDestroy);
+VOIDWAKE_TEXT_SOURCE(zarvoBonusBuildAlliance);
+VOIDWAKE_TEXT_SOURCE(zarvoBonusStartWar);
+VOIDWAKE_TEXT_SOURCE(gameTimeText);
+VOIDWAKE_TEXT_SOURCE(loseTime);
+VOIDWAKE_TEXT_SOURCE(coloredGameTime);
+VOIDWAKE_TEXT_SOURCE(worldTimes);
+VOIDWAKE_TEXT_SOURCE(wonGameText);
+VOIDWAKE_TEXT_SOURCE(lostGameText);
+VOIDWAKE_TEXT_SOURCE(adventureEpilog);
+VOIDWAKE_TEXT_SOURCE(timeScoreBonus);
+VOIDWAKE_TEXT_SOURCE(deathsScoreBonus);
+VOIDWAKE_TEXT_SOURCE(killAllMonstersScoreBonus);
+VOIDWAKE_TEXT_SOURCE(foundAllSecretsScoreBonus);
+
+// ---- Quest, level and world ----
+VOIDWAKE_TEXT_SOURCE(areaName);
+VOIDWAKE_TEXT_SOURCE(areaNameNoKey);
+VOIDWAKE_TEXT_SOURCE(worldMapAreaName);
+VOIDWAKE_TEXT_SOURCE(worldMapAreaNameNoKey);
+VOIDWAKE_TEXT_SOURCE(worldName);
+VOIDWAKE_TEXT_SOURCE(persistentWorldName);
+VOIDWAKE_TEXT_SOURCE(worldModifierNames);
+VOIDWAKE_TEXT_SOURCE(worldModifierDescs);
+VOIDWAKE_TEXT_SOURCE(planetStatus);
+VOIDWAKE_TEXT_SOURCE(availableQuestsOnLevel);
+VOIDWAKE_TEXT_SOURCE(availableQuestsOnMapLevel);
+VOIDWAKE_TEXT_SOURCE(questText);
+VOIDWAKE_TEXT_SOURCE(questTitle);
+VOIDWAKE_TEXT_SOURCE(potentialQuestText);
+VOIDWAKE_TEXT_SOURCE(potentialLeadershipQuestText);
+VOIDWAKE_TEXT_SOURCE(solvedQuestText);
+VOIDWAKE_TEXT_SOURCE(solvedQuestTitle);
+VOIDWAKE_TEXT_SOURCE(npcChatText);
+VOIDWAKE_TEXT_SOURCE(questQuestion);
+VOIDWAKE_TEXT_SOURCE(questAnswer);
+VOIDWAKE_TEXT_SOURCE(shortestTimeQuestTitle);
+VOIDWAKE_TEXT_SOURCE(shortestTimeQuestTime);
+VOIDWAKE_TEXT_SOURCE(shortestTimeLeadershipQuestTime);
+
+// ---- User profile, trophies and unlocks ----
+VOIDWAKE_TEXT_SOURCE(userName);
+VOIDWAKE_TEXT_SOURCE(userDifficulty);
+VOIDWAKE_TEXT_SOURCE(userTotalScore);
+VOIDWAKE_TEXT_SOURCE(userTotalStat);
+VOIDWAKE_TEXT_SOURCE(userTotalFunStat);
+VOIDWAKE_TEXT_SOURCE(userBestStat);
+VOIDWAKE_TEXT_SOURCE(userBestFunStat);
+VOIDWAKE_TEXT_SOURCE(adventureHighestStat);
+VOIDWAKE_TEXT_SOURCE(adventureLowestStat);
+VOIDWAKE_TEXT_SOURCE(adventureHighestFunStat);
+VOIDWAKE_TEXT_SOURCE(adventureLowestFunStat);
+VOIDWAKE_TEXT_SOURCE(adventureNumSecrets);
+VOIDWAKE_TEXT_SOURCE(trophyScores);
+VOIDWAKE_TEXT_SOURCE(numTrophies);
+VOIDWAKE_TEXT_SOURCE(numAdventuresClassWon);
+VOIDWAKE_TEXT_SOURCE(unlockText);
+VOIDWAKE_TEXT_SOURCE(unlockTextSimple);
+VOIDWAKE_TEXT_SOURCE(newUnlocks);
+VOIDWAKE_TEXT_SOURCE(userMonsterStatKills);
+VOIDWAKE_TEXT_SOURCE(userMonsterStatDeaths);
+VOIDWAKE_TEXT_SOURCE(playerMonsterStatKills);
+VOIDWAKE_TEXT_SOURCE(playerMonsterStatDeaths);
 
 // ---- The hall of heroes (HallOfHeroesText.cpp) ----
 VOIDWAKE_TEXT_SOURCE(hardcoreTop10);

@@ -5,8 +5,7 @@
 // UITextSource name table is filled from these rows, so each name exists
 // once.
 //
-// The rules themselves are in TextSourceRules.h, one file per family; the
-// victory, quest, world and profile texts answer "" until their screens.
+// The rules themselves are in TextSourceRules.h, one file per family.
 #include "core/String.h"
 #include "ui/UIEnums.h"
 

@@ -10,6 +10,10 @@
 #include "ui/widgets/UIArrow.h"
 #include "ui/widgets/UIBagMenu.h"
 #include "ui/widgets/UIButton.h"
+#include "ui/widgets/UICheckBox.h"
+#include "ui/widgets/UIDropDownBox.h"
+#include "ui/widgets/UIDropDownMenu.h"
+#include "ui/widgets/UIFilePicker.h"
 #include "ui/widgets/UIHelp.h"
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
@@ -19,7 +23,10 @@
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UISkillSlotButtons.h"
 #include "ui/widgets/UISkillSlotRecruit.h"
+#include "ui/widgets/UISlider.h"
 #include "ui/widgets/UIText.h"
+#include "ui/widgets/UITextInput.h"
+#include "ui/widgets/UITextureList.h"
 #include "ui/widgets/UIUseSlot.h"
 #include "ui/widgets/UIVirtualKeyInput.h"
 // The statistic widgets.
@@ -60,21 +67,21 @@ const WidgetKind widgetKinds[] = {
      cloneAs<UIStatusEffectIcons, &UIStatusEffectIcons::copyStatusEffectIconsFrom>},
     {"StatWidget", make<UIStatWidget>, cloneAs<UIStatWidget, &UIStatWidget::copyStatWidgetFrom>},
     {"StatValue", make<UIStatValue>, cloneAs<UIStatValue, &UIStatValue::copyStatValueFrom>},
-    {"TextInput", make<UIWidget>, nullptr},
+    {"TextInput", make<UITextInput>, cloneAs<UITextInput, &UITextInput::copyTextInputFrom>},
     {"List", make<UIList>, cloneAs<UIList, &UIList::copyListFrom>},
     // Before "Button": a list button is a button too.
     {"ListButton", make<UIListButton>, cloneAs<UIListButton, &UIListButton::copyListButtonFrom>},
     {"SkillSlot", make<UISkillSlot>, nullptr},
     {"SkillSlotRecruit", make<UISkillSlotRecruit>, nullptr},
     {"SkillSlotIncrease", make<UISkillSlotIncrease>, nullptr},
-    {"DropDownMenu", make<UIWidget>, nullptr},
-    {"DropDownBox", make<UIWidget>, nullptr},
-    {"TextureList", make<UIWidget>, nullptr},
-    {"FilePicker", make<UIWidget>, nullptr},
+    {"DropDownMenu", make<UIDropDownMenu>, cloneAs<UIDropDownMenu, &UIDropDownMenu::copyDropDownMenuFrom>},
+    {"DropDownBox", make<UIDropDownBox>, cloneAs<UIDropDownBox, &UIDropDownBox::copyDropDownBoxFrom>},
+    {"TextureList", make<UITextureList>, cloneAs<UITextureList, &UITextureList::copyTextureListFrom>},
+    {"FilePicker", make<UIFilePicker>, cloneAs<UIFilePicker, &UIFilePicker::copyFilePickerFrom>},
     {"ScrollBar", make<UIScrollBar>, cloneAs<UIScrollBar, &UIScrollBar::copyScrollBarFrom>},
     {"Text", make<UIText>, cloneAs<UIText, &UIText::copyTextFrom>},
-    {"CheckBox", make<UIWidget>, nullptr},
-    {"Slider", make<UIWidget>, nullptr},
+    {"CheckBox", make<UICheckBox>, cloneAs<UICheckBox, &UICheckBox::copyCheckBoxFrom>},
+    {"Slider", make<UISlider>, cloneAs<UISlider, &UISlider::copySliderFrom>},
     {"VirtualKeyInput", make<UIVirtualKeyInput>,
      cloneAs<UIVirtualKeyInput, &UIVirtualKeyInput::copyVirtualKeyInputFrom>},
     {"Outline", make<UIOutline>, cloneAs<UIOutline, &UIOutline::copyOutlineFrom>},
@@ -126,6 +133,10 @@ UIWidget* cloneWidgetByKind(const UIWidget* source)
         return nullptr;
     // A list-like widget's own bar: the owner's copy makes its own.
     if (const auto* bar = dynamic_cast<const UIScrollBar*>(source); bar && bar->ownedByWidget)
+        return nullptr;
+    // Likewise the buttons and the name box a file picker made.
+    if (const auto* picker = dynamic_cast<const UIFilePicker*>(source->settings.parentWidget);
+        picker && picker->madeChild(source))
         return nullptr;
     for (const WidgetKind& kind : widgetKinds)
         if (kind.clone)

@@ -90,7 +90,7 @@ const ScreenRoute gameScreens[] = {
     {"skills", "Skills", "HUD::Skills", "s"},
     {"character", "CharacterSheet", "ShipStatus::CharacterSheet", "c"},
     {"relations", "RelationsMenu", "HUD::OpenRelations", "r"},
-    {"journal", "Quests", "HUD::OpenJournal", "j"},
+    {"journal", "Journal", "HUD::Journal", "j"},
     {"map", "WorldMap", "HUD::OpenMap", "m"},
 };
 

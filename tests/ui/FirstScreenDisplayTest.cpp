@@ -243,6 +243,10 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     const auto commands = shippedMenuCommands();
     EXPECT_FALSE(commands.empty());
     for (const auto& [name, file] : commands) {
+        // A menu runs its own "menuCommand" lines; they never reach the
+        // command system.
+        if (name == "menuCommand")
+            continue;
         const CommandInfo* info = gCommandSystem->findCommand(name.c_str());
         ASSERT_NE(info, nullptr) << name << " in " << file;
         EXPECT_TRUE(info->flags & CommandInterface) << name << " in " << file;

@@ -21,6 +21,7 @@ void QuestClient::reset()
 {
     announced = false;
     lastProgress = -1;
+    read = false;
 }
 
 void QuestClient::afterSetUp(bool fromRecord, QuestBase* source, EntityBase* giver, EntityBase* target,

@@ -7,7 +7,7 @@
 // answers the shared half's questions about the levels' resident NPCs from
 // the lists the game state carries.
 //
-// announced and lastProgress are the client's own: never sent or saved,
+// announced, lastProgress and read are the client's own: never sent or saved,
 // and cleared with the quest, so a slot that receives another quest
 // announces that one afresh.
 #include "shared/quests/QuestBase.h"
@@ -50,6 +50,8 @@ class QuestClient final : public QuestBase {
 
     bool announced = false;
     int32_t lastProgress = -1;
+    // Set once the journal has shown the quest's text.
+    bool read = false;
 
   private:
     void announceCompletion();
