@@ -38,6 +38,8 @@ AreaTown
 {
     Base                            AreaBase
     Name                            "$$AreaTown$$"
+    BlipTexture                     Textures/Icons/Galaxy/station.tga
+    BlipTextureSize                 48
     AreaFileName                    Levels/Town.ara
     MinBackgroundElements           1
     MaxBackgroundElements           2
@@ -95,6 +97,8 @@ AreaOpenSpace
 {
     Base                            AreaBase
     Name                            "$$AreaOpenSpace$$"
+    BlipTexture                     Textures/Icons/Galaxy/star.tga
+    BlipTextureSize                 48
     AreaFileName                    Levels/OpenSpace.ara
     RandomNameFile                  planets
     RandomLevelGenerator            Normal
@@ -172,6 +176,8 @@ AreaNebula
 {
     Base                            AreaOpenSpace
     Name                            "$$AreaNebula$$"
+    BlipTexture                     Textures/Icons/Galaxy/nebula.tga
+    BlipTextureSize                 56
     AreaFileName                    Levels/Nebula.ara
     Background                      BackgroundNebulaRed
     ScreenLayerTexture              Textures/ScreenLayers/NebulaDust
@@ -202,6 +208,8 @@ AreaDerelictStation
 {
     Base                            AreaBase
     Name                            "$$AreaDerelictStation$$"
+    BlipTexture                     Textures/Icons/Galaxy/station.tga
+    BlipTextureSize                 40
     AreaFileName                    Levels/DerelictStation.ara
     RandomNameFile                  ships
     RandomLevelGenerator            Dungeon

@@ -18,6 +18,7 @@ TraitShrewdHagglers
     Type                        CovenantTrait
     Name                        "$$TraitShrewdHagglers$$"
     Desc                        "$$TraitShrewdHagglersDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitShrewdHagglers.tga
     CovMultTrading              1.5
     CovMultGifts                0.8
 }
@@ -27,6 +28,7 @@ TraitOpenHanded
     Type                        CovenantTrait
     Name                        "$$TraitOpenHanded$$"
     Desc                        "$$TraitOpenHandedDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitOpenHanded.tga
     CovMultGifts                1.6
     CovMultDemands              0.6
     CovMultDiplomacyPositive    1.2
@@ -38,6 +40,7 @@ TraitGrasping
     Type                        CovenantTrait
     Name                        "$$TraitGrasping$$"
     Desc                        "$$TraitGraspingDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitGrasping.tga
     CovMultDemands              1.5
     CovMultGifts                0.6
     CovMultTaxes                1.2
@@ -49,6 +52,7 @@ TraitBloodSworn
     Type                        CovenantTrait
     Name                        "$$TraitBloodSworn$$"
     Desc                        "$$TraitBloodSwornDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitBloodSworn.tga
     CovMultStartWar             1.5
     CovMultStartRaid            1.4
     CovMultDiplomacyPositive    0.8
@@ -60,6 +64,7 @@ TraitStillWater
     Type                        CovenantTrait
     Name                        "$$TraitStillWater$$"
     Desc                        "$$TraitStillWaterDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitStillWater.tga
     CovMultStartWar             0.6
     CovMultStartRaid            0.6
     CovMultDiplomacyNegative    0.8
@@ -71,6 +76,7 @@ TraitOathKeepers
     Type                        CovenantTrait
     Name                        "$$TraitOathKeepers$$"
     Desc                        "$$TraitOathKeepersDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitOathKeepers.tga
     CovMultHonor                1.5
     CovMultDiplomacyNegative    1.2
 }
@@ -80,6 +86,7 @@ TraitWhisperNet
     Type                        CovenantTrait
     Name                        "$$TraitWhisperNet$$"
     Desc                        "$$TraitWhisperNetDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitWhisperNet.tga
     CovMultSpyTryChance         1.5
     CovMultSpySuccessChance     1.3
     CovMultInfluence            1.2
@@ -90,6 +97,7 @@ TraitWatchfulEyes
     Type                        CovenantTrait
     Name                        "$$TraitWatchfulEyes$$"
     Desc                        "$$TraitWatchfulEyesDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitWatchfulEyes.tga
     CovMultSpyResistance        1.6
     CovMultScoutGuardPowerDesired 1.2
 }
@@ -99,6 +107,7 @@ TraitCoreDelvers
     Type                        CovenantTrait
     Name                        "$$TraitCoreDelvers$$"
     Desc                        "$$TraitCoreDelversDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitCoreDelvers.tga
     CovMultMineralsProduced     1.4
     CovMultFoodProduced         0.9
 }
@@ -108,6 +117,7 @@ TraitTeeming
     Type                        CovenantTrait
     Name                        "$$TraitTeeming$$"
     Desc                        "$$TraitTeemingDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitTeeming.tga
     CovMultPopulationGrowth     1.4
     CovMultMaxPopulation        1.2
     CovMultFoodNeeded           1.2
@@ -119,6 +129,7 @@ TraitLeanLiving
     Type                        CovenantTrait
     Name                        "$$TraitLeanLiving$$"
     Desc                        "$$TraitLeanLivingDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitLeanLiving.tga
     CovMultFoodNeeded           0.8
     CovMultColonyShipCost       0.85
 }
@@ -128,6 +139,7 @@ TraitStarGazers
     Type                        CovenantTrait
     Name                        "$$TraitStarGazers$$"
     Desc                        "$$TraitStarGazersDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitStarGazers.tga
     CovMultTechnologyProduced   1.4
     CovMultMoneyProduced        0.9
 }
@@ -137,6 +149,7 @@ TraitFarRoamers
     Type                        CovenantTrait
     Name                        "$$TraitFarRoamers$$"
     Desc                        "$$TraitFarRoamersDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitFarRoamers.tga
     CovMultNumScouts            1.5
     CovMultAdventure            1.3
     CovMultColonyShipGuardPowerDesired 0.9
@@ -147,6 +160,7 @@ TraitStoneWardens
     Type                        CovenantTrait
     Name                        "$$TraitStoneWardens$$"
     Desc                        "$$TraitStoneWardensDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitStoneWardens.tga
     CovMultLifeStone            1.4
     CovMultPlanetGuardPowerDesired 1.2
     CovMultInitialPlanetGuardPowerDesired 1.2
@@ -157,6 +171,7 @@ TraitBannerCallers
     Type                        CovenantTrait
     Name                        "$$TraitBannerCallers$$"
     Desc                        "$$TraitBannerCallersDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitBannerCallers.tga
     CovMultRecruiting           1.4
 }
 
@@ -165,6 +180,7 @@ TraitVaultKeepers
     Type                        CovenantTrait
     Name                        "$$TraitVaultKeepers$$"
     Desc                        "$$TraitVaultKeepersDesc$$"
+    TextureName                 Textures/Icons/Traits/TraitVaultKeepers.tga
     CovMultStartingMoney        1.5
     CovMultMoneyProduced        1.2
     CovMultTrading              0.8

@@ -518,6 +518,9 @@ RacePlayer
     Desc                                         "$$RacePlayerDesc$$"
     FactionName                                  FactionPlayers
     Color                                        SkyBlue
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RacePlayer.tga
+    PortraitName                                 Textures/Portraits/RacePlayer.tga
     StartingRelation                             50
     StartingRelationRange                        0
     MoodMaxValue                                 20
@@ -586,6 +589,10 @@ RaceMeravin
     BaseStartItem                                BaseArmorCloth
     BaseStartItem                                BasePotionHealth
     Color                                        Gold
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RaceMeravin.tga
+    PortraitName                                 Textures/Portraits/RaceMeravin.tga
+    Music                                        MusicCalm
     // Fleet: warships weakest first, civilian ships, crew and stations.
     MonsterType                                  ShipMeravinWar1
     MonsterType                                  ShipMeravinWar2
@@ -705,6 +712,10 @@ RaceHraskeld
     BaseStartItem                                BaseArmorMail
     BaseStartItem                                BaseShield
     Color                                        Crimson
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RaceHraskeld.tga
+    PortraitName                                 Textures/Portraits/RaceHraskeld.tga
+    Music                                        MusicBattle
     // Fleet: warships weakest first, civilian ships, crew and stations.
     MonsterType                                  ShipHraskeldWar1
     MonsterType                                  ShipHraskeldWar2
@@ -835,6 +846,10 @@ RaceOphiran
     BaseStartItem                                BaseArmorLeather
     BaseStartItem                                BaseCape
     Color                                        DarkOrchid
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RaceOphiran.tga
+    PortraitName                                 Textures/Portraits/RaceOphiran.tga
+    Music                                        MusicCalm
     // Fleet: warships weakest first, civilian ships, crew and stations.
     MonsterType                                  ShipOphiranWar1
     MonsterType                                  ShipOphiranWar2
@@ -951,6 +966,10 @@ RaceAltheme
     BaseStartItem                                BaseArmorCloth
     BaseStartItem                                BasePotionMana
     Color                                        CornflowerBlue
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RaceAltheme.tga
+    PortraitName                                 Textures/Portraits/RaceAltheme.tga
+    Music                                        MusicCalm
     // Fleet: warships weakest first, civilian ships, crew and stations.
     MonsterType                                  ShipAlthemeWar1
     MonsterType                                  ShipAlthemeWar2
@@ -1072,6 +1091,10 @@ RaceBrundak
     BaseStartItem                                BaseArmorPlate
     BaseStartItem                                BaseShield
     Color                                        DarkGoldenrod
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RaceBrundak.tga
+    PortraitName                                 Textures/Portraits/RaceBrundak.tga
+    Music                                        MusicBattle
     // Fleet: warships weakest first, civilian ships, crew and stations.
     MonsterType                                  ShipBrundakWar1
     MonsterType                                  ShipBrundakWar2
@@ -1188,6 +1211,10 @@ RaceSkarrith
     BaseStartItem                                BaseArmorLeather
     BaseStartItem                                BaseFood
     Color                                        Chartreuse
+    // The relations screen's pictures of the covenant, and its talk music.
+    CrestName                                    Textures/Crests/RaceSkarrith.tga
+    PortraitName                                 Textures/Portraits/RaceSkarrith.tga
+    Music                                        MusicBattle
     // Fleet: warships weakest first, civilian ships, crew and stations.
     MonsterType                                  ShipSkarrithWar1
     MonsterType                                  ShipSkarrithWar2

@@ -64,6 +64,7 @@ ArchetypePlanet
     LightType                Planet
     RandomNameFile           planets
     Scale                    2
+    StoreInWorldMap          1
 }
 
 ArchetypeNebula
@@ -88,6 +89,8 @@ CelestialTypeBase
     BaseOnly                 1
     MinLevel                 1
     MaxLevel                 100
+    BlipTexture                 Textures/Icons/Objects/planet.tga
+    BlipTextureSize             12
     CountAsKill              0
     // A covenant thanks whoever kills a monster that threatened its planet.
     SavedRelationMult        1
@@ -100,6 +103,8 @@ StarYellowDwarf
     Base                        CelestialTypeBase
     Archetype                   StarArchetypeMain
     Name                        "$$MonsterStarYellowDwarfName$$"
+    BlipTexture                 Textures/Icons/Objects/star.tga
+    BlipTextureSize             16
     PluralName                  "$$MonsterStarYellowDwarfPlural$$"
     SpawnChance                 4
     MinPlanets                  2
@@ -115,6 +120,8 @@ StarRedDwarf
     Base                        CelestialTypeBase
     Archetype                   StarArchetypeMain
     Name                        "$$MonsterStarRedDwarfName$$"
+    BlipTexture                 Textures/Icons/Objects/star.tga
+    BlipTextureSize             16
     PluralName                  "$$MonsterStarRedDwarfPlural$$"
     SpawnChance                 3
     MinPlanets                  1
@@ -130,6 +137,8 @@ StarBlueGiant
     Base                        CelestialTypeBase
     Archetype                   StarArchetypeMain
     Name                        "$$MonsterStarBlueGiantName$$"
+    BlipTexture                 Textures/Icons/Objects/star.tga
+    BlipTextureSize             16
     PluralName                  "$$MonsterStarBlueGiantPlural$$"
     SpawnChance                 1
     MinLevel                    8
@@ -558,6 +567,8 @@ MonsterNebula
     Base                        CelestialTypeBase
     Archetype                   ArchetypeNebula
     Name                        "$$MonsterNebulaName$$"
+    BlipTexture                 Textures/Icons/Galaxy/nebula.tga
+    BlipTextureSize             16
     PluralName                  "$$MonsterNebulaPlural$$"
 }
 
@@ -593,6 +604,7 @@ ArchetypeStation
     NoRelationships          1
     MoraleBase               100
     MoraleChangeWhenHurt     0
+    StoreInWorldMap          1
 }
 
 StationOrbital
@@ -600,6 +612,8 @@ StationOrbital
     Base                        MonsterTypeBase
     Archetype                   ArchetypeStation
     Name                        "$$MonsterStationOrbitalName$$"
+    BlipTexture                 Textures/Icons/Objects/station.tga
+    BlipTextureSize             12
     PluralName                  "$$MonsterStationOrbitalPlural$$"
     MinLevel                    1
     MaxLevel                    100

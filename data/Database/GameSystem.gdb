@@ -1957,8 +1957,8 @@ UISystem
     StartGameCommand                nextQuickTip
 
     // The relations screen: its circle, its pictures and its lines.
-    RelationsCenter                 "320 240"
-    RelationsRadius                 150
+    RelationsCenter                 "320 232"
+    RelationsRadius                 140
     RelationPicturePos              "20 20"
     RelationPortraitPos             "20 80"
     RelationNamePos                 "20 150"

@@ -113,14 +113,16 @@ class ModelResource : public Resource {
                          Vector3& worldPosition, Matrix3x3& worldRotation) const;
 
     // ---- Editing the tags (indexes below B do nothing) ----
-    void addTag();
+    // Appends "NewTag" on bone 0; false when the model has no tag list.
+    bool addTag();
     void removeTag(int index);
     void renameTag(int index, const String& name);
+    // A bone name the skeleton lacks leaves the parent as it was.
     void setTagParent(int index, const String& boneName);
     void setTagTransform(int index, float scale, int parentBone, const Vector3& position,
                          const Quaternion& rotation);
-    // Writes the tags file to the tags path; false when skeleton or tags are
-    // missing or the write failed.
+    // Writes the tags file at the tags path into the user's asset folder
+    // (safe save); false when skeleton or tags are missing or the write failed.
     bool saveTags() const;
 
     void printInfo() override;

@@ -195,16 +195,17 @@ ModelTag* ModelResource::getEditableTag(int index) const
     return &points->tags[tag];
 }
 
-void ModelResource::addTag()
+bool ModelResource::addTag()
 {
     TagsResource* points = getResolvedTags();
-    if (!points)
-        return;
+    if (!points || !getSkeleton())
+        return false;
     ModelTag tag;
     tag.name = "NewTag";
     tag.parentBone = 0;
     tag.rotation = identityRotation;
     points->tags.push_back(tag);
+    return true;
 }
 
 void ModelResource::removeTag(int index)
@@ -226,8 +227,16 @@ void ModelResource::setTagParent(int index, const String& boneName)
     ModelTag* tag = getEditableTag(index);
     if (!tag)
         return;
+    // A tag without a valid parent would be saved hanging from nothing:
+    // a name the skeleton lacks leaves the parent as it was.
+    const int bone = getSkeleton()->findBone(boneName);
+    if (bone < 0) {
+        logPrint(formatString("No bone %s in the skeleton: tag %s keeps its parent\n", boneName.c_str(),
+                              tag->name.c_str()));
+        return;
+    }
     tag->parentBoneName = boneName;
-    tag->parentBone = getSkeleton()->findBone(boneName);
+    tag->parentBone = bone;
 }
 
 void ModelResource::setTagTransform(int index, float tagScale, int parentBone, const Vector3& position,
@@ -250,10 +259,9 @@ bool ModelResource::saveTags() const
     if (!bones || !points || tagsPath.empty() || !gFileSystem)
         return false;
     String text = buildTagsText(points->tags, bones);
-    int kind = gFileSystem->fileExists(tagsPath, DirExpansion) ? DirExpansion : DirAsset;
-    // The model editor writes into the asset folders, which the safe save
-    // (user folder only) does not reach.
-    if (!gFileSystem->writeTextFile(tagsPath, kind, text)) {
+    // Into the user's own asset folder, which is searched before the shipped
+    // pack: the shipped file stays as it was.
+    if (!gFileSystem->saveFileSafely(tagsPath, DirAssetUserWritable, text)) {
         logError(formatString("Couldn't save tags file %s\n", tagsPath.c_str()));
         return false;
     }

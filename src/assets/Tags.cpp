@@ -51,13 +51,16 @@ void TagsResource::printInfo()
 
 namespace {
 
-// An empty name is written as "" so that the numbers after it keep their
-// places when the file is read back.
+// A name that would not read back as one token (empty, with blanks,
+// quotes, backslashes or a comment mark) is written quoted, with its
+// quotes and backslashes escaped.
 String quoteIfBlank(const String& text)
 {
-    if (!text.empty() && text.find(' ') == String::npos && text.find('\t') == String::npos)
-        return text;
-    return "\"" + text + "\"";
+    bool plain = !text.empty() && text.find("//") == String::npos && text.find("/*") == String::npos;
+    for (unsigned char c : text)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '"' || c == '\\' || c == 147 || c == 148 || c == 255)
+            plain = false;
+    return plain ? text : Tokenizer::quote(text);
 }
 
 } // namespace

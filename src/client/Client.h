@@ -86,7 +86,7 @@ class ClientGameLink : public SnapshotRecordReader {
     }
     virtual void updatePlayer(float stepSeconds) { (void)stepSeconds; }
     virtual void advanceEffects(float stepSeconds) { (void)stepSeconds; }
-    // The model editor and the graphics, once per update.
+    // The graphics, once per update (the model editor has its own client hook).
     virtual void advanceEditorAndGraphics(float elapsedSeconds) { (void)elapsedSeconds; }
     virtual void endUpdate() {}
 

@@ -43,6 +43,7 @@ void Client::update(float elapsedSeconds)
     if (gameStarted)
         sendFrame(elapsedSeconds);
     gameLink->advanceEditorAndGraphics(elapsedSeconds);
+    hooks->updateModelEditor(elapsedSeconds);
     gameLink->endUpdate();
     sendChangedSettings();
     if (gProfiler)

@@ -15,6 +15,7 @@
 #include "assets/Resource.h"
 #include "core/Containers.h"
 #include "core/PackedData.h"
+#include "core/Position.h"
 #include "core/String.h"
 #include "net/NetAddress.h"
 #include "net/ProtocolMessages.h"
@@ -98,6 +99,8 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void onConnectAccepted() {}
     virtual void resetMiniMap() {}
     virtual void updateInputAndGraphics() {}
+    // The model editor's per-frame update, once per client update.
+    virtual void updateModelEditor(float elapsedSeconds) { (void)elapsedSeconds; }
 
     // ---- The local player ----
     // Connect's covenant record (none without a covenant, and none when
@@ -182,6 +185,12 @@ class ClientHooks : public ConnectRecordWriter {
     virtual void resetWorldMapExploration() {}
     // The whole level shown as explored.
     virtual void revealLevelOnWorldMap(int level) { (void)level; }
+    // A gate's place, once the snapshot named where it leads (destination
+    // -1: a jump gate).
+    virtual void learnGatePosition(const Position& gate, int destination, bool gateHasLevelOffset)
+    {
+        (void)gate, (void)destination, (void)gateHasLevelOffset;
+    }
 
     // ---- The interface's data ----
     // The lines a new game runs once its first snapshot is in, in order

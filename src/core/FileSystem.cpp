@@ -893,11 +893,12 @@ bool copyDurably(const String& from, const String& to)
 
 bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, int length)
 {
-    // Renames and links reach only the writable user folder and the texture
-    // cache; a save anywhere else could not complete and might touch the
-    // wrong file.
-    const bool cache = kind == DirAssetWritable && !getDirectory(DirAssetWritable).empty();
-    if ((!isWritableUserKind(kind) && !cache) || length < 0 || name.empty() || !checkRelativeName(name)) {
+    // Renames and links reach only the writable user folder, the texture
+    // cache and the player's asset folder; a save anywhere else could not
+    // complete and might touch the wrong file.
+    const bool ownFolder =
+        (kind == DirAssetWritable || kind == DirAssetUserWritable) && !getDirectory(kind).empty();
+    if ((!isWritableUserKind(kind) && !ownFolder) || length < 0 || name.empty() || !checkRelativeName(name)) {
         logWarning(formatString("Could not save %s\n", name.c_str()));
         return false;
     }
@@ -909,7 +910,7 @@ bool FileSystem::saveFileSafely(const String& name, int kind, const void* data, 
     if (full.compare(0, base.size(), base) == 0)
         diskName = full.substr(base.size());
     const String tmp = diskName + ".tmp";
-    const int folderKind = cache ? DirAssetWritable : DirWritableUser;
+    const int folderKind = ownFolder ? kind : DirWritableUser;
     auto fullPathOf = [this, folderKind](const String& relative) {
         return resolvePath(translatePath(getFullPath(relative, folderKind)));
     };

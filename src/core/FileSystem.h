@@ -181,7 +181,8 @@ class FileSystem {
     // the new file over the name, so that the name never stops existing and
     // a crash at any moment leaves the old or the new file under it. The
     // backup stays until the next save. On failure the old file stays.
-    // Only the writable user folder and the texture cache are written.
+    // Only the writable user folder, the texture cache and the player's asset
+    // folder are written.
     bool saveFileSafely(const String& name, int kind, const void* data, int length);
     bool saveFileSafely(const String& name, int kind, const std::vector<unsigned char>& bytes);
     bool saveFileSafely(const String& name, int kind, const String& text);

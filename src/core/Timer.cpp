@@ -10,6 +10,30 @@ namespace {
 const int kTimerStream = 0;
 } // namespace
 
+Timer::Timer(const Timer& other)
+    : active(other.active), managed(other.managed), minTime(other.minTime), maxTime(other.maxTime), totalTime(other.totalTime),
+      timeLeft(other.timeLeft)
+{
+}
+
+Timer& Timer::operator=(const Timer& other)
+{
+    active = other.active;
+    managed = other.managed;
+    minTime = other.minTime;
+    maxTime = other.maxTime;
+    totalTime = other.totalTime;
+    timeLeft = other.timeLeft;
+    changed();
+    return *this;
+}
+
+void Timer::changed()
+{
+    if (list)
+        list->setCounting(slot, isCounting());
+}
+
 void Timer::setTime(float value)
 {
     minTime = maxTime = value;
@@ -42,11 +66,13 @@ void Timer::start(float duration)
 {
     active = true;
     totalTime = timeLeft = duration;
+    changed();
 }
 
 void Timer::stop()
 {
     active = false;
+    changed();
 }
 
 void Timer::write(PackedData& data) const
@@ -78,6 +104,7 @@ bool Timer::read(PackedData& data)
     maxTime = times[1];
     totalTime = times[2];
     timeLeft = times[3];
+    changed();
     return true;
 }
 
@@ -85,12 +112,41 @@ void Timers::add(Timer* timer)
 {
     if (!timer)
         return;
+    timer->list = this;
+    timer->managed = true;
+    timer->slot = static_cast<int>(timers.size());
     timers.push_back(timer);
-    timer->setManaged();
+    if (counting.size() * 64 < timers.size())
+        counting.push_back(0);
+    setCounting(timer->slot, timer->isCounting());
+}
+
+void Timers::setCounting(int slot, bool on)
+{
+    std::uint64_t& word = counting[static_cast<size_t>(slot) / 64];
+    const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
+    word = on ? (word | bit) : (word & ~bit);
 }
 
 void Timers::update(float elapsedSeconds)
 {
-    for (Timer* timer : timers)
-        timer->update(elapsedSeconds);
+    // Going back in time would wind a finished timer up again.
+    if (elapsedSeconds < 0.0f) {
+        for (Timer* timer : timers) {
+            timer->update(elapsedSeconds);
+            setCounting(timer->slot, timer->isCounting());
+        }
+        return;
+    }
+    for (size_t w = 0; w < counting.size(); ++w) {
+        std::uint64_t bits = counting[w];
+        while (bits) {
+            const int slot = static_cast<int>(w * 64) + __builtin_ctzll(bits);
+            bits &= bits - 1;
+            Timer* timer = timers[static_cast<size_t>(slot)];
+            timer->update(elapsedSeconds);
+            if (!timer->isCounting())
+                setCounting(slot, false);
+        }
+    }
 }

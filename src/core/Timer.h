@@ -4,13 +4,20 @@
 // that range (general-play random stream 0) or takes a given one, and updates
 // count it down to zero. Timers are plain values inside their owners and
 // travel in saves and messages through PackedData.
+#include <cstdint>
+
 #include "core/Containers.h"
 
 class PackedData;
+class Timers;
 
 class Timer {
   public:
     Timer() = default;
+    // A copy takes the times and the running state; the list a timer is
+    // counted in stays its own (a copy starts in none).
+    Timer(const Timer& other);
+    Timer& operator=(const Timer& other);
 
     void setTime(float value);
     void setMinMaxTime(float min, float max);
@@ -32,6 +39,8 @@ class Timer {
         timeLeft -= elapsedSeconds;
         if (timeLeft < 0.0f)
             timeLeft = 0.0f;
+        else if (elapsedSeconds < 0.0f)
+            changed();
     }
 
     // A finished timer stays done until it is started again or stopped.
@@ -53,6 +62,15 @@ class Timer {
     bool read(PackedData& data);
 
   private:
+    friend class Timers;
+
+    // Whether an update would change the timer: a finished one holds at 0.
+    bool isCounting() const { return active && timeLeft != 0.0f; }
+    // Tells the list this timer is counted in that it may count again.
+    void changed();
+
+    Timers* list = nullptr;
+    int slot = -1;
     bool active = false;
     bool managed = false;
     float minTime = 0.0f;
@@ -63,9 +81,16 @@ class Timer {
 
 // Counts many timers down with one call. It holds pointers only: the owner
 // keeps every added timer alive as long as the list.
+//
+// Only the timers still counting are visited: a stopped or finished timer
+// is not touched, which matters as every entity's list is walked every frame
+// and the timers live scattered through their owners.
 class Timers {
   public:
     Timers() = default;
+    // The list points into its owner; a copy would count another's timers.
+    Timers(const Timers&) = delete;
+    Timers& operator=(const Timers&) = delete;
 
     void add(Timer* timer);
     void update(float elapsedSeconds);
@@ -74,5 +99,11 @@ class Timers {
     Timer* getTimer(int index) const { return timers[index]; }
 
   private:
+    friend class Timer;
+
+    void setCounting(int slot, bool on);
+
     Array<Timer*> timers;
+    // One bit a timer: set while it is counting down.
+    Array<std::uint64_t> counting;
 };

@@ -18,7 +18,6 @@ class RenderHooks {
     // The interface's MinBusyFrames: counted cursor requests the busy cursor outlives.
     virtual int getMinBusyFrames() { return 0; }
     // The model editor is open (it draws without shadows).
-    // Stand-in: "inactive" until the model editor exists.
     virtual bool isModelEditorActive() { return false; }
     // The client's game is paused: the shader clock stands still.
     virtual bool isGamePaused() { return false; }

@@ -10,11 +10,9 @@
 
 #include "core/Containers.h"
 #include "core/Position.h"
+#include "shared/entities/EntityFlag.h"
 
 class EntityBase;
-
-// Entity flag bit of movers that nothing blocks (they collect no obstacles).
-const int EntityFlagBitIgnoresBlocking = 7;
 
 class CollisionMap {
   public:

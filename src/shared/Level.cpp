@@ -465,6 +465,15 @@ int Level::getBlockAt(int slot) const
     return loadedData->blocks[slot];
 }
 
+int Level::getSlotBlock(int slot) const
+{
+    if (!loadedData)
+        return -1;
+    if (loadedData->editorResource && !loadedData->editorFullLayout)
+        return loadedData->editorBlock;
+    return getBlockAt(slot);
+}
+
 bool Level::isEmptySlot(int column, int row) const
 {
     if (column < 0 || row < 0 || column >= getBlocksPerRow() || row >= getBlocksPerColumn())

@@ -216,6 +216,14 @@ class Level {
     int getBlockColumns() const;
     int getBlockRows() const;
     int getBlockAt(int slot) const;
+    // The block the level presents at the slot: the laid-out one, or in
+    // the editor's one-block view that block everywhere; -1 for none.
+    int getSlotBlock(int slot) const;
+    // The slot of a level tile and the tile's place inside that block.
+    void mapTileToBlock(int tileColumn, int tileRow, int& slot, int& columnInBlock, int& rowInBlock) const
+    {
+        getBlockSlotOfTile(tileColumn, tileRow, slot, columnInBlock, rowInBlock);
+    }
     bool isEmptySlot(int column, int row) const;
     bool isSlotConnected(int column, int row) const;
     // The whole grid, from the game rules.

@@ -179,7 +179,7 @@ std::vector<FontGenerator::Spec> FontGenerator::standardFonts()
     return {{"SmallDefault", 12},      {"Default", 16},           {"LargeDefault", 20},
             {"VeryLargeDefault", 24},  {"VeryLargeDefault2", 32}, {"VeryLargeDefault3", 40},
             {"VeryLargeDefault4", 48}, {"CriticalHit", 28},       {"Xp", 18},
-            {"Item", 14}};
+            {"Item", 14},             {"Gentium20", 20}};
 }
 
 std::vector<int> FontGenerator::readCodePage(const String& mapText)

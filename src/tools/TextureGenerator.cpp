@@ -139,6 +139,8 @@ std::vector<Image> TextureGenerator::generateAll() const
     addMapImages(images);
     addStatisticImages(images);
     addFormControlImages(images);
+    addEditorImages(images);
+    addRelationsImages(images);
     return images;
 }
 

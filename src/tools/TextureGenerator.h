@@ -78,4 +78,10 @@ class TextureGenerator {
     // The drop-down boxes', check boxes', sliders' and texture lists'
     // pictures (TextureGeneratorFormControls.cpp).
     static void addFormControlImages(std::vector<Image>& out);
+    // The area editor's frame round the tile under the mouse
+    // (TextureGeneratorEditor.cpp).
+    static void addEditorImages(std::vector<Image>& out);
+    // The relations screen's crests, portraits, trait icons and the
+    // covenant groups' marks (TextureGeneratorRelations.cpp).
+    static void addRelationsImages(std::vector<Image>& out);
 };

@@ -1,6 +1,6 @@
 // The maps' pictures: the mini-map's round mask, the markers (stairs,
-// mission marks, jump gate, star lane, wormhole, waypoint) and the galaxy
-// view's starfield.
+// mission marks, jump gate, star lane, wormhole, waypoint, the bodies of a
+// system) and the galaxy view's starfield and stars.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -78,6 +78,25 @@ Rgba badge(float x, float y, Rgba fill, bool tick)
     const bool mark = tick ? std::fabs(y - 0.3f + x * 0.8f) < 0.12f && x > -0.45f && x < 0.45f
                            : std::fabs(x) < 0.12f && (y < 0.2f || (y > 0.35f && y < 0.5f));
     return mark ? Rgba{250, 250, 250, 255} : fill;
+}
+
+// A bright core fading out to a soft rim.
+Rgba glow(float x, float y, Rgba tint)
+{
+    const float r = radius(x, y);
+    if (r > 0.9f)
+        return clear;
+    const float f = r < 0.3f ? 1.0f : 1.0f - (r - 0.3f) / 0.6f;
+    return {tint.r, tint.g, tint.b, static_cast<int>(255 * f)};
+}
+
+// A ring with four spokes.
+Rgba station(float x, float y)
+{
+    const float r = radius(x, y);
+    const bool ring = r > 0.6f && r < 0.8f;
+    const bool spoke = r < 0.8f && (std::fabs(x) < 0.1f || std::fabs(y) < 0.1f);
+    return ring || spoke ? Rgba{200, 210, 225, 255} : clear;
 }
 
 // Deterministic noise for the starfield.
@@ -176,6 +195,32 @@ void TextureGenerator::addMapImages(std::vector<Image>& out)
         if (y > -0.1f && y < 0.85f && std::fabs(x) < (0.85f - y) * 0.35f)
             return Rgba{255, 255, 255, 255};
         return clear;
+    }));
+    // The bodies of a system as the maps mark them.
+    out.push_back(marker("Icons/Objects/planet", [](float x, float y) {
+        const float r = radius(x, y);
+        if (r > 0.8f)
+            return clear;
+        if (r > 0.66f)
+            return Rgba{20, 30, 40, 255};
+        // Lit from the upper left.
+        const int light = static_cast<int>(60 + 140 * std::max(0.0f, 0.6f - 0.5f * (x - y)));
+        return Rgba{light / 2, light, light, 255};
+    }));
+    out.push_back(marker("Icons/Objects/star", [](float x, float y) { return glow(x, y, {255, 230, 140}); }));
+    out.push_back(marker("Icons/Objects/station", [](float x, float y) { return station(x, y); }));
+    // The galaxy view's stars, one per kind of system.
+    out.push_back(marker("Icons/Galaxy/star", [](float x, float y) { return glow(x, y, {255, 240, 190}); }));
+    out.push_back(marker("Icons/Galaxy/nebula", [](float x, float y) {
+        const float r = radius(x * 0.8f, y * 1.2f);
+        if (r > 0.95f)
+            return clear;
+        const float f = 1.0f - r / 0.95f;
+        return Rgba{static_cast<int>(120 + 120 * f), 80, static_cast<int>(170 + 80 * f), static_cast<int>(255 * f)};
+    }));
+    out.push_back(marker("Icons/Galaxy/station", [](float x, float y) {
+        const Rgba core = glow(x, y, {150, 220, 255});
+        return core.a > 0 ? core : station(x, y);
     }));
     out.push_back(starfield());
 }

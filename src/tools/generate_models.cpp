@@ -1,6 +1,6 @@
 // Writes the shipped models (ship, station, sphere, crate, flame, crystal,
 // shards, blast, combat effects, projectiles, ground traps, triggers, chests,
-// doors, ship parts) into the data folder given as the only argument, "data" by default.
+// doors, ship parts, the new-character previews) into the data folder given as the only argument, "data" by default.
 #include <cstdio>
 
 #include "tools/ModelGenerator.h"

@@ -18,7 +18,9 @@
 #include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UIList.h"
 #include "ui/widgets/UIListButton.h"
+#include "ui/widgets/UIModelWidget.h"
 #include "ui/widgets/UIOutline.h"
+#include "ui/widgets/UIRelationsMenu.h"
 #include "ui/widgets/UIScrollBar.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UISkillSlotButtons.h"
@@ -92,12 +94,12 @@ const WidgetKind widgetKinds[] = {
     // Cloned as a plain widget with the base copied.
     {"Widget", make<UIWidget>, nullptr},
     {"SkillSlotDecrease", make<UISkillSlotDecrease>, nullptr},
-    {"ModelWidget", make<UIWidget>, nullptr},
+    {"ModelWidget", make<UIModelWidget>, nullptr},
 };
 
 const MenuKind menuKinds[] = {
     {"Menu", makeMenu<UIMenu>},
-    {"RelationsMenu", makeMenu<UIMenu>},
+    {"RelationsMenu", makeMenu<UIRelationsMenu>},
     {"BagMenu", makeMenu<UIBagMenu>},
 };
 

@@ -89,7 +89,7 @@ const ScreenRoute gameScreens[] = {
     {"inventory", "Inventory", "GameBar::Hold", "i"},
     {"skills", "Skills", "HUD::Skills", "s"},
     {"character", "CharacterSheet", "ShipStatus::CharacterSheet", "c"},
-    {"relations", "RelationsMenu", "HUD::OpenRelations", "r"},
+    {"relations", "Relations", "HUD::Relations", "r"},
     {"journal", "Journal", "HUD::Journal", "j"},
     {"map", "WorldMap", "HUD::OpenMap", "m"},
 };
@@ -209,7 +209,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     ASSERT_TRUE(run.waitFor("menu shown HUD", 30));
     ASSERT_TRUE(run.waitFor("player .*", 10));
     reached("HUD", "New world: Start", run.snap("hud"));
-    probeAll(run, {"HUD::Skills", "HUD::OpenRelations", "HUD::OpenMap", "HUD::OpenMenu"},
+    probeAll(run, {"HUD::Skills", "HUD::Relations", "HUD::OpenMap", "HUD::OpenMenu"},
              "hud");
 
     // A new captain is greeted by a help page: read, then closed.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <vector>
 
@@ -378,6 +379,20 @@ class ModelFolderTest : public ::testing::Test {
     {
         writeFile(name, std::vector<unsigned char>(text.begin(), text.end()));
     }
+    // The player's asset folder, where the program puts it (the test
+    // engine leaves it unset).
+    String userAssetFolder()
+    {
+        if (gFileSystem->getDirectory(DirAssetUserWritable).empty())
+            gFileSystem->setDirectory(DirAssetUserWritable, engine.userFolder() + "/assets");
+        return gFileSystem->getDirectory(DirAssetUserWritable);
+    }
+    String readUserAsset(const String& name)
+    {
+        std::ifstream in((userAssetFolder() + "/" + name).c_str(), std::ios::binary);
+        return String(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    }
+
     String readFile(const String& name)
     {
         std::ifstream in((root + "/data/" + name).c_str(), std::ios::binary);
@@ -820,10 +835,11 @@ TEST_F(AttachmentTest, TransformFollowsTheBoneAndBlendsFromTheFrameBefore)
 
 TEST_F(AttachmentTest, EditedTagsSaveAndReloadEqual)
 {
+    userAssetFolder();
     ModelResource* model = loadRig(4, "first arm 1 2 3 1 0 0 0\nsecond root 0.5 0 0 0 0 0 1\n");
     ASSERT_NE(model, nullptr);
     ASSERT_EQ(model->getNumTags(), 6);
-    model->addTag();
+    EXPECT_TRUE(model->addTag());
     model->renameTag(6, "spare part");
     model->setTagParent(6, "BONE3");
     model->setTagTransform(4, 2.0f, 2, Vector3(2.0f, 4.0f, -6.0f), Quaternion(0.5f, 0.5f, 0.5f, 0.5f));
@@ -833,14 +849,16 @@ TEST_F(AttachmentTest, EditedTagsSaveAndReloadEqual)
     EXPECT_EQ(model->getBoneName(1), "arm");
     ASSERT_EQ(model->getNumTags(), 6);
     ASSERT_TRUE(model->saveTags());
-    EXPECT_EQ(readFile("Rig/rig.tag"),
+    // Into the user's asset folder; the shipped file stays as it was.
+    EXPECT_EQ(readUserAsset("Rig/rig.tag"),
               "first bone2 1.000000 2.000000 -3.000000 0.500000 0.500000 0.500000 0.500000\n"
               "\"spare part\" bone3 0.000000 0.000000 0.000000 1.000000 0.000000 0.000000 "
               "0.000000\n");
+    EXPECT_EQ(readFile("Rig/rig.tag"), "first arm 1 2 3 1 0 0 0\nsecond root 0.5 0 0 0 0 0 1\n");
 
     const Array<ModelTag>& saved = model->getTagsResource()->tags;
     TagsResource reloaded;
-    String text = readFile("Rig/rig.tag");
+    String text = readUserAsset("Rig/rig.tag");
     reloaded.parse(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     ASSERT_EQ(reloaded.getNumTags(), 2);
     SkeletonResource* skeleton = model->getSkeleton();
@@ -856,16 +874,61 @@ TEST_F(AttachmentTest, EditedTagsSaveAndReloadEqual)
 
 TEST_F(AttachmentTest, TagWithoutKnownParentSavesAsAnEmptyName)
 {
+    userAssetFolder();
     ModelResource* model = loadRig(2, "lost nowhere 1 0 0 1 0 0 0\nkept arm 0 0 0 1 0 0 0\n");
     ASSERT_NE(model, nullptr);
     ASSERT_TRUE(model->saveTags());
     TagsResource reloaded;
-    String text = readFile("Rig/rig.tag");
+    String text = readUserAsset("Rig/rig.tag");
     reloaded.parse(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
     ASSERT_EQ(reloaded.getNumTags(), 2);
     EXPECT_EQ(reloaded.tags[0].parentBoneName, "");
     EXPECT_FLOAT_EQ(reloaded.tags[0].position.x, 1.0f);
     EXPECT_EQ(reloaded.tags[1].parentBoneName, "arm");
+}
+
+// Names that a plain token would cut short, swallow as a comment or lose
+// read back exactly as they were written.
+TEST(TagsFileTest, AwkwardNamesReadBackTheSame)
+{
+    const char* const names[] = {"two words", "a \"quoted\" name", "back\\slash", "//not a comment",
+                                 "tab\there", "", "plain_name", "/*open"};
+    Array<ModelTag> tags;
+    for (const char* name : names) {
+        ModelTag tag;
+        tag.name = name;
+        tags.push_back(tag);
+    }
+    const String text = buildTagsText(tags, nullptr);
+    TagsResource reloaded;
+    reloaded.parse(reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
+    ASSERT_EQ(reloaded.getNumTags(), int(std::size(names))) << text;
+    for (size_t i = 0; i < std::size(names); ++i)
+        EXPECT_EQ(reloaded.tags[i].name, names[i]) << text;
+}
+
+TEST_F(AttachmentTest, ANameThatIsNoBoneLeavesTheParentAndAModelWithoutTagsAddsNone)
+{
+    ModelResource* model = loadRig(3, "gun arm 0 1 0 1 0 0 0\n");
+    ASSERT_NE(model, nullptr);
+    const int gun = model->getTagIndex("gun");
+    model->setTagParent(gun, "nosuchbone");
+    int bone = -1;
+    Vector3 offset;
+    Quaternion rotation;
+    model->getTagInfo(gun, 1.0f, bone, offset, rotation);
+    EXPECT_EQ(bone, 1);
+    EXPECT_EQ(model->getTagsResource()->tags[0].parentBoneName, "arm");
+    model->setTagParent(gun, "bone2");
+    model->getTagInfo(gun, 1.0f, bone, offset, rotation);
+    EXPECT_EQ(bone, 2);
+
+    // A model whose description names no tags file has no tag list.
+    writeFile("Bare/bare.mds", modelgen::writeSkeletonFile(twoBones()));
+    ModelResource* bare = loadModel("dir Bare\nskeleton bare.mds\n", "Bare/bare.mdl");
+    ASSERT_NE(bare, nullptr);
+    EXPECT_FALSE(bare->addTag());
+    EXPECT_EQ(bare->getNumTags(), 2);
 }
 
 TEST(TagsFileTest, MissingValuesReadAsEmptyOrZero)

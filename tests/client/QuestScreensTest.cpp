@@ -388,14 +388,14 @@ TEST_F(QuestAnnouncementTest, ProgressShowsOnceForEachChangeAndNotForRebuiltGoal
 
 TEST_F(QuestAnnouncementTest, TheNpcQuestionsAnswerFromTheLevelsResidentLists)
 {
-    game->levelNpcTypes = {3, 7};
+    game->levelNpcTypes = {NpcTypeSteward, NpcTypeVendorWeapon};
     game->levelNpcNames = {"Ada", "Bo"};
     QuestClient& quest = addQuest(1);
     EXPECT_EQ(quest.getNpcCount(), 2);
     EXPECT_EQ(quest.getNpcName(1), "Bo");
-    EXPECT_EQ(quest.getNpcType(0), 3);
+    EXPECT_EQ(quest.getNpcType(0), NpcTypeSteward);
     EXPECT_EQ(quest.getNpcName(2), "");
-    EXPECT_EQ(quest.getNpcType(-1), 0);
+    EXPECT_EQ(quest.getNpcType(-1), NpcTypeNone);
 
     quest.questType = QuestTypeNeededItem;
     quest.nameSeeds[1] = 77;

@@ -241,7 +241,7 @@ TEST_F(WorldQueriesTest, AMapCellShowsTheShaderOfAMapEntityNearItAsOfTheLastSnap
 TEST_F(WorldQueriesTest, AnEntitysNameAndTitleFollowItsFlagsAndKind)
 {
     using L = LocalizationSystem;
-    const String type7 = "$$NpcType" + gNpcTypeNames.numToName(static_cast<NpcType>(7)) + "$$";
+    const String weaponVendor = "$$NpcType" + gNpcTypeNames.numToName(NpcTypeVendorWeapon) + "$$";
     struct Case {
         const char* what;
         std::function<void(EntityClient&)> arrange;
@@ -257,9 +257,9 @@ TEST_F(WorldQueriesTest, AnEntitysNameAndTitleFollowItsFlagsAndKind)
         {"a ghost has no title", [](EntityClient& e) { e.npcGhost = e.npcRenegade = true; }, false, ""},
         {"a ghost's name", [](EntityClient& e) { e.npcGhost = true; }, true, "Ada$$NPCsGhost$$"},
         {"kind 0", [](EntityClient&) {}, false, ""},
-        {"another kind alone", [](EntityClient& e) { e.npcType = 7; }, false, type7},
-        {"another kind after the name", [](EntityClient& e) { e.npcType = 7; }, true,
-         "Ada" + L::makeKey("NpcTitle", "%s", type7.c_str())},
+        {"another kind alone", [](EntityClient& e) { e.npcType = NpcTypeVendorWeapon; }, false, weaponVendor},
+        {"another kind after the name", [](EntityClient& e) { e.npcType = NpcTypeVendorWeapon; }, true,
+         "Ada" + L::makeKey("NpcTitle", "%s", weaponVendor.c_str())},
         {"a monster's rank and level after its name, in the rank's colour",
          [](EntityClient& e) {
              e.monsterRarity = MonsterRarityRare;

@@ -436,6 +436,45 @@ TEST_F(FileSystemTest, FailedSafeSaveKeepsThePreviousFile)
     EXPECT_FALSE(onDisk(assets + "/asset.sav.tmp"));
 }
 
+TEST_F(FileSystemTest, PlayerAssetFolderIsSavedSafelyAndReadBeforeThePack)
+{
+    makeFolders(assets + "/Levels");
+    writeFile(assets + "/Levels/a.ara", "shipped");
+    FileSystem& fs = start();
+    EXPECT_EQ(fs.getDirectory(DirAssetUserWritable), user + "/assets");
+    EXPECT_TRUE(onDisk(user + "/assets")); // created when missing
+
+    ASSERT_TRUE(fs.saveFileSafely("Levels/a.ara", DirAssetUserWritable, String("edited")));
+    ASSERT_TRUE(fs.saveFileSafely("Levels/a.ara", DirAssetUserWritable, String("edited again")));
+    // The temporary file and the backup stay beside the file, in the player's folder.
+    EXPECT_EQ(readDisk(user + "/assets/Levels/a.ara"), "edited again");
+    EXPECT_EQ(readDisk(user + "/assets/Levels/a.ara.bak"), "edited");
+    EXPECT_FALSE(onDisk(user + "/assets/Levels/a.ara.tmp"));
+    EXPECT_FALSE(onDisk(user + "/Levels"));
+    EXPECT_EQ(readDisk(assets + "/Levels/a.ara"), "shipped");
+    EXPECT_EQ(read("Levels/a.ara"), "edited again");
+    EXPECT_FALSE(fs.saveFileSafely("../outside.ara", DirAssetUserWritable, String("x")));
+    // Listings of the assets show the player's files, each once.
+    ASSERT_TRUE(fs.saveFileSafely("Levels/Mine/b.ara", DirAssetUserWritable, String("own")));
+    std::vector<String> files, subfolders;
+    fs.findFiles("Levels", "ara", files, DirAsset);
+    EXPECT_EQ(files, (std::vector<String>{"a.ara"}));
+    fs.findFiles("Levels", "ara", files, DirAsset, true, true);
+    EXPECT_EQ(std::count(files.begin(), files.end(), String("Levels/Mine/b.ara")), 1);
+    fs.listDirectories("Levels", subfolders, DirAsset);
+    EXPECT_EQ(subfolders, (std::vector<String>{"Mine"}));
+    destroyFileSystem();
+
+    // Without the folder nothing is written in its name.
+    FolderSet folders = FolderSet::forAssets(assets, user);
+    folders.userAssets.clear();
+    setFileSystem(new PosixFileSystem(folders));
+    gFileSystem->init();
+    EXPECT_FALSE(gFileSystem->saveFileSafely("Levels/b.ara", DirAssetUserWritable, String("x")));
+    EXPECT_FALSE(onDisk(user + "/assets/Levels/b.ara"));
+    EXPECT_EQ(read("Levels/a.ara"), "shipped");
+}
+
 TEST_F(FileSystemTest, WritesCreateMissingFolders)
 {
     FileSystem& fs = start();
@@ -650,7 +689,7 @@ TEST_F(FileSystemTest, LogsFoldersAndStatistics)
     ASSERT_EQ(folders.size(), 5u);
     EXPECT_EQ(folders[0].second, "Asset dir - " + assets + "\n");
     EXPECT_EQ(folders[1].second, "Asset writable dir - \n");
-    EXPECT_EQ(folders[2].second, "Asset user writable dir - \n");
+    EXPECT_EQ(folders[2].second, "Asset user writable dir - " + user + "/assets\n");
     EXPECT_EQ(folders[3].second, "Readonly user dir - " + assets + "\n");
     EXPECT_EQ(folders[4].second, "Writable user dir - " + user + "\n");
     for (const auto& line : folders)
@@ -658,8 +697,8 @@ TEST_F(FileSystemTest, LogsFoldersAndStatistics)
 
     int opened = fs.getFilesOpened();
     EXPECT_EQ(read("a.txt"), "abc");
-    // The asset read also tried the expansion folder first.
-    EXPECT_EQ(fs.getFilesOpened(), opened + 2);
+    // The asset read also tried the expansion folder and the player's assets first.
+    EXPECT_EQ(fs.getFilesOpened(), opened + 3);
     GenericFile* open = fs.openFileForRead("a.txt");
     log.clear();
     fs.printStats();

@@ -267,4 +267,52 @@ TEST(TimersList, AddMarksManagedAndUpdateCountsDownActiveTimers)
     EXPECT_EQ(running.getTimeLeft(), 0.0f);
 }
 
+
+// The list passes over stopped and finished timers, so every way a timer can
+// start counting again must reach it.
+TEST(TimersList, ATimerThatStartsCountingAgainIsCountedWhateverStartedIt)
+{
+    Timer restarted, assigned, reread, running;
+    Timers timers;
+    for (Timer* timer : {&restarted, &assigned, &reread, &running})
+        timers.add(timer);
+    restarted.start(1.0f);
+    reread.start(1.0f);
+    timers.update(2.0f);
+    ASSERT_TRUE(restarted.isDone() && reread.isDone());
+
+    restarted.start(3.0f);
+    running.start(5.0f);
+    assigned = running;
+    PackedData data;
+    running.write(data);
+    data.resetPosition();
+    ASSERT_TRUE(reread.read(data));
+    timers.update(1.0f);
+    EXPECT_EQ(restarted.getTimeLeft(), 2.0f);
+    EXPECT_EQ(assigned.getTimeLeft(), 4.0f);
+    EXPECT_EQ(reread.getTimeLeft(), 4.0f);
+
+    // A copy belongs to no list: it keeps its time until updated itself.
+    Timer copy(running);
+    timers.update(1.0f);
+    EXPECT_EQ(running.getTimeLeft(), 3.0f);
+    EXPECT_EQ(copy.getTimeLeft(), 4.0f);
+
+    // Time going back winds a finished timer up, through the list or alone.
+    Timer rewound, alone;
+    Timers back;
+    back.add(&rewound);
+    back.add(&alone);
+    rewound.start(1.0f);
+    alone.start(1.0f);
+    back.update(2.0f);
+    back.update(-1.0f);
+    EXPECT_EQ(rewound.getTimeLeft(), 1.0f);
+    back.update(2.0f);
+    alone.update(-1.0f);
+    back.update(0.5f);
+    EXPECT_EQ(alone.getTimeLeft(), 0.5f);
+}
+
 } // namespace

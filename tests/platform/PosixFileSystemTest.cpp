@@ -81,8 +81,10 @@ TEST(PosixFileSystem, EntryWorksOutTheFoldersFromTheEnvironment)
         EXPECT_EQ(fs.getDirectory(42), c.userDir); // unknown kinds mean the user folder
         // Built textures are cached with the player's files.
         EXPECT_EQ(fs.getDirectory(DirAssetWritable), c.userDir + "/TextureCache");
-        EXPECT_EQ(fs.getDirectory(DirAssetUserWritable), "");
+        // The player's own assets too, in a folder of their own.
+        EXPECT_EQ(fs.getDirectory(DirAssetUserWritable), c.userDir + "/assets");
         EXPECT_TRUE(isFolder(c.userDir)); // created when missing
+        EXPECT_TRUE(isFolder(c.userDir + "/assets"));
         destroyFileSystem();
         EXPECT_EQ(gFileSystem, nullptr);
     }

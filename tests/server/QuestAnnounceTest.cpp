@@ -116,13 +116,9 @@ class QuestAnnounceTest : public QuestTestWorld {
     // A quest of the entry not yet in the list, without its kind's start.
     Quest* make(const char* name, QuestType type = QuestTypeNone)
     {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = type != QuestTypeNone ? type : quest->definition->questType;
-        quest->questLevel = 5;
-        quest->required = 2;
+        Quest* quest = world.makeQuest(name, 2);
+        if (type != QuestTypeNone)
+            quest->questType = type;
         return quest;
     }
     Quest* place(const char* name)

@@ -53,12 +53,7 @@ class QuestEnemySearchTest : public QuestTestWorld {
     // A world quest of the entry hunting a cutter, held by the player.
     Quest* place(const char* name, bool held = true)
     {
-        auto* quest = new Quest;
-        quest->definitionEntry = entry(name);
-        quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
-        EXPECT_NE(quest->definition, nullptr) << name;
-        quest->questType = QuestTypeBoss;
-        quest->questLevel = 5;
+        Quest* quest = world.makeQuest(name);
         quest->setTargetMonsterType(cutter);
         game().addQuest(quest, nullptr);
         if (held)

@@ -14,6 +14,8 @@ namespace quest_kind_row_test {
 namespace {
 
 const QuestType ferryType = static_cast<QuestType>(QuestTypeCount + 17);
+// Like the ferry, but its row names a second NPC.
+const QuestType courierType = static_cast<QuestType>(QuestTypeCount + 18);
 
 const char* const questEntries = R"(
 QuestKindFerry
@@ -22,6 +24,22 @@ QuestKindFerry
     QuestType                Ferry
     DuplicatesAllowed        1
     HasWorldLevel            1
+}
+QuestKindFerryNamed
+{
+    Type                     Quest
+    QuestType                Ferry
+    DuplicatesAllowed        1
+    HasWorldLevel            1
+    NeedRandomNpcName        1
+}
+QuestKindCourier
+{
+    Type                     Quest
+    QuestType                Courier
+    DuplicatesAllowed        1
+    HasWorldLevel            1
+    NeedRandomNpcName        1
 }
 )";
 
@@ -41,6 +59,10 @@ class QuestKindRowTest : public QuestTestWorld {
         shown.buildGoals = &QuestBase::goalsSingleDeed;
         QuestServerKind& rules = addQuestServerKind(ferryType);
         rules.start = startFerry;
+        addQuestKind(courierType, "Courier").buildGoals = &QuestBase::goalsSingleDeed;
+        QuestServerKind& courier = addQuestServerKind(courierType);
+        courier.start = startFerry;
+        courier.namesSecondNpc = true;
         ferryStarts = 0;
         makeWorld("quest-kind-row", questEntries);
     }
@@ -57,6 +79,22 @@ TEST_F(QuestKindRowTest, APackNamesTheAddedTypeAndTheWorldStartsItThroughItsRows
     // The goal builder of its shared row: one deed to do.
     EXPECT_EQ(quest->required, 1);
     EXPECT_EQ(game().getQuest(quest->index), quest);
+}
+
+// A definition that wants a random NPC name names the second NPC too only
+// where the type's row says so.
+TEST_F(QuestKindRowTest, TheSecondNpcIsNamedOnlyWhereTheRowSaysSo)
+{
+    Quest* ferry = addQuest("QuestKindFerryNamed");
+    Quest* courier = addQuest("QuestKindCourier");
+    ASSERT_NE(ferry, nullptr);
+    ASSERT_NE(courier, nullptr);
+    EXPECT_EQ(courier->questType, courierType);
+    EXPECT_NE(ferry->nameSeeds[0], 0u);
+    EXPECT_EQ(ferry->nameSeeds[1], 0u);
+    EXPECT_NE(courier->nameSeeds[0], 0u);
+    EXPECT_NE(courier->nameSeeds[1], 0u);
+    EXPECT_EQ(ferryStarts, 2);
 }
 
 } // namespace

@@ -494,6 +494,71 @@ TEST_F(QuestObjectTest, TheReturnNpcRuleRefusesAFailedOrHiddenQuest)
     }
 }
 
+// Each kind's NPC roles: who is rescued, who takes a delivery, and whether
+// the giver takes the finished quest back; an ended quest has none.
+TEST_F(QuestObjectTest, EachKindNamesWhoIsRescuedWhoTakesADeliveryAndWhoTakesItBack)
+{
+    struct Case {
+        QuestType type;
+        bool rescuesGiver;
+        bool rescuesNpc2;
+        bool deliversToNpc2;
+        bool returnsToGiver;
+    } cases[] = {
+        {QuestTypeRescueNpc, false, true, false, false},
+        {QuestTypeKidnapping, true, false, false, false},
+        {QuestTypeDelivery, false, false, true, false},
+        {QuestTypeMonsterQuest, false, false, false, true},
+        {QuestTypeEscort, false, false, false, false},
+        {QuestTypeKillMonsters, false, false, false, false},
+    };
+    Actor* stranger = addActor();
+    for (const Case& c : cases) {
+        const String name = gQuestTypeNames.numToName(c.type);
+        Quest* quest = world.placeQuest("QuestObjPlain", 1);
+        quest->questType = c.type;
+        Actor* giver = addActor();
+        Actor* second = addActor();
+        quest->npc1 = giver;
+        quest->npc2 = second;
+
+        EXPECT_EQ(quest->isRescueTarget(giver), c.rescuesGiver) << name;
+        EXPECT_EQ(quest->isRescueTarget(second), c.rescuesNpc2) << name;
+        EXPECT_EQ(quest->isDeliveryTarget(second), c.deliversToNpc2) << name;
+        EXPECT_FALSE(quest->isDeliveryTarget(giver)) << name;
+        EXPECT_FALSE(quest->isRescueTarget(stranger) || quest->isDeliveryTarget(stranger)) << name;
+
+        quest->completed = true;
+        EXPECT_EQ(quest->canReturnTo(giver, nullptr), c.returnsToGiver) << name;
+        EXPECT_FALSE(quest->canReturnTo(stranger, nullptr)) << name;
+        EXPECT_FALSE(quest->isRescueTarget(giver) || quest->isRescueTarget(second)) << name << ": done";
+        EXPECT_FALSE(quest->isDeliveryTarget(second)) << name << ": done";
+    }
+}
+
+// Deleting a world quest takes what its kind placed: an evidence quest's
+// chest fades away, another kind's chest stays.
+TEST_F(QuestObjectTest, ADeletedQuestTakesOnlyWhatItsKindPlaced)
+{
+    struct Case {
+        QuestType type;
+        bool chestGoes;
+    } cases[] = {
+        {QuestTypeEvidence, true},
+        {QuestTypeTreasureMap, false},
+        {QuestTypeKillMonsters, false},
+    };
+    for (const Case& c : cases) {
+        const String name = gQuestTypeNames.numToName(c.type);
+        Quest* quest = world.placeQuest("QuestObjPlain", 1);
+        quest->questType = c.type;
+        Actor* box = addActor();
+        quest->chest = box;
+        game().deleteQuestAt(quest->index);
+        EXPECT_EQ(box->hasQueuedEvent(gEventSystem->findEvent("delete")), c.chestGoes) << name;
+    }
+}
+
 // The covenant of the quest's second NPC must have as many members as the
 // quest asks to kill.
 TEST_F(QuestObjectTest, AKillCovenantMemberQuestNeedsEnoughMembers)

@@ -8,6 +8,7 @@
 
 #include "assets/LocalizationSystem.h"
 #include "rules/QuestDefinition.h"
+#include "server/covenants/ActorCovenant.h"
 
 #include "../support/ScopedValue.h"
 #include "PlayerTestHelpers.h"
@@ -323,6 +324,40 @@ TEST_F(QuestOutcomeTest, SolvingARecruitQuestTellsOnlyTheSolver)
         for (const Player* who : {static_cast<const Player*>(player), static_cast<const Player*>(other)})
             EXPECT_EQ(linesWith(who, "QuestSolved") - linesWith(who, "QuestSolvedRecruit"), c.broadcast)
                 << c.entry;
+    }
+}
+
+// A computer-run giver covenant learns the technology its solved technology
+// quest was about; a covenant run by players, or another kind, learns nothing.
+TEST_F(QuestOutcomeTest, AComputerRunGiverLearnsTheTechnologyOfItsSolvedQuest)
+{
+    DatabaseEntry* technology = gDatabase->findEntry("WeaponDagger12");
+    ASSERT_NE(technology, nullptr);
+    struct Case {
+        QuestType type;
+        bool computerRun;
+        bool learns;
+    } cases[] = {
+        {QuestTypeTechnologyKnowledge, true, true},
+        {QuestTypeTechnologyKnowledge, false, false},
+        {QuestTypeKillMonsters, true, false},
+    };
+    for (const Case& c : cases) {
+        const String name = gQuestTypeNames.numToName(c.type);
+        auto* giverCovenant = new ActorCovenant;
+        giverCovenant->setDefinition("RaceMeravin");
+        world.addCovenant(giverCovenant);
+        giverCovenant->level = 5;
+        giverCovenant->playerControlled = !c.computerRun;
+        ASSERT_TRUE(giverCovenant->canResearch(technology));
+        Quest* quest = place("OutcomePlain");
+        quest->questType = c.type;
+        Actor* giver = addActor();
+        giver->setCovenantIndex(giverCovenant->covenantIndex);
+        quest->npc1 = giver;
+        quest->itemEntry = technology;
+        quest->solve(player);
+        EXPECT_EQ(giverCovenant->knowsTechnology(technology), c.learns) << name;
     }
 }
 

@@ -458,6 +458,51 @@ TEST_F(QuestReactionTest, TreatyQuestsCompleteOnlyOnTheTreatyTheyAskFor)
     }
 }
 
+// A quest monster's kill counts where the quest's kind counts it: a boss
+// and a spotted unique monster count their own kills, a group the kills of
+// a creature of its target type, any other kind none.
+TEST_F(QuestReactionTest, AQuestMonstersKillCountsForTheKindsThatCountIt)
+{
+    MonsterType* wanted = gGameRules->findMonsterType("MonsterPirateSkiff");
+    ASSERT_NE(wanted, nullptr);
+    struct Case {
+        QuestType type;
+        bool countsSubject;
+        bool countsTargetType;
+    } cases[] = {
+        {QuestTypeBoss, true, false},
+        {QuestTypeUniqueMonsterSpotted, true, false},
+        {QuestTypeKillMonsterGroup, false, true},
+        {QuestTypeEscort, false, false},
+    };
+    for (const Case& c : cases) {
+        const String name = gQuestTypeNames.numToName(c.type);
+        Quest* quest = place("ReactDelivery", false);
+        quest->questType = c.type;
+        quest->setTargetMonsterType(wanted);
+        quest->goals.assign(1, QuestGoal());
+        quest->goals[0].monsterType = wanted;
+        quest->goals[0].required = 5;
+        Actor* subject = addActor();
+        quest->npc2 = subject;
+        auto* hunter = new Actor;
+        hunter->setMonsterType(wanted, 1, false);
+        hunter->setPosition(Position(1, Vector2(60.0f, 60.0f)));
+        ASSERT_NE(game().addEntity(hunter), -1);
+        Actor* victim = addActor();
+
+        quest->onQuestMonsterKill(subject, victim);
+        EXPECT_EQ(quest->counter, c.countsSubject ? 1 : 0) << name << ": the subject's kill";
+        quest->onQuestMonsterKill(hunter, victim);
+        EXPECT_EQ(quest->counter, (c.countsSubject ? 1 : 0) + (c.countsTargetType ? 1 : 0))
+            << name << ": a kill by the target type";
+        quest->onQuestMonsterKill(victim, subject);
+        quest->onQuestMonsterKill(nullptr, subject);
+        EXPECT_EQ(quest->counter, (c.countsSubject ? 1 : 0) + (c.countsTargetType ? 1 : 0))
+            << name << ": a kill by anyone else";
+    }
+}
+
 TEST_F(QuestReactionTest, ACovenantsDestructionEndsOnlyTheQuestsAboutIt)
 {
     struct Case {

@@ -261,4 +261,47 @@ TEST_F(InventoryBaseTest, ABagHoldingItemsStaysInItsSlot)
     delete bag;
 }
 
+// Every write path keeps each group's item count equal to its filled slots:
+// a creature skips its equipment checks on a count of 0, so one that lags
+// behind would hide an equipped item.
+TEST_F(InventoryBaseTest, EachGroupsItemCountFollowsItsFilledSlots)
+{
+    auto filled = [this](int group) {
+        int count = 0;
+        for (int slot = 0; slot < inventory.getInventorySize(group); ++slot)
+            count += inventory.getItem(group, slot) ? 1 : 0;
+        return count;
+    };
+    auto expectCounts = [&](const char* step) {
+        for (int group = 0; group < InventoryBase::GroupCount; ++group)
+            ASSERT_EQ(inventory.getInventory(group)->countItems(), filled(group))
+                << step << ", group " << group;
+    };
+    const int main = InventoryGroupIndexMain;
+    const int house = InventoryGroupIndexHouse;
+    inventory.setItem(main, 5, make("TestPlain"), false, false);
+    inventory.setItem(main, 6, make("TestPotion", 8), false, false);
+    inventory.setItem(main, 7, make("TestPotion", 2), false, false);
+    expectCounts("placed");
+    inventory.getInventory(main)->setSlot(4, make("TestPlain"), false, true);
+    expectCounts("placed quietly");
+    inventory.mergeStacks(inventory.getItem(main, 6), inventory.getItem(main, 7), main, 7);
+    expectCounts("a stack used up");
+    EXPECT_TRUE(inventory.moveItem(main, 5, house, 1));
+    EXPECT_TRUE(inventory.moveItem(main, 4, house, 1));
+    expectCounts("moved and swapped");
+    inventory.deleteItem(house, 1);
+    delete inventory.removeItem(main, 4);
+    expectCounts("deleted and removed");
+    inventory.setItem(house, 7, make("TestPlain"), false, false);
+    inventory.setInventorySize(house, 3);
+    expectCounts("shrunk past an item");
+    RecordingInventory copy;
+    for (int group = 0; group < InventoryBase::GroupCount; ++group)
+        copy.setInventorySize(group, 8);
+    copy.setItem(main, 0, make("TestPlain"), false, false);
+    copy.copyInventoryFrom(main, inventory);
+    EXPECT_EQ(copy.getInventory(main)->countItems(), filled(main)) << "copied over an item";
+}
+
 } // namespace

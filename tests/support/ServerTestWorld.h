@@ -261,10 +261,10 @@ class ServerTestWorld {
     }
     template <class T = Covenant> T* addCovenant() { return addCovenant(new T); }
 
-    // A world quest of the entry in the Game's list, its definition and type
-    // read from the entry; nothing of its kind's start runs, the test wires
-    // the rest.
-    template <class T = Quest> T* placeQuest(const char* name, int required = 0, int level = 5)
+    // A world quest of the entry, not yet in the Game's list, its definition
+    // and type read from the entry; nothing of its kind's start runs, the
+    // test wires the rest.
+    template <class T = Quest> T* makeQuest(const char* name, int required = 0, int level = 5)
     {
         auto* quest = new T;
         quest->definitionEntry = gDatabase->findEntry(name);
@@ -274,6 +274,12 @@ class ServerTestWorld {
         quest->questType = quest->definition ? quest->definition->questType : QuestTypeNone;
         quest->questLevel = level;
         quest->required = required;
+        return quest;
+    }
+    // The same quest entered into the Game's list.
+    template <class T = Quest> T* placeQuest(const char* name, int required = 0, int level = 5)
+    {
+        T* quest = makeQuest<T>(name, required, level);
         game().addQuest(quest, nullptr);
         return quest;
     }

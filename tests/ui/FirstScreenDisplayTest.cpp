@@ -104,7 +104,8 @@ int countPixels(int x, int y, int width, int height, const std::function<bool(in
 }
 
 // Every command line of the shipped menu files: the command names, each
-// with the file that names it.
+// with the file that names it. A "menuCommand" line is the menu's own word,
+// answered by the menu and never by the command system.
 std::vector<std::pair<std::string, std::string>> shippedMenuCommands()
 {
     std::vector<std::pair<std::string, std::string>> out;
@@ -116,6 +117,8 @@ std::vector<std::pair<std::string, std::string>> shippedMenuCommands()
         const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it) {
             const std::string command = (*it)[1].matched ? (*it)[1].str() : (*it)[2].str();
+            if (command.compare(0, 12, "menuCommand ") == 0)
+                continue;
             out.emplace_back(command.substr(0, command.find(' ')), entry.path().filename().string());
         }
     }

@@ -156,4 +156,40 @@ TEST_F(MapHooksTest, AFakeGameShowsNoGatesOnTheMiniMap)
     EXPECT_EQ(gates(), 0);
 }
 
+// A gate's destination in a snapshot teaches the world map where the gate
+// stands: a jump gate's place on its level, a connecting gate's place for
+// the connectors that lead where it leads; an unknown destination nothing.
+TEST_F(MapHooksTest, AGatesArrivingDestinationTeachesTheMapItsPlace)
+{
+    int level = -1, connector = -1, destination = -1;
+    for (int l = 1; l < gWorld->getNumLevels() && level == -1; ++l)
+        for (int j = 0; j < gWorld->getLevel(l)->getNumConnectors() && level == -1; ++j) {
+            Position place;
+            int target = -1, targetConnector = -1;
+            gWorld->getLevel(l)->getConnector(j, place, target, targetConnector);
+            if (target >= 0)
+                level = l, connector = j, destination = target;
+        }
+    ASSERT_NE(level, -1) << "the test world has no connecting gate";
+    const Position jumpPlace(level, Vector2(40.0f, 50.0f));
+    const Position lanePlace(level, Vector2(70.0f, 80.0f));
+
+    GateMirror jump;
+    jump.gateType = GateTypeJumpGate;
+    jump.setPosition(jumpPlace);
+    game->onGateDestination(jump, Position());
+    EXPECT_EQ(map->getJumpGatePosition(level).x, 40.0f);
+    EXPECT_EQ(map->getJumpGatePosition(level).y, 50.0f);
+
+    GateMirror lane;
+    lane.setPosition(lanePlace);
+    const Position before = map->getConnectingGatePosition(level, connector);
+    game->onGateDestination(lane, Position());
+    EXPECT_EQ(map->getConnectingGatePosition(level, connector).x, before.x) << "destination unknown: nothing";
+    EXPECT_EQ(map->getJumpGatePosition(level).x, 40.0f) << "and not taken for a jump gate";
+    game->onGateDestination(lane, Position(destination, Vector2(1.0f, 1.0f)));
+    EXPECT_EQ(map->getConnectingGatePosition(level, connector).x, 70.0f);
+    EXPECT_EQ(map->getConnectingGatePosition(level, connector).y, 80.0f);
+}
+
 } // namespace

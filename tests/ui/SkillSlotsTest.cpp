@@ -35,6 +35,7 @@
 #include "core/VirtualKeys.h"
 #include "ui/TextSources.h"
 #include "ui/UIMenu.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UISkillSlot.h"
 #include "ui/widgets/UISkillSlotButtons.h"
 #include "ui/widgets/UIUseSlot.h"
@@ -351,7 +352,7 @@ TEST_F(SkillSlotsTest, ASkillDraggedOntoSlotThreeThenOnToFiveMovesTheEntry)
     EXPECT_EQ(record(3), UseSlotInfo());
     EXPECT_EQ(three->getContents(), nullptr);
     ASSERT_NE(five->getContents(), nullptr);
-    EXPECT_EQ(five->getContents()->getIndex(), 3);
+    EXPECT_EQ(dynamic_cast<UISkillSlot*>(five->getContents())->getIndex(), 3);
     EXPECT_EQ(ui->getHeldWidget(), nullptr);
     EXPECT_EQ(sounds.plays.size(), soundsBefore + 1) << "one sound for the move";
 
@@ -551,6 +552,150 @@ TEST_F(SkillSlotsTest, ADeletedSlotLeavesNoUseHintBehind)
     }
 }
 
+// ---- Item copies on the hot bar ----
+
+class ItemUseSlotTest : public SkillSlotsTest {
+  protected:
+    // A shipped item at a place of the player's inventory.
+    ItemClient& place(int group, int slot, const char* entry, int count = 1)
+    {
+        InventoryClient& inventory = *player->getClientInventory();
+        if (inventory.getInventorySize(group) <= slot)
+            inventory.setInventorySize(group, slot + 1);
+        DatabaseEntry* found = gDatabase->findEntry(entry);
+        EXPECT_NE(found, nullptr) << entry;
+        auto* item = new ItemClient();
+        item->setDatabaseEntry(found);
+        item->applyModifiers();
+        item->setStackCount(count);
+        inventory.setItem(group, slot, item, false, true);
+        item->inventoryGroup = group;
+        item->inventorySlot = slot;
+        return *item;
+    }
+    // The item leaves its place (used up, or moved by the server).
+    void take(int group, int slot) { delete player->getClientInventory()->removeItem(group, slot); }
+    static int idOf(const char* entry) { return gDatabase->findEntry(entry)->getId(); }
+    static UIItemSlot* itemCopy(UIUseSlot* slot) { return dynamic_cast<UIItemSlot*>(slot->getContents()); }
+    UIUseSlot* useSlot(int index)
+    {
+        const std::string text = "name Bar" + std::to_string(index) + "\nUseSlot { internalName S\n index " +
+                                 std::to_string(index) + "\n size 32 32 }";
+        return widget<UIUseSlot>(readMenu(text), "S");
+    }
+};
+
+TEST_F(ItemUseSlotTest, AnItemSlotDraggedOntoAUseSlotIsCopiedWithItsKind)
+{
+    place(InventoryGroupIndexMain, 4, "PotionHealth1", 3);
+    auto* cargo = widget<UIItemSlot>(readMenu("name Cargo\nItemSlot { internalName Four\n"
+                                              " inventorySlot Main 4\n size 32 32 }"),
+                                     "Four");
+    ASSERT_NE(cargo, nullptr);
+    UIUseSlot* three = useSlot(3);
+    ui->setHeldWidget(cargo);
+    const size_t before = sounds.plays.size();
+    three->activate(0, true, 0, 0);
+    EXPECT_EQ(record(3), (UseSlotInfo{UseSlotInfo::KindItem, 0, 4, idOf("PotionHealth1"), false}));
+    ASSERT_NE(itemCopy(three), nullptr);
+    EXPECT_FALSE(itemCopy(three)->fullDisplay);
+    EXPECT_TRUE(itemCopy(three)->notifyWhenReady);
+    EXPECT_EQ(itemCopy(three)->settings.parentWidget, three);
+    EXPECT_EQ(itemCopy(three)->getItem(), player->getItem(InventoryGroupIndexMain, 4));
+    EXPECT_EQ(ui->getHeldWidget(), nullptr);
+    EXPECT_EQ(sounds.plays.size(), before + 1);
+}
+
+// The last potion used up: the kind stays, dimmed, with its icon; a new
+// stack in groups 0-5 brings it back, except on slot 0, which never searches.
+TEST_F(ItemUseSlotTest, TheLastPotionKeepsItsKindDimmedUntilANewStackComes)
+{
+    const int potion = idOf("PotionHealth1");
+    for (int index : {1, 0}) {
+        SCOPED_TRACE(index);
+        place(InventoryGroupIndexMain, 4, "PotionHealth1");
+        UIUseSlot* slot = useSlot(index);
+        player->setUseSlot(index, UseSlotInfo::KindItem, InventoryGroupIndexMain, 4, potion, false);
+        ASSERT_NE(itemCopy(slot), nullptr);
+        slot->update(0.0f);
+        EXPECT_EQ(slot->getUsedUpItem(), nullptr);
+
+        take(InventoryGroupIndexMain, 4);
+        slot->update(0.0f);
+        EXPECT_EQ(record(index), (UseSlotInfo{UseSlotInfo::KindItem, InventoryGroupIndexMain, -1, potion, false}));
+        ASSERT_NE(slot->getUsedUpItem(), nullptr) << "the kind stays";
+        EXPECT_EQ(slot->getUsedUpItem()->settings.textureName,
+                  gDatabase->getEntry(potion)->getString("TextureName"));
+        String text, second;
+        EXPECT_TRUE(slot->getHighlightInfo(0, 0, text, second));
+        EXPECT_EQ(text.find("^c001$$RanOutOfThisItem$$^c145"), 0u) << text;
+        slot->update(0.0f);
+        EXPECT_EQ(record(index).second, -1) << "no stack: stored unchanged";
+
+        place(InventoryGroupIndexBag2, 1, "PotionHealth1", 2);
+        slot->update(0.0f);
+        if (index == 0) {
+            EXPECT_NE(slot->getUsedUpItem(), nullptr) << "slot 0 never moves to a new stack";
+        } else {
+            EXPECT_EQ(slot->getUsedUpItem(), nullptr) << "the new stack is found";
+            EXPECT_EQ(itemCopy(slot)->getItem(), player->getItem(InventoryGroupIndexBag2, 1));
+        }
+        take(InventoryGroupIndexBag2, 1);
+        player->setUseSlot(index, UseSlotInfo::KindEmpty, -1, -1, -1, false);
+    }
+}
+
+TEST_F(ItemUseSlotTest, ASwordMovedAwayEmptiesItsEntry)
+{
+    place(InventoryGroupIndexMain, 3, "WeaponSword1");
+    UIUseSlot* slot = useSlot(2);
+    player->setUseSlot(2, UseSlotInfo::KindItem, InventoryGroupIndexMain, 3, idOf("WeaponSword1"), false);
+    slot->update(0.0f);
+    ASSERT_NE(itemCopy(slot), nullptr);
+    take(InventoryGroupIndexMain, 3);
+    place(InventoryGroupIndexMain, 6, "WeaponSword1");
+    slot->update(0.0f);
+    EXPECT_EQ(record(2), UseSlotInfo()) << "not stackable: no search, the entry goes";
+    EXPECT_EQ(slot->getContents(), nullptr);
+}
+
+// Held down, the key of a weapon uses it every frame; a potion once.
+TEST_F(ItemUseSlotTest, AHeldKeyRepeatsAWeaponsUseAndAPotionsOnce)
+{
+    setInputSystem(new NullInputSystem);
+    VirtualKeys keys;
+    ScopedValue<VirtualKeys*> bound(gVirtualKeys, &keys);
+    VirtualKeyMapping* mapping = keys.findOrCreate("VirtualUseSlot3", true);
+    mapping->keyCode = 4;
+    mapping->keyText = "3";
+    struct Case {
+        const char* entry;
+        size_t lines;
+    };
+    for (const Case& c : {Case{"WeaponSword1", 4u}, Case{"PotionHealth1", 1u}}) {
+        SCOPED_TRACE(c.entry);
+        player->sent.clear();
+        place(InventoryGroupIndexBag1, 0, c.entry);
+        auto* slot = widget<UIUseSlot>(
+            readMenu(std::string("name Bar") + c.entry + "\nUseSlot { internalName S\n index 2\n hotKey VirtualUseSlot3 }"),
+            "S");
+        player->setUseSlot(2, UseSlotInfo::KindItem, InventoryGroupIndexBag1, 0, idOf(c.entry), false);
+        ASSERT_NE(itemCopy(slot), nullptr);
+        gInputSystem->onKeyDown(4);
+        EXPECT_TRUE(slot->keyButton(4, true, false));
+        for (int frame = 0; frame < 3; ++frame)
+            slot->update(0.05f);
+        gInputSystem->onKeyUp(4);
+        slot->update(0.05f);
+        EXPECT_FALSE(slot->repeating);
+        ASSERT_EQ(player->sent.size(), c.lines);
+        EXPECT_EQ(player->sent[0].find("useItem 2 0 "), 0u) << player->sent[0];
+        take(InventoryGroupIndexBag1, 0);
+        player->setUseSlot(2, UseSlotInfo::KindEmpty, -1, -1, -1, false);
+    }
+    setInputSystem(nullptr);
+}
+
 // A class whose second tree's basic attack wants a bow.
 const char* const bowClass = R"(
 TestSkillBowShot
@@ -607,7 +752,7 @@ TEST_F(BasicAttackSlotTest, AHotBarCopyOfTheBasicAttackFollowsTheEquippedWeapon)
     four->update(0.0f);
     EXPECT_EQ(record(4), (UseSlotInfo{UseSlotInfo::KindSkill, 1, 0, -1, false})) << "the bow's attack, stored";
     ASSERT_NE(four->getContents(), nullptr);
-    EXPECT_EQ(four->getContents()->getTree(), 1);
+    EXPECT_EQ(dynamic_cast<UISkillSlot*>(four->getContents())->getTree(), 1);
 
     inventory.setItem(InventoryGroupIndexEquipment, 0, nullptr, false, true);
     delete item;

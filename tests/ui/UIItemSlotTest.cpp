@@ -21,6 +21,8 @@
 #include "client/items/InventoryClient.h"
 #include "client/items/ItemClient.h"
 #include "client/player/PlayerClient.h"
+#include "client/quests/QuestClient.h"
+#include "rules/QuestDefinition.h"
 #include "core/Tokenizer.h"
 #include "platform/GraphicsSystem.h"
 #include "platform/null/NullGraphicsSystem.h"
@@ -613,6 +615,30 @@ TEST_F(ItemSlotTest, EmptySlotsNameTheirKind)
     EXPECT_TRUE(loot.getHighlightInfo(0, 0, text, second));
     EXPECT_EQ(text, "");
     EXPECT_FALSE(cargo.getHighlightInfo(0, 0, text, second)) << "plain cargo without simple tips";
+}
+
+// An open quest that needs the item: the tool-tip says which planet wants
+// it, after the item's own lines; an item no quest wants has no such line.
+TEST_F(ItemSlotTest, AnItemAQuestNeedsSaysWhoNeedsIt)
+{
+    ItemClient& potion = place(InventoryGroupIndexMain, 2, "PotionHealth1");
+    place(InventoryGroupIndexMain, 3, "WeaponSword1");
+    QuestDefinition* definition = gGameRules->questDefinitions[0];
+    ScopedValue<DatabaseEntry*> wanted(definition->defaultItem, potion.getDatabaseEntry());
+    auto* quest = new QuestClient;
+    quest->definition = definition;
+    quest->questType = QuestTypeNeededItem;
+    quest->questLevel = potion.level;
+    quest->levelIndex = 4;
+    game->quests.push_back(quest);
+    String text, second;
+    ASSERT_TRUE(slot(InventoryGroupIndexMain, 2).getHighlightInfo(0, 0, text, second));
+    const size_t key = text.find("XPlanetInYNeedsItem");
+    ASSERT_NE(key, String::npos) << text;
+    EXPECT_GT(key, text.find(potion.getDisplayName(true, false))) << "after the item's own lines";
+    text.clear();
+    ASSERT_TRUE(slot(InventoryGroupIndexMain, 3).getHighlightInfo(0, 0, text, second));
+    EXPECT_EQ(text.find("XPlanetInYNeedsItem"), String::npos) << text;
 }
 
 // ---- The bag menu ----

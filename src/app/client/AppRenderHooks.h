@@ -5,8 +5,8 @@
 // for the frame, the player's model and the fog of war.
 // The interface (gUISystem) draws its menus, help menus and cursor, keeps
 // the busy cursor, its variables and the "UISystem" entry's settings; the
-// model editor, the maps and the editors keep the neutral answers until
-// those exist.
+// area editor draws in place of the world while it is open, and the model
+// editor its own scene after it.
 #include "render/RenderHooks.h"
 
 class AppRenderHooks : public RenderHooks {
@@ -36,6 +36,14 @@ class AppRenderHooks : public RenderHooks {
     bool updateWorldMap() override;
     void drawMiniMap() override;
     void recreateMapTextures() override;
+
+    // ---- The editors (gEditor, gModelEditor), EditorHooks.cpp ----
+    // While the area editor is open the frame draws it in place of the
+    // world; the model editor draws its scene after it, without shadows.
+    bool isLevelEditorActive() override;
+    bool isModelEditorActive() override;
+    void drawEditors() override;
+    void reloadEditorGroundDetail() override;
 
     // ---- The interface ----
     bool getDrawUI() override;

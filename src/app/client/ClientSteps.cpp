@@ -6,10 +6,12 @@
 #include "app/client/AppClientGraphics.h"
 #include "app/client/AppRenderHooks.h"
 #include "app/client/AppTextMessages.h"
+#include "app/client/EditorSteps.h"
 #include "app/client/EffectSteps.h"
 #include "app/client/MovieSteps.h"
 #include "app/client/ShaderHooks.h"
 #include "app/client/SoundSteps.h"
+#include "app/client/ModelEditorSteps.h"
 #include "app/client/UISteps.h"
 #include "client/Client.h"
 #include "client/ClientRenderHooks.h"
@@ -140,5 +142,7 @@ void bindClientSteps(const Backends& backends)
     bindEffectSteps();
     bindSoundSteps();
     bindUISteps();
+    bindModelEditorSteps();
     bindMovieSteps();
+    bindEditorSteps();
 }

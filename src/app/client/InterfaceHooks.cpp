@@ -1,5 +1,7 @@
 #include "app/client/InterfaceHooks.h"
 
+#include "tools/editors/ModelEditor.h"
+
 #include "assets/Database.h"
 #include "assets/Systems.h"
 #include "client/entities/EntityClient.h"
@@ -253,4 +255,10 @@ const ResourceHandle* InterfaceClientHooks::getWidgetShader(UIWidget* widget)
 float InterfaceClientHooks::getSelectedTargetSize()
 {
     return gUISystem ? gUISystem->settings.selectedTargetTextureSize : 0.0f;
+}
+
+void InterfaceClientHooks::updateModelEditor(float elapsedSeconds)
+{
+    if (gModelEditor)
+        gModelEditor->update(elapsedSeconds);
 }

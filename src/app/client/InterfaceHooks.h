@@ -7,6 +7,9 @@
 
 class InterfaceClientHooks : public AppClientHooks {
   public:
+    // The model editor follows its variables while open.
+    void updateModelEditor(float elapsedSeconds) override;
+
     // ---- Menus ----
     void pushMenu(const String& name) override;
     void popMenu(const String& name) override;
@@ -70,7 +73,12 @@ class InterfaceClientHooks : public AppClientHooks {
     void saveExploredMap(const String& playerName) override;
     void resetWorldMapExploration() override;
     void revealLevelOnWorldMap(int level) override;
+    void learnGatePosition(const Position& gate, int destination, bool gateHasLevelOffset) override;
     bool isLevelMapped(int level) override;
+    // ---- The area editor (gEditor), EditorHooks.cpp ----
+    bool isLevelEditorOn() override;
+    bool levelEditorHandleKey(int key, bool down, bool repeat) override;
+    bool levelEditorHandleButton(int button, bool down, int x, int y) override;
     // ---- The movie player (gMoviePlayer), MovieHooks.cpp ----
     bool isMoviePlaying() override;
     void advanceMovie(float seconds) override;

@@ -49,6 +49,12 @@ void InterfaceClientHooks::revealLevelOnWorldMap(int level)
         gWorldMap->revealWholeLevel(level);
 }
 
+void InterfaceClientHooks::learnGatePosition(const Position& gate, int destination, bool gateHasLevelOffset)
+{
+    if (gWorldMap)
+        gWorldMap->learnGatePosition(gate, destination, gateHasLevelOffset);
+}
+
 bool InterfaceClientHooks::isLevelMapped(int level)
 {
     return gWorldMap && gWorldMap->hasLevelMap(level);

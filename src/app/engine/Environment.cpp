@@ -67,7 +67,8 @@ FolderSet foldersFromEnvironment()
             user = assets;
     }
     FolderSet set = FolderSet::forAssets(assets, cleanFolder(user));
-    // Built texture files live with the player's files, never in the data.
+    // Built texture files and the player's own assets live with the
+    // player's files, never in the data.
     set.textureCache = set.user + "/TextureCache";
     return set;
 }

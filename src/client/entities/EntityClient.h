@@ -124,12 +124,12 @@ class EntityClient : public EntityBase {
     static constexpr int maxStatusEffects = 256;
     static constexpr int maxQuestIds = 256;
     // Flag word bits the client tests.
-    static constexpr int flagHideModel = 0;
-    static constexpr int flagNoDamage = 1;
-    static constexpr int flagEscorted = 8;
-    static constexpr int flagRescue = 9;
-    static constexpr int flagHidden = 10;
-    static constexpr int flagUnexplored = 11;
+    static constexpr int flagHideModel = EntityFlagBitHideModel;
+    static constexpr int flagNoDamage = EntityFlagBitNoDamage;
+    static constexpr int flagEscorted = EntityFlagBitEscorted;
+    static constexpr int flagRescue = EntityFlagBitRescue;
+    static constexpr int flagHidden = EntityFlagBitHidden;
+    static constexpr int flagUnexplored = EntityFlagBitUndiscovered;
     // Animation priorities of snapshot animations.
     static constexpr int gateAnimationPriority = 2;
     static constexpr int serverAnimationPriority = 14;

@@ -9,12 +9,6 @@
 
 namespace {
 
-// The model's fractional frame at a time of one of its animations.
-float frameAt(const EntityClient& entity, float seconds)
-{
-    return seconds * entity.getFramesPerSecond();
-}
-
 const ModelResource* itemModelOf(const VisibleItem& item)
 {
     if (item.model.isEmpty() || !gResourceSystem)
@@ -49,15 +43,15 @@ void EntityClient::getTagTransform(int tag, Position3& outPosition, Matrix3x3& o
     if (!model)
         return;
     // The running animation poses the tag; before one starts, the one that
-    // comes next.
+    // comes next. The animation time already counts frames.
     int animation = getCurrentAnimation();
     if (animation < 0)
         animation = getTagPoseAnimation();
     Position3 tagPosition(outPosition);
     Matrix3x3 tagOrientation;
-    if (model->getTagTransform(outPosition, orientation, tag, animation, frameAt(*this, getAnimationTime()),
+    if (model->getTagTransform(outPosition, orientation, tag, animation, getAnimationTime(),
                                getScale(), getPreviousAnimation(),
-                               frameAt(*this, getPreviousAnimationTime()), tagPosition, tagOrientation)) {
+                               getPreviousAnimationTime(), tagPosition, tagOrientation)) {
         outPosition = tagPosition;
         orientation = tagOrientation;
     }

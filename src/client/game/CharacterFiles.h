@@ -16,6 +16,7 @@
 
 #include "core/Containers.h"
 #include "core/String.h"
+#include "shared/entities/PlayerFlag.h"
 
 struct Info;
 class PlayerClient;
@@ -23,7 +24,7 @@ class PlayerClient;
 class CharacterFiles {
   public:
     // Bits of the parsed character's player flags that are kept.
-    static constexpr int parsedFlagCount = 83;
+    static constexpr int parsedFlagCount = PlayerFlagCount;
 
     // One entry per character file, in listing order: the text shows the
     // name, the covenant's name, level, class, challenges and whether a

@@ -217,6 +217,19 @@ void GameClient::revealAutoMapLevel()
     clientHooks->revealLevelOnWorldMap(0);
 }
 
+void GameClient::onGateDestination(EntityClient& gate, const Position& destination)
+{
+    ClientHooks* clientHooks = hooks();
+    const bool jumpGate = gate.gateType == GateTypeJumpGate;
+    // A connecting gate whose destination the player does not know yet
+    // teaches nothing.
+    if (!clientHooks || (!jumpGate && destination.level == -1))
+        return;
+    const DatabaseEntry* entry = gate.getDatabaseEntry();
+    clientHooks->learnGatePosition(gate.getPosition(), jumpGate ? -1 : destination.level,
+                                   entry && entry->hasKey("TeleportLevelOffset"));
+}
+
 // ---- Covenants and quests ----
 
 CovenantClient* GameClient::getCovenant(int index, bool create)

@@ -73,6 +73,7 @@ class CovenantClient;
 class PlayerClient;
 class CovenantDefinition;
 class DatabaseEntry;
+class ItemBase;
 class PackedDataObject;
 class QuestClient;
 class RecruitClient;
@@ -264,6 +265,8 @@ class GameClient final : public GameBase, public EntityClientHost {
     // The entity mirrors' fog questions.
     float getFogFactor(const Position& position) override { return getVisibility(position, false); }
     bool isRevealed(const Position& position) override { return isPositionRevealed(position); }
+    // The world map learns where the gate stands.
+    void onGateDestination(EntityClient& gate, const Position& destination) override;
 
     // ---- Levels and places (WorldQueries) ----
     int countLevelOwners(int level, bool knownOnly) const { return worldQueries.countLevelOwners(level, knownOnly); }
@@ -316,6 +319,14 @@ class GameClient final : public GameBase, public EntityClientHost {
     float getRelationCause(int index) const { return covenantQueries.getRelationCause(index); }
 
     // ---- Quests (QuestQueries) ----
+    // An open NeededItem quest wants the item (its kind at or above the
+    // quest's level); the item slot marks it and says who needs it.
+    bool isItemNeededByQuest(const ItemBase* item) const;
+    // Such a quest brings the item to the entity, who then pays its value.
+    bool isQuestItemFor(const ItemBase* item, const EntityClient* entity) const;
+    // One line per quest wanting the item, from the key filled with the
+    // planet and its level; a quest in levelIndex is marked.
+    void appendQuestNeedText(const ItemBase* item, const String& key, int levelIndex, String& text) const;
     bool hasQuestInLevel(int level) const { return questQueries.hasQuestInLevel(level); }
     bool hasQuestForEntity(const EntityClient* entity) const { return questQueries.hasQuestForEntity(entity); }
     bool isQuestTarget(const EntityClient* entity, const EntityClient* target) const

@@ -9,17 +9,15 @@
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
 #include "rules/QuestDefinition.h"
+#include "shared/game/GameEndKind.h"
 
 namespace {
 
 using L = LocalizationSystem;
 
-const int firstWinKind = 38;
-const int lastWinKind = 42;
-
 bool blocksAnyWin(const QuestClient& quest)
 {
-    for (int kind = firstWinKind; kind <= lastWinKind; ++kind)
+    for (int kind = GameEndFirst; kind <= GameEndLast; ++kind)
         if (quest.preventsWin(kind))
             return true;
     return false;

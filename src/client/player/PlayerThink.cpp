@@ -60,7 +60,6 @@ const int plainSoundId = 0;
 
 const int equipmentGroup = 1;
 const int equipmentSlots = 35;
-const int stealthStateBit = 12;
 const int idlePriority = 6;
 const int stealthIdlePriority = 7;
 // Palette colour 10 is black: no light.
@@ -234,7 +233,7 @@ void PlayerClient::think(float dt)
         }
     }
 
-    if (own->isStateBitSet(stealthStateBit)) {
+    if (own->isStateBitSet(EntityStateStealthed)) {
         if (!playAnimation("idleStealth", stealthIdlePriority, AnimationEndLoop, false, false))
             playAnimation("idle", idlePriority, AnimationEndLoop, false, false);
     } else {

@@ -11,7 +11,7 @@
 class SkillClient : public SkillBase {
   public:
     // The state bit of a character in view of enemies.
-    static constexpr uint32_t inViewOfEnemiesBit = 0x4000000;
+    static constexpr uint32_t inViewOfEnemiesBit = 1u << EntityStateHasEnemies;
 
     // The client builds no use data.
     void build() override {}

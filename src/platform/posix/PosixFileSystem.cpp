@@ -67,6 +67,8 @@ FolderSet FolderSet::forAssets(const String& assets, const String& user)
         set.application = "/";
     set.expansion = set.application + "/Expansions/Exp1/Assets";
     set.user = FileSystem::removeTrailingSlash(user);
+    if (!set.user.empty())
+        set.userAssets = set.user + "/assets";
     return set;
 }
 
@@ -81,11 +83,15 @@ void PosixFileSystem::setupFolders(const String& /*assetFolderName*/)
     setDirectory(DirWritableUser, folders.user);
     if (!folders.textureCache.empty())
         setDirectory(DirAssetWritable, folders.textureCache);
-    if (folders.user.empty())
-        return;
+    if (!folders.userAssets.empty())
+        setDirectory(DirAssetUserWritable, folders.userAssets);
     struct stat st;
-    if (stat(resolvePath(folders.user).c_str(), &st) != 0 && !makeDirectory(folders.user, true))
+    if (!folders.user.empty() && stat(resolvePath(folders.user).c_str(), &st) != 0 &&
+        !makeDirectory(folders.user, true))
         logWarning(formatString("Could not create the user folder %s\n", folders.user.c_str()));
+    if (!folders.userAssets.empty() && stat(resolvePath(folders.userAssets).c_str(), &st) != 0 &&
+        !makeDirectory(folders.userAssets, true))
+        logWarning(formatString("Could not create the user asset folder %s\n", folders.userAssets.c_str()));
 }
 
 void PosixFileSystem::listDirectories(const String& folder, std::vector<String>& out, int kind,
@@ -95,6 +101,9 @@ void PosixFileSystem::listDirectories(const String& folder, std::vector<String>&
         return;
     if (kind == DirAsset && !withoutExpansion && !getDirectory(DirExpansion).empty())
         listDirectories(folder, out, DirExpansion, true);
+    // The player's own asset folders too (areas saved by the editor).
+    if (kind == DirAsset && !withoutExpansion && !getDirectory(DirAssetUserWritable).empty())
+        listDirectories(folder, out, DirAssetUserWritable, true);
 
     for (const String& name : readFolder(realFolder(kind, folder), true))
         if (!holdsNoCase(out, name))
@@ -115,11 +124,22 @@ void PosixFileSystem::findFiles(const String& folder, const String& extension, s
     // nested call does not recurse: each file is listed once per folder.
     if (kind == DirAsset && !withoutExpansion && !getDirectory(DirExpansion).empty())
         findFiles(subfolder, extension, out, DirExpansion, false, withFolder, false, false);
+    // Then the player's own files (areas saved by the editor), each listed
+    // once although it stands in for a shipped file of the same name.
+    std::vector<String> ownFiles;
+    if (kind == DirAsset && !withoutExpansion && !getDirectory(DirAssetUserWritable).empty()) {
+        findFiles(subfolder, extension, ownFiles, DirAssetUserWritable, false, withFolder, false, false);
+        for (const String& name : ownFiles)
+            if (!holdsNoCase(out, name))
+                out.push_back(name);
+    }
 
     for (const String& name : readFolder(realFolder(kind, subfolder), false)) {
         if (!matchesExtension(name, extension))
             continue;
-        out.push_back(withFolder && !subfolder.empty() ? String(subfolder + "/" + name) : name);
+        const String listed = withFolder && !subfolder.empty() ? String(subfolder + "/" + name) : name;
+        if (!holdsNoCase(ownFiles, listed))
+            out.push_back(listed);
     }
 
     int archiveKind = kind == DirAsset || kind == DirReadOnlyUser ? kind : DirWritableUser;

@@ -12,16 +12,19 @@
 //   user:        the writable user folder (kind 4); created when missing
 //   textureCache: the texture files the program builds from the assets
 //                (kind 1, read before the asset folder); empty: none
-// The per-user asset folder (kind 2) stays empty.
+//   userAssets:  asset files the player made, such as edited areas (kind 2,
+//                read before the shipped pack); created when missing
 struct FolderSet {
     String assets;
     String application;
     String expansion;
     String user;
     String textureCache;
+    String userAssets;
 
     // The set for an asset folder and a user folder, the others derived from
-    // the asset folder as the shipped layout has them.
+    // the asset folder as the shipped layout has them; the player's assets
+    // are the folder "assets" of the user folder.
     static FolderSet forAssets(const String& assets, const String& user);
 };
 

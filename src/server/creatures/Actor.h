@@ -57,9 +57,6 @@ struct ActorPath {
     int steps[maxSteps] = {};
 };
 
-// An entity with this flag never enters a hate list.
-const unsigned int EntityFlagNeverHated = 0x40;
-
 // One entry of the hate list. The reach timer paces the cached reach test.
 struct EnemyInfo {
     SafePtr<Entity> enemy;

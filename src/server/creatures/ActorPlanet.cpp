@@ -23,7 +23,6 @@
 
 namespace {
 
-const unsigned undiscoveredFlag = 1u << 11;
 const int planetDiscoveryExperience = 4;
 const float recruitRadius = 300.0f;
 const int kindLiving = 17;
@@ -328,7 +327,7 @@ void Actor::use(Entity* user)
         Sentient::use(user);
         return;
     }
-    if (!user || !(getFlags() & undiscoveredFlag))
+    if (!user || !(getFlags() & EntityFlagUndiscovered))
         return;
     // A player names the planet from its client: the server's own check.
     if (dynamic_cast<Player*>(user) && !canPlayerUse(user, this, "scan"))
@@ -349,9 +348,9 @@ void Actor::activate(Entity* user)
         Sentient::activate(user);
         return;
     }
-    if (!user || !(getFlags() & undiscoveredFlag))
+    if (!user || !(getFlags() & EntityFlagUndiscovered))
         return;
-    setFlag(undiscoveredFlag, false);
+    setFlag(EntityFlagUndiscovered, false);
     if (gGame)
         gGame->onPlanetDiscovered(this, user);
 

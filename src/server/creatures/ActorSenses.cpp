@@ -33,10 +33,6 @@ namespace {
 // the liked ones but the searcher.
 const int kindOthers = Game::SearchAll | Game::SearchNotSource;
 const int kindLikedOthers = Game::SearchLiked | Game::SearchNotSource;
-// The spectator flag of the opening screen's player.
-const unsigned int spectatorFlag = 0x10;
-// Replicated state bit of a stealthed entity.
-const int stealthStateBit = 12;
 const int relationHate = 0;
 const int relationDislike = 1;
 const int relationNeutral = 2;
@@ -146,7 +142,7 @@ float Actor::getCoreAggressionRange(const Entity* target, float base, float aggr
     }
     float factor = getAggressionLevelFactor(target) * aggressionMult;
     if (!hidden) {
-        if (target->isStateBitSet(stealthStateBit))
+        if (target->isStateBitSet(EntityStateStealthed))
             factor *= archetype ? archetype->enemyStealthedAggressionMultiplier : 0.0f;
         if (const Sentient* sentient = target->asSentient())
             factor *= sentient->getDynamicStat(DynamicCharacterStatEscapeNotice);
@@ -172,7 +168,8 @@ void Actor::scanForEnemies()
     // friend is passed over before its range is worked out (most of a
     // crowd is of the own kind, and the scan reaches about the widest range).
     for (Entity* candidate : near) {
-        if (!candidate || candidate->isDead() || (candidate->getFlags() & (spectatorFlag | EntityFlagHidden)))
+        if (!candidate || candidate->isDead() ||
+            (candidate->getFlags() & (EntityFlagSpectator | EntityFlagHidden)))
             continue;
         const int relation = static_cast<int>(relationLevel(factionEntity, candidate));
         if (relation >= relationNeutral && !wouldStartNpcFight(candidate))
@@ -190,9 +187,9 @@ void Actor::scanForEnemies()
             continue;
         const Sentient* candidateSentient = candidate->asSentient();
         const Sentient* candidateLeader = candidateSentient ? candidateSentient->getLeader(false) : nullptr;
-        if (candidateLeader && (candidateLeader->getFlags() & spectatorFlag))
+        if (candidateLeader && (candidateLeader->getFlags() & EntityFlagSpectator))
             continue;
-        if ((candidate->isStateBitSet(stealthStateBit) || gargoyle) && !isHiddenFlagSet()) {
+        if ((candidate->isStateBitSet(EntityStateStealthed) || gargoyle) && !isHiddenFlagSet()) {
             const float chance = (1.0f - std::max(range / 2.0f, distance) / range) *
                                  (archetype ? archetype->enemyStealthedAggressionChance : 0.0f);
             if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)))
@@ -565,7 +562,7 @@ bool Actor::isOutOfFormation() const
 
 bool Actor::canReturnHome() const
 {
-    return covenantRole == 0 && !isLeaderPlayer() && !isFlagSet(9);
+    return covenantRole == 0 && !isLeaderPlayer() && !isFlagSet(EntityFlagBitRescue);
 }
 
 bool Actor::walksSlowly() const

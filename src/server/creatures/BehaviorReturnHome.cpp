@@ -14,8 +14,6 @@ const float legLength = 250.0f;
 const int legSearchRings = 8;
 const int homeSearchRings = 4;
 const float giveUpSpotSize = 0.5f;
-// The entity flag that keeps a town NPC away from home.
-const int stayAwayFlag = 9;
 
 Actor* ownerActor(Sentient* owner)
 {
@@ -118,7 +116,7 @@ bool BehaviorReturnHome::mustGoHome(const Actor& actor) const
     if (actor.facesCovenantHome())
         return true;
     if (actor.isNpc() && !actor.getCovenant() && actor.getNpcType() != NpcTypeNone)
-        return !actor.isFlagSet(stayAwayFlag);
+        return !actor.isFlagSet(EntityFlagBitRescue);
     return actor.archetype && (actor.archetype->canBeRescued || actor.archetype->canReceiveDelivery);
 }
 

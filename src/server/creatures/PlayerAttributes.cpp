@@ -326,7 +326,7 @@ void Player::onItemRemoved(int group, int slot, ItemBase* item)
 
 void Player::addDamageDealt(int amount)
 {
-    if (!isFlagSet(3) && amount > funStats.get(CharacterFunStatMaxDamageDealtAtOnce))
+    if (!isFlagSet(EntityFlagBitHugeDamage) && amount > funStats.get(CharacterFunStatMaxDamageDealtAtOnce))
         funStats.set(CharacterFunStatMaxDamageDealtAtOnce, amount);
 }
 

@@ -21,7 +21,6 @@
 
 namespace {
 
-const int serverDeathFlag = 1; // bit 0 of the flag word: set by the frame at death
 const char* const resurrectSound = "Sounds/Player/resurrect.ogg";
 
 void announce(const String& text)
@@ -150,7 +149,7 @@ void Player::resurrect(bool viaEvent)
                 awardBonus("BonusNoLivesLeft", gGameRules->bonusNoLivesLeftScore, String());
         }
     }
-    setFlag(serverDeathFlag, false);
+    setFlag(EntityFlagHideModel, false); // the frame hid the dead player
     lowestHealth = 0;
 }
 

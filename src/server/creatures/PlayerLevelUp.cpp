@@ -125,7 +125,7 @@ void Player::handleSuccessfulHit(int damage, Entity* target, bool hit, bool crit
             damage > std::ceil(static_cast<float>(target->getMaxHealth()) * gGameRules->bonusOverkillDamageMult))
             awardBonus("BonusOverkill", gGameRules->bonusOverkillScore, String());
     }
-    if (!isFlagSet(3) && damage > funStats.get(CharacterFunStatMaxDamageDealt))
+    if (!isFlagSet(EntityFlagBitHugeDamage) && damage > funStats.get(CharacterFunStatMaxDamageDealt))
         funStats.set(CharacterFunStatMaxDamageDealt, damage);
     Sentient::handleSuccessfulHit(damage, target, hit, critical, crushing, deepWounds, noPowerGain);
     musicEvent(target, MusicEventHit);

@@ -27,7 +27,6 @@ namespace {
 const int maxLevel = 100;
 const int equipmentSlots = 35;
 const int attributesThatGrow = 5;
-const unsigned int entityFlagHugeDamage = 1u << 3;
 
 // The three power gains of an item's passive skill at its level, in the
 // order the skill's text lists them.
@@ -225,7 +224,7 @@ void Sentient::getDamage(const Skill* skill, Entity* target, Damage& damage) con
             static_cast<int>(getDynamicStat(DynamicCharacterStatExtraDamage, skill, nullptr));
         damage.addDamage(extra, extra, DamageTypePhysical);
     }
-    if (flags & entityFlagHugeDamage)
+    if (flags & EntityFlagHugeDamage)
         damage.addDamage(100000, 100000, DamageTypePhysical);
 }
 

@@ -21,7 +21,6 @@ namespace {
 const int firstAttribute = StatStrength;
 const int attributeCount = 6;
 const int equipmentSlots = 35;
-const unsigned int entityFlagMovementBoost = 1u << 12;
 
 int floorOf(float value)
 {
@@ -222,7 +221,7 @@ void Sentient::recalculateStats(bool refill)
 
     const int size = getStat(StatSize);
     scale = size == 100 ? 1.0f : static_cast<float>(size) / 100.0f;
-    if (flags & entityFlagMovementBoost)
+    if (flags & EntityFlagMovementBoost)
         setStat(StatMovement, getStat(StatMovement) * 10);
     setStat(StatItemDps, floorOf(getItemDps() * 100.0f + 0.5f));
     recalcCrewCovenant = nullptr;

@@ -257,7 +257,7 @@ void Sentient::updateItemSetEffects()
     // Every frame for every creature: the group is looked up once and empty
     // slots cost no cast.
     const InventoryGroup* equipment = inventory->getInventory(InventoryGroupIndexEquipment);
-    if (!equipment)
+    if (!equipment || equipment->countItems() == 0)
         return;
     bool changed = false;
     for (size_t slot = 0; slot <= InventoryBase::NoEquipSlot && slot < equipment->slots.size(); ++slot)

@@ -35,9 +35,6 @@ ClassInfo* Chest::classInfo = nullptr;
 
 namespace {
 
-// The connection marks a newly connected player (of the opening-screen
-// world) with this flag; it never sets a chest off.
-const unsigned int spectatorFlag = 0x10;
 const float soundRange = 100.0f;
 // Experience kind of a plain amount.
 const int plainExperience = 9;
@@ -73,7 +70,7 @@ bool equalsNoCase(const String& a, const char* b)
 
 bool isSpectator(const Entity* player)
 {
-    return (player->getFlags() & spectatorFlag) != 0;
+    return (player->getFlags() & EntityFlagSpectator) != 0;
 }
 
 // The least size of one item record: nine 32-bit numbers, each at least

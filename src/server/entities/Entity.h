@@ -43,9 +43,6 @@ const int CollisionMaskLiquid = 57;
 const int CollisionMaskSpider = 37;
 const int CollisionMaskGhost = 0;
 
-// Flag word bits the server entity uses beyond the base's.
-const unsigned int EntityFlagUndying = 0x20;
-
 // Which layer the last damage reached.
 enum HitLayer { HitLayerNone = 0, HitLayerShields = 1, HitLayerPlating = 2, HitLayerHealth = 3, HitLayerComponent = 4 };
 

@@ -11,14 +11,11 @@
 
 namespace {
 
-// The connection marks a newly connected player (of the opening-screen
-// world) with this flag; ground traps leave such a player alone.
-const unsigned int spectatorFlag = 0x10;
 const float thinkTimeVariance = 0.1f;
 
 bool isSpectator(const Entity* player)
 {
-    return (player->getFlags() & spectatorFlag) != 0;
+    return (player->getFlags() & EntityFlagSpectator) != 0;
 }
 
 } // namespace

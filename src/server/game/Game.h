@@ -54,6 +54,7 @@
 #include "server/game/WorldSave.h"
 #include "shared/covenants/TradeOffer.h"
 #include "shared/game/GameBase.h"
+#include "shared/game/GameEndKind.h"
 
 class Actor;
 struct AdventureSettings;
@@ -79,15 +80,6 @@ class Weather;
 const int MaxGameEntities = 4000;
 // Owner bits of a level's mask exist for covenants 0 to 30 only.
 const int MaxMaskedCovenants = 31;
-
-// Win and lose kind codes.
-enum GameEndKind : int {
-    GameEndDiplomatic = 38,
-    GameEndMilitary = 39,
-    GameEndEconomic = 40,
-    GameEndFear = 41,
-    GameEndLegend = 42,
-};
 
 // One slot of the entity table.
 struct GameEntityData {

@@ -262,7 +262,7 @@ Entity* Game::spawnEffect(const String& model, const Position& position, float l
         delete effect;
         return nullptr;
     }
-    effect->setFlag(1u, true); // hide the model until the client shows it
+    effect->setFlag(EntityFlagHideModel, true); // hide the model until the client shows it
     if (gEventSystem)
         effect->queueEvent(gEventSystem->createEvent(deleteEventType()), lifetime);
     effect->setSolid(false);

@@ -35,7 +35,6 @@ const int questFailObsolete = 1;
 const int questFailPlanetChangedHands = 2;
 const int maxActiveCovenants = 32;
 const float planetSearchHalfSize = 50.0f;
-const unsigned undiscoveredFlag = 1u << 11;
 
 Actor* asPlanet(Entity* entity)
 {
@@ -243,7 +242,7 @@ bool Game::colonizePlanet(Actor* planet, Covenant* covenant, bool home)
     onPlanetColonized(*planet, covenant, home);
     if (!planet->isPlanet())
         return true;
-    planet->setFlag(undiscoveredFlag, false);
+    planet->setFlag(EntityFlagUndiscovered, false);
     const int level = planet->getPosition().level;
     updateLevelCovenantMask(level);
     news.broadcastRelationMessage(covenant, nullptr, nullptr,
@@ -601,7 +600,7 @@ Actor* placeBody(Game& game, MonsterType* type, const Position& position, bool u
     body->setMonsterType(type, 1, false);
     body->setPosition(position);
     if (undiscovered)
-        body->setFlag(undiscoveredFlag, true);
+        body->setFlag(EntityFlagUndiscovered, true);
     if (game.addEntity(body) == -1) {
         delete body;
         return nullptr;

@@ -23,8 +23,6 @@ namespace {
 
 const int playStream = 0;
 const float secretSoundRange = 100.0f;
-const int teleportStoneFlag = 68;
-const int hardcoreFlag = 78;
 const char* const secretSound = "Sounds/secretFound.ogg";
 // Messages shown large to the player.
 const int messageAnnouncement = 2;
@@ -146,7 +144,8 @@ void Game::onPlayerDied(Player* player, Entity* killer)
     for (size_t i = 0; i < quests.size(); ++i)
         if (Quest* quest = quests[i])
             quest->onPlayerDied(player);
-    if (player->isFlagBitSet(hardcoreFlag))
+    // An only-hope character's death takes its covenant and the town's main NPCs along.
+    if (player->isFlagBitSet(PlayerFlagOnlyHope))
         applyHardcoreDeath(player);
     if (persistentGalaxy)
         persistentGalaxy->addFallenHero(*player, killer);
@@ -174,7 +173,7 @@ void Game::onPlayerJoined(Player* player)
                          -1, -1);
     }
     if (UniquePlayer* record = getUniquePlayer(player, true)) {
-        player->setStateFlag(teleportStoneFlag, record->teleportStone);
+        player->setStateFlag(PlayerFlagTeleportStone, record->teleportStone);
         player->boundGateLevel = record->boundGateLevel;
     }
     player->activateGate(0, true);

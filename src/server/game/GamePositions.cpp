@@ -58,7 +58,7 @@ bool Game::isPositionClear(const Position& position, Entity* entity, int mask, b
     if (!entity)
         return false;
     // Bit 7: the entity ignores blocking.
-    if (entity->isFlagSet(7) || !usesCollision())
+    if (entity->isFlagSet(EntityFlagBitIgnoresBlocking) || !usesCollision())
         return true;
     if (mask == 0)
         mask = entity->getCollisionMask();
@@ -85,7 +85,7 @@ bool Game::isPositionRoomy(const Position& position, Entity* entity, int mask)
 {
     if (!isPositionClear(position, entity, mask, false))
         return false;
-    if (entity->isFlagSet(7) || !usesCollision())
+    if (entity->isFlagSet(EntityFlagBitIgnoresBlocking) || !usesCollision())
         return true;
     if (mask == 0)
         mask = entity->getCollisionMask();

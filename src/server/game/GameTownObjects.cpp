@@ -344,7 +344,7 @@ void Game::checkTutor(Player* player)
     if (!worldReady || tutorialGuide || !player || !gWorld)
         return;
     const int slot = town.getTownNpcSlotOfType(NpcTypeTutor);
-    if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(0))
+    if (slot < 0 || !gWorld->hasNpcPosition(slot) || player->isFlagBitSet(PlayerFlagTutorialDone))
         return;
     // In a full table a try forces a purge and logs twice, for every
     // player on every update; after one refusal the tutor waits for room.

@@ -31,8 +31,6 @@ const float minChestDistance = 25.0f;
 const float maxChestDistance = 125.0f;
 // Open-spot rings around a destroyed covenant's home.
 const int homeChestRings = 4;
-// Player state flags run from 0 to 82.
-const int maxPlayerStateFlag = 82;
 const int questGiverLostReason = 2;
 const int killedNpcFate = 1;
 // Experience kind of the legend win's reward.
@@ -146,7 +144,7 @@ void Game::giveWinRewards()
         if (!player)
             continue;
         String firstWin;
-        if (flag >= 0 && flag <= maxPlayerStateFlag && !player->isFlagBitSet(flag))
+        if (flag >= 0 && flag < PlayerFlagCount && !player->isFlagBitSet(flag))
             firstWin = firstWinName;
         const String single = firstWin.empty() ? String(mediumRewardChest) : firstWin;
         Array<String> plan;

@@ -20,7 +20,7 @@
 namespace {
 
 // Flag bits of a player in the menus' demonstration game.
-const unsigned demonstrationPlayerFlags = 0x13;
+const unsigned demonstrationPlayerFlags = EntityFlagHideModel | EntityFlagNoDamage | EntityFlagSpectator;
 
 void printName(const String& name, const NetAddress& address)
 {

@@ -34,6 +34,7 @@
 #include "shared/quests/QuestBase.h"
 
 class Actor;
+class ActorCovenant;
 class Covenant;
 class DatabaseEntry;
 class Entity;
@@ -739,6 +740,25 @@ class Quest : public QuestBase {
                              const Actor* deadActor, const MonsterType* deadType, const String& targetText);
     void killedProtectedNpc(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
                             const Actor* deadActor, const MonsterType* deadType, const String& targetText);
+    // Who a player rescues, and who takes a delivery, among the quest's NPCs.
+    bool rescuesNpc2(const Entity* entity) const;
+    bool rescuesGiver(const Entity* entity) const;
+    bool rescuesNobody(const Entity* entity) const;
+    bool deliversToNpc2(const Entity* entity) const;
+    bool deliversToNobody(const Entity* entity) const;
+    // What becomes of a rescued NPC; true when it leaves the world.
+    bool rescuedGoesHome(Entity* npc);
+    bool rescuedLeaves(Entity* npc);
+    // A treaty between two covenants changed while the world quest is open.
+    void treatyAllied(Covenant* a, Covenant* b, int treaty);
+    void treatyPairAtWar(Covenant* a, Covenant* b, int treaty);
+    void treatyPairAllied(Covenant* a, Covenant* b, int treaty);
+    void treatyPairAtPeace(Covenant* a, Covenant* b, int treaty);
+    void treatyIgnored(Covenant* a, Covenant* b, int treaty);
+    // A quest monster killed something: the kills the quest counts.
+    void countsKillsOfSubject(Entity* killer);
+    void countsKillsOfTargetTypes(Entity* killer);
+    void countsNoKills(Entity* killer);
     // An object of the world used by a player.
     void usedTreasureMap(Entity* user, Entity* entity);
     void usedEvidence(Entity* user, Entity* entity);
@@ -818,6 +838,12 @@ class Quest : public QuestBase {
                                bool sameGiverCovenant, bool sameGiver, bool sameDefinition, bool sameNpc2,
                                const Covenant* ownGiver, const Covenant* otherGiver,
                                const Covenant* ownTarget, const Covenant* otherTarget) const;
+    // What a world quest takes from the world when it is deleted, after its NPCs.
+    void cleanUpRecruit();
+    void cleanUpEvidence();
+    void cleanUpNeededItem();
+    void cleanUpTrigger();
+    void cleanUpNothingMore();
     // What a failed world quest takes back from the world.
     void failedRemoveNpcs(const QuestDefinition& d);
     void failedRemoveItems(const QuestDefinition& d);
@@ -825,6 +851,10 @@ class Quest : public QuestBase {
     void failedEvidence(const QuestDefinition& d);
     void failedNeededItem(const QuestDefinition& d);
     void failedKeepAll(const QuestDefinition& d);
+    // What a computer-run giver covenant learns when the quest is solved.
+    void learnsPlanet(ActorCovenant& giver);
+    void learnsTechnology(ActorCovenant& giver);
+    void learnsNothing(ActorCovenant& giver);
     // What solving the world quest does to the world, after the news line.
     void solvedRecruit(Player* player, const QuestDefinition& d, Entity* giverNow);
     void solvedRevenge(Player* player, const QuestDefinition& d, Entity* giverNow);
@@ -843,4 +873,6 @@ class Quest : public QuestBase {
     // Another quest of the world's list is a duplicate of this new one.
     bool hasDuplicateInWorld() const;
     bool hasSameRewardInWorld() const;
+    // The two covenants are the quest's giver and target, in either order.
+    bool isGiverAndTarget(const Covenant* a, const Covenant* b) const;
 };

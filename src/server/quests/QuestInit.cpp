@@ -13,6 +13,7 @@
 #include "server/creatures/Actor.h"
 #include "server/game/Game.h"
 #include "server/quests/Quest.h"
+#include "server/quests/QuestServerKind.h"
 #include "shared/World.h"
 
 namespace {
@@ -43,13 +44,6 @@ const DatabaseEntry* definitionEntryOf(const Covenant* covenant)
 Entity* randomPlanetOf(Covenant* covenant, const Entity* exclude)
 {
     return covenant ? covenant->getRandomPlanet(exclude) : nullptr;
-}
-
-// Kinds whose second NPC gets a name of its own.
-bool namesSecondNpc(QuestType type)
-{
-    return type == QuestTypeRescueNpc || type == QuestTypeDelivery || type == QuestTypeSabotage ||
-           type == QuestTypePropaganda || type == QuestTypeRenegade;
 }
 
 // A quest with NoDuplicateRewards may not pay what another open quest
@@ -171,12 +165,12 @@ bool Quest::setUpNew(Quest* parent, Entity* giverEntity, Entity* other, Database
         return refuse();
     if (d.needRandomNpcName) {
         setNameSeed(randomNext(nameStream), 0);
-        if (namesSecondNpc(questType))
+        if (questServerKind(questType).namesSecondNpc)
             setNameSeed(randomNext(nameStream), 1);
     }
     if (d.needRandomNpcGender) {
         nameIsMale[0] = 0.5f > randomFloat(1.0f, playStream);
-        if (questType == QuestTypeDelivery)
+        if (questServerKind(questType).gendersSecondNpc)
             nameIsMale[1] = 0.5f > randomFloat(1.0f, playStream);
     }
     if (parent) {
@@ -216,8 +210,7 @@ bool Quest::setUpNew(Quest* parent, Entity* giverEntity, Entity* other, Database
             setSourceLevel(giverNow->getPosition().level);
             giverCovenant = giverNow->getCovenantIndex();
         }
-        if (npc2.get() && (questType == QuestTypeDelivery || questType == QuestTypeSabotage ||
-                           questType == QuestTypePropaganda))
+        if (npc2.get() && questServerKind(questType).targetsSecondNpcsCovenant)
             targetCovenant = npc2.get()->getCovenantIndex();
     }
     if (giverNow)

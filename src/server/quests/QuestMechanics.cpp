@@ -124,7 +124,7 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
     const float safeRange = definition ? definition->safeRange : 0.0f;
     if (!skipSafety) {
         bool watched = gGame->isSeenByActor(npc, safeRange);
-        if (!watched && questType == QuestTypeKidnapping) {
+        if (!watched && questServerKind(questType).kidnapperWatchesRescue) {
             const Entity* kidnapper = gGame->findEntityOfMonsterType(getTargetMonsterType(0), -1);
             watched = kidnapper && kidnapper->getDistanceTo(npc, false) <= safeRange;
         }
@@ -138,20 +138,29 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
     gGame->completeQuestForPlayers(index);
     if (definition && definition->unlockClass)
         unlockClass(npc, player);
+    return (this->*questServerKind(questType).rescued)(npc);
+}
+
+// A kidnapped town NPC goes back home and stays in the world.
+bool Quest::rescuedGoesHome(Entity* npc)
+{
     auto* actor = dynamic_cast<Actor*>(npc);
-    if (questType == QuestTypeKidnapping) {
-        if (actor) {
-            if (gWorld) {
-                const Position home = gWorld->getNpcPosition(subjectIndex);
-                actor->warp(home, false);
-                actor->setHomePosition(home);
-            }
-            actor->setFlag(0x200, false);
-            actor->setQuestMonster(false);
-            gGame->triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
+    if (actor) {
+        if (gWorld) {
+            const Position home = gWorld->getNpcPosition(subjectIndex);
+            actor->warp(home, false);
+            actor->setHomePosition(home);
         }
-        return false;
+        actor->setFlag(EntityFlagRescue, false);
+        actor->setQuestMonster(false);
+        gGame->triggerNpcChat(actor->getNpcType(), "RescuedMe", getNameText(0));
     }
+    return false;
+}
+
+// Any other rescued NPC thanks the town, may join it, and fades away.
+bool Quest::rescuedLeaves(Entity* npc)
+{
     gGame->triggerNpcChat(NpcTypeNone, "RescuedNpc", getNameText(0), false, nullptr, getNpcCovenant(0));
     if (definition && definition->addNpcToTown)
         addNewTownNpc(npc);
@@ -583,7 +592,7 @@ bool Quest::startEscort(Player* player, Entity* npc)
         player->addFollower(follower, -1);
     if (follower->getLeader() != player)
         return false;
-    follower->setFlag(0x100, true);
+    follower->setFlag(EntityFlagEscorted, true);
     return true;
 }
 

@@ -159,16 +159,37 @@ bool Quest::transferToOtherPlanet(Entity* entity)
 
 bool Quest::isRescueTarget(const Entity* entity) const
 {
-    if (!entity || !isOpenQuest(this))
-        return false;
-    if (questType == QuestTypeRescueNpc)
-        return getNpc2() == entity || isQuestNpc(entity, 2);
-    return questType == QuestTypeKidnapping && getGiver() == entity;
+    return entity && isOpenQuest(this) && (this->*questServerKind(questType).rescueTarget)(entity);
 }
 
 bool Quest::isDeliveryTarget(const Entity* entity) const
 {
-    return entity && questType == QuestTypeDelivery && isOpenQuest(this) && getNpc2() == entity;
+    return entity && isOpenQuest(this) && (this->*questServerKind(questType).deliveryTarget)(entity);
+}
+
+bool Quest::rescuesNpc2(const Entity* entity) const
+{
+    return getNpc2() == entity || isQuestNpc(entity, 2);
+}
+
+bool Quest::rescuesGiver(const Entity* entity) const
+{
+    return getGiver() == entity;
+}
+
+bool Quest::rescuesNobody(const Entity*) const
+{
+    return false;
+}
+
+bool Quest::deliversToNpc2(const Entity* entity) const
+{
+    return getNpc2() == entity;
+}
+
+bool Quest::deliversToNobody(const Entity*) const
+{
+    return false;
 }
 
 bool Quest::hasMonsterType(const MonsterType* monsterType) const
@@ -182,7 +203,7 @@ bool Quest::canReturnTo(const Entity* sentient, const Player* player) const
 {
     if (!sentient || !isValid() || !isComplete(false))
         return false;
-    if (questType == QuestTypeMonsterQuest && getGiver() == sentient)
+    if (questServerKind(questType).returnsToGiver && getGiver() == sentient)
         return true;
     return isReturnNpcType(sentient->getNpcType(), sentient, player);
 }

@@ -12,6 +12,7 @@
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
 #include "server/quests/Quest.h"
+#include "server/quests/QuestServerKind.h"
 
 // The fields start at their reset values; the Timer belongs to the quest.
 Quest::Quest(bool copy, bool hiddenQuest) : isCopy(copy), hidden(hiddenQuest)
@@ -103,7 +104,7 @@ bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase
     }
     const Entity* giverEntity = getGiver();
     const bool isGiver = npc && giverEntity == npc;
-    if (questType == QuestTypeMonsterQuest && isGiver)
+    if (questServerKind(questType).returnsToGiver && isGiver)
         return true;
     if ((definition->pickRandomNpc || definition->pickRandomCovenantPlanet) && isGiver)
         return true;
@@ -374,30 +375,44 @@ void Quest::updatePlayerCopies(int slot)
 void Quest::cleanUp()
 {
     removeNpcs(false);
-    if (questType == QuestTypeRecruit) {
-        if (gGame)
-            gGame->clearCovenantQuestCopies();
+    (this->*questServerKind(questType).cleanedUp)();
+}
+
+void Quest::cleanUpRecruit()
+{
+    if (gGame)
+        gGame->clearCovenantQuestCopies();
+}
+
+void Quest::cleanUpEvidence()
+{
+    if (Entity* box = chest.get())
+        box->fadeRemove(1.0f);
+    chest = nullptr;
+}
+
+void Quest::cleanUpNeededItem()
+{
+    if (!npcEffectApplied)
         return;
-    }
-    if (questType == QuestTypeEvidence) {
-        if (Entity* box = chest.get())
-            box->fadeRemove(1.0f);
-        chest = nullptr;
-    }
-    if (questType == QuestTypeNeededItem && npcEffectApplied) {
-        if (auto* npc = dynamic_cast<Sentient*>(npc1.get())) {
-            if (definition && definition->statusEffect)
-                npc->removeStatusEffect(definition->statusEffect, false);
-            npcEffectApplied = false;
-        }
-    }
-    if (questType == QuestTypeTrigger && definition && definition->triggerObject) {
-        removeEntities();
-        if (Entity* object = triggerObject.get()) {
-            triggerObject = nullptr;
-            if (gGame)
-                gGame->removeEntity(object, false);
-        }
-        triggerObject = nullptr;
+    if (auto* npc = dynamic_cast<Sentient*>(npc1.get())) {
+        if (definition && definition->statusEffect)
+            npc->removeStatusEffect(definition->statusEffect, false);
+        npcEffectApplied = false;
     }
 }
+
+void Quest::cleanUpTrigger()
+{
+    if (!definition || !definition->triggerObject)
+        return;
+    removeEntities();
+    if (Entity* object = triggerObject.get()) {
+        triggerObject = nullptr;
+        if (gGame)
+            gGame->removeEntity(object, false);
+    }
+    triggerObject = nullptr;
+}
+
+void Quest::cleanUpNothingMore() {}

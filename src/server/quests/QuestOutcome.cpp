@@ -206,6 +206,20 @@ void Quest::complete()
 
 // ---- Solving ----
 
+void Quest::learnsPlanet(ActorCovenant& giver)
+{
+    if (npc2.get())
+        giver.onEntitySeen(npc2.get());
+}
+
+void Quest::learnsTechnology(ActorCovenant& giver)
+{
+    if (itemEntry)
+        giver.learnTechnology(itemEntry);
+}
+
+void Quest::learnsNothing(ActorCovenant&) {}
+
 void Quest::solve(Player* player)
 {
     if (isCopy || !gGame) {
@@ -223,7 +237,7 @@ void Quest::solve(Player* player)
                 covenant->reactToQuestSolved(player, giverCovenant);
         }
 
-    if (questType != QuestTypeRecruit) {
+    if (questServerKind(questType).announcesSolved) {
         const String title = titleOf(*this, true);
         gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("QuestSolved", "%s", title.c_str()),
                                 WorldNews::MessageForeignNews, true, 0, -1, -1);
@@ -234,12 +248,8 @@ void Quest::solve(Player* player)
     solved = true;
 
     auto* giverActorCovenant = dynamic_cast<ActorCovenant*>(giverCovenant);
-    if (giverActorCovenant && giverActorCovenant->isComputerRun()) {
-        if (questType == QuestTypePlanetKnowledge && npc2.get())
-            giverActorCovenant->onEntitySeen(npc2.get());
-        else if (questType == QuestTypeTechnologyKnowledge && itemEntry)
-            giverActorCovenant->learnTechnology(itemEntry);
-    }
+    if (giverActorCovenant && giverActorCovenant->isComputerRun())
+        (this->*questServerKind(questType).giverLearns)(*giverActorCovenant);
     if (d.tutorialEnd && player)
         player->finishTutorial(false);
     speakDialog(d.onSolveDialog);

@@ -26,8 +26,6 @@ enum class Step { Next, Stop };
 
 const int gateEffectSeconds = 5;
 const float escapeFadeSeconds = 5.0f;
-// Entity flag of an escorted NPC that follows a player.
-const int followingFlagBit = 8;
 // The most candidates a new group member is drawn from.
 const int groupCandidates = 5;
 const int rarityNormal = 0;
@@ -358,7 +356,7 @@ Step followOnEvents(Quest& q)
         if (Quest* other = findOverthrowTarget(q))
             attemptOverthrow(q, *other);
     const bool escortWaiting = q.questType == QuestTypeEscort && isGiverFarFromPlayers(q) &&
-                               !q.npc1->isFlagSet(followingFlagBit);
+                               !q.npc1->isFlagSet(EntityFlagBitEscorted);
     if (roll(d.rescueChance)) {
         if (q.questType == QuestTypeEscort) {
             if (escortWaiting && startChild(q, QuestTypeRescueNpc)) {

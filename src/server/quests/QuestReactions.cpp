@@ -106,24 +106,42 @@ void Quest::onTreatyChanged(Covenant* a, Covenant* b, int treaty)
 {
     if (!a || !b || isCopy || !isOpen())
         return;
-    if (questType == QuestTypeAllyCovenant) {
-        if (treaty == CovenantTreatyAlliance && ((isPlayersCovenant(a) && indexOf(b) == targetCovenant) ||
-                                                 (isPlayersCovenant(b) && indexOf(a) == targetCovenant)))
-            completeByWorld();
-        return;
-    }
-    bool wanted = false;
-    if (questType == QuestTypeStartWar)
-        wanted = treaty == CovenantTreatyWar;
-    else if (questType == QuestTypeStartAlliance)
-        wanted = treaty == CovenantTreatyAlliance;
-    else if (questType == QuestTypeStopWar)
-        wanted = treaty < CovenantTreatyWar || treaty > CovenantTreatyCeasefire;
-    const bool pair = (indexOf(a) == giverCovenant && indexOf(b) == targetCovenant) ||
-                      (indexOf(b) == giverCovenant && indexOf(a) == targetCovenant);
-    if (wanted && pair)
+    (this->*questServerKind(questType).treatyChanged)(a, b, treaty);
+}
+
+void Quest::treatyAllied(Covenant* a, Covenant* b, int treaty)
+{
+    if (treaty == CovenantTreatyAlliance && ((isPlayersCovenant(a) && indexOf(b) == targetCovenant) ||
+                                             (isPlayersCovenant(b) && indexOf(a) == targetCovenant)))
         completeByWorld();
 }
+
+bool Quest::isGiverAndTarget(const Covenant* a, const Covenant* b) const
+{
+    return (indexOf(a) == giverCovenant && indexOf(b) == targetCovenant) ||
+           (indexOf(b) == giverCovenant && indexOf(a) == targetCovenant);
+}
+
+void Quest::treatyPairAtWar(Covenant* a, Covenant* b, int treaty)
+{
+    if (treaty == CovenantTreatyWar && isGiverAndTarget(a, b))
+        completeByWorld();
+}
+
+void Quest::treatyPairAllied(Covenant* a, Covenant* b, int treaty)
+{
+    if (treaty == CovenantTreatyAlliance && isGiverAndTarget(a, b))
+        completeByWorld();
+}
+
+// Anything but war, a raid or a ceasefire ends the war.
+void Quest::treatyPairAtPeace(Covenant* a, Covenant* b, int treaty)
+{
+    if ((treaty < CovenantTreatyWar || treaty > CovenantTreatyCeasefire) && isGiverAndTarget(a, b))
+        completeByWorld();
+}
+
+void Quest::treatyIgnored(Covenant*, Covenant*, int) {}
 
 void Quest::onCovenantsMet(Covenant* discoverer)
 {
@@ -389,15 +407,23 @@ void Quest::onQuestMonsterKill(Entity* killer, Entity*)
 {
     if (!killer || isCopy)
         return;
-    const auto* actor = dynamic_cast<const Actor*>(killer);
-    if (questType == QuestTypeBoss || questType == QuestTypeUniqueMonsterSpotted) {
-        if (killer == npc2.get())
-            ++counter;
-    } else if (questType == QuestTypeKillMonsterGroup) {
-        if (actor && hasMonsterType(actor->getMonsterType()))
-            ++counter;
-    }
+    (this->*questServerKind(questType).questMonsterKilled)(killer);
 }
+
+void Quest::countsKillsOfSubject(Entity* killer)
+{
+    if (killer == npc2.get())
+        ++counter;
+}
+
+void Quest::countsKillsOfTargetTypes(Entity* killer)
+{
+    const auto* actor = dynamic_cast<const Actor*>(killer);
+    if (actor && hasMonsterType(actor->getMonsterType()))
+        ++counter;
+}
+
+void Quest::countsNoKills(Entity*) {}
 
 void Quest::onActorAttacked(Entity* actor, Entity* attacker)
 {

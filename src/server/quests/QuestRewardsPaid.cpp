@@ -46,7 +46,6 @@ const int causeQuestForFriend = 2;
 const int causeQuestForEnemy = 3;
 // Relation levels of the faction system: hate, dislike, neutral.
 const int relationLevelNeutral = 2;
-const int playerStateTeleportStone = 68;
 const int experienceKindQuest = 2;
 const int outfitMaxRarity = 4;
 
@@ -202,7 +201,7 @@ void Quest::giveRewards(Entity* solver)
     if (d.teleportStoneReward) {
         for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot) {
             if (Player* each = gGame->getPlayer(slot)) {
-                each->setStateFlag(playerStateTeleportStone, true);
+                each->setStateFlag(PlayerFlagTeleportStone, true);
                 gGame->restoreTeleportStone(each);
             }
         }

@@ -14,10 +14,28 @@ struct QuestServerKind {
     void (*protectedNpcDied)(Quest& q, Sentient* dead, Entity* killer, Covenant* about,
                              const String& npc1Name, const String& npc1WithCovenant, const String& name0,
                              const String& name1) = questdeaths::diedUntold;
+    // The NPC roles: the one a player rescues, the one that takes a
+    // delivery, and whether the giver takes the quest back when it is done.
+    bool (Quest::*rescueTarget)(const Entity* entity) const = &Quest::rescuesNobody;
+    bool (Quest::*deliveryTarget)(const Entity* entity) const = &Quest::deliversToNobody;
+    bool returnsToGiver = false;
+    // A rescue: the kidnapper standing near keeps it unsafe too, and what
+    // becomes of the rescued NPC (true when it leaves the world).
+    bool kidnapperWatchesRescue = false;
+    bool (Quest::*rescued)(Entity* npc) = &Quest::rescuedLeaves;
+    // The second NPC's name (and gender) are rolled with the giver's when
+    // the definition asks for a random NPC.
+    bool namesSecondNpc = false;
+    bool gendersSecondNpc = false;
+    // A quest returned to a specific NPC is aimed at its second NPC's covenant.
+    bool targetsSecondNpcsCovenant = false;
     // The kill reaction: a death the world quest hears of.
     void (Quest::*entityKilled)(Sentient* dead, Entity* killer, Covenant* about, bool isNpc1, bool isNpc2,
                                 const Actor* deadActor, const MonsterType* deadType,
                                 const String& targetText) = &Quest::killedProtectedNpc;
+    // A quest monster killed something: the kills of the world's quest
+    // monsters the quest counts.
+    void (Quest::*questMonsterKilled)(Entity* killer) = &Quest::countsNoKills;
     // An object of the world used by a player.
     void (Quest::*objectUsed)(Entity* user, Entity* entity) = &Quest::usedNothing;
     // The monster type filter of the kinds that pick a named target; 0 for none.
@@ -28,6 +46,8 @@ struct QuestServerKind {
     bool (*runInstantEvent)(Quest& q, Quest* parent, Entity* giverEntity) = questevents::instantNothing;
     // The news line when a rival covenant solves the quest.
     String (*rivalSolvedLine)(Quest& q, const Covenant& covenant) = questrivals::rivalLineKill;
+    // A treaty between two covenants changed while the world quest is open.
+    void (Quest::*treatyChanged)(Covenant* a, Covenant* b, int treaty) = &Quest::treatyIgnored;
     // A covenant destroyed while the world quest is open.
     void (Quest::*covenantDestroyed)(int destroyed) = &Quest::covenantGoneIgnored;
     // Whether the quest is after monsters of this type.
@@ -38,8 +58,14 @@ struct QuestServerKind {
                                const Covenant* ownGiver, const Covenant* otherGiver,
                                const Covenant* ownTarget,
                                const Covenant* otherTarget) const = &Quest::duplicateCovenantRule;
+    // What the world quest takes from the world when it is deleted, after its NPCs.
+    void (Quest::*cleanedUp)() = &Quest::cleanUpNothingMore;
     // What a failed world quest takes back from the world.
     void (Quest::*failedCleanUp)(const QuestDefinition& d) = &Quest::failedKeepAll;
+    // Solving the world quest is news to every player.
+    bool announcesSolved = true;
+    // What a computer-run giver covenant learns when the quest is solved.
+    void (Quest::*giverLearns)(ActorCovenant& giver) = &Quest::learnsNothing;
     // What solving the world quest does to the world, after the news line.
     void (Quest::*solvedEffects)(Player* player, const QuestDefinition& d,
                                  Entity* giverNow) = &Quest::solvedNothingMore;
@@ -52,6 +78,12 @@ struct QuestServerKind {
     bool (*chooseSubjects)(QuestSubjectChooser& c) = questsubjects::chooseNothing;
     // The frame step of the type; false when the update stops there (the quest may be gone).
     bool (*updateKind)(Quest& q, float dt, Player* player) = questupdate::updateNothing;
+    // Running out of time: the reason the quest fails by, what is told of
+    // its giver before the giver leaves, and whether its NPCs leave even
+    // without a giver.
+    QuestFailReason lateFailReason = QuestFailNpcGaveUp;
+    void (*lateGiverTold)(Quest& q) = questupdate::lateUntold;
+    bool lateRemovesNpcs = false;
     // An end drawn by EndChance, told before the quest ends; false keeps the quest after all.
     bool (*endByChance)(Quest& q, const QuestDefinition& d, const String& giverName) = questevents::endTold;
 };

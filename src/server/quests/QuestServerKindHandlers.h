@@ -193,6 +193,9 @@ bool chooseNothing(QuestSubjectChooser& c);
 } // namespace questsubjects
 
 namespace questupdate {
+void lateRecruit(Quest& q);
+void lateDeadlyPoison(Quest& q);
+void lateUntold(Quest& q);
 bool updateIncomingObject(Quest& q, float dt, Player* player);
 bool updateThreatFocus(Quest& q, float dt, Player* player);
 bool updateScoutLocation(Quest& q, float dt, Player* player);

@@ -48,9 +48,6 @@ const int chestRings = 64;
 const float chestFacing = -90.0f;
 const float effectSeconds = 5.0f;
 const float useSkillLifetime = 10.0f;
-// Entity flag bits the start sets.
-const unsigned int flagGhost = 1u << 1;
-const unsigned int flagRescuable = 1u << 9;
 const int messageForeignNews = 3;
 const int npcDiedRenegade = QuestFailNpcRenegade;
 
@@ -626,7 +623,7 @@ bool QuestStarter::startKidnapping()
         });
     }
     npc->warp(hideout, false);
-    npc->setFlag(flagRescuable, true);
+    npc->setFlag(EntityFlagRescue, true);
     npc->setQuestMonster(true);
     protectNpc(npc);
     npc->clearEnemies();
@@ -830,7 +827,7 @@ bool QuestStarter::startRevenge(bool ghost)
     avenger->setNameSeed(q.nameSeeds[0]);
     if (ghost) {
         avenger->setAlpha(d.alpha);
-        avenger->setFlag(flagGhost, true);
+        avenger->setFlag(EntityFlagNoDamage, true);
     } else {
         avenger->setQuestMonster(true);
     }
@@ -1264,9 +1261,7 @@ void QuestStarter::applyStartEffects()
         if (Entity* giver = q.npc1.get()) {
             q.setSourceLevel(giver->getPosition().level);
             q.giverCovenant = giver->getCovenantIndex();
-            const bool targetKinds = q.questType == QuestTypeDelivery || q.questType == QuestTypeSabotage ||
-                                     q.questType == QuestTypePropaganda;
-            if (targetKinds && q.npc2.get())
+            if (questServerKind(q.questType).targetsSecondNpcsCovenant && q.npc2.get())
                 q.targetCovenant = q.npc2->getCovenantIndex();
         }
     }

@@ -202,22 +202,17 @@ bool checkGuardedPlanet(Quest& q)
 void failLate(Quest& q)
 {
     const int at = q.index;
+    const QuestServerKind& kind = questServerKind(q.questType);
     q.fail(false, false);
-    q.failReason = q.questType == QuestTypeIncomingObject ? QuestFailTimeOut : QuestFailNpcGaveUp;
+    q.failReason = kind.lateFailReason;
     if (!q.definition->lateText.empty())
         announce(q, LocalizationSystem::makeKey(q.definition->lateText, "%s %s", q.getNpcName(0).c_str(),
                                                     q.getNpcName(1).c_str()));
     if (q.npc1) {
-        if (q.questType == QuestTypeRecruit) {
-            announce(q, LocalizationSystem::makeKey("QuestRecruitLate", "%s",
-                                                        gGame->getEntityDisplayName(q.npc1.get()).c_str()));
-        } else if (q.questType == QuestTypeDeadlyPoison) {
-            q.failReason = QuestFailNpcDied;
-            announce(q, LocalizationSystem::makeKey("QuestDeadlyPoisonLate", "%s", q.getNpcName(0).c_str()));
-        }
+        kind.lateGiverTold(q);
         q.removeNpcs(false);
     }
-    if (q.questType == QuestTypeDelivery)
+    if (kind.lateRemovesNpcs)
         q.removeNpcs(false);
     gGame->failQuestForPlayers(at);
     gGame->deleteQuestIfUnused(at);
@@ -308,6 +303,21 @@ void Quest::update(float dt, Player* player)
 }
 
 namespace questupdate {
+
+void lateRecruit(Quest& q)
+{
+    announce(q, LocalizationSystem::makeKey("QuestRecruitLate", "%s",
+                                            gGame->getEntityDisplayName(q.npc1.get()).c_str()));
+}
+
+// The poisoned giver dies of the wait.
+void lateDeadlyPoison(Quest& q)
+{
+    q.failReason = QuestFailNpcDied;
+    announce(q, LocalizationSystem::makeKey("QuestDeadlyPoisonLate", "%s", q.getNpcName(0).c_str()));
+}
+
+void lateUntold(Quest&) {}
 
 bool updateIncomingObject(Quest& q, float, Player*)
 {

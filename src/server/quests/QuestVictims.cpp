@@ -21,8 +21,6 @@
 namespace {
 
 const int playStream = 0;
-// Server entity flag bit that keeps a town NPC out of the victim choice.
-const int notAVictimFlag = 1;
 
 QuestVictim makeVictim(Sentient* entity, int covenantIndex, int number)
 {
@@ -68,7 +66,7 @@ QuestVictim Quest::pickVictim(Entity* only)
     };
     for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
         Actor* npc = gGame->getTown().getTownNpc(slot);
-        if (npc && !npc->isFlagSet(notAVictimFlag))
+        if (npc && !npc->isFlagSet(EntityFlagBitNoDamage))
             consider(npc, -1, npc->getEntityNumber());
     }
     const int maxRecruits = gGameRules ? gGameRules->maxRecruits : 0;

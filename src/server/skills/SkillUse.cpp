@@ -146,8 +146,7 @@ int Skill::getPowerCost(const EntityBase* user) const
         return cost;
     if (const auto* sentient = dynamic_cast<const Sentient*>(user))
         sentient->applyDynamicStatInt(DynamicCharacterStatPowerNeeded, this, nullptr, cost);
-    // Flag bit 2 waives skill costs.
-    if (user->isFlagSet(2))
+    if (user->isFlagSet(EntityFlagBitFreeSkills))
         return 0;
     return cost;
 }

@@ -22,6 +22,7 @@
 #include "core/Vector2.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"
+#include "shared/entities/EntityFlag.h"
 
 class Animation;
 class CharacterClass;
@@ -38,11 +39,6 @@ enum AnimationEventKind { AnimationEventFrame = 0, AnimationEventStarted = 1, An
 
 // End modes of playAnimation.
 enum AnimationEndMode { AnimationEndStop = 0, AnimationEndLoop = 1, AnimationEndHold = 2 };
-
-// Flag word bits the base gives meaning to.
-const unsigned int EntityFlagHideModel = 0x1;
-const unsigned int EntityFlagNoDamage = 0x2;
-const unsigned int EntityFlagHidden = 0x400;
 
 // The equipment slot answer meaning "no slot".
 const int EquipSlotNone = 34;

@@ -71,6 +71,7 @@ void InventoryGroup::setSlot(int slot, ItemBase* item, bool installFlag, bool qu
         return;
     if (!quiet && inventory)
         inventory->itemRemoved(groupIndex, slot, slots[slot]);
+    itemCount += (item ? 1 : 0) - (slots[slot] ? 1 : 0);
     slots[slot] = item;
     if (quiet)
         return;
@@ -87,8 +88,18 @@ void InventoryGroup::deleteSlot(int slot)
 {
     if (slot < 0 || slot >= getSize())
         return;
+    if (slots[slot])
+        --itemCount;
     delete slots[slot];
     slots[slot] = nullptr;
+}
+
+void InventoryGroup::resize(int size)
+{
+    for (int slot = size; slot < getSize(); ++slot)
+        if (slots[slot])
+            --itemCount;
+    slots.resize(static_cast<size_t>(size), nullptr);
 }
 
 int InventoryGroup::addToFreeSlot(ItemBase* item, int first, int count, bool installFlag)
@@ -229,7 +240,7 @@ void InventoryBase::setInventorySize(int index, int slots)
             delete list[slot];
         }
     }
-    list.resize(slots, nullptr);
+    record->resize(slots);
 }
 
 ItemBase* InventoryBase::getItem(int index, int slot) const
@@ -475,7 +486,7 @@ void InventoryBase::copyInventoryFrom(int index, const InventoryBase& source)
     for (int slot = size; slot < record->getSize(); ++slot)
         if (!record->shared)
             record->deleteSlot(slot);
-    record->slots.resize(size, nullptr);
+    record->resize(size);
     for (int slot = 0; slot < size; ++slot) {
         if (!record->shared)
             record->deleteSlot(slot);

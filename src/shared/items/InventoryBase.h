@@ -37,10 +37,19 @@ class InventoryGroup {
     // The first slot whose item is of the entry or derives from it; -1.
     int findDefinition(const DatabaseEntry* entry) const;
 
+    // How many slots hold an item, kept by every write here, so that a
+    // creature's per-frame look at its equipment need not walk the slots.
+    int countItems() const { return itemCount; }
+    // Slots cut off by a smaller size are only dropped, never deleted.
+    void resize(int size);
+
     Array<ItemBase*> slots;
     bool shared = false;
     int groupIndex = 0;
     InventoryBase* inventory = nullptr;
+
+  private:
+    int itemCount = 0;
 };
 
 class InventoryBase {

@@ -14,6 +14,7 @@
 #include "rules/MonsterType.h"
 #include "rules/QuestDefinition.h"
 #include "shared/World.h"
+#include "shared/game/GameEndKind.h"
 #include "shared/items/ItemBase.h"
 
 QuestBase::QuestBase()
@@ -460,15 +461,15 @@ bool QuestBase::preventsWin(int winKind) const
     if (!definition)
         return false;
     switch (winKind) {
-    case 38:
+    case GameEndDiplomatic:
         return definition->preventsWinDiplomatic;
-    case 39:
+    case GameEndMilitary:
         return definition->preventsWinMilitary;
-    case 40:
+    case GameEndEconomic:
         return definition->preventsWinEconomic;
-    case 41:
+    case GameEndFear:
         return definition->preventsWinFear;
-    case 42:
+    case GameEndLegend:
         return definition->preventsWinLegend;
     default:
         return false;

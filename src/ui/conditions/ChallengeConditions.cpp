@@ -133,12 +133,12 @@ bool cursed(const ConditionInput& in)
 
 bool lonerChallenge(const ConditionInput& in)
 {
-    return in.player->hasPlayerFlag(66);
+    return in.player->hasPlayerFlag(PlayerFlagLoner);
 }
 
 bool hasTeleportStone(const ConditionInput& in)
 {
-    return in.player->hasPlayerFlag(68);
+    return in.player->hasPlayerFlag(PlayerFlagTeleportStone);
 }
 
 bool livesLeft(const ConditionInput&)
@@ -151,7 +151,7 @@ bool livesLeft(const ConditionInput&)
 
 bool canSave(const ConditionInput& in)
 {
-    return !in.player->hasPlayerFlag(80);
+    return !in.player->hasPlayerFlag(PlayerFlagInEscapePod);
 }
 
 bool isSpecifiedClass(const ConditionInput& in)

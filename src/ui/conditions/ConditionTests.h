@@ -4,6 +4,7 @@
 // nothing looks up what it needs and answers false when something is
 // missing, unless its row says otherwise.
 #include "core/String.h"
+#include "shared/game/GameEndKind.h"
 #include "ui/WidgetConditions.h"
 
 class DatabaseEntry;

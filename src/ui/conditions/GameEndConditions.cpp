@@ -109,14 +109,14 @@ bool hasWorldName(const ConditionInput&)
     return entry && !entry->getString("Name").empty();
 }
 
-template bool wonGameBy<38>(const ConditionInput&);
-template bool wonGameBy<39>(const ConditionInput&);
-template bool wonGameBy<40>(const ConditionInput&);
-template bool wonGameBy<41>(const ConditionInput&);
-template bool wonGameBy<42>(const ConditionInput&);
-template bool areLosingBy<38>(const ConditionInput&);
-template bool areLosingBy<39>(const ConditionInput&);
-template bool areLosingBy<40>(const ConditionInput&);
+template bool wonGameBy<GameEndDiplomatic>(const ConditionInput&);
+template bool wonGameBy<GameEndMilitary>(const ConditionInput&);
+template bool wonGameBy<GameEndEconomic>(const ConditionInput&);
+template bool wonGameBy<GameEndFear>(const ConditionInput&);
+template bool wonGameBy<GameEndLegend>(const ConditionInput&);
+template bool areLosingBy<GameEndDiplomatic>(const ConditionInput&);
+template bool areLosingBy<GameEndMilitary>(const ConditionInput&);
+template bool areLosingBy<GameEndEconomic>(const ConditionInput&);
 template bool areLosingBy<43>(const ConditionInput&);
 
 } // namespace conditions

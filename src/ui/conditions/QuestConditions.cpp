@@ -257,10 +257,10 @@ template bool hasQuestAnswer<0>(const ConditionInput&);
 template bool hasQuestAnswer<1>(const ConditionInput&);
 template bool hasQuestAnswer<2>(const ConditionInput&);
 template bool hasQuestAnswer<3>(const ConditionInput&);
-template bool winGamePrevented<38>(const ConditionInput&);
-template bool winGamePrevented<39>(const ConditionInput&);
-template bool winGamePrevented<40>(const ConditionInput&);
-template bool winGamePrevented<41>(const ConditionInput&);
-template bool winGamePrevented<42>(const ConditionInput&);
+template bool winGamePrevented<GameEndDiplomatic>(const ConditionInput&);
+template bool winGamePrevented<GameEndMilitary>(const ConditionInput&);
+template bool winGamePrevented<GameEndEconomic>(const ConditionInput&);
+template bool winGamePrevented<GameEndFear>(const ConditionInput&);
+template bool winGamePrevented<GameEndLegend>(const ConditionInput&);
 
 } // namespace conditions

@@ -15,12 +15,15 @@
 #include "render/ShaderLoading.h"
 #include "render/StandardResources.h"
 #include "render/TextDrawing.h"
+#include "assets/Database.h"
 #include "rules/StatNames.h"
+#include "shared/Area.h"
 #include "shared/Level.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
+#include "ui/maps/CovenantKey.h"
 #include "ui/maps/WorldMap.h"
 
 namespace {
@@ -177,6 +180,7 @@ void GalaxyView::draw()
         if (!isLevelKnown(level))
             continue;
         float half = StarHalfSize;
+        const ResourceHandle& icon = starIcon(level, half);
         float alpha = 1.0f;
         if (level == own) {
             half *= 2.0f;
@@ -185,8 +189,9 @@ void GalaxyView::draw()
         if (level == hoveredLevel)
             half *= 1.5f;
         const Vector2 p = getGalaxyScreenPosition(level);
-        flat.draw2DQuad(star, p.x - half, p.y - half, p.x + half, p.y + half, white, alpha, false, false,
-                        false, false);
+        if (!icon.isEmpty())
+            flat.draw2DQuad(icon, p.x - half, p.y - half, p.x + half, p.y + half, white, alpha, false, false,
+                            false, false);
         const bool named = !map.isJumpGateTeleport() || game.canJumpTo(level);
         if (map.showStoredNames.isValid(false) && map.showStoredNames.getBool() && named && font) {
             String marks;
@@ -198,4 +203,28 @@ void GalaxyView::draw()
             renderer->textDrawing().drawText(*font, text, p.x - w / 2.0f, p.y, white, true, 1.0f, 0.0f);
         }
     }
+    covenantkey::draw(map.keyFont);
+}
+
+const ResourceHandle& GalaxyView::starIcon(int level, float& halfSize)
+{
+    halfSize = StarHalfSize;
+    const Level* found = gWorld ? gWorld->getLevel(level) : nullptr;
+    const DatabaseEntry* entry = found && found->area ? found->area->entry : nullptr;
+    if (!entry)
+        return star;
+    auto known = entryIcons.find(entry);
+    if (known == entryIcons.end()) {
+        ResourceHandle icon;
+        const String name = entry->getString("BlipTexture");
+        if (!name.empty())
+            loadShaderResource(name, UsageInterface, icon);
+        known = entryIcons.emplace(entry, icon).first;
+    }
+    if (known->second.isEmpty())
+        return star;
+    const float size = entry->getFloat("BlipTextureSize", 0.0f);
+    if (size > 0.0f)
+        halfSize = size * 0.5f;
+    return known->second;
 }

@@ -7,6 +7,7 @@
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
+#include "client/covenants/CovenantClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
 #include "platform/InputSystem.h"
@@ -23,12 +24,16 @@
 #include "render/TextureLoader.h"
 #include "render/TextureNames.h"
 #include "render/TextureResource.h"
+#include "rules/GameEnums.h"
+#include "rules/GameRules.h"
+#include "rules/Systems.h"
 #include "shared/GateInfoList.h"
 #include "shared/Level.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
+#include "ui/maps/CovenantKey.h"
 #include "ui/maps/WorldMap.h"
 #include "ui/widgets/UIScrollBar.h"
 
@@ -38,7 +43,7 @@ namespace {
 const float LevelSpan = 256.0f;
 const float HoverReach = 10.0f;
 const int EntityIndexCount = 4000;
-const int PaletteWhite = 0, PaletteGreen = 2, PaletteCyan = 8;
+const int PaletteWhite = 0, PaletteGreen = 2, PaletteBlue = 3, PaletteCyan = 8;
 const int TextureKindMap = 6;
 
 PlayerClient* localPlayer()
@@ -272,6 +277,21 @@ void LevelView::buildBlips()
         if (entity && entity != own && entity->isShownOnMap(true))
             addEntity(entity, MapBlipKind::EntityBlip, entity->mapPriority);
     }
+    // The covenants' homes, where the rules show them.
+    if (gGameClient && gGameRules && gGameRules->showCovenantLocations)
+        for (size_t i = 0; i < gGameClient->covenants.size(); ++i) {
+            const CovenantClient* covenant = gGameClient->covenants[i];
+            if (!covenant || covenant->destroyed)
+                continue;
+            MapBlip blip;
+            blip.place = blip.position = covenant->position;
+            blip.color = getPaletteColor(covenant->getColor());
+            blip.kind = MapBlipKind::CovenantLocation;
+            blip.size = 8.0f;
+            blip.text = covenant->getName() + " $$WorldMapCovenantLocation$$";
+            blip.target = static_cast<int>(i);
+            s.blips.push_back(blip);
+        }
     auto addGate = [&](const Position& at, MapBlipKind kind, float size, const String& text, int target) {
         MapBlip blip;
         blip.place = blip.position = at;
@@ -318,6 +338,24 @@ void LevelView::buildBlips()
         addGate(gWorld->getTownGatePosition(i), MapBlipKind::TownGate, 8.0f, "$$WorldMapTownGate$$", i);
     if (player && gWorld && gWorld->playerGatePosition.x >= 0.0f && gWorld->playerGatePosition.y >= 0.0f)
         addGate(gWorld->playerGatePosition, MapBlipKind::TownGate, 8.0f, "$$CovenantGate$$", -1);
+    // The level crossings seen.
+    for (int level = 0; gWorld && level < gWorld->getNumLevels(); ++level)
+        map.addConnectionBlips(level, s.blips);
+    // The town's people by their trade.
+    for (size_t i = 0; gGameClient && gWorld && i < gGameClient->levelNpcTypes.size(); ++i) {
+        const int type = gGameClient->levelNpcTypes[i];
+        if (type == NpcTypeNone || type == NpcTypeNormal || !gWorld->hasNpcPosition(static_cast<int>(i)))
+            continue;
+        MapBlip blip;
+        blip.place = blip.position = gWorld->getNpcPosition(static_cast<int>(i));
+        blip.color = getPaletteColor(type >= 6 && type <= 9 ? PaletteCyan : PaletteBlue);
+        blip.kind = MapBlipKind::EntityBlip;
+        blip.size = 8.0f;
+        blip.text = "$$NpcType" + gNpcTypeNames.numToName(static_cast<NpcType>(type)) + "$$ $$WorldMapArea$$";
+        s.blips.push_back(blip);
+    }
+    // Other players of a multiplayer game.
+    map.addPlayerSlotBlips(MapBlipKind::EntityBlip, 8.0f, true, s.blips);
     // Stored objects of the shown level.
     if (const LevelMap* levelMap = map.store.findLevelMap(map.getShownLevel()))
         for (const StoredMapObject& object : levelMap->objects) {
@@ -407,14 +445,11 @@ void LevelView::drawNames()
                 const bool quest = player && player->hasOwnQuestInLevel(level, true);
                 if ((!quest && !map.hasLevelMap(level)) || !isLevelDisplayable(level))
                     continue;
-                const MapRules& rules = map.store.getRules();
-                const Vector2 p = getLevelViewPoint(
-                    level, Vector2(rules.levelWidth() / 2.0f, rules.levelHeight() / 2.0f), false, true);
                 const String name = gWorld->getLevelName(level);
                 float w = 0.0f, h = 0.0f;
                 text.getTextSize(*font, name, w, h);
-                const float rise = map.state.singleLevel ? 70.0f : 0.0f;
-                text.drawText(*font, name, p.x - w / 2.0f, p.y - h / 2.0f - rise,
+                const Vector2 corner = getNameCorner(level, w, h);
+                text.drawText(*font, name, corner.x, corner.y,
                               getPaletteColor(quest ? PaletteGreen : PaletteWhite), true, 1.0f, 0.0f);
             }
     if (map.showStoredNames.isValid(false) && map.showStoredNames.getBool())
@@ -429,6 +464,14 @@ void LevelView::drawNames()
                 text.drawText(*font, blip.text, p.x - w / 2.0f, p.y - (h + h * 0.25f / map.state.levelZoom),
                               getPaletteColor(PaletteWhite), true, 1.0f, 0.0f);
             }
+}
+
+Vector2 LevelView::getNameCorner(int level, float width, float height) const
+{
+    const Vector2 p = getLevelViewPoint(level, Vector2(0.0f, 0.0f), true, true);
+    // A single level leaves its middle to the player's marker.
+    const float rise = map.state.singleLevel ? 70.0f : 0.0f;
+    return Vector2(p.x - width / 2.0f, p.y - height / 2.0f - rise);
 }
 
 void LevelView::drawBlips()
@@ -455,6 +498,24 @@ void LevelView::drawBlips()
         }
 }
 
+bool LevelView::layout()
+{
+    WorldMapState& s = map.state;
+    if (gWorld)
+        gWorld->getLevelGridPosition(0, originColumn, originRow, originDepth);
+    if (!map.game->hasPlayer())
+        return false;
+    const int shown = map.getShownLevel();
+    int column = -1, row = -1, depth = 0;
+    if (gWorld && shown >= 0 && shown < gWorld->getNumLevels())
+        gWorld->getLevelGridPosition(shown, column, row, depth);
+    s.singleLevel = !(column >= 0 && row >= 0 && gWorld && gWorld->connectNeighborLevels);
+    setRanges();
+    if (s.recentre)
+        recentreOnPlayer();
+    return true;
+}
+
 void LevelView::draw()
 {
     GraphicsRenderer* renderer = graphicsRenderer();
@@ -471,24 +532,18 @@ void LevelView::draw()
     space.setClearColor(grey, grey, grey, 1.0f);
     space.clearBuffers();
     space.setClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    if (gWorld)
-        gWorld->getLevelGridPosition(0, originColumn, originRow, originDepth);
-    if (!map.game->hasPlayer())
+    if (!map.game->hasPlayer()) {
+        layout();
         return;
+    }
     camera.setZoom(s.levelZoom);
-    const int shown = map.getShownLevel();
-    int column = -1, row = -1, depth = 0;
-    if (gWorld && shown >= 0 && shown < gWorld->getNumLevels())
-        gWorld->getLevelGridPosition(shown, column, row, depth);
-    s.singleLevel = !(column >= 0 && row >= 0 && gWorld && gWorld->connectNeighborLevels);
-    setRanges();
-    if (s.recentre)
-        recentreOnPlayer();
+    layout();
     drawLevelImages();
     buildBlips();
     hover();
     space.begin2D();
     drawNames();
+    covenantkey::draw(map.keyFont);
     camera.setGameCamera(s.levelZoom, false, false);
     camera.restoreViewMatrix();
     drawBlips();

@@ -23,6 +23,13 @@ class LevelView {
     Vector2 getLevelViewPoint(int level, const Vector2& local, bool centre, bool toScreen) const;
     bool isLevelDisplayable(int level) const;
     Position screenToLevelPosition(float x, float y) const;
+    // Steps before the drawing: the origin, single-level mode, the scroll
+    // ranges and the recentring on the player; false without a player.
+    bool layout();
+    // The top-left corner of a level's name of this size on the screen.
+    Vector2 getNameCorner(int level, float width, float height) const;
+    // The markers of the view, in their order (step 8 of the draw).
+    void buildBlips();
 
   private:
     // Grid column and row of a level minus those of level 0.
@@ -30,7 +37,6 @@ class LevelView {
     void setRanges();
     void recentreOnPlayer();
     void drawLevelImages();
-    void buildBlips();
     void hover();
     void drawNames();
     void drawBlips();

@@ -26,6 +26,7 @@
 #include "rules/Systems.h"
 #include "shared/GateInfoList.h"
 #include "shared/Level.h"
+#include "ui/maps/GateBlips.h"
 #include "shared/Systems.h"
 #include "shared/World.h"
 #include "ui/Systems.h"
@@ -156,6 +157,24 @@ void MiniMap::addBlip(const MapBlip& blip, const Position& camera)
     minimapblips::add(blips, blip, camera, image.getZoom());
 }
 
+namespace {
+
+// The type of the first connector from one level to the other; 0 when none.
+int connectionType(int level, int destination)
+{
+    const Level* from = gWorld ? gWorld->getLevel(level) : nullptr;
+    for (int j = 0; from && j < from->getNumConnectors(); ++j) {
+        Position place;
+        int target = -1, targetConnector = -1, type = 0;
+        from->getConnectorWithType(j, place, target, targetConnector, type);
+        if (target == destination)
+            return type;
+    }
+    return 0;
+}
+
+} // namespace
+
 void MiniMap::addEntityBlips(const Position& camera)
 {
     if (!gClient)
@@ -176,7 +195,15 @@ void MiniMap::addEntityBlips(const Position& camera)
             blip.size = entity->blipTextureSize;
         } else
             entity->getMapColor(blip.color);
-        if (entity->hasQuestForPlayer()) {
+        const Position& to = entity->gateDestination;
+        if (entity->isGate && to.level != -1 && gWorld) {
+            // A gate shows where it leads: stairs, a star lane or a wormhole.
+            const int here = entity->getPosition().level;
+            const bool dungeon = gWorld->isDungeonLevel(here) || gWorld->isDungeonLevel(to.level);
+            blip.kind = gateblips::kindOf(here, to.level, connectionType(here, to.level), dungeon);
+            blip.color = getPaletteColor(PaletteWhite);
+            blip.size = 8.0f;
+        } else if (entity->hasQuestForPlayer()) {
             blip.kind = MapBlipKind::QuestAvailable;
             blip.color = getPaletteColor(PaletteWhite);
             blip.size = 12.0f;
@@ -266,10 +293,21 @@ void MiniMap::buildBlips(const Position& camera, bool fakeGame)
 {
     blips.clear();
     addEntityBlips(camera);
+    if (gWorldMap && gWorld) {
+        Array<MapBlip> crossings;
+        for (int level = 0; level < gWorld->getNumLevels(); ++level)
+            gWorldMap->addConnectionBlips(level, crossings);
+        for (const MapBlip& blip : crossings)
+            addBlip(blip, camera);
+    }
     if (!fakeGame) {
         addJumpGateBlips(camera);
         addGateBlips(camera);
     }
+    Array<MapBlip> more;
+    WorldMap::addPlayerSlotBlips(MapBlipKind::PlayerBlip, 4.0f, false, more);
+    for (const MapBlip& blip : more)
+        addBlip(blip, camera);
     addWaypointBlips(camera);
 }
 

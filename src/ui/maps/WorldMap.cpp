@@ -4,9 +4,13 @@
 #include <cmath>
 
 #include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "assets/PlainName.h"
+#include "assets/ResourceManager.h"
 #include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/Systems.h"
+#include "client/covenants/CovenantClient.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
 #include "client/player/PlayerClient.h"
@@ -21,6 +25,7 @@
 #include "rules/Systems.h"
 #include "shared/Level.h"
 #include "shared/Systems.h"
+#include "shared/AreaBlockFile.h"
 #include "shared/World.h"
 #include "ui/Systems.h"
 #include "ui/UIMenu.h"
@@ -118,6 +123,8 @@ void WorldMap::setup()
     findWidgets();
     levelView->loadShaders();
     galaxyView->loadShaders();
+    if (gUISystem && gResourceSystem && !gUISystem->settings.worldMapKeyFontName.empty())
+        gResourceSystem->requestResource(gUISystem->settings.worldMapKeyFontName, keyFont);
     if (!gCommandSystem)
         return;
     const struct {
@@ -238,6 +245,21 @@ void WorldMap::readScrollBars()
     state.galaxyHorizontal = positionOf(horizontalArea) - state.horizontalRange / 2;
 }
 
+namespace {
+
+// A planet of a covenant whose treaty with the player's is a pact or
+// better: its place is shared with the player.
+bool isPlanetOfAPact(const EntityClient& entity)
+{
+    if (!entity.isPlanet() || !gGameClient)
+        return false;
+    const int own = gGameClient->getPlayerCovenantIndex();
+    const CovenantClient* covenant = gGameClient->getCovenant(entity.getCovenantIndex(), false);
+    return own != -1 && covenant && covenant->getTreaty(own) > CovenantTreatyCeasefire;
+}
+
+} // namespace
+
 void WorldMap::storeObjects()
 {
     if (!gClient)
@@ -247,7 +269,7 @@ void WorldMap::storeObjects()
         if (!entity || !entity->storeInWorldMap || !entity->getDatabaseEntry())
             continue;
         const Position& place = entity->getPosition();
-        if (store.getExploredAmountAt(place) <= 0.0f)
+        if (!isPlanetOfAPact(*entity) && store.getExploredAmountAt(place) <= 0.0f)
             continue;
         LevelMap* map = store.getLevelMap(place.level, true);
         if (!map)
@@ -455,6 +477,75 @@ void WorldMap::recreateTextures()
 bool WorldMap::connectingGatesShown()
 {
     return gGameRules && gGameRules->spawnConnectingGates;
+}
+
+void WorldMap::addConnectionBlips(int level, Array<MapBlip>& out) const
+{
+    const Level* found = gWorld ? gWorld->getLevel(level) : nullptr;
+    if (!found)
+        return;
+    const MapRules& rules = store.getRules();
+    const int bw = rules.blockTileWidth, bh = rules.blockTileHeight;
+    const int ltw = rules.levelTileWidth, lth = rules.levelTileHeight;
+    const float t = rules.tileSize;
+    for (int edge = 0; edge < BlockEdgeCount; ++edge) {
+        const int slot = World::getEdgeSlot(edge);
+        const int neighbour =
+            slot < static_cast<int>(found->neighbors.size()) ? found->neighbors[static_cast<size_t>(slot)] : -1;
+        const bool crossing = static_cast<int>(found->edgeTypes.size()) > edge &&
+                              found->edgeTypes[static_cast<size_t>(edge)] == LevelEdgeTypeBottleneck &&
+                              static_cast<int>(found->edgeOpenings.size()) > edge;
+        const int k = crossing ? found->edgeOpenings[static_cast<size_t>(edge)] : -1;
+        if (neighbour < 0 || k < 0 || !gWorld->getLevel(neighbour))
+            continue;
+        int h = 0, l = 0;
+        float x = 0.0f, y = 0.0f;
+        switch (edge) {
+        case 0:
+            h = k * bw + bw / 2, l = lth - 1, x = (h + 0.5f) * t, y = lth * t;
+            break;
+        case 1:
+            h = 0, l = k * bh + bh / 2, x = 0.0f, y = (l + 0.5f) * t;
+            break;
+        case 2:
+            h = ltw - 1, l = k * bh + bh / 2, x = ltw * t, y = (l + 0.5f) * t;
+            break;
+        default:
+            h = k * bw + bw / 2, l = 0, x = (h + 0.5f) * t, y = 0.0f;
+            break;
+        }
+        if (store.getExploredAmount(level, h, l, true) <= 0.5f)
+            continue;
+        MapBlip blip;
+        blip.place = blip.position = Position(level, Vector2(x, y));
+        blip.color = getColorByName("Purple");
+        blip.kind = MapBlipKind::LevelConnection;
+        blip.size = 8.0f;
+        blip.text = LocalizationSystem::makeKey("WorldMapConnectionFromXToY", "%s %s",
+                                                gWorld->getLevelName(level).c_str(),
+                                                gWorld->getLevelName(neighbour).c_str());
+        out.push_back(blip);
+    }
+}
+
+void WorldMap::addPlayerSlotBlips(MapBlipKind kind, float size, bool onTop, Array<MapBlip>& out)
+{
+    if (!gClient || !gClient->isMultiplayerClient())
+        return;
+    for (int slot = 0; slot < gClient->getNumPlayerSlots(); ++slot) {
+        const int entity = gClient->getPlayerSlotEntityIndex(slot);
+        if (entity == -1 || gClient->getEntity(entity, false))
+            continue;
+        MapBlip blip;
+        blip.place = blip.position = gClient->getPlayerSlotPosition(slot);
+        blip.color = getColorByName("Green");
+        blip.kind = kind;
+        blip.size = size;
+        blip.onTop = onTop;
+        // A name from another player is shown without its markup.
+        blip.text = plainName(gClient->getPlayerSlotName(slot));
+        out.push_back(blip);
+    }
 }
 
 bool WorldMap::makeConnectingGateBlip(int level, int connector, float size, MapBlip& out) const

@@ -83,6 +83,9 @@ class WorldMap {
         return store.isOutOfLevelTile(level, column, row, resolved);
     }
     void revealWholeLevel(int level);
+    // Every entity remembered on the map ("StoreInWorldMap") that was seen
+    // or is a planet of a covenant with a pact: stored on its level.
+    void storeObjects();
     void reset();
     // A gate entity's place, once its destination is known (-1: a jump
     // gate). gateHasLevelOffset: its entry has "TeleportLevelOffset".
@@ -95,6 +98,12 @@ class WorldMap {
     bool makeConnectingGateBlip(int level, int connector, float size, MapBlip& out) const;
     // The game rules' "SpawnConnectingGates".
     static bool connectingGatesShown();
+    // The markers of a level's crossings into its neighbours, on edges
+    // explored more than half at the crossing tile.
+    void addConnectionBlips(int level, Array<MapBlip>& out) const;
+    // The other players of a multiplayer game whose ships the client does
+    // not hold (a held one is an entity marker already).
+    static void addPlayerSlotBlips(MapBlipKind kind, float size, bool onTop, Array<MapBlip>& out);
 
     // ---- The explored-map file ----
     void save(const String& characterName);
@@ -108,7 +117,6 @@ class WorldMap {
   private:
     void checkWorld();
     void readScrollBars();
-    void storeObjects();
     bool isGalaxyViewCurrent() const { return isGalaxyShown(); }
     void clickWhileTeleporting(const MapBlip* hovered);
     void clickInLevelView(const MapBlip* hovered, int x, int y);
@@ -122,6 +130,8 @@ class WorldMap {
     std::unique_ptr<GalaxyView> galaxyView;
 
     UserVarRef drawWorldMap, showZoneNames, showStoredNames;
+    // The interface's "WorldMapKeyFontName"; empty without one.
+    ResourceHandle keyFont;
     UIMenu* menu = nullptr;
     UIScrollBar* verticalLevel = nullptr;
     UIScrollBar* horizontalLevel = nullptr;

@@ -333,10 +333,12 @@ void UIItemSlot::draw()
         const bool gambleGoods = isGambleSlot() && firstIndex == InventoryGroupIndexLoot && targetIsVendor(false);
         if (item->needsIdentification() && !item->isIdentified() && !gambleGoods)
             drawQuad(UnidentifiedItem, 1.0f);
-        // 13. Better than what is fitted.
+        // 13. Wanted by a quest, else better than what is fitted.
         const bool byPrice = gUISystem && gUISystem->variables.getCompareItemPriceForBetterThan();
-        if (firstIndex > InventoryGroupIndexEquipment && item->isIdentified() && !isGambleSlot() && available &&
-            player->isBetterThanEquipped(item, byPrice))
+        if (gGameClient && gGameClient->isItemNeededByQuest(item))
+            standardQuad(kindQuestCompleted, p.x + s.x * 0.5f, p.y + s.y * 0.5f, p.x + s.x, p.y + s.y, white(), 1.0f);
+        else if (firstIndex > InventoryGroupIndexEquipment && item->isIdentified() && !isGambleSlot() && available &&
+                 player->isBetterThanEquipped(item, byPrice))
             standardQuad(kindBetterItem, p.x + s.x * 0.5f, p.y + s.y * 0.5f, p.x + s.x, p.y + s.y, white(), 1.0f);
         // 14. What boarding has cost.
         const int most = item->getMaxDurability();
@@ -354,7 +356,6 @@ void UIItemSlot::draw()
     if (item)
         if (int kind = rarityOverlayKind(item->rarity))
             standardQuad(kind, p.x, p.y, p.x + s.x, p.y + s.y, white(), 1.0f);
-    (void)kindQuestCompleted;
 }
 
 // ---- Tool-tip ----
@@ -383,6 +384,10 @@ bool UIItemSlot::getHighlightInfo(int x, int y, String& text, String& secondText
         flags.tomeOnShelf = isShelvedTome();
         flags.notOwn = isForeignItem();
         flags.hints = gUISystem && gUISystem->variables.getShowSimpleTips();
+        const bool questNeeds = gGameClient && gGameClient->isItemNeededByQuest(item);
+        flags.questItem = questNeeds;
+        // The person a quest brings the item to pays its whole value.
+        flags.fullValue = gGameClient && gGameClient->isQuestItemFor(item, player->getTarget(false));
         if (gGameClient) {
             const VendorModes& modes = gGameClient->vendorModes;
             flags.showReducePowerLoad = modes.isOn(VendorModes::ReduceItemPowerLoad);
@@ -408,6 +413,10 @@ bool UIItemSlot::getHighlightInfo(int x, int y, String& text, String& secondText
                 text += "\n" + LocalizationSystem::makeKey("CantUseForXSeconds", "%d %s", seconds, ending.c_str());
             }
             text += "^c145";
+        }
+        if (questNeeds) {
+            text += "\n\n";
+            gGameClient->appendQuestNeedText(item, "XPlanetInYNeedsItem", player->getPosition().level, text);
         }
         if (firstIndex != InventoryGroupIndexEquipment && firstIndex != InventoryGroupIndexHouse)
             player->getItemComparisonText(item, vendorGoods, repurchaseSlot, targetIsVendor(false), secondText);

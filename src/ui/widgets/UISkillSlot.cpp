@@ -116,7 +116,7 @@ bool UISkillSlot::parseParm(const String& keyword, Tokenizer& tokens)
     return parseBaseParm(keyword, tokens);
 }
 
-void UISkillSlot::getSlotRef(int& kind, int& first, int& second) const
+void UISkillSlot::getSlotRef(int& kind, int& first, int& second)
 {
     kind = UseSlotInfo::KindSkill;
     first = tree;
@@ -359,14 +359,6 @@ bool UISkillSlot::forceUseOn(EntityClient* entity)
         return false;
     player->useSkillOn(tree, index, entity, true, false);
     return true;
-}
-
-void UISkillSlot::dropHeldObject()
-{
-    if (gClient)
-        forceUseOn(gClient->getHighlightedEntity());
-    if (gUISystem)
-        gUISystem->clearHeldWidget(this);
 }
 
 void UISkillSlot::addedToHotbar()

@@ -8,15 +8,13 @@
 // raises the skill in the IncreaseSkill mode, else picks the slot up to be
 // dragged; a right press uses it.
 //
-// The slot-copy operations (getSlotRef .. allowedToFindReplacement) are the
-// ones every hot-bar copy offers; the item slot offers the same.
 #include "client/player/PlayerRecords.h"
-#include "ui/UIWidget.h"
+#include "ui/widgets/UISlotBase.h"
 
 class PlayerClient;
 class SkillClient;
 
-class UISkillSlot : public UIWidget {
+class UISkillSlot : public UISlotBase {
   public:
     UISkillSlot();
     // The player's use hint on the slot goes with it.
@@ -30,27 +28,23 @@ class UISkillSlot : public UIWidget {
     bool isVisible(bool checkMenu) override;
     bool parseParm(const String& keyword, Tokenizer& tokens) override;
     bool showsPassiveSkill() override;
-    int getKeyNameMaxDisplayLength() override { return 2; }
-    void dropHeldObject() override;
 
-    // ---- The slot copy's operations ----
-    void getSlotRef(int& kind, int& first, int& second) const;
-    void setSlotRef(int first, int second);
-    void clearSlotRef() { setSlotRef(-1, -1); }
-    int getSlotDatabaseIndex() const { return -1; }
-    void setSlotDatabaseIndex(int) {}
-    bool findReplacement(bool) { return true; }
+    // ---- Slot operations ----
+    void getSlotRef(int& kind, int& first, int& second) override;
+    void setSlotRef(int first, int second) override;
+    void clearSlotRef() override { setSlotRef(-1, -1); }
+    int getSlotDatabaseIndex() override { return -1; }
+    void setSlotDatabaseIndex(int) override {}
+    // A skill stays where it is: a copy always holds.
+    bool findReplacement(bool) override { return true; }
     // Uses the skill on the entity (the drop outside every menu).
-    bool forceUseOn(EntityClient* entity);
+    bool forceUseOn(EntityClient* entity) override;
     // A copy just put on the hot bar reports a skill the player lacks.
-    void addedToHotbar();
-    // True when a held hot key may use it again.
-    bool use(bool isRepeat);
-    bool canRepeat() const { return true; }
-    bool allowedToFindReplacement() const { return false; }
+    void addedToHotbar() override;
+    bool use(bool isRepeat) override;
+    bool canRepeat() override { return true; }
+    bool allowedToFindReplacement() override { return false; }
 
-    // Not being drawn at the mouse as the held widget.
-    bool isFullDisplay() const { return fullDisplay && !drawnAsHeld; }
     // A local player whose skill at the slot's place has a level above 0.
     bool hasSkill() const;
     SkillClient* getSkill() const { return skill; }
@@ -68,11 +62,7 @@ class UISkillSlot : public UIWidget {
     // the slot keeps its own position.
     bool getLayoutPosition(const SkillClient& of, Vector2& out) const;
 
-    // ---- Settings, in declaration order ----
-    bool fullDisplay = true;
-    bool notifyWhenReady = false;
-    bool wasReady = true;
-    bool useSlotFlag = false;
+    // ---- Settings, in declaration order (after the base's) ----
     int tree = -1;
     int index = -1;
     SkillClient* skill = nullptr;

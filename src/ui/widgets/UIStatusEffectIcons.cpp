@@ -20,9 +20,6 @@
 #include "ui/widgets/WidgetSettings.h"
 
 namespace {
-
-// The planet flag of an entity.
-constexpr int planetFlag = 11;
 // Only effects this long blink, and only in their last seconds.
 constexpr float blinkingEffectSeconds = 30.0f;
 constexpr float blinkSeconds = 5.0f;
@@ -101,7 +98,7 @@ void UIStatusEffectIcons::addedToMenu()
 void UIStatusEffectIcons::refreshEffects()
 {
     EntityClient* entity = getEntityClient();
-    if (!entity || entity->isFlagSet(planetFlag)) {
+    if (!entity || entity->isFlagSet(EntityFlagBitUndiscovered)) {
         for (StatusEffectData& record : records)
             record.clear();
         iconCount = 0;

@@ -7,6 +7,8 @@
 #include "client/player/PlayerClient.h"
 #include "core/Color.h"
 #include "core/Tokenizer.h"
+#include "assets/Database.h"
+#include "assets/Systems.h"
 #include "render/Draw2D.h"
 #include "render/GraphicsRenderer.h"
 #include "render/StandardResources.h"
@@ -14,6 +16,7 @@
 #include "rules/Systems.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
+#include "ui/widgets/UIItemSlot.h"
 #include "ui/widgets/UISkillSlot.h"
 
 namespace {
@@ -58,6 +61,12 @@ bool UIUseSlot::parseParm(const String& keyword, Tokenizer& tokens)
     return parseBaseParm(keyword, tokens);
 }
 
+UIItemSlot* UIUseSlot::getUsedUpItem() const
+{
+    auto* item = dynamic_cast<UIItemSlot*>(contents.get());
+    return item && item->getSlotIndex() == -1 ? item : nullptr;
+}
+
 UseSlotInfo UIUseSlot::getRecord() const
 {
     UseSlotInfo record;
@@ -94,16 +103,21 @@ void UIUseSlot::deleteContents()
 void UIUseSlot::rebuild(int kind, int first, int second, int databaseIndex, bool addedNow, bool flag)
 {
     deleteContents();
-    // Only skills have a copy of their own kind here; an item record stays
-    // as the player keeps it, shown empty.
-    if (kind != UseSlotInfo::KindSkill)
+    if (kind == UseSlotInfo::KindItem)
+        contents = std::make_unique<UIItemSlot>();
+    else if (kind == UseSlotInfo::KindSkill)
+        contents = std::make_unique<UISkillSlot>();
+    else
         return;
-    contents = std::make_unique<UISkillSlot>();
     contents->setSlotRef(first, second);
     contents->setSlotDatabaseIndex(databaseIndex);
     contents->fullDisplay = false;
     contents->notifyWhenReady = true;
     contents->useSlotFlag = flag;
+    // With none of the kind left the kind's icon stays in view.
+    if (kind == UseSlotInfo::KindItem && second == -1 && databaseIndex != -1 && gDatabase)
+        if (DatabaseEntry* entry = gDatabase->getEntry(databaseIndex))
+            contents->setTexture(entry->getString("TextureName"));
     contents->update(0.0f);
     contents->settings.parentWidget = this;
     if (addedNow)
@@ -174,7 +188,7 @@ void UIUseSlot::activate(int button, bool pressed, int x, int y)
         return;
     UIWidget* held = gUISystem->getHeldWidget();
     UIUseSlot* sourceSlot = dynamic_cast<UIUseSlot*>(held);
-    UISkillSlot* source = sourceSlot ? sourceSlot->getContents() : dynamic_cast<UISkillSlot*>(held);
+    UISlotBase* source = sourceSlot ? sourceSlot->getContents() : dynamic_cast<UISlotBase*>(held);
     if (!source) {
         if (contents)
             gUISystem->setHeldWidget(this);
@@ -240,13 +254,18 @@ void UIUseSlot::draw()
         contents->settings.hotKey = hotKey;
         contents->settings.showHotKey = showHotKey;
         contents->settings.alpha = alpha;
-        return;
     }
     GraphicsRenderer* renderer = graphicsRenderer();
-    if (!renderer)
+    if (!renderer || (contents && !getUsedUpItem()))
         return;
     const Vector2 corner = getScreenPosition(false);
     const Vector2 far = corner + getSize();
+    if (contents) {
+        if (ResourceHandle* white = renderer->standardResources().getStandardTexture(0))
+            renderer->draw2D().draw2DQuad(*white, corner.x, corner.y, far.x, far.y, palette(1), 0.5f, false, false,
+                                          false, false);
+        return;
+    }
     if (ResourceHandle* black = renderer->standardResources().getStandardTexture(1))
         renderer->draw2D().draw2DQuad(*black, corner.x, corner.y, far.x, far.y, palette(0), 1.0f, false, false,
                                       false, false);
@@ -256,6 +275,8 @@ void UIUseSlot::draw()
 bool UIUseSlot::getHighlightInfo(int x, int y, String& text, String& secondText)
 {
     if (contents) {
+        if (getUsedUpItem())
+            text += "^c001$$RanOutOfThisItem$$^c145";
         contents->getHighlightInfo(x, y, text, secondText);
         text += "\n\n$$ToRemoveFromSlotPressDelete$$";
         return true;

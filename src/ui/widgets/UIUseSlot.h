@@ -1,6 +1,6 @@
 #pragma once
-// One slot of the hot bar. The player drags a skill slot or another use
-// slot onto it; it then holds a compact copy of that slot, draws it with
+// One slot of the hot bar. The player drags an item slot, a skill slot or
+// another use slot onto it; it then holds a compact copy of that slot, draws it with
 // its own hot key, and uses it on the hot key or the right button (again
 // every frame while the key is held, when the contents allow). What it holds
 // lives only in the local player's hot-bar records (setUseSlot), which the
@@ -11,7 +11,8 @@
 #include "client/player/PlayerRecords.h"
 #include "ui/UIWidget.h"
 
-class UISkillSlot;
+class UIItemSlot;
+class UISlotBase;
 
 class UIUseSlot : public UIWidget {
   public:
@@ -38,11 +39,14 @@ class UIUseSlot : public UIWidget {
     // Emptied and stored (the console command clearSlot).
     void clear();
 
-    UISkillSlot* getContents() const { return contents.get(); }
+    UISlotBase* getContents() const { return contents.get(); }
+    // The copy when it is an item slot whose kind has no item left: drawn
+    // dimmed with the kind's icon.
+    UIItemSlot* getUsedUpItem() const;
     // The record the slot would store now.
     UseSlotInfo getRecord() const;
 
-    std::unique_ptr<UISkillSlot> contents;
+    std::unique_ptr<UISlotBase> contents;
     int index = -1;
     bool repeating = false;
 };

@@ -15,6 +15,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypePlanetKnowledge);
+        k.giverLearns = &Quest::learnsPlanet;
         k.announcePieces = questannounce::piecesPlanet;
         k.chooseSubjects = questsubjects::choosePlanetKnowledge;
         k.updateKind = questupdate::updatePlanetKnowledge;
@@ -22,6 +23,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeTechnologyKnowledge);
+        k.giverLearns = &Quest::learnsTechnology;
         k.isDuplicate = &Quest::duplicateTechnologyKnowledge;
         k.announcePieces = questannounce::piecesTechnologyKnowledge;
         k.chooseSubjects = questsubjects::chooseTechnologyKnowledge;
@@ -78,6 +80,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeAllyCovenant);
+        k.treatyChanged = &Quest::treatyAllied;
         k.covenantDestroyed = &Quest::covenantGoneProtected;
         k.isDuplicate = &Quest::duplicateTargetCovenant;
         k.announcePieces = questannounce::piecesOtherCovenant;
@@ -86,6 +89,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeStartWar);
+        k.treatyChanged = &Quest::treatyPairAtWar;
         k.covenantDestroyed = &Quest::covenantGoneParty;
         k.isDuplicate = &Quest::duplicateCovenantPair;
         k.announcePieces = questannounce::piecesTwoCovenants;
@@ -94,6 +98,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeStartAlliance);
+        k.treatyChanged = &Quest::treatyPairAllied;
         k.covenantDestroyed = &Quest::covenantGoneParty;
         k.isDuplicate = &Quest::duplicateCovenantPair;
         k.announcePieces = questannounce::piecesTwoCovenants;
@@ -102,6 +107,7 @@ void addCovenantQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeStopWar);
+        k.treatyChanged = &Quest::treatyPairAtPeace;
         k.covenantDestroyed = &Quest::covenantGoneParty;
         k.isDuplicate = &Quest::duplicateCovenantPair;
         k.announcePieces = questannounce::piecesTwoCovenants;

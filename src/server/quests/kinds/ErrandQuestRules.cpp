@@ -25,6 +25,11 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeDelivery);
+        k.lateRemovesNpcs = true;
+        k.deliveryTarget = &Quest::deliversToNpc2;
+        k.namesSecondNpc = true;
+        k.gendersSecondNpc = true;
+        k.targetsSecondNpcsCovenant = true;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;
@@ -33,6 +38,8 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeSabotage);
+        k.namesSecondNpc = true;
+        k.targetsSecondNpcsCovenant = true;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;
@@ -41,6 +48,8 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypePropaganda);
+        k.namesSecondNpc = true;
+        k.targetsSecondNpcsCovenant = true;
         k.entityKilled = &Quest::killedErrandNpc;
         k.isDuplicate = &Quest::duplicateErrand;
         k.announcePieces = questannounce::piecesErrand;
@@ -56,6 +65,7 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeNeededItem);
+        k.cleanedUp = &Quest::cleanUpNeededItem;
         k.rivalSolvedLine = questrivals::rivalLineNeededItem;
         k.isDuplicate = &Quest::duplicateGiverDefinition;
         k.failedCleanUp = &Quest::failedNeededItem;
@@ -65,6 +75,7 @@ void addErrandQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeEvidence);
+        k.cleanedUp = &Quest::cleanUpEvidence;
         k.objectUsed = &Quest::usedEvidence;
         k.failedCleanUp = &Quest::failedEvidence;
         k.announcePieces = questannounce::piecesNpc1;

@@ -6,6 +6,7 @@ void addHuntQuestRules(QuestServerKindRows& table)
 {
     {
         QuestServerKind& k = table.add(QuestTypeBoss);
+        k.questMonsterKilled = &Quest::countsKillsOfSubject;
         k.entityKilled = &Quest::killedBoss;
         k.hasMonsterType = &Quest::huntsTarget;
         k.isDuplicate = &Quest::duplicateLevel;
@@ -20,6 +21,7 @@ void addHuntQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeUniqueMonsterSpotted);
+        k.questMonsterKilled = &Quest::countsKillsOfSubject;
         k.entityKilled = &Quest::killedMarkedTarget;
         k.hasMonsterType = &Quest::huntsTarget;
         k.failedCleanUp = &Quest::failedRemoveNpcs;
@@ -30,6 +32,7 @@ void addHuntQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeIncomingObject);
+        k.lateFailReason = QuestFailTimeOut;
         k.entityKilled = &Quest::killedMarkedTarget;
         k.failedCleanUp = &Quest::failedRemoveNpcs;
         k.announcePieces = questannounce::piecesIncomingObject;
@@ -51,6 +54,7 @@ void addHuntQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeKillMonsterGroup);
+        k.questMonsterKilled = &Quest::countsKillsOfTargetTypes;
         k.entityKilled = &Quest::killedGoalTarget;
         k.hasMonsterType = &Quest::huntsGoal;
         k.announcePieces = questannounce::piecesKillMonsterGroup;
@@ -121,12 +125,14 @@ void addHuntQuestRules(QuestServerKindRows& table)
     {
         QuestServerKind& k = table.add(QuestTypeMonsterQuest);
         k.failsWhenNpc1Dies = true;
+        k.returnsToGiver = true;
         k.start = queststart::startMonsterQuest;
         k.chooseSubjects = questsubjects::chooseMonsterQuest;
     }
 
     {
         QuestServerKind& k = table.add(QuestTypeTrigger);
+        k.cleanedUp = &Quest::cleanUpTrigger;
         k.objectUsed = &Quest::usedTrigger;
         k.isDuplicate = &Quest::duplicateTrigger;
         k.failedCleanUp = &Quest::failedTrigger;

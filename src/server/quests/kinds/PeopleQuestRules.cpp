@@ -5,6 +5,8 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 {
     {
         QuestServerKind& k = table.add(QuestTypeRescueNpc);
+        k.namesSecondNpc = true;
+        k.rescueTarget = &Quest::rescuesNpc2;
         k.protectedNpcDied = questdeaths::diedRescueNpc;
         k.failedCleanUp = &Quest::failedRemoveNpcs;
         k.announcePieces = questannounce::piecesRescueNpc;
@@ -24,6 +26,9 @@ void addPeopleQuestRules(QuestServerKindRows& table)
     {
         QuestServerKind& k = table.add(QuestTypeKidnapping);
         k.failsWhenNpc1Dies = true;
+        k.rescueTarget = &Quest::rescuesGiver;
+        k.kidnapperWatchesRescue = true;
+        k.rescued = &Quest::rescuedGoesHome;
         k.protectedNpcDied = questdeaths::diedKidnapping;
         k.hasMonsterType = &Quest::huntsTarget;
         k.isDuplicate = &Quest::duplicateSubject;
@@ -34,6 +39,9 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeRecruit);
+        k.lateGiverTold = questupdate::lateRecruit;
+        k.announcesSolved = false;
+        k.cleanedUp = &Quest::cleanUpRecruit;
         k.failsWhenNpc1Dies = true;
         k.protectedNpcDied = questdeaths::diedRecruit;
         k.solvedEffects = &Quest::solvedRecruit;
@@ -44,6 +52,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeRenegade);
+        k.namesSecondNpc = true;
         k.entityKilled = &Quest::killedRenegade;
         k.rivalSolvedLine = questrivals::rivalLineRenegade;
         k.announcePieces = questannounce::piecesRenegade;
@@ -82,6 +91,7 @@ void addPeopleQuestRules(QuestServerKindRows& table)
 
     {
         QuestServerKind& k = table.add(QuestTypeDeadlyPoison);
+        k.lateGiverTold = questupdate::lateDeadlyPoison;
         k.failsWhenNpc1Dies = true;
         k.protectedNpcDied = questdeaths::diedDeadlyPoison;
         k.isDuplicate = &Quest::duplicateSubject;

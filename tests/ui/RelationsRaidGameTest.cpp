@@ -1,0 +1,134 @@
+// A raid ordered on the relations screen in a single-player game over the
+// in-process connection, with the shipped rules and menus: the crew chosen
+// from the raid page's list (the recruits of slots 1 and 4) reaches the
+// server as those recruits' entity numbers, and the server's raid starts
+// with exactly them as its crew.
+#include <gtest/gtest.h>
+
+#include "../client/ProgramClientWorld.h"
+#include "UiTestSupport.h"
+#include "client/covenants/PlayerCovenantClient.h"
+#include "client/player/PlayerClient.h"
+#include "rules/GameRules.h"
+#include "rules/MonsterType.h"
+#include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
+#include "server/game/Game.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
+#include "ui/widgets/RelationsRaidList.h"
+#include "ui/widgets/RelationsTalkPanel.h"
+#include "ui/widgets/UIList.h"
+#include "ui/widgets/UIRelationsMenu.h"
+
+namespace relationsraidgametest {
+
+const float frameSeconds = 0.05f;
+const int framesPerSecond = 20;
+
+class RelationsRaidGameTest : public ::testing::Test, protected ProgramClientWorld {
+  protected:
+    void SetUp() override
+    {
+        const char* why = makeProgramClient();
+        ASSERT_EQ(why, nullptr) << why;
+        w.setVar("PlayerName", "Lyra");
+        w.startServer(false);
+        ASSERT_TRUE(shell.loadCharacter(false));
+        shell.startConnection(false, false, false);
+        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
+            frame();
+        ASSERT_EQ(w.client->getState(), Client::InGame);
+        serverPlayer = w.server->getClient(0)->player;
+        ASSERT_NE(serverPlayer, nullptr);
+        hooks.gameStarted = true;
+        ui = std::make_unique<UISystem>();
+        gUISystem = ui.get();
+        ui->loadSettings();
+        ui->loadMenus(false);
+    }
+    void TearDown() override
+    {
+        gUISystem = nullptr;
+        ui.reset();
+    }
+    void frame()
+    {
+        w.server->receive(frameSeconds * 1000.0f, false);
+        w.client->receive();
+        w.client->update(frameSeconds);
+        w.server->update(frameSeconds);
+        w.server->sendOutgoing();
+        w.client->drawOverlay(frameSeconds);
+    }
+    template <class Test> bool runUntil(Test test)
+    {
+        for (int i = 0; i < 10 * framesPerSecond; ++i) {
+            if (test())
+                return true;
+            frame();
+        }
+        return test();
+    }
+
+    uitest::SettableUIHooks hooks;
+    Player* serverPlayer = nullptr;
+    std::unique_ptr<UISystem> ui;
+};
+
+TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)
+{
+    Covenant* own = serverPlayer->getCovenant();
+    ASSERT_NE(own, nullptr);
+    // A merchant house the player's covenant knows, at peace.
+    auto* other = new Covenant;
+    other->setDefinition("RaceMeravin");
+    gGame->addCovenant(other);
+    gGame->numCovenants = gGame->getNumCovenants();
+    const int target = other->covenantIndex;
+    ASSERT_NE(target, own->covenantIndex);
+    other->setTreaty(own->covenantIndex, CovenantTreatyPeace, Time(), true);
+    own->setTreaty(target, CovenantTreatyPeace, Time(), true);
+
+    // Five crew members beside the player: places 0 to 4.
+    MonsterType* type = gGameRules->findMonsterType("MonsterMothDrifter");
+    ASSERT_NE(type, nullptr);
+    Array<int> numbers;
+    for (int place = 0; place < 5; ++place) {
+        auto* creature = new Actor;
+        creature->setMonsterType(type, 1, false);
+        creature->setPosition(serverPlayer->getPosition());
+        ASSERT_NE(gGame->addEntity(creature), -1);
+        own->addRecruit(creature);
+        ASSERT_EQ(own->findRecruitPlace(creature), place);
+        numbers.push_back(creature->getEntityNumber());
+    }
+    PlayerCovenantClient* mirror = dynamic_cast<PlayerCovenantClient*>(w.client->getPlayerCovenant());
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_TRUE(runUntil([&] { return mirror->getRecruit(4) && mirror->getRecruit(4)->entityIndex == numbers[4]; }));
+    ASSERT_TRUE(runUntil([&] { return game->covenantCount > target && game->getCovenant(target, false); }));
+
+    auto* screen = dynamic_cast<UIRelationsMenu*>(ui->findMenu("Relations"));
+    ASSERT_NE(screen, nullptr);
+    screen->setVisible(true, true);
+    screen->talkToCovenant(target);
+    screen->update(frameSeconds);
+    screen->runCommand("menuCommand RaidMenu");
+    ASSERT_EQ(screen->talk().currentPage(), RelationsPage::Raid);
+    UIList* list = screen->raid().list;
+    ASSERT_NE(list, nullptr);
+    list->fillRows();
+    ASSERT_EQ(list->rows.size(), 5u);
+    list->multiSelected.assign(list->rows.size(), false);
+    for (size_t row = 0; row < list->rows.size(); ++row)
+        list->multiSelected[row] = list->rows[row]->value == "1" || list->rows[row]->value == "4";
+    screen->runCommand("menuCommand StartRaid");
+    EXPECT_FALSE(screen->isVisible());
+
+    ASSERT_TRUE(runUntil([&] { return own->raidTargetIndex == target; }));
+    // The crew is the recruits of those two places, and no other.
+    EXPECT_EQ(own->raidPlaces, Array<int>({1, 4}));
+}
+
+} // namespace relationsraidgametest
