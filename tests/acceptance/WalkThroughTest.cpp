@@ -83,13 +83,15 @@ struct ScreenRoute {
     const char* menu;
     const char* button;
     const char* key;
+    // A full-screen screen takes every key: it closes by its own button.
+    const char* close = nullptr;
 };
 
 const ScreenRoute gameScreens[] = {
     {"inventory", "Inventory", "GameBar::Hold", "i"},
     {"skills", "Skills", "HUD::Skills", "s"},
     {"character", "CharacterSheet", "ShipStatus::CharacterSheet", "c"},
-    {"relations", "Relations", "HUD::Relations", "r"},
+    {"relations", "Relations", "HUD::Relations", "r", "RelationsMain::Close"},
     {"journal", "Journal", "HUD::Journal", "j"},
     {"map", "WorldMap", "HUD::OpenMap", "m"},
 };
@@ -190,8 +192,27 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             run.key(letter);
     }
     reached("new character", "Main: New game", run.snap("new-character"));
-    if (!geometry.menus.count("NewCharacterPreview"))
+    if (!geometry.has("NewCharacterPreview::Preview")) {
         std::cout << "[ SKIPPED  ] the ship preview: NewCharacterPreview is not in the pack yet\n";
+    } else {
+        // The preview shows a ship: pixels in its rectangle stand out from
+        // the panel's background around them.
+        const Shot shot = run.shoot();
+        const UiRect r = geometry.widgets["NewCharacterPreview::Preview"];
+        const Pixel a = toWindow(geometry, r.x, r.y, run.width, run.height);
+        const Pixel b = toWindow(geometry, r.x + r.w, r.y + r.h, run.width, run.height);
+        double background[3];
+        shot.mean(a.x, a.y, b.x - a.x, 4, background);
+        long standing = 0;
+        for (int y = a.y; y < b.y; y += 2)
+            for (int x = a.x; x < b.x; x += 2) {
+                const unsigned char* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
+                if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                        std::abs(p[2] - background[2]) > 60)
+                    ++standing;
+            }
+        EXPECT_GT(standing, 50) << "the preview shows no ship";
+    }
     if (!geometry.widgets["NewCharacter::Name"].realKind)
         std::cout << "[ SKIPPED  ] typing the name and the covenant: the text input is a stand-in yet\n";
     probeAll(run, {"NewCharacter::Create", "NewCharacter::Back", "NewCharacter::RandomName"}, "new-character");
@@ -282,13 +303,19 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             continue;
         reached(route.what, std::string("HUD: ") + route.button + " or key " + route.key,
                 run.snap(std::string(route.what) + "-button"));
-        run.key(route.key);
+        auto close = [&run, &route, this] {
+            if (route.close)
+                run.clickWidget(geometry, route.close);
+            else
+                run.key(route.key);
+        };
+        close();
         if (!run.waitFor(std::string("menu hidden ") + route.menu, 10))
             continue;
         run.key(route.key);
         if (!run.waitFor(std::string("menu shown ") + route.menu, 10))
             continue;
-        run.key(route.key);
+        close();
         run.waitFor(std::string("menu hidden ") + route.menu, 10);
     }
 

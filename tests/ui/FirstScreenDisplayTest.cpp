@@ -311,7 +311,7 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
     }
     ASSERT_TRUE(gUISystem->isMenuVisible("NewCharacter")) << program.loud();
     gUserVarSystem->setVar("PlayerName", "Pilot");
-    click(304, 426);
+    click(544, 426);
     ASSERT_TRUE(program.turnUntil(shown("NewWorld"), 100)) << program.loud();
     for (int tries = 0; tries < 5 && !joined(); ++tries) {
         click(544, 426);
