@@ -109,28 +109,28 @@ void MasterServerClient::registerCommands()
                 if (commandTarget)
                     commandTarget->loginCommand();
             },
-            "", "", "Logins into the master server", true);
+            "", "", "Logins into the master server", true, CommandInterface);
         gCommandSystem->registerCommand(
             "cancelWaitingForMasterServer",
             [](const CommandArgs&) {
                 if (commandTarget)
                     commandTarget->cancelWaiting();
             },
-            "", "", "Cancels waiting for the master server to respond", true);
+            "", "", "Cancels waiting for the master server to respond", true, CommandInterface);
         gCommandSystem->registerCommand(
             "getInternetServers",
             [](const CommandArgs&) {
                 if (commandTarget)
                     commandTarget->requestServers(false);
             },
-            "", "", "Gets some internet servers from master server", true);
+            "", "", "Gets some internet servers from master server", true, CommandInterface);
         gCommandSystem->registerCommand(
             "searchForServer",
             [](const CommandArgs&) {
                 if (commandTarget)
                     commandTarget->searchForServer(false);
             },
-            "", "", "Searches for a named server from master server", true);
+            "", "", "Searches for a named server from master server", true, CommandInterface);
         gCommandSystem->registerInfoProc("getAvailableZones", [](std::vector<Info>& out) {
             if (commandTarget)
                 commandTarget->listZones(out);

@@ -31,6 +31,7 @@
 #include "shared/PathFinder.h"
 #include "core/CommandSystem.h"
 #include "core/Systems.h"
+#include "core/UserVarSystem.h"
 #include "core/SystemInfo.h"
 #include "core/DebugSystem.h"
 #include "core/PlatformSystem.h"
@@ -268,7 +269,8 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_EQ(program.log->countContaining("Couldn't find"), 0) << program.loud();
 }
 
-// The new-game entry starts the shipped world; the welcome page the game
+// The new-game entry, through the new captain and the new world, starts the
+// shipped world; the welcome page the game
 // opens closes on its button, and a click on empty space beyond one path
 // search's reach flies the ship there, as the program's own input reaches
 // it.
@@ -300,8 +302,19 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
     };
     // The menu takes the click once it is up over the opening screen.
     const auto joined = [&program] { return program.log->countContaining("Server: Pilot is in the game") > 0; };
-    for (int tries = 0; tries < 20 && !joined(); ++tries) {
+    // New game opens the new-captain screen; the captain is named as a
+    // player types it, then Create leads to the new world and its Start.
+    const auto shown = [](const char* menu) { return [menu] { return gUISystem->isMenuVisible(menu); }; };
+    for (int tries = 0; tries < 20 && !gUISystem->isMenuVisible("NewCharacter"); ++tries) {
         click(150, 210);
+        program.turnUntil(shown("NewCharacter"), 60);
+    }
+    ASSERT_TRUE(gUISystem->isMenuVisible("NewCharacter")) << program.loud();
+    gUserVarSystem->setVar("PlayerName", "Pilot");
+    click(544, 426);
+    ASSERT_TRUE(program.turnUntil(shown("NewWorld"), 100)) << program.loud();
+    for (int tries = 0; tries < 5 && !joined(); ++tries) {
+        click(544, 426);
         program.turnUntil(joined, 60);
     }
     ASSERT_TRUE(joined()) << program.loud();

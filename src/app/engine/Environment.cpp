@@ -79,3 +79,14 @@ bool displayNamedInEnvironment()
     const String wayland = environment("WAYLAND_DISPLAY");
     return !x11.empty() || !wayland.empty();
 }
+
+bool loopbackOnlyFromEnvironment()
+{
+    return environment("VOIDWAKE_LOOPBACK") == "1";
+}
+
+String traceFileFromEnvironment()
+{
+    const String file = environment("VOIDWAKE_TRACE");
+    return file.empty() ? file : absolute(file);
+}

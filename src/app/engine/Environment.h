@@ -13,3 +13,9 @@
 FolderSet foldersFromEnvironment();
 // Whether a display is named (DISPLAY or WAYLAND_DISPLAY, not empty).
 bool displayNamedInEnvironment();
+
+// The two switches of test runs, never user settings: VOIDWAKE_LOOPBACK=1
+// pins every network destination to 127.0.0.1; VOIDWAKE_TRACE names the file
+// the state trace is appended to ("" without it).
+bool loopbackOnlyFromEnvironment();
+String traceFileFromEnvironment();

@@ -1,0 +1,217 @@
+#include "app/client/TraceObserver.h"
+
+#include <chrono>
+#include <sys/stat.h>
+
+#include "app/TraceLines.h"
+#include "assets/Database.h"
+#include "client/Client.h"
+#include "client/Systems.h"
+#include "client/entities/EntityClient.h"
+#include "client/game/GameClient.h"
+#include "client/items/InventoryClient.h"
+#include "client/player/PlayerClient.h"
+#include "client/quests/QuestClient.h"
+#include "core/Systems.h"
+#include "platform/Engine.h"
+#include "platform/GraphicsSystem.h"
+#include "shared/items/ItemBase.h"
+#include "ui/Systems.h"
+#include "ui/UIMenu.h"
+#include "ui/UISystem.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Observer {
+    TraceLog log;
+    String userFolder;
+    TraceSnapshot last;
+    unsigned frame = 0;
+    Clock::time_point frameStart;
+    Clock::time_point lastSecond;
+    bool started = false;
+    // The character file last seen and its change time.
+    String savedFile;
+    long long savedStamp = 0;
+};
+
+Observer* observer = nullptr;
+
+String entryName(DatabaseEntry* entry)
+{
+    return entry ? entry->getName() : String();
+}
+
+PlayerClient* localPlayer()
+{
+    return gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+}
+
+String questState(const QuestClient& quest)
+{
+    if (quest.failed)
+        return "failed";
+    if (quest.obsolete)
+        return "obsolete";
+    if (quest.isComplete(false))
+        return "complete";
+    return "active";
+}
+
+TraceSnapshot takeSnapshot()
+{
+    TraceSnapshot now;
+    if (gUISystem)
+        for (UIMenu* menu : gUISystem->registry.getMenus())
+            if (menu && menu->isVisible())
+                now.menus.insert(menu->name);
+    if (!gClient || !gClient->isGameStarted())
+        return now;
+    now.inGame = true;
+    now.level = gClient->getCurrentLevel();
+    now.world = gClient->isOpeningScreenRunning()
+                    ? String("WorldOpeningScreen")
+                    : (gUserVarSystem ? gUserVarSystem->getStringVar("WorldName") : String());
+    if (now.world.empty())
+        now.world = "World";
+    if (PlayerClient* player = localPlayer()) {
+        if (InventoryClient* inventory = player->getClientInventory())
+            for (int group = 0; group < inventory->getNumInventories(); ++group)
+                for (int slot = 0; slot < inventory->getInventorySize(group); ++slot)
+                    if (ItemBase* item = inventory->getItem(group, slot))
+                        now.items[{group, slot}] = entryName(item->getDatabaseEntry());
+        for (int slot = 0; slot < PlayerClient::questSlotCount; ++slot)
+            if (QuestClient* quest = player->getQuestInSlot(slot); quest && quest->isValid())
+                now.quests[slot] = {quest->questIndex, questState(*quest)};
+    }
+    if (gGameClient)
+        for (int index = 0; index < EntityClient::firstLocalIndex; ++index) {
+            EntityClient* entity = gGameClient->getEntity(index);
+            if (!entity)
+                continue;
+            now.present.insert(index);
+            if (entity->isMonsterType() && !entity->isDead())
+                now.living[index] = {entity->getEntityName(), entryName(entity->getDatabaseEntry())};
+        }
+    return now;
+}
+
+// An interface point (640 by 480) in window pixels, centred on a wide
+// window as the graphics system draws the interface.
+void toWindow(float x, float y, int& outX, int& outY)
+{
+    const float width = gGraphicsSystem ? static_cast<float>(gGraphicsSystem->width) : 640.0f;
+    const float height = gGraphicsSystem ? static_cast<float>(gGraphicsSystem->height) : 480.0f;
+    float halfWidth = 320.0f;
+    const bool centred = gUserVarSystem && gUserVarSystem->getBoolVar("ui_centerWidescreenUI");
+    if (centred && height > 0.0f && width * 3.0f > height * 4.0f)
+        halfWidth = 240.0f * width / height;
+    outX = static_cast<int>(width * 0.5f + (x - 320.0f) / halfWidth * width * 0.5f);
+    outY = static_cast<int>(y / 480.0f * height);
+}
+
+void writeSecondLines(Observer& o)
+{
+    PlayerClient* player = localPlayer();
+    if (!gClient || !gClient->isGameStarted() || !player)
+        return;
+    const Position at = gClient->getPlayerPosition();
+    o.log.write(o.frame, tracePlayerLine(at.level, at.x, at.y, player->getHealth(), player->getStat(StatMoney),
+                                         player->getStat(StatXp)));
+    if (!gGameClient)
+        return;
+    EntityClient* self = player->getEntity();
+    for (int index = 0; index < EntityClient::firstLocalIndex; ++index) {
+        EntityClient* entity = gGameClient->getEntity(index);
+        if (!entity || entity == self || entity->isDead())
+            continue;
+        const int kind = entity->getCursorType(true, 0, false);
+        Vector2 topLeft, bottomRight;
+        if (kind == 0 || !gClient->getEntityScreenBox(*entity, topLeft, bottomRight))
+            continue;
+        int x = 0, y = 0;
+        toWindow((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f, x, y);
+        String name = entity->getEntityName();
+        if (name.empty())
+            name = entryName(entity->getDatabaseEntry());
+        o.log.write(o.frame, traceNearLine(formatString("%d:%s", index, name.c_str()), kind, x, y));
+    }
+}
+
+long long fileStamp(const String& path)
+{
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0)
+        return 0;
+    return static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+}
+
+// The file of the character last played is watched even after the player
+// has gone: saving and leaving a game happen in one frame.
+void checkSaved(Observer& o)
+{
+    if (!o.savedFile.empty()) {
+        const long long stamp = fileStamp(o.userFolder + "/" + o.savedFile);
+        if (stamp != 0 && stamp != o.savedStamp)
+            o.log.write(o.frame, traceSavedLine(o.savedFile));
+        o.savedStamp = stamp;
+    }
+    PlayerClient* player = localPlayer();
+    if (!player || player->getFileName().empty())
+        return;
+    const String file = "chars/" + player->getFileName() + ".chr";
+    if (file == o.savedFile)
+        return;
+    o.savedFile = file;
+    o.savedStamp = fileStamp(o.userFolder + "/" + file);
+}
+
+void beginFrame()
+{
+    observer->frameStart = Clock::now();
+}
+
+void endFrame()
+{
+    Observer& o = *observer;
+    const Clock::time_point now = Clock::now();
+    ++o.frame;
+    TraceSnapshot snapshot = takeSnapshot();
+    for (const String& line : traceDifferences(o.last, snapshot))
+        o.log.write(o.frame, line);
+    o.last = std::move(snapshot);
+    checkSaved(o);
+    if (!o.started || now - o.lastSecond >= std::chrono::seconds(1)) {
+        o.started = true;
+        o.lastSecond = now;
+        writeSecondLines(o);
+    }
+    o.log.write(o.frame, traceFrameLine(std::chrono::duration<double, std::milli>(now - o.frameStart).count()));
+}
+
+} // namespace
+
+bool installTraceObserver(const String& traceFile, const String& userFolder)
+{
+    static Observer instance;
+    if (!instance.log.open(traceFile))
+        return false;
+    instance.userFolder = userFolder;
+    observer = &instance;
+    FrameHooks& hooks = frameHooks();
+    auto begin = hooks.profilerBeginFrame;
+    hooks.profilerBeginFrame = [begin] {
+        beginFrame();
+        if (begin)
+            begin();
+    };
+    // The frame wait is asked for after the frame is drawn and swapped.
+    auto wait = hooks.frameWait;
+    hooks.frameWait = [wait] {
+        endFrame();
+        return wait ? wait() : 0;
+    };
+    return true;
+}

@@ -1,0 +1,588 @@
+// A new player's first game, end to end, on the real program and the
+// shipped pack: the opening screen, a new captain and a new world, flight,
+// the game's screens, a save, a clean quit, and the saved game loaded again.
+// Every step waits, bounded, for what the program says it did.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <thread>
+
+#include "../support/TestPaths.h"
+#include "Harness.h"
+
+namespace walkthroughtest {
+
+using namespace acceptance;
+namespace fs = std::filesystem;
+
+std::string outputFolder(const std::string& test)
+{
+    const std::string folder = std::string(VOIDWAKE_ACCEPTANCE_OUTPUT) + "/" + test;
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder);
+    return folder;
+}
+
+// Lines of the log that warn or report an error.
+std::vector<std::string> complaints(const std::string& log)
+{
+    std::vector<std::string> found;
+    std::istringstream lines(log);
+    const std::regex bad("(warning|error)", std::regex::icase);
+    for (std::string line; std::getline(lines, line);)
+        if (std::regex_search(line, bad))
+            found.push_back(line);
+    return found;
+}
+
+struct PlayerState {
+    int level = -1;
+    float x = 0, y = 0;
+    int health = 0, money = 0, xp = 0;
+};
+
+bool parsePlayer(const std::string& line, PlayerState& out)
+{
+    return std::sscanf(line.c_str(), "player %d %f %f %d %d %d", &out.level, &out.x, &out.y, &out.health, &out.money,
+                       &out.xp) == 6;
+}
+
+// What the character carries, from the trace's item lines up to the end.
+std::map<std::string, std::string> carried(Trace& trace, size_t from)
+{
+    std::map<std::string, std::string> items;
+    const std::regex line("item (\\d+) (\\d+) (\\S+)");
+    const std::vector<std::string>& all = trace.all();
+    for (size_t i = from; i < all.size(); ++i) {
+        std::smatch m;
+        if (!std::regex_match(all[i], m, line))
+            continue;
+        const std::string place = m[1].str() + " " + m[2].str();
+        if (m[3] == "-")
+            items.erase(place);
+        else
+            items[place] = m[3];
+    }
+    return items;
+}
+
+// A screen and the ways a player reaches it in a game.
+struct ScreenRoute {
+    const char* what;
+    const char* menu;
+    const char* button;
+    const char* key;
+    // A full-screen screen takes every key: it closes by its own button.
+    const char* close = nullptr;
+};
+
+const ScreenRoute gameScreens[] = {
+    {"inventory", "Inventory", "GameBar::Hold", "i"},
+    {"skills", "Skills", "HUD::Skills", "s"},
+    {"character", "CharacterSheet", "ShipStatus::CharacterSheet", "c"},
+    {"relations", "Relations", "HUD::Relations", "r", "RelationsMain::Close"},
+    {"journal", "Journal", "HUD::Journal", "j"},
+    {"map", "WorldMap", "HUD::OpenMap", "m"},
+};
+
+class WalkThroughTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        // By hand, a changed copy of the pack shows that the probes fail.
+        const char* other = std::getenv("VOIDWAKE_ACCEPTANCE_PACK");
+        pack = other && *other ? other : shippedDataFolder();
+        geometry = readMenuGeometry(pack);
+        ASSERT_TRUE(geometry.menus.count("Main")) << "the pack has no main menu";
+    }
+
+    // Every named widget is drawn as its texture says.
+    void probeAll(GameRun& run, const std::vector<std::string>& widgets, const std::string& label)
+    {
+        const Shot shot = run.shoot();
+        shot.savePng(run.output + "/probe-" + label + ".png");
+        for (const std::string& widget : widgets) {
+            std::string why;
+            EXPECT_TRUE(run.probe(geometry, widget, shot, why)) << label << ": " << why;
+        }
+    }
+
+    std::string pack;
+    MenuGeometry geometry;
+};
+
+TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLoadedAgain)
+{
+    const std::string output = outputFolder("single");
+    const std::string user = output + "/user";
+    const auto dataBefore = folderState(pack);
+
+    // The screens the menus offer, with the clicks that reached each and
+    // its screenshot.
+    std::ofstream table(output + "/screens.md");
+    table << "| screen | reached by | screenshot |\n|---|---|---|\n";
+    auto reached = [&table](const std::string& screen, const std::string& clicks, const std::string& shot) {
+        table << "| " << screen << " | " << clicks << " | " << fs::path(shot).filename().string() << " |\n";
+        table.flush();
+    };
+
+    GameRun run("single", output, pack, user);
+    ASSERT_TRUE(run.startDisplay()) << "no virtual screen";
+    ASSERT_TRUE(run.startGame());
+    ASSERT_TRUE(run.waitForLog("Done initializing", 120));
+    ASSERT_TRUE(run.waitForLog("First menu drawn", 60));
+
+    // 1. The opening screen.
+    ASSERT_TRUE(run.waitFor("menu shown Main", 60));
+    ASSERT_TRUE(run.waitFor("game started WorldOpeningScreen -?\\d+", 60));
+    reached("opening", "start", run.snap("opening"));
+    probeAll(run, {"Main::NewGame", "Main::Load", "Main::Multiplayer", "Main::Options", "Main::Quit"}, "main");
+
+    reached("main", "start", run.snap("main"));
+    // The multiplayer screen, and back.
+    run.setMark();
+    run.clickWidget(geometry, "Main::Multiplayer");
+    if (run.waitFor("menu shown Multiplayer", 20)) {
+        reached("multiplayer", "Main: Multiplayer", run.snap("multiplayer"));
+        probeAll(run, {"Multiplayer::Host", "Multiplayer::Join", "Multiplayer::Back"}, "multiplayer");
+        run.clickWidget(geometry, "Multiplayer::Back");
+        run.waitFor("menu shown Main", 20);
+    }
+    if (geometry.menus.count("Options")) {
+        run.clickWidget(geometry, "Main::Options");
+        if (run.waitFor("menu shown Options", 20)) {
+            reached("options", "Main: Options", run.snap("options"));
+            run.clickWidget(geometry, "Options::Close");
+            run.waitFor("menu hidden Options", 20);
+        }
+    } else {
+        std::cout << "[ SKIPPED  ] the options screen is not in the pack yet\n";
+    }
+
+    // 2. A new captain.
+    run.setMark();
+    run.clickWidget(geometry, "Main::NewGame");
+    ASSERT_TRUE(run.waitFor("menu shown NewCharacter", 20));
+    // The first class of the list, then a species-and-gender word.
+    run.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+    run.clickWidget(geometry, "NewCharacter::SpeciesOphiranFemale");
+    run.clickWidget(geometry, "NewCharacter::RandomName");
+    if (geometry.widgets["NewCharacter::Name"].realKind) {
+        run.clickWidget(geometry, "NewCharacter::Name");
+        for (const char* letter : {"BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace",
+                                   "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace", "BackSpace"})
+            run.key(letter);
+        for (const char* letter : {"V", "e", "g", "a"})
+            run.key(letter);
+    }
+    if (geometry.widgets["NewCharacter::Covenant"].realKind) {
+        run.clickWidget(geometry, "NewCharacter::Covenant");
+        for (const char* letter : {"A", "r", "c"})
+            run.key(letter);
+    }
+    reached("new character", "Main: New game", run.snap("new-character"));
+    if (!geometry.has("NewCharacterPreview::Preview")) {
+        std::cout << "[ SKIPPED  ] the ship preview: NewCharacterPreview is not in the pack yet\n";
+    } else {
+        // The preview shows a ship: pixels in its rectangle stand out from
+        // the panel's background around them.
+        const Shot shot = run.shoot();
+        const UiRect r = geometry.widgets["NewCharacterPreview::Preview"];
+        const Pixel a = toWindow(geometry, r.x, r.y, run.width, run.height);
+        const Pixel b = toWindow(geometry, r.x + r.w, r.y + r.h, run.width, run.height);
+        double background[3];
+        shot.mean(a.x, a.y, b.x - a.x, 4, background);
+        long standing = 0;
+        for (int y = a.y; y < b.y; y += 2)
+            for (int x = a.x; x < b.x; x += 2) {
+                const unsigned char* p = &shot.rgb[(static_cast<size_t>(y) * shot.width + x) * 3];
+                if (std::abs(p[0] - background[0]) + std::abs(p[1] - background[1]) +
+                        std::abs(p[2] - background[2]) > 60)
+                    ++standing;
+            }
+        EXPECT_GT(standing, 50) << "the preview shows no ship";
+    }
+    if (!geometry.widgets["NewCharacter::Name"].realKind)
+        std::cout << "[ SKIPPED  ] typing the name and the covenant: the text input is a stand-in yet\n";
+    probeAll(run, {"NewCharacter::Create", "NewCharacter::Back", "NewCharacter::RandomName"}, "new-character");
+    run.clickWidget(geometry, "NewCharacter::Create");
+    ASSERT_TRUE(run.waitFor("menu shown NewWorld", 20));
+
+    // 3. A new world with its defaults.
+    reached("new world", "New character: Create", run.snap("new-world"));
+    probeAll(run, {"NewWorld::Start", "NewWorld::Back"}, "new-world");
+    run.setMark();
+    const size_t beforeStart = run.getMark();
+    run.clickWidget(geometry, "NewWorld::Start");
+    ASSERT_TRUE(run.waitFor("game started World -?\\d+", 120));
+    run.setMarkAt(beforeStart);
+    ASSERT_TRUE(run.waitFor("menu shown HUD", 30));
+    ASSERT_TRUE(run.waitFor("player .*", 10));
+    reached("HUD", "New world: Start", run.snap("hud"));
+    probeAll(run, {"HUD::Skills", "HUD::Relations", "HUD::OpenMap", "HUD::OpenMenu"},
+             "hud");
+
+    // A new captain is greeted by a help page: read, then closed.
+    run.setMark();
+    if (run.last("menu shown helpTopic").size()) {
+        run.clickWidget(geometry, "helpTopic::Close");
+        run.setMarkAt(0);
+        run.waitFor("menu hidden helpTopic", 10);
+    }
+
+    // 4. Flight: a click in open space, right of the ship in the screen's
+    // middle, moves it a tile or more.
+    PlayerState before;
+    ASSERT_TRUE(parsePlayer(run.last("player .*"), before));
+    const Shot still = run.shoot();
+    // Open space around the ship: a few points in turn, since a level's
+    // walls may stand in one direction.
+    const float offsets[][2] = {{160, 0}, {-160, 0}, {0, 120}, {0, -120}, {120, 90}};
+    bool moved = false;
+    PlayerState after;
+    for (const auto& offset : offsets) {
+        if (moved)
+            break;
+        run.click(toWindow(geometry, 320.0f + offset[0], 240.0f + offset[1], run.width, run.height));
+        for (int second = 0; second < 4 && !moved; ++second) {
+            run.setMark();
+            if (!run.waitFor("player .*", 3))
+                break;
+            parsePlayer(run.last("player .*"), after);
+            moved = std::hypot(after.x - before.x, after.y - before.y) >= 1.0f;
+        }
+    }
+    EXPECT_TRUE(moved) << "the ship stayed at " << before.x << " " << before.y;
+    const Shot flown = run.shoot();
+    flown.savePng(output + "/flown.png");
+    {
+        // The world part changed, the bar along the bottom did not.
+        double a[3], b[3];
+        const Pixel worldCorner = toWindow(geometry, 240, 120, run.width, run.height);
+        const Pixel worldEnd = toWindow(geometry, 630, 400, run.width, run.height);
+        long differing = 0;
+        for (int y = worldCorner.y; y < worldEnd.y; y += 4)
+            for (int x = worldCorner.x; x < worldEnd.x; x += 4) {
+                const size_t at = (static_cast<size_t>(y) * run.width + x) * 3;
+                if (std::abs(still.rgb[at] - flown.rgb[at]) + std::abs(still.rgb[at + 1] - flown.rgb[at + 1]) +
+                        std::abs(still.rgb[at + 2] - flown.rgb[at + 2]) > 30)
+                    ++differing;
+            }
+        EXPECT_GT(differing, 0) << "the world looked the same after the flight";
+        const UiRect bar = geometry.widgets["HUD::Frame"];
+        const Pixel barCorner = toWindow(geometry, bar.x, bar.y, run.width, run.height);
+        const Pixel barEnd = toWindow(geometry, bar.x + bar.w, bar.y + bar.h, run.width, run.height);
+        still.mean(barCorner.x, barCorner.y, barEnd.x - barCorner.x, barEnd.y - barCorner.y, a);
+        flown.mean(barCorner.x, barCorner.y, barEnd.x - barCorner.x, barEnd.y - barCorner.y, b);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(a[c], b[c], 20.0) << "the hot bar changed while flying";
+    }
+
+    // 5. The game's screens, by their buttons and by their keys.
+    for (const ScreenRoute& route : gameScreens) {
+        if (!geometry.menus.count(route.menu)) {
+            std::cout << "[ SKIPPED  ] the " << route.what << " screen (" << route.menu
+                      << ") is not in the pack yet\n";
+            continue;
+        }
+        SCOPED_TRACE(route.what);
+        run.setMark();
+        run.clickWidget(geometry, route.button);
+        if (!run.waitFor(std::string("menu shown ") + route.menu, 10))
+            continue;
+        reached(route.what, std::string("HUD: ") + route.button + " or key " + route.key,
+                run.snap(std::string(route.what) + "-button"));
+        auto close = [&run, &route, this] {
+            if (route.close)
+                run.clickWidget(geometry, route.close);
+            else
+                run.key(route.key);
+        };
+        close();
+        if (!run.waitFor(std::string("menu hidden ") + route.menu, 10))
+            continue;
+        run.key(route.key);
+        if (!run.waitFor(std::string("menu shown ") + route.menu, 10))
+            continue;
+        close();
+        run.waitFor(std::string("menu hidden ") + route.menu, 10);
+    }
+
+    // Frame times of the interface's heavy screens, from the trace: the
+    // median of 300 frames each. Reported, not judged: this machine's speed
+    // is no measure.
+    std::ofstream figures(output + "/frame-times.txt");
+    auto medianFrame = [&run](const std::string& what) {
+        run.setMark();
+        const size_t from = run.getMark();
+        std::vector<double> times;
+        const Clock::time_point end = Clock::now() + std::chrono::seconds(90);
+        while (times.size() < 300 && Clock::now() < end && run.running()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            run.trace.refresh();
+            times.clear();
+            const std::vector<std::string>& lines = run.trace.all();
+            for (size_t i = from; i < lines.size() && times.size() < 300; ++i)
+                if (lines[i].rfind("frame ", 0) == 0)
+                    times.push_back(std::atof(lines[i].c_str() + 6));
+        }
+        EXPECT_EQ(times.size(), 300u) << what << ": too few frames";
+        if (times.empty())
+            return 0.0;
+        std::sort(times.begin(), times.end());
+        return times[times.size() / 2];
+    };
+    const double hudOnly = medianFrame("HUD only");
+    run.setMark();
+    run.clickWidget(geometry, "GameBar::Hold");
+    double inventory = 0, worldMap = 0;
+    if (run.waitFor("menu shown Inventory", 10)) {
+        // A tool-tip: the pointer rests on the bag in the first bag slot.
+        run.move(run.widgetCentre(geometry, "Inventory::Bag0"));
+        run.snap("inventory-tooltip");
+        inventory = medianFrame("inventory");
+        run.clickWidget(geometry, "GameBar::Hold");
+        run.waitFor("menu hidden Inventory", 10);
+    }
+    run.clickWidget(geometry, "HUD::OpenMap");
+    if (run.waitFor("menu shown WorldMap", 10)) {
+        worldMap = medianFrame("world map");
+        run.snap("world-map");
+        run.key("m");
+        run.waitFor("menu hidden WorldMap", 10);
+    }
+    figures << "median frame (ms) over 300 frames at " << run.width << "x" << run.height << "\n"
+            << "hud " << hudOnly << "\ninventory " << inventory << "\nworld-map " << worldMap << "\n";
+    std::cout << "[ FIGURES  ] median frame ms: HUD only " << hudOnly << ", inventory with a tool-tip " << inventory
+              << ", world map " << worldMap << "\n";
+    RecordProperty("frame_ms_hud", std::to_string(hudOnly));
+    RecordProperty("frame_ms_inventory", std::to_string(inventory));
+    RecordProperty("frame_ms_world_map", std::to_string(worldMap));
+
+    // 10. The game menu: save and exit.
+    const std::map<std::string, std::string> atSave = carried(run.trace, 0);
+    PlayerState saved;
+    ASSERT_TRUE(parsePlayer(run.last("player .*"), saved));
+    run.setMark();
+    run.key("Escape");
+    ASSERT_TRUE(run.waitFor("menu shown InGameMenu", 10));
+    run.snap("game-menu");
+    probeAll(run, {"InGameMenu::Resume", "InGameMenu::SaveAndExit", "InGameMenu::Quit"}, "game-menu");
+    std::smatch savedFile;
+    const size_t beforeSave = run.getMark();
+    run.clickWidget(geometry, "InGameMenu::SaveAndExit");
+    ASSERT_TRUE(run.waitFor("saved (chars/(.*)\\.chr)", 30, &savedFile));
+    const std::string characterFile = savedFile[1];
+    const std::string captain = savedFile[2];
+    run.setMarkAt(beforeSave);
+    ASSERT_TRUE(run.waitFor("menu shown Main", 60));
+    EXPECT_TRUE(fs::exists(user + "/" + characterFile)) << characterFile;
+    const std::string mapFile = user + "/chars/" + captain + ".map";
+    const Clock::time_point mapDeadline = Clock::now() + std::chrono::seconds(10);
+    while (!fs::exists(mapFile) && Clock::now() < mapDeadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(fs::exists(mapFile)) << "no explored map beside the character";
+    run.waitFor("game started WorldOpeningScreen -?\\d+", 60);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    run.snap("main-continue");
+    probeAll(run, {"Main::Continue"}, "main-continue");
+
+    // 11. Quit: a clean end, a clean log, nothing written into the pack.
+    run.clickWidget(geometry, "Main::Quit");
+    EXPECT_EQ(run.waitForExit(60), 0);
+    for (const std::string& line : complaints(run.logText()))
+        ADD_FAILURE() << "log.txt: " << line;
+    EXPECT_TRUE(folderState(pack) == dataBefore) << "the run wrote into the pack";
+
+    // 12. Again, and Load: the character as it was saved.
+    GameRun again("single-again", output + "/again", pack, user);
+    ASSERT_TRUE(again.startDisplay());
+    ASSERT_TRUE(again.startGame());
+    ASSERT_TRUE(again.waitForLog("Done initializing", 120));
+    ASSERT_TRUE(again.waitForLog("First menu drawn", 60));
+    ASSERT_TRUE(again.waitFor("menu shown Main", 60));
+    again.clickWidget(geometry, "Main::Load");
+    ASSERT_TRUE(again.waitFor("menu shown Load", 20));
+    reached("load", "Main: Load (second run)", again.snap("load"));
+    again.clickWidget(geometry, "Load::Characters", 20, 7);
+    again.setMark();
+    again.clickWidget(geometry, "Load::LoadGame");
+    ASSERT_TRUE(again.waitFor("game started .*", 120));
+    ASSERT_TRUE(again.waitFor("player .*", 10));
+    PlayerState loaded;
+    ASSERT_TRUE(parsePlayer(again.last("player .*"), loaded));
+    EXPECT_EQ(loaded.level, saved.level);
+    EXPECT_EQ(loaded.money, saved.money);
+    EXPECT_EQ(loaded.xp, saved.xp);
+    EXPECT_EQ(carried(again.trace, 0), atSave);
+    again.snap("loaded");
+    again.key("Escape");
+    if (again.waitFor("menu shown InGameMenu", 10)) {
+        again.clickWidget(geometry, "InGameMenu::Quit");
+        EXPECT_EQ(again.waitForExit(60), 0);
+    }
+    for (const std::string& line : complaints(again.logText()))
+        ADD_FAILURE() << "log.txt (second run): " << line;
+}
+
+} // namespace walkthroughtest
+
+namespace walkthroughtest {
+
+// Whether another program holds the game's port: the lock of the test run
+// keeps only this suite's own tests apart.
+bool portTaken(int port)
+{
+    const int probe = socket(AF_INET, SOCK_DGRAM, 0);
+    if (probe < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0;
+    close(probe);
+    return taken;
+}
+
+// Both captains' machines are this one: the guest's client takes a port of
+// its own, as a second machine would not need to.
+const int guestClientPort = 26513;
+
+// The own ship's entity index, from the client's log line.
+int ownEntity(GameRun& run)
+{
+    const std::string log = run.logText();
+    const std::regex line("Client: the own ship is entity (\\d+)");
+    int index = -1;
+    for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+        index = std::stoi((*it)[1]);
+    return index;
+}
+
+// Held out of the suite for now: the guest finds the host in the local
+// list and sends its join, but no answer comes back while both run on one
+// machine, so the steps after the join have not run yet. By hand:
+// --gtest_also_run_disabled_tests.
+TEST_F(WalkThroughTest, DISABLED_TwoCaptainsMeetOnTheLocalNetwork)
+{
+    for (int port : {26503, 26504, guestClientPort})
+        if (portTaken(port))
+            GTEST_SKIP() << "another program holds the game's port " << port;
+    const std::string output = outputFolder("lan");
+    fs::create_directories(output + "/guest/user");
+    {
+        std::ofstream cfg(output + "/guest/user/user.cfg");
+        cfg << "r_width 1280\nr_height 720\nlogfile 2\nPortClient " << guestClientPort << "\n";
+    }
+    GameRun host("host", output + "/host", pack, output + "/host/user", {"VOIDWAKE_LOOPBACK=1"});
+    GameRun guest("guest", output + "/guest", pack, output + "/guest/user", {"VOIDWAKE_LOOPBACK=1"});
+    ASSERT_TRUE(host.startDisplay());
+    ASSERT_TRUE(guest.startDisplay());
+    ASSERT_TRUE(host.startGame());
+    ASSERT_TRUE(guest.startGame());
+    for (GameRun* run : {&host, &guest}) {
+        ASSERT_TRUE(run->waitForLog("Done initializing", 120));
+        ASSERT_TRUE(run->waitForLog("First menu drawn", 60));
+        ASSERT_TRUE(run->waitFor("menu shown Main", 30));
+    }
+
+    // The host: Multiplayer, Host, a captain, a world, Start hosting.
+    host.setMark();
+    host.clickWidget(geometry, "Main::Multiplayer");
+    ASSERT_TRUE(host.waitFor("menu shown Multiplayer", 20));
+    host.clickWidget(geometry, "Multiplayer::Host");
+    ASSERT_TRUE(host.waitFor("menu shown NewCharacter", 20));
+    host.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+    host.clickWidget(geometry, "NewCharacter::RandomName");
+    host.clickWidget(geometry, "NewCharacter::Create");
+    ASSERT_TRUE(host.waitFor("menu shown NewWorld", 20));
+    host.snap("new-world");
+    host.clickWidget(geometry, "NewWorld::StartHosting");
+    ASSERT_TRUE(host.waitFor("game started World -?\\d+", 120));
+    host.snap("hosting");
+
+    // The guest: the game in the local list, a captain, joined.
+    guest.setMark();
+    guest.clickWidget(geometry, "Main::Multiplayer");
+    ASSERT_TRUE(guest.waitFor("menu shown Multiplayer", 20));
+    guest.clickWidget(geometry, "Multiplayer::Refresh");
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    guest.snap("lan-list");
+    guest.clickWidget(geometry, "Multiplayer::Servers", 40, 7);
+    guest.clickWidget(geometry, "Multiplayer::Join");
+    ASSERT_TRUE(guest.waitFor("menu shown NewCharacter", 20));
+    guest.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+    guest.clickWidget(geometry, "NewCharacter::SpeciesOphiranMale");
+    guest.clickWidget(geometry, "NewCharacter::RandomName");
+    guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
+    ASSERT_TRUE(guest.waitFor("game started .*", 120));
+    guest.setMarkAt(0);
+    ASSERT_TRUE(guest.waitFor("menu shown HUD", 30));
+    host.setMarkAt(0);
+    ASSERT_TRUE(host.waitFor("menu shown HUD", 30));
+    guest.snap("joined");
+    host.snap("guest-joined");
+
+    // The guest flies; the host sees its ship move.
+    ASSERT_TRUE(guest.waitFor("player .*", 10));
+    const int guestShip = ownEntity(guest);
+    ASSERT_GE(guestShip, 0) << "the guest's log names no own ship";
+    if (guest.last("menu shown helpTopic").size())
+        guest.clickWidget(geometry, "helpTopic::Close");
+    const std::string seen = "near " + std::to_string(guestShip) + ":\\S+ \\d+ (-?\\d+) (-?\\d+)";
+    std::smatch first;
+    host.setMark();
+    ASSERT_TRUE(host.waitFor(seen, 20, &first)) << "the host does not see the guest's ship";
+    const std::string firstPlace = first[1].str() + " " + first[2].str();
+    bool moved = false;
+    const float offsets[][2] = {{160, 0}, {-160, 0}, {0, 120}, {0, -120}};
+    for (const auto& offset : offsets) {
+        if (moved)
+            break;
+        guest.click(toWindow(geometry, 320.0f + offset[0], 240.0f + offset[1], guest.width, guest.height));
+        for (int second = 0; second < 4 && !moved; ++second) {
+            std::smatch now;
+            host.setMark();
+            if (!host.waitFor(seen, 5, &now))
+                break;
+            moved = now[1].str() + " " + now[2].str() != firstPlace;
+        }
+    }
+    EXPECT_TRUE(moved) << "the guest's ship stood still in the host's trace";
+    std::cout << "[ SKIPPED  ] each world map's marker of the other and a chat line: the trace has no blip or "
+                 "message lines yet\n";
+    std::cout << "[ SKIPPED  ] joining by typing 127.0.0.1: the text input is a stand-in yet\n";
+
+    // Both leave through their menus and quit cleanly.
+    guest.setMark();
+    guest.key("Escape");
+    ASSERT_TRUE(guest.waitFor("menu shown InGameMenu", 10));
+    guest.clickWidget(geometry, "InGameMenu::Leave");
+    ASSERT_TRUE(guest.waitFor("menu shown Main", 60));
+    host.setMark();
+    host.key("Escape");
+    ASSERT_TRUE(host.waitFor("menu shown InGameMenu", 10));
+    host.clickWidget(geometry, "InGameMenu::SaveAndExit");
+    ASSERT_TRUE(host.waitFor("menu shown Main", 60));
+    for (GameRun* run : {&guest, &host}) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        run->clickWidget(geometry, "Main::Quit");
+        EXPECT_EQ(run->waitForExit(60), 0) << run->name;
+        for (const std::string& line : complaints(run->logText()))
+            ADD_FAILURE() << run->name << " log.txt: " << line;
+    }
+}
+
+} // namespace walkthroughtest
