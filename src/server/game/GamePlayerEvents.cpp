@@ -337,7 +337,9 @@ void Game::announceGameStart()
 {
     if (!gGameRules)
         return;
-    const String start = gGameRules->getRandomStartGameText();
+    // The list holds tokens ("$$StartGameText$$"); the level's name goes in
+    // as the argument of that token's key.
+    const String start = LocalizationSystem::removeKeyMarkers(gGameRules->getRandomStartGameText());
     if (!start.empty())
         news.broadcastMessage(LocalizationSystem::makeKey(start, "%s", levelNameOf(0).c_str()), WorldNews::MessageForeignNews, true, 0,
                          -1, -1);
