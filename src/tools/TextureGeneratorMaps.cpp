@@ -235,8 +235,8 @@ void TextureGenerator::addMapImages(std::vector<Image>& out)
     out.push_back(starfield());
     // What the maps paint under a body or a placed object: opaque, so every
     // small level keeps the colour. Square, so the cache keeps those levels.
-    out.push_back(mapTile("Maps/planet", {70, 150, 170}, {40, 90, 110}));
-    out.push_back(mapTile("Maps/star", {255, 220, 120}, {230, 160, 60}));
-    out.push_back(mapTile("Maps/station", {170, 200, 230}, {90, 110, 140}));
-    out.push_back(mapTile("Maps/crate", {170, 120, 60}, {110, 75, 35}));
+    out.push_back(mapTile("Maps/planet", {70, 150, 170, 255}, {40, 90, 110, 255}));
+    out.push_back(mapTile("Maps/star", {255, 220, 120, 255}, {230, 160, 60, 255}));
+    out.push_back(mapTile("Maps/station", {170, 200, 230, 255}, {90, 110, 140, 255}));
+    out.push_back(mapTile("Maps/crate", {170, 120, 60, 255}, {110, 75, 35, 255}));
 }
