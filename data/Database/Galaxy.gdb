@@ -91,6 +91,9 @@ CelestialTypeBase
     MaxLevel                 100
     BlipTexture                 Textures/Icons/Objects/planet.tga
     BlipTextureSize             12
+    // The maps paint the body's tile in its own colour.
+    MapShader                   Textures/Maps/planet.tga
+    AlwaysUseMapShader          1
     CountAsKill              0
     // A covenant thanks whoever kills a monster that threatened its planet.
     SavedRelationMult        1
@@ -101,6 +104,7 @@ CelestialTypeBase
 StarYellowDwarf
 {
     Base                        CelestialTypeBase
+    MapShader                   Textures/Maps/star.tga
     Archetype                   StarArchetypeMain
     Name                        "$$MonsterStarYellowDwarfName$$"
     BlipTexture                 Textures/Icons/Objects/star.tga
@@ -118,6 +122,7 @@ StarYellowDwarf
 StarRedDwarf
 {
     Base                        CelestialTypeBase
+    MapShader                   Textures/Maps/star.tga
     Archetype                   StarArchetypeMain
     Name                        "$$MonsterStarRedDwarfName$$"
     BlipTexture                 Textures/Icons/Objects/star.tga
@@ -135,6 +140,7 @@ StarRedDwarf
 StarBlueGiant
 {
     Base                        CelestialTypeBase
+    MapShader                   Textures/Maps/star.tga
     Archetype                   StarArchetypeMain
     Name                        "$$MonsterStarBlueGiantName$$"
     BlipTexture                 Textures/Icons/Objects/star.tga
@@ -612,6 +618,8 @@ StationOrbital
     Base                        MonsterTypeBase
     Archetype                   ArchetypeStation
     Name                        "$$MonsterStationOrbitalName$$"
+    MapShader                   Textures/Maps/station.tga
+    AlwaysUseMapShader          1
     BlipTexture                 Textures/Icons/Objects/station.tga
     BlipTextureSize             12
     PluralName                  "$$MonsterStationOrbitalPlural$$"

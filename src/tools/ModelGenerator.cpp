@@ -535,8 +535,11 @@ ModelPlan stationPlan()
     plan.description = "lightColor 0.6 0.8 1\n"
                        "lightIntensity 2\n"
                        "BlocksSight 1\n"
+                       "mapShader Textures/Maps/station.tga\nuseDefaultMapShader 0\n"
                        "InWayAlphaType South\n"
-                       "collision\n{\n0 1 0\n1 1 1\n0 1 0\n}\n"
+                       // Square, so that the tile's centre cells, which the
+                       // maps test, are the station's in every facing.
+                       "collision\n{\n1 1 1\n1 1 1\n1 1 1\n}\n"
                        "collisionGridOffset -1 -1\n"
                        "animations\n{\n"
                        "  idle idle.mda fps 12\n  {\n  }\n"
@@ -656,6 +659,10 @@ ModelPlan cratePlan()
     };
     plan.description = "offset 2 2\n"
                        "randomScale 0.9 1.1\n"
+                       "mapShader Textures/Maps/crate.tga\nuseDefaultMapShader 0\n"
+                       // The middle 2 x 2 cells of its tile, where it stands.
+                       "collision\n{\n1 1\n1 1\n}\n"
+                       "collisionGridOffset 1 1\n"
                        "animations\n{\n"
                        "  idle idle.mda\n  {\n  }\n"
                        "  open open.mda\n  {\n    client\n    {\n      first sound crate_open.ogg\n    }\n"

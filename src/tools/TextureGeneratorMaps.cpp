@@ -99,6 +99,16 @@ Rgba station(float x, float y)
     return ring || spoke ? Rgba{200, 210, 225, 255} : clear;
 }
 
+// A 16 x 16 map texture: a disc of fill on a darker ground.
+Image mapTile(const String& name, Rgba fill, Rgba ground)
+{
+    Image image = blank(name, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            put(image, x, y, radius((x + 0.5f) / 8.0f - 1.0f, (y + 0.5f) / 8.0f - 1.0f) < 0.8f ? fill : ground);
+    return image;
+}
+
 // Deterministic noise for the starfield.
 uint32_t hash(uint32_t v)
 {
@@ -223,4 +233,10 @@ void TextureGenerator::addMapImages(std::vector<Image>& out)
         return core.a > 0 ? core : station(x, y);
     }));
     out.push_back(starfield());
+    // What the maps paint under a body or a placed object: opaque, so every
+    // small level keeps the colour. Square, so the cache keeps those levels.
+    out.push_back(mapTile("Maps/planet", {70, 150, 170, 255}, {40, 90, 110, 255}));
+    out.push_back(mapTile("Maps/star", {255, 220, 120, 255}, {230, 160, 60, 255}));
+    out.push_back(mapTile("Maps/station", {170, 200, 230, 255}, {90, 110, 140, 255}));
+    out.push_back(mapTile("Maps/crate", {170, 120, 60, 255}, {110, 75, 35, 255}));
 }

@@ -9,6 +9,7 @@
 #include "assets/Database.h"
 #include "assets/Model.h"
 #include "assets/ResourceManager.h"
+#include "assets/Skin.h"
 #include "core/FileSystem.h"
 #include "core/UserVarSystem.h"
 #include "rules/GameRules.h"
@@ -352,6 +353,76 @@ TEST_F(LevelCellsTest, MapShaderOfATile)
         mapTiles = c.mapTiles;
         EXPECT_EQ(nameOf(level->getTileMapShader(c.tileX, c.tileY)), c.shader);
     }
+}
+
+} // namespace
+
+namespace {
+
+// The shipped pack: the stations and crates placed in the Areas' layouts
+// are painted on the maps in their own colours, not as the ground under
+// them.
+TEST(ShippedLevelMapShaderTest, PlacedModelsPaintTheirOwnMapTexture)
+{
+    // The program's loader takes a texture's name as its map shader; the
+    // request by name stands in for it.
+    setModelShaderLoader([](const String& name, ResourceHandle& handle, int usage) {
+        gResourceSystem->requestResource(name, handle, usage);
+    });
+    TestEngine engine;
+    ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::AreaFiles | TestSystem::Models, shippedPack()));
+    // As the program's start-up copies them from the rules.
+    setModelTileGeometry(gGameRules->tileSize, gGameRules->gridSize);
+    bool mapTiles = true;
+    FakeGraphics graphics(&mapTiles);
+    setLevelGraphics(&graphics);
+    struct Found {
+        const char* model;
+        const char* mapTexture;
+        int placed;
+        int painted;
+    };
+    for (const char* file : {"Town.ara", "DerelictStation.ara", "OpenSpace.ara"}) {
+        SCOPED_TRACE(file);
+        Area area;
+        area.areaFileName = String("Levels/") + file;
+        Level level;
+        level.index = 0;
+        level.area = &area;
+        level.edgeTypes.assign(BlockEdgeCount, LevelEdgeTypeSameArea);
+        level.acquire(0);
+        level.prepare();
+        ASSERT_NE(level.loadedData, nullptr);
+        Found found[] = {{"Models/Station/station.mdl", "Textures/Maps/station", 0, 0},
+                         {"Models/Crate/crate.mdl", "Textures/Maps/crate", 0, 0}};
+        int placed = 0;
+        for (int row = 0; row < gGameRules->levelTileHeight; ++row)
+            for (int column = 0; column < gGameRules->levelTileWidth; ++column) {
+                ResourceHandle model;
+                int facing = -1;
+                if (level.getTileObject(column, row, model, facing) < 0)
+                    continue;
+                const String name = gResourceSystem->getResourceName(model);
+                for (Found& f : found) {
+                    if (name != f.model)
+                        continue;
+                    ++placed;
+                    ++f.placed;
+                    const String shader = gResourceSystem->getResourceName(level.getTileMapShader(column, row));
+                    f.painted += shader.find(f.mapTexture) == 0 ? 1 : 0;
+                }
+            }
+        EXPECT_GT(placed, 0) << "the layout places a station or a crate";
+        for (const Found& f : found)
+            if (f.placed > 0 && f.painted == 0)
+                ADD_FAILURE() << "no tile of " << f.model << " paints " << f.mapTexture << " (" << f.placed
+                              << " placed)";
+        level.release(0);
+    }
+    setLevelGraphics(nullptr);
+    setModelTileGeometry(4.0f, 1.0f);
+    engine.stop();
+    setModelShaderLoader(nullptr);
 }
 
 } // namespace

@@ -98,16 +98,21 @@ TEST(MiniMapImageTest, UnexploredAndOutsideCellsAreGrey)
     EXPECT_EQ(cell[0], 20) << "(0 x 0.5 + 40 x 0.5)";
 }
 
-TEST(MiniMapImageTest, RefillOnlyOnAnotherTileOrLevel)
+TEST(MiniMapImageTest, RefillOnlyOnAnotherTileLevelOrZoom)
 {
     MiniMapImage image;
-    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(10.0f, 10.0f)), 4.0f));
+    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(10.0f, 10.0f)), 4.0f, 16));
     image.place(Position(0, Vector2(10.0f, 10.0f)), 16, 4.0f);
-    EXPECT_FALSE(image.needsRefill(Position(0, Vector2(11.5f, 8.2f)), 4.0f));
-    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(12.5f, 10.0f)), 4.0f));
-    EXPECT_TRUE(image.needsRefill(Position(1, Vector2(10.0f, 10.0f)), 4.0f));
+    EXPECT_FALSE(image.needsRefill(Position(0, Vector2(11.5f, 8.2f)), 4.0f, 16));
+    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(12.5f, 10.0f)), 4.0f, 16));
+    EXPECT_TRUE(image.needsRefill(Position(1, Vector2(10.0f, 10.0f)), 4.0f, 16));
+    // A changed "miniMapZoom" is seen at once, not when the ship next moves;
+    // a value that falls back to the zoom already shown changes nothing.
+    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(10.0f, 10.0f)), 4.0f, 32));
+    image.place(Position(0, Vector2(10.0f, 10.0f)), 8, 4.0f);
+    EXPECT_FALSE(image.needsRefill(Position(0, Vector2(10.0f, 10.0f)), 4.0f, 12));
     image.invalidate();
-    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(10.0f, 10.0f)), 4.0f));
+    EXPECT_TRUE(image.needsRefill(Position(0, Vector2(10.0f, 10.0f)), 4.0f, 8));
 }
 
 MapBlip blipAt(MapBlipKind kind, float x, float y, int level = 0)

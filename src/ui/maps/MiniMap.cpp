@@ -411,7 +411,8 @@ void MiniMap::draw()
 
     const Position focus = camera.getTarget();
     ExploredStore& store = gWorldMap->getStore();
-    if (image.needsRefill(focus, store.getRules().tileSize) || camZoom != previousZoom) {
+    const int wantedZoom = miniMapZoom.isValid(false) ? miniMapZoom.getInt() : 16;
+    if (image.needsRefill(focus, store.getRules().tileSize, wantedZoom) || camZoom != previousZoom) {
         refill(focus, camZoom, store);
         if (glTexture != -1 && renderer->getGLApi().live) {
             renderer->textureNames().bindTexture(glTexture);

@@ -38,9 +38,9 @@ void MiniMapImage::place(const Position& at, int wanted, float tileSize)
     valid = true;
 }
 
-bool MiniMapImage::needsRefill(const Position& at, float tileSize) const
+bool MiniMapImage::needsRefill(const Position& at, float tileSize, int wantedZoom) const
 {
-    if (!valid || at.level != camera.level)
+    if (!valid || at.level != camera.level || acceptZoom(wantedZoom) != zoom)
         return true;
     const float t = tileSize > 0.0f ? tileSize : 1.0f;
     return tileOf(at.x, t) != tileOf(camera.x, t) || tileOf(at.y, t) != tileOf(camera.y, t);

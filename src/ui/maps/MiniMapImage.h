@@ -22,8 +22,8 @@ class MiniMapImage {
     void place(const Position& camera, int zoom, float tileSize);
     // Every cell from the store and the store's sources.
     void fill(const ExploredStore& store);
-    // The camera left the refill's tile or level.
-    bool needsRefill(const Position& camera, float tileSize) const;
+    // The camera left the refill's tile or level, or another zoom is wanted.
+    bool needsRefill(const Position& camera, float tileSize, int wantedZoom) const;
     void invalidate() { valid = false; }
     bool isValid() const { return valid; }
 

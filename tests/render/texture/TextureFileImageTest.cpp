@@ -11,6 +11,7 @@
 #include "render/texture/TextureCtx.h"
 #include "render/texture/TextureFileImage.h"
 #include "render/texture/TextureRtx.h"
+#include "render/texture/TgaImage.h"
 #include "support/TestEngine.h"
 
 namespace texturefileimagetest {
@@ -337,6 +338,35 @@ TEST_F(TextureFileImageTest, CutAndLyingFilesAreRefusedWithOneLine)
         TextureFileImage image;
         EXPECT_TRUE(kind.read(file.data(), int(file.size()), image));
         EXPECT_TRUE(errors().empty());
+    }
+}
+
+// The maps read the small levels of the textures they paint, through the
+// texture cache the program builds at start-up: a shipped map texture,
+// compressed as the cache does and read back as the loader does, keeps
+// opaque, coloured 4 x 4, 2 x 2 and 1 x 1 levels (the mini-map draws their
+// alpha).
+TEST(ShippedMapTextureTest, CachedLevelsAreOpaqueAndColoured)
+{
+    for (const char* name : {"planet", "star", "station", "crate"}) {
+        SCOPED_TRACE(name);
+        TgaImage image;
+        ASSERT_TRUE(image.load(shippedPack() + "/Textures/Maps/" + name + ".tga", true));
+        TextureRtx chain;
+        chain.setImage(image.getPixels(), image.getWidth(), image.getHeight(), image.getComponents(), true);
+        Bytes ctx;
+        TextureCtx compressor;
+        ASSERT_TRUE(compressor.encode(chain.getChain(), chain.getWidth(), chain.getHeight(), chain.getComponents(),
+                                      chain.getLevelCount(), ctx));
+        TextureFileImage read;
+        ASSERT_TRUE(TextureFileImage::readCtx(name, ctx.data(), static_cast<int>(ctx.size()), read));
+        for (const Bytes* level : {&read.level4x4, &read.level2x2, &read.level1x1}) {
+            ASSERT_FALSE(level->empty());
+            for (size_t i = 0; i < level->size(); i += 4) {
+                EXPECT_EQ((*level)[i + 3], 255) << "texel " << i / 4 << " of a " << level->size() / 4 << "-texel level";
+                EXPECT_GT((*level)[i] + (*level)[i + 1] + (*level)[i + 2], 90) << "not near black";
+            }
+        }
     }
 }
 
