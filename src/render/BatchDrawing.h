@@ -23,6 +23,7 @@
 #include "render/shader/Shader.h"
 
 struct GLApi;
+class EntityClient;
 class Draw2D;
 class GLStateCache;
 class GraphicsSystem;
@@ -83,6 +84,11 @@ class BatchDrawing {
     // The batch entity's six sphere colours, made at most once per frame,
     // weighted per vertex by the model-space normals into batchColors.
     void generateSphereColors(bool fullBright, bool withConstant, const Color& constant);
+    // The sphere colours of the entity into batchColors[first, end), from
+    // the vertices' normals (those without one are black).
+    void sphereColorsOver(EntityClient* entity, bool fullBright, bool withConstant, const Color& constant,
+                          size_t first, size_t end);
+    static bool isSphereColor(ColorGen generator);
     // Binds the handle's texture (-1 when there is none).
     void bindStageTexture(const ResourceHandle& texture);
     bool usesVertexAlphaOnly(const RenderSurface* surface, const ShaderStage& stage,
