@@ -223,6 +223,13 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_GT(inside.g, 200);
     const displaytest::Rgba left = shownPixel(396, 408);
     EXPECT_FALSE(left.r > 200 && left.g > 200 && left.b > 200);
+    // Between frames the cursor's image stays held, so it is not unloaded
+    // and read from disk again for the next frame.
+    int cursorReferences = -1;
+    for (int i = 0; i < gResourceSystem->getSlotCount(); ++i)
+        if (gResourceSystem->getSlotName(i).compareNoCase("Textures/cursors/normalCursor.sdr") == 0)
+            cursorReferences = std::max(cursorReferences, gResourceSystem->getReferenceCount(i));
+    EXPECT_GE(cursorReferences, 1);
 
     // The console opens on its key and draws over the top half.
     const std::vector<uint8_t> before = shownRgb(0, 0, 640, 240);
