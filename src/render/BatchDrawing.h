@@ -120,6 +120,10 @@ class BatchDrawing {
     // tests that start none) lighting plays no part: white.
     Color litAt(const Vector3& point) const;
     Color litAtWithNormal(const Vector3& point, const Vector3& normal) const;
+    // litAt of every vertex's place, made once per batch: the lights stand
+    // still while it draws, every stage lights the same places, and a tile
+    // shares two corners with the one before it.
+    const Array<Color>& vertexLights();
     // Per-vertex colour i: saved first when asked, then times the constant.
     void setVertexColor(size_t i, const Color& color, const Color* constant, bool save);
     // The packed constant colour into every entry (modes 0 and 1).
@@ -146,6 +150,8 @@ class BatchDrawing {
 
     Shader* currentShader = nullptr;
     RenderSurface* currentSurface = nullptr;
+    Array<Color> batchLights;
+    bool batchLightKnown = false;
     // A batch begun with a bare texture draws with textureShader and this.
     Shader textureShader;
     TextureResource* bareTexture = nullptr;

@@ -139,8 +139,9 @@ struct StageKinds {
                 d.setVertexColor(i, lit, constant, a.save);
             return false;
         }
+        const Array<Color>& lights = d.vertexLights();
         for (size_t i = 0; i < count; ++i)
-            d.setVertexColor(i, d.litAt(d.worldPosition(i)), constant, a.save);
+            d.setVertexColor(i, lights[i], constant, a.save);
         return false;
     }
     static Color originLight(const BatchDrawing& d, bool fullBright)
@@ -568,6 +569,33 @@ Vector3 BatchDrawing::worldNormal(size_t i) const
 Color BatchDrawing::litAt(const Vector3& point) const
 {
     return gLightingSystem ? gLightingSystem->getColorAt(point) : stagedrawing::white;
+}
+
+const Array<Color>& BatchDrawing::vertexLights()
+{
+    if (batchLightKnown)
+        return batchLights;
+    const size_t count = vertexCount();
+    batchLights.resize(count);
+    // The places of the last few vertices: a point seen among them has its light already.
+    constexpr size_t recent = 8;
+    Vector3 places[recent];
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 place = worldPosition(i);
+        places[i % recent] = place;
+        bool found = false;
+        for (size_t back = 1; back <= recent && back <= i && !found; ++back) {
+            const Vector3& seen = places[(i - back) % recent];
+            if (seen.x == place.x && seen.y == place.y) {
+                batchLights[i] = batchLights[i - back];
+                found = true;
+            }
+        }
+        if (!found)
+            batchLights[i] = litAt(place);
+    }
+    batchLightKnown = true;
+    return batchLights;
 }
 
 Color BatchDrawing::litAtWithNormal(const Vector3& point, const Vector3& normal) const
