@@ -30,6 +30,7 @@
 #include "client/player/PlayerClient.h"
 #include "shared/PathFinder.h"
 #include "core/CommandSystem.h"
+#include "core/FileSystem.h"
 #include "core/Systems.h"
 #include "core/SystemInfo.h"
 #include "core/DebugSystem.h"
@@ -223,12 +224,14 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_GT(inside.g, 200);
     const displaytest::Rgba left = shownPixel(396, 408);
     EXPECT_FALSE(left.r > 200 && left.g > 200 && left.b > 200);
-    // Between frames the cursor's image stays held, so it is not unloaded
-    // and read from disk again for the next frame.
-    int cursorReferences = -1;
-    for (int i = 0; i < gResourceSystem->getSlotCount(); ++i)
-        if (gResourceSystem->getSlotName(i).compareNoCase("Textures/cursors/normalCursor.sdr") == 0)
+    // Between frames the cursor's image (whichever kind is shown) stays
+    // held, so it is not unloaded and read from disk again for the next.
+    int cursorReferences = 0;
+    for (int i = 0; i < gResourceSystem->getSlotCount(); ++i) {
+        const String name = gResourceSystem->getSlotName(i);
+        if (name.find("Textures/cursors/") == 0 && FileSystem::getExtension(name) == "sdr")
             cursorReferences = std::max(cursorReferences, gResourceSystem->getReferenceCount(i));
+    }
     EXPECT_GE(cursorReferences, 1);
 
     // The console opens on its key and draws over the top half.
