@@ -140,6 +140,7 @@ void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)
     }
     const Shader& shader = *currentShader;
     currentSurface = surface;
+    batchLightKnown = false;
     applyDeformations();
     const int pass = surface ? surface->pass : 0;
     applyShaderState(pass);

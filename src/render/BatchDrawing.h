@@ -23,6 +23,7 @@
 #include "render/shader/Shader.h"
 
 struct GLApi;
+class EntityClient;
 class Draw2D;
 class GLStateCache;
 class GraphicsSystem;
@@ -83,6 +84,11 @@ class BatchDrawing {
     // The batch entity's six sphere colours, made at most once per frame,
     // weighted per vertex by the model-space normals into batchColors.
     void generateSphereColors(bool fullBright, bool withConstant, const Color& constant);
+    // The sphere colours of the entity into batchColors[first, end), from
+    // the vertices' normals (those without one are black).
+    void sphereColorsOver(EntityClient* entity, bool fullBright, bool withConstant, const Color& constant,
+                          size_t first, size_t end);
+    static bool isSphereColor(ColorGen generator);
     // Binds the handle's texture (-1 when there is none).
     void bindStageTexture(const ResourceHandle& texture);
     bool usesVertexAlphaOnly(const RenderSurface* surface, const ShaderStage& stage,
@@ -114,6 +120,10 @@ class BatchDrawing {
     // tests that start none) lighting plays no part: white.
     Color litAt(const Vector3& point) const;
     Color litAtWithNormal(const Vector3& point, const Vector3& normal) const;
+    // litAt of every vertex's place, made once per batch: the lights stand
+    // still while it draws, every stage lights the same places, and a tile
+    // shares two corners with the one before it.
+    const Array<Color>& vertexLights();
     // Per-vertex colour i: saved first when asked, then times the constant.
     void setVertexColor(size_t i, const Color& color, const Color* constant, bool save);
     // The packed constant colour into every entry (modes 0 and 1).
@@ -140,6 +150,8 @@ class BatchDrawing {
 
     Shader* currentShader = nullptr;
     RenderSurface* currentSurface = nullptr;
+    Array<Color> batchLights;
+    bool batchLightKnown = false;
     // A batch begun with a bare texture draws with textureShader and this.
     Shader textureShader;
     TextureResource* bareTexture = nullptr;

@@ -157,12 +157,15 @@ void RenderQueue::drawRenderSurfaces(bool sort)
     const bool allNormals = showNormals.isValid(false) && showNormals.getInt() != 0;
     KindSurface* previous = nullptr;
     Shader* previousShader = nullptr;
-    for (RenderSurface* queued : renderSurfaces) {
-        auto* surface = static_cast<KindSurface*>(queued);
+    for (size_t i = 0; i < renderSurfaces.size(); ++i) {
+        auto* surface = static_cast<KindSurface*>(renderSurfaces[i]);
         if (!previous || !previous->kind->canMerge(*previous, previousShader, *surface)) {
             if (previous)
                 drawBatch(previous);
             beginBatch(surface->shader);
+            // Instances of one model and shader in a row go as one draw.
+            batch.bakedInstances =
+                i + 1 < renderSurfaces.size() && canBakeModels(*surface, *renderSurfaces[i + 1]);
             surface->start();
             previousShader = surface->shader;
         }

@@ -109,6 +109,8 @@ class RenderQueue : public RenderQueueSeam {
     int getPoolSize(int kind) const { return static_cast<int>(pools[kind].surfaces.size()); }
     unsigned getPoolCount(int kind) const { return pools[kind].count; }
     ModelSkinning& modelSkinning() { return skinning; }
+    // showSkel: skeletons drawn in each model's own matrix.
+    bool drawsSkeletons() const { return switchOn(showSkel, false); }
 
   private:
     struct Pool {

@@ -41,6 +41,58 @@ bool canMergeSurfaces(const RenderSurface& previous, const Shader* previousShade
 
 namespace {
 
+// Colours the batch can give each instance of its own: constants, or the
+// sphere light of the instance's entity or origin.
+bool bakesColor(ColorGen generator)
+{
+    switch (generator) {
+    case ColorGen::Identity:
+    case ColorGen::Constant:
+    case ColorGen::Wave:
+    case ColorGen::Sphere:
+    case ColorGen::SphereAndConstant:
+    case ColorGen::SphereAndEntityLight:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool bakesAlpha(AlphaGen generator)
+{
+    return generator == AlphaGen::Identity || generator == AlphaGen::Constant || generator == AlphaGen::Wave;
+}
+
+// Deformations move positions in the model's own space; the other colour
+// and alpha generators read the batch's single origin or place.
+bool canBakeShader(const Shader& shader)
+{
+    if (!shader.canMergeSurfaces() || !shader.deformVerts.empty())
+        return false;
+    for (const auto& stage : shader.stages)
+        if (!bakesColor(stage->colorGen) || !bakesAlpha(stage->alphaGen))
+            return false;
+    return true;
+}
+
+} // namespace
+
+bool canBakeModels(const RenderSurface& first, const RenderSurface& next)
+{
+    const auto* a = dynamic_cast<const ModelRenderSurface*>(&first);
+    const auto* b = dynamic_cast<const ModelRenderSurface*>(&next);
+    if (!a || !b || !a->shader || a->shader != b->shader)
+        return false;
+    auto whole = [](const ModelRenderSurface& m) { return m.pass == 0 && m.alpha == 1.0f && !m.projectedShadow; };
+    // An opaque pass's key is its sort, its shader and, lowest, its slot.
+    const uint32_t slotBits = 12;
+    return whole(*a) && whole(*b) && a->fullBright == b->fullBright &&
+           (a->sortKey >> slotBits) == (b->sortKey >> slotBits) && !a->queue.drawsSkeletons() &&
+           canBakeShader(*a->shader);
+}
+
+namespace {
+
 template <class Kind> KindSurface* make(RenderQueue& queue)
 {
     return new Kind(queue);
@@ -97,6 +149,11 @@ void startModel(KindSurface& surface)
 {
     auto& m = as<ModelRenderSurface>(surface);
     VertexBatch& batch = m.queue.vertexBatch();
+    if (batch.bakedInstances) {
+        // Each instance places its own vertices; the batch draws in the view.
+        m.queue.camera().restoreViewMatrix();
+        return;
+    }
     const Vector3 p = batch.toCameraSpace(m.position);
     batch.batchOrigin = p;
     batch.setModelRotation(m.rotation);
@@ -119,8 +176,33 @@ bool cullModel(KindSurface& surface)
 void drawModel(KindSurface& surface, bool normals, Shader* shader)
 {
     auto& m = as<ModelRenderSurface>(surface);
+    VertexBatch& batch = m.queue.vertexBatch();
+    const int first = batch.getVertexCount();
     m.queue.addModelGeometry(m.entity, m.model, m.animationIndex, m.animationFrame, m.scale, m.meshSurface,
                              m.instance, normals, shader);
+    if (!batch.bakedInstances)
+        return;
+    // The placement the model matrix would make, vertex by vertex; the
+    // normals stay the model's own, as the sphere light reads them.
+    BatchInstance instance;
+    instance.first = first;
+    instance.end = batch.getVertexCount();
+    instance.origin = batch.toCameraSpace(m.position);
+    instance.entity = m.entity;
+    for (int i = instance.first; i < instance.end; ++i) {
+        Vector3& p = batch.batchPositions[size_t(i)];
+        p = m.rotation.multiplyVectorTransposed(p) + instance.origin;
+    }
+    batch.instances.push_back(instance);
+    batch.batchEntity = nullptr;
+}
+
+// Within a batch of placed instances, the next joins it on the same terms.
+bool canMergeModel(const RenderSurface& previous, const Shader* previousShader, const RenderSurface& next)
+{
+    if (static_cast<const ModelRenderSurface&>(previous).queue.vertexBatch().bakedInstances)
+        return canBakeModels(previous, next);
+    return canMergeSurfaces(previous, previousShader, next);
 }
 
 void endModel(KindSurface& surface)
@@ -140,8 +222,7 @@ const SurfaceKind kinds[SurfaceKindCount] = {
     {"particle", make<ParticleRenderSurface>, drawParticle, nullptr, nullptr, nullptr, nullptr, canMergeSurfaces},
     {"beam", make<BeamRenderSurface>, drawBeam, nullptr, nullptr, nullptr, nullptr, canMergeSurfaces},
     {"swipe", make<SwipeRenderSurface>, drawSwipe, nullptr, nullptr, nullptr, nullptr, canMergeSurfaces},
-    {"model", make<ModelRenderSurface>, drawModel, startModel, endModel, cullModel, modelEntity,
-     canMergeSurfaces},
+    {"model", make<ModelRenderSurface>, drawModel, startModel, endModel, cullModel, modelEntity, canMergeModel},
 };
 
 } // namespace

@@ -49,6 +49,13 @@ const SurfaceKind& getSurfaceKind(int kind);
 // surfaces may share a batch (no time of its own).
 bool canMergeSurfaces(const RenderSurface& previous, const Shader* previousShader, const RenderSurface& next);
 
+// Whether two model surfaces, next right after first in the queue, can be
+// drawn as one batch of instances placed by the batch: the same shader and
+// key but for the instance slot, whole and opaque passes, no shadow, and a
+// shader whose stages light each instance in a way the batch can repeat
+// per instance. Their order stays the queue's.
+bool canBakeModels(const RenderSurface& first, const RenderSurface& next);
+
 // A pooled surface of the queue: it knows its row and the queue it draws into.
 class KindSurface : public RenderSurface {
   public:

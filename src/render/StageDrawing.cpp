@@ -139,8 +139,9 @@ struct StageKinds {
                 d.setVertexColor(i, lit, constant, a.save);
             return false;
         }
+        const Array<Color>& lights = d.vertexLights();
         for (size_t i = 0; i < count; ++i)
-            d.setVertexColor(i, d.litAt(d.worldPosition(i)), constant, a.save);
+            d.setVertexColor(i, lights[i], constant, a.save);
         return false;
     }
     static Color originLight(const BatchDrawing& d, bool fullBright)
@@ -179,6 +180,31 @@ struct StageKinds {
         }
         const Color lit = fullBrightOther && a.fullBright ? white : d.litAt(d.batch.batchOrigin);
         return giveColor(d, withConstant ? lit * k : lit);
+    }
+    // The sphere colours of a batch of placed instances: each instance lit
+    // as a batch of its own would be, into its own vertices.
+    static void sphereInstances(BatchDrawing& d, const ColorArgs& a, ColorGen generator)
+    {
+        VertexBatch& batch = d.batch;
+        batch.batchColors.resize(d.vertexCount());
+        const bool withConstant = generator != ColorGen::Sphere;
+        const bool fullBrightOther = generator == ColorGen::Sphere;
+        for (const BatchInstance& instance : batch.instances) {
+            batch.batchEntity = instance.entity;
+            const Color k = generator == ColorGen::SphereAndConstant      ? a.data.color
+                            : generator == ColorGen::SphereAndEntityLight ? entityLight(d)
+                                                                          : white;
+            const size_t first = size_t(instance.first);
+            const size_t end = std::min(size_t(instance.end), batch.batchColors.size());
+            if (instance.entity && d.settings.useBetterLighting()) {
+                d.sphereColorsOver(instance.entity, a.fullBright, withConstant, k, first, end);
+                continue;
+            }
+            const Color lit = fullBrightOther && a.fullBright ? white : d.litAt(instance.origin);
+            std::fill(batch.batchColors.begin() + std::ptrdiff_t(first), batch.batchColors.begin() + std::ptrdiff_t(end),
+                      pack(withConstant ? lit * k : lit));
+        }
+        batch.batchEntity = nullptr;
     }
     // The star of the player's level as seen from the batch origin, in the
     // camera level's coordinates; false without one.
@@ -545,6 +571,33 @@ Color BatchDrawing::litAt(const Vector3& point) const
     return gLightingSystem ? gLightingSystem->getColorAt(point) : stagedrawing::white;
 }
 
+const Array<Color>& BatchDrawing::vertexLights()
+{
+    if (batchLightKnown)
+        return batchLights;
+    const size_t count = vertexCount();
+    batchLights.resize(count);
+    // The places of the last few vertices: a point seen among them has its light already.
+    constexpr size_t recent = 8;
+    Vector3 places[recent];
+    for (size_t i = 0; i < count; ++i) {
+        const Vector3 place = worldPosition(i);
+        places[i % recent] = place;
+        bool found = false;
+        for (size_t back = 1; back <= recent && back <= i && !found; ++back) {
+            const Vector3& seen = places[(i - back) % recent];
+            if (seen.x == place.x && seen.y == place.y) {
+                batchLights[i] = batchLights[i - back];
+                found = true;
+            }
+        }
+        if (!found)
+            batchLights[i] = litAt(place);
+    }
+    batchLightKnown = true;
+    return batchLights;
+}
+
 Color BatchDrawing::litAtWithNormal(const Vector3& point, const Vector3& normal) const
 {
     return gLightingSystem ? gLightingSystem->getColorAtWithNormal(point, normal) : stagedrawing::white;
@@ -599,14 +652,17 @@ int BatchDrawing::getStageColorMode(const ShaderStage& stage) const
     const bool betterLighting = settings.useBetterLighting();
     if (currentSurface && currentSurface->alpha != 1.0f)
         return computeColorMode(stage.colorGen, stage.alphaGen, true, betterLighting);
-    switch (stage.colorGen) {
-    case ColorGen::Sphere:
-    case ColorGen::SphereAndConstant:
-    case ColorGen::SphereAndEntityLight:
-        return computeColorMode(stage.colorGen, stage.alphaGen, false, betterLighting);
-    default:
+    if (!isSphereColor(stage.colorGen))
         return stage.colorMode;
-    }
+    const int mode = computeColorMode(stage.colorGen, stage.alphaGen, false, betterLighting);
+    // Placed instances each have their own light: a colour per vertex.
+    return batch.bakedInstances && mode >= 2 ? mode - 2 : mode;
+}
+
+bool BatchDrawing::isSphereColor(ColorGen generator)
+{
+    return generator == ColorGen::Sphere || generator == ColorGen::SphereAndConstant ||
+           generator == ColorGen::SphereAndEntityLight;
 }
 
 void BatchDrawing::generateColors(int mode, ColorGen generator, const ColorGenData& data,
@@ -616,6 +672,10 @@ void BatchDrawing::generateColors(int mode, ColorGen generator, const ColorGenDa
     if (!row)
         return;
     const StageKinds::ColorArgs args{data, fullBright || (surface && surface->fullBright), saveColors};
+    if (batch.bakedInstances && isSphereColor(generator)) {
+        StageKinds::sphereInstances(*this, args, generator);
+        return;
+    }
     if (row->generate(*this, args) && (mode == 0 || mode == 1))
         fillConstantColor();
 }
@@ -638,6 +698,13 @@ void BatchDrawing::generateSphereColors(bool fullBright, bool withConstant, cons
     EntityClient* entity = batch.batchEntity;
     if (!entity)
         return;
+    batch.batchColors.resize(batch.batchNormals.size());
+    sphereColorsOver(entity, fullBright, withConstant, constant, 0, batch.batchNormals.size());
+}
+
+void BatchDrawing::sphereColorsOver(EntityClient* entity, bool fullBright, bool withConstant, const Color& constant,
+                                    size_t first, size_t end)
+{
     if (EntityClient* parent = entity->getAttachedParent())
         entity = parent;
     Color* stored = entity->lightingColors;
@@ -654,17 +721,16 @@ void BatchDrawing::generateSphereColors(bool fullBright, bool withConstant, cons
     for (int k = 0; k < 6; ++k)
         six[k] = withConstant ? stored[k] * constant : stored[k];
 
-    const Array<Vector3>& normals = batch.batchNormals;
-    batch.batchColors.resize(normals.size());
     bool allEqual = true;
     for (int k = 1; k < 6 && allEqual; ++k)
         allEqual = stagedrawing::near(six[k], six[0]);
     if (allEqual) {
-        std::fill(batch.batchColors.begin(), batch.batchColors.end(), stagedrawing::pack(six[0]));
+        std::fill(batch.batchColors.begin() + std::ptrdiff_t(first), batch.batchColors.begin() + std::ptrdiff_t(end),
+                  stagedrawing::pack(six[0]));
         return;
     }
-    for (size_t i = 0; i < normals.size(); ++i) {
-        const Vector3& n = normals[i];
+    for (size_t i = first; i < end; ++i) {
+        const Vector3 n = normalAt(i);
         const Color color = std::fabs(n.y) * (n.y < 0.0f ? six[0] : six[1]) +
                             std::fabs(n.x) * (n.x < 0.0f ? six[3] : six[2]) +
                             std::fabs(n.z) * (n.z < 0.0f ? six[5] : six[4]);

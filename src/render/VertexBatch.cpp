@@ -40,6 +40,8 @@ void VertexBatch::beginBatch(int stageCount)
     batchOrigin = Vector3();
     batchEntity = nullptr;
     useBatchRotation = false;
+    bakedInstances = false;
+    instances.clear();
     batchStageCount = std::max(0, stageCount);
 }
 

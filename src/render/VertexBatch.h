@@ -60,6 +60,16 @@ struct BatchCamera {
     }
 };
 
+// One model instance of a batch that several instances share: its vertices
+// first..end-1, already placed in the camera level's coordinates, and what
+// its colours are lit from.
+struct BatchInstance {
+    int first = 0;
+    int end = 0;
+    Vector3 origin;
+    EntityClient* entity = nullptr;
+};
+
 class VertexBatch {
   public:
     // Stages that can carry per-vertex blend bytes.
@@ -137,6 +147,10 @@ class VertexBatch {
     int batchStageCount = 0;
     Matrix3x3 batchRotation;
     bool useBatchRotation = false;
+    // Model instances drawn as one: each placed by the batch itself, the
+    // camera's view loaded once; beginBatch drops them.
+    bool bakedInstances = false;
+    Array<BatchInstance> instances;
     BatchCamera camera;
 
   private:

@@ -132,8 +132,10 @@ void UICursor::drawCursor()
     const char* name = GraphicsSystem::cursorTextureName(shown);
     if (!name)
         return;
-    ResourceHandle image;
-    loadShaderResource(name, int(TextureUsage::Interface), image);
+    if (shown != imageKind || image.isEmpty()) {
+        loadShaderResource(name, int(TextureUsage::Interface), image);
+        imageKind = shown;
+    }
     float left = 0.0f, top = 0.0f;
     imageCorner(shown, x, y, left, top);
     renderer->draw2D().draw2DQuad(image, left, top, left + ImageSize, top + ImageSize, getPaletteColor(0), 1.0f, true,

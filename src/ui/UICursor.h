@@ -34,6 +34,10 @@ class UICursor {
     void requestCursor(int kind);
 
     UISystem& ui;
+    // The image drawn last, held so that it stays loaded between frames:
+    // a handle let go each frame is unloaded and read again the next.
+    ResourceHandle image;
+    int imageKind = -1;
 };
 
 // The cursor kind for an entity's interaction kind.

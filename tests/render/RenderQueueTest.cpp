@@ -274,6 +274,25 @@ TEST_F(RenderQueueTest, SurfacesMergeIntoBatchesOfEqualKeyAndShader)
              t.addModel(t.model(hull), 0.5f);
              t.addTile("Glass", 8);
          }, true, "Glass:4 | Hull:3 | Hull:3"},
+        // Whole opaque instances of one shader are one draw...
+        {"model instances", [&](RenderQueueTest& t) {
+             const ResourceHandle h = t.model(hull);
+             t.addModel(h);
+             t.addModel(h, 1.0f, 2.0f);
+             t.addModel(h);
+         }, true, "Hull:9"},
+        // ...see-through ones keep their passes per instance...
+        {"see-through instances", [&](RenderQueueTest& t) {
+             const ResourceHandle h = t.model(hull);
+             t.addModel(h, 0.5f);
+             t.addModel(h, 0.5f);
+         }, true, "Hull:3 | Hull:3 | Hull:3 | Hull:3"},
+        // ...and so do shadows, flattened by their own matrices.
+        {"shadows", [&](RenderQueueTest& t) {
+             const ResourceHandle h = t.model(hull);
+             t.addModel(h, 1.0f, 0.0f, nullptr, true);
+             t.addModel(h, 1.0f, 0.0f, nullptr, true);
+         }, true, "Flat:3 | Flat:3"},
         // Unsorted: insertion order, equal neighbours still merged.
         {"unsorted", [](RenderQueueTest& t) {
              t.addTile("Glass", 0);
@@ -339,6 +358,60 @@ TEST_F(RenderQueueTest, CulledModelSurfaceOpensItsBatchAndTellsItsEntity)
     EXPECT_EQ(recorder->trace(), "Hull:3 | Hull:0");
     EXPECT_FALSE(shown.notDrawnThisFrame);
     EXPECT_TRUE(culled.notDrawnThisFrame);
+}
+
+// Instances drawn as one batch carry their vertices placed: seen through
+// the camera's view they stand where each instance's own model matrix
+// would put its model-space vertices.
+TEST_F(RenderQueueTest, InstancesInOneBatchStandWhereTheirMatricesPutThem)
+{
+    const ResourceHandle hull = model({"placed", 1, 4});
+    struct Placed {
+        Vector3 at;
+        float yaw;
+    };
+    const Placed placed[] = {{Vector3(10, 20, 0), 90.0f}, {Vector3(-5, 3, 2), 30.0f}, {Vector3(0, 0, 0), 0.0f}};
+    auto transform = [](const Vector3& v, const Matrix4x4& m) {
+        Vector3 out;
+        for (int j = 0; j < 3; ++j) {
+            const float value = v.x * m.get(0, j) + v.y * m.get(1, j) + v.z * m.get(2, j) + m.get(3, j);
+            (j == 0 ? out.x : j == 1 ? out.y : out.z) = value;
+        }
+        return out;
+    };
+    auto rotationOf = [](float yaw) {
+        Matrix3x3 r;
+        r.setFromAngles(yaw, 0.0f, 0.0f);
+        return r;
+    };
+    auto add = [&](const Placed& p) {
+        queue().addModelRenderSurfaces(nullptr, hull, nullptr, 0, 1.0f, Position3(-1, p.at), rotationOf(p.yaw), 1.0f,
+                                       false, 1.0f, false, Position3(-1, Vector3()), ResourceHandle(), nullptr);
+    };
+    // The model's own vertices, drawn alone.
+    add(placed[2]);
+    queue().drawRenderSurfaces(true);
+    const Array<Vector3> own = recorder->positions;
+    ASSERT_EQ(own.size(), 4u);
+
+    queue().clearRenderSurfaces();
+    recorder->batches.clear();
+    for (const Placed& p : placed)
+        add(p);
+    queue().drawRenderSurfaces(true);
+    ASSERT_EQ(recorder->trace(), "Hull:12");
+    const Matrix4x4 view = renderer->camera().getViewMatrix();
+    for (size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(k);
+        const Matrix4x4 modelView = queue().setModelMatrix(placed[k].at, rotationOf(placed[k].yaw));
+        for (size_t i = 0; i < own.size(); ++i) {
+            const Vector3 expected = transform(own[i], modelView);
+            const Vector3 seen = transform(recorder->positions[k * 4 + i], view);
+            EXPECT_NEAR(seen.x, expected.x, 1e-3f);
+            EXPECT_NEAR(seen.y, expected.y, 1e-3f);
+            EXPECT_NEAR(seen.z, expected.z, 1e-3f);
+        }
+    }
 }
 
 // ---- Pools ----
@@ -595,7 +668,7 @@ TEST_F(RenderQueueTest, FilesThatDoNotFitEachOtherDrawNothingAndSaySoOnce)
             addModel(handle, 1.0f, 0.0f);
             addModel(handle, 1.0f, 1.0f);
             queue().drawRenderSurfaces(true);
-            EXPECT_EQ(recorder->trace(), "Hull:0 | Hull:0");
+            EXPECT_EQ(recorder->trace(), "Hull:0");
         }
         EXPECT_EQ(engine.log().count(LogErrorLevel), 1);
         EXPECT_EQ(engine.log().countContaining(c.logged), 1);

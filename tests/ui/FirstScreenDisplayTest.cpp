@@ -30,6 +30,7 @@
 #include "client/player/PlayerClient.h"
 #include "shared/PathFinder.h"
 #include "core/CommandSystem.h"
+#include "core/FileSystem.h"
 #include "core/Systems.h"
 #include "core/UserVarSystem.h"
 #include "core/SystemInfo.h"
@@ -227,6 +228,15 @@ TEST(FirstScreenDisplayTest, TheMainMenuStandsOverTheOpeningScreenAndQuitEndsThe
     EXPECT_GT(inside.g, 200);
     const displaytest::Rgba left = shownPixel(396, 408);
     EXPECT_FALSE(left.r > 200 && left.g > 200 && left.b > 200);
+    // Between frames the cursor's image (whichever kind is shown) stays
+    // held, so it is not unloaded and read from disk again for the next.
+    int cursorReferences = 0;
+    for (int i = 0; i < gResourceSystem->getSlotCount(); ++i) {
+        const String name = gResourceSystem->getSlotName(i);
+        if (name.find("Textures/cursors/") == 0 && FileSystem::getExtension(name) == "sdr")
+            cursorReferences = std::max(cursorReferences, gResourceSystem->getReferenceCount(i));
+    }
+    EXPECT_GE(cursorReferences, 1);
 
     // The console opens on its key and draws over the top half.
     const std::vector<uint8_t> before = shownRgb(0, 0, 640, 240);
