@@ -287,4 +287,24 @@ TEST_F(WorldMapViewsTest, PlanetsAreStoredWhenSeenOrWhenTheirCovenantHasAPact)
     client->setGameLink(nullptr);
 }
 
+// A level an allied covenant holds is known without a visit; a captain on
+// the lost challenge keeps no map, so nothing is explored.
+TEST_F(WorldMapViewsTest, AnAlliesLevelIsKnownAndALostCaptainExploresNothing)
+{
+    game->levelOwners.assign(static_cast<size_t>(gWorld->getNumLevels()), 0);
+    game->levelOwners[4] = 1 << 0;
+    const int ownIndex = game->getCovenant(own->index, false) ? own->index : -1;
+    ASSERT_NE(ownIndex, -1);
+    EXPECT_FALSE(mapGame.isLevelKnownToPlayer(4));
+    mirror(ownIndex).setTreaty(0, CovenantTreatyAlliance);
+    EXPECT_TRUE(mapGame.isLevelKnownToPlayer(4));
+    mirror(0).destroyed = true;
+    EXPECT_FALSE(mapGame.isLevelKnownToPlayer(4)) << "a destroyed ally holds nothing";
+
+    EXPECT_FALSE(mapGame.isExplorationPaused());
+    player().playerFlags.assign(PlayerFlagLost + 1, false);
+    player().playerFlags[PlayerFlagLost] = true;
+    EXPECT_TRUE(mapGame.isExplorationPaused());
+}
+
 } // namespace

@@ -179,6 +179,8 @@ class PlayerClient : public EntityClient, public ClientPlayer {
     bool isEgoMode() const;
     bool isHonorableDeathMode() const;
     bool isLostMode() const;
+    // The lost captain keeps no map of the stars: the world map does not explore.
+    bool isMapExplorationPaused() const { return isLostMode(); }
     bool isOnlyHopeMode() const;
     bool isHungerMode() const;
     bool hasTeleportStone() const;

@@ -92,13 +92,15 @@ void GameMapGame::endJumpGateUse()
 
 bool GameMapGame::isExplorationPaused()
 {
-    return false;
+    PlayerClient* player = localPlayer();
+    return player && player->isMapExplorationPaused();
 }
 
 bool GameMapGame::isLevelKnownToPlayer(int level)
 {
     PlayerClient* player = localPlayer();
-    return player && (player->hasOwnQuestInLevel(level, true) || player->isLevelDiscovered(level));
+    return player && (player->hasOwnQuestInLevel(level, true) || player->isLevelDiscovered(level) ||
+                      player->hasAllyQuestInLevel(level));
 }
 
 bool GameMapGame::canAddWaypoint(int level)
