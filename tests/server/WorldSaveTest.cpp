@@ -245,7 +245,7 @@ class WorldSaveTest : public ::testing::Test {
             covenant->setRelation(1, 61.5f);
             game().addCovenant(covenant);
         }
-        game().numCovenants = 2;
+        game().getCovenants().markWorldCovenants();
         addHostCovenant();
 
         auto* quest = new Quest;
@@ -343,7 +343,7 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     EXPECT_EQ(game().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
     EXPECT_EQ(game().getQuest(0), nullptr);
     ASSERT_EQ(game().getNumCovenants(), 2);
-    EXPECT_FLOAT_EQ(game().covenants[1]->getRelation(1), 61.5f);
+    EXPECT_FLOAT_EQ(game().getCovenants()[1]->getRelation(1), 61.5f);
     EXPECT_EQ(game().getWeather()->getActiveFronts(), 1);
     EXPECT_TRUE(game().storedCovenantPending);
 

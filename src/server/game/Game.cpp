@@ -108,7 +108,7 @@ Game::Game()
 Game::~Game()
 {
     reset();
-    covenants.deleteMembers();
+    covenants.destroyAll();
     behaviorStacks.deleteMembers();
     for (CovenantBehaviorStack& made : covenantBehaviorStacks)
         delete made.stack;

@@ -42,6 +42,7 @@
 #include "rules/GameEnums.h"
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
@@ -367,7 +368,7 @@ class Game : public GameBase, public EntityWorld {
 
     // ---- Covenants ----
     Covenant* getCovenant(int index) override;
-    int getNumCovenants() const { return static_cast<int>(covenants.size()); }
+    int getNumCovenants() const { return covenants.size(); }
     // The hull worth of the entity's level plus its equipped items' value;
     // 0 for null.
     int getShipValue(const Entity* entity) const;
@@ -1403,8 +1404,6 @@ class Game : public GameBase, public EntityWorld {
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;
     Array<Player*> players;
-    int numCovenants = 0;
-    Array<Covenant*> covenants; // owned
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
@@ -1492,6 +1491,8 @@ class Game : public GameBase, public EntityWorld {
     Position townFocusPosition;
 
     // ---- Parts ----
+    CovenantRegistry& getCovenants() { return covenants; }
+    const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
     VictoryState& getVictory() { return victory; }
@@ -1502,6 +1503,7 @@ class Game : public GameBase, public EntityWorld {
     const VictoryState& getVictory() const { return victory; }
 
   private:
+    CovenantRegistry covenants;
     GameClock clock;
     VictoryState victory;
     WorldNews news{*this};

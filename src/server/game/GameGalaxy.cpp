@@ -200,7 +200,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
         for (Covenant* covenant : covenants) {
             if (!covenant || covenant->destroyed || !covenant->isComputerRun())
                 continue;
-            const float strength = persistentGalaxy->getCovenantPowerMult(covenant, covenants);
+            const float strength = persistentGalaxy->getCovenantPowerMult(covenant, covenants.all());
             if (!(strength > 1.0f))
                 continue;
             const double extra = static_cast<double>(strength) - 1.0;
@@ -216,7 +216,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
             }
         }
     }
-    numCovenants = getNumCovenants();
+    covenants.markWorldCovenants();
 }
 
 void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>& fixedPlanets, int startingPlanets)

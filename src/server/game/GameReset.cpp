@@ -22,7 +22,7 @@ void Game::reset()
 
     homeLevel = -1;
     clock.reset();
-    numCovenants = 0;
+    covenants.forgetWorldCovenants();
 
     activatedLevels.clear();
     levelData.clear();
@@ -43,7 +43,7 @@ void Game::reset()
     releaseAllEvents();
 
     players.clear();
-    covenants.deleteMembers();
+    covenants.destroyAll();
 
     for (int& part : storedInfluence)
         part = 0;

@@ -202,8 +202,7 @@ class WorldReader {
         const int count = data.readInt(intBits);
         if (data.hasFailed() || !countFits(data, count, covenantRecordBytes))
             return refuse("the covenant count does not fit the data");
-        game.covenants.deleteMembers();
-        game.covenants.clear();
+        game.getCovenants().destroyAll();
         for (int i = 0; i < count; ++i) {
             auto* covenant = new ActorCovenant;
             covenant->playerControlled = false;
@@ -211,7 +210,7 @@ class WorldReader {
             if (!covenant->readSaveState(data, version))
                 return refuse(formatString("the record of covenant %d is damaged", i));
         }
-        game.numCovenants = count;
+        game.getCovenants().markWorldCovenants();
         return true;
     }
 
@@ -501,10 +500,10 @@ void writeWorldHead(Game& game, PackedData& data)
 // covenant's relations with every covenant index.
 void writeCovenants(Game& game, PackedData& data)
 {
-    const int computerRun = std::min(game.numCovenants, game.getNumCovenants());
+    const int computerRun = game.getCovenants().getWorldCovenantCount();
     data.writeInt(computerRun, intBits);
     for (int i = 0; i < computerRun; ++i)
-        game.covenants[i]->writeSaveState(data);
+        game.getCovenants()[i]->writeSaveState(data);
 
     Player* host = game.getHostPlayer();
     const Covenant* hostCovenant = host ? host->getCovenant() : nullptr;
