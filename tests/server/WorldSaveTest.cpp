@@ -290,7 +290,7 @@ class WorldSaveTest : public ::testing::Test {
         auto* covenant = new Covenant;
         covenant->playerControlled = true;
         covenant->name = "Host";
-        if (!game().storedCovenantPending) {
+        if (!game().getCovenants().getStoredRelations().pending) {
             covenant->influence.amounts[0] = 11;
             covenant->setTreaty(0, CovenantTreatyWar);
             covenant->setTreaty(1, CovenantTreatyAlliance);
@@ -345,7 +345,7 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     ASSERT_EQ(game().getNumCovenants(), 2);
     EXPECT_FLOAT_EQ(game().getCovenants()[1]->getRelation(1), 61.5f);
     EXPECT_EQ(game().getWeather()->getActiveFronts(), 1);
-    EXPECT_TRUE(game().storedCovenantPending);
+    EXPECT_TRUE(game().getCovenants().getStoredRelations().pending);
 
     // The host joins again (into a free slot) and takes its relations back.
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));

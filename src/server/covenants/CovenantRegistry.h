@@ -5,9 +5,26 @@
 // after it. The win, loss and treaty tests and the world save look only at
 // that run. Its length lives here with the list and is read against it, so
 // it can never reach past the list's end.
+//
+// A loaded world keeps the players' covenant's relations here until that
+// covenant is added again (its player joins).
 #include "core/Containers.h"
+#include "shared/covenants/CovenantInfluence.h"
 
 class Covenant;
+
+// The players' covenant's relations read from a world save.
+struct StoredCovenantRelations {
+    bool pending = false; // read and not yet given to the covenant
+    int influence[CovenantInfluenceComponentCount] = {};
+    Array<int> treaties;
+    Array<int> tradeRoutes;
+    int raidTargetIndex = 0;
+
+    // A world ends: nothing waits any longer. The raid target stays; it is
+    // read again with the next pending record.
+    void clear();
+};
 
 class CovenantRegistry {
   public:
@@ -27,6 +44,9 @@ class CovenantRegistry {
 
     // Takes ownership; the caller gives the index.
     void push_back(Covenant* covenant) { list.push_back(covenant); }
+    // Takes ownership and gives the next index; the players' covenant takes
+    // the pending stored relations. Nothing for null.
+    void add(Covenant* covenant);
     // Deletes every covenant; the list is empty before the first goes.
     void destroyAll() { list.deleteMembers(); }
     // The covenant's entry empties and the caller owns it (the index stays
@@ -44,7 +64,11 @@ class CovenantRegistry {
     // No covenant belongs to the run any longer (the world ends).
     void forgetWorldCovenants() { worldCount = 0; }
 
+    StoredCovenantRelations& getStoredRelations() { return stored; }
+    const StoredCovenantRelations& getStoredRelations() const { return stored; }
+
   private:
     Array<Covenant*> list;
     int worldCount = 0;
+    StoredCovenantRelations stored;
 };

@@ -86,7 +86,6 @@ Game::Game()
     };
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
-    storedCovenantPending = false;
     remainingStartCount = 0;
     for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
                          &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})

@@ -1411,12 +1411,6 @@ class Game : public GameBase, public EntityWorld {
     UserVarRef activeActorPrint; // "ai_numActive"
     LinkedList<int> activatedLevels;
     bool worldReady = false;
-    // The players' covenant's relations kept in the world save.
-    int storedInfluence[4] = {};
-    Array<int> storedTreaties;
-    Array<int> storedTradeRoutes;
-    int storedCovenantValue = 0;
-    bool storedCovenantPending = false;
     LinkedList<Event*> events;
     Array<GameLevelData> levelData;
     BitArray bonusChestOpened;

@@ -233,20 +233,7 @@ int Game::findReusableCovenantSlot() const
 
 void Game::addCovenant(Covenant* covenant)
 {
-    if (!covenant)
-        return;
-    covenant->covenantIndex = getNumCovenants();
-    covenants.push_back(covenant);
-    if (!storedCovenantPending || !covenant->playerControlled)
-        return;
-    for (int part = 0; part < CovenantInfluenceComponentCount; ++part)
-        covenant->influence.amounts[part] = storedInfluence[part];
-    for (int i = 0; i < static_cast<int>(storedTreaties.size()); ++i)
-        covenant->setTreaty(i, storedTreaties[i]);
-    for (int i = 0; i < static_cast<int>(storedTradeRoutes.size()); ++i)
-        covenant->setTradeRoute(i, storedTradeRoutes[i]);
-    covenant->raidTargetIndex = storedCovenantValue;
-    storedCovenantPending = false;
+    covenants.add(covenant);
 }
 
 // ---- Win and loss tests ----

@@ -45,11 +45,7 @@ void Game::reset()
     players.clear();
     covenants.destroyAll();
 
-    for (int& part : storedInfluence)
-        part = 0;
-    storedCovenantPending = false;
-    storedTreaties.clear();
-    storedTradeRoutes.clear();
+    covenants.getStoredRelations().clear();
 
     dayOfYear = 0;
     secretLevelCursor = -1;

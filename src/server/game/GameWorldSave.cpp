@@ -222,17 +222,18 @@ class WorldReader {
             return refuse("the host covenant's flag is cut short");
         if (!present)
             return true;
-        for (int& part : game.storedInfluence)
+        StoredCovenantRelations& stored = game.getCovenants().getStoredRelations();
+        for (int& part : stored.influence)
             part = data.readInt(intBits);
-        if (!CovenantBase::readTreatyList(data, game.storedTreaties) ||
-            !CovenantBase::readTradeRouteList(data, game.storedTradeRoutes))
+        if (!CovenantBase::readTreatyList(data, stored.treaties) ||
+            !CovenantBase::readTradeRouteList(data, stored.tradeRoutes))
             return refuse("the host covenant's treaties or trade routes are damaged");
-        game.storedCovenantValue = data.readInt(intBits);
+        stored.raidTargetIndex = data.readInt(intBits);
         if (data.hasFailed())
             return refuse("the host covenant's relations are cut short");
-        if (game.storedCovenantValue < -1 || game.storedCovenantValue >= CovenantBase::MaxCovenants)
+        if (stored.raidTargetIndex < -1 || stored.raidTargetIndex >= CovenantBase::MaxCovenants)
             return refuse("the host covenant's raid target is out of range");
-        game.storedCovenantPending = true;
+        stored.pending = true;
         return true;
     }
 
