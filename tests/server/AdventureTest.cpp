@@ -279,16 +279,16 @@ TEST_F(FixedCovenantsTest, WinBonusTargetsAreChosenOnlyWhileLeadershipQuestsAreO
     gGameRules->winBonusDestroyCovenantChance = 1.0f;
     ASSERT_TRUE(start("WorldFixedRaces", 0));
     game().chooseWinBonusCovenants();
-    EXPECT_EQ(game().winBonusKeepCovenantAlive, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
 
     game().addWorldModifier("WorldModifierNoLeadership");
     const int levelBefore = game().findCovenantByDefinitionName("RaceMeravin")->level +
                             game().findCovenantByDefinitionName("RaceOphiran")->level;
     game().chooseWinBonusCovenants();
-    ASSERT_NE(game().winBonusKeepCovenantAlive, nullptr);
-    ASSERT_NE(game().winBonusDestroyCovenant, nullptr);
+    ASSERT_NE(game().getVictory().winBonusKeepCovenantAlive, nullptr);
+    ASSERT_NE(game().getVictory().winBonusDestroyCovenant, nullptr);
     // Two different covenants; the one to destroy grew a level.
-    EXPECT_NE(game().winBonusKeepCovenantAlive, game().winBonusDestroyCovenant);
+    EXPECT_NE(game().getVictory().winBonusKeepCovenantAlive, game().getVictory().winBonusDestroyCovenant);
     EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin")->level +
                   game().findCovenantByDefinitionName("RaceOphiran")->level,
               levelBefore + 1);
@@ -307,10 +307,10 @@ TEST_F(AdventureTest, AOneSystemWorldHasNoGatesStashesModifiersOrBonusTargets)
                 ++stashes;
     EXPECT_EQ(stashes, 0);
     EXPECT_EQ(game().worldModifiers.count(), 0);
-    EXPECT_EQ(game().winBonusKeepCovenantAlive, nullptr);
-    EXPECT_EQ(game().winBonusDestroyCovenant, nullptr);
-    EXPECT_EQ(game().winBonusBuildAlliance, nullptr);
-    EXPECT_EQ(game().winBonusStartWar, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusDestroyCovenant, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusBuildAlliance, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusStartWar, nullptr);
     EXPECT_TRUE(game().worldReady);
 
     // The same settings on a galaxy do get gates.

@@ -279,7 +279,7 @@ class WorldSaveTest : public ::testing::Test {
         game().getVictory().questsSolved = 3;
         game().getVictory().bestQuestTitle = "Best";
         game().getVictory().legendPoints = 12.5f;
-        game().winBonusStartWar = gDatabase->findEntry("RaceMeravin");
+        game().getVictory().winBonusStartWar = gDatabase->findEntry("RaceMeravin");
         return crates;
     }
 
@@ -443,9 +443,9 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         EXPECT_EQ(g.getVictory().winKind, version > 129 ? GameEndEconomic : 0);
         EXPECT_EQ(g.getVictory().loseKind, version > 131 ? GameEndFear : 0);
         EXPECT_EQ(g.getVictory().winReached, version > 146);
-        EXPECT_EQ(g.winBonusDestroyCovenant, version > 125 ? bonus : nullptr);
-        EXPECT_EQ(g.winBonusCovenant6, version > 137 ? bonus : nullptr);
-        EXPECT_EQ(g.winBonusFlagB, version > 143);
+        EXPECT_EQ(g.getVictory().winBonusDestroyCovenant, version > 125 ? bonus : nullptr);
+        EXPECT_EQ(g.getVictory().winBonusCovenant6, version > 137 ? bonus : nullptr);
+        EXPECT_EQ(g.getVictory().winBonusFlagB, version > 143);
         EXPECT_EQ(g.getWorldSave().persistentGalaxyName, version > 136 ? "Andromeda" : "Remembered");
         // The implied leadership modifier joins files up to 145.
         ASSERT_EQ(g.worldModifiers.count(), version <= 145 ? 2 : 1);

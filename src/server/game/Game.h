@@ -1428,8 +1428,6 @@ class Game : public GameBase, public EntityWorld {
     Timer firstTimer;
     Timer upkeepTimer;
     TradeOffer tradeOffer;
-    int tradeOfferCovenant = -1;
-    int tradeOfferCount = 0;
     bool startingQuestsPending = false;
     Array<String> questSettingNames;
     Array<int> questSettingInts;
@@ -1473,14 +1471,6 @@ class Game : public GameBase, public EntityWorld {
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;
     float otherSupplyMult = 1.0f;
-    DatabaseEntry* winBonusKeepCovenantAlive = nullptr;
-    DatabaseEntry* winBonusDestroyCovenant = nullptr;
-    DatabaseEntry* winBonusBuildAlliance = nullptr;
-    DatabaseEntry* winBonusStartWar = nullptr;
-    bool winBonusFlagA = false;
-    DatabaseEntry* winBonusCovenant5 = nullptr;
-    DatabaseEntry* winBonusCovenant6 = nullptr;
-    bool winBonusFlagB = false;
     bool fakeGame = false;
     Position townFocusPosition;
 

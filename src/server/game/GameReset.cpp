@@ -93,14 +93,14 @@ void Game::reset()
 
     foodSupplyMult = 1.0f;
     otherSupplyMult = 1.0f;
-    winBonusKeepCovenantAlive = nullptr;
-    winBonusDestroyCovenant = nullptr;
-    winBonusBuildAlliance = nullptr;
-    winBonusStartWar = nullptr;
-    winBonusCovenant5 = nullptr;
-    winBonusCovenant6 = nullptr;
-    winBonusFlagA = false;
-    winBonusFlagB = false;
+    victory.winBonusKeepCovenantAlive = nullptr;
+    victory.winBonusDestroyCovenant = nullptr;
+    victory.winBonusBuildAlliance = nullptr;
+    victory.winBonusStartWar = nullptr;
+    victory.winBonusCovenant5 = nullptr;
+    victory.winBonusCovenant6 = nullptr;
+    victory.winBonusFlagA = false;
+    victory.winBonusFlagB = false;
     playerDiplomacyUsed = false;
     // Without a town level to start in, the covenants plan from the start
     // (a loaded world too).

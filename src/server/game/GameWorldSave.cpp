@@ -404,18 +404,18 @@ class WorldReader {
             game.getVictory().winReached = data.readBool();
 
         if (version > firstWinBonusVersion) {
-            game.winBonusKeepCovenantAlive = covenantEntryNamed(data.readString());
-            game.winBonusDestroyCovenant = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusKeepCovenantAlive = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusDestroyCovenant = covenantEntryNamed(data.readString());
         }
         if (version > otherWinBonusVersion) {
-            game.winBonusBuildAlliance = covenantEntryNamed(data.readString());
-            game.winBonusStartWar = covenantEntryNamed(data.readString());
-            game.winBonusCovenant5 = covenantEntryNamed(data.readString());
-            game.winBonusCovenant6 = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusBuildAlliance = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusStartWar = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusCovenant5 = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusCovenant6 = covenantEntryNamed(data.readString());
         }
         if (version > winBonusFlagsVersion) {
-            game.winBonusFlagA = data.readBool();
-            game.winBonusFlagB = data.readBool();
+            game.getVictory().winBonusFlagA = data.readBool();
+            game.getVictory().winBonusFlagB = data.readBool();
         }
         if (version > galaxyNameVersion)
             game.getWorldSave().persistentGalaxyName = data.readString();
@@ -576,11 +576,12 @@ void writeClosing(Game& game, PackedData& data, const String& galaxyName)
     data.writeInt(game.getVictory().loseKind, intBits);
     data.writeBool(game.getVictory().winReached);
     for (const DatabaseEntry* entry :
-         {game.winBonusKeepCovenantAlive, game.winBonusDestroyCovenant, game.winBonusBuildAlliance,
-          game.winBonusStartWar, game.winBonusCovenant5, game.winBonusCovenant6})
+         {game.getVictory().winBonusKeepCovenantAlive, game.getVictory().winBonusDestroyCovenant,
+          game.getVictory().winBonusBuildAlliance, game.getVictory().winBonusStartWar,
+          game.getVictory().winBonusCovenant5, game.getVictory().winBonusCovenant6})
         data.writeString(entryNameOf(entry));
-    data.writeBool(game.winBonusFlagA);
-    data.writeBool(game.winBonusFlagB);
+    data.writeBool(game.getVictory().winBonusFlagA);
+    data.writeBool(game.getVictory().winBonusFlagB);
     data.writeString(galaxyName);
 }
 
