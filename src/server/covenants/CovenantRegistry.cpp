@@ -11,6 +11,16 @@ void StoredCovenantRelations::clear()
     tradeRoutes.clear();
 }
 
+CovenantRegistry::~CovenantRegistry()
+{
+    destroyAll();
+}
+
+void CovenantRegistry::destroyAll()
+{
+    list.deleteMembers();
+}
+
 void CovenantRegistry::add(Covenant* covenant)
 {
     if (!covenant)

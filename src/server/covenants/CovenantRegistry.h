@@ -31,7 +31,7 @@ class CovenantRegistry {
     CovenantRegistry() = default;
     CovenantRegistry(const CovenantRegistry&) = delete;
     CovenantRegistry& operator=(const CovenantRegistry&) = delete;
-    ~CovenantRegistry() { destroyAll(); }
+    ~CovenantRegistry();
 
     int size() const { return static_cast<int>(list.size()); }
     bool empty() const { return list.empty(); }
@@ -48,7 +48,7 @@ class CovenantRegistry {
     // the pending stored relations. Nothing for null.
     void add(Covenant* covenant);
     // Deletes every covenant; the list is empty before the first goes.
-    void destroyAll() { list.deleteMembers(); }
+    void destroyAll();
     // The covenant's entry empties and the caller owns it (the index stays
     // taken).
     void release(Covenant* covenant);

@@ -171,7 +171,7 @@ void Game::update(float dt)
     }
     // A slot emptied by a restart is skipped.
     if (updateSwitches.covenantTurns)
-        for (size_t i = 0; i < covenants.size(); ++i)
+        for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
     if (updateSwitches.questEvents)
@@ -180,7 +180,7 @@ void Game::update(float dt)
     if (updateSwitches.weather)
         updateWeather(dt);
     if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
-        for (size_t i = 0; i < covenants.size(); ++i)
+        for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->payCrystalUpkeep();
         const float period = tuning ? tuning->taxPeriod : 0.0f;
