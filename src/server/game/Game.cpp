@@ -229,23 +229,13 @@ int Game::getEntityNumber(const Entity* entity)
 
 int Game::getNumItemEffects() const
 {
-    size_t n = itemEffectSlots.size();
-    n = std::min(n, itemEffectModifiers.size());
-    n = std::min(n, itemEffectStatusEffects.size());
-    n = std::min(n, itemEffectBatches.size());
-    return static_cast<int>(n);
+    return itemEffects.size();
 }
 
 bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
                          int& batch) const
 {
-    if (i < 0 || i >= getNumItemEffects())
-        return false;
-    slot = itemEffectSlots[i];
-    modifier = itemEffectModifiers[i];
-    statusEffect = itemEffectStatusEffects[i];
-    batch = itemEffectBatches[i];
-    return true;
+    return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
 // ---- Entity table (slots, removal, purge: GameEntityTable.cpp) ----

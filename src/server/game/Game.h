@@ -48,6 +48,7 @@
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/GameClock.h"
+#include "server/game/ItemEffectTable.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -1456,11 +1457,6 @@ class Game : public GameBase, public EntityWorld {
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
     int secretLevelCursor = -1;
-    // Item effect table: four parallel lists.
-    Array<int> itemEffectSlots;
-    Array<DatabaseEntry*> itemEffectModifiers;
-    Array<DatabaseEntry*> itemEffectStatusEffects;
-    Array<int> itemEffectBatches;
     int maxAdventureGroupSize = 0;
     Array<UniquePlayer*> uniquePlayers; // owned
     Array<String> unlocks;
@@ -1479,6 +1475,7 @@ class Game : public GameBase, public EntityWorld {
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
+    ItemEffectTable& getItemEffects() { return itemEffects; }
     VictoryState& getVictory() { return victory; }
     WorldNews& getNews() { return news; }
     Town& getTown() { return town; }
@@ -1489,6 +1486,7 @@ class Game : public GameBase, public EntityWorld {
   private:
     CovenantRegistry covenants;
     GameClock clock;
+    ItemEffectTable itemEffects;
     VictoryState victory;
     WorldNews news{*this};
     Town town;
