@@ -1425,14 +1425,10 @@ class Game : public GameBase, public EntityWorld {
     // Whether the last actor set up hid (the next may hide with it).
     bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
-    SafePtr<Entity> actorReference;
     Timer firstTimer;
     Timer upkeepTimer;
     TradeOffer tradeOffer;
     bool startingQuestsPending = false;
-    Array<String> questSettingNames;
-    Array<int> questSettingInts;
-    Array<float> questSettingFloats;
     Array<Quest*> quests; // owned
     QuestCandidates questCandidates;
     Timer newQuestTimer;
