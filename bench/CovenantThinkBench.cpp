@@ -40,7 +40,7 @@ const float quietSeconds = 1.0e6f;
 Array<ActorCovenant*> standingCovenants(Game& game)
 {
     Array<ActorCovenant*> out;
-    for (Covenant* covenant : game.covenants)
+    for (Covenant* covenant : game.getCovenants())
         if (auto* computerRun = dynamic_cast<ActorCovenant*>(covenant); computerRun && !computerRun->destroyed)
             out.push_back(computerRun);
     return out;
@@ -67,7 +67,7 @@ void fillCovenantTable(Game& game)
         covenant->setupInWorld(level, covenantDifficulty, home, false, false);
         covenant->recalculateStats();
     }
-    game.numCovenants = game.getNumCovenants();
+    game.getCovenants().markWorldCovenants();
     for (ActorCovenant* covenant : standingCovenants(game))
         covenant->setStartingRelations();
 }
@@ -145,7 +145,7 @@ int countDueTimers(Game& game)
 // One frame of the world's covenant loop: each covenant in the table thinks.
 void thinkFrame(Game& game)
 {
-    for (Covenant* covenant : game.covenants)
+    for (Covenant* covenant : game.getCovenants())
         if (covenant)
             covenant->think(frameSeconds);
 }

@@ -27,7 +27,7 @@ bool makeCovenants(ServerTestWorld& world, Covenant*& own, Covenant*& other, ben
     auto* third = new Covenant;
     for (Covenant* covenant : {own, other, third})
         game.addCovenant(covenant);
-    game.numCovenants = game.getNumCovenants();
+    game.getCovenants().markWorldCovenants();
     own->setDefinition("RaceMeravin");
     other->setDefinition("RaceHraskeld");
     third->setDefinition("RaceOphiran");

@@ -221,7 +221,7 @@ TEST(ProgramGameHeadless, TheMenusNewGameFoundsEveryCovenantWithItsLifestoneWhol
         << program.loud();
 
     int founded = 0;
-    for (const Covenant* covenant : gGame->covenants) {
+    for (const Covenant* covenant : gGame->getCovenants()) {
         if (!covenant || covenant->destroyed || !covenant->isComputerRun())
             continue;
         SCOPED_TRACE(covenant->name.c_str());

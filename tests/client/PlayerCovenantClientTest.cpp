@@ -97,7 +97,7 @@ class PlayerCovenantClientTest : public testing::Test {
         other = new Covenant;
         world.game().addCovenant(other);
         other->setDefinition("RaceMeravin");
-        world.game().numCovenants = world.game().getNumCovenants();
+        world.game().getCovenants().markWorldCovenants();
         hero = world.addPlayer(own->position, 3);
         ASSERT_NE(hero, nullptr);
         hero->setCovenant(own);

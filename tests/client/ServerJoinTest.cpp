@@ -362,12 +362,12 @@ TEST_F(ServerHostileTest, HostilePeersLeaveTheServerAsItWas)
     // A refused character record: the join ends cleanly.
     const uint32_t eve = join(peerB, "Eve", "secret");
     const int players = gGame->getNumPlayers();
-    const int covenants = static_cast<int>(gGame->covenants.size());
+    const int covenants = static_cast<int>(gGame->getCovenants().size());
     w.sentIds(peerB);
     connect(peerB, eve, true);
     EXPECT_EQ(w.server->findClientByAddress(peerB), nullptr);
     EXPECT_EQ(gGame->getNumPlayers(), players);
-    EXPECT_EQ(static_cast<int>(gGame->covenants.size()), covenants);
+    EXPECT_EQ(static_cast<int>(gGame->getCovenants().size()), covenants);
     const std::vector<int> toEve = w.sentIds(peerB);
     EXPECT_NE(std::find(toEve.begin(), toEve.end(), MessageDisconnect), toEve.end());
     EXPECT_EQ(ann->player, annPlayer);

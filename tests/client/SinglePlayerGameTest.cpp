@@ -617,7 +617,7 @@ TEST_F(SinglePlayerGameTest, AnItemUseAndTheCovenantMirrorsFollowTheServer)
             continue;
         auto* covenant = new ActorCovenant;
         gGame->addCovenant(covenant);
-        gGame->numCovenants = gGame->getNumCovenants();
+        gGame->getCovenants().markWorldCovenants();
         Game::setCovenantDefinition(*covenant, definition);
         const float offset = 120.0f * static_cast<float>(founded.size() + 1);
         covenant->setupInWorld(1, 1, inLevel(start + Vector2(offset, 80.0f)), false, false);
@@ -1765,7 +1765,7 @@ TEST_F(SinglePlayerGameTest, AGiftFromTheRelationsScreenReachesAMetCovenantOnce)
     ASSERT_NE(definition, nullptr);
     auto* other = new ActorCovenant;
     gGame->addCovenant(other);
-    gGame->numCovenants = gGame->getNumCovenants();
+    gGame->getCovenants().markWorldCovenants();
     Game::setCovenantDefinition(*other, definition);
     other->setupInWorld(1, 1, inLevel(gGame->getStartPosition() + Vector2(240.0f, 80.0f)), false, false);
     other->setStartingRelations();

@@ -198,7 +198,7 @@ class ActorCovenantSaveTest : public testing::Test {
         ASSERT_NE(player, nullptr);
         player->setCovenantIndex(players->covenantIndex);
         source = addActorCovenant();
-        game().numCovenants = game().getNumCovenants();
+        game().getCovenants().markWorldCovenants();
     }
 
     Game& game() { return world.game(); }
@@ -307,6 +307,19 @@ class ActorCovenantSaveTest : public testing::Test {
     }
 
     // A fresh covenant in the world's list, read from data.
+    // The list as a world save expects it: the computer-run source first,
+    // the only covenant of the world's run, then the players'.
+    void reorderComputerRunFirst()
+    {
+        CovenantRegistry& covenants = game().getCovenants();
+        covenants.release(source);
+        covenants.release(players);
+        covenants.destroyAll();
+        covenants.push_back(source);
+        covenants.markWorldCovenants();
+        covenants.push_back(players);
+    }
+
     ActorCovenant* readInto(PackedData& data, int version = GameRules::saveVersion)
     {
         data.resetPosition();
@@ -577,9 +590,8 @@ TEST_F(ActorCovenantSaveTest, ARecordCutShortAnywhereIsRefused)
 TEST_F(ActorCovenantSaveTest, TheWorldSavesAndLoadsTheRecord)
 {
     source->spareValue1 = 77;
-    game().numCovenants = 1;
     // The computer-run covenants come first in the list.
-    game().covenants = {source, players};
+    reorderComputerRunFirst();
     source->covenantIndex = 0;
     players->covenantIndex = 1;
     player->setCovenantIndex(1);
@@ -598,8 +610,7 @@ TEST_F(ActorCovenantSaveTest, TheWorldSavesAndLoadsTheRecord)
 
 TEST_F(ActorCovenantSaveTest, ADamagedRecordRefusesTheWorldLoadAndTheProgramGoesOn)
 {
-    game().numCovenants = 1;
-    game().covenants = {source, players};
+    reorderComputerRunFirst();
     source->covenantIndex = 0;
     players->covenantIndex = 1;
     player->setCovenantIndex(1);

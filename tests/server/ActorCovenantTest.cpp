@@ -494,7 +494,7 @@ TEST_F(ActorCovenantTest, TheWorldMakesAComputerRunCovenantForEveryCovenantNobod
     settings.monsterStartingLevel = 1;
     ASSERT_TRUE(game().startAdventure(settings));
     ASSERT_GT(game().getNumCovenants(), 0);
-    for (Covenant* made : game().covenants) {
+    for (Covenant* made : game().getCovenants()) {
         if (!made || made->playerControlled)
             continue;
         auto* actor = dynamic_cast<ActorCovenant*>(made);

@@ -87,7 +87,7 @@ class AdventureTest : public ::testing::Test {
     std::vector<Covenant*> activeCovenants()
     {
         std::vector<Covenant*> out;
-        for (Covenant* covenant : game().covenants)
+        for (Covenant* covenant : game().getCovenants())
             if (covenant && !covenant->destroyed)
                 out.push_back(covenant);
         return out;
@@ -211,7 +211,7 @@ TEST_F(AdventureTest, AskedCovenantsWithinTheRangeAreKeptAndOthersDrawn)
         EXPECT_LE(count, 6u);
         // The dormant covenants follow the set-up ones.
         EXPECT_EQ(game().getNumCovenants(), static_cast<int>(count) + gGameRules->extraCovenants);
-        EXPECT_EQ(game().numCovenants, game().getNumCovenants());
+        EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), game().getNumCovenants());
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(AdventureTest, WithTheNewGalaxySettingEveryCovenantOwnsOnlyItsHome)
         homes.insert(covenant->getHomePlanet());
     }
     EXPECT_EQ(homes.size(), covenants.size());
-    for (Covenant* covenant : game().covenants) {
+    for (Covenant* covenant : game().getCovenants()) {
         if (covenant->destroyed) {
             EXPECT_EQ(planetsOf(covenant), 0);
         }
@@ -279,16 +279,16 @@ TEST_F(FixedCovenantsTest, WinBonusTargetsAreChosenOnlyWhileLeadershipQuestsAreO
     gGameRules->winBonusDestroyCovenantChance = 1.0f;
     ASSERT_TRUE(start("WorldFixedRaces", 0));
     game().chooseWinBonusCovenants();
-    EXPECT_EQ(game().winBonusKeepCovenantAlive, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
 
     game().addWorldModifier("WorldModifierNoLeadership");
     const int levelBefore = game().findCovenantByDefinitionName("RaceMeravin")->level +
                             game().findCovenantByDefinitionName("RaceOphiran")->level;
     game().chooseWinBonusCovenants();
-    ASSERT_NE(game().winBonusKeepCovenantAlive, nullptr);
-    ASSERT_NE(game().winBonusDestroyCovenant, nullptr);
+    ASSERT_NE(game().getVictory().winBonusKeepCovenantAlive, nullptr);
+    ASSERT_NE(game().getVictory().winBonusDestroyCovenant, nullptr);
     // Two different covenants; the one to destroy grew a level.
-    EXPECT_NE(game().winBonusKeepCovenantAlive, game().winBonusDestroyCovenant);
+    EXPECT_NE(game().getVictory().winBonusKeepCovenantAlive, game().getVictory().winBonusDestroyCovenant);
     EXPECT_EQ(game().findCovenantByDefinitionName("RaceMeravin")->level +
                   game().findCovenantByDefinitionName("RaceOphiran")->level,
               levelBefore + 1);
@@ -307,10 +307,10 @@ TEST_F(AdventureTest, AOneSystemWorldHasNoGatesStashesModifiersOrBonusTargets)
                 ++stashes;
     EXPECT_EQ(stashes, 0);
     EXPECT_EQ(game().worldModifiers.count(), 0);
-    EXPECT_EQ(game().winBonusKeepCovenantAlive, nullptr);
-    EXPECT_EQ(game().winBonusDestroyCovenant, nullptr);
-    EXPECT_EQ(game().winBonusBuildAlliance, nullptr);
-    EXPECT_EQ(game().winBonusStartWar, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusKeepCovenantAlive, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusDestroyCovenant, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusBuildAlliance, nullptr);
+    EXPECT_EQ(game().getVictory().winBonusStartWar, nullptr);
     EXPECT_TRUE(game().worldReady);
 
     // The same settings on a galaxy do get gates.
@@ -445,7 +445,7 @@ TEST_F(AdventureTest, ARestartKeepsThePlayersAndTheirCovenant)
     EXPECT_EQ(ours->covenantIndex, game().getNumCovenants() - 1);
     // The kept covenant is the players': it follows the computer-run ones
     // and is not counted among them.
-    EXPECT_EQ(game().numCovenants, game().getNumCovenants() - 1);
+    EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), game().getNumCovenants() - 1);
     for (Covenant* covenant : activeCovenants()) {
         if (covenant != ours && covenant->isComputerRun()) {
             EXPECT_GT(covenant->relations.size(), static_cast<size_t>(ours->covenantIndex));
@@ -474,7 +474,7 @@ TEST_F(AdventureTest, AWorldSavedAfterARestartLoadsNoCopyOfThePlayersCovenant)
     world.reset();
     game().worldReady = false;
     ASSERT_TRUE(game().getWorldSave().loadWorld(name));
-    EXPECT_EQ(game().numCovenants, computerRun);
+    EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), computerRun);
 }
 
 // The players' crew and covenant objects come along into the new world: each
@@ -591,7 +591,7 @@ std::string galaxyDigest(Game& game)
                                at.level, at.x, at.y, actor->getCovenantIndex())
                       .c_str();
     }
-    for (const Covenant* covenant : game.covenants)
+    for (const Covenant* covenant : game.getCovenants())
         digest += formatString(
                       "|c%d %s %d", covenant->covenantIndex,
                       covenant->getDefinitionEntry() ? covenant->getDefinitionEntry()->getName().c_str() : "",

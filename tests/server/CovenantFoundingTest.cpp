@@ -91,7 +91,7 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
         << "the founding logs no error; the last: " << (errors.empty() ? "" : errors.back().c_str());
 
     std::set<const CovenantDefinition*> founded;
-    for (Covenant* plain : game().covenants) {
+    for (Covenant* plain : game().getCovenants()) {
         auto* covenant = dynamic_cast<ActorCovenant*>(plain);
         if (!covenant || covenant->destroyed)
             continue;
@@ -182,7 +182,7 @@ TEST_F(CovenantFoundingTest, AStandardGalaxyFoundsEveryShippedRaceWithItsStartAs
     ASSERT_NE(watcher, nullptr);
     world.connection.clear();
     game().covenantActivity = true;
-    for (Covenant* covenant : game().covenants)
+    for (Covenant* covenant : game().getCovenants())
         if (covenant && !covenant->destroyed)
             covenant->think(1.0f);
     for (const String& line : world.connection.linesOf(watcher)) {

@@ -350,19 +350,20 @@ TEST_F(GameCovenantsTest, ReusableSlotPrefersADestroyedCovenantThePlayersNeverMe
 
 TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
 {
-    game().storedCovenantPending = true;
+    StoredCovenantRelations& stored = game().getCovenants().getStoredRelations();
+    stored.pending = true;
     const int influence[4] = {1, 2, 3, 4};
-    std::copy(influence, influence + 4, game().storedInfluence);
-    game().storedTreaties = {CovenantTreatyAlliance, CovenantTreatyWar};
-    game().storedTradeRoutes = {0, 3};
-    game().storedCovenantValue = 1;
+    std::copy(influence, influence + 4, stored.influence);
+    stored.treaties = {CovenantTreatyAlliance, CovenantTreatyWar};
+    stored.tradeRoutes = {0, 3};
+    stored.raidTargetIndex = 1;
 
     game().addCovenant(nullptr);
     EXPECT_EQ(game().getNumCovenants(), 0);
     Covenant* computer = addCovenant(1.0f);
     EXPECT_EQ(computer->covenantIndex, 0);
     EXPECT_EQ(computer->getTotalInfluence(), 0) << "a computer-run covenant takes nothing";
-    EXPECT_TRUE(game().storedCovenantPending);
+    EXPECT_TRUE(stored.pending);
 
     Covenant* players = addCovenant(1.0f, true);
     EXPECT_EQ(players->covenantIndex, 1);
@@ -371,7 +372,7 @@ TEST_F(GameCovenantsTest, ThePlayersCovenantTakesBackTheRelationsTheSaveKept)
     EXPECT_EQ(players->getTreaty(players), CovenantTreatyWar);
     EXPECT_EQ(players->getTradeRoute(1), 3);
     EXPECT_EQ(players->raidTargetIndex, 1);
-    EXPECT_FALSE(game().storedCovenantPending);
+    EXPECT_FALSE(stored.pending);
 
     Covenant* later = addCovenant(1.0f, true);
     EXPECT_EQ(later->getTotalInfluence(), 0) << "the record is taken once";

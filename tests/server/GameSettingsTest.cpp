@@ -36,9 +36,9 @@ class GameSettingsTest : public testing::Test {
         for (int i = 0; i < count; ++i) {
             auto* covenant = new Covenant;
             covenant->covenantIndex = game().getNumCovenants();
-            game().covenants.push_back(covenant);
+            game().getCovenants().push_back(covenant);
         }
-        game().numCovenants = game().getNumCovenants();
+        game().getCovenants().markWorldCovenants();
     }
     Game& game() { return world.game(); }
 
@@ -136,12 +136,10 @@ TEST_F(GameSettingsTest, InitialQuestsPerCovenantCountTheOthers)
         int covenants, destroyed, expected;
     } cases[] = {{4, 0, 6}, {1, 0, 0}, {5, 1, 6}, {0, 0, 0}};
     for (const Case& c : cases) {
-        for (Covenant* covenant : game().covenants)
-            delete covenant;
-        game().covenants.clear();
+        game().getCovenants().destroyAll();
         addCovenants(c.covenants);
         for (int i = 0; i < c.destroyed; ++i)
-            game().covenants[i]->destroyed = true;
+            game().getCovenants()[i]->destroyed = true;
         EXPECT_EQ(game().getMinInitialQuests(10), c.expected) << c.covenants << " covenants";
     }
 }

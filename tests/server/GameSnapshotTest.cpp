@@ -208,10 +208,10 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
     g.getVictory().gameWon = true;
     g.getVictory().losing = true;
     g.getVictory().loseCountdown = 12.5f;
-    g.winBonusKeepCovenantAlive = gDatabase->findEntry("WorldModifierCalmSpace");
-    g.winBonusBuildAlliance = gDatabase->findEntry("WorldModifierFamine");
-    g.winBonusFlagA = true;
-    g.winBonusCovenant6 = gDatabase->findEntry("WorldModifierMinefield");
+    g.getVictory().winBonusKeepCovenantAlive = gDatabase->findEntry("WorldModifierCalmSpace");
+    g.getVictory().winBonusBuildAlliance = gDatabase->findEntry("WorldModifierFamine");
+    g.getVictory().winBonusFlagA = true;
+    g.getVictory().winBonusCovenant6 = gDatabase->findEntry("WorldModifierMinefield");
     g.getVictory().winKind = GameEndEconomic;
     g.getVictory().loseKind = 2;
     g.addCovenant(new Covenant);

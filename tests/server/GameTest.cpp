@@ -195,15 +195,15 @@ TEST_F(GameTest, CovenantStatsOverLiveCovenants)
     EXPECT_EQ(game().getCovenantStatHigh(CovenantStatMoney), 11);
 
     // Absolute influence reads the four influence parts, not the stored stat.
-    game().covenants[0]->influence.amounts[0] = 4;
-    game().covenants[0]->influence.amounts[3] = 5;
-    game().covenants[0]->setStat(CovenantStatAbsoluteInfluence, 77);
+    game().getCovenants()[0]->influence.amounts[0] = 4;
+    game().getCovenants()[0]->influence.amounts[3] = 5;
+    game().getCovenants()[0]->setStat(CovenantStatAbsoluteInfluence, 77);
     EXPECT_EQ(game().getCovenantStatHigh(CovenantStatAbsoluteInfluence), 9);
     EXPECT_EQ(game().averageCovenantStat(CovenantStatAbsoluteInfluence), 3);
 
     EXPECT_EQ(game().getCovenant(-1), nullptr);
     EXPECT_EQ(game().getCovenant(game().getNumCovenants()), nullptr);
-    EXPECT_EQ(game().getCovenant(1), game().covenants[1]);
+    EXPECT_EQ(game().getCovenant(1), game().getCovenants()[1]);
 }
 
 TEST_F(GameTest, JumpGateOwnersAndPayments)
@@ -226,15 +226,15 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     };
     for (const Case& c : cases) {
         game().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
-        for (Covenant* covenant : game().covenants)
+        for (Covenant* covenant : game().getCovenants())
             covenant->setStat(CovenantStatMoney, 0);
         for (int owner : c.owners)
             game().setJumpGateOwner(owner, level, true);
         EXPECT_EQ(game().countJumpGateOwners(level), static_cast<int>(c.owners.size())) << c.name;
         EXPECT_EQ(game().payJumpGateOwners(c.amount, level), c.paid) << c.name;
         for (int owner : c.owners)
-            EXPECT_EQ(game().covenants[owner]->getStat(CovenantStatMoney), c.share) << c.name;
-        EXPECT_EQ(game().covenants[39]->getStat(CovenantStatMoney), 0) << c.name;
+            EXPECT_EQ(game().getCovenants()[owner]->getStat(CovenantStatMoney), c.share) << c.name;
+        EXPECT_EQ(game().getCovenants()[39]->getStat(CovenantStatMoney), 0) << c.name;
     }
 
     // Covenants 31 and above have no owner bit: nothing is set, counted or
@@ -245,12 +245,12 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
     EXPECT_EQ(game().jumpGateOwners[level], 0);
     EXPECT_FALSE(game().isJumpGateOwner(31, level));
     game().jumpGateOwners[level] = -1; // every bit, as a damaged record could hold
-    for (Covenant* covenant : game().covenants)
+    for (Covenant* covenant : game().getCovenants())
         covenant->setStat(CovenantStatMoney, 0);
     EXPECT_EQ(game().countJumpGateOwners(level), 31);
     EXPECT_TRUE(game().payJumpGateOwners(31, level));
-    EXPECT_EQ(game().covenants[30]->getStat(CovenantStatMoney), 1);
-    EXPECT_EQ(game().covenants[31]->getStat(CovenantStatMoney), 0);
+    EXPECT_EQ(game().getCovenants()[30]->getStat(CovenantStatMoney), 1);
+    EXPECT_EQ(game().getCovenants()[31]->getStat(CovenantStatMoney), 0);
 
     for (int bad : {-1, gWorld->getNumLevels(), 1 << 20}) {
         EXPECT_EQ(game().countJumpGateOwners(bad), 0) << bad;
@@ -543,7 +543,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_EQ(game().getNumPlayers(), 0);
     EXPECT_EQ(game().getNumCovenants(), 0);
-    EXPECT_EQ(game().numCovenants, 0);
+    EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), 0);
     EXPECT_TRUE(game().quests.empty());
     EXPECT_TRUE(game().unlocks.empty());
     EXPECT_TRUE(game().events.empty());
@@ -860,7 +860,7 @@ TEST_F(GameTest, CatchUpRatioAgainstTheStrongestLiveCovenant)
     const int powers[] = {3000, 2000, 0, 3, 300000};
     for (int power : powers)
         addCovenant(0)->setPower(CovenantPowerHouse, power);
-    game().covenants[4]->destroyed = true; // the strongest no longer counts
+    game().getCovenants()[4]->destroyed = true; // the strongest no longer counts
     struct Case {
         const char* name;
         int index;

@@ -175,8 +175,8 @@ TEST_F(GameTownTest, AKilledNpcMovesTheTownByFamilyFriendshipAndSight)
     // An NPC of a covenant is no loss to the town.
     auto* covenant = new Covenant;
     covenant->covenantIndex = 0;
-    game().covenants.push_back(covenant);
-    game().numCovenants = 1;
+    game().getCovenants().push_back(covenant);
+    game().getCovenants().markWorldCovenants();
     Actor* member = addNpc(-1, NpcTypeNormal, Position(0, victimAt));
     member->setCovenantIndex(0);
     NpcRelationship* aboutMember = gFactionSystem->findNpcRelationship(others[0], member, true);
@@ -194,8 +194,8 @@ TEST_F(GameTownTest, ADestroyedHomePlanetCountsAsHomeNotAsAPlanet)
     auto* covenant = new Covenant;
     covenant->covenantIndex = 0;
     covenant->definition = &definition;
-    game().covenants.push_back(covenant);
-    game().numCovenants = 1;
+    game().getCovenants().push_back(covenant);
+    game().getCovenants().markWorldCovenants();
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
     Actor* raider = addNpc(-1, NpcTypeNone);
 
@@ -287,8 +287,8 @@ TEST_F(GameTownTest, AHardcoreDeathEndsTheCovenantAndTheMainNpcsWhenTheRulesSayS
         auto* covenant = new Covenant;
         covenant->covenantIndex = 0;
         covenant->setStat(CovenantStatLifeStone, 40);
-        game().covenants.push_back(covenant);
-        game().numCovenants = 1;
+        game().getCovenants().push_back(covenant);
+        game().getCovenants().markWorldCovenants();
         Player* player = world.addPlayer(Position(0, Vector2(10, 10)));
         player->setCovenantIndex(0);
 

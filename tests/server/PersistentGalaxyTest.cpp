@@ -804,7 +804,7 @@ TEST_F(PersistentGalaxyTest, RecordsExistOnlyForDefinitions)
     galaxy->onCovenantSetUp(&stray, false);
     EXPECT_EQ(galaxy->getUnrestWeight(&stray), 0.0f);
     EXPECT_FALSE(galaxy->isEndangered(&stray, nullptr));
-    EXPECT_EQ(galaxy->getCovenantPowerMult(&stray, game().covenants), 1.0f);
+    EXPECT_EQ(galaxy->getCovenantPowerMult(&stray, game().getCovenants().all()), 1.0f);
 }
 
 // ---- Relations, power and picks ----
@@ -846,15 +846,15 @@ TEST_F(PersistentGalaxyTest, EqualWinPointsGiveEveryCovenantPowerOne)
     for (Covenant* covenant : {a, b, c})
         galaxy->getCovenantRecordOf(covenant, true)->winPoints = 4.0f;
     for (Covenant* covenant : {a, b, c})
-        EXPECT_EQ(galaxy->getCovenantPowerMult(covenant, game().covenants), 1.0f);
+        EXPECT_EQ(galaxy->getCovenantPowerMult(covenant, game().getCovenants().all()), 1.0f);
 
     galaxy->getCovenantRecordOf(c, false)->winPoints = 8.0f;
-    EXPECT_EQ(galaxy->getCovenantPowerMult(a, game().covenants), 1.0f) << "the lowest";
+    EXPECT_EQ(galaxy->getCovenantPowerMult(a, game().getCovenants().all()), 1.0f) << "the lowest";
     // 1 + e x 1.5 with e in [0.5, 1.5).
-    const float strongest = galaxy->getCovenantPowerMult(c, game().covenants);
+    const float strongest = galaxy->getCovenantPowerMult(c, game().getCovenants().all());
     EXPECT_GE(strongest, 1.75f);
     EXPECT_LT(strongest, 3.25f);
-    EXPECT_EQ(galaxy->getCovenantPowerMult(nullptr, game().covenants), 1.0f);
+    EXPECT_EQ(galaxy->getCovenantPowerMult(nullptr, game().getCovenants().all()), 1.0f);
 }
 
 TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
@@ -874,12 +874,12 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
         setRandomSeed(0, seed);
         // Low scores and bad memories of the players make the rival; the
         // players' covenant scores like the loser.
-        Covenant* rival = galaxy->pickRival(game().covenants);
+        Covenant* rival = galaxy->pickRival(game().getCovenants().all());
         EXPECT_TRUE(rival == loser || rival == players) << seed;
-        EXPECT_NE(galaxy->pickCovenant(game().covenants), gone) << seed;
+        EXPECT_NE(galaxy->pickCovenant(game().getCovenants().all()), gone) << seed;
         Covenant* first = nullptr;
         Covenant* second = nullptr;
-        galaxy->pickPairByLowMemory(game().covenants, first, second);
+        galaxy->pickPairByLowMemory(game().getCovenants().all(), first, second);
         EXPECT_EQ(first, winner) << seed << ": the players' covenant is never in a pair";
         EXPECT_EQ(second, loser) << seed;
     }
@@ -894,12 +894,12 @@ TEST_F(PersistentGalaxyTest, PicksWeighTheRecords)
     loser->changeRelation(winner, -100.0f);
     Covenant* first = winner;
     Covenant* second = winner;
-    galaxy->pickPairByHighMemory(game().covenants, first, second);
+    galaxy->pickPairByHighMemory(game().getCovenants().all(), first, second);
     EXPECT_EQ(first, nullptr);
     EXPECT_EQ(second, nullptr);
-    galaxy->pickPairByLowMemory(game().covenants, first, second);
+    galaxy->pickPairByLowMemory(game().getCovenants().all(), first, second);
     EXPECT_EQ(first, winner) << "low memories weigh";
-    EXPECT_EQ(galaxy->pickCovenant(game().covenants), nullptr) << "nothing scores";
+    EXPECT_EQ(galaxy->pickCovenant(game().getCovenants().all()), nullptr) << "nothing scores";
 }
 
 // ---- Quest records ----

@@ -201,10 +201,10 @@ TEST_F(PlayerProgressTest, EquipmentEffectRowsKeepTheBestOfTheirGroup)
     };
     const Case cases[] = {{lower, higher, true}, {higher, lower, false}};
     for (const Case& c : cases) {
-        game.itemEffectSlots = {3, 3};
-        game.itemEffectModifiers = {c.firstModifier, c.secondModifier};
-        game.itemEffectStatusEffects = {first, second};
-        game.itemEffectBatches = {7, 7};
+        game.getItemEffects().slots = {3, 3};
+        game.getItemEffects().modifiers = {c.firstModifier, c.secondModifier};
+        game.getItemEffects().statusEffects = {first, second};
+        game.getItemEffects().batches = {7, 7};
         player->removeAllStatusEffects();
         player->updateStatusEffects(0.0f);
         player->applyEquipmentEffects();

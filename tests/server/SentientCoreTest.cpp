@@ -65,7 +65,7 @@ TEST_F(SentientTest, UnknownClassIndexChangesNothingElse)
 
 TEST_F(SentientTest, FollowerAnswersItsLeadersCovenant)
 {
-    const int leaders = static_cast<int>(game().covenants.size());
+    const int leaders = static_cast<int>(game().getCovenants().size());
     game().addCovenant(new Covenant);
     game().addCovenant(new Covenant);
     const int own = leaders + 1;

@@ -383,12 +383,12 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
     ASSERT_NE(a->getDefinitionEntry(), nullptr);
     ASSERT_NE(b->getDefinitionEntry(), nullptr);
     // The objective names the pair in the other order.
-    game().winBonusStartWar = b->getDefinitionEntry();
-    game().winBonusCovenant6 = a->getDefinitionEntry();
+    game().getVictory().winBonusStartWar = b->getDefinitionEntry();
+    game().getVictory().winBonusCovenant6 = a->getDefinitionEntry();
     setBothWays(a, b, CovenantTreatyPeace);
 
     game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
-    EXPECT_TRUE(game().winBonusFlagB);
+    EXPECT_TRUE(game().getVictory().winBonusFlagB);
     EXPECT_EQ(countChests(), 1);
     EXPECT_EQ(countHeard("BonusChestForStartingWar"), 1);
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
@@ -407,10 +407,10 @@ TEST_F(TreatyTest, TheWarBonusIsGivenOnce)
 TEST_F(TreatyTest, AnUnmatchedPairLeavesTheBonusOpen)
 {
     a->setDefinition("RaceMeravin");
-    game().winBonusStartWar = a->getDefinitionEntry();
-    game().winBonusCovenant6 = gDatabase->findEntry("RaceOphiran");
+    game().getVictory().winBonusStartWar = a->getDefinitionEntry();
+    game().getVictory().winBonusCovenant6 = gDatabase->findEntry("RaceOphiran");
     game().setTreaty(a->covenantIndex, b->covenantIndex, CovenantTreatyWar, false, nullptr);
-    EXPECT_FALSE(game().winBonusFlagB);
+    EXPECT_FALSE(game().getVictory().winBonusFlagB);
 }
 
 TEST_F(TreatyTest, MutualAmountsAreNettedBeforeTheyMove)

@@ -245,7 +245,7 @@ class WorldSaveTest : public ::testing::Test {
             covenant->setRelation(1, 61.5f);
             game().addCovenant(covenant);
         }
-        game().numCovenants = 2;
+        game().getCovenants().markWorldCovenants();
         addHostCovenant();
 
         auto* quest = new Quest;
@@ -279,7 +279,7 @@ class WorldSaveTest : public ::testing::Test {
         game().getVictory().questsSolved = 3;
         game().getVictory().bestQuestTitle = "Best";
         game().getVictory().legendPoints = 12.5f;
-        game().winBonusStartWar = gDatabase->findEntry("RaceMeravin");
+        game().getVictory().winBonusStartWar = gDatabase->findEntry("RaceMeravin");
         return crates;
     }
 
@@ -290,7 +290,7 @@ class WorldSaveTest : public ::testing::Test {
         auto* covenant = new Covenant;
         covenant->playerControlled = true;
         covenant->name = "Host";
-        if (!game().storedCovenantPending) {
+        if (!game().getCovenants().getStoredRelations().pending) {
             covenant->influence.amounts[0] = 11;
             covenant->setTreaty(0, CovenantTreatyWar);
             covenant->setTreaty(1, CovenantTreatyAlliance);
@@ -343,9 +343,9 @@ TEST_F(WorldSaveTest, AFullWorldSavesLoadsAndSavesToTheSameBytes)
     EXPECT_EQ(game().getQuest(1)->definitionEntry, gDatabase->findEntry("QuestKillMonsters"));
     EXPECT_EQ(game().getQuest(0), nullptr);
     ASSERT_EQ(game().getNumCovenants(), 2);
-    EXPECT_FLOAT_EQ(game().covenants[1]->getRelation(1), 61.5f);
+    EXPECT_FLOAT_EQ(game().getCovenants()[1]->getRelation(1), 61.5f);
     EXPECT_EQ(game().getWeather()->getActiveFronts(), 1);
-    EXPECT_TRUE(game().storedCovenantPending);
+    EXPECT_TRUE(game().getCovenants().getStoredRelations().pending);
 
     // The host joins again (into a free slot) and takes its relations back.
     world.addPlayer(Position(1, Vector2(500.0f, 500.0f)));
@@ -443,9 +443,9 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         EXPECT_EQ(g.getVictory().winKind, version > 129 ? GameEndEconomic : 0);
         EXPECT_EQ(g.getVictory().loseKind, version > 131 ? GameEndFear : 0);
         EXPECT_EQ(g.getVictory().winReached, version > 146);
-        EXPECT_EQ(g.winBonusDestroyCovenant, version > 125 ? bonus : nullptr);
-        EXPECT_EQ(g.winBonusCovenant6, version > 137 ? bonus : nullptr);
-        EXPECT_EQ(g.winBonusFlagB, version > 143);
+        EXPECT_EQ(g.getVictory().winBonusDestroyCovenant, version > 125 ? bonus : nullptr);
+        EXPECT_EQ(g.getVictory().winBonusCovenant6, version > 137 ? bonus : nullptr);
+        EXPECT_EQ(g.getVictory().winBonusFlagB, version > 143);
         EXPECT_EQ(g.getWorldSave().persistentGalaxyName, version > 136 ? "Andromeda" : "Remembered");
         // The implied leadership modifier joins files up to 145.
         ASSERT_EQ(g.worldModifiers.count(), version <= 145 ? 2 : 1);

@@ -250,9 +250,9 @@ TEST_F(WorldUpdateTest, EveryCovenantThinksAndPaysUpkeepAndEmptiedEntriesAreSkip
 {
     gGameRules->taxPeriod = 1.0f;
     auto* first = addCovenant<CountingCovenant>(false);
-    game().covenants.push_back(nullptr); // a restart emptied this entry
+    game().getCovenants().push_back(nullptr); // a restart emptied this entry
     auto* last = addCovenant<CountingCovenant>(false);
-    game().numCovenants = game().getNumCovenants();
+    game().getCovenants().markWorldCovenants();
 
     // The upkeep timer was never started, so the first update charges.
     game().update(step);

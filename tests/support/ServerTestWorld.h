@@ -256,7 +256,7 @@ class ServerTestWorld {
     template <class T> T* addCovenant(T* covenant)
     {
         game().addCovenant(covenant);
-        game().numCovenants = game().getNumCovenants();
+        game().getCovenants().markWorldCovenants();
         return covenant;
     }
     template <class T = Covenant> T* addCovenant() { return addCovenant(new T); }

@@ -47,7 +47,7 @@ TEST_F(RelationsRaidGameTest, TheRaidStartsWithTheRecruitsChosenOnTheScreen)
     auto* other = new Covenant;
     other->setDefinition("RaceMeravin");
     gGame->addCovenant(other);
-    gGame->numCovenants = gGame->getNumCovenants();
+    gGame->getCovenants().markWorldCovenants();
     const int target = other->covenantIndex;
     ASSERT_NE(target, own->covenantIndex);
     other->setTreaty(own->covenantIndex, CovenantTreatyPeace, Time(), true);

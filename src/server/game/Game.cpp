@@ -86,7 +86,6 @@ Game::Game()
     };
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
-    storedCovenantPending = false;
     remainingStartCount = 0;
     for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
                          &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
@@ -108,7 +107,7 @@ Game::Game()
 Game::~Game()
 {
     reset();
-    covenants.deleteMembers();
+    covenants.destroyAll();
     behaviorStacks.deleteMembers();
     for (CovenantBehaviorStack& made : covenantBehaviorStacks)
         delete made.stack;
@@ -230,23 +229,13 @@ int Game::getEntityNumber(const Entity* entity)
 
 int Game::getNumItemEffects() const
 {
-    size_t n = itemEffectSlots.size();
-    n = std::min(n, itemEffectModifiers.size());
-    n = std::min(n, itemEffectStatusEffects.size());
-    n = std::min(n, itemEffectBatches.size());
-    return static_cast<int>(n);
+    return itemEffects.size();
 }
 
 bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
                          int& batch) const
 {
-    if (i < 0 || i >= getNumItemEffects())
-        return false;
-    slot = itemEffectSlots[i];
-    modifier = itemEffectModifiers[i];
-    statusEffect = itemEffectStatusEffects[i];
-    batch = itemEffectBatches[i];
-    return true;
+    return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
 // ---- Entity table (slots, removal, purge: GameEntityTable.cpp) ----

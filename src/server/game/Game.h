@@ -42,11 +42,13 @@
 #include "rules/GameEnums.h"
 #include "rules/NpcChat.h"
 #include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/GameClock.h"
+#include "server/game/ItemEffectTable.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -367,7 +369,7 @@ class Game : public GameBase, public EntityWorld {
 
     // ---- Covenants ----
     Covenant* getCovenant(int index) override;
-    int getNumCovenants() const { return static_cast<int>(covenants.size()); }
+    int getNumCovenants() const { return covenants.size(); }
     // The hull worth of the entity's level plus its equipped items' value;
     // 0 for null.
     int getShipValue(const Entity* entity) const;
@@ -1403,8 +1405,6 @@ class Game : public GameBase, public EntityWorld {
     // ---- Members, in declaration order ----
     Array<GameEntityData> entities;
     Array<Player*> players;
-    int numCovenants = 0;
-    Array<Covenant*> covenants; // owned
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
@@ -1412,12 +1412,6 @@ class Game : public GameBase, public EntityWorld {
     UserVarRef activeActorPrint; // "ai_numActive"
     LinkedList<int> activatedLevels;
     bool worldReady = false;
-    // The players' covenant's relations kept in the world save.
-    int storedInfluence[4] = {};
-    Array<int> storedTreaties;
-    Array<int> storedTradeRoutes;
-    int storedCovenantValue = 0;
-    bool storedCovenantPending = false;
     LinkedList<Event*> events;
     Array<GameLevelData> levelData;
     BitArray bonusChestOpened;
@@ -1431,16 +1425,10 @@ class Game : public GameBase, public EntityWorld {
     // Whether the last actor set up hid (the next may hide with it).
     bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
-    SafePtr<Entity> actorReference;
     Timer firstTimer;
     Timer upkeepTimer;
     TradeOffer tradeOffer;
-    int tradeOfferCovenant = -1;
-    int tradeOfferCount = 0;
     bool startingQuestsPending = false;
-    Array<String> questSettingNames;
-    Array<int> questSettingInts;
-    Array<float> questSettingFloats;
     Array<Quest*> quests; // owned
     QuestCandidates questCandidates;
     Timer newQuestTimer;
@@ -1465,11 +1453,6 @@ class Game : public GameBase, public EntityWorld {
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
     int secretLevelCursor = -1;
-    // Item effect table: four parallel lists.
-    Array<int> itemEffectSlots;
-    Array<DatabaseEntry*> itemEffectModifiers;
-    Array<DatabaseEntry*> itemEffectStatusEffects;
-    Array<int> itemEffectBatches;
     int maxAdventureGroupSize = 0;
     Array<UniquePlayer*> uniquePlayers; // owned
     Array<String> unlocks;
@@ -1480,20 +1463,15 @@ class Game : public GameBase, public EntityWorld {
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;
     float otherSupplyMult = 1.0f;
-    DatabaseEntry* winBonusKeepCovenantAlive = nullptr;
-    DatabaseEntry* winBonusDestroyCovenant = nullptr;
-    DatabaseEntry* winBonusBuildAlliance = nullptr;
-    DatabaseEntry* winBonusStartWar = nullptr;
-    bool winBonusFlagA = false;
-    DatabaseEntry* winBonusCovenant5 = nullptr;
-    DatabaseEntry* winBonusCovenant6 = nullptr;
-    bool winBonusFlagB = false;
     bool fakeGame = false;
     Position townFocusPosition;
 
     // ---- Parts ----
+    CovenantRegistry& getCovenants() { return covenants; }
+    const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
     const GameClock& getClock() const { return clock; }
+    ItemEffectTable& getItemEffects() { return itemEffects; }
     VictoryState& getVictory() { return victory; }
     WorldNews& getNews() { return news; }
     Town& getTown() { return town; }
@@ -1502,7 +1480,9 @@ class Game : public GameBase, public EntityWorld {
     const VictoryState& getVictory() const { return victory; }
 
   private:
+    CovenantRegistry covenants;
     GameClock clock;
+    ItemEffectTable itemEffects;
     VictoryState victory;
     WorldNews news{*this};
     Town town;

@@ -265,9 +265,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
             continue;
         if (Covenant* covenant = player->getCovenant()) {
             // The object stays; only its place in this world's list goes.
-            for (Covenant*& held : covenants)
-                if (held == covenant)
-                    held = nullptr;
+            covenants.release(covenant);
             // The players' crew goes along: the records take what the
             // creatures are now, as the old world goes with them.
             if (auto* own = dynamic_cast<PlayerCovenant*>(covenant))
@@ -286,8 +284,8 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     const bool started = startAdventure(fresh);
 
     if (keptCovenant) {
-        // It takes the next index; numCovenants keeps counting only the
-        // computer-run covenants, which the world save writes as such.
+        // It takes the next index and is not one of the world's own
+        // covenants, which the world save writes as computer-run.
         addCovenant(keptCovenant);
         // Its town objects and crew are made again in the new world.
         if (auto* own = dynamic_cast<PlayerCovenant*>(keptCovenant))

@@ -233,20 +233,7 @@ int Game::findReusableCovenantSlot() const
 
 void Game::addCovenant(Covenant* covenant)
 {
-    if (!covenant)
-        return;
-    covenant->covenantIndex = getNumCovenants();
-    covenants.push_back(covenant);
-    if (!storedCovenantPending || !covenant->playerControlled)
-        return;
-    for (int part = 0; part < CovenantInfluenceComponentCount; ++part)
-        covenant->influence.amounts[part] = storedInfluence[part];
-    for (int i = 0; i < static_cast<int>(storedTreaties.size()); ++i)
-        covenant->setTreaty(i, storedTreaties[i]);
-    for (int i = 0; i < static_cast<int>(storedTradeRoutes.size()); ++i)
-        covenant->setTradeRoute(i, storedTradeRoutes[i]);
-    covenant->raidTargetIndex = storedCovenantValue;
-    storedCovenantPending = false;
+    covenants.add(covenant);
 }
 
 // ---- Win and loss tests ----
@@ -276,11 +263,11 @@ bool Game::isLegendWin() const
 namespace {
 
 // The treaty tests look at the computer-run survivors among the world's
-// first numCovenants covenants.
+// covenants the world founded.
 template <class Test> bool allWorldActorCovenants(const Game& game, Test test)
 {
-    for (int i = 0; i < game.numCovenants && i < game.getNumCovenants(); ++i) {
-        const Covenant* covenant = game.covenants[i];
+    for (int i = 0; i < game.getCovenants().getWorldCovenantCount(); ++i) {
+        const Covenant* covenant = game.getCovenants()[i];
         if (isSurviving(covenant) && covenant->isComputerRun() && !test(*covenant))
             return false;
     }
@@ -325,7 +312,7 @@ bool Game::isAllCovenantsAlliedWin() const
         countSurvivingCovenants(false) <= 1)
         return false;
     return allWorldActorCovenants(*this, [&](const Covenant& covenant) {
-        for (int i = 0; i < numCovenants && i < getNumCovenants(); ++i) {
+        for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
             const Covenant* other = covenants[i];
             if (other != &covenant && isSurviving(other) && covenant.getTreaty(other) != CovenantTreatyAlliance)
                 return false;

@@ -200,7 +200,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
         for (Covenant* covenant : covenants) {
             if (!covenant || covenant->destroyed || !covenant->isComputerRun())
                 continue;
-            const float strength = persistentGalaxy->getCovenantPowerMult(covenant, covenants);
+            const float strength = persistentGalaxy->getCovenantPowerMult(covenant, covenants.all());
             if (!(strength > 1.0f))
                 continue;
             const double extra = static_cast<double>(strength) - 1.0;
@@ -216,7 +216,7 @@ void Game::setupCovenants(int covenantStartingLevel, int covenantDifficultyLevel
             }
         }
     }
-    numCovenants = getNumCovenants();
+    covenants.markWorldCovenants();
 }
 
 void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>& fixedPlanets, int startingPlanets)
@@ -277,12 +277,12 @@ void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>&
 
 void Game::chooseWinBonusCovenants()
 {
-    winBonusKeepCovenantAlive = nullptr;
-    winBonusDestroyCovenant = nullptr;
-    winBonusBuildAlliance = nullptr;
-    winBonusCovenant5 = nullptr;
-    winBonusStartWar = nullptr;
-    winBonusCovenant6 = nullptr;
+    victory.winBonusKeepCovenantAlive = nullptr;
+    victory.winBonusDestroyCovenant = nullptr;
+    victory.winBonusBuildAlliance = nullptr;
+    victory.winBonusCovenant5 = nullptr;
+    victory.winBonusStartWar = nullptr;
+    victory.winBonusCovenant6 = nullptr;
     if (oneSystemWorld || getModifiedValue(ModifiedNumberLeadershipQuests, -1, 1.0f) > 0.0f || !gGameRules)
         return;
     const GameRules& rules = *gGameRules;
@@ -324,14 +324,14 @@ void Game::chooseWinBonusCovenants()
     if (warA && ((warA == allyA && warB == allyB) || (warA == allyB && warB == allyA)))
         warA = warB = nullptr;
 
-    winBonusKeepCovenantAlive = entryOf(keepAlive);
-    winBonusDestroyCovenant = entryOf(destroy);
+    victory.winBonusKeepCovenantAlive = entryOf(keepAlive);
+    victory.winBonusDestroyCovenant = entryOf(destroy);
     if (allyA && allyB) {
-        winBonusBuildAlliance = entryOf(allyA);
-        winBonusCovenant5 = entryOf(allyB);
+        victory.winBonusBuildAlliance = entryOf(allyA);
+        victory.winBonusCovenant5 = entryOf(allyB);
     }
     if (warA && warB) {
-        winBonusStartWar = entryOf(warA);
-        winBonusCovenant6 = entryOf(warB);
+        victory.winBonusStartWar = entryOf(warA);
+        victory.winBonusCovenant6 = entryOf(warB);
     }
 }

@@ -362,26 +362,26 @@ void Game::removeTriggeredBeacon(Entity* entity)
 
 Covenant* Game::pickPersistentCovenant()
 {
-    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickCovenant(covenants) : nullptr);
+    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickCovenant(covenants.all()) : nullptr);
 }
 
 Covenant* Game::pickPersistentRival()
 {
-    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickRival(covenants) : nullptr);
+    return computerRunOrNull(persistentGalaxy ? persistentGalaxy->pickRival(covenants.all()) : nullptr);
 }
 
 void Game::pickPersistentPair(Covenant*& first, Covenant*& second)
 {
     first = second = nullptr;
     if (persistentGalaxy)
-        persistentGalaxy->pickPairByLowMemory(covenants, first, second);
+        persistentGalaxy->pickPairByLowMemory(covenants.all(), first, second);
 }
 
 void Game::pickPersistentAllyPair(Covenant*& first, Covenant*& second)
 {
     first = second = nullptr;
     if (persistentGalaxy)
-        persistentGalaxy->pickPairByHighMemory(covenants, first, second);
+        persistentGalaxy->pickPairByHighMemory(covenants.all(), first, second);
     if ((first && !first->allowsTreaty(CovenantTreatyAlliance)) ||
         (second && !second->allowsTreaty(CovenantTreatyAlliance)))
         first = second = nullptr;
@@ -488,7 +488,7 @@ void Game::applyQuestJealousy(Entity* entity, Covenant* target)
 
 void Game::endAllCovenants()
 {
-    for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i) {
+    for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
         if (Covenant* covenant = covenants[i]) {
             covenant->destroy(nullptr);
             covenant->destroyed = true;

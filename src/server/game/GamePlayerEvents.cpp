@@ -360,23 +360,25 @@ void Game::announceGameStart()
         news.broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
     auto colorName = [](DatabaseEntry* entry) { return entry ? entry->getString("ColorName") : String(); };
-    if (winBonusKeepCovenantAlive)
-        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusKeepCovenantAlive", "%s",
-                                                     colorName(winBonusKeepCovenantAlive).c_str()),
-                         WorldNews::MessageForeignNews, true, 0, -1, -1);
-    if (winBonusDestroyCovenant)
+    if (victory.winBonusKeepCovenantAlive)
+        news.broadcastMessage(
+            LocalizationSystem::makeKey("WinBonusKeepCovenantAlive", "%s",
+                                        colorName(victory.winBonusKeepCovenantAlive).c_str()),
+            WorldNews::MessageForeignNews, true, 0, -1, -1);
+    if (victory.winBonusDestroyCovenant)
         news.broadcastMessage(LocalizationSystem::makeKey("WinBonusDestroyCovenant", "%s",
-                                                     colorName(winBonusDestroyCovenant).c_str()),
-                         WorldNews::MessageForeignNews, true, 0, -1, -1);
-    if (winBonusBuildAlliance && winBonusCovenant5)
+                                                          colorName(victory.winBonusDestroyCovenant).c_str()),
+                              WorldNews::MessageForeignNews, true, 0, -1, -1);
+    if (victory.winBonusBuildAlliance && victory.winBonusCovenant5)
         news.broadcastMessage(LocalizationSystem::makeKey("WinBonusBuildAlliance", "%s %s",
-                                                     colorName(winBonusBuildAlliance).c_str(),
-                                                     colorName(winBonusCovenant5).c_str()),
-                         WorldNews::MessageForeignNews, true, 0, -1, -1);
-    if (winBonusStartWar && winBonusCovenant6)
-        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusStartWar", "%s %s", colorName(winBonusStartWar).c_str(),
-                                                     colorName(winBonusCovenant6).c_str()),
-                         WorldNews::MessageForeignNews, true, 0, -1, -1);
+                                                          colorName(victory.winBonusBuildAlliance).c_str(),
+                                                          colorName(victory.winBonusCovenant5).c_str()),
+                              WorldNews::MessageForeignNews, true, 0, -1, -1);
+    if (victory.winBonusStartWar && victory.winBonusCovenant6)
+        news.broadcastMessage(LocalizationSystem::makeKey("WinBonusStartWar", "%s %s",
+                                                          colorName(victory.winBonusStartWar).c_str(),
+                                                          colorName(victory.winBonusCovenant6).c_str()),
+                              WorldNews::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Game::raiseStatue(Entity* hero)

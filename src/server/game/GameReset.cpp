@@ -22,7 +22,7 @@ void Game::reset()
 
     homeLevel = -1;
     clock.reset();
-    numCovenants = 0;
+    covenants.forgetWorldCovenants();
 
     activatedLevels.clear();
     levelData.clear();
@@ -43,13 +43,9 @@ void Game::reset()
     releaseAllEvents();
 
     players.clear();
-    covenants.deleteMembers();
+    covenants.destroyAll();
 
-    for (int& part : storedInfluence)
-        part = 0;
-    storedCovenantPending = false;
-    storedTreaties.clear();
-    storedTradeRoutes.clear();
+    covenants.getStoredRelations().clear();
 
     dayOfYear = 0;
     secretLevelCursor = -1;
@@ -97,14 +93,14 @@ void Game::reset()
 
     foodSupplyMult = 1.0f;
     otherSupplyMult = 1.0f;
-    winBonusKeepCovenantAlive = nullptr;
-    winBonusDestroyCovenant = nullptr;
-    winBonusBuildAlliance = nullptr;
-    winBonusStartWar = nullptr;
-    winBonusCovenant5 = nullptr;
-    winBonusCovenant6 = nullptr;
-    winBonusFlagA = false;
-    winBonusFlagB = false;
+    victory.winBonusKeepCovenantAlive = nullptr;
+    victory.winBonusDestroyCovenant = nullptr;
+    victory.winBonusBuildAlliance = nullptr;
+    victory.winBonusStartWar = nullptr;
+    victory.winBonusCovenant5 = nullptr;
+    victory.winBonusCovenant6 = nullptr;
+    victory.winBonusFlagA = false;
+    victory.winBonusFlagB = false;
     playerDiplomacyUsed = false;
     // Without a town level to start in, the covenants plan from the start
     // (a loaded world too).

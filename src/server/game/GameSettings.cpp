@@ -147,21 +147,7 @@ void Game::loadSettings()
     // The share of the table in use from which the timed purge runs.
     purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
 
-    // The four item effect lists are read independently; an unknown slot or
-    // entry name keeps its place so that the lists stay aligned by index.
-    entry->getStringList("ItemEffectItemSlot", texts);
-    itemEffectSlots.assign(texts.size(), 0);
-    for (size_t i = 0; i < texts.size(); ++i)
-        itemEffectSlots[i] = equipedLocationNameToNum(texts[i]);
-    entry->getStringList("ItemEffectModifier", texts);
-    itemEffectModifiers.assign(texts.size(), nullptr);
-    for (size_t i = 0; i < texts.size(); ++i)
-        itemEffectModifiers[i] = gDatabase->findEntry(texts[i]);
-    entry->getStringList("ItemEffectStatusEffect", texts);
-    itemEffectStatusEffects.assign(texts.size(), nullptr);
-    for (size_t i = 0; i < texts.size(); ++i)
-        itemEffectStatusEffects[i] = gDatabase->findEntry(texts[i]);
-    entry->getIntList("ItemEffectBatch", itemEffectBatches);
+    itemEffects.read(*entry);
 }
 
 namespace {

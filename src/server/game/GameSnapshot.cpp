@@ -34,14 +34,14 @@ void Game::writeWorldState(Player* player, PackedData& data)
     data.writeBool(victory.lossReached, true);
     data.writeBool(victory.losing, true);
     data.writeFloat(victory.loseCountdown, true);
-    data.writeInt(entryId(winBonusKeepCovenantAlive), 32, false);
-    data.writeInt(entryId(winBonusDestroyCovenant), 32, false);
-    data.writeInt(entryId(winBonusBuildAlliance), 32, true);
-    data.writeInt(entryId(winBonusCovenant5), 32, true);
-    data.writeBool(winBonusFlagA, false);
-    data.writeInt(entryId(winBonusStartWar), 32, true);
-    data.writeInt(entryId(winBonusCovenant6), 32, true);
-    data.writeBool(winBonusFlagB, false);
+    data.writeInt(entryId(victory.winBonusKeepCovenantAlive), 32, false);
+    data.writeInt(entryId(victory.winBonusDestroyCovenant), 32, false);
+    data.writeInt(entryId(victory.winBonusBuildAlliance), 32, true);
+    data.writeInt(entryId(victory.winBonusCovenant5), 32, true);
+    data.writeBool(victory.winBonusFlagA, false);
+    data.writeInt(entryId(victory.winBonusStartWar), 32, true);
+    data.writeInt(entryId(victory.winBonusCovenant6), 32, true);
+    data.writeBool(victory.winBonusFlagB, false);
     data.writeInt(victory.winKind, 32, true);
     data.writeInt(victory.loseKind, 32, true);
 

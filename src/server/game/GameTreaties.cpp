@@ -243,9 +243,11 @@ void Game::onWarDeclared(Covenant* a, Covenant* b)
     }
     if (concernsPlayers(*this, a, b))
         playSoundToAllPlayers("Sounds/declaredWar.snd", 0.0f, 0);
-    if (!winBonusFlagB && matchesObjective(*a, *b, winBonusStartWar, winBonusCovenant6)) {
-        giveBonusChests(*this, "BonusChestForStartingWar", *b, winBonusStartWar, winBonusCovenant6);
-        winBonusFlagB = true;
+    if (!victory.winBonusFlagB &&
+        matchesObjective(*a, *b, victory.winBonusStartWar, victory.winBonusCovenant6)) {
+        giveBonusChests(*this, "BonusChestForStartingWar", *b, victory.winBonusStartWar,
+                        victory.winBonusCovenant6);
+        victory.winBonusFlagB = true;
     }
 }
 
@@ -262,9 +264,11 @@ void Game::onAllianceSigned(Covenant* a, Covenant* b)
     }
     if (concernsPlayers(*this, a, b))
         playSoundToAllPlayers("Sounds/allianceSigned.ogg", 0.0f, 0);
-    if (!winBonusFlagA && matchesObjective(*a, *b, winBonusBuildAlliance, winBonusCovenant5)) {
-        giveBonusChests(*this, "BonusChestForBuildingAlliance", *a, winBonusBuildAlliance, winBonusCovenant5);
-        winBonusFlagA = true;
+    if (!victory.winBonusFlagA &&
+        matchesObjective(*a, *b, victory.winBonusBuildAlliance, victory.winBonusCovenant5)) {
+        giveBonusChests(*this, "BonusChestForBuildingAlliance", *a, victory.winBonusBuildAlliance,
+                        victory.winBonusCovenant5);
+        victory.winBonusFlagA = true;
     }
 }
 

@@ -171,7 +171,7 @@ void Game::update(float dt)
     }
     // A slot emptied by a restart is skipped.
     if (updateSwitches.covenantTurns)
-        for (size_t i = 0; i < covenants.size(); ++i)
+        for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->think(dt);
     if (updateSwitches.questEvents)
@@ -180,7 +180,7 @@ void Game::update(float dt)
     if (updateSwitches.weather)
         updateWeather(dt);
     if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
-        for (size_t i = 0; i < covenants.size(); ++i)
+        for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->payCrystalUpkeep();
         const float period = tuning ? tuning->taxPeriod : 0.0f;
@@ -318,7 +318,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
         return true;
     }
     if (tuning->winConditionCovenantsEliminated) {
-        for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i)
+        for (int i = 0; i < covenants.getWorldCovenantCount(); ++i)
             if (isSurvivingComputerCovenant(covenants[i]))
                 return false;
         const_cast<Game*>(this)->victory.winKind = GameEndMilitary;
@@ -386,7 +386,7 @@ bool Game::checkAllCovenantsHostile() const
     const Covenant* own = host ? host->getCovenant() : nullptr;
     if (!tuning || !tuning->loseConditionAllCovenantsEnemies || !own)
         return false;
-    for (int i = 0; i < numCovenants && i < static_cast<int>(covenants.size()); ++i) {
+    for (int i = 0; i < covenants.getWorldCovenantCount(); ++i) {
         const Covenant* covenant = covenants[i];
         if (isSurvivingComputerCovenant(covenant) && covenant->getTreaty(own) != CovenantTreatyWar)
             return false;

@@ -132,10 +132,10 @@ void Game::giveWinRewards()
     const int survivors = countSurvivingCovenants(false);
     Covenant* winner = allied ? getLastCovenant(false) : nullptr;
     Covenant* keptAlive = nullptr;
-    if (winBonusKeepCovenantAlive)
+    if (victory.winBonusKeepCovenantAlive)
         for (Covenant* covenant : covenants)
             if (covenant && !covenant->destroyed &&
-                covenant->getDefinitionEntry() == winBonusKeepCovenantAlive)
+                covenant->getDefinitionEntry() == victory.winBonusKeepCovenantAlive)
                 keptAlive = covenant;
     const int flag = gWorld ? gWorld->winPlayerFlag : -1;
     const String firstWinName = gWorld ? gWorld->firstWinRewardChest : String();
@@ -220,7 +220,7 @@ void Game::giveWinRewards()
         if (keptAlive && placeRewardChest(mediumRewardChest, level, player->getPosition(), player))
             news.sendMessageToPlayer(player,
                                 LocalizationSystem::makeKey("BonusChestForKeepingCovenantAlive", "%s",
-                                                            colorNameOf(winBonusKeepCovenantAlive).c_str()),
+                                                            colorNameOf(victory.winBonusKeepCovenantAlive).c_str()),
                                 messageNews, true, 0, -1, -1);
     }
 
@@ -248,13 +248,13 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     const GameRules& rules = *gGameRules;
     const String destroyedName = getCovenantName(destroyed->covenantIndex);
 
-    if (winBonusDestroyCovenant && destroyed->getDefinitionEntry() == winBonusDestroyCovenant)
+    if (victory.winBonusDestroyCovenant && destroyed->getDefinitionEntry() == victory.winBonusDestroyCovenant)
         for (Player* player : players)
             if (player &&
                 placeRewardChest(mediumRewardChest, destroyed->level, player->getPosition(), player))
                 news.sendMessageToPlayer(player,
                                     LocalizationSystem::makeKey("BonusChestForDestroyingCovenant", "%s",
-                                                                colorNameOf(winBonusDestroyCovenant).c_str()),
+                                                                colorNameOf(victory.winBonusDestroyCovenant).c_str()),
                                     messageNews, true, 0, -1, -1);
     if (!destroyer) {
         news.broadcastMessage(LocalizationSystem::makeKey("XDestroyedByMonsters", "%s", destroyedName.c_str()),

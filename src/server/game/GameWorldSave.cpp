@@ -202,8 +202,7 @@ class WorldReader {
         const int count = data.readInt(intBits);
         if (data.hasFailed() || !countFits(data, count, covenantRecordBytes))
             return refuse("the covenant count does not fit the data");
-        game.covenants.deleteMembers();
-        game.covenants.clear();
+        game.getCovenants().destroyAll();
         for (int i = 0; i < count; ++i) {
             auto* covenant = new ActorCovenant;
             covenant->playerControlled = false;
@@ -211,7 +210,7 @@ class WorldReader {
             if (!covenant->readSaveState(data, version))
                 return refuse(formatString("the record of covenant %d is damaged", i));
         }
-        game.numCovenants = count;
+        game.getCovenants().markWorldCovenants();
         return true;
     }
 
@@ -223,17 +222,18 @@ class WorldReader {
             return refuse("the host covenant's flag is cut short");
         if (!present)
             return true;
-        for (int& part : game.storedInfluence)
+        StoredCovenantRelations& stored = game.getCovenants().getStoredRelations();
+        for (int& part : stored.influence)
             part = data.readInt(intBits);
-        if (!CovenantBase::readTreatyList(data, game.storedTreaties) ||
-            !CovenantBase::readTradeRouteList(data, game.storedTradeRoutes))
+        if (!CovenantBase::readTreatyList(data, stored.treaties) ||
+            !CovenantBase::readTradeRouteList(data, stored.tradeRoutes))
             return refuse("the host covenant's treaties or trade routes are damaged");
-        game.storedCovenantValue = data.readInt(intBits);
+        stored.raidTargetIndex = data.readInt(intBits);
         if (data.hasFailed())
             return refuse("the host covenant's relations are cut short");
-        if (game.storedCovenantValue < -1 || game.storedCovenantValue >= CovenantBase::MaxCovenants)
+        if (stored.raidTargetIndex < -1 || stored.raidTargetIndex >= CovenantBase::MaxCovenants)
             return refuse("the host covenant's raid target is out of range");
-        game.storedCovenantPending = true;
+        stored.pending = true;
         return true;
     }
 
@@ -404,18 +404,18 @@ class WorldReader {
             game.getVictory().winReached = data.readBool();
 
         if (version > firstWinBonusVersion) {
-            game.winBonusKeepCovenantAlive = covenantEntryNamed(data.readString());
-            game.winBonusDestroyCovenant = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusKeepCovenantAlive = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusDestroyCovenant = covenantEntryNamed(data.readString());
         }
         if (version > otherWinBonusVersion) {
-            game.winBonusBuildAlliance = covenantEntryNamed(data.readString());
-            game.winBonusStartWar = covenantEntryNamed(data.readString());
-            game.winBonusCovenant5 = covenantEntryNamed(data.readString());
-            game.winBonusCovenant6 = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusBuildAlliance = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusStartWar = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusCovenant5 = covenantEntryNamed(data.readString());
+            game.getVictory().winBonusCovenant6 = covenantEntryNamed(data.readString());
         }
         if (version > winBonusFlagsVersion) {
-            game.winBonusFlagA = data.readBool();
-            game.winBonusFlagB = data.readBool();
+            game.getVictory().winBonusFlagA = data.readBool();
+            game.getVictory().winBonusFlagB = data.readBool();
         }
         if (version > galaxyNameVersion)
             game.getWorldSave().persistentGalaxyName = data.readString();
@@ -501,10 +501,10 @@ void writeWorldHead(Game& game, PackedData& data)
 // covenant's relations with every covenant index.
 void writeCovenants(Game& game, PackedData& data)
 {
-    const int computerRun = std::min(game.numCovenants, game.getNumCovenants());
+    const int computerRun = game.getCovenants().getWorldCovenantCount();
     data.writeInt(computerRun, intBits);
     for (int i = 0; i < computerRun; ++i)
-        game.covenants[i]->writeSaveState(data);
+        game.getCovenants()[i]->writeSaveState(data);
 
     Player* host = game.getHostPlayer();
     const Covenant* hostCovenant = host ? host->getCovenant() : nullptr;
@@ -576,11 +576,12 @@ void writeClosing(Game& game, PackedData& data, const String& galaxyName)
     data.writeInt(game.getVictory().loseKind, intBits);
     data.writeBool(game.getVictory().winReached);
     for (const DatabaseEntry* entry :
-         {game.winBonusKeepCovenantAlive, game.winBonusDestroyCovenant, game.winBonusBuildAlliance,
-          game.winBonusStartWar, game.winBonusCovenant5, game.winBonusCovenant6})
+         {game.getVictory().winBonusKeepCovenantAlive, game.getVictory().winBonusDestroyCovenant,
+          game.getVictory().winBonusBuildAlliance, game.getVictory().winBonusStartWar,
+          game.getVictory().winBonusCovenant5, game.getVictory().winBonusCovenant6})
         data.writeString(entryNameOf(entry));
-    data.writeBool(game.winBonusFlagA);
-    data.writeBool(game.winBonusFlagB);
+    data.writeBool(game.getVictory().winBonusFlagA);
+    data.writeBool(game.getVictory().winBonusFlagB);
     data.writeString(galaxyName);
 }
 

@@ -8,6 +8,8 @@
 #include "core/String.h"
 #include "core/Timer.h"
 
+class DatabaseEntry;
+
 class VictoryState {
   public:
     // A new world: nothing won or lost, the loss countdown full again.
@@ -42,6 +44,19 @@ class VictoryState {
     int questsFailed = 0;
     int questsFailedOther = 0;
     int npcDeathsCounted = 0;
+
+    // The covenants a win pays extra for (their definition entries), drawn
+    // when the covenants are founded: one to keep alive, one to destroy, a
+    // pair to ally and a pair to set at war; the flags hold once the pair's
+    // goal was reached.
+    DatabaseEntry* winBonusKeepCovenantAlive = nullptr;
+    DatabaseEntry* winBonusDestroyCovenant = nullptr;
+    DatabaseEntry* winBonusBuildAlliance = nullptr;
+    DatabaseEntry* winBonusStartWar = nullptr;
+    bool winBonusFlagA = false;
+    DatabaseEntry* winBonusCovenant5 = nullptr;
+    DatabaseEntry* winBonusCovenant6 = nullptr;
+    bool winBonusFlagB = false;
 };
 
 // The running world's record; null while no server world runs.

@@ -486,13 +486,9 @@ void Server::deleteCovenant(Covenant* covenant)
 {
     if (!covenant || !gGame)
         return;
-    Array<Covenant*>& table = gGame->covenants;
-    if (!table.empty() && table.back() == covenant) {
-        // The newest entry: its index is free again.
-        table.pop_back();
-        delete covenant;
+    // The newest entry: its index is free again.
+    if (gGame->getCovenants().destroyIfNewest(covenant))
         return;
-    }
     // Other covenants' records are keyed by its index, which must stay
     // taken: the covenant ends in place.
     covenant->destroy(nullptr);

@@ -208,7 +208,7 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     bool newCovenant = false;
     const bool usingCovenants = gGameRules && gGameRules->usingCovenants;
     const bool shared = gGameRules && gGameRules->playersShareCovenant;
-    const bool loadedTreaties = gGame->storedCovenantPending;
+    const bool loadedTreaties = gGame->getCovenants().getStoredRelations().pending;
     if (usingCovenants) {
         if (shared)
             covenant = gGame->getPlayerCovenant();

@@ -1,0 +1,56 @@
+#include "server/covenants/CovenantRegistry.h"
+
+#include "server/covenants/Covenant.h"
+
+void StoredCovenantRelations::clear()
+{
+    for (int& part : influence)
+        part = 0;
+    pending = false;
+    treaties.clear();
+    tradeRoutes.clear();
+}
+
+CovenantRegistry::~CovenantRegistry()
+{
+    destroyAll();
+}
+
+void CovenantRegistry::destroyAll()
+{
+    list.deleteMembers();
+}
+
+void CovenantRegistry::add(Covenant* covenant)
+{
+    if (!covenant)
+        return;
+    covenant->covenantIndex = size();
+    list.push_back(covenant);
+    if (!stored.pending || !covenant->playerControlled)
+        return;
+    for (int part = 0; part < CovenantInfluenceComponentCount; ++part)
+        covenant->influence.amounts[part] = stored.influence[part];
+    for (int i = 0; i < static_cast<int>(stored.treaties.size()); ++i)
+        covenant->setTreaty(i, stored.treaties[i]);
+    for (int i = 0; i < static_cast<int>(stored.tradeRoutes.size()); ++i)
+        covenant->setTradeRoute(i, stored.tradeRoutes[i]);
+    covenant->raidTargetIndex = stored.raidTargetIndex;
+    stored.pending = false;
+}
+
+void CovenantRegistry::release(Covenant* covenant)
+{
+    for (Covenant*& held : list)
+        if (held == covenant)
+            held = nullptr;
+}
+
+bool CovenantRegistry::destroyIfNewest(Covenant* covenant)
+{
+    if (!covenant || list.empty() || list.back() != covenant)
+        return false;
+    list.pop_back();
+    delete covenant;
+    return true;
+}
