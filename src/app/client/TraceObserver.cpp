@@ -142,15 +142,18 @@ String blipEntity(const MapBlip& blip)
     return entityWord(blip.target, *entity);
 }
 
-// The marker kind's name; an entity marker of a creature the player would
-// attack reads "Hostile", so a test can steer toward a fight.
+// The marker kind's name; the player's own ship reads "Own" and a creature
+// the player would attack "Hostile", so a test can steer toward a fight.
 String blipKindWord(const MapBlip& blip)
 {
     if (blip.kind == MapBlipKind::EntityBlip && gGameClient && blip.target >= 0 &&
         blip.target < EntityClient::firstLocalIndex)
-        if (EntityClient* entity = gGameClient->getEntity(blip.target))
+        if (EntityClient* entity = gGameClient->getEntity(blip.target)) {
+            if (gClient && blip.target == gClient->getPlayerEntityIndex())
+                return "Own";
             if (entity->isMonsterType() && !entity->isDead() && entity->getCursorType(true, 0, false) == 2)
                 return "Hostile";
+        }
     return mapblip::row(blip.kind).name;
 }
 
