@@ -319,6 +319,14 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         run.waitFor(std::string("menu hidden ") + route.menu, 10);
     }
 
+    // Steps 6 to 9 (fight, pick up, vendor, mission) are not walked yet.
+    // The trace gives what they need (near, blip, label and message lines),
+    // but on the shipped pack: the starting town holds no hostile creature
+    // and a click on its lane gate only shows the gate's tool-tip, so no
+    // fight or drop is reachable; a click on a trader (a near line of kind
+    // 22) flies the ship to it, yet "Buy-sell" does not open within 30 s;
+    // and a new captain carries no money to buy with.
+
     // Frame times of the interface's heavy screens, from the trace: the
     // median of 300 frames each. Reported, not judged: this machine's speed
     // is no measure.
