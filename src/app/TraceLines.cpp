@@ -95,6 +95,16 @@ String traceMessageLine(const String& text)
     return "message " + flat;
 }
 
+String traceBlipLine(const String& entity, const String& kind, int x, int y)
+{
+    return format("blip %s %s %d %d", traceWord(entity).c_str(), traceWord(kind).c_str(), x, y);
+}
+
+String traceLabelLine(const String& entity, int x, int y, int width, int height)
+{
+    return format("label %s %d %d %d %d", traceWord(entity).c_str(), x, y, width, height);
+}
+
 TraceLog::~TraceLog()
 {
     if (file)

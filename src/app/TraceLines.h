@@ -41,6 +41,10 @@ String traceNearLine(const String& entity, int cursorKind, int x, int y);
 String traceFrameLine(double milliseconds);
 String traceSavedLine(const String& file);
 String traceMessageLine(const String& text);
+// A mini-map marker at its window point; kind is the marker kind's name.
+String traceBlipLine(const String& entity, const String& kind, int x, int y);
+// An item label drawn, its frame in window pixels.
+String traceLabelLine(const String& entity, int x, int y, int width, int height);
 
 // Names and texts with blanks or line breaks keep a line one event: blanks
 // become underscores, line breaks blanks (a message keeps its blanks).

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "client/Client.h"
+#include "assets/Model.h"
 #include "client/entities/EntityClient.h"
 #include "platform/InputSystem.h"
 #include "rules/GameRules.h"
@@ -110,21 +111,45 @@ bool entityBox(const ScreenFrame& frame, const ClientCamera& camera, const Entit
 {
     topLeft = Vector2(emptyBox, emptyBox);
     bottomRight = Vector2(-emptyBox, -emptyBox);
-    if (entity.selectSize.x == 0.0f && entity.selectSize.y == 0.0f)
-        return false;
-    const float halfWidth = entity.selectSize.x * 0.5f;
-    const float top = entity.selectSize.y * 0.5f * frame.pitch;
+    // The box's eight corners about the entity's place, height in z.
+    Vector3 corners[8];
+    if (entity.selectSize.x == 0.0f && entity.selectSize.y == 0.0f) {
+        // Without a size of its own, the running animation's bounds at its
+        // frame, scaled and turned as the model is drawn.
+        const ModelResource* model = entity.getModelHandle().isEmpty() ? nullptr : entity.getModel();
+        const Animation* running = model ? model->getAnimation(entity.getCurrentAnimation()) : nullptr;
+        const AnimationResource* animation = running ? running->getAnimationResource() : nullptr;
+        if (!animation)
+            return false;
+        const int frameIndex = static_cast<int>(entity.getAnimationTime());
+        const float scale = entity.getScale() * entity.selectSizeMult;
+        const Vector3 low = animation->getFrameBoundsMin(frameIndex) * scale;
+        const Vector3 high = animation->getFrameBoundsMax(frameIndex) * scale;
+        const Matrix3x3 turn = entity.getOrientationMatrix();
+        for (int corner = 0; corner < 8; ++corner)
+            corners[corner] = turn.multiplyVectorTransposed(Vector3(corner & 1 ? high.x : low.x,
+                                                                    corner & 2 ? high.y : low.y,
+                                                                    corner & 4 ? high.z : low.z));
+    } else {
+        const float halfWidth = entity.selectSize.x * 0.5f;
+        const float top = entity.selectSize.y * 0.5f * frame.pitch;
+        for (int corner = 0; corner < 8; ++corner)
+            corners[corner] = Vector3(corner & 1 ? halfWidth : -halfWidth, corner & 2 ? halfWidth : -halfWidth,
+                                      corner & 4 ? top : 0.0f);
+    }
+    Vector3 boxLow = corners[0], boxHigh = corners[0];
+    for (const Vector3& c : corners) {
+        boxLow = Vector3(std::min(boxLow.x, c.x), std::min(boxLow.y, c.y), std::min(boxLow.z, c.z));
+        boxHigh = Vector3(std::max(boxHigh.x, c.x), std::max(boxHigh.y, c.y), std::max(boxHigh.z, c.z));
+    }
     const Position3 at(entity.getPosition());
-    if (camera.isBoxCulled(at + Vector3(-halfWidth, -halfWidth, 0.0f),
-                           at + Vector3(halfWidth, halfWidth, top))) {
+    if (camera.isBoxCulled(at + boxLow, at + boxHigh)) {
         topLeft = bottomRight = Vector2(emptyBox, emptyBox);
         return false;
     }
     const Vector3 centre = offsetFrom(frame, at);
     Vector2 low = topLeft, high = bottomRight;
-    for (int corner = 0; corner < 8; ++corner) {
-        const Vector3 offset(corner & 1 ? halfWidth : -halfWidth, corner & 2 ? halfWidth : -halfWidth,
-                             corner & 4 ? top : 0.0f);
+    for (const Vector3& offset : corners) {
         const Vector2 point = project(frame, centre + offset);
         low.x = std::min(low.x, point.x);
         low.y = std::min(low.y, point.y);

@@ -319,6 +319,15 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         run.waitFor(std::string("menu hidden ") + route.menu, 10);
     }
 
+    // Steps 6 to 9 (fight, pick up, vendor, mission) are not walked yet.
+    // The trace gives what they need (near, blip, label and message lines),
+    // but on the shipped pack: the starting town holds no hostile creature
+    // and a click on its lane gate only shows the gate's tool-tip, so no
+    // fight or drop is reachable; a click on a trader (near kind 22) or on
+    // a captain offering a mission (kind 24) flies the ship to it and makes
+    // it the target, yet neither "Buy-sell" nor "GetQuest" opens within
+    // 30 s; and a new captain carries no money to buy with.
+
     // Frame times of the interface's heavy screens, from the trace: the
     // median of 300 frames each. Reported, not judged: this machine's speed
     // is no measure.

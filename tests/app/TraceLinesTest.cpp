@@ -81,6 +81,9 @@ TEST(TraceLinesTest, LineShapesKeepOneEventPerLine)
     EXPECT_EQ(traceFrameLine(12.345), "frame 12.35");
     EXPECT_EQ(traceSavedLine("chars/Ana Lee.chr"), "saved chars/Ana_Lee.chr");
     EXPECT_EQ(traceMessageLine("You found\na crate"), "message You found a crate");
+    EXPECT_EQ(traceBlipLine("31:Void Raider", "EntityBlip", 1180, 96), "blip 31:Void_Raider EntityBlip 1180 96");
+    EXPECT_EQ(traceBlipLine("", "JumpGate", -4, 700), "blip - JumpGate -4 700");
+    EXPECT_EQ(traceLabelLine("40:Hull Patch", 612, 330, 88, 21), "label 40:Hull_Patch 612 330 88 21");
     EXPECT_EQ(traceWord(""), "-");
 }
 

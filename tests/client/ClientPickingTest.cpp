@@ -12,6 +12,8 @@
 #include "../support/RulesTestSystems.h"
 #include "../support/ScopedValue.h"
 #include "assets/Database.h"
+#include "assets/Model.h"
+#include "assets/ResourceManager.h"
 #include "client/Client.h"
 #include "client/ClientCamera.h"
 #include "client/entities/EntityClient.h"
@@ -100,6 +102,12 @@ class WideHooks : public ClientHooks {
 struct TestEntity : EntityClient {
     void setLightType(LightType value) { lightType = value; }
     void setReplicatedAlpha(float value) { alpha = value; }
+    void useModel(const ResourceHandle& model, int animation)
+    {
+        modelHandle = model;
+        currentAnimation = animation;
+        animationTime = 0.0f;
+    }
 };
 
 // The client game's table as picking reads it, and the host the mirrors ask.
@@ -136,7 +144,9 @@ class ClientPickingTest : public ::testing::Test {
   public:
     void SetUp() override
     {
-        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Log, shippedPack()));
+        ASSERT_TRUE(engine.start(TestSystem::Rules | TestSystem::UserVars | TestSystem::Log | TestSystem::FileSystem |
+                                     TestSystem::Resources | TestSystem::Models,
+                                 shippedPack()));
         client.setHooks(&hooks);
         client.setGameLink(&link);
         client.setCamera(&camera);
@@ -473,6 +483,33 @@ TEST_F(ClientPickingTest, NoSelectionSizeOrABoxOutsideTheViewGivesNoRectangle)
     EXPECT_EQ(topLeft, Vector2(10000.0f, 10000.0f));
     EXPECT_EQ(bottomRight, Vector2(10000.0f, 10000.0f));
     EXPECT_EQ(picked(320.0f, 240.0f), -1);
+}
+
+TEST_F(ClientPickingTest, WithoutASelectionSizeTheRunningAnimationsBoundsMakeTheBox)
+{
+    ScopedValue<float> none(gGameRules->minSelectionSize, 0.0f);
+    TestEntity& crate = addMonster(1, Vector2(0.0f, 0.0f), Vector2(0.0f, 0.0f));
+    Vector2 topLeft, bottomRight;
+    // No model: still no box.
+    EXPECT_FALSE(client.getEntityScreenBox(crate, topLeft, bottomRight));
+
+    ResourceHandle model;
+    gResourceSystem->requestResource("Models/Crate/crate.mdl", model);
+    auto* loaded = dynamic_cast<ModelResource*>(gResourceSystem->getResource(model));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_GT(loaded->getNumAnimations(), 0);
+    crate.useModel(model, 0);
+    ASSERT_TRUE(client.getEntityScreenBox(crate, topLeft, bottomRight));
+    // The crate stands at the player's place, the screen's centre.
+    EXPECT_LT(topLeft.x, 320.0f);
+    EXPECT_GT(bottomRight.x, 320.0f);
+    EXPECT_LE(topLeft.y, 240.0f);
+    EXPECT_GE(bottomRight.y, 240.0f);
+    EXPECT_EQ(picked(320.0f, 240.0f), 1);
+
+    // An animation the model lacks gives none.
+    crate.useModel(model, loaded->getNumAnimations());
+    EXPECT_FALSE(client.getEntityScreenBox(crate, topLeft, bottomRight));
 }
 
 // ---- Picking ----

@@ -1,5 +1,6 @@
 #include "app/client/TraceObserver.h"
 
+#include <algorithm>
 #include <chrono>
 #include <sys/stat.h>
 
@@ -9,6 +10,7 @@
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
 #include "client/game/GameClient.h"
+#include "client/game/MessageDisplay.h"
 #include "client/items/InventoryClient.h"
 #include "client/player/PlayerClient.h"
 #include "client/quests/QuestClient.h"
@@ -19,6 +21,9 @@
 #include "ui/Systems.h"
 #include "ui/UIMenu.h"
 #include "ui/UISystem.h"
+#include "ui/maps/MapBlip.h"
+#include "ui/maps/MiniMap.h"
+#include "ui/widgets/UIHelp.h"
 
 namespace {
 
@@ -35,6 +40,8 @@ struct Observer {
     // The character file last seen and its change time.
     String savedFile;
     long long savedStamp = 0;
+    // Messages shown since the last frame's lines.
+    std::vector<String> messages;
 };
 
 Observer* observer = nullptr;
@@ -112,6 +119,77 @@ void toWindow(float x, float y, int& outX, int& outY)
     outY = static_cast<int>(y / 480.0f * height);
 }
 
+// "index:name", the name falling back to the entry's.
+String entityWord(int index, EntityClient& entity)
+{
+    String name = entity.getEntityName();
+    if (name.empty())
+        name = entryName(entity.getDatabaseEntry());
+    return formatString("%d:%s", index, name.c_str());
+}
+
+// A blip names its entity when its target is one standing at its place.
+String blipEntity(const MapBlip& blip)
+{
+    if (blip.target < 0 || blip.target >= EntityClient::firstLocalIndex || !gGameClient)
+        return String();
+    EntityClient* entity = gGameClient->getEntity(blip.target);
+    if (!entity)
+        return String();
+    const Position at = entity->getPosition();
+    if (at.level != blip.place.level || at.x != blip.place.x || at.y != blip.place.y)
+        return String();
+    return entityWord(blip.target, *entity);
+}
+
+// The marker kind's name; the player's own ship reads "Own" and a creature
+// the player would attack "Hostile", so a test can steer toward a fight.
+String blipKindWord(const MapBlip& blip)
+{
+    if (blip.kind == MapBlipKind::EntityBlip && gGameClient && blip.target >= 0 &&
+        blip.target < EntityClient::firstLocalIndex)
+        if (EntityClient* entity = gGameClient->getEntity(blip.target)) {
+            if (gClient && blip.target == gClient->getPlayerEntityIndex())
+                return "Own";
+            if (entity->isMonsterType() && !entity->isDead() && entity->getCursorType(true, 0, false) == 2)
+                return "Hostile";
+        }
+    return mapblip::row(blip.kind).name;
+}
+
+// The mini-map draws in the world's projection over the whole window.
+void writeBlipLines(Observer& o)
+{
+    if (!gMiniMap || !gGraphicsSystem)
+        return;
+    const Array<MapBlip>& blips = gMiniMap->getBlips();
+    const std::vector<Vector2>& points = gMiniMap->getBlipScreenPoints();
+    const float width = static_cast<float>(gGraphicsSystem->width);
+    const float height = static_cast<float>(gGraphicsSystem->height);
+    for (size_t i = 0; i < blips.size() && i < points.size(); ++i)
+        o.log.write(o.frame, traceBlipLine(blipEntity(blips[i]), blipKindWord(blips[i]),
+                                           static_cast<int>(points[i].x / 640.0f * width),
+                                           static_cast<int>(points[i].y / 480.0f * height)));
+}
+
+// The labels the help panel placed in its last lay-out, while it shows them.
+void writeLabelLines(Observer& o)
+{
+    auto* help = gUISystem ? dynamic_cast<UIHelp*>(gUISystem->helpBottomWidget) : nullptr;
+    if (!help || !gGameClient || !help->showingItemLabels())
+        return;
+    const size_t count = std::min({help->labelTopLeft.size(), help->labelBottomRight.size(), help->labelEntities.size()});
+    for (size_t i = 0; i < count; ++i) {
+        EntityClient* entity = gGameClient->getEntity(help->labelEntities[i]);
+        if (!entity)
+            continue;
+        int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+        toWindow(help->labelTopLeft[i].x, help->labelTopLeft[i].y, x1, y1);
+        toWindow(help->labelBottomRight[i].x, help->labelBottomRight[i].y, x2, y2);
+        o.log.write(o.frame, traceLabelLine(entityWord(help->labelEntities[i], *entity), x1, y1, x2 - x1, y2 - y1));
+    }
+}
+
 void writeSecondLines(Observer& o)
 {
     PlayerClient* player = localPlayer();
@@ -133,11 +211,10 @@ void writeSecondLines(Observer& o)
             continue;
         int x = 0, y = 0;
         toWindow((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f, x, y);
-        String name = entity->getEntityName();
-        if (name.empty())
-            name = entryName(entity->getDatabaseEntry());
-        o.log.write(o.frame, traceNearLine(formatString("%d:%s", index, name.c_str()), kind, x, y));
+        o.log.write(o.frame, traceNearLine(entityWord(index, *entity), kind, x, y));
     }
+    writeBlipLines(o);
+    writeLabelLines(o);
 }
 
 long long fileStamp(const String& path)
@@ -182,6 +259,9 @@ void endFrame()
     for (const String& line : traceDifferences(o.last, snapshot))
         o.log.write(o.frame, line);
     o.last = std::move(snapshot);
+    for (const String& text : o.messages)
+        o.log.write(o.frame, traceMessageLine(text));
+    o.messages.clear();
     checkSaved(o);
     if (!o.started || now - o.lastSecond >= std::chrono::seconds(1)) {
         o.started = true;
@@ -200,6 +280,7 @@ bool installTraceObserver(const String& traceFile, const String& userFolder)
         return false;
     instance.userFolder = userFolder;
     observer = &instance;
+    setShownMessageListener([](const String& text) { observer->messages.push_back(text); });
     FrameHooks& hooks = frameHooks();
     auto begin = hooks.profilerBeginFrame;
     hooks.profilerBeginFrame = [begin] {

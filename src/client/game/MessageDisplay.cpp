@@ -36,6 +36,27 @@ bool isLockText(const String& text)
 
 } // namespace
 
+namespace {
+
+std::function<void(const String&)>& shownMessageListener()
+{
+    static std::function<void(const String&)> listener;
+    return listener;
+}
+
+void tellShown(const String& text)
+{
+    if (shownMessageListener())
+        shownMessageListener()(text);
+}
+
+} // namespace
+
+void setShownMessageListener(std::function<void(const String&)> listener)
+{
+    shownMessageListener() = std::move(listener);
+}
+
 void MessageDisplay::showMessage(int type, const String& text, bool noSound, bool log, int category,
                                  int covenant1, int covenant2)
 {
@@ -48,6 +69,7 @@ void MessageDisplay::showMessage(int type, const String& text, bool noSound, boo
     case typeInvalidAction:
     case typeInvalidActionSilent:
         game.showInvalidActionMessage(text, type == typeInvalidActionSilent);
+        tellShown(text);
         return;
     case typeCentre:
     case typeRelationChange: {
@@ -61,6 +83,7 @@ void MessageDisplay::showMessage(int type, const String& text, bool noSound, boo
             hooks->getRelationChangeTextPosition(x, y);
         hooks->addTextMessage(text, x, y, replacingTextSeconds,
                               centre ? centreTextKind : relationChangeTextKind, true, false);
+        tellShown(text);
         return;
     }
     default:
@@ -147,4 +170,5 @@ void MessageDisplay::showEvent(const String& text)
     int x = 0, y = 0;
     hooks.getEventsTextPosition(x, y);
     hooks.addTextMessage(text, x, y, hooks.getTextEventsTime(), eventTextKind, false, true);
+    tellShown(text);
 }

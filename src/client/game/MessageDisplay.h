@@ -6,6 +6,8 @@
 // covenants it concerns; the message filters (MessageFilters) decide from
 // those whether a chat or event line is important and, when not, whether
 // the player has chosen to drop it. Part of the client game object.
+#include <functional>
+
 #include "core/String.h"
 
 class GameClient;
@@ -62,6 +64,10 @@ class MessageDisplay {
 
     GameClient& game;
 };
+
+// Told of each message and chat line as it is put on the screen (the text
+// as shown, colour codes and all); empty for none. A test trace listens.
+void setShownMessageListener(std::function<void(const String&)> listener);
 
 // The running client game's message display; null without a client game.
 MessageDisplay* findMessageDisplay();

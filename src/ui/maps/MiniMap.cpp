@@ -393,6 +393,7 @@ void MiniMap::draw()
         !localPlayer() || !gWorldMap)
         return;
     hoveredBlip = -1;
+    blipScreenPoints.clear();
     InterfaceSpace& space = renderer->interfaceSpace();
     Camera& camera = renderer->camera();
     Draw2D& flat = renderer->draw2D();
@@ -435,6 +436,7 @@ void MiniMap::draw()
     if (gInputSystem)
         gInputSystem->getMousePosition(mx, my);
     applyHover(points, Vector2(static_cast<float>(mx), static_cast<float>(my)));
+    blipScreenPoints = points;
     for (const MapBlip& blip : blips) {
         const ResourceHandle& icon = icons.of(blip);
         const TextureResource* texture = getShaderTexture(icon);

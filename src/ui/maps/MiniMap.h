@@ -6,6 +6,8 @@
 // the map draws only where the stencil holds it. It reads the explored
 // store of the world map, not the world map itself. One object, gMiniMap,
 // made by the system factory and set up after the UI system.
+#include <vector>
+
 #include "core/Containers.h"
 #include "core/UserVarSystem.h"
 #include "core/Vector2.h"
@@ -47,6 +49,9 @@ class MiniMap {
     const Array<MapBlip>& getBlips() const { return blips; }
     const MiniMapImage& getImage() const { return image; }
     int getHoveredBlip() const { return hoveredBlip; }
+    // Where the last draw put each blip, in interface units of the whole
+    // window (640 by 480, not centred); one point per blip.
+    const std::vector<Vector2>& getBlipScreenPoints() const { return blipScreenPoints; }
     // The list rebuilt as a draw does, around the camera, and the hover
     // found for the blips' screen points.
     void buildBlips(const Position& camera, bool fakeGame);
@@ -72,6 +77,7 @@ class MiniMap {
     Vector2 tooltipPosition, tooltipSize;
     int hoveredBlip = -1;
     Array<MapBlip> blips;
+    std::vector<Vector2> blipScreenPoints;
     ResourceHandle mask;
     mapblip::Icons icons;
 };

@@ -97,6 +97,7 @@ void UIHelp::copyHelpFrom(const UIHelp& other)
     anchorGap = other.anchorGap;
     labelTopLeft = other.labelTopLeft;
     labelBottomRight = other.labelBottomRight;
+    labelEntities = other.labelEntities;
     showItems = other.showItems;
     showPopupHelp = other.showPopupHelp;
     showItemsHelp = other.showItemsHelp;
@@ -372,6 +373,7 @@ EntityClient* UIHelp::layOutLabels(bool drawThem, const Vector2* point)
 {
     labelTopLeft.clear();
     labelBottomRight.clear();
+    labelEntities.clear();
     if (!gGameClient || !gClient)
         return nullptr;
     const bool centred = gUISystem && gUISystem->isWidescreenCentered() && gGraphicsSystem &&
@@ -393,12 +395,14 @@ EntityClient* UIHelp::layOutLabels(bool drawThem, const Vector2* point)
             continue;
         if (drawThem) {
             drawHelp(text, String(), screen, labelAnchorSize, labelAlpha, 0.0f, true, true, false, none, none);
+            labelEntities.resize(labelTopLeft.size(), entity->getEntityNumber());
             continue;
         }
         UCString wrapped;
         Vector2 size;
         measureText(text, 0.0f, wrapped, size);
         placeBox(screen, labelAnchorSize, size, true, false);
+        labelEntities.resize(labelTopLeft.size(), entity->getEntityNumber());
         if (point && holds(labelTopLeft.back(), labelBottomRight.back(), *point))
             return entity;
     }

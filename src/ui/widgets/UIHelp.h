@@ -58,6 +58,8 @@ class UIHelp : public UIWidget {
     Vector2 anchorGap = Vector2(20.0f, 24.0f);
     Array<Vector2> labelTopLeft;
     Array<Vector2> labelBottomRight;
+    // The entity number of each label placed, beside its frame.
+    Array<int> labelEntities;
     bool showItems = true;
     bool showPopupHelp = true;
     bool showItemsHelp = true;
