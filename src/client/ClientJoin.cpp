@@ -169,9 +169,10 @@ bool Client::isServerHost(const NetAddress& sender) const
 bool Client::isMessageAcceptable(int id, const NetAddress& sender)
 {
     // Only the in-process queue is the own server; a loopback datagram may
-    // come from any program on this machine.
+    // come from any program on this machine. Once another server is joined,
+    // the own server's game (the menus' background) no longer speaks for it.
     if (sender.family == NetFamilyInProcess)
-        return true;
+        return serverAddress.family == NetFamilyInProcess;
     if (id == MessageFragment)
         return state != NotConnected && isServerHost(sender);
     if (id == MessageNotLoggedIntoMasterServer)
