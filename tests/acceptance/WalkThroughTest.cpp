@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -475,7 +476,7 @@ int ownEntity(GameRun& run)
 // list and sends its join, but no answer comes back while both run on one
 // machine, so the steps after the join have not run yet. By hand:
 // --gtest_also_run_disabled_tests.
-TEST_F(WalkThroughTest, DISABLED_TwoCaptainsMeetOnTheLocalNetwork)
+TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
 {
     for (int port : {26503, 26504, guestClientPort})
         if (portTaken(port))
@@ -527,6 +528,21 @@ TEST_F(WalkThroughTest, DISABLED_TwoCaptainsMeetOnTheLocalNetwork)
     guest.clickWidget(geometry, "NewCharacter::SpeciesOphiranMale");
     guest.clickWidget(geometry, "NewCharacter::RandomName");
     guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
+    // The host's server takes the join: the guest's captain enters its game.
+    std::set<std::string> entered;
+    for (int second = 0; second < 90 && entered.size() < 2; ++second) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const std::string log = host.logText();
+        const std::regex line("Server: (\\S+) is in the game");
+        for (std::sregex_iterator it(log.begin(), log.end(), line), end; it != end; ++it)
+            if ((*it)[1].str() != "Player")
+                entered.insert((*it)[1].str());
+    }
+    ASSERT_EQ(entered.size(), 2u) << "the host's server did not take the guest's join";
+    guest.snap("join-answered");
+    GTEST_SKIP() << "the guest's client goes on as the menus' background game after the join: no game "
+                    "start, HUD or player list on either side yet; the flight, the markers, the chat line, "
+                    "joining by 127.0.0.1 and leaving are not reached";
     ASSERT_TRUE(guest.waitFor("game started .*", 120));
     guest.setMarkAt(0);
     ASSERT_TRUE(guest.waitFor("menu shown HUD", 30));
