@@ -169,10 +169,11 @@ bool Client::isServerHost(const NetAddress& sender) const
 bool Client::isMessageAcceptable(int id, const NetAddress& sender)
 {
     // Only the in-process queue is the own server; a loopback datagram may
-    // come from any program on this machine. Once another server is joined,
-    // the own server's game (the menus' background) no longer speaks for it.
+    // come from any program on this machine. While a network server's
+    // handshake runs, the own server's game (the menus' background) does not
+    // speak for that server.
     if (sender.family == NetFamilyInProcess)
-        return serverAddress.family == NetFamilyInProcess;
+        return serverAddress.family == NetFamilyInProcess || state < Joining || state > ConnectSent;
     if (id == MessageFragment)
         return state != NotConnected && isServerHost(sender);
     if (id == MessageNotLoggedIntoMasterServer)
