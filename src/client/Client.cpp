@@ -140,7 +140,11 @@ bool Client::startClient(bool multiplayerClient)
     socket = NetSocket();
     gNetworkSystem->makeLocalAddress(socket.address, gNetworkSystem->getPort(NetworkSystem::clientPort),
                                      false, true);
-    gNetworkSystem->makeLocalAddress(serverAddress, NetworkSystem::serverPort, false, false);
+    // A game with the own server goes on through the in-process queue while
+    // the menus search the network: its frames must not go to whichever
+    // server listens on this host's game port.
+    if (state == NotConnected || serverAddress.family != NetFamilyInProcess)
+        gNetworkSystem->makeLocalAddress(serverAddress, NetworkSystem::serverPort, false, false);
     gNetworkSystem->makeLocalAddress(broadcastAddress, NetworkSystem::serverPort, true, false);
     if (!gNetworkSystem->openSocket(socket, true, NetworkSystem::socketBufferBytes,
                                     NetworkSystem::socketBufferBytes)) {

@@ -169,9 +169,11 @@ bool Client::isServerHost(const NetAddress& sender) const
 bool Client::isMessageAcceptable(int id, const NetAddress& sender)
 {
     // Only the in-process queue is the own server; a loopback datagram may
-    // come from any program on this machine.
+    // come from any program on this machine. While a network server's
+    // handshake runs, the own server's game (the menus' background) does not
+    // speak for that server.
     if (sender.family == NetFamilyInProcess)
-        return true;
+        return serverAddress.family == NetFamilyInProcess || state < Joining || state > ConnectSent;
     if (id == MessageFragment)
         return state != NotConnected && isServerHost(sender);
     if (id == MessageNotLoggedIntoMasterServer)

@@ -212,6 +212,27 @@ TEST_F(ClientJoinTest, AnotherPortOfTheServersHostIsAccepted)
     EXPECT_TRUE(NetworkSystem::addressEquals(client->serverAddress, otherPort));
 }
 
+// The menus' background game runs on the own server in-process; the LAN
+// page restarts the client for the network and a listed server is joined.
+TEST_F(ClientJoinTest, TheOwnServersBackgroundGameNeitherLeaksToTheNetworkNorSpoilsAJoin)
+{
+    const NetAddress own = inProcessAddress(NetworkSystem::serverPort);
+    client->startClient(false);
+    client->join(own, false);
+    ASSERT_NE(client->getState(), Client::NotConnected);
+
+    client->startClient(true);
+    EXPECT_EQ(client->serverAddress.family, NetFamilyInProcess)
+        << "the background game's frames would go out to the host's game port";
+
+    client->join(server, true);
+    w.toClient(own, joinResponse(JoinAccepted));
+    EXPECT_EQ(client->getState(), Client::Joining) << "the own server answered for the joined one";
+    w.toClient(server, joinResponse(JoinAccepted));
+    EXPECT_EQ(client->getState(), Client::Joined);
+    EXPECT_TRUE(NetworkSystem::addressEquals(client->serverAddress, server));
+}
+
 TEST_F(ClientJoinTest, CancellingWhileConnectedLeavesTheGame)
 {
     connected();
