@@ -116,14 +116,14 @@ void Timers::add(Timer* timer)
     timer->managed = true;
     timer->slot = static_cast<int>(timers.size());
     timers.push_back(timer);
-    if (counting.size() * 64 < timers.size())
-        counting.push_back(0);
+    if ((moreCounting.size() + 1) * 64 < timers.size())
+        moreCounting.push_back(0);
     setCounting(timer->slot, timer->isCounting());
 }
 
 void Timers::setCounting(int slot, bool on)
 {
-    std::uint64_t& word = counting[static_cast<size_t>(slot) / 64];
+    std::uint64_t& word = countingWord(static_cast<size_t>(slot) / 64);
     const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
     word = on ? (word | bit) : (word & ~bit);
 }
@@ -138,8 +138,8 @@ void Timers::update(float elapsedSeconds)
         }
         return;
     }
-    for (size_t w = 0; w < counting.size(); ++w) {
-        std::uint64_t bits = counting[w];
+    for (size_t w = 0; w <= moreCounting.size(); ++w) {
+        std::uint64_t bits = countingWord(w);
         while (bits) {
             const int slot = static_cast<int>(w * 64) + __builtin_ctzll(bits);
             bits &= bits - 1;

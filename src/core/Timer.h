@@ -103,7 +103,11 @@ class Timers {
 
     void setCounting(int slot, bool on);
 
+    std::uint64_t& countingWord(size_t index) { return index == 0 ? firstCounting : moreCounting[index - 1]; }
+
+    // One bit a timer, set while it is counting down; the first 64 in the
+    // list itself, so a list is read without another allocation's miss.
+    std::uint64_t firstCounting = 0;
+    Array<std::uint64_t> moreCounting;
     Array<Timer*> timers;
-    // One bit a timer: set while it is counting down.
-    Array<std::uint64_t> counting;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -298,6 +299,17 @@ TEST(TimersList, ATimerThatStartsCountingAgainIsCountedWhateverStartedIt)
     timers.update(1.0f);
     EXPECT_EQ(running.getTimeLeft(), 3.0f);
     EXPECT_EQ(copy.getTimeLeft(), 4.0f);
+
+    // A long list keeps counting its later timers too.
+    std::vector<Timer> many(70);
+    Timers longList;
+    for (Timer& timer : many)
+        longList.add(&timer);
+    many[66].start(2.0f);
+    many[3].start(2.0f);
+    longList.update(0.5f);
+    EXPECT_EQ(many[66].getTimeLeft(), 1.5f);
+    EXPECT_EQ(many[3].getTimeLeft(), 1.5f);
 
     // Time going back winds a finished timer up, through the list or alone.
     Timer rewound, alone;
