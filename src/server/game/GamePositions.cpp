@@ -53,7 +53,11 @@ bool usesCollision()
 
 } // namespace
 
-bool Game::isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
+namespace {
+
+// Free of the map's blocking (unless skipped) and of every other solid
+// entity within 0.1 units; with a room, also within the entity's own radius.
+bool isClearFor(Game& game, const Position& position, Entity* entity, int mask, bool skipMapTest, bool room)
 {
     if (!entity)
         return false;
@@ -66,8 +70,17 @@ bool Game::isPositionClear(const Position& position, Entity* entity, int mask, b
     snapped.snapToGrid();
     if (!skipMapTest && (mask & 1) && gWorld && gWorld->isAreaBlocked(snapped, entity->getRadius()))
         return false;
-    return !anyEntityNear(*this, snapped, 0.1f, true,
-                          [&](Entity* other) { return other != entity && other->isSolidFor(mask); });
+    const auto solid = [&](Entity* other) { return other != entity && other->isSolidFor(mask); };
+    if (anyEntityNear(game, snapped, 0.1f, true, solid))
+        return false;
+    return !room || !anyEntityNear(game, snapped, entity->getRadius(), true, solid);
+}
+
+} // namespace
+
+bool Game::isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
+{
+    return isClearFor(*this, position, entity, mask, skipMapTest, false);
 }
 
 bool Game::isPositionFreeOfLoot(const Position& position)
@@ -83,16 +96,7 @@ bool Game::isPositionFreeOfLoot(const Position& position)
 
 bool Game::isPositionRoomy(const Position& position, Entity* entity, int mask)
 {
-    if (!isPositionClear(position, entity, mask, false))
-        return false;
-    if (entity->isFlagSet(EntityFlagBitIgnoresBlocking) || !usesCollision())
-        return true;
-    if (mask == 0)
-        mask = entity->getCollisionMask();
-    Position snapped(position);
-    snapped.snapToGrid();
-    return !anyEntityNear(*this, snapped, entity->getRadius(), true,
-                          [&](Entity* other) { return other != entity && other->isSolidFor(mask); });
+    return isClearFor(*this, position, entity, mask, false, true);
 }
 
 namespace {
