@@ -192,30 +192,37 @@ void Shot::mean(int x, int y, int w, int h, double out[3]) const
             out[c] /= count;
 }
 
-bool textureMean(const std::string& packFolder, const std::string& texture, double out[3])
+bool textureGrid(const std::string& packFolder, const std::string& texture, int cells, std::vector<GridCell>& out)
 {
     const std::string data = readFile(packFolder + "/" + texture + ".tga");
-    if (data.empty())
+    if (data.empty() || cells <= 0)
         return false;
     std::vector<unsigned char> bytes(data.begin(), data.end());
     TextureFileImage image;
     if (!TextureFileImage::readTga(texture.c_str(), bytes.data(), static_cast<int>(bytes.size()), image))
         return false;
     const int channels = image.format == TextureLevelFormat::Rgba ? 4 : 3;
-    const long pixels = static_cast<long>(image.getWidth()) * image.getHeight();
-    double sum[3] = {0, 0, 0};
-    double weight = 0;
-    for (long i = 0; i < pixels; ++i) {
-        const unsigned char* p = image.levels + i * channels;
-        const double alpha = channels == 4 ? p[3] / 255.0 : 1.0;
-        for (int c = 0; c < 3; ++c)
-            sum[c] += p[c] * alpha;
-        weight += alpha;
-    }
-    if (weight <= 0)
+    const int width = image.getWidth(), height = image.getHeight();
+    if (width <= 0 || height <= 0)
         return false;
-    for (int c = 0; c < 3; ++c)
-        out[c] = sum[c] / weight;
+    out.assign(static_cast<size_t>(cells) * cells, GridCell());
+    std::vector<double> pixels(out.size(), 0.0);
+    for (int row = 0; row < height; ++row)
+        for (int column = 0; column < width; ++column) {
+            const unsigned char* p = image.levels + (static_cast<long>(row) * width + column) * channels;
+            const double alpha = channels == 4 ? p[3] / 255.0 : 1.0;
+            const size_t cell = static_cast<size_t>(row * cells / height) * cells + column * cells / width;
+            for (int c = 0; c < 3; ++c)
+                out[cell].rgb[c] += p[c] * alpha;
+            out[cell].cover += alpha;
+            pixels[cell] += 1.0;
+        }
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i].cover > 0)
+            for (int c = 0; c < 3; ++c)
+                out[i].rgb[c] /= out[i].cover;
+        out[i].cover = pixels[i] > 0 ? out[i].cover / pixels[i] : 0.0;
+    }
     return true;
 }
 
@@ -475,26 +482,76 @@ bool GameRun::probe(const MenuGeometry& geometry, const std::string& qualified, 
     const UiRect& r = found->second;
     const Pixel a = toWindow(geometry, r.x, r.y, width, height);
     const Pixel b = toWindow(geometry, r.x + r.w, r.y + r.h, width, height);
-    double seen[3];
-    shot.mean(a.x, a.y, b.x - a.x, b.y - a.y, seen);
-    double expected[3];
-    if (r.texture.empty() || !textureMean(pack, r.texture, expected)) {
+    // A grid, not one mean: a background of the button's average colour
+    // (a dark movie behind a missing button) must not pass for it.
+    const int cells = 4;
+    std::vector<GridCell> expected;
+    if (r.texture.empty() || !textureGrid(pack, r.texture, cells, expected)) {
         // No picture to compare with: something must be drawn there.
+        double seen[3];
+        shot.mean(a.x, a.y, b.x - a.x, b.y - a.y, seen);
         const double light = seen[0] + seen[1] + seen[2];
         why = qualified + " draws nothing (mean " + std::to_string(light / 3) + ")";
         return light > 6.0;
     }
-    // Loose: text and hover tint are drawn over the picture.
+    // Loose: text and hover tint are drawn over the picture. The file's
+    // rows may run either way up, so the better of the two counts.
     const double tolerance = 70.0;
-    for (int c = 0; c < 3; ++c)
-        if (std::abs(seen[c] - expected[c]) > tolerance) {
-            char text[200];
-            std::snprintf(text, sizeof text, "%s shows %.0f %.0f %.0f where its texture has %.0f %.0f %.0f",
-                          qualified.c_str(), seen[0], seen[1], seen[2], expected[0], expected[1], expected[2]);
-            why = text;
-            return false;
-        }
-    return true;
+    const int w = b.x - a.x, h = b.y - a.y;
+    int bestMatched = -1, compared = 0;
+    std::string worst;
+    for (int flip = 0; flip < 2; ++flip) {
+        int matched = 0, count = 0;
+        std::string miss;
+        for (int row = 0; row < cells; ++row)
+            for (int column = 0; column < cells; ++column) {
+                const GridCell& want = expected[static_cast<size_t>(flip ? cells - 1 - row : row) * cells + column];
+                // A see-through cell shows whatever is behind it.
+                if (want.cover < 0.5)
+                    continue;
+                double seen[3];
+                shot.mean(a.x + column * w / cells, a.y + row * h / cells, w / cells, h / cells, seen);
+                ++count;
+                bool close = true;
+                for (int c = 0; c < 3; ++c)
+                    close = close && std::abs(seen[c] - want.rgb[c]) <= tolerance;
+                if (close) {
+                    ++matched;
+                } else if (miss.empty()) {
+                    char text[200];
+                    std::snprintf(text, sizeof text, "cell %d,%d shows %.0f %.0f %.0f where its texture has %.0f %.0f %.0f",
+                                  column, row, seen[0], seen[1], seen[2], want.rgb[0], want.rgb[1], want.rgb[2]);
+                    miss = text;
+                }
+            }
+        if (matched > bestMatched)
+            bestMatched = matched, compared = count, worst = miss;
+    }
+    if (compared == 0) {
+        why = qualified + "'s texture is see-through";
+        return true;
+    }
+    if (bestMatched * 4 >= compared * 3)
+        return true;
+    why = qualified + ": " + std::to_string(bestMatched) + " of " + std::to_string(compared) +
+          " cells look like its texture; " + worst;
+    return false;
+}
+
+bool GameRun::waitForWidget(const MenuGeometry& geometry, const std::string& qualified, double seconds)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(seconds));
+    std::string why;
+    for (;;) {
+        if (probe(geometry, qualified, shoot(), why))
+            return true;
+        if (Clock::now() >= end || !running())
+            break;
+        pause(0.25);
+    }
+    ADD_FAILURE() << name << ": " << why << " within " << seconds << " s\n" << failureReport();
+    return false;
 }
 
 bool GameRun::running() const
@@ -525,6 +582,15 @@ std::string GameRun::failureReport()
     trace.refresh();
     return "screenshot: " + shot + "\n--- log.txt (tail) ---" + tailOf(logText(), 25) + "\n--- trace (tail) ---\n" +
            trace.tail(25);
+}
+
+std::string freshOutputFolder(const std::string& test)
+{
+    const std::string folder = std::string(VOIDWAKE_ACCEPTANCE_OUTPUT) + "/" + test;
+    std::error_code error;
+    fs::remove_all(folder, error);
+    fs::create_directories(folder);
+    return folder;
 }
 
 std::map<std::string, std::string> folderState(const std::string& folder)

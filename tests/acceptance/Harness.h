@@ -55,9 +55,14 @@ struct Shot {
     void mean(int x, int y, int w, int h, double out[3]) const;
 };
 
-// The mean colour of a TGA texture of the pack ("Textures/UI/X" without
-// extension); false when it cannot be read.
-bool textureMean(const std::string& packFolder, const std::string& texture, double out[3]);
+// A TGA texture of the pack ("Textures/UI/X" without extension) cut into
+// cells x cells: each cell's mean colour over its opaque part, and how much
+// of it is opaque (0 to 1); false when it cannot be read.
+struct GridCell {
+    double rgb[3] = {0, 0, 0};
+    double cover = 0;
+};
+bool textureGrid(const std::string& packFolder, const std::string& texture, int cells, std::vector<GridCell>& out);
 
 // The trace file, read as it grows.
 class Trace {
@@ -117,6 +122,10 @@ class GameRun {
     // The widget shows its texture's colours within a tolerance.
     bool probe(const MenuGeometry& geometry, const std::string& qualified, const Shot& shot, std::string& why);
 
+    // Waits, bounded, until the widget's probe passes (the intro movie may
+    // still cover the menus); records a failure with screenshots when not.
+    bool waitForWidget(const MenuGeometry& geometry, const std::string& qualified, double seconds);
+
     // Waits for the program to end; its exit status, or -1 when it did not.
     int waitForExit(double seconds);
     bool running() const;
@@ -138,6 +147,9 @@ class GameRun {
     size_t mark = 0;
     int shots = 0;
 };
+
+// A run's output folder under the build's acceptance folder, emptied.
+std::string freshOutputFolder(const std::string& test);
 
 // Files under a folder with their sizes and change times, to see that a run
 // wrote nothing there.

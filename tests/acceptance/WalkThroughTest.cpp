@@ -25,15 +25,6 @@ namespace walkthroughtest {
 using namespace acceptance;
 namespace fs = std::filesystem;
 
-std::string outputFolder(const std::string& test)
-{
-    const std::string folder = std::string(VOIDWAKE_ACCEPTANCE_OUTPUT) + "/" + test;
-    std::error_code error;
-    fs::remove_all(folder, error);
-    fs::create_directories(folder);
-    return folder;
-}
-
 // Lines of the log that warn or report an error.
 std::vector<std::string> complaints(const std::string& log)
 {
@@ -124,7 +115,7 @@ class WalkThroughTest : public ::testing::Test {
 
 TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLoadedAgain)
 {
-    const std::string output = outputFolder("single");
+    const std::string output = freshOutputFolder("single");
     const std::string user = output + "/user";
     const auto dataBefore = folderState(pack);
 
@@ -146,6 +137,8 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     // 1. The opening screen.
     ASSERT_TRUE(run.waitFor("menu shown Main", 60));
     ASSERT_TRUE(run.waitFor("game started WorldOpeningScreen -?\\d+", 60));
+    // The intro movie plays over it first.
+    ASSERT_TRUE(run.waitForWidget(geometry, "Main::Load", 60));
     reached("opening", "start", run.snap("opening"));
     probeAll(run, {"Main::NewGame", "Main::Load", "Main::Multiplayer", "Main::Options", "Main::Quit"}, "main");
 
@@ -476,7 +469,7 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
     for (int port : {26503, 26504, guestClientPort})
         if (portTaken(port))
             GTEST_SKIP() << "another program holds the game's port " << port;
-    const std::string output = outputFolder("lan");
+    const std::string output = freshOutputFolder("lan");
     fs::create_directories(output + "/guest/user");
     {
         std::ofstream cfg(output + "/guest/user/user.cfg");
