@@ -41,6 +41,11 @@ namespace acceptance {
 
 namespace {
 
+Clock::time_point secondsFromNow(double seconds)
+{
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 void pause(double seconds)
 {
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
@@ -365,8 +370,7 @@ std::string GameRun::logText() const
 
 bool GameRun::waitForLog(const std::string& text, double seconds)
 {
-    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(seconds));
+    const Clock::time_point end = secondsFromNow(seconds);
     while (Clock::now() < end) {
         if (logText().find(text) != std::string::npos)
             return true;
@@ -381,8 +385,7 @@ bool GameRun::waitForLog(const std::string& text, double seconds)
 bool GameRun::waitFor(const std::string& pattern, double seconds, std::smatch* match)
 {
     const std::regex wanted(pattern);
-    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(seconds));
+    const Clock::time_point end = secondsFromNow(seconds);
     for (;;) {
         trace.refresh();
         const int found = trace.find(wanted, mark, match);
@@ -540,8 +543,7 @@ bool GameRun::probe(const MenuGeometry& geometry, const std::string& qualified, 
 
 bool GameRun::waitForWidget(const MenuGeometry& geometry, const std::string& qualified, double seconds)
 {
-    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(seconds));
+    const Clock::time_point end = secondsFromNow(seconds);
     std::string why;
     for (;;) {
         if (probe(geometry, qualified, shoot(), why))
@@ -569,8 +571,7 @@ bool GameRun::running() const
 
 int GameRun::waitForExit(double seconds)
 {
-    const Clock::time_point end = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                     std::chrono::duration<double>(seconds));
+    const Clock::time_point end = secondsFromNow(seconds);
     while (running() && Clock::now() < end)
         pause(0.1);
     return running() ? -1 : exitStatus;
