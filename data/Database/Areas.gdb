@@ -31,6 +31,9 @@ AreaBase
     MonsterNightChanceRare          0.05
     UniqueMonstersAllowed           1
     TrapsAllowed                    1
+    // What the maps paint for a placed object that names no map texture
+    // of its own, and for the solid cells of rooms the layout left unused.
+    DefaultMapShader                Textures/Maps/bulkhead.tga
 }
 
 // The covenants' home port: one safe level.
@@ -100,6 +103,7 @@ AreaOpenSpace
     BlipTexture                     Textures/Icons/Galaxy/star.tga
     BlipTextureSize                 48
     AreaFileName                    Levels/OpenSpace.ara
+    DefaultMapShader                Textures/Maps/debris.tga
     RandomNameFile                  planets
     RandomLevelGenerator            Normal
     MinWidth                        2

@@ -615,6 +615,11 @@ ModelPlan spherePlan()
          }},
     };
     plan.description = "randomRotation 1\n"
+                       // Placed in a layout it fills the middle 2 x 2 cells
+                       // of its tile, where the ball sits and where the maps
+                       // look for what stands on a tile.
+                       "collision\n{\n1 1\n1 1\n}\n"
+                       "collisionGridOffset 1 1\n"
                        "animations\n{\n"
                        "  idle idle.mda\n  {\n  }\n"
                        "  bounce bounce.mda\n  {\n    server\n    {\n      first land\n    }\n  }\n"

@@ -239,4 +239,9 @@ void TextureGenerator::addMapImages(std::vector<Image>& out)
     out.push_back(mapTile("Maps/star", {255, 220, 120, 255}, {230, 160, 60, 255}));
     out.push_back(mapTile("Maps/station", {170, 200, 230, 255}, {90, 110, 140, 255}));
     out.push_back(mapTile("Maps/crate", {170, 120, 60, 255}, {110, 75, 35, 255}));
+    // The Areas' default map textures, for placed objects that name none
+    // and for the solid hull around a deck's rooms: rock in open space,
+    // rust-red hull plating on decks and in the town.
+    out.push_back(mapTile("Maps/debris", {165, 145, 120, 255}, {105, 92, 78, 255}));
+    out.push_back(mapTile("Maps/bulkhead", {205, 105, 80, 255}, {130, 60, 45, 255}));
 }

@@ -359,9 +359,21 @@ TEST_F(LevelCellsTest, MapShaderOfATile)
 
 namespace {
 
-// The shipped pack: the stations and crates placed in the Areas' layouts
-// are painted on the maps in their own colours, not as the ground under
-// them.
+// The shipped pack: the objects placed in each Area's layout are painted
+// on the maps in their own colours, not as the ground under them; a model
+// that names no map texture takes its Area's default one.
+struct ShippedArea {
+    const char* entry;
+    const char* defaultMapTexture;
+};
+
+const ShippedArea shippedAreas[] = {
+    {"AreaTown", "Textures/Maps/bulkhead"},
+    {"AreaOpenSpace", "Textures/Maps/debris"},
+    {"AreaNebula", "Textures/Maps/debris"},
+    {"AreaDerelictStation", "Textures/Maps/bulkhead"},
+};
+
 TEST(ShippedLevelMapShaderTest, PlacedModelsPaintTheirOwnMapTexture)
 {
     // The program's loader takes a texture's name as its map shader; the
@@ -378,14 +390,18 @@ TEST(ShippedLevelMapShaderTest, PlacedModelsPaintTheirOwnMapTexture)
     setLevelGraphics(&graphics);
     struct Found {
         const char* model;
-        const char* mapTexture;
+        const char* mapTexture; // null: the Area's default
         int placed;
         int painted;
     };
-    for (const char* file : {"Town.ara", "DerelictStation.ara", "OpenSpace.ara"}) {
-        SCOPED_TRACE(file);
+    for (const ShippedArea& shipped : shippedAreas) {
+        SCOPED_TRACE(shipped.entry);
+        DatabaseEntry* entry = gDatabase->findEntry(shipped.entry);
+        ASSERT_NE(entry, nullptr);
         Area area;
-        area.areaFileName = String("Levels/") + file;
+        area.load(entry);
+        const String defaultName = gResourceSystem->getResourceName(area.defaultMapShader);
+        EXPECT_EQ(defaultName.find(shipped.defaultMapTexture), 0u) << defaultName;
         Level level;
         level.index = 0;
         level.area = &area;
@@ -394,7 +410,8 @@ TEST(ShippedLevelMapShaderTest, PlacedModelsPaintTheirOwnMapTexture)
         level.prepare();
         ASSERT_NE(level.loadedData, nullptr);
         Found found[] = {{"Models/Station/station.mdl", "Textures/Maps/station", 0, 0},
-                         {"Models/Crate/crate.mdl", "Textures/Maps/crate", 0, 0}};
+                         {"Models/Crate/crate.mdl", "Textures/Maps/crate", 0, 0},
+                         {"Models/Sphere/sphere.mdl", nullptr, 0, 0}};
         int placed = 0;
         for (int row = 0; row < gGameRules->levelTileHeight; ++row)
             for (int column = 0; column < gGameRules->levelTileWidth; ++column) {
@@ -409,13 +426,15 @@ TEST(ShippedLevelMapShaderTest, PlacedModelsPaintTheirOwnMapTexture)
                     ++placed;
                     ++f.placed;
                     const String shader = gResourceSystem->getResourceName(level.getTileMapShader(column, row));
-                    f.painted += shader.find(f.mapTexture) == 0 ? 1 : 0;
+                    const char* expected = f.mapTexture ? f.mapTexture : shipped.defaultMapTexture;
+                    f.painted += shader.find(expected) == 0 ? 1 : 0;
                 }
             }
-        EXPECT_GT(placed, 0) << "the layout places a station or a crate";
+        EXPECT_GT(placed, 0) << "the layout places a station, a crate or a sphere";
         for (const Found& f : found)
             if (f.placed > 0 && f.painted == 0)
-                ADD_FAILURE() << "no tile of " << f.model << " paints " << f.mapTexture << " (" << f.placed
+                ADD_FAILURE() << "no tile of " << f.model << " paints "
+                              << (f.mapTexture ? f.mapTexture : shipped.defaultMapTexture) << " (" << f.placed
                               << " placed)";
         level.release(0);
     }

@@ -1,10 +1,13 @@
 // The model preview widget drawing the shipped ship on a real window (Xvfb)
 // with one light of its own: the ship shows in the light's colour, the crop
-// is a golden picture, and the world's light list is as it was before.
+// is a golden picture, and the world's light list is as it was before. The
+// new-character screen's preview stands lit in the middle of its panel at
+// two window shapes, with and without a game running under the screen.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,17 +23,19 @@
 #include "render/GraphicsRenderer.h"
 #include "render/InterfaceSpace.h"
 #include "render/LightingSystem.h"
+#include "render/RenderHooks.h"
 #include "ui/widgets/UIModelWidget.h"
 
 namespace modelwidgetdisplaytest {
 
 class ModelWidgetDisplayTest : public ::testing::Test {
   protected:
-    void SetUp() override
+    void SetUp() override { start(640, 480); }
+    void start(int width, int height)
     {
         if (!displaytest::hasDisplay())
             GTEST_SKIP() << "no display";
-        displaytest::request() = {640, 480};
+        displaytest::request() = {width, height};
         ASSERT_TRUE(engine.start(TestSystem::Display | TestSystem::Resources | TestSystem::Rules |
                                      TestSystem::Models | TestSystem::Localization | TestSystem::Log |
                                      TestSystem::Commands | TestSystem::UserVars,
@@ -112,9 +117,88 @@ TEST_F(ModelWidgetDisplayTest, TheShipInItsOwnGoldenLightLeavesTheWorldsLightsAs
     }
 }
 
+// The renderer's and the lighting's answer to where the local player is:
+// on level 0 while a game runs under the menus.
+class GameRunningHooks : public RenderHooks {
+  public:
+    Position getPlayerPosition() override { return running ? Position(0, Vector2(128.0f, 128.0f)) : Position(); }
+    bool running = false;
+};
+
+// The running game's levels: 256 units square, none beside another, so a
+// place on a level lies far from the preview's scene off every level.
+class LoneLevels : public LevelLayout {
+  public:
+    float getLevelWidth() const override { return 256.0f; }
+    float getLevelHeight() const override { return 256.0f; }
+    bool usesCollision() const override { return false; }
+    int getNeighborLevel(int, int) const override { return -1; }
+    bool getLevelGridPosition(int, int& column, int& row, int&) const override
+    {
+        column = row = 0;
+        return false;
+    }
+    bool hasStarLanes() const override { return false; }
+};
+
+struct WindowShape {
+    int width, height;
+    bool centredInterface; // ui_centerWidescreenUI
+};
+
+void PrintTo(const WindowShape& shape, std::ostream* out)
+{
+    *out << shape.width << "x" << shape.height << (shape.centredInterface ? " centred" : " stretched");
+}
+
+class ClassPreviewDisplayTest : public ModelWidgetDisplayTest, public ::testing::WithParamInterface<WindowShape> {
+  protected:
+    void SetUp() override
+    {
+        start(GetParam().width, GetParam().height);
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        renderer->setHooks(&hooks);
+        gLightingSystem->setHooks(&hooks);
+        setLevelLayout(&levels);
+        gUserVarSystem->setIntVar("ui_centerWidescreenUI", GetParam().centredInterface ? 1 : 0);
+    }
+    void TearDown() override
+    {
+        setLevelLayout(nullptr);
+        if (renderer)
+            renderer->setHooks(nullptr);
+        if (gLightingSystem)
+            gLightingSystem->setHooks(nullptr);
+        if (gUserVarSystem)
+            gUserVarSystem->setIntVar("ui_centerWidescreenUI", 0);
+        ModelWidgetDisplayTest::TearDown();
+    }
+    // A window pixel of an interface point.
+    Vector2 pixelOf(float x, float y) const
+    {
+        float clipX = 0.0f, clipY = 0.0f;
+        renderer->interfaceSpace().uiToClip(x, y, clipX, clipY, false);
+        return Vector2((clipX + 1.0f) / 2.0f * float(GetParam().width), (1.0f - clipY) / 2.0f * float(GetParam().height));
+    }
+
+    GameRunningHooks hooks;
+    LoneLevels levels;
+};
+
+// What the preview drew: its pixels inside and outside the panel, where
+// they gather and how bright they are.
+struct Drawn {
+    long inside = 0, outside = 0;
+    double centreX = 0.0, centreY = 0.0, brightness = 0.0;
+};
+
 // The new-character screen's class preview shows the chosen ship inside
-// its own panel: the ship's pixels gather round the panel's centre.
-TEST_F(ModelWidgetDisplayTest, TheClassPreviewShowsTheShipInsideItsPanel)
+// its own panel, lit by its own lights whether or not a game runs under the
+// screen (the plain lighting then looks for lights on the player's level),
+// in a 4:3 window and in a wide one whose interface is stretched across it
+// (the shipped default) or centred in it.
+TEST_P(ClassPreviewDisplayTest, TheShipStandsLitInTheMiddleOfItsPanel)
 {
     std::ifstream file(std::string(shippedPack().c_str()) + "/UI/NewCharacterPreview.mnu", std::ios::binary);
     std::stringstream bytes;
@@ -132,29 +216,54 @@ TEST_F(ModelWidgetDisplayTest, TheClassPreviewShowsTheShipInsideItsPanel)
     widget->addedToMenu();
     widget->update(0.05f);
 
-    InterfaceSpace& space = renderer->interfaceSpace();
-    space.setClearColor(0, 0, 0, 1);
-    space.clearBuffers();
-    widget->draw();
-    // The panel stands at (40, 120), 200 by 200.
-    const std::vector<uint8_t> rgb = displaytest::readRgb(0, 0, 640, 480);
-    long sumX = 0, sumY = 0, lit = 0, outside = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) {
-            const uint8_t* p = &rgb[static_cast<size_t>((y * 640 + x) * 3)];
-            if (p[0] + p[1] + p[2] < 30)
-                continue;
-            const bool inPanel = x >= 40 && x < 240 && y >= 120 && y < 320;
-            if (!inPanel) {
-                ++outside;
-                continue;
+    // The panel stands at (40, 120), 200 by 200, in interface units.
+    const Vector2 corner = pixelOf(40.0f, 120.0f);
+    const Vector2 far = pixelOf(240.0f, 320.0f);
+    const Vector2 centre = pixelOf(140.0f, 220.0f);
+    const float unit = (far.x - corner.x) / 200.0f;
+    const int width = GetParam().width, height = GetParam().height;
+    auto drawWith = [&](bool gameRunning) {
+        hooks.running = gameRunning;
+        // A frame of its own: the model's light is worked out afresh.
+        ++renderer->renderSettings().frameNumber;
+        InterfaceSpace& space = renderer->interfaceSpace();
+        space.setClearColor(0, 0, 0, 1);
+        space.clearBuffers();
+        widget->draw();
+        const std::vector<uint8_t> rgb = displaytest::readRgb(0, 0, width, height);
+        Drawn d;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const uint8_t* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+                const int sum = p[0] + p[1] + p[2];
+                if (sum < 30)
+                    continue;
+                if (x < corner.x || x >= far.x || y < corner.y || y >= far.y) {
+                    ++d.outside;
+                    continue;
+                }
+                d.centreX += x, d.centreY += y, d.brightness += sum, ++d.inside;
             }
-            sumX += x, sumY += y, ++lit;
-        }
-    ASSERT_GT(lit, 500);
-    EXPECT_EQ(outside, 0);
-    EXPECT_NEAR(double(sumX) / lit, 140.0, 30.0);
-    EXPECT_NEAR(double(sumY) / lit, 220.0, 30.0);
+        if (d.inside > 0)
+            d.centreX /= double(d.inside), d.centreY /= double(d.inside), d.brightness /= double(d.inside);
+        return d;
+    };
+    const Drawn alone = drawWith(false);
+    const Drawn overGame = drawWith(true);
+    for (const Drawn* d : {&alone, &overGame}) {
+        SCOPED_TRACE(d == &alone ? "no game" : "a game running");
+        ASSERT_GT(d->inside, long(400 * unit * unit));
+        EXPECT_EQ(d->outside, 0);
+        // Within a few interface units of the panel's centre.
+        EXPECT_NEAR(d->centreX, centre.x, 6.0 * unit);
+        EXPECT_NEAR(d->centreY, centre.y, 6.0 * unit);
+    }
+    EXPECT_GT(alone.brightness, 150.0) << "the hull lit, not only the engine glows";
+    EXPECT_GT(overGame.brightness, 0.8 * alone.brightness) << "as bright over a running game";
 }
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ClassPreviewDisplayTest,
+                         ::testing::Values(WindowShape{640, 480, false}, WindowShape{1280, 800, false},
+                                           WindowShape{1280, 800, true}));
 
 } // namespace modelwidgetdisplaytest

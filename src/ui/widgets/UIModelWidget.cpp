@@ -317,8 +317,22 @@ void UIModelWidget::drawScene()
     GraphicsRenderer* renderer = graphicsRenderer();
     if (!renderer)
         return;
-    renderer->camera().setCamera(Position(cameraTarget), cameraEye, zoom, true);
     InterfaceSpace& space = renderer->interfaceSpace();
+    // The view widens with a wide window. An interface stretched across
+    // that window (not centred in it) is wider still, so the model's place
+    // beside the screen's centre is widened by the same factor, or it would
+    // not stand on its panel.
+    Position3 target = cameraTarget;
+    Position3 eye = cameraEye;
+    const float wide = space.getWidescreenFactor();
+    if (wide > 1.0f && !renderer->renderSettings().isWidescreenCentered()) {
+        Vector3 right = crossProduct(cameraTarget - cameraEye, Vector3(0.0f, 0.0f, 1.0f));
+        right.normalize();
+        const Vector3 shift = right * ((modelPosition - cameraTarget).dot(right) * (1.0f - wide));
+        target += shift;
+        eye += shift;
+    }
+    renderer->camera().setCamera(Position(target), eye, zoom, true);
     if (clearBackground)
         space.clearBuffers();
     else if (clearDepth)
@@ -329,9 +343,17 @@ void UIModelWidget::drawScene()
     if (ownLights) {
         gLightingSystem->saveLights();
         gLightingSystem->clearLights(true);
-        for (const MWLight& light : lights)
+        // A model is lit either at its own place (level -1) or, with the
+        // plain lighting, at its x and y on the local player's level; while
+        // a game runs the lights stand on both, or the preview is dark.
+        const int playerLevel = renderer->renderSettings().hooks().getPlayerPosition().level;
+        for (const MWLight& light : lights) {
             gLightingSystem->addLight(Position(-1, light.lightPosition), light.lightColor, light.lightRadius, 0,
                                       true);
+            if (playerLevel != -1)
+                gLightingSystem->addLight(Position(playerLevel, light.lightPosition), light.lightColor,
+                                          light.lightRadius, 0, true);
+        }
     }
     if (entity) {
         entity->draw();

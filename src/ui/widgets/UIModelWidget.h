@@ -7,9 +7,10 @@
 // The widget keeps a private scene far from any level: its entities belong
 // to no world, stand at level -1 near (1000, 1000, 0) and are seen by a
 // fixed orthographic camera from the game's standard direction over the
-// whole screen. Where the model shows is set by offset and zoom; the
-// widget's position and size still serve visibility, mouse tests and
-// tool-tips. The model, skin, scale, heading and attachments follow their
+// whole screen. Where the model shows is set by offset and zoom (an offset
+// from the screen's centre that follows the interface, stretched across a
+// wide window or centred in it); the widget's position and size still serve
+// visibility, mouse tests and tool-tips. The model, skin, scale, heading and attachments follow their
 // variables as texts every frame, so the rest of the program changes the
 // preview by setting those variables.
 #include "assets/Resource.h"

@@ -348,7 +348,7 @@ TEST_F(TextureFileImageTest, CutAndLyingFilesAreRefusedWithOneLine)
 // alpha).
 TEST(ShippedMapTextureTest, CachedLevelsAreOpaqueAndColoured)
 {
-    for (const char* name : {"planet", "star", "station", "crate"}) {
+    for (const char* name : {"planet", "star", "station", "crate", "debris", "bulkhead"}) {
         SCOPED_TRACE(name);
         TgaImage image;
         ASSERT_TRUE(image.load(shippedPack() + "/Textures/Maps/" + name + ".tga", true));
