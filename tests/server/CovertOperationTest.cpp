@@ -225,7 +225,7 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     EXPECT_EQ(game().performEspionage(players, player, planet, RumorPlanningQuick, true), blade);
     EXPECT_FALSE(players->knowsTechnology(blade));
     Array<ItemGround*> found;
-    for (const GameEntityData& slot : game().entities)
+    for (const GameEntityData& slot : game().getEntityTable().getSlots())
         if (auto* ground = dynamic_cast<ItemGround*>(slot.entity))
             found.push_back(ground);
     ASSERT_EQ(found.size(), 1u);

@@ -69,7 +69,7 @@ class GameTest : public testing::Test {
 TEST_F(GameTest, ConstructionGivesAnEmptyWorldInstalledForTheEntities)
 {
     EXPECT_EQ(gEntityWorld, gGame);
-    EXPECT_EQ(static_cast<int>(game().entities.size()), MaxGameEntities);
+    EXPECT_EQ(static_cast<int>(game().getEntityTable().getSlots().size()), MaxGameEntities);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_EQ(game().getHomeLevel(), -1);
     EXPECT_EQ(game().covenantDifficulty, 1);

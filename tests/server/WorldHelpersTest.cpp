@@ -123,7 +123,7 @@ class WorldHelpersTest : public testing::Test {
     std::vector<Projectile*> projectiles()
     {
         std::vector<Projectile*> out;
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (auto* projectile = dynamic_cast<Projectile*>(slot.entity))
                 out.push_back(projectile);
         return out;

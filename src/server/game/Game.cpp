@@ -52,7 +52,6 @@ std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replaceme
 
 Game::Game()
 {
-    entities.resize(MaxGameEntities);
     placeStartingTownNpcs = [this] {
         spawnStartingTownNpcs();
         pairRoommateSpouses();
@@ -238,52 +237,10 @@ bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEnt
     return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
-// ---- Entity table (slots, removal, purge: GameEntityTable.cpp) ----
-
-Entity* Game::getEntity(int number)
-{
-    return number < 0 || number >= MaxGameEntities ? nullptr : entities[number].entity;
-}
-
-Entity* Game::findEntityByEntry(const DatabaseEntry* entry, int level) const
-{
-    if (!entry)
-        return nullptr;
-    for (const GameEntityData& slot : entities) {
-        Entity* entity = slot.entity;
-        if (entity && entity->getDatabaseEntry() == entry &&
-            (level == -1 || entity->getPosition().level == level))
-            return entity;
-    }
-    return nullptr;
-}
-
-Entity* Game::findEntityOfMonsterType(const MonsterType* type, int level) const
-{
-    return type ? findEntityByEntry(type->getDatabaseEntry(), level) : nullptr;
-}
-
 bool Game::isLevelActivated(int level) const
 {
     for (int active : activatedLevels)
         if (active == level)
-            return true;
-    return false;
-}
-
-int Game::countEntities() const
-{
-    int count = 0;
-    for (const GameEntityData& slot : entities)
-        if (slot.entity)
-            ++count;
-    return count;
-}
-
-bool Game::hasFreeEntitySlot() const
-{
-    for (const GameEntityData& slot : entities)
-        if (!slot.entity)
             return true;
     return false;
 }
@@ -347,16 +304,6 @@ void Game::playSoundAt(const String& name, int entityNumber, const Position& pos
 {
     if (connection)
         connection->playSoundAt(name, entityNumber, position, range, value);
-}
-
-void Game::stopUsersOf(Entity& entity)
-{
-    for (const GameEntityData& slot : entities) {
-        Entity* user = slot.entity;
-        if (user && user != &entity && user->getPosition().level == entity.getPosition().level &&
-            user->isUsing(&entity))
-            entity.stopUsing(user);
-    }
 }
 
 int Game::getNumLevels() const

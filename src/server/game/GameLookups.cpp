@@ -67,7 +67,7 @@ MonsterType* Game::getBaseMonsterType(const Entity* entity) const
 
 bool Game::isWorldClearOfMonsters() const
 {
-    for (const GameEntityData& slot : entities) {
+    for (const GameEntityData& slot : entityTable.getSlots()) {
         const auto* creature = dynamic_cast<const Actor*>(slot.entity);
         if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
             isSecretMonster(creature->getMonsterType()))

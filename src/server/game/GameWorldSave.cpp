@@ -522,7 +522,7 @@ void writeCovenants(Game& game, PackedData& data)
 void writeEntities(Game& game, PackedData& data)
 {
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = game.entities[slot].entity;
+        Entity* entity = game.getEntityTable().getSlots()[slot].entity;
         if (!entity || !entity->shouldSave() || !entity->isInWorld())
             continue;
         data.writeBool(true);
