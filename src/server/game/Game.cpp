@@ -39,6 +39,11 @@ VictoryState* victoryState()
     return gGame ? &gGame->getVictory() : nullptr;
 }
 
+CovenantRegistry* covenantRegistry()
+{
+    return gGame ? &gGame->getCovenants() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
