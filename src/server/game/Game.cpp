@@ -44,6 +44,11 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+QuestBoard* questBoard()
+{
+    return gGame ? &gGame->getQuestBoard() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
@@ -64,12 +69,12 @@ Game::Game()
     // The quests hear of levels coming alive, fired triggers and opened
     // chests; a quest may end while hearing, so each is looked up anew.
     tellQuestsOfLevelActivated = [this](int level) {
-        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+        for (int i = 0; i < static_cast<int>(questBoard.quests.size()); ++i)
             if (Quest* quest = getQuest(i))
                 quest->onLevelLoaded(level);
     };
     tellQuestsOfTrigger = [this](Entity* activator, Entity* source, const String&) {
-        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+        for (int i = 0; i < static_cast<int>(questBoard.quests.size()); ++i)
             if (Quest* quest = getQuest(i))
                 quest->onTriggerEvent(activator, source);
     };
@@ -103,7 +108,7 @@ Game::Game()
     targets.world = gWorld;
     targets.spawns = &enhancementChances;
     targets.prices = &priceFactors;
-    targets.quests = &questCandidates;
+    targets.quests = &questBoard.candidates;
     worldModifiers.setTargets(targets);
     reset();
 }
@@ -216,12 +221,12 @@ Quest* Game::deleteQuest(Quest* quest)
     if (!quest)
         return nullptr;
     // Only a quest of the list has changed the world.
-    if (quests.find(quest) != -1)
+    if (questBoard.quests.find(quest) != -1)
         quest->cleanUp();
     Quest* result = quest->detach();
-    int at = quests.find(quest);
+    int at = questBoard.quests.find(quest);
     if (at != -1)
-        quests[at] = nullptr;
+        questBoard.quests[at] = nullptr;
     delete quest;
     return result == quest ? nullptr : result;
 }

@@ -50,6 +50,7 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -141,32 +142,6 @@ struct UniquePlayer {
     unsigned playerId = 0;
     bool teleportStone = true; // cleared when the player uses a teleport stone
     int boundGateLevel = 0;
-};
-
-// Quest definitions with weights that world modifiers and the persistent
-// galaxy add; random quests and events draw from them and the rules' own.
-struct QuestCandidateList {
-    Array<DatabaseEntry*> entries;
-    Array<float> weights;
-    float total = 0.0f;
-
-    // Nothing for a weight of 0 or less or a name without quest entry.
-    void add(const String& name, float weight);
-    // The first position of that entry goes; the given weight is taken off
-    // the total whatever weight it was added with.
-    void remove(const String& name, float weight);
-    void clear();
-};
-
-class QuestCandidates : public ModifierQuestEffects {
-  public:
-    void addQuestCandidate(const String& name, float weight) override { quests.add(name, weight); }
-    void removeQuestCandidate(const String& name, float weight) override { quests.remove(name, weight); }
-    void addEventCandidate(const String& name, float weight) override { events.add(name, weight); }
-    void removeEventCandidate(const String& name, float weight) override { events.remove(name, weight); }
-
-    QuestCandidateList quests;
-    QuestCandidateList events;
 };
 
 // A behaviour stack made for a covenant definition.
@@ -778,7 +753,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
     void onSabotageDone(int kind, Entity* actor, Entity* target);
     void onPropagandaDone(int kind, Entity* actor, Entity* target);
-    bool isItemNeededByQuests(const ItemBase* item) const;
+    bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
     bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
     // A valid quest whose item search matches the planet, entry and level.
     bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
@@ -811,31 +786,51 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void notifyMonsterSummoned(Entity* owner, Entity* monster);
     // A player used the item on the NPC (fed it, gave it to it).
     void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
-    // The first valid quest the quest item (lying as ground) belongs to;
-    // it reacts once the item is picked up (a status effect on the taker).
-    Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const;
+    // It reacts once the item is picked up (a status effect on the taker).
+    Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
+    {
+        return questBoard.findQuestOfItem(item, ground);
+    }
     void answerQuestQuestion(Player* player, int answer);
     void onCovenantsMet(Covenant* a, Covenant* b);
-    // Queries and counts.
-    Quest* getQuest(int index) const;
-    int findFreeQuestSlot() const;
-    Quest* findQuestOfType(QuestType type) const;
-    bool isQuestTypeActive(QuestType type) const;
-    bool isQuestInLevel(int level) const;
-    bool isGuardPlanetQuestGiver(const Entity* entity) const;
-    bool isNeededItemQuestGiver(const Entity* entity) const;
-    Quest* findQuestForCovenant(const Covenant* covenant) const;
-    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const;
-    // The first open quest waiting for its item whose item entry, or whose
-    // own entry, is the entry or derives from it.
-    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const;
-    bool isMonsterTypeUsedByQuests(const MonsterType* type) const;
-    bool isWinPreventedByQuest(int winKind) const;
-    bool isWinPrevented() const;
-    int countOpenLeadershipQuests() const;
-    int countActiveQuests() const;
-    // The quests' factor on how rare a monster kind spawns in a level.
-    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const;
+    // Queries and counts: the quest board's (QuestBoard.h).
+    Quest* getQuest(int index) const { return questBoard.getQuest(index); }
+    int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
+    Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
+    bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
+    bool isQuestInLevel(int level) const { return questBoard.isQuestInLevel(level); }
+    bool isGuardPlanetQuestGiver(const Entity* entity) const
+    {
+        return questBoard.isGuardPlanetQuestGiver(entity);
+    }
+    bool isNeededItemQuestGiver(const Entity* entity) const
+    {
+        return questBoard.isNeededItemQuestGiver(entity);
+    }
+    Quest* findQuestForCovenant(const Covenant* covenant) const
+    {
+        return questBoard.findQuestForCovenant(covenant);
+    }
+    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const
+    {
+        return questBoard.findQuestForGiver(giverEntity, player);
+    }
+    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const
+    {
+        return questBoard.findWaitingItemQuest(entry);
+    }
+    bool isMonsterTypeUsedByQuests(const MonsterType* type) const
+    {
+        return questBoard.isMonsterTypeUsedByQuests(type);
+    }
+    bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
+    bool isWinPrevented() const { return questBoard.isWinPrevented(); }
+    int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
+    int countActiveQuests() const { return questBoard.countActiveQuests(); }
+    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
+    {
+        return questBoard.getQuestSpawnFactor(levelIndex, type);
+    }
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);
@@ -853,8 +848,14 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The level of a new quest; wanted -1 draws one in the band.
     int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
     void createRandomEvent();
-    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const;
-    void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const;
+    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
+    {
+        questBoard.getQuestsOfCovenant(covenant, out);
+    }
+    void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
+    {
+        questBoard.getQuestsOfNpc(actor, extra, out);
+    }
     // Journal quests first, optional ones after, each group in list order.
     void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
     bool offerQuestFromNpc(Player* player, Actor* npc);
@@ -884,15 +885,21 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Quest* createTownNpcQuest(NpcType type, const String& definitionName);
     void createDebugQuests();
     bool isDuplicateQuestActive(const Quest* quest) const;
-    void addQuestCandidate(const String& name, float weight) { questCandidates.addQuestCandidate(name, weight); }
+    void addQuestCandidate(const String& name, float weight)
+    {
+        questBoard.candidates.addQuestCandidate(name, weight);
+    }
     void removeQuestCandidate(const String& name, float weight)
     {
-        questCandidates.removeQuestCandidate(name, weight);
+        questBoard.candidates.removeQuestCandidate(name, weight);
     }
-    void addEventCandidate(const String& name, float weight) { questCandidates.addEventCandidate(name, weight); }
+    void addEventCandidate(const String& name, float weight)
+    {
+        questBoard.candidates.addEventCandidate(name, weight);
+    }
     void removeEventCandidate(const String& name, float weight)
     {
-        questCandidates.removeEventCandidate(name, weight);
+        questBoard.candidates.removeEventCandidate(name, weight);
     }
 
     // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
@@ -1420,8 +1427,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Timer upkeepTimer;
     TradeOffer tradeOffer;
     bool startingQuestsPending = false;
-    Array<Quest*> quests; // owned
-    QuestCandidates questCandidates;
     Timer newQuestTimer;
     Timer newLeadershipQuestTimer;
     Timer newEventTimer;
@@ -1460,6 +1465,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // ---- Parts ----
     EntityTable& getEntityTable() { return entityTable; }
     const EntityTable& getEntityTable() const { return entityTable; }
+    QuestBoard& getQuestBoard() { return questBoard; }
+    const QuestBoard& getQuestBoard() const { return questBoard; }
     CovenantRegistry& getCovenants() { return covenants; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
@@ -1474,6 +1481,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
   private:
     EntityTable entityTable{*this};
+    QuestBoard questBoard;
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;

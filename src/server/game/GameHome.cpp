@@ -99,7 +99,7 @@ bool Game::isLevelClearOfMonsters(int level) const
 {
     if (level <= 0 || level >= static_cast<int>(levelData.size()))
         return false;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->isInLevel(level))
             return false;
     // A cell that has not spawned yet holds the level only when it would
@@ -139,7 +139,7 @@ bool Game::isTownDefenseRewardTaken(const Quest* quest) const
     DatabaseEntry* reward = gDatabase->findEntry(quest->townDefenseReward);
     if (!reward)
         return false;
-    for (Quest* other : quests)
+    for (Quest* other : questBoard.quests)
         if (other && other != quest && other->townDefenseReward.compareNoCase(quest->townDefenseReward) == 0)
             return true;
     for (const GameEntityData& slot : entityTable.getSlots())

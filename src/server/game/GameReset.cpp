@@ -51,15 +51,15 @@ void Game::reset()
     dayOfYear = 0;
     secretLevelCursor = -1;
 
-    for (Quest*& quest : quests) {
+    for (Quest*& quest : questBoard.quests) {
         Quest* taken = quest;
         quest = nullptr;
         delete taken;
     }
-    quests.clear();
+    questBoard.quests.clear();
     startingQuestsPending = false;
-    questCandidates.quests.clear();
-    questCandidates.events.clear();
+    questBoard.candidates.quests.clear();
+    questBoard.candidates.events.clear();
 
     if (weather)
         weather->reset();

@@ -325,8 +325,8 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     }
     if (tuning->winConditionAllPlayerQuestsSolved) {
         bool holdsValid = false;
-        for (size_t i = 0; i < quests.size(); ++i) {
-            const Quest* quest = quests[i];
+        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+            const Quest* quest = questBoard.quests[i];
             if (!quest || !host->holdsQuest(static_cast<int>(i)))
                 continue;
             if (quest->valid)
@@ -334,12 +334,12 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
             if (!quest->completed && !quest->hasDefinitionFlag("Optional"))
                 return false;
         }
-        return !quests.empty() && holdsValid;
+        return !questBoard.quests.empty() && holdsValid;
     }
     if (tuning->winConditionAllWorldQuestsSolved) {
         if (startingQuestsPending && !ignoreStartingQuests)
             return false;
-        for (const Quest* quest : quests)
+        for (const Quest* quest : questBoard.quests)
             if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->completed)
                 return false;
         return true;
