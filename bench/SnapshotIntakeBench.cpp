@@ -193,7 +193,7 @@ void BM_SnapshotIntake(benchmark::State& state)
     for (int i = 0; questEntry && i < questCount; ++i) {
         quests.push_back(std::make_unique<Quest>());
         quests.back()->QuestBase::start(5, 100u + static_cast<uint32_t>(i), questEntry, Time(), 0, nullptr);
-        world.game().quests.push_back(quests.back().get());
+        world.game().getQuestBoard().quests.push_back(quests.back().get());
     }
 
     // Slot numbers 0.. each take a world entity in turn.
@@ -226,7 +226,7 @@ void BM_SnapshotIntake(benchmark::State& state)
         state.SkipWithError(why.c_str());
         removeGameClientHooks(*game);
         game.reset();
-        world.game().quests.clear();
+        world.game().getQuestBoard().quests.clear();
         kinds.clear();
         spawnworld::unmake(world);
         return;
@@ -269,7 +269,7 @@ void BM_SnapshotIntake(benchmark::State& state)
     }
     removeGameClientHooks(*game);
     game.reset();
-    world.game().quests.clear();
+    world.game().getQuestBoard().quests.clear();
     kinds.clear();
     spawnworld::unmake(world);
 }

@@ -520,14 +520,14 @@ TEST_F(GameClientTest, QuestMirrorsFollowTheQuestListOfTheGamePart)
                                        nullptr);
     }
     auto sendList = [&](std::initializer_list<int> indices) {
-        server().quests.clear();
+        server().getQuestBoard().quests.clear();
         for (int i : indices)
-            server().quests.push_back(i < 0 ? nullptr : owned[static_cast<size_t>(i)].get());
+            server().getQuestBoard().quests.push_back(i < 0 ? nullptr : owned[static_cast<size_t>(i)].get());
         PackedData data;
         server().writeWorldState(nullptr, data);
         data.resetPosition();
         const bool read = game->readGameState(data);
-        server().quests.clear();
+        server().getQuestBoard().quests.clear();
         return read;
     };
 
@@ -845,14 +845,14 @@ TEST_F(GameClientTest, ANewRecruitQuestOffersTheRecruitHint)
     }
     ASSERT_EQ(owned[1]->questType, QuestTypeRecruit);
     auto sendList = [&](size_t count) {
-        server().quests.clear();
+        server().getQuestBoard().quests.clear();
         for (size_t i = 0; i < count; ++i)
-            server().quests.push_back(owned[i].get());
+            server().getQuestBoard().quests.push_back(owned[i].get());
         PackedData data;
         server().writeWorldState(nullptr, data);
         data.resetPosition();
         const bool read = game->readGameState(data);
-        server().quests.clear();
+        server().getQuestBoard().quests.clear();
         return read;
     };
     struct Step {

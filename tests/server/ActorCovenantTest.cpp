@@ -441,7 +441,7 @@ TEST_F(ActorCovenantTest, TheQuestGiverIsThatOfTheLinkedOpenQuest)
     linked->index = 0;
     auto* giver = world.addPlayer(Position(1, Vector2(300.0f, 100.0f)));
     linked->giver = giver;
-    game().quests.push_back(linked);
+    game().getQuestBoard().quests.push_back(linked);
 
     EXPECT_EQ(covenant->getQuestGiver(), nullptr) << "no valid quest";
     covenant->setQuest(*linked);

@@ -371,7 +371,7 @@ TEST_F(ActorSensesTest, AHungryNpcThatCannotPayAsksForFoodOnce)
     ASSERT_GT(cost, 0);
     auto asked = [&] {
         int count = 0;
-        for (const Quest* quest : game().quests)
+        for (const Quest* quest : game().getQuestBoard().quests)
             count += quest && quest->isOfferedBy(baker, nullptr) ? 1 : 0;
         return count;
     };

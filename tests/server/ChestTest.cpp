@@ -279,9 +279,9 @@ TEST_F(ChestTest, LockedChestsAnswerByTheirKey)
         player->keyItems.clear();
         if (c.carriesKey)
             giveCryptKey(player);
-        game().quests.deleteMembers();
+        game().getQuestBoard().quests.deleteMembers();
         if (c.questStillNeedsIt)
-            game().quests.push_back(new RefusingQuest);
+            game().getQuestBoard().quests.push_back(new RefusingQuest);
         Chest* made = chest(c.entry);
         made->use(player);
         EXPECT_EQ(made->isClosed(), !c.opens);
@@ -295,7 +295,7 @@ TEST_F(ChestTest, LockedChestsAnswerByTheirKey)
         }
         EXPECT_EQ(player->keyItems.empty(), !c.carriesKey || c.opens) << "a key is used up only to open";
     }
-    game().quests.deleteMembers();
+    game().getQuestBoard().quests.deleteMembers();
 }
 
 TEST_F(ChestTest, PickingALock)

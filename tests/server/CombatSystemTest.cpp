@@ -662,7 +662,7 @@ TEST_F(CombatSystemTest, CombatEffectsAppearOnlyNearAPlayerWhileShown)
     Fighter* target = fighter(120.0f, 100.0f, 10, {});
     auto combatEffects = [&] {
         int count = 0;
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (slot.entity && slot.entity->isCombatEffect())
                 ++count;
         return count;

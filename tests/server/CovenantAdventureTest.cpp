@@ -48,8 +48,9 @@ class CovenantAdventureTest : public RelationTest {
     {
         setSpawnSystem(nullptr);
         for (Quest* quest : ownQuests) {
-            game().quests.erase(std::remove(game().quests.begin(), game().quests.end(), quest),
-                                game().quests.end());
+            game().getQuestBoard().quests.erase(std::remove(game().getQuestBoard().quests.begin(),
+                                                            game().getQuestBoard().quests.end(), quest),
+                                                game().getQuestBoard().quests.end());
             delete quest;
         }
     }
@@ -76,7 +77,7 @@ class CovenantAdventureTest : public RelationTest {
     {
         auto* quest = new Quest;
         quest->type = type;
-        game().quests.push_back(quest);
+        game().getQuestBoard().quests.push_back(quest);
         ownQuests.push_back(quest);
     }
     // The adventure type stays t while its timer runs.

@@ -160,7 +160,7 @@ TEST_F(CovenantRaidTest, QuestsComeFromItsListsAndWarQuestsOnlyAtWar)
     def.improvementQuestName = {"QuestNeededItem"};
     const auto made = [&](const char* name) {
         int count = 0;
-        for (const Quest* quest : game().quests)
+        for (const Quest* quest : game().getQuestBoard().quests)
             if (quest && quest->definitionEntry && quest->definitionEntry->getName() == name)
                 ++count;
         return count;
@@ -178,9 +178,9 @@ TEST_F(CovenantRaidTest, QuestsComeFromItsListsAndWarQuestsOnlyAtWar)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (Quest*& quest : game().quests)
+        for (Quest*& quest : game().getQuestBoard().quests)
             delete quest;
-        game().quests.clear();
+        game().getQuestBoard().quests.clear();
         setBothWays(actor, other, c.atWar ? CovenantTreatyWar : CovenantTreatyPeace);
         def.minQuestAtAllTimes = c.minQuests;
         actor->createQuests();

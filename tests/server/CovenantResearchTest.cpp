@@ -143,10 +143,10 @@ TEST_F(CovenantResearchTest, ATechnologyAPlayerQuestsForComesFirst)
     TestPlayer* player = world.addPlayer(Position(1, Vector2(100.0f, 100.0f)));
     ASSERT_NE(player, nullptr);
     auto* quest = new Quest;
-    quest->index = static_cast<int>(game().quests.size());
+    quest->index = static_cast<int>(game().getQuestBoard().quests.size());
     quest->type = QuestTypeTechnologyKnowledge;
     quest->targetObject = entry("TestTechC4");
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
     for (int& slot : player->questSlots)
         slot = -1;
     player->questSlots[0] = quest->index;

@@ -462,8 +462,8 @@ TEST_F(PlanetValueTest, PlanetKnowledgeIsWorthThePlanetItNames)
         SCOPED_TRACE(c.name);
         auto* quest = new Quest;
         quest->type = c.type;
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         if (c.namesPlanet)
             quest->npc2 = planet;
         std::unique_ptr<Quest> copy;

@@ -225,7 +225,7 @@ TEST_F(CovertOperationTest, StolenTechnologyGoesToTheSpreader)
     EXPECT_EQ(game().performEspionage(players, player, planet, RumorPlanningQuick, true), blade);
     EXPECT_FALSE(players->knowsTechnology(blade));
     Array<ItemGround*> found;
-    for (const GameEntityData& slot : game().entities)
+    for (const GameEntityData& slot : game().getEntityTable().getSlots())
         if (auto* ground = dynamic_cast<ItemGround*>(slot.entity))
             found.push_back(ground);
     ASSERT_EQ(found.size(), 1u);
@@ -388,8 +388,8 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
         SCOPED_TRACE(c.quest);
         // The disaster an earlier case left on the planet goes first: a
         // planet already in trouble takes no second disorder.
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (game().quests[i] && game().quests[i] != quest)
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
+            if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != quest)
                 game().deleteQuestAt(static_cast<int>(i));
         auto* wanted = new Quest;
         wanted->setUp(gDatabase->findEntry(c.quest), 5, 7, game().getGameTime(), nullptr);
@@ -410,8 +410,9 @@ TEST_F(CovertOperationTest, APlayersOperationCompletesTheQuestOnItsPlanet)
 
         // The unrest or disaster the agent caused goes: a planet already in
         // a quest's hands may be spared a second one.
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (game().quests[i] && game().quests[i] != wanted && game().quests[i] != quest)
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
+            if (game().getQuestBoard().quests[i] && game().getQuestBoard().quests[i] != wanted &&
+                game().getQuestBoard().quests[i] != quest)
                 game().deleteQuestAt(static_cast<int>(i));
 
         // The player's own, well crafted and from afar.

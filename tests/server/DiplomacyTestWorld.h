@@ -107,7 +107,7 @@ class DiplomacyTest : public testing::Test {
         player->setCovenantIndex(players->covenantIndex);
         quest = new NoticeQuest;
         quest->index = 0;
-        game().quests.push_back(quest);
+        game().getQuestBoard().quests.push_back(quest);
     }
 
     // A covenant the players have met (both at Peace), unless it is theirs.

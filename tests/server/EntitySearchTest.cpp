@@ -119,6 +119,7 @@ TEST_F(EntitySearchTest, RadiusIsInclusiveAndEdgeModeReachesLargeEntities)
 TEST_F(EntitySearchTest, EntitiesPlacedBeforeTheLevelRecordsJoinTheirTrees)
 {
     game().levelData.clear();
+    game().getEntityTable().clearLevels();
     SearchEntity* early = add(offset(10.0f));
     EXPECT_TRUE(find(nullptr, 50.0f, Game::SearchAll, centre()).empty());
     game().resizeLevelData();
@@ -309,7 +310,7 @@ TEST_F(EntitySearchTest, NestedSearchLeavesTheOuterResultIntact)
         find(source, 100.0f, Game::SearchAll | Game::SearchNotFriends | Game::SearchNotSource, centre()),
         (std::set<Entity*>{first, second}));
     EXPECT_EQ(inner, Array<Entity*>{far});
-    EXPECT_EQ(game().searchDepth, 0);
+    EXPECT_EQ(game().getEntityTable().searchDepth, 0);
 }
 
 // A creature that counts the sounds it hears; one may remove another hearer

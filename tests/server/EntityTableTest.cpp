@@ -95,7 +95,7 @@ TEST_F(EntityTableTest, DetachingFreesTheSlotAndTellsTheClients)
     EXPECT_EQ(game().getEntity(crateNumber), nullptr);
     EXPECT_EQ(game().getEntity(playerNumber), nullptr);
     EXPECT_EQ(game().getNumPlayers(), 0);
-    EXPECT_EQ(game().entities[crateNumber].freedTime, game().getGameTime());
+    EXPECT_EQ(game().getEntityTable().getSlots()[crateNumber].freedTime, game().getGameTime());
     EXPECT_EQ(world.connection.forgotten, (std::vector<int>{crateNumber, playerNumber}));
 
     // Queued removal leaves the entity in place until its event runs.

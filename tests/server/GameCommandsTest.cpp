@@ -79,8 +79,8 @@ class GameCommandsTest : public testing::Test {
         auto* quest = new Quest;
         quest->giver = giver;
         quest->definitionEntry = definition;
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         return quest->index;
     }
 

@@ -402,8 +402,8 @@ TEST_F(GameCovenantsTest, PointWinsNeedTheirSettingTheirPointsAndNoQuestAgainst)
     parse("CovenantsTestQuest\n{\n    PreventsWinLegend 1\n}\n");
     auto* quest = new Quest;
     quest->definitionEntry = gDatabase->findEntry("CovenantsTestQuest");
-    quest->index = static_cast<int>(game().quests.size());
-    game().quests.push_back(quest);
+    quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+    game().getQuestBoard().quests.push_back(quest);
     EXPECT_FALSE(game().isLegendWin());
     EXPECT_TRUE(game().isEconomicWin());
 

@@ -183,8 +183,8 @@ class GameSnapshotTest : public testing::Test {
         DatabaseEntry* definition = gDatabase->findEntry(QuestRecord::baselineDefinition, String(), DbTypeQuest);
         EXPECT_NE(definition, nullptr);
         quest->QuestBase::start(2, 100u, definition, Time(), 0, nullptr);
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         return quest;
     }
 
@@ -273,7 +273,7 @@ TEST_F(GameSnapshotTest, ListsKeepTheirLayoutWhateverTheyHold)
     ASSERT_NE(game().addWorldModifier("WorldModifierNormalPace"), nullptr);
     ASSERT_NE(game().addWorldModifier("WorldModifierCalmSpace"), nullptr);
     addQuest();
-    game().quests.push_back(nullptr);
+    game().getQuestBoard().quests.push_back(nullptr);
     addQuest();
     world.setTownSlots({"Warmaster", "Steward"});
     // A shipped warmaster, called by the name it was given.

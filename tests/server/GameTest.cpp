@@ -69,7 +69,7 @@ class GameTest : public testing::Test {
 TEST_F(GameTest, ConstructionGivesAnEmptyWorldInstalledForTheEntities)
 {
     EXPECT_EQ(gEntityWorld, gGame);
-    EXPECT_EQ(static_cast<int>(game().entities.size()), MaxGameEntities);
+    EXPECT_EQ(static_cast<int>(game().getEntityTable().getSlots().size()), MaxGameEntities);
     EXPECT_EQ(game().countEntities(), 0);
     EXPECT_EQ(game().getHomeLevel(), -1);
     EXPECT_EQ(game().covenantDifficulty, 1);
@@ -320,7 +320,7 @@ TEST_F(GameTest, LevelClearedFlagAndComputedTest)
     EXPECT_TRUE(game().isLevelClearOfMonsters(level));
     auto* quest = new Quest;
     quest->levelIndex = level;
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
     EXPECT_FALSE(game().isLevelClearOfMonsters(level));
 
     // The announced flag is separate from the test.
@@ -340,7 +340,7 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
 
     auto* other = new Quest;
     other->townDefenseReward = "ObjectCrate";
-    game().quests.push_back(other);
+    game().getQuestBoard().quests.push_back(other);
     EXPECT_TRUE(game().isTownDefenseRewardTaken(&candidate));
     EXPECT_FALSE(game().isTownDefenseRewardTaken(other)); // only itself names it
 
@@ -525,7 +525,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     world.addPlayer(Position(0, Vector2(1, 1)));
     addCovenant(5);
     auto* quest = new Quest;
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
     game().unlocks.push_back("Something");
     game().dayOfYear = 120;
     game().getClock().setHourOfDay(13.0);
@@ -544,7 +544,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().getNumPlayers(), 0);
     EXPECT_EQ(game().getNumCovenants(), 0);
     EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), 0);
-    EXPECT_TRUE(game().quests.empty());
+    EXPECT_TRUE(game().getQuestBoard().quests.empty());
     EXPECT_TRUE(game().unlocks.empty());
     EXPECT_TRUE(game().events.empty());
     EXPECT_TRUE(game().levelData.empty());
@@ -772,7 +772,7 @@ TEST_F(GameTest, CovenantQuestOnLevelNeedsAPlanetGiverOfThatCovenant)
     Player* player = world.addPlayer(Position(level, Vector2(1, 1)));
     auto* quest = new Quest;
     quest->index = 0;
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
 
     struct Case {
         const char* name;

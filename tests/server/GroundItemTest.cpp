@@ -68,7 +68,7 @@ class GroundItemTest : public ScriptedEntityTest {
     }
     bool inTable(const Entity* entity)
     {
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (slot.entity == entity)
                 return true;
         return false;

@@ -402,7 +402,7 @@ TEST_F(HazardTest, ShippedHazardPropsReactAsDescribed)
     world.log().clear();
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.prop << (c.kill ? " killed" : " hit"));
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (slot.entity && !dynamic_cast<Player*>(slot.entity))
                 game().removeEntity(slot.entity, true);
         Entity* attacker = spawn("ObjectCrate", Position(1, Vector2(40.0f, 40.0f)));
@@ -416,7 +416,7 @@ TEST_F(HazardTest, ShippedHazardPropsReactAsDescribed)
         EXPECT_EQ(prop->isBeingRemoved(), c.left > 0);
         if (c.kill) {
             bool blast = false;
-            for (const GameEntityData& slot : game().entities)
+            for (const GameEntityData& slot : game().getEntityTable().getSlots())
                 blast = blast || (slot.entity && slot.entity->getModelName() == "Models/Blast/blast.mdl");
             EXPECT_TRUE(blast) << "the burst is shown";
         }

@@ -50,7 +50,7 @@ class Holder : public Actor {
 // The ground item holding item, or null.
 ItemGround* groundOf(const ItemBase* item)
 {
-    for (const GameEntityData& slot : gGame->entities)
+    for (const GameEntityData& slot : gGame->getEntityTable().getSlots())
         if (auto* ground = dynamic_cast<ItemGround*>(slot.entity))
             if (ground->getItem() == item)
                 return ground;

@@ -74,8 +74,8 @@ class ItemSearchTest : public testing::Test {
         quest->type = type;
         quest->level = questLevel;
         quest->targetObject = gizmo;
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         if (held)
             player->addQuest(quest->index);
         return quest;

@@ -261,10 +261,10 @@ TEST_F(LootTest, QuestItemsDropForTheFirstPlayerWhoseQuestAsks)
     EXPECT_EQ(groundItems(), 0);
 
     auto* quest = new Quest;
-    quest->index = static_cast<int>(game().quests.size());
+    quest->index = static_cast<int>(game().getQuestBoard().quests.size());
     quest->type = QuestTypeMonsterQuestItem;
     quest->targetMonsterType = leech;
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
     for (int& slot : player->questSlots)
         slot = -1;
     player->questSlots[3] = quest->index;
@@ -275,7 +275,7 @@ TEST_F(LootTest, QuestItemsDropForTheFirstPlayerWhoseQuestAsks)
     quest->completed = true;
     spawns.dropQuestItem(monster.get());
     EXPECT_EQ(groundItems(), 1);
-    game().quests.pop_back();
+    game().getQuestBoard().quests.pop_back();
     delete quest;
 }
 

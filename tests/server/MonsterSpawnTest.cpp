@@ -131,9 +131,9 @@ class MonsterSpawnTest : public SpawnWorldTest<NotingSpawns> {
     }
     void TearDown() override
     {
-        for (Quest* quest : game().quests)
+        for (Quest* quest : game().getQuestBoard().quests)
             delete quest;
-        game().quests.clear();
+        game().getQuestBoard().quests.clear();
         SpawnWorldTest::TearDown();
     }
     MonsterType* type(const char* name) { return gGameRules->findMonsterType(name); }
@@ -146,9 +146,9 @@ class MonsterSpawnTest : public SpawnWorldTest<NotingSpawns> {
     void holdBack(MonsterType* held)
     {
         auto* quest = new Quest;
-        quest->index = static_cast<int>(game().quests.size());
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
         quest->targetMonsterType = held;
-        game().quests.push_back(quest);
+        game().getQuestBoard().quests.push_back(quest);
     }
 };
 

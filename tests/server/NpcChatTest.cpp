@@ -464,8 +464,8 @@ TEST_F(KillUpgradeTest, ABossNeverGrowsButItsKillCountsOnItsQuests)
         quest->subject = subject;
         quest->targetMonsterType = target;
         quest->failed = failed;
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         return quest;
     };
     Quest* boss = addQuest(QuestTypeBoss, killer, nullptr, false);

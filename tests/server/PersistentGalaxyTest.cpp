@@ -922,8 +922,8 @@ TEST_F(PersistentGalaxyTest, EscalatingQuestKindsBecomeCandidates)
     for (const Case& c : cases)
         file.quests.push_back({c.kind, c.added, c.escalations});
     writeBytes(fileOf("Quests"), bytesOf(file.write()));
-    game().questCandidates.quests.clear();
-    game().questCandidates.events.clear();
+    game().getQuestBoard().candidates.quests.clear();
+    game().getQuestBoard().candidates.events.clear();
     galaxy->name = "Quests";
     ASSERT_TRUE(galaxy->load());
 
@@ -935,10 +935,10 @@ TEST_F(PersistentGalaxyTest, EscalatingQuestKindsBecomeCandidates)
     };
     for (const Case& c : cases) {
         DatabaseEntry* entry = gDatabase->findEntry(c.kind);
-        EXPECT_FLOAT_EQ(weightOf(game().questCandidates.quests, c.kind),
+        EXPECT_FLOAT_EQ(weightOf(game().getQuestBoard().candidates.quests, c.kind),
                         entry->getFloat("RandomQuestChance", 0.0f) * c.d)
             << c.kind;
-        EXPECT_FLOAT_EQ(weightOf(game().questCandidates.events, c.kind),
+        EXPECT_FLOAT_EQ(weightOf(game().getQuestBoard().candidates.events, c.kind),
                         entry->getFloat("RandomEventChance", 0.0f) * c.d)
             << c.kind;
     }

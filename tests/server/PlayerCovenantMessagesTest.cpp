@@ -75,14 +75,14 @@ class PlayerCovenantMessagesTest : public testing::Test {
     int addQuest(QuestType type, int giver, bool hidden, DatabaseEntry* item, int money)
     {
         auto* quest = new Quest;
-        quest->index = static_cast<int>(game().quests.size());
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
         quest->questLevel = 1;
         quest->questType = type;
         quest->definition = hidden ? &hiddenDefinition : &plainDefinition;
         quest->giverCovenant = giver;
         quest->itemEntry = item;
         quest->moneyReward = money;
-        game().quests.push_back(quest);
+        game().getQuestBoard().quests.push_back(quest);
         return quest->index;
     }
 
@@ -319,7 +319,7 @@ TEST_F(PlayerCovenantMessagesTest, OnlyTheKnowledgeThePartnerWaitsOnIsOffered)
     addQuest(QuestTypePlanetKnowledge, p, false, nullptr, 150);      // pays money
     addQuest(QuestTypePlanetKnowledge, b, false, nullptr, 0);        // another giver
     const int invalid = addQuest(QuestTypePlanetKnowledge, p, false, nullptr, 0);
-    game().quests[invalid]->questLevel = -1;
+    game().getQuestBoard().quests[invalid]->questLevel = -1;
 
     runOfferRound();
 

@@ -369,7 +369,7 @@ TEST_F(PlayerCovenantTest, AdventuringTogetherIsRefusedDuringRaidsAndTownAttacks
         auto* quest = new Quest;
         quest->type = c.questType;
         if (c.questType != -1)
-            game().quests.push_back(quest);
+            game().getQuestBoard().quests.push_back(quest);
         else
             delete quest;
         if (c.raid) {
@@ -389,7 +389,9 @@ TEST_F(PlayerCovenantTest, AdventuringTogetherIsRefusedDuringRaidsAndTownAttacks
             EXPECT_EQ(own->adventurePartnerIndex, -1);
             EXPECT_FALSE(hero->isInGroupOf(leader));
         }
-        game().quests.erase(std::remove(game().quests.begin(), game().quests.end(), quest), game().quests.end());
+        game().getQuestBoard().quests.erase(
+            std::remove(game().getQuestBoard().quests.begin(), game().getQuestBoard().quests.end(), quest),
+            game().getQuestBoard().quests.end());
         if (c.questType != -1)
             delete quest;
         own->raidTargetIndex = -1;

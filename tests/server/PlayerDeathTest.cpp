@@ -322,8 +322,8 @@ TEST_F(PlayerDeathTest, ResurrectingAtWarWaitsForTheCovenant)
 TEST_F(PlayerDeathTest, ANewWorldEmptiesTheSlotsAndBringsThePlayerBack)
 {
     auto* quest = new Quest;
-    quest->index = static_cast<int>(game().quests.size());
-    game().quests.push_back(quest);
+    quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+    game().getQuestBoard().quests.push_back(quest);
     ASSERT_TRUE(player->addQuest(quest->index));
     // An engineer's power refills; a pilot's does not.
     player->setCharacterClass(gGameRules->getCharacterClassIndex("ClassEngineer"), false);

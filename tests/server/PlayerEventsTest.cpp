@@ -235,17 +235,17 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
 
         game().onPlayerJoined(joining);
         if (c.offeredType == QuestTypeNone) {
-            EXPECT_TRUE(game().quests.empty());
+            EXPECT_TRUE(game().getQuestBoard().quests.empty());
             continue;
         }
-        ASSERT_EQ(game().quests.size(), 1u);
-        ASSERT_NE(game().quests[0]->definitionEntry, nullptr);
-        EXPECT_EQ(game().quests[0]->definitionEntry->getString("QuestType"),
+        ASSERT_EQ(game().getQuestBoard().quests.size(), 1u);
+        ASSERT_NE(game().getQuestBoard().quests[0]->definitionEntry, nullptr);
+        EXPECT_EQ(game().getQuestBoard().quests[0]->definitionEntry->getString("QuestType"),
                   gQuestTypeNames.numToName(static_cast<QuestType>(c.offeredType)));
 
         // A chain already running is not offered again.
         game().onPlayerJoined(joining);
-        EXPECT_EQ(game().quests.size(), 1u);
+        EXPECT_EQ(game().getQuestBoard().quests.size(), 1u);
     }
 }
 
@@ -268,7 +268,7 @@ TEST_F(PlayerEventsTest, ADeliveryOrColonyNoQuestTakesIsRefused)
     auto* quest = new TargetQuest;
     quest->accepted = wanted;
     quest->index = 0;
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
 
     const String refusal =
         WorldNews::makeMessageLine(LocalizationSystem::makeKey("DontHavePackageForX", "%s",
@@ -357,16 +357,16 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
     EXPECT_TRUE(game().startItemQuest(host, &orders));
     EXPECT_TRUE(host->holdsQuest(waiting->index));
     EXPECT_FALSE(waiting->itemQuest);
-    EXPECT_EQ(game().quests.size(), 1u) << "no second quest";
+    EXPECT_EQ(game().getQuestBoard().quests.size(), 1u) << "no second quest";
 
     // Without a waiting quest, and for an item whose quest never drops, a new one.
     for (const char* name : {"ItemKillOrders", "ItemSurveyNotes"}) {
         SCOPED_TRACE(name);
         ItemBase notes = item(name);
-        const size_t before = game().quests.size();
+        const size_t before = game().getQuestBoard().quests.size();
         EXPECT_TRUE(game().startItemQuest(host, &notes));
-        ASSERT_EQ(game().quests.size(), before + 1);
-        EXPECT_TRUE(host->holdsQuest(game().quests.back()->index));
+        ASSERT_EQ(game().getQuestBoard().quests.size(), before + 1);
+        EXPECT_TRUE(host->holdsQuest(game().getQuestBoard().quests.back()->index));
     }
 
     world.connection.clear();

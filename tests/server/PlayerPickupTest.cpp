@@ -669,7 +669,7 @@ class OrderTest : public PickupTest {
     int countQuests()
     {
         int count = 0;
-        for (Quest* quest : game().quests)
+        for (Quest* quest : game().getQuestBoard().quests)
             count += quest ? 1 : 0;
         return count;
     }

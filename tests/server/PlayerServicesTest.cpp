@@ -73,8 +73,8 @@ class PlayerServicesTest : public testing::Test {
         quest->giver = giver;
         quest->type = type;
         quest->completed = complete;
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         return quest;
     }
     bool solved(int index) { return game().getQuest(index) == nullptr; }

@@ -289,7 +289,7 @@ class ProjectileTest : public ScriptedEntityTest {
     std::vector<Entity*> blasts()
     {
         std::vector<Entity*> out;
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (slot.entity && slot.entity->getModelName().compareNoCase("Models/Blast/blast.mdl") == 0)
                 out.push_back(slot.entity);
         return out;

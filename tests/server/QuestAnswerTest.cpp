@@ -126,7 +126,7 @@ class QuestAnswerTest : public QuestTestWorld {
     {
         DatabaseEntry* wanted = entry(name);
         return static_cast<int>(
-            std::count_if(game().quests.begin(), game().quests.end(),
+            std::count_if(game().getQuestBoard().quests.begin(), game().getQuestBoard().quests.end(),
                           [&](const Quest* q) { return q && q->definitionEntry == wanted; }));
     }
     int linesWith(const char* text) { return world.connection.linesWith(player, text); }

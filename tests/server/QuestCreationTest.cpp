@@ -141,7 +141,7 @@ class QuestCreationTest : public testing::Test {
     int countQuests() const
     {
         int count = 0;
-        for (const Quest* quest : gGame->quests)
+        for (const Quest* quest : gGame->getQuestBoard().quests)
             count += quest ? 1 : 0;
         return count;
     }
@@ -250,9 +250,11 @@ TEST_F(QuestCreationTest, CandidateListsTakeOffTheGivenWeight)
         QuestCandidateList& list;
     } cases[] = {
         {"quest candidates", [&](const String& n, float w) { game().addQuestCandidate(n, w); },
-         [&](const String& n, float w) { game().removeQuestCandidate(n, w); }, game().questCandidates.quests},
+         [&](const String& n, float w) { game().removeQuestCandidate(n, w); },
+         game().getQuestBoard().candidates.quests},
         {"event candidates", [&](const String& n, float w) { game().addEventCandidate(n, w); },
-         [&](const String& n, float w) { game().removeEventCandidate(n, w); }, game().questCandidates.events},
+         [&](const String& n, float w) { game().removeEventCandidate(n, w); },
+         game().getQuestBoard().candidates.events},
     };
     for (const Case& c : cases) {
         c.add("QuestTestPlain", 2.0f);

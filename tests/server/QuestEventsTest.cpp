@@ -151,7 +151,7 @@ class QuestEventsTest : public testing::Test {
     int countQuests(const char* name = nullptr)
     {
         int count = 0;
-        for (const Quest* quest : game().quests)
+        for (const Quest* quest : game().getQuestBoard().quests)
             if (quest && (!name || quest->definitionEntry == entry(name)))
                 ++count;
         return count;
@@ -274,7 +274,7 @@ TEST_F(QuestEventsTest, KarmaChanceRisesFromTheMinimumAtAveragePower)
         game().updateKarmaQuests();
         ASSERT_EQ(countQuests("QuestTestKarma"), c.quest ? 1 : 0) << c.strongest << " against " << c.other;
         if (c.quest) {
-            EXPECT_EQ(game().quests[0]->giver.get(), strongPlanet)
+            EXPECT_EQ(game().getQuestBoard().quests[0]->giver.get(), strongPlanet)
                 << "the quest is given against the strongest";
         }
     }
@@ -310,7 +310,7 @@ TEST_F(QuestEventsTest, ALostFreighterLeavesRescueWorkUnlessPlayersShotItDown)
             addMonster(Position(1, Vector2(350, 200)), covenant);
         game().onActorKilled(freighter, killer);
         int rescues = 0;
-        for (const Quest* quest : game().quests)
+        for (const Quest* quest : game().getQuestBoard().quests)
             if (quest && quest->subject.get() == freighter)
                 ++rescues;
         EXPECT_EQ(rescues, c.rescues) << static_cast<int>(c.killer);

@@ -169,7 +169,7 @@ class QuestKillTest : public QuestTestWorld {
     // An empty list, journal and line record.
     void clearQuests()
     {
-        for (size_t i = 0; i < game().quests.size(); ++i)
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             game().deleteQuestAt(static_cast<int>(i));
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)
             if (player->questSlots[slot] != -1)

@@ -231,10 +231,10 @@ class QuestListTest : public testing::Test {
             EXPECT_NE(quest->definitionEntry, nullptr) << definition;
         }
         quest->index = at;
-        if (static_cast<int>(game().quests.size()) <= at)
-            game().quests.resize(at + 1, nullptr);
-        EXPECT_EQ(game().quests[at], nullptr) << "entry " << at << " is taken";
-        game().quests[at] = quest;
+        if (static_cast<int>(game().getQuestBoard().quests.size()) <= at)
+            game().getQuestBoard().quests.resize(at + 1, nullptr);
+        EXPECT_EQ(game().getQuestBoard().quests[at], nullptr) << "entry " << at << " is taken";
+        game().getQuestBoard().quests[at] = quest;
         return quest;
     }
     Actor* addActor(bool npc = false)
@@ -272,7 +272,7 @@ TEST_F(QuestListTest, EventsReachTheQuestsInListOrderSkippingEmptyEntries)
     Covenant a, b;
     placeQuest(1);
     RecordingQuest* last = placeQuest(3);
-    ASSERT_EQ(game().quests.size(), 4u);
+    ASSERT_EQ(game().getQuestBoard().quests.size(), 4u);
     EXPECT_EQ(game().findFreeQuestSlot(), 0);
 
     const Position here(0, Vector2(1, 1));
@@ -399,8 +399,8 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        game().quests.deleteMembers();
-        game().quests.clear();
+        game().getQuestBoard().quests.deleteMembers();
+        game().getQuestBoard().quests.clear();
         placeQuest(0)->takesSoldItem = false;
         placeQuest(1)->takesSoldItem = c.taken;
         const int slot = 4;
@@ -507,7 +507,7 @@ TEST_F(QuestListTest, CompletingReachesThePlayersOnlyWhenTheIndexHasAQuest)
     ASSERT_TRUE(holder->addQuest(1));
     ASSERT_TRUE(holder->addQuest(5));
     RecordingQuest* plain = placeQuest(0);
-    game().quests.push_back(nullptr); // index 1: an empty entry
+    game().getQuestBoard().quests.push_back(nullptr); // index 1: an empty entry
     for (int index : {1, 5, -1}) {
         game().completeQuestForPlayers(index);
         EXPECT_FALSE(holder->isQuestCompleteInJournal(index)) << index;
@@ -639,7 +639,7 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     }
     bool destroyed = false;
     delete added[2];
-    game().quests[2] = new RecordingQuest(log, &destroyed);
+    game().getQuestBoard().quests[2] = new RecordingQuest(log, &destroyed);
     game().deleteQuestAt(2);
     EXPECT_TRUE(destroyed);
     EXPECT_EQ(game().getQuest(2), nullptr);
@@ -651,7 +651,7 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     game().addQuest(reused, parent);
     EXPECT_EQ(reused->index, 2);
     EXPECT_EQ(game().getQuest(2), reused);
-    EXPECT_EQ(game().quests.size(), 4u);
+    EXPECT_EQ(game().getQuestBoard().quests.size(), 4u);
     EXPECT_EQ(reused->parentQuest, parent);
     EXPECT_EQ(takeLog(), Notes{"2 start"});
     EXPECT_TRUE(player->holdsQuest(2)) << "AutoGiveToPlayer hands it out";
@@ -661,7 +661,7 @@ TEST_F(QuestListTest, AddingTakesTheFirstEmptyEntryAndStartsTheQuest)
     EXPECT_EQ(appended->index, 4);
     EXPECT_FALSE(player->holdsQuest(4));
     game().addQuest(nullptr, nullptr);
-    EXPECT_EQ(game().quests.size(), 5u);
+    EXPECT_EQ(game().getQuestBoard().quests.size(), 5u);
 }
 
 TEST_F(QuestListTest, SortingPutsJournalQuestsFirstAndOptionalOnesLast)
@@ -831,7 +831,7 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
     // The names of what one call removed, "nothing" when none.
     auto pruneOnce = [&] {
         game().oldQuestTimer.start(0.0f);
-        const Array<Quest*> before = game().quests;
+        const Array<Quest*> before = game().getQuestBoard().quests;
         game().deleteOldQuest();
         std::string removed;
         for (size_t i = 0; i < before.size(); ++i)

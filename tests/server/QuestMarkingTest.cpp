@@ -214,7 +214,7 @@ TEST_F(QuestMarkingTest, APlanetInUnrestTakesNoSecondDisorder)
     ScopedValue<float> sure(gGameRules->propagandaChance[RumorPlanningWellCrafted], 1.0f);
     auto disorders = [&] {
         int count = 0;
-        for (Quest* quest : game().quests)
+        for (Quest* quest : game().getQuestBoard().quests)
             count += quest && quest->npc1.get() == planet ? 1 : 0;
         return count;
     };
@@ -226,7 +226,7 @@ TEST_F(QuestMarkingTest, APlanetInUnrestTakesNoSecondDisorder)
     // Its neighbour may still rise.
     game().performPropaganda(spreader, nullptr, neighbour, RumorPlanningWellCrafted, true);
     int neighbourDisorders = 0;
-    for (Quest* quest : game().quests)
+    for (Quest* quest : game().getQuestBoard().quests)
         neighbourDisorders += quest && quest->npc1.get() == neighbour ? 1 : 0;
     EXPECT_EQ(neighbourDisorders, 1);
 }

@@ -133,7 +133,7 @@ class QuestOutcomeTest : public QuestTestWorld {
     {
         DatabaseEntry* wanted = entry(name);
         return static_cast<int>(
-            std::count_if(game().quests.begin(), game().quests.end(),
+            std::count_if(game().getQuestBoard().quests.begin(), game().getQuestBoard().quests.end(),
                           [&](const Quest* q) { return q && q->definitionEntry == wanted; }));
     }
     int soundsNamed(const char* name) const
@@ -288,8 +288,8 @@ TEST_F(QuestOutcomeTest, FollowOnListsStartByTheirRules)
          0},
     };
     for (const Case& c : cases) {
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (game().quests[i])
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
+            if (game().getQuestBoard().quests[i])
                 game().deleteQuestAt(static_cast<int>(i));
         world.connection.clear();
         Quest* quest = place("OutcomeChained");

@@ -127,10 +127,11 @@ TEST_F(QuestRandomEventTest, OnlyARenegadeEndsWhenItStartsATownAttack)
         ScopedValue<float> attack(q.definition->townAttackChance, 1.0f);
         ScopedValue<int> least(q.definition->townAttackMinLevel, 0);
         const bool renegade = q.questType == QuestTypeRenegade;
-        const size_t before = game().quests.size();
+        const size_t before = game().getQuestBoard().quests.size();
         EXPECT_EQ(pass(q), renegade);
-        ASSERT_GT(game().quests.size(), before) << "the attack quest was made";
-        EXPECT_EQ(game().quests.back()->questType, renegade ? QuestTypeRenegadeAttack : QuestTypeTownAttack);
+        ASSERT_GT(game().getQuestBoard().quests.size(), before) << "the attack quest was made";
+        EXPECT_EQ(game().getQuestBoard().quests.back()->questType,
+                  renegade ? QuestTypeRenegadeAttack : QuestTypeTownAttack);
         EXPECT_EQ(q.failed, renegade);
         EXPECT_EQ(q.obsolete, renegade);
     }

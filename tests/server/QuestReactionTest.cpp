@@ -230,7 +230,7 @@ class QuestReactionTest : public QuestTestWorld {
     // An empty list and empty journals.
     void clearQuests()
     {
-        for (size_t i = 0; i < game().quests.size(); ++i)
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
             game().deleteQuestAt(static_cast<int>(i));
         for (TestPlayer* holder : {player, spare})
             for (int slot = 0; slot < PlayerQuestSlots; ++slot)
@@ -251,8 +251,8 @@ class QuestReactionTest : public QuestTestWorld {
     // relays tell them.
     void tellAll(const std::function<void(Quest&)>& tell)
     {
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (Quest* quest = game().quests[i])
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
+            if (Quest* quest = game().getQuestBoard().quests[i])
                 tell(*quest);
     }
 

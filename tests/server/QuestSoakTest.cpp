@@ -92,7 +92,7 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
     };
     startQuests();
     int listed = 0;
-    for (const Quest* quest : game().quests)
+    for (const Quest* quest : game().getQuestBoard().quests)
         listed += quest ? 1 : 0;
     ASSERT_GT(listed, 10) << "the shipped pack starts quests of many kinds";
 
@@ -103,13 +103,13 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
     int passes = 0;
     int ended = 0;
     for (float time = 0.0f; time < minutes * 60.0f; time += step) {
-        for (Quest* quest : game().quests)
+        for (Quest* quest : game().getQuestBoard().quests)
             if (quest && quest->definition)
                 raiseEventChances(*quest->definition);
         world.tick(step);
         // The world's frame for its quests (the list may grow meanwhile).
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (Quest* quest = game().quests[i]) {
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
+            if (Quest* quest = game().getQuestBoard().quests[i]) {
                 const bool wasFailed = quest->failed;
                 quest->update(step);
                 if (game().getQuest(static_cast<int>(i)) != quest || (!wasFailed && quest->failed))
@@ -118,13 +118,13 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
         if (++passes % 120 == 0)
             startQuests();
         if (passes % 40 == 0)
-            for (Quest* quest : game().quests)
+            for (Quest* quest : game().getQuestBoard().quests)
                 if (quest)
                     expectEntitiesInTable(*quest, time);
         if (HasFailure())
             break;
     }
-    for (Quest* quest : game().quests)
+    for (Quest* quest : game().getQuestBoard().quests)
         if (quest)
             expectEntitiesInTable(*quest, minutes * 60.0f);
     EXPECT_GT(ended, 0) << "the events ended quests";

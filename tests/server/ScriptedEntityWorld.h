@@ -52,7 +52,7 @@ class ScriptedEntityTest : public testing::Test {
     {
         std::vector<Entity*> out;
         const DatabaseEntry* entry = gDatabase->findEntry(entryName);
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (slot.entity && entry && slot.entity->getDatabaseEntry() == entry)
                 out.push_back(slot.entity);
         return out;

@@ -37,8 +37,8 @@ class StationTest : public PlanetFixture {
         ASSERT_NE(players, nullptr);
         players->setTreaty(owner->covenantIndex, CovenantTreatyPeace);
         quest = new BuildRecordingQuest;
-        quest->index = static_cast<int>(game().quests.size());
-        game().quests.push_back(quest);
+        quest->index = static_cast<int>(game().getQuestBoard().quests.size());
+        game().getQuestBoard().quests.push_back(quest);
         world.connection.clear();
     }
     int fullHealth()

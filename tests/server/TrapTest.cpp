@@ -405,7 +405,7 @@ TEST_F(TrapTest, UnnamedTriggerLinksANearbyTrapOrPlacesOneWithinHalfItsDistance)
     ASSERT_EQ(placed.size(), 1u);
     EXPECT_LE(placed[0].getDistanceTo(place), 50.0f + 1e-3f);
     std::vector<TrapGround*> linked;
-    for (const GameEntityData& slot : game().entities)
+    for (const GameEntityData& slot : game().getEntityTable().getSlots())
         if (auto* trap = dynamic_cast<TrapGround*>(slot.entity))
             if (trap->getTriggerName() == name)
                 linked.push_back(trap);

@@ -461,10 +461,10 @@ TEST_F(TreatyTest, ATradedTechnologyReachesEachQuestOnce)
     ASSERT_NE(technology, nullptr);
     auto* subject = new TechnologyWatchingQuest;
     subject->targetObject = technology;
-    game().quests.push_back(subject);
-    const int subjectIndex = static_cast<int>(game().quests.size()) - 1;
+    game().getQuestBoard().quests.push_back(subject);
+    const int subjectIndex = static_cast<int>(game().getQuestBoard().quests.size()) - 1;
     auto* watcher = new TechnologyWatchingQuest;
-    game().quests.push_back(watcher);
+    game().getQuestBoard().quests.push_back(watcher);
 
     Array<TradeItem> items(1);
     items[0] = {0, TradeTechnologyKnowledge, subjectIndex};
@@ -488,7 +488,7 @@ class PaymentWatchingQuest : public Quest {
 TEST_F(TreatyTest, APaidWarNamesThePayer)
 {
     auto* watcher = new PaymentWatchingQuest;
-    game().quests.push_back(watcher);
+    game().getQuestBoard().quests.push_back(watcher);
     setBothWays(a, c, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyPeace);
     a->setStat(CovenantStatMoney, 500);
@@ -514,7 +514,7 @@ TEST_F(TreatyTest, APaidWarNamesThePayer)
     // Valued alike, nobody paid anybody.
     restart();
     watcher = new PaymentWatchingQuest;
-    game().quests.push_back(watcher);
+    game().getQuestBoard().quests.push_back(watcher);
     setBothWays(a, c, CovenantTreatyPeace);
     setBothWays(b, c, CovenantTreatyPeace);
     a->setStat(CovenantStatMoney, 500);

@@ -84,7 +84,7 @@ class WeatherTest : public ::testing::Test {
     int countModel(const char* model) const
     {
         int count = 0;
-        for (const GameEntityData& slot : gGame->entities)
+        for (const GameEntityData& slot : gGame->getEntityTable().getSlots())
             if (slot.entity && slot.entity->getModelName() == model)
                 ++count;
         return count;
@@ -93,7 +93,7 @@ class WeatherTest : public ::testing::Test {
     int countEntry(const char* name) const
     {
         int count = 0;
-        for (const GameEntityData& slot : gGame->entities)
+        for (const GameEntityData& slot : gGame->getEntityTable().getSlots())
             if (slot.entity && slot.entity->getDatabaseEntry() &&
                 slot.entity->getDatabaseEntry()->getName() == name)
                 ++count;
@@ -439,7 +439,7 @@ MonsterTornado
 
     auto tornadoes = [] {
         std::vector<Actor*> found;
-        for (const GameEntityData& slot : gGame->entities)
+        for (const GameEntityData& slot : gGame->getEntityTable().getSlots())
             if (auto* actor = dynamic_cast<Actor*>(slot.entity))
                 if (actor->getMonsterType() && actor->getMonsterType()->getEntryName() == "MonsterTornado")
                     found.push_back(actor);
@@ -459,7 +459,7 @@ MonsterTornado
     ASSERT_EQ(made.size(), 1u);
     EXPECT_FALSE(made[0]->shouldSave());
     int funnels = 0;
-    for (const GameEntityData& slot : gGame->entities)
+    for (const GameEntityData& slot : gGame->getEntityTable().getSlots())
         if (auto* projectile = dynamic_cast<Projectile*>(slot.entity)) {
             ++funnels;
             EXPECT_FALSE(projectile->shouldSave());

@@ -123,7 +123,7 @@ class WorldHelpersTest : public testing::Test {
     std::vector<Projectile*> projectiles()
     {
         std::vector<Projectile*> out;
-        for (const GameEntityData& slot : game().entities)
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
             if (auto* projectile = dynamic_cast<Projectile*>(slot.entity))
                 out.push_back(projectile);
         return out;
@@ -326,13 +326,13 @@ TEST_F(WorldHelpersTest, QuestMonsterTypesFollowTheKindAndSkipTakenTargets)
     auto* invalid = new Quest;
     invalid->valid = false;
     invalid->targetMonsterType = hunted;
-    game().quests.push_back(invalid);
+    game().getQuestBoard().quests.push_back(invalid);
     game().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, out);
     EXPECT_EQ(out.size(), uniques.size());
 
     auto* quest = new Quest;
     quest->targetMonsterType = hunted;
-    game().quests.push_back(quest);
+    game().getQuestBoard().quests.push_back(quest);
     game().collectQuestMonsterTypes(QuestTypeAssassin, 0, anyLevel, out);
     EXPECT_EQ(out.size(), uniques.size() - 1);
     EXPECT_EQ(out.find(hunted), -1);

@@ -252,7 +252,7 @@ class WorldSaveTest : public ::testing::Test {
         quest->setUp(gDatabase->findEntry("QuestKillMonsters"), 5, 11, game().getGameTime(), nullptr);
         quest->counter = 7;
         quest->giver = crates[5];
-        game().quests = {nullptr, quest};
+        game().getQuestBoard().quests = {nullptr, quest};
         quest->index = 1;
 
         PackedData fronts;
@@ -562,7 +562,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
         EXPECT_FALSE(game().worldReady);
         EXPECT_EQ(game().countEntities(), 0);
         EXPECT_EQ(game().getNumCovenants(), 0);
-        EXPECT_TRUE(game().quests.empty());
+        EXPECT_TRUE(game().getQuestBoard().quests.empty());
         // A quest's shared record also names why it was refused.
         EXPECT_EQ(world.log().count(LogErrorLevel) + world.log().count(LogWarningLevel) -
                       world.log().countContaining("Quest record refused"),

@@ -289,8 +289,8 @@ class ServerTestWorld {
     void relayDeath(Actor* dead, Entity* killer)
     {
         dead->setHealth(0);
-        for (size_t i = 0; i < game().quests.size(); ++i)
-            if (Quest* quest = game().quests[i])
+        for (size_t i = 0; i < game().getQuestBoard().quests.size(); ++i)
+            if (Quest* quest = game().getQuestBoard().quests[i])
                 quest->onEntityKilled(dead, killer);
     }
 

@@ -66,7 +66,7 @@ bool isPromisedColony(const Covenant& covenant, const Position& place)
 {
     if (!gGame)
         return false;
-    for (const Quest* quest : gGame->quests) {
+    for (const Quest* quest : gGame->getQuestBoard().quests) {
         const Entity* subject = quest ? quest->subject.get() : nullptr;
         if (subject && quest->type == QuestTypeColonize && quest->isOpen() && quest->belongsToCovenant(&covenant) &&
             subject->getPosition().level == place.level &&

@@ -183,7 +183,7 @@ void ActorCovenant::createQuestFromEntry(const String& name, bool mayUseOtherGiv
 int ActorCovenant::countOwnQuests() const
 {
     int count = 0;
-    for (const Quest* quest : gGame->quests)
+    for (const Quest* quest : gGame->getQuestBoard().quests)
         if (quest && quest->belongsToCovenant(this))
             ++count;
     return count;

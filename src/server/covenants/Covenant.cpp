@@ -503,8 +503,8 @@ void Covenant::tellQuestsTechnologyLearned(DatabaseEntry* technology)
 {
     if (!gGame)
         return;
-    for (size_t i = 0; i < gGame->quests.size(); ++i)
-        if (Quest* quest = gGame->quests[i])
+    for (size_t i = 0; i < gGame->getQuestBoard().quests.size(); ++i)
+        if (Quest* quest = gGame->getQuestBoard().quests[i])
             quest->onTechnologyLearned(this, technology);
 }
 

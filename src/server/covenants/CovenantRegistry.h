@@ -72,3 +72,6 @@ class CovenantRegistry {
     int worldCount = 0;
     StoredCovenantRelations stored;
 };
+
+// The running world's covenants; null while no server world runs.
+CovenantRegistry* covenantRegistry();

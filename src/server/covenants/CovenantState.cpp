@@ -4,8 +4,10 @@
 // 32-bit id (-1 for none), as every network record names them.
 #include "assets/Database.h"
 #include "core/PackedData.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
-#include "server/game/Game.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/game/QuestBoard.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -24,8 +26,8 @@ Array<int> questsOfferedBy(const Covenant& covenant)
     Array<int> indices;
     if (!gGame)
         return indices;
-    for (int i = 0; i < static_cast<int>(gGame->quests.size()); ++i) {
-        const Quest* quest = gGame->quests[i];
+    for (int i = 0; i < static_cast<int>(questBoard()->quests.size()); ++i) {
+        const Quest* quest = questBoard()->quests[i];
         const Entity* giver = quest ? quest->giver.get() : nullptr;
         if (giver && giver->getCovenant() == &covenant && quest->canBeOfferedBy(&covenant))
             indices.push_back(i);
@@ -56,7 +58,7 @@ void Covenant::writeState(PackedData& data)
 
     // One item per covenant of the world, its own index included: reading
     // a record grows the relation array to the list's length.
-    const int count = gGame ? gGame->getNumCovenants() : 0;
+    const int count = gGame ? covenantRegistry()->size() : 0;
     data.writeObjectStart(count);
     for (int i = 0; i < count; ++i) {
         data.writeFloat(getRelation(i), false);

@@ -86,7 +86,7 @@ bool isInPlayersQuestArea(const Covenant& covenant, int level)
 {
     if (!gGame)
         return false;
-    for (const Quest* quest : gGame->quests) {
+    for (const Quest* quest : gGame->getQuestBoard().quests) {
         const Entity* giver = quest ? quest->giver.get() : nullptr;
         if (giver && giver->getCovenant() == &covenant && quest->isInLevel(level) &&
             gGame->isQuestInAnyJournal(quest->index))

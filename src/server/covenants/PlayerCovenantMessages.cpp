@@ -163,8 +163,8 @@ void PlayerCovenant::offerKnowledgeTrades(float seconds)
             continue;
         // The list may change while the partner answers: indices are read
         // again each time.
-        for (int q = 0; q < static_cast<int>(gGame->quests.size()); ++q)
-            if (Quest* quest = gGame->quests[q]; quest && isOfferableTechnology(*quest, i))
+        for (int q = 0; q < static_cast<int>(gGame->getQuestBoard().quests.size()); ++q)
+            if (Quest* quest = gGame->getQuestBoard().quests[q]; quest && isOfferableTechnology(*quest, i))
                 offerKnowledge(*this, *partner, TradeTechnologyKnowledge, q);
         for (int j = 0; j < count; ++j) {
             Covenant* third = gGame->getCovenant(j);
@@ -174,8 +174,8 @@ void PlayerCovenant::offerKnowledgeTrades(float seconds)
                 third->getTreaty(covenantIndex) != CovenantTreatyUnknown)
                 offerKnowledge(*this, *partner, TradeContact, j);
         }
-        for (int q = 0; q < static_cast<int>(gGame->quests.size()); ++q)
-            if (Quest* quest = gGame->quests[q]; quest && isOfferablePlanet(*quest, i))
+        for (int q = 0; q < static_cast<int>(gGame->getQuestBoard().quests.size()); ++q)
+            if (Quest* quest = gGame->getQuestBoard().quests[q]; quest && isOfferablePlanet(*quest, i))
                 offerKnowledge(*this, *partner, TradePlanetKnowledge, q);
     }
     offersBusy = false;

@@ -13,12 +13,14 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/SkillDefinition.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -76,7 +78,7 @@ Recruit::~Recruit()
 {
     if (Actor* creature = getActor())
         if (gGame)
-            gGame->removeEntity(creature, true);
+            entityTable()->removeEntity(creature, true);
     actor = nullptr;
 }
 
@@ -92,7 +94,7 @@ Actor* Recruit::getActor() const
 
 Covenant* Recruit::getCovenant() const
 {
-    return gGame && covenantIndex != -1 ? gGame->getCovenant(covenantIndex) : nullptr;
+    return gGame && covenantIndex != -1 ? covenantRegistry()->at(covenantIndex) : nullptr;
 }
 
 void Recruit::write(PackedData& data)
@@ -125,7 +127,7 @@ void Recruit::placeInWorld(const Position& position)
     creature->setPosition(position);
     creature->setPreviousPosition(position);
     creature->setHomePosition(position);
-    gGame->addEntity(creature);
+    entityTable()->addEntity(creature);
 }
 
 void Recruit::setAdventureLevel(int levelIndex)
@@ -259,7 +261,7 @@ void Recruit::leaveWorld()
     Actor* creature = getActor();
     syncFromActor(creature);
     if (creature && gGame)
-        gGame->removeEntity(creature, true);
+        entityTable()->removeEntity(creature, true);
     actor = nullptr;
 }
 

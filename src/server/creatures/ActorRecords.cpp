@@ -17,7 +17,7 @@
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/EntityWorld.h"
-#include "server/game/Game.h"
+#include "server/game/QuestBoard.h"
 
 namespace {
 
@@ -417,7 +417,7 @@ void Actor::writeUpdateData(PackedData& data, Entity* receiver)
     data.writeInt(rarity, 32, false);
     Array<int> offered;
     if (gGame && ((archetype && archetype->givesQuests) || questMonster))
-        gGame->getQuestsOfNpc(this, 0, offered);
+        questBoard()->getQuestsOfNpc(this, 0, offered);
     data.writeIntArray(offered, true);
     data.writeUnsigned(nameSeed, 32, true);
     data.writeInt(getStat(StatLevel), 32, false);

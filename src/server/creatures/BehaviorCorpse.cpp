@@ -6,12 +6,12 @@
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/StatusEffect.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 
 namespace {
 
 // Dead entities that belong to no covenant.
-const int corpseSearch = Game::SearchDead | Game::SearchNoCovenant;
+const int corpseSearch = EntityTable::SearchDead | EntityTable::SearchNoCovenant;
 const float effectLifetime = 5.0f;
 const float soundRange = 400.0f;
 const float underCorpseSize = 0.1f;
@@ -104,7 +104,7 @@ Actor* BehaviorEatCorpse::findCorpse() const
     if (!gGame || !owner)
         return nullptr;
     Array<Entity*> found;
-    gGame->findEntitiesNear(owner, settings.maxRange, corpseSearch, false, found);
+    entityTable()->findEntitiesNear(owner, settings.maxRange, corpseSearch, false, found);
     Actor* nearest = nullptr;
     float nearestDistance = 0.0f;
     for (Entity* candidate : found) {
@@ -174,9 +174,9 @@ void BehaviorEatCorpse::eat(Actor& self, Actor& body)
 {
     if (gGame) {
         if (!settings.victimEffect.empty())
-            gGame->spawnEffect(settings.victimEffect, body.getPosition(), effectLifetime);
+            entityTable()->spawnEffect(settings.victimEffect, body.getPosition(), effectLifetime);
         if (!settings.eatEffect.empty())
-            gGame->spawnEffect(settings.eatEffect, self.getPosition(), effectLifetime);
+            entityTable()->spawnEffect(settings.eatEffect, self.getPosition(), effectLifetime);
     }
     if (!settings.doneSoundName.empty())
         self.playSound(settings.doneSoundName, soundRange, 0);
@@ -257,7 +257,7 @@ Actor* BehaviorDestroyCorpse::findCorpse() const
     if (!gGame || !owner)
         return nullptr;
     return dynamic_cast<Actor*>(
-        gGame->findNearestEntity(owner, owner->getPosition(), settings.maxRange, corpseSearch));
+        entityTable()->findNearestEntity(owner, owner->getPosition(), settings.maxRange, corpseSearch));
 }
 
 bool BehaviorDestroyCorpse::shouldRun()
@@ -322,13 +322,13 @@ Actor* BehaviorRaiseDead::findCorpse() const
     if (!gGame || !owner)
         return nullptr;
     Array<Entity*> found;
-    gGame->getEntitiesInRadius(owner->getPosition(), settings.maxRange, false, found);
+    entityTable()->getEntitiesInRadius(owner->getPosition(), settings.maxRange, false, found);
     for (Entity* candidate : found) {
         auto* body = dynamic_cast<Actor*>(candidate);
         if (!body)
             continue;
         const bool wanted = settings.raiseAnyFriendly
-                                ? gGame->getFactionRelationLevel(owner, body) >= 2
+                                ? entityTable()->getFactionRelationLevel(owner, body) >= 2
                                 : settings.raiseEntity && body->getDatabaseEntry() == settings.raiseEntity;
         if (wanted && body->canBeRaised() && owner->hasLineOfSight(body))
             return body;
@@ -365,7 +365,7 @@ void BehaviorRaiseDead::start()
     }
     animating = owner->playAnimation(settings.animName, castPriority, AnimationEndStop, false, false);
     if (gGame && !settings.effectName.empty())
-        gGame->spawnEffect(settings.effectName, body->getPosition(), settings.effectTime);
+        entityTable()->spawnEffect(settings.effectName, body->getPosition(), settings.effectTime);
 }
 
 void BehaviorRaiseDead::think(float)

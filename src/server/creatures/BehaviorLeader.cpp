@@ -7,10 +7,11 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 
 namespace {
 
@@ -185,8 +186,8 @@ bool BehaviorAvoidLeader::findAvoidPoint(Position& out) const
     if (candidates.empty() && gGame) {
         const Position far = here + away.getGridOffset() * static_cast<float>(farAvoidSteps);
         Position open;
-        if (gGame->findOpenPosition(far, farAvoidRings, open, actor, false, false, false,
-                                    actor->getCollisionMask()))
+        if (entityTable()->findOpenPosition(far, farAvoidRings, open, actor, false, false, false,
+                                            actor->getCollisionMask()))
             candidates.push_back(open);
     }
     if (candidates.empty())

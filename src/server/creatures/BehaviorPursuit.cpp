@@ -12,7 +12,8 @@
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Damage.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/GameClock.h"
 
 namespace {
 
@@ -25,12 +26,12 @@ float distanceBetween(const Entity* a, const Entity* b)
 
 Time worldClock()
 {
-    return gGame ? gGame->getGameTime() : Time();
+    return gGame ? gameClock()->getGameTime() : Time();
 }
 
 float worldFrameTime()
 {
-    return gGame ? gGame->getClock().getLastTimeStep() : 0.0f;
+    return gGame ? gameClock()->getLastTimeStep() : 0.0f;
 }
 
 Actor* ownerActor(Sentient* owner)
@@ -473,11 +474,11 @@ void BehaviorJump::start()
     const float reach = length - target->getRadius() - actor->getRadius();
     Position aim = actor->getPosition() + v * reach;
     aim.snapToGrid();
-    const bool started =
-        gGame->findOpenPosition(aim, 3, landing, actor, false, false, false, actor->getCollisionMask()) &&
-        !gGame->isLineBlocked(actor->getPosition(), landing, actor->getCollisionMask(), actor, target,
-                              nullptr) &&
-        actor->playAnimation("jump", 11, AnimationEndStop, false, false);
+    const bool started = entityTable()->findOpenPosition(aim, 3, landing, actor, false, false, false,
+                                                         actor->getCollisionMask()) &&
+                         !entityTable()->isLineBlocked(actor->getPosition(), landing,
+                                                       actor->getCollisionMask(), actor, target, nullptr) &&
+                         actor->playAnimation("jump", 11, AnimationEndStop, false, false);
     if (started) {
         moveStartTime = actor->getAnimationEventFrame("jump", "startMarker");
         moveEndTime = actor->getAnimationEventFrame("jump", "endMarker");
@@ -611,8 +612,8 @@ Position BehaviorRetreat::getRetreatPoint() const
             const int rings = static_cast<int>(std::lround(gGameRules->tileSize / gGameRules->gridSize)) *
                               gGameRules->blockTileWidth;
             Position open;
-            if (gGame->findOpenPosition(p, rings, open, owner, false, false, false,
-                                        owner->getCollisionMask()))
+            if (entityTable()->findOpenPosition(p, rings, open, owner, false, false, false,
+                                                owner->getCollisionMask()))
                 p = open;
         }
     } else {

@@ -3,8 +3,9 @@
 #include "assets/Database.h"
 #include "assets/EntryFields.h"
 #include "rules/MonsterArchetype.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 
 namespace {
 
@@ -103,8 +104,8 @@ void BehaviorReturnHome::issueMove(Actor& actor)
         way.normalize();
         target = here + way * legLength;
         Position open;
-        if (gGame && gGame->findOpenPosition(target, legSearchRings, open, &actor, false, false, false,
-                                             actor.getCollisionMask()))
+        if (gGame && entityTable()->findOpenPosition(target, legSearchRings, open, &actor, false, false,
+                                                     false, actor.getCollisionMask()))
             target = open;
     }
     actor.moveTo(target);
@@ -160,8 +161,8 @@ void BehaviorReturnHome::end()
     if (teleportHome && !actor->getPlayerLookingAtMe()) {
         teleportHome = false;
         Position open;
-        if (gGame && gGame->findOpenPosition(home, homeSearchRings, open, actor, false, false, false,
-                                             actor->getCollisionMask()))
+        if (gGame && entityTable()->findOpenPosition(home, homeSearchRings, open, actor, false, false, false,
+                                                     actor->getCollisionMask()))
             actor->warp(open, true);
     }
     actor->blind = false;

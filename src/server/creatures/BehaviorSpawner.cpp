@@ -2,9 +2,10 @@
 
 #include "assets/EntryFields.h"
 #include "core/Direction.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 
 BehaviorSpawner::BehaviorSpawner()
 {
@@ -55,11 +56,11 @@ void BehaviorSpawner::start()
         for (int d = 0; d < NumSimpleDirections && !placed; ++d) {
             const Position p =
                 owner->getPosition() + Direction(static_cast<SimpleDirection>(d)).getGridOffset();
-            if (!gGame->isPositionClear(p, spawned, 0, false))
+            if (!entityTable()->isPositionClear(p, spawned, 0, false))
                 continue;
             spawned->setPosition(p);
             spawned->setPreviousPosition(p);
-            placed = gGame->addEntity(spawned) != -1;
+            placed = entityTable()->addEntity(spawned) != -1;
             break;
         }
         if (!placed)

@@ -5,10 +5,12 @@
 #include "core/EventSystem.h"
 #include "core/RandomGenerator.h"
 #include "rules/MonsterArchetype.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 
 namespace {
 
@@ -69,7 +71,7 @@ Covenant* getRaidedCovenant(const Entity& entity)
     Covenant* covenant = entity.getCovenant();
     if (!covenant || covenant->raidTargetIndex == -1 || !gGame)
         return nullptr;
-    return gGame->getCovenant(covenant->raidTargetIndex);
+    return covenantRegistry()->at(covenant->raidTargetIndex);
 }
 
 bool isNearRaidTarget(const Entity& entity)
@@ -282,7 +284,7 @@ bool BehaviorTeleportToLeader::findArrivalSpot(Position& out) const
         const float dx = randomRange(-settings.maxOptimalRange, settings.maxOptimalRange, 0);
         p += Vector2(dx, dy);
         p.snapToGrid();
-        if (p.level == anchor.level && gGame->isPositionClear(p, owner, 0, false)) {
+        if (p.level == anchor.level && entityTable()->isPositionClear(p, owner, 0, false)) {
             out = p;
             return true;
         }

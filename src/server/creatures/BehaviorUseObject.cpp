@@ -10,7 +10,7 @@
 #include "server/entities/Torch.h"
 #include "server/entities/TrapGround.h"
 #include "server/entities/Trigger.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
 
@@ -20,7 +20,7 @@ const float senseSpread = 0.1f;
 const int animationPriority = 9;
 const float effectLifetime = 5.0f;
 const float useSoundRange = 400.0f;
-const int searchOthers = Game::SearchAll | Game::SearchNotSource;
+const int searchOthers = EntityTable::SearchAll | EntityTable::SearchNotSource;
 
 bool isMoney(const Entity* entity)
 {
@@ -167,7 +167,7 @@ Entity* BehaviorUseObject::findObject() const
     if (!isHurtEnough())
         return nullptr;
     Array<Entity*> near;
-    gGame->findEntitiesNear(actor, settings.maxRange, searchOthers, false, near);
+    entityTable()->findEntitiesNear(actor, settings.maxRange, searchOthers, false, near);
     Entity* best = nullptr;
     float bestDistance = 0.0f;
     for (Entity* entity : near) {
@@ -250,9 +250,9 @@ void BehaviorUseObject::think(float)
 void BehaviorUseObject::useTarget(Actor& actor, Entity& object)
 {
     if (gGame && !settings.objectEffect.empty())
-        gGame->spawnEffect(settings.objectEffect, object.getPosition(), effectLifetime);
+        entityTable()->spawnEffect(settings.objectEffect, object.getPosition(), effectLifetime);
     if (gGame && !settings.useEffect.empty())
-        gGame->spawnEffect(settings.useEffect, actor.getPosition(), effectLifetime);
+        entityTable()->spawnEffect(settings.useEffect, actor.getPosition(), effectLifetime);
     if (!settings.sourceUseEffect.empty())
         actor.addStatusEffectByName(settings.sourceUseEffect, &actor, 1, false);
     if (!settings.useSoundName.empty())
@@ -263,7 +263,7 @@ void BehaviorUseObject::useTarget(Actor& actor, Entity& object)
         const ItemBase* item = static_cast<ItemGround&>(object).getItem();
         if (item->stackCount > 0 && gGame) {
             actor.setStat(StatMoney, actor.getStat(StatMoney) + item->stackCount);
-            gGame->removeEntity(&object, false);
+            entityTable()->removeEntity(&object, false);
         }
     }
     if (settings.turnTorchesOff && kept && isLitTorch(&object))

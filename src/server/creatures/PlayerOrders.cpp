@@ -111,7 +111,7 @@ bool Player::escort(Actor* actor)
         return false;
     }
     Quest* offered = nullptr;
-    for (Quest* quest : gGame->quests)
+    for (Quest* quest : gGame->getQuestBoard().quests)
         if (quest && quest->isEscortedBy(actor)) {
             offered = quest;
             break;

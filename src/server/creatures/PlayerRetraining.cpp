@@ -11,12 +11,14 @@
 #include "rules/GameRules.h"
 #include "rules/ItemStatNames.h"
 #include "rules/SkillDefinition.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 
 namespace {
@@ -27,7 +29,7 @@ const float UnsafeDistance = 250.0f;
 void refuse(Player* player, const String& key)
 {
     if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+        worldNews()->sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 void charge(Player* player, int amount)
@@ -100,7 +102,7 @@ bool isUnsafe(Player& player)
     if (!gGame)
         return false;
     Array<Entity*> near;
-    gGame->getEntitiesInRadius(player.getPosition(), UnsafeDistance, false, near);
+    entityTable()->getEntitiesInRadius(player.getPosition(), UnsafeDistance, false, near);
     for (Entity* entity : near) {
         auto* actor = dynamic_cast<Actor*>(entity);
         if (actor && actor->isAlive() && !actor->isNpc() && !actor->isHiddenFlagSet() &&

@@ -10,6 +10,7 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/covenants/Covenant.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
@@ -17,7 +18,7 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Stash.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 
@@ -45,7 +46,7 @@ Entity* entityAt(int number)
 {
     if (!gGame || number < 0 || number >= MaxGameEntities)
         return nullptr;
-    return gGame->getEntity(number);
+    return entityTable()->getEntity(number);
 }
 
 InventoryGroup* ownGroupOf(const Entity* entity, int group)
@@ -63,8 +64,8 @@ void Player::setInteraction(int mode, int number)
     Covenant* covenantSeen = nullptr;
     Entity* target = nullptr;
     if (mode == InteractionCovenant) {
-        if (gGame && number >= 0 && number < gGame->getNumCovenants())
-            covenantSeen = gGame->getCovenant(number);
+        if (gGame && number >= 0 && number < covenantRegistry()->size())
+            covenantSeen = covenantRegistry()->at(number);
     } else {
         target = entityAt(number);
     }
@@ -194,7 +195,7 @@ bool Player::isPeacefulTowards(const Entity* other) const
         return false;
     if (actor->questPeaceful)
         return true;
-    return actor->isNpc() && gGame && gGame->getFactionRelationLevel(this, other) > 1;
+    return actor->isNpc() && gGame && entityTable()->getFactionRelationLevel(this, other) > 1;
 }
 
 bool Player::isAlwaysRelevant(const Entity* entity) const

@@ -19,7 +19,8 @@
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Door.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
@@ -38,7 +39,7 @@ void sendToOwnPlayer(Sentient& sentient, const String& line)
 {
     if (auto* player = dynamic_cast<Player*>(&sentient))
         if (gGame)
-            gGame->getNews().sendToPlayer(player, line);
+            worldNews()->sendToPlayer(player, line);
 }
 
 void sendTimer(Sentient& sentient, float seconds, int kind)
@@ -420,7 +421,7 @@ bool Sentient::canJumpTo(Entity* entity, const Position& target)
     if (!model || !gGame)
         return true;
     Array<Entity*> near;
-    gGame->findEntitiesNear(entity, length, Game::SearchAll, false, near);
+    entityTable()->findEntitiesNear(entity, length, EntityTable::SearchAll, false, near);
     for (Entity* other : near) {
         if (other == entity || !other->isSolid())
             continue;

@@ -312,7 +312,7 @@ Gate* Gate::findTeleporterEnd(const String& name) const
     Gate* best = nullptr;
     bool bestSameLevel = false;
     float bestDistance = 0.0f;
-    for (const GameEntityData& slot : gGame->entities) {
+    for (const GameEntityData& slot : gGame->getEntityTable().getSlots()) {
         auto* gate = dynamic_cast<Gate*>(slot.entity);
         if (!gate || gate->gateType != GateTypeTeleporterEnd ||
             gate->settings.gateName.compareNoCase(name) != 0)

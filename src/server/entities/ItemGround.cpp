@@ -10,8 +10,9 @@
 #include "core/PackedDataHelpers.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/entities/EntityClass.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 
@@ -83,15 +84,15 @@ ItemGround* ItemGround::dropItem(const Position& position, ItemBase* item, bool 
     if (gGame) {
         if (wideSearch) {
             const int rings = gGameRules ? gGameRules->levelTileWidth : nearRings;
-            found = gGame->findOpenPosition(position, rings, spot, ground, true, false, false,
-                                            ground->getCollisionMask());
+            found = entityTable()->findOpenPosition(position, rings, spot, ground, true, false, false,
+                                                    ground->getCollisionMask());
             if (!found && gWorld) {
                 spot = Position(position.level, gWorld->getLevelStartPosition(position.level, String()));
                 found = true;
             }
         } else {
-            found = gGame->findOpenPosition(position, nearRings, spot, ground, true, false, false,
-                                            ground->getCollisionMask());
+            found = entityTable()->findOpenPosition(position, nearRings, spot, ground, true, false, false,
+                                                    ground->getCollisionMask());
         }
     }
     if (!found) {
@@ -105,7 +106,7 @@ ItemGround* ItemGround::dropItem(const Position& position, ItemBase* item, bool 
     ground->setDirection(getDirectionAngle(facing), false);
     if (!noLifetime)
         ground->lifetime = groundLifetimeOf(*item);
-    if (gGame->addEntity(ground) == -1) {
+    if (entityTable()->addEntity(ground) == -1) {
         if (keepOnFailure)
             return ground;
         ground->item = nullptr;

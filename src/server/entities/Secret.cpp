@@ -84,7 +84,7 @@ bool Secret::canOpenNow() const
         return false;
     if (!gGame->isNight())
         return false;
-    for (const Quest* quest : gGame->quests)
+    for (const Quest* quest : gGame->getQuestBoard().quests)
         if (quest && quest->getQuestSolvedBit(gGame->currentWorldNumber) != -1)
             return false;
     if (!hasOnlyRedTorchesNear())

@@ -175,8 +175,9 @@ bool Trigger::readState(PackedData& data, int)
 void Game::fireTrigger(Entity* activator, Entity* source, const String& name)
 {
     // A slot is read when its turn comes: a trap going off may add entities.
-    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(entities.size()); ++slot)
-        if (Entity* entity = entities[slot].entity)
+    const Array<GameEntityData>& slots = entityTable.getSlots();
+    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(slots.size()); ++slot)
+        if (Entity* entity = slots[slot].entity)
             entity->trigger(activator, name);
     if (tellQuestsOfTrigger)
         tellQuestsOfTrigger(activator, source, name);

@@ -39,6 +39,16 @@ VictoryState* victoryState()
     return gGame ? &gGame->getVictory() : nullptr;
 }
 
+CovenantRegistry* covenantRegistry()
+{
+    return gGame ? &gGame->getCovenants() : nullptr;
+}
+
+QuestBoard* questBoard()
+{
+    return gGame ? &gGame->getQuestBoard() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
@@ -52,7 +62,6 @@ std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replaceme
 
 Game::Game()
 {
-    entities.resize(MaxGameEntities);
     placeStartingTownNpcs = [this] {
         spawnStartingTownNpcs();
         pairRoommateSpouses();
@@ -60,12 +69,12 @@ Game::Game()
     // The quests hear of levels coming alive, fired triggers and opened
     // chests; a quest may end while hearing, so each is looked up anew.
     tellQuestsOfLevelActivated = [this](int level) {
-        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+        for (int i = 0; i < static_cast<int>(questBoard.quests.size()); ++i)
             if (Quest* quest = getQuest(i))
                 quest->onLevelLoaded(level);
     };
     tellQuestsOfTrigger = [this](Entity* activator, Entity* source, const String&) {
-        for (int i = 0; i < static_cast<int>(quests.size()); ++i)
+        for (int i = 0; i < static_cast<int>(questBoard.quests.size()); ++i)
             if (Quest* quest = getQuest(i))
                 quest->onTriggerEvent(activator, source);
     };
@@ -99,7 +108,7 @@ Game::Game()
     targets.world = gWorld;
     targets.spawns = &enhancementChances;
     targets.prices = &priceFactors;
-    targets.quests = &questCandidates;
+    targets.quests = &questBoard.candidates;
     worldModifiers.setTargets(targets);
     reset();
 }
@@ -212,12 +221,12 @@ Quest* Game::deleteQuest(Quest* quest)
     if (!quest)
         return nullptr;
     // Only a quest of the list has changed the world.
-    if (quests.find(quest) != -1)
+    if (questBoard.quests.find(quest) != -1)
         quest->cleanUp();
     Quest* result = quest->detach();
-    int at = quests.find(quest);
+    int at = questBoard.quests.find(quest);
     if (at != -1)
-        quests[at] = nullptr;
+        questBoard.quests[at] = nullptr;
     delete quest;
     return result == quest ? nullptr : result;
 }
@@ -238,52 +247,10 @@ bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEnt
     return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
-// ---- Entity table (slots, removal, purge: GameEntityTable.cpp) ----
-
-Entity* Game::getEntity(int number)
-{
-    return number < 0 || number >= MaxGameEntities ? nullptr : entities[number].entity;
-}
-
-Entity* Game::findEntityByEntry(const DatabaseEntry* entry, int level) const
-{
-    if (!entry)
-        return nullptr;
-    for (const GameEntityData& slot : entities) {
-        Entity* entity = slot.entity;
-        if (entity && entity->getDatabaseEntry() == entry &&
-            (level == -1 || entity->getPosition().level == level))
-            return entity;
-    }
-    return nullptr;
-}
-
-Entity* Game::findEntityOfMonsterType(const MonsterType* type, int level) const
-{
-    return type ? findEntityByEntry(type->getDatabaseEntry(), level) : nullptr;
-}
-
 bool Game::isLevelActivated(int level) const
 {
     for (int active : activatedLevels)
         if (active == level)
-            return true;
-    return false;
-}
-
-int Game::countEntities() const
-{
-    int count = 0;
-    for (const GameEntityData& slot : entities)
-        if (slot.entity)
-            ++count;
-    return count;
-}
-
-bool Game::hasFreeEntitySlot() const
-{
-    for (const GameEntityData& slot : entities)
-        if (!slot.entity)
             return true;
     return false;
 }
@@ -347,16 +314,6 @@ void Game::playSoundAt(const String& name, int entityNumber, const Position& pos
 {
     if (connection)
         connection->playSoundAt(name, entityNumber, position, range, value);
-}
-
-void Game::stopUsersOf(Entity& entity)
-{
-    for (const GameEntityData& slot : entities) {
-        Entity* user = slot.entity;
-        if (user && user != &entity && user->getPosition().level == entity.getPosition().level &&
-            user->isUsing(&entity))
-            entity.stopUsing(user);
-    }
 }
 
 int Game::getNumLevels() const

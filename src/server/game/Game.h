@@ -8,8 +8,8 @@
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
 // throws away everything of one world; what was read from the settings and
 // the baselines stay. Files by topic: Game.cpp (construction, creation and
-// teardown, the entities' world), GameEntityTable.cpp (slots, removal,
-// purge, effects), GameLookups.cpp (players,
+// teardown, the entities' world), GameEntityTable.cpp (the purge; the
+// table itself is the EntityTable part), GameLookups.cpp (players,
 // covenants, jump gates), GameReset.cpp (reset, modifiers by name, unlocks),
 // GameHome.cpp (home positions, level-cleared test), GameSettings.cpp (the
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
@@ -21,7 +21,7 @@
 // choices (PersistentGalaxy.h) are seams; the level hooks only keep the list
 // of active levels. Creatures and behaviour stacks are src/server/creatures,
 // the faction system server/entities/FactionSystem.h.
-// GameSearches.cpp: the level trees and the entity searches. GamePlayers.cpp:
+// GamePlayers.cpp:
 // player slots, nearest players, sharing, picks, planet guards, win
 // confirmation. GameTown.cpp: town NPC slots, deaths, dynamic chats.
 // GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
@@ -47,8 +47,10 @@
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/EntityReferences.h"
+#include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -79,15 +81,8 @@ class Sentient;
 class ServerConnection;
 class Weather;
 
-const int MaxGameEntities = 4000;
 // Owner bits of a level's mask exist for covenants 0 to 30 only.
 const int MaxMaskedCovenants = 31;
-
-// One slot of the entity table.
-struct GameEntityData {
-    Entity* entity = nullptr;
-    Time freedTime; // game clock when the slot was last freed
-};
 
 // A pending monster respawn.
 struct MonsterSpawnData {
@@ -103,7 +98,6 @@ struct GameLevelData {
     int spawnedBlockCount = 0;
     BitArray everSpawnedBlocks;
     BitArray markedBlocks; // entities on these are never purged
-    QuadTree<int> entityTree; // the level's entity numbers, each at its x/y
     LinkedList<MonsterSpawnData> respawnList;
     Time lastSpawnTime; // a player was here, a block spawned or the level was purged
     int pendingRespawnCount = 0;
@@ -130,14 +124,6 @@ struct GameLevelData {
     // respawn off this world's levels or not a number); nothing of the
     // respawn list is taken then. Saved sets keep this world's size.
     bool read(PackedData& data);
-
-    // ---- Searches ----
-    GameLevelData();
-    void addEntity(const Entity& entity, const Position& position);
-    void removeEntity(const Entity& entity, const Position& oldPosition);
-    // The number may come from another level's tree (or this one).
-    void moveEntity(const Entity& entity, GameLevelData& oldLevel, const Position& oldPosition,
-                    const Position& newPosition);
 };
 
 // One queued search for an item: vendor items below the minimum level do
@@ -158,39 +144,13 @@ struct UniquePlayer {
     int boundGateLevel = 0;
 };
 
-// Quest definitions with weights that world modifiers and the persistent
-// galaxy add; random quests and events draw from them and the rules' own.
-struct QuestCandidateList {
-    Array<DatabaseEntry*> entries;
-    Array<float> weights;
-    float total = 0.0f;
-
-    // Nothing for a weight of 0 or less or a name without quest entry.
-    void add(const String& name, float weight);
-    // The first position of that entry goes; the given weight is taken off
-    // the total whatever weight it was added with.
-    void remove(const String& name, float weight);
-    void clear();
-};
-
-class QuestCandidates : public ModifierQuestEffects {
-  public:
-    void addQuestCandidate(const String& name, float weight) override { quests.add(name, weight); }
-    void removeQuestCandidate(const String& name, float weight) override { quests.remove(name, weight); }
-    void addEventCandidate(const String& name, float weight) override { events.add(name, weight); }
-    void removeEventCandidate(const String& name, float weight) override { events.remove(name, weight); }
-
-    QuestCandidateList quests;
-    QuestCandidateList events;
-};
-
 // A behaviour stack made for a covenant definition.
 struct CovenantBehaviorStack {
     const CovenantDefinition* definition = nullptr;
     BehaviorStack* stack = nullptr; // owned by the Game
 };
 
-class Game : public GameBase, public EntityWorld {
+class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
   public:
     Game();
     ~Game() override;
@@ -237,20 +197,14 @@ class Game : public GameBase, public EntityWorld {
     // it replaced.
     std::unique_ptr<Weather> replaceWeather(std::unique_ptr<Weather> replacement);
 
-    // ---- Entity table ----
-    // The slot taken, or -1 when the table is full (the caller keeps and
-    // deletes the entity). A full table with allowPurge purges once by force
-    // and retries once. A Player also takes a player slot. addedFlag is for
-    // the entity's added hook (creatures skip their attachments).
-    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true) override;
-    // The one detach routine (the destructor, immediate removal and the
-    // restart all come here): player slot, table slot stamped with the
-    // clock, the world's level record, queued events, the clients.
-    void unlinkEntity(Entity& entity);
-    void detachEntity(Entity& entity) override;
-    // Immediate: unlinked and deleted now; otherwise its delete event is
-    // queued so it goes outside the caller's loop. Nothing for null.
-    void removeEntity(Entity* entity, bool immediate);
+    // ---- Entity table (the part: EntityTable.h) ----
+    int addEntity(Entity* entity, bool addedFlag = false, bool allowPurge = true) override
+    {
+        return entityTable.addEntity(entity, addedFlag, allowPurge);
+    }
+    void unlinkEntity(Entity& entity) { entityTable.unlinkEntity(entity); }
+    void detachEntity(Entity& entity) override { entityTable.unlinkEntity(entity); }
+    void removeEntity(Entity* entity, bool immediate) { entityTable.removeEntity(entity, immediate); }
     // Frees slots from one level nobody is near, the least recently touched.
     // Unforced it waits for the purge timer and the fill threshold; forced
     // (a full table) it never takes excludedLevel and removes at once.
@@ -259,23 +213,30 @@ class Game : public GameBase, public EntityWorld {
     bool purgeLevelEntities(int level, bool immediate);
     // A player stands on the level or on one of its eight neighbours.
     bool isLevelNearPlayer(int level) const;
-    // A temporary model entity that deletes itself after lifetime seconds;
-    // null when no player is within 1000 or the table refuses it.
-    Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr);
-    // The faction system's relation level of the two; the neutral 2 while
-    // there is no faction system.
-    int getFactionRelationLevel(const Entity* a, const Entity* b) const;
-    // The lowest slot made from entry on level (-1: any level).
-    Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const;
-    Entity* findEntityOfMonsterType(const MonsterType* type, int level) const;
+    Entity* spawnEffect(const String& model, const Position& position, float lifetime, Entity* face = nullptr)
+    {
+        return entityTable.spawnEffect(model, position, lifetime, face);
+    }
+    int getFactionRelationLevel(const Entity* a, const Entity* b) const
+    {
+        return entityTable.getFactionRelationLevel(a, b);
+    }
+    Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const
+    {
+        return entityTable.findEntityByEntry(entry, level);
+    }
+    Entity* findEntityOfMonsterType(const MonsterType* type, int level) const
+    {
+        return entityTable.findEntityOfMonsterType(type, level);
+    }
     // A unique, legend or boss creature's base type; another creature's own
     // type; null for anything else.
     MonsterType* getBaseMonsterType(const Entity* entity) const;
     // No living creature left that is not a trap, a town NPC or secret.
     bool isWorldClearOfMonsters() const;
     bool isLevelActivated(int level) const;
-    int countEntities() const;
-    bool hasFreeEntitySlot() const;
+    int countEntities() const { return entityTable.countEntities(); }
+    bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
     // ---- Players ----
     Player* getPlayer(int slot) const;
@@ -531,26 +492,30 @@ class Game : public GameBase, public EntityWorld {
     float dynamicChatChance = 0.0f;
     float relationshipChatChance = 0.0f;
 
-    // ---- Positions (GamePositions.cpp) ----
-    // Whether entity may stand at position for mask (0: its own mask):
-    // false without an entity; true when it ignores blocking or collision
-    // is off.
-    bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest);
-    // Clear, and no solid entity of mask within the entity's own radius
-    // either: the test a player's client makes of its own ship's place.
-    bool isPositionRoomy(const Position& position, Entity* entity, int mask);
-    // Movable onto and no ground item or chest there; for dropping items.
-    bool isPositionFreeOfLoot(const Position& position);
-    // The border cells of ring n of tiles around position, row by row.
+    // ---- Positions (the part's, GamePositions.cpp) ----
+    bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
+    {
+        return entityTable.isPositionClear(position, entity, mask, skipMapTest);
+    }
+    bool isPositionRoomy(const Position& position, Entity* entity, int mask)
+    {
+        return entityTable.isPositionRoomy(position, entity, mask);
+    }
+    bool isPositionFreeOfLoot(const Position& position) { return entityTable.isPositionFreeOfLoot(position); }
     bool findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity, bool lootMode,
-                                bool otherLevels, int mask);
-    // Rings 0..rings; a level without layout (other levels not allowed)
-    // falls back to the position as given, a failed search to it snapped.
+                                bool otherLevels, int mask)
+    {
+        return entityTable.findOpenPositionInRing(position, ring, out, entity, lootMode, otherLevels, mask);
+    }
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
-                          bool otherLevels, bool fallBack, int mask);
-    // The first roomy spot of rings 0..rings (of tiles, on the position's
-    // own level); false when none.
-    bool findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask);
+                          bool otherLevels, bool fallBack, int mask)
+    {
+        return entityTable.findOpenPosition(position, rings, out, entity, lootMode, otherLevels, fallBack, mask);
+    }
+    bool findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask)
+    {
+        return entityTable.findRoomyPosition(position, rings, out, entity, mask);
+    }
     // Moves players, then movable entities, off blocked spots of the level.
     void relocateBlockedEntities(int level);
     // The level's first World or JumpGate gate; null when none.
@@ -625,67 +590,63 @@ class Game : public GameBase, public EntityWorld {
     // the stashes are placed again.
     void placeGatesAndStashesAfterLoad();
 
-    // ---- Searches (GameSearches.cpp) ----
-    // Flag mask of findEntities. Exclusions drop a candidate, then one
-    // inclusion must keep it.
-    enum SearchFlag : int {
-        SearchAll = 0x1,
-        SearchFriends = 0x2,
-        SearchHostileTargets = 0x4,
-        SearchLiked = 0x8,
-        SearchNotSource = 0x10,
-        SearchDead = 0x20,
-        SearchOnlyLiving = 0x40,
-        SearchProjectiles = 0x80,
-        SearchNotFriends = 0x100,
-        SearchNeutralOrBetter = 0x200,
-        SearchNoCovenant = 0x400,
-        SearchChests = 0x800,
-        SearchOnlyEnemies = 0x1000,
-        SearchOnlySentients = 0x2000,
-        SearchNotLiked = 0x4000,
-        SearchTorches = 0x8000,
-        SearchNonSentients = 0x10000,
-        SearchOnlyInSight = 0x20000,
-        SearchOnlyPets = 0x40000,
-    };
-    // Nothing for null, no number or a level outside the world.
-    void addEntityToLevelTree(Entity* entity);
-    void removeEntityFromLevelTree(Entity* entity);
-    void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition);
-    void getEntityNumbersOnLevel(int level, Array<int>& out) const;
-    // Candidates by tree cell on the level and its eight neighbours; edge
-    // mode widens by 64 for large entities. out is cleared first.
-    void getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode, Array<int>& out) const;
-    // Appends the entities within radius (inclusive; edge mode measures to
-    // their edge); answers the number of candidates examined.
-    int getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out);
+    // ---- Level trees and searches (the part's, GameSearches.cpp) ----
+    void addEntityToLevelTree(Entity* entity) { entityTable.addEntityToLevelTree(entity); }
+    void removeEntityFromLevelTree(Entity* entity) { entityTable.removeEntityFromLevelTree(entity); }
+    void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
+    {
+        entityTable.onEntityMoved(entity, oldPosition, newPosition);
+    }
+    void getEntityNumbersOnLevel(int level, Array<int>& out) const
+    {
+        entityTable.getEntityNumbersOnLevel(level, out);
+    }
+    void getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode, Array<int>& out) const
+    {
+        entityTable.getEntityNumbersInRadius(position, radius, edgeMode, out);
+    }
+    int getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out)
+    {
+        return entityTable.getEntitiesInRadius(position, radius, edgeMode, out);
+    }
     int findEntities(Entity* source, float radius, int flags, const Position& position, bool edgeMode,
-                     Array<Entity*>& out);
-    int findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out);
-    // The closest; the first found on a tie; null when none.
-    Entity* findNearestEntity(Entity* source, const Position& position, float radius, int flags);
-    Entity* findNearestEntityNear(Entity* source, float radius, int flags);
-    bool hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius);
-    bool hasPlanetNear(const Position& position, float radius);
-    bool hasGateNear(const Position& position, float radius);
-    Entity* getNearestBreakableObject(const Position& position, float radius, bool onlySolid);
-    // A living hostile target in sight that is visible and can move.
-    bool isSeenByActor(Entity* entity, float radius);
-    Entity* getRandomPlanetOnLevel(int level);
-    // Takes ownership of the event: it goes back to the pool afterwards.
-    void sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags);
-    void sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius);
-    void detachUsersOf(Entity* entity);
-    // Scratch lists of the searches, one frame per search in progress, so a
-    // search started while another filters (a relation test, an event
-    // handler) does not overwrite the outer candidates.
-    struct SearchScratch {
-        Array<int> numbers;
-        Array<Entity*> candidates;
-    };
-    Array<std::unique_ptr<SearchScratch>> searchScratch;
-    int searchDepth = 0;
+                     Array<Entity*>& out)
+    {
+        return entityTable.findEntities(source, radius, flags, position, edgeMode, out);
+    }
+    int findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out)
+    {
+        return entityTable.findEntitiesNear(source, radius, flags, edgeMode, out);
+    }
+    Entity* findNearestEntity(Entity* source, const Position& position, float radius, int flags)
+    {
+        return entityTable.findNearestEntity(source, position, radius, flags);
+    }
+    Entity* findNearestEntityNear(Entity* source, float radius, int flags)
+    {
+        return entityTable.findNearestEntityNear(source, radius, flags);
+    }
+    bool hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius)
+    {
+        return entityTable.hasPlanetOfCovenantNear(position, covenant, radius);
+    }
+    bool hasPlanetNear(const Position& position, float radius) { return entityTable.hasPlanetNear(position, radius); }
+    bool hasGateNear(const Position& position, float radius) { return entityTable.hasGateNear(position, radius); }
+    Entity* getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
+    {
+        return entityTable.getNearestBreakableObject(position, radius, onlySolid);
+    }
+    bool isSeenByActor(Entity* entity, float radius) { return entityTable.isSeenByActor(entity, radius); }
+    Entity* getRandomPlanetOnLevel(int level) { return entityTable.getRandomPlanetOnLevel(level); }
+    void sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
+    {
+        entityTable.sendEventToEntitiesNear(source, event, radius, flags);
+    }
+    void sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
+    {
+        entityTable.sendHeardSoundEvent(source, sound, radius);
+    }
+    void detachUsersOf(Entity* entity) { entityTable.detachUsersOf(entity); }
 
     // ---- The object spawn by name (GameSeams.cpp) ----
     // The entity of the named entry at position (at the nearest open spot
@@ -792,7 +753,7 @@ class Game : public GameBase, public EntityWorld {
     bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
     void onSabotageDone(int kind, Entity* actor, Entity* target);
     void onPropagandaDone(int kind, Entity* actor, Entity* target);
-    bool isItemNeededByQuests(const ItemBase* item) const;
+    bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
     bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
     // A valid quest whose item search matches the planet, entry and level.
     bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
@@ -825,31 +786,51 @@ class Game : public GameBase, public EntityWorld {
     void notifyMonsterSummoned(Entity* owner, Entity* monster);
     // A player used the item on the NPC (fed it, gave it to it).
     void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
-    // The first valid quest the quest item (lying as ground) belongs to;
-    // it reacts once the item is picked up (a status effect on the taker).
-    Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const;
+    // It reacts once the item is picked up (a status effect on the taker).
+    Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
+    {
+        return questBoard.findQuestOfItem(item, ground);
+    }
     void answerQuestQuestion(Player* player, int answer);
     void onCovenantsMet(Covenant* a, Covenant* b);
-    // Queries and counts.
-    Quest* getQuest(int index) const;
-    int findFreeQuestSlot() const;
-    Quest* findQuestOfType(QuestType type) const;
-    bool isQuestTypeActive(QuestType type) const;
-    bool isQuestInLevel(int level) const;
-    bool isGuardPlanetQuestGiver(const Entity* entity) const;
-    bool isNeededItemQuestGiver(const Entity* entity) const;
-    Quest* findQuestForCovenant(const Covenant* covenant) const;
-    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const;
-    // The first open quest waiting for its item whose item entry, or whose
-    // own entry, is the entry or derives from it.
-    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const;
-    bool isMonsterTypeUsedByQuests(const MonsterType* type) const;
-    bool isWinPreventedByQuest(int winKind) const;
-    bool isWinPrevented() const;
-    int countOpenLeadershipQuests() const;
-    int countActiveQuests() const;
-    // The quests' factor on how rare a monster kind spawns in a level.
-    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const;
+    // Queries and counts: the quest board's (QuestBoard.h).
+    Quest* getQuest(int index) const { return questBoard.getQuest(index); }
+    int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
+    Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
+    bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
+    bool isQuestInLevel(int level) const { return questBoard.isQuestInLevel(level); }
+    bool isGuardPlanetQuestGiver(const Entity* entity) const
+    {
+        return questBoard.isGuardPlanetQuestGiver(entity);
+    }
+    bool isNeededItemQuestGiver(const Entity* entity) const
+    {
+        return questBoard.isNeededItemQuestGiver(entity);
+    }
+    Quest* findQuestForCovenant(const Covenant* covenant) const
+    {
+        return questBoard.findQuestForCovenant(covenant);
+    }
+    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const
+    {
+        return questBoard.findQuestForGiver(giverEntity, player);
+    }
+    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const
+    {
+        return questBoard.findWaitingItemQuest(entry);
+    }
+    bool isMonsterTypeUsedByQuests(const MonsterType* type) const
+    {
+        return questBoard.isMonsterTypeUsedByQuests(type);
+    }
+    bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
+    bool isWinPrevented() const { return questBoard.isWinPrevented(); }
+    int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
+    int countActiveQuests() const { return questBoard.countActiveQuests(); }
+    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
+    {
+        return questBoard.getQuestSpawnFactor(levelIndex, type);
+    }
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);
@@ -867,8 +848,14 @@ class Game : public GameBase, public EntityWorld {
     // The level of a new quest; wanted -1 draws one in the band.
     int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
     void createRandomEvent();
-    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const;
-    void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const;
+    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
+    {
+        questBoard.getQuestsOfCovenant(covenant, out);
+    }
+    void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
+    {
+        questBoard.getQuestsOfNpc(actor, extra, out);
+    }
     // Journal quests first, optional ones after, each group in list order.
     void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
     bool offerQuestFromNpc(Player* player, Actor* npc);
@@ -898,15 +885,21 @@ class Game : public GameBase, public EntityWorld {
     Quest* createTownNpcQuest(NpcType type, const String& definitionName);
     void createDebugQuests();
     bool isDuplicateQuestActive(const Quest* quest) const;
-    void addQuestCandidate(const String& name, float weight) { questCandidates.addQuestCandidate(name, weight); }
+    void addQuestCandidate(const String& name, float weight)
+    {
+        questBoard.candidates.addQuestCandidate(name, weight);
+    }
     void removeQuestCandidate(const String& name, float weight)
     {
-        questCandidates.removeQuestCandidate(name, weight);
+        questBoard.candidates.removeQuestCandidate(name, weight);
     }
-    void addEventCandidate(const String& name, float weight) { questCandidates.addEventCandidate(name, weight); }
+    void addEventCandidate(const String& name, float weight)
+    {
+        questBoard.candidates.addEventCandidate(name, weight);
+    }
     void removeEventCandidate(const String& name, float weight)
     {
-        questCandidates.removeEventCandidate(name, weight);
+        questBoard.candidates.removeEventCandidate(name, weight);
     }
 
     // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
@@ -1100,17 +1093,23 @@ class Game : public GameBase, public EntityWorld {
     void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
                      int value) override;
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
-                          int mask) override;
+                          int mask) override
+    {
+        return entityTable.findOpenPosition(position, rings, out, entity, false, false, fallBack, mask);
+    }
     bool isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
-                       Entity** blocker) override;
-    void spawnDeathEffect(Entity& entity, bool fancy) override;
-    void stopUsersOf(Entity& entity) override;
+                       Entity** blocker) override
+    {
+        return entityTable.isLineBlocked(from, to, mask, self, ignored, blocker);
+    }
+    void spawnDeathEffect(Entity& entity, bool fancy) override { entityTable.spawnDeathEffect(entity, fancy); }
+    void stopUsersOf(Entity& entity) override { entityTable.stopUsersOf(entity); }
     int getNumLevels() const override;
     int getMonsterLevel(int levelIndex) const override;
     bool hasStarLanes() const override;
     bool isEntityVisible(Entity& entity, Entity& player) override;
     void publishModel(const String& name, ResourceHandle& out) override;
-    Entity* getEntity(int number) override;
+    Entity* getEntity(int number) override { return entityTable.getEntity(number); }
 
     // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
     // GameSnapshot.cpp, GameBaselines.cpp) ----
@@ -1403,7 +1402,6 @@ class Game : public GameBase, public EntityWorld {
     bool eventsAllowed = true;
 
     // ---- Members, in declaration order ----
-    Array<GameEntityData> entities;
     Array<Player*> players;
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
@@ -1429,8 +1427,6 @@ class Game : public GameBase, public EntityWorld {
     Timer upkeepTimer;
     TradeOffer tradeOffer;
     bool startingQuestsPending = false;
-    Array<Quest*> quests; // owned
-    QuestCandidates questCandidates;
     Timer newQuestTimer;
     Timer newLeadershipQuestTimer;
     Timer newEventTimer;
@@ -1467,6 +1463,10 @@ class Game : public GameBase, public EntityWorld {
     Position townFocusPosition;
 
     // ---- Parts ----
+    EntityTable& getEntityTable() { return entityTable; }
+    const EntityTable& getEntityTable() const { return entityTable; }
+    QuestBoard& getQuestBoard() { return questBoard; }
+    const QuestBoard& getQuestBoard() const { return questBoard; }
     CovenantRegistry& getCovenants() { return covenants; }
     const CovenantRegistry& getCovenants() const { return covenants; }
     GameClock& getClock() { return clock; }
@@ -1480,6 +1480,8 @@ class Game : public GameBase, public EntityWorld {
     const VictoryState& getVictory() const { return victory; }
 
   private:
+    EntityTable entityTable{*this};
+    QuestBoard questBoard;
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;

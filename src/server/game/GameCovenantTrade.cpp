@@ -304,8 +304,8 @@ int Game::executeCovenantTrade(Array<TradeItem>& items, Covenant* a, Covenant* b
     TradeOffer deal;
     deal.items = taken;
     notifyTrade(deal, a, b, closer);
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onTrade(taken, a, b);
     for (const TradeItem& item : taken)
         if (const int treaty = treatyOfItem(item.kind); treaty != CovenantTreatyUnknown)

@@ -374,9 +374,9 @@ void Game::removeProjectilesBetween(Covenant* a, Covenant* b)
 {
     if (!a || !b)
         return;
-    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(entities.size()); ++slot) {
+    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(entityTable.getSlots().size()); ++slot) {
         // The kind tag first: a peace in a full table must not cast every slot.
-        Entity* entity = entities[slot].entity;
+        Entity* entity = entityTable.getSlots()[slot].entity;
         if (!entity || entity->getNetworkObjectType() != NetworkObjectTypeProjectile)
             continue;
         auto* projectile = dynamic_cast<Projectile*>(entity);

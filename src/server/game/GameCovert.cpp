@@ -165,7 +165,7 @@ bool startPlanetQuest(Game& game, const char* name, Entity* planet)
 
 bool startDisorder(Game& game, Entity* planet)
 {
-    for (Quest* quest : game.quests)
+    for (Quest* quest : game.getQuestBoard().quests)
         if (quest && quest->concernsEntity(planet, 1, 1000.0f))
             return false;
     if (randomFloat(1.0f, 0) < 0.75f)

@@ -1,15 +1,17 @@
 // The entity table: slot choice and reuse, the one detach routine, removal,
-// the purge that frees slots when the table fills, and the short-lived
-// effect entities.
+// the short-lived effect entities, and the world's purge that frees slots
+// when the table fills.
 #include <vector>
 
 #include "assets/Database.h"
 #include "core/EventSystem.h"
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
+#include "rules/MonsterType.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
+#include "server/game/EntityTable.h"
 #include "server/game/Game.h"
 #include "server/game/ServerConnection.h"
 #include "shared/Area.h"
@@ -44,23 +46,34 @@ Event* deleteEventType()
 
 } // namespace
 
-int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
+EntityTable* entityTable()
+{
+    return gGame ? &gGame->getEntityTable() : nullptr;
+}
+
+EntityTable::EntityTable(Game& owner) : game(owner)
+{
+    slots.resize(MaxGameEntities);
+}
+
+int EntityTable::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
 {
     if (!entity)
         return -1;
     // A loaded entity takes the slot of its saved number when that is free,
     // so a second save writes the same numbers; the request holds for this
     // addition only, not for what the entity adds in turn.
-    const int requested = save.loadSlot;
-    save.loadSlot = -1;
-    const float now = secondsOf(clock.getGameTime());
-    int taken = isValidNumber(requested) && !entities[requested].entity ? requested : -1;
+    int& loadSlot = game.getWorldSave().loadSlot;
+    const int requested = loadSlot;
+    loadSlot = -1;
+    const float now = secondsOf(game.getClock().getGameTime());
+    int taken = isValidNumber(requested) && !slots[requested].entity ? requested : -1;
     int oldest = -1;
     float oldestAge = 0.0f;
     for (int i = 0; taken == -1 && i < MaxGameEntities; ++i) {
-        if (entities[i].entity)
+        if (slots[i].entity)
             continue;
-        float age = now - secondsOf(entities[i].freedTime);
+        float age = now - secondsOf(slots[i].freedTime);
         if (age >= slotReuseDelaySeconds) {
             taken = i;
             break;
@@ -75,16 +88,16 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
         taken = oldest;
     if (taken == -1) {
         if (allowPurge) {
-            purgeEntities(true, entity->getPosition().level);
+            game.purgeEntities(true, entity->getPosition().level);
             logPrint("Forced entity purge\n");
             return addEntity(entity, addedFlag, false);
         }
         logPrint("Couldn't add entity, too many entities\n");
         return -1;
     }
-    entities[taken].entity = entity;
+    slots[taken].entity = entity;
     if (Player* player = dynamic_cast<Player*>(entity))
-        addPlayer(player);
+        game.addPlayer(player);
     entity->setEntityNumber(taken);
     addEntityToLevelTree(entity);
     // Only creatures read the flag (they skip their attachments); the
@@ -96,12 +109,12 @@ int Game::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
     return taken;
 }
 
-void Game::unlinkEntity(Entity& entity)
+void EntityTable::unlinkEntity(Entity& entity)
 {
     // Compared by address: from ~Entity the Player part is already gone, so
     // a dynamic_cast would miss it.
     bool isPlayer = false;
-    for (Player*& player : players) {
+    for (Player*& player : game.players) {
         if (player && static_cast<Entity*>(player) == &entity) {
             player = nullptr;
             isPlayer = true;
@@ -111,25 +124,20 @@ void Game::unlinkEntity(Entity& entity)
     // A slot no longer holding this entity (already unlinked before its
     // deletion, or emptied by the reset, which drops every client's world
     // anyway) is left alone and the clients are not told twice.
-    const bool held = isValidNumber(number) && entities[number].entity == &entity;
+    const bool held = isValidNumber(number) && slots[number].entity == &entity;
     if (held) {
         removeEntityFromLevelTree(&entity);
-        entities[number].entity = nullptr;
-        entities[number].freedTime = clock.getGameTime();
+        slots[number].entity = nullptr;
+        slots[number].freedTime = game.getClock().getGameTime();
         if (!isPlayer && gWorld)
             gWorld->removeEntityLevel(number);
     }
-    cancelEventsFor(&entity);
-    if (held && connection)
-        connection->forgetEntity(number);
+    game.cancelEventsFor(&entity);
+    if (held && game.getConnection())
+        game.getConnection()->forgetEntity(number);
 }
 
-void Game::detachEntity(Entity& entity)
-{
-    unlinkEntity(entity);
-}
-
-void Game::removeEntity(Entity* entity, bool immediate)
+void EntityTable::removeEntity(Entity* entity, bool immediate)
 {
     if (!entity)
         return;
@@ -142,7 +150,7 @@ void Game::removeEntity(Entity* entity, bool immediate)
         entity->queueEvent(gEventSystem->createEvent(deleteEventType()), 0.0f);
 }
 
-int Game::getFactionRelationLevel(const Entity* a, const Entity* b) const
+int EntityTable::getFactionRelationLevel(const Entity* a, const Entity* b) const
 {
     return gFactionSystem ? gFactionSystem->getRelationLevel(a, b) : FactionSystem::Neutral;
 }
@@ -223,12 +231,13 @@ bool Game::purgeLevelEntities(int level, bool immediate)
 
     // Numbers first: immediate removal empties slots while we walk.
     std::vector<int> numbers;
+    const Array<GameEntityData>& slots = entityTable.getSlots();
     for (int i = 0; i < MaxGameEntities; ++i)
-        if (entities[i].entity && entities[i].entity->getPosition().level == level)
+        if (slots[i].entity && slots[i].entity->getPosition().level == level)
             numbers.push_back(i);
     bool removed = false;
     for (int number : numbers) {
-        Entity* entity = entities[number].entity;
+        Entity* entity = slots[number].entity;
         if (!entity || !entity->canPurge())
             continue;
         if (gWorld) {
@@ -245,10 +254,10 @@ bool Game::purgeLevelEntities(int level, bool immediate)
     return removed;
 }
 
-Entity* Game::spawnEffect(const String& model, const Position& position, float lifetime, Entity* face)
+Entity* EntityTable::spawnEffect(const String& model, const Position& position, float lifetime, Entity* face)
 {
     float nearest = noPlayerDistance;
-    for (Player* player : players)
+    for (Player* player : game.players)
         if (player)
             nearest = std::min(nearest, player->getPosition().getDistanceTo(position));
     if (nearest > effectVisibleDistance)
@@ -270,7 +279,7 @@ Entity* Game::spawnEffect(const String& model, const Position& position, float l
     return effect;
 }
 
-void Game::spawnDeathEffect(Entity& entity, bool fancy)
+void EntityTable::spawnDeathEffect(Entity& entity, bool fancy)
 {
     DatabaseEntry* entry = entity.getDatabaseEntry();
     if (!entry)
@@ -281,4 +290,49 @@ void Game::spawnDeathEffect(Entity& entity, bool fancy)
         return;
     int pick = randomInt(static_cast<int>(names.size()), 0);
     spawnEffect(names[pick], entity.getPosition(), deathEffectLifetime, nullptr);
+}
+
+Entity* EntityTable::findEntityByEntry(const DatabaseEntry* entry, int level) const
+{
+    if (!entry)
+        return nullptr;
+    for (const GameEntityData& slot : slots) {
+        Entity* entity = slot.entity;
+        if (entity && entity->getDatabaseEntry() == entry &&
+            (level == -1 || entity->getPosition().level == level))
+            return entity;
+    }
+    return nullptr;
+}
+
+Entity* EntityTable::findEntityOfMonsterType(const MonsterType* type, int level) const
+{
+    return type ? findEntityByEntry(type->getDatabaseEntry(), level) : nullptr;
+}
+
+int EntityTable::countEntities() const
+{
+    int count = 0;
+    for (const GameEntityData& slot : slots)
+        if (slot.entity)
+            ++count;
+    return count;
+}
+
+bool EntityTable::hasFreeEntitySlot() const
+{
+    for (const GameEntityData& slot : slots)
+        if (!slot.entity)
+            return true;
+    return false;
+}
+
+void EntityTable::stopUsersOf(Entity& entity)
+{
+    for (const GameEntityData& slot : slots) {
+        Entity* user = slot.entity;
+        if (user && user != &entity && user->getPosition().level == entity.getPosition().level &&
+            user->isUsing(&entity))
+            entity.stopUsing(user);
+    }
 }

@@ -236,7 +236,7 @@ void Game::giveStartingPlanets(const Array<Covenant*>& placed, const Array<int>&
         return;
 
     Array<Actor*> planets;
-    for (const GameEntityData& slot : entities)
+    for (const GameEntityData& slot : entityTable.getSlots())
         if (slot.entity && slot.entity->isPlanet())
             if (auto* planet = dynamic_cast<Actor*>(slot.entity))
                 planets.push_back(planet);

@@ -77,12 +77,8 @@ Entity* Game::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covena
 void Game::resizeLevelData()
 {
     const int count = gWorld ? gWorld->getNumLevels() : 0;
-    const int before = static_cast<int>(levelData.size());
     levelData.resize(count);
-    // Entities placed on a level before its record existed join its tree now.
-    for (const GameEntityData& slot : entities)
-        if (slot.entity && slot.entity->getPosition().level >= before)
-            addEntityToLevelTree(slot.entity);
+    entityTable.resizeLevels(count);
     bonusChestOpened.resize(count, false);
     bonusChestPlaced.resize(count, false);
     jumpGateOwners.resize(count, 0);
@@ -103,7 +99,7 @@ bool Game::isLevelClearOfMonsters(int level) const
 {
     if (level <= 0 || level >= static_cast<int>(levelData.size()))
         return false;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->isInLevel(level))
             return false;
     // A cell that has not spawned yet holds the level only when it would
@@ -127,7 +123,7 @@ bool Game::isLevelClearOfMonsters(int level) const
             return false;
     }
     // Only monsters hold a level: not the players on it, nor what they summoned.
-    for (const GameEntityData& slot : entities) {
+    for (const GameEntityData& slot : entityTable.getSlots()) {
         const auto* actor = dynamic_cast<const Actor*>(slot.entity);
         if (actor && actor->getPosition().level == level && actor->isAlive() && !actor->isInanimate() &&
             !actor->isNpc() && actor->countsForLevelClear())
@@ -143,10 +139,10 @@ bool Game::isTownDefenseRewardTaken(const Quest* quest) const
     DatabaseEntry* reward = gDatabase->findEntry(quest->townDefenseReward);
     if (!reward)
         return false;
-    for (Quest* other : quests)
+    for (Quest* other : questBoard.quests)
         if (other && other != quest && other->townDefenseReward.compareNoCase(quest->townDefenseReward) == 0)
             return true;
-    for (const GameEntityData& slot : entities)
+    for (const GameEntityData& slot : entityTable.getSlots())
         if (slot.entity && slot.entity->getPosition().level == 0 && slot.entity->getDatabaseEntry() == reward)
             return true;
     return false;

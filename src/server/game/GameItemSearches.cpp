@@ -146,8 +146,8 @@ void Game::updateItemSearches()
             return;
         }
         ++lookedAt;
-        auto* vendor = slot < static_cast<int>(entities.size()) ? dynamic_cast<Vendor*>(entities[slot].entity)
-                                                                 : nullptr;
+        const Array<GameEntityData>& slots = entityTable.getSlots();
+        auto* vendor = slot < static_cast<int>(slots.size()) ? dynamic_cast<Vendor*>(slots[slot].entity) : nullptr;
         if (!vendor || vendor->getHealth() <= 0 || vendor->getMaxHealth() <= 0)
             continue;
         const Covenant* vendorCovenant = vendor->getCovenant();

@@ -274,8 +274,8 @@ void Game::endTutorial(bool deleteQuests)
     }
     if (!deleteQuests || !gGameRules)
         return;
-    for (size_t i = 0; i < quests.size(); ++i) {
-        Quest* quest = quests[i];
+    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+        Quest* quest = questBoard.quests[i];
         if (quest && quest->definitionEntry &&
             gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
             deleteQuestAt(quest->index);

@@ -67,7 +67,7 @@ MonsterType* Game::getBaseMonsterType(const Entity* entity) const
 
 bool Game::isWorldClearOfMonsters() const
 {
-    for (const GameEntityData& slot : entities) {
+    for (const GameEntityData& slot : entityTable.getSlots()) {
         const auto* creature = dynamic_cast<const Actor*>(slot.entity);
         if (!creature || !slot.entity->isAlive() || slot.entity->isTrap() || creature->isNpc() ||
             isSecretMonster(creature->getMonsterType()))
@@ -189,8 +189,8 @@ bool Game::isTechnologyQuestHeld(const DatabaseEntry* object) const
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {
-            Quest* quest = questIndex >= 0 && questIndex < static_cast<int>(quests.size())
-                               ? quests[questIndex]
+            Quest* quest = questIndex >= 0 && questIndex < static_cast<int>(questBoard.quests.size())
+                               ? questBoard.quests[questIndex]
                                : nullptr;
             if (quest && quest->valid && quest->type == QuestTypeTechnologyKnowledge &&
                 quest->targetObject == object)
@@ -208,9 +208,9 @@ bool Game::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) co
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {
-            if (questIndex < 0 || questIndex >= static_cast<int>(quests.size()))
+            if (questIndex < 0 || questIndex >= static_cast<int>(questBoard.quests.size()))
                 continue;
-            const Quest* quest = quests[questIndex];
+            const Quest* quest = questBoard.quests[questIndex];
             if (!quest || !quest->isOpen() || !quest->valid || !quest->isInLevel(level))
                 continue;
             if (quest->type == QuestTypeShell || quest->stayHidden || quest->thirdPartyQuestGiver ||
@@ -298,9 +298,9 @@ bool Game::hasPlayerQuestOnLevel(int level) const
         if (!player || !player->isAlive() || player->getPosition().level != level)
             continue;
         for (int questIndex : player->questSlots) {
-            if (questIndex < 0 || questIndex >= static_cast<int>(quests.size()))
+            if (questIndex < 0 || questIndex >= static_cast<int>(questBoard.quests.size()))
                 continue;
-            Quest* quest = quests[questIndex];
+            Quest* quest = questBoard.quests[questIndex];
             if (quest && quest->isInLevel(level))
                 return true;
         }

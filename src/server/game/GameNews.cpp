@@ -206,8 +206,8 @@ void Game::overthrowRace(Covenant* covenant)
     if (!covenant->destroyed)
         broadcastNews(*this, LocalizationSystem::makeKey("RaceOverthrow", "%s %s", oldName.c_str(),
                                                          getCovenantName(covenant->covenantIndex).c_str()));
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onCovenantChanged(covenant);
 }
 
@@ -233,8 +233,8 @@ bool Game::onTechnologyDiscovered(Entity* sentient, ItemBase* item)
     DatabaseEntry* technology = sentient && item ? item->entry : nullptr;
     if (!technology)
         return false;
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onTechnologyDiscovered(sentient, technology);
     DatabaseEntry* entry = findQuestEntry("QuestTechnologyKnowledge");
     if (!entry)

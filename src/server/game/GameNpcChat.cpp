@@ -111,8 +111,8 @@ void Game::upgradeKiller(Sentient* killer, Entity* victim)
     const int rarity = actor->rarity;
     if (rarity >= MonsterRarityUnique) {
         // The quests about this monster count its kill instead.
-        for (size_t i = 0; i < quests.size(); ++i) {
-            Quest* quest = quests[i];
+        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+            Quest* quest = questBoard.quests[i];
             if (!quest || !quest->isOpen())
                 continue;
             const bool aboutIt =

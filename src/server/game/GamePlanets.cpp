@@ -112,7 +112,7 @@ bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* cov
     const Actor* planet = getPlanetAt(position);
     if (!planet || !covenant)
         return false;
-    for (const Quest* quest : quests) {
+    for (const Quest* quest : questBoard.quests) {
         if (!quest || !quest->isOpen() || quest->type != QuestTypeColonize || quest->subject.get() != planet)
             continue;
         const Entity* giverEntity = quest->giver.get();
@@ -195,8 +195,8 @@ unsigned Game::getLevelCovenantMask(int level) const
 
 void Game::tellEveryQuest(const std::function<void(Quest&)>& tell)
 {
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             tell(*quest);
 }
 
@@ -218,7 +218,7 @@ void Game::transferPlanet(Actor* planet, Covenant* covenant)
     if (!planet || !covenant)
         return;
     Array<Quest*> bound;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->isOpen() && isBoundTo(*quest, planet))
             bound.push_back(quest);
     for (Quest* quest : bound)
@@ -474,7 +474,7 @@ bool Game::splitSubrace(Actor* planet, const String& subraceName, Quest* quest, 
 
     if (quest) {
         Array<Quest*> joining;
-        for (Quest* other : quests) {
+        for (Quest* other : questBoard.quests) {
             if (!other || other == quest || !other->isOpen() || !other->definitionEntry)
                 continue;
             if (!(other->definitionEntry->getFloat("SubraceSplitChance", 0.0f) > 0.0f) ||

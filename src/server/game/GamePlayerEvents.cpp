@@ -141,8 +141,8 @@ void Game::onPlayerDied(Player* player, Entity* killer)
         text = LocalizationSystem::makeKey("PlayerXHasDied", "%s %s", victim.c_str(), level.c_str());
     }
     news.broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onPlayerDied(player);
     // An only-hope character's death takes its covenant and the town's main NPCs along.
     if (player->isFlagBitSet(PlayerFlagOnlyHope))
@@ -156,8 +156,8 @@ void Game::onPlayerJoined(Player* player)
     if (!player)
         return;
     town.raiseTownNpcsToLevel(player);
-    for (size_t i = 0; i < quests.size(); ++i) {
-        Quest* quest = quests[i];
+    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+        Quest* quest = questBoard.quests[i];
         if (!quest)
             continue;
         if (quest->hasDefinitionFlag("AutoGiveToPlayer"))
@@ -194,7 +194,7 @@ void Game::offerBeginningQuest(Player* player)
     if (!player || startingQuestsPending || !gDatabase)
         return;
     const int difficulty = gWorld ? gWorld->getDifficulty() : 0;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->isOpen() && quest->getQuestSolvedBit(difficulty) != -1)
             return;
     if (beginningQuests.empty())
@@ -225,8 +225,8 @@ bool handOverToQuests(Game& game, Player* player, Entity* target, Accepts accept
         return false;
     if (target->isBeingRemoved())
         return true;
-    for (size_t i = 0; i < game.quests.size(); ++i)
-        if (Quest* quest = game.quests[i])
+    for (size_t i = 0; i < game.getQuestBoard().quests.size(); ++i)
+        if (Quest* quest = game.getQuestBoard().quests[i])
             if (accepts(*quest))
                 return true;
     game.getNews().sendMessageToPlayer(player,

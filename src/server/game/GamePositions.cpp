@@ -6,6 +6,7 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Player.h"
+#include "server/game/EntityTable.h"
 #include "server/game/Game.h"
 #include "shared/World.h"
 
@@ -15,13 +16,13 @@ namespace {
 // radius in edge mode), found through the level trees around position, that
 // passes keep (a test of the entity alone, made before the distance).
 template <typename Keep, typename Visit>
-bool anyEntityNearIf(const Game& game, const Position& position, float radius, bool edgeMode, Keep keep,
-                     Visit visit)
+bool anyEntityNearIf(const EntityTable& table, const Position& position, float radius, bool edgeMode,
+                     Keep keep, Visit visit)
 {
     Array<int> numbers;
-    game.getEntityNumbersInRadius(position, radius, edgeMode, numbers);
+    table.getEntityNumbersInRadius(position, radius, edgeMode, numbers);
     for (int number : numbers) {
-        Entity* entity = game.entities[number].entity;
+        Entity* entity = table.getSlots()[number].entity;
         if (!entity || entity->getPosition().level < 0 || !keep(entity))
             continue;
         const float reach = radius + (edgeMode ? entity->getRadius() : 0.0f);
@@ -32,10 +33,11 @@ bool anyEntityNearIf(const Game& game, const Position& position, float radius, b
 }
 
 template <typename Visit>
-bool anyEntityNear(const Game& game, const Position& position, float radius, bool edgeMode, Visit visit)
+bool anyEntityNear(const EntityTable& table, const Position& position, float radius, bool edgeMode,
+                   Visit visit)
 {
     const auto anyEntity = [](Entity*) { return true; };
-    return anyEntityNearIf(game, position, radius, edgeMode, anyEntity, visit);
+    return anyEntityNearIf(table, position, radius, edgeMode, anyEntity, visit);
 }
 
 bool isOfClass(const Entity* entity, const char* name)
@@ -57,7 +59,8 @@ namespace {
 
 // Free of the map's blocking (unless skipped) and of every other solid
 // entity within 0.1 units; with a room, also within the entity's own radius.
-bool isClearFor(Game& game, const Position& position, Entity* entity, int mask, bool skipMapTest, bool room)
+bool isClearFor(EntityTable& table, const Position& position, Entity* entity, int mask, bool skipMapTest,
+                bool room)
 {
     if (!entity)
         return false;
@@ -71,19 +74,19 @@ bool isClearFor(Game& game, const Position& position, Entity* entity, int mask, 
     if (!skipMapTest && (mask & 1) && gWorld && gWorld->isAreaBlocked(snapped, entity->getRadius()))
         return false;
     const auto solid = [&](Entity* other) { return other != entity && other->isSolidFor(mask); };
-    if (anyEntityNear(game, snapped, 0.1f, true, solid))
+    if (anyEntityNear(table, snapped, 0.1f, true, solid))
         return false;
-    return !room || !anyEntityNear(game, snapped, entity->getRadius(), true, solid);
+    return !room || !anyEntityNear(table, snapped, entity->getRadius(), true, solid);
 }
 
 } // namespace
 
-bool Game::isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
+bool EntityTable::isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
 {
     return isClearFor(*this, position, entity, mask, skipMapTest, false);
 }
 
-bool Game::isPositionFreeOfLoot(const Position& position)
+bool EntityTable::isPositionFreeOfLoot(const Position& position)
 {
     Position snapped(position);
     snapped.snapToGrid();
@@ -94,7 +97,7 @@ bool Game::isPositionFreeOfLoot(const Position& position)
     });
 }
 
-bool Game::isPositionRoomy(const Position& position, Entity* entity, int mask)
+bool EntityTable::isPositionRoomy(const Position& position, Entity* entity, int mask)
 {
     return isClearFor(*this, position, entity, mask, false, true);
 }
@@ -128,15 +131,16 @@ bool searchRing(const Position& position, int ring, bool otherLevels, Position& 
 
 } // namespace
 
-bool Game::findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity,
-                                  bool lootMode, bool otherLevels, int mask)
+bool EntityTable::findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity,
+                                         bool lootMode, bool otherLevels, int mask)
 {
     return searchRing(position, ring, otherLevels, out, [&](const Position& candidate) {
         return lootMode ? isPositionFreeOfLoot(candidate) : isPositionClear(candidate, entity, mask, false);
     });
 }
 
-bool Game::findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask)
+bool EntityTable::findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity,
+                                    int mask)
 {
     Position snapped(position);
     snapped.snapToGrid();
@@ -147,8 +151,8 @@ bool Game::findRoomyPosition(const Position& position, int rings, Position& out,
     return false;
 }
 
-bool Game::findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
-                            bool otherLevels, bool fallBack, int mask)
+bool EntityTable::findOpenPosition(const Position& position, int rings, Position& out, Entity* entity,
+                                   bool lootMode, bool otherLevels, bool fallBack, int mask)
 {
     if (!otherLevels && !(gWorld && gWorld->isLevelLoaded(position.level))) {
         // Nothing to test against yet: the caller's spot stands as given.
@@ -166,14 +170,8 @@ bool Game::findOpenPosition(const Position& position, int rings, Position& out, 
     return fallBack;
 }
 
-bool Game::findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
-                            int mask)
-{
-    return findOpenPosition(position, rings, out, entity, false, false, fallBack, mask);
-}
-
-bool Game::isLineBlocked(const Position& from, const Position& to, int mask, Entity* self, Entity* ignored,
-                         Entity** blocker)
+bool EntityTable::isLineBlocked(const Position& from, const Position& to, int mask, Entity* self,
+                                Entity* ignored, Entity** blocker)
 {
     if (blocker)
         *blocker = nullptr;
@@ -243,7 +241,7 @@ void Game::relocateBlockedEntities(int level)
     Array<int> numbers;
     getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
-        Entity* entity = entities[number].entity;
+        Entity* entity = entityTable.getSlots()[number].entity;
         if (entity && entity->isMovable() && entity->getPosition().level == level)
             relocate(entity, widthInCells * 2);
     }
@@ -256,7 +254,7 @@ Entity* Game::findMainGate(int level)
     Array<int> numbers;
     getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
-        Entity* entity = entities[number].entity;
+        Entity* entity = entityTable.getSlots()[number].entity;
         if (!entity || entity->getPosition().level != level)
             continue;
         const int type = gateTypeOf(*entity);

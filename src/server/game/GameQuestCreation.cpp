@@ -84,7 +84,7 @@ Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int req
         const int level = pickQuestLevel(requestedLevel, atLeastWorldMinimum);
         DatabaseEntry* chosen = applyVariantRule(definition, level);
         if (!chosen) {
-            const QuestCandidateList& candidates = questCandidates.quests;
+            const QuestCandidateList& candidates = questBoard.candidates.quests;
             chosen = gGameRules->pickRandomQuest(candidates.entries, candidates.weights, candidates.total);
         }
         if (!chosen)
@@ -229,7 +229,7 @@ bool Game::isDuplicateQuestActive(const Quest* quest) const
     Array<DatabaseEntry*> duplicates;
     for (const String& name : names)
         duplicates.push_back(findQuestEntry(name));
-    for (const Quest* other : quests)
+    for (const Quest* other : questBoard.quests)
         if (other && quest->isDuplicateOf(*other, duplicates))
             return true;
     return false;

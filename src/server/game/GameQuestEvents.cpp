@@ -125,8 +125,8 @@ void Game::updateQuestEvents(float dt)
 
     townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
     // Re-read the size: a quest's update may add others.
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->update(dt);
 }
 
@@ -215,13 +215,13 @@ void Game::createStartingQuests()
 
     // One epic quest crowns the list.
     Quest* highest = nullptr;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && (!highest || quest->level > highest->level))
             highest = quest;
     if ((highest && highest->hasDefinitionFlag("Epic")) || !gGameRules)
         return;
     const int level = std::min(gWorld->getMaxMonsterLevel(), (highest ? highest->level : 0) + 1);
-    const QuestCandidateList& candidates = questCandidates.quests;
+    const QuestCandidateList& candidates = questBoard.candidates.quests;
     for (int draw = 0; draw < maxEpicDraws; ++draw) {
         DatabaseEntry* definition =
             gGameRules->pickRandomQuest(candidates.entries, candidates.weights, candidates.total);
@@ -348,8 +348,8 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     }
 
     if (byPlayer && covenant)
-        for (size_t i = 0; i < quests.size(); ++i)
-            if (Quest* quest = quests[i]; quest && quest->isOpen())
+        for (size_t i = 0; i < questBoard.quests.size(); ++i)
+            if (Quest* quest = questBoard.quests[i]; quest && quest->isOpen())
                 quest->onCovenantMemberKilled(dead, killer);
     if (covenant)
         return;
@@ -409,8 +409,8 @@ void Game::deliverNeededItem(Entity* planet, Covenant* covenant, float chance)
     if (!planet || !covenant)
         return;
     Array<int> candidates;
-    for (size_t i = 0; i < quests.size(); ++i) {
-        const Quest* quest = quests[i];
+    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+        const Quest* quest = questBoard.quests[i];
         if (quest && quest->isOpen() && quest->type == QuestTypeNeededItem && quest->giver.get() == planet &&
             quest->hasDefinitionFlag("CanCovenantSolve"))
             candidates.push_back(static_cast<int>(i));

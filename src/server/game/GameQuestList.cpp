@@ -25,10 +25,10 @@ void Game::addQuest(Quest* quest, Quest* parent)
         return;
     int index = findFreeQuestSlot();
     if (index == -1) {
-        index = static_cast<int>(quests.size());
-        quests.push_back(quest);
+        index = static_cast<int>(questBoard.quests.size());
+        questBoard.quests.push_back(quest);
     } else {
-        quests[index] = quest;
+        questBoard.quests[index] = quest;
     }
     quest->index = index;
     quest->start(parent);
@@ -79,7 +79,7 @@ void Game::createRandomEvent()
 {
     if (!gGameRules)
         return;
-    const QuestCandidateList& events = questCandidates.events;
+    const QuestCandidateList& events = questBoard.candidates.events;
     DatabaseEntry* definition = gGameRules->pickRandomEvent(events.entries, events.weights, events.total);
     if (!definition)
         return;
@@ -93,7 +93,7 @@ void Game::createRandomEvent()
     addQuest(quest, nullptr);
 }
 
-void Game::getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
+void QuestBoard::getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
 {
     if (!covenant)
         return;
@@ -103,7 +103,7 @@ void Game::getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
                 out.push_back(static_cast<int>(i));
 }
 
-void Game::getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
+void QuestBoard::getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
 {
     if (!actor)
         return;
@@ -135,7 +135,7 @@ bool Game::offerQuestFromNpc(Player* player, Actor* npc)
     if (!npc)
         return false;
     Array<Quest*> offered;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->valid && quest->isOfferedBy(npc, player))
             offered.push_back(quest);
     sortQuestsForPlayer(offered, player);
@@ -156,7 +156,7 @@ bool Game::offerQuestFromNpc(Player* player, Actor* npc)
 Quest* Game::pickRandomTimedQuest(float timeValue)
 {
     Array<Quest*> candidates;
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->isOpen() && quest->passesTimingTest(timeValue, clock.getGameTime()) && quest->isFixedNpcAlive())
             candidates.push_back(quest);
     if (candidates.empty())
@@ -215,8 +215,8 @@ void Game::solveQuestByCovenant(Covenant* covenant, int index)
 
 void Game::onSentientResurrected(Entity* sentient)
 {
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onSentientResurrected(sentient);
     if (!dynamic_cast<Player*>(sentient) || !gGameRules)
         return;
@@ -237,13 +237,13 @@ void Game::deleteOldQuest()
     getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
     const int maxLevel = lowest - deleteOldQuestsLevelDiff;
     int oldest = -1;
-    for (size_t i = 0; i < quests.size(); ++i) {
-        const Quest* quest = quests[i];
+    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+        const Quest* quest = questBoard.quests[i];
         if (!quest || !quest->hasDefinitionFlag("CanRemoveFromAge") || quest->level > maxLevel)
             continue;
         if (isQuestInAnyJournal(static_cast<int>(i)) || !quest->mayBeRemoved())
             continue;
-        if (oldest == -1 || quest->level < quests[oldest]->level)
+        if (oldest == -1 || quest->level < questBoard.quests[oldest]->level)
             oldest = static_cast<int>(i);
     }
     if (oldest != -1)

@@ -70,60 +70,61 @@ bool derivesFrom(const DatabaseEntry* entry, const DatabaseEntry* base)
 
 void Game::onGateActivated(Entity* gate, Player* player)
 {
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onGateActivated(gate, player); });
+    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onGateActivated(gate, player); });
 }
 
 void Game::onItemMoved(ItemBase* item, Player* player)
 {
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemMoved(item, player); });
+    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onItemMoved(item, player); });
 }
 
 void Game::onItemBroken(ItemBase* item, Entity* owner)
 {
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemBroken(item, owner); });
+    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onItemBroken(item, owner); });
 }
 
 void Game::onStarbaseBuilt(Entity* sentient)
 {
     if (sentient)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onStarbaseBuilt(sentient); });
+        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onStarbaseBuilt(sentient); });
 }
 
 bool Game::escalateQuests(Entity* entity, int questTypeIndex, float seconds)
 {
-    return firstQuest(quests, Visit::All,
+    return firstQuest(questBoard.quests, Visit::All,
                       [&](Quest& q) { return q.escalate(entity, questTypeIndex, seconds); }) != nullptr;
 }
 
 void Game::onSabotageDone(int kind, Entity* actor, Entity* target)
 {
-    tellQuests(quests, Visit::All, [&](Quest& q) { q.onSabotageDone(kind, actor, target); });
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onSabotageDone(kind, actor, target); });
 }
 
 void Game::onPropagandaDone(int kind, Entity* actor, Entity* target)
 {
-    tellQuests(quests, Visit::All, [&](Quest& q) { q.onPropagandaDone(kind, actor, target); });
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onPropagandaDone(kind, actor, target); });
 }
 
-bool Game::isItemNeededByQuests(const ItemBase* item) const
+bool QuestBoard::isItemNeededByQuests(const ItemBase* item) const
 {
     return item && firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.needsItem(item); });
 }
 
 bool Game::isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const
 {
-    return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.vendorWantsItem(vendor, item); });
+    return firstQuest(questBoard.quests, Visit::Valid,
+                      [&](Quest& q) { return q.vendorWantsItem(vendor, item); });
 }
 
 bool Game::isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const
 {
-    return firstQuest(quests, Visit::Valid,
+    return firstQuest(questBoard.quests, Visit::Valid,
                       [&](Quest& q) { return q.matchesItemSearch(planet, itemEntry, minItemLevel); });
 }
 
 void Game::offerVendorItemToQuests(Entity* vendor, int group, int slot)
 {
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.takeVendorItem(vendor, group, slot); });
+    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.takeVendorItem(vendor, group, slot); });
 }
 
 void Game::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot)
@@ -131,7 +132,7 @@ void Game::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slo
     if (!vendor)
         return;
     bool reacted = false;
-    tellQuests(quests, Visit::Valid,
+    tellQuests(questBoard.quests, Visit::Valid,
                [&](Quest& q) { reacted = q.onItemSoldToVendor(vendor, seller, group, slot) || reacted; });
     // A quest took the sold item: it leaves the vendor's stock.
     if (auto* stocked = dynamic_cast<Vendor*>(vendor); reacted && stocked && group == vendorStockGroup)
@@ -141,7 +142,7 @@ void Game::onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slo
 void Game::onCovenantsPaid(Covenant* a, Covenant* b)
 {
     if (a && b)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantsPaid(a, b); });
+        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onCovenantsPaid(a, b); });
 }
 
 void Game::onCovenantEntityEvent(Covenant* covenant, Entity* entity)
@@ -151,7 +152,7 @@ void Game::onCovenantEntityEvent(Covenant* covenant, Entity* entity)
     // A computer-run covenant learning of a planet may take the point out of
     // a quest that asks for news of it.
     const bool discovery = covenant->isComputerRun() && entity->isPlanet();
-    tellQuests(quests, Visit::All, [&](Quest& q) {
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) {
         q.onCovenantEntityEvent(covenant, entity);
         if (discovery)
             q.onPlanetDiscovered(entity, covenant);
@@ -162,34 +163,36 @@ void Game::onNpcDonation(Entity* npc, Entity* giverEntity)
 {
     const auto* actor = dynamic_cast<const Actor*>(npc);
     if (actor && actor->isNpc() && giverEntity)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onNpcDonation(npc, giverEntity); });
+        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onNpcDonation(npc, giverEntity); });
 }
 
 void Game::onActorsMet(Entity* sentient, Entity* other)
 {
     if (dynamic_cast<Actor*>(sentient) && dynamic_cast<Actor*>(other))
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onActorsMet(sentient, other); });
+        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onActorsMet(sentient, other); });
 }
 
 bool Game::canOpenChest(Entity* chest)
 {
-    return !firstQuest(quests, Visit::All, [&](Quest& q) { return !q.allowsChestOpening(chest); });
+    return !firstQuest(questBoard.quests, Visit::All, [&](Quest& q) { return !q.allowsChestOpening(chest); });
 }
 
 bool Game::canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name)
 {
-    return !firstQuest(quests, Visit::All, [&](Quest& q) { return !q.allowsGateUse(gatePosition, position, name); });
+    return !firstQuest(questBoard.quests, Visit::All,
+                       [&](Quest& q) { return !q.allowsGateUse(gatePosition, position, name); });
 }
 
 void Game::onProjectileEvent(Entity* projectile, Entity* entity)
 {
-    tellQuests(quests, Visit::All, [&](Quest& q) { q.onProjectileEvent(projectile, entity); });
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onProjectileEvent(projectile, entity); });
 }
 
 void Game::onItemInstalled(ItemBase* item, Entity* sentient, Entity* target)
 {
     if (item && sentient && target)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onItemInstalled(item, sentient, target); });
+        tellQuests(questBoard.quests, Visit::All,
+                   [&](Quest& q) { q.onItemInstalled(item, sentient, target); });
 }
 
 void Game::onEntityScanned(Entity* scanner, Entity* entity)
@@ -201,18 +204,18 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
             bonusChestOpened[level] = true;
         return;
     }
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });
+    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });
 }
 
 void Game::onPlayerTeleported(Player* player, const Position& from, const Position& to)
 {
-    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onPlayerTeleported(player, from, to); });
+    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onPlayerTeleported(player, from, to); });
 }
 
 void Game::onGroundTrapTriggered(Entity* entity)
 {
     // A quest's ground trap that is used up or disarmed counts as gone.
-    tellQuests(quests, Visit::All, [&](Quest& q) {
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) {
         q.onGroundTrapTriggered(entity);
         q.onTrapDisarmed(entity);
     });
@@ -220,7 +223,7 @@ void Game::onGroundTrapTriggered(Entity* entity)
 
 void Game::onActorAttacked(Entity* actor, Entity* attacker)
 {
-    tellQuests(quests, Visit::All, [&](Quest& q) { q.onActorAttacked(actor, attacker); });
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onActorAttacked(actor, attacker); });
 }
 
 void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
@@ -228,7 +231,7 @@ void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
     const auto* actor = dynamic_cast<const Actor*>(entity);
     if (!entity || (actor && actor->isNpc()))
         return;
-    tellQuests(quests, Visit::All, [&](Quest& q) {
+    tellQuests(questBoard.quests, Visit::All, [&](Quest& q) {
         if (&q != skip)
             q.onQuestEntityEvent(entity, value);
     });
@@ -237,16 +240,16 @@ void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
 void Game::notifyMonsterSummoned(Entity* owner, Entity* monster)
 {
     if (owner && monster)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onFollowerSpawned(monster, owner); });
+        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onFollowerSpawned(monster, owner); });
 }
 
 void Game::onItemUsedOnNpc(const ItemBase* item, Entity* npc)
 {
     if (item && npc)
-        tellQuests(quests, Visit::All, [&](Quest& q) { q.onItemUsedOnNpc(item, npc); });
+        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onItemUsedOnNpc(item, npc); });
 }
 
-Quest* Game::findQuestOfItem(const ItemBase* item, const Entity* ground) const
+Quest* QuestBoard::findQuestOfItem(const ItemBase* item, const Entity* ground) const
 {
     const DatabaseEntry* entry = item ? item->getDatabaseEntry() : nullptr;
     return entry ? firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.isQuestItem(entry, ground); })
@@ -258,7 +261,7 @@ void Game::answerQuestQuestion(Player* player, int answer)
     Entity* target = player ? player->getCurrentTarget() : nullptr;
     if (!dynamic_cast<Actor*>(target))
         return;
-    tellQuests(quests, Visit::Open, [&](Quest& q) { q.answerQuestion(player, target, answer); });
+    tellQuests(questBoard.quests, Visit::Open, [&](Quest& q) { q.answerQuestion(player, target, answer); });
 }
 
 void Game::onCovenantsMet(Covenant* a, Covenant* b)
@@ -279,61 +282,56 @@ void Game::onCovenantsMet(Covenant* a, Covenant* b)
     }
     for (Covenant* discoverer : discoverers)
         if (discoverer)
-            tellQuests(quests, Visit::All, [&](Quest& q) { q.onCovenantsMet(discoverer); });
+            tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onCovenantsMet(discoverer); });
 }
 
 // ---- Queries and counts ----
 
-Quest* Game::getQuest(int index) const
-{
-    return index < 0 || index >= static_cast<int>(quests.size()) ? nullptr : quests[index];
-}
-
-int Game::findFreeQuestSlot() const
+int QuestBoard::findFreeQuestSlot() const
 {
     return quests.find(nullptr);
 }
 
-Quest* Game::findQuestOfType(QuestType type) const
+Quest* QuestBoard::findQuestOfType(QuestType type) const
 {
     return firstQuest(quests, Visit::All, [&](Quest& q) { return q.type == type; });
 }
 
-bool Game::isQuestTypeActive(QuestType type) const
+bool QuestBoard::isQuestTypeActive(QuestType type) const
 {
     return firstQuest(quests, Visit::Open, [&](Quest& q) { return q.type == type; });
 }
 
-bool Game::isQuestInLevel(int level) const
+bool QuestBoard::isQuestInLevel(int level) const
 {
     return firstQuest(quests, Visit::All, [&](Quest& q) { return q.isInLevel(level); });
 }
 
-bool Game::isGuardPlanetQuestGiver(const Entity* entity) const
+bool QuestBoard::isGuardPlanetQuestGiver(const Entity* entity) const
 {
     return entity && entity->isPlanet() && firstQuest(quests, Visit::Open, [&](Quest& q) {
                return q.type == QuestTypeGuardPlanet && q.giver.get() == entity;
            });
 }
 
-bool Game::isNeededItemQuestGiver(const Entity* entity) const
+bool QuestBoard::isNeededItemQuestGiver(const Entity* entity) const
 {
     return entity && firstQuest(quests, Visit::Open, [&](Quest& q) {
                return q.type == QuestTypeNeededItem && q.giver.get() == entity;
            });
 }
 
-Quest* Game::findQuestForCovenant(const Covenant* covenant) const
+Quest* QuestBoard::findQuestForCovenant(const Covenant* covenant) const
 {
     return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.belongsToCovenant(covenant); });
 }
 
-Quest* Game::findQuestForGiver(const Entity* giverEntity, const Player* player) const
+Quest* QuestBoard::findQuestForGiver(const Entity* giverEntity, const Player* player) const
 {
     return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.isOfferedBy(giverEntity, player); });
 }
 
-Quest* Game::findWaitingItemQuest(const DatabaseEntry* entry) const
+Quest* QuestBoard::findWaitingItemQuest(const DatabaseEntry* entry) const
 {
     if (!entry)
         return nullptr;
@@ -344,7 +342,7 @@ Quest* Game::findWaitingItemQuest(const DatabaseEntry* entry) const
     });
 }
 
-bool Game::isMonsterTypeUsedByQuests(const MonsterType* type) const
+bool QuestBoard::isMonsterTypeUsedByQuests(const MonsterType* type) const
 {
     if (!type)
         return true;
@@ -353,7 +351,7 @@ bool Game::isMonsterTypeUsedByQuests(const MonsterType* type) const
     return firstQuest(quests, Visit::Valid, [&](Quest& q) { return q.targetMonsterType == type; });
 }
 
-bool Game::isWinPreventedByQuest(int winKind) const
+bool QuestBoard::isWinPreventedByQuest(int winKind) const
 {
     const int at = winKind - GameEndDiplomatic;
     if (at < 0 || at >= static_cast<int>(std::size(winPreventionKeys)))
@@ -361,26 +359,26 @@ bool Game::isWinPreventedByQuest(int winKind) const
     return firstQuest(quests, Visit::Open, [&](Quest& q) { return q.hasDefinitionFlag(winPreventionKeys[at]); });
 }
 
-bool Game::isWinPrevented() const
+bool QuestBoard::isWinPrevented() const
 {
     return firstQuest(quests, Visit::Open, [&](Quest& q) { return q.hasDefinitionFlag("PreventsWin"); });
 }
 
-int Game::countOpenLeadershipQuests() const
+int QuestBoard::countOpenLeadershipQuests() const
 {
     int count = 0;
     tellQuests(quests, Visit::Open, [&](Quest& q) { count += q.hasDefinitionFlag("Leadership") ? 1 : 0; });
     return count;
 }
 
-int Game::countActiveQuests() const
+int QuestBoard::countActiveQuests() const
 {
     int count = 0;
     tellQuests(quests, Visit::All, [&](Quest& q) { count += q.hasDefinitionFlag("ActiveQuest") ? 1 : 0; });
     return count;
 }
 
-float Game::getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
+float QuestBoard::getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
 {
     float factor = 1.0f;
     tellQuests(quests, Visit::All, [&](Quest& q) { factor *= q.getSpawnChanceMult(levelIndex, type); });
@@ -483,8 +481,8 @@ void Game::onKilledForQuests(Player*, Entity* entity)
         return;
     MonsterType* type = actor->getMonsterType();
     const Position where = actor->getPosition();
-    for (size_t i = 0; i < quests.size(); ++i) {
-        Quest* quest = quests[i];
+    for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+        Quest* quest = questBoard.quests[i];
         if (!quest || !quest->valid)
             continue;
         // A band's own members are counted, and announced, by the quest

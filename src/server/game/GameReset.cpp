@@ -26,6 +26,7 @@ void Game::reset()
 
     activatedLevels.clear();
     levelData.clear();
+    entityTable.clearLevels();
     bonusChestOpened.clear();
     bonusChestPlaced.clear();
 
@@ -33,7 +34,7 @@ void Game::reset()
 
     // Each slot is emptied before its entity goes, so nothing its teardown
     // reaches in the world finds it half destroyed.
-    for (GameEntityData& slot : entities) {
+    for (GameEntityData& slot : entityTable.getSlots()) {
         Entity* entity = slot.entity;
         slot.entity = nullptr;
         slot.freedTime = Time();
@@ -50,15 +51,15 @@ void Game::reset()
     dayOfYear = 0;
     secretLevelCursor = -1;
 
-    for (Quest*& quest : quests) {
+    for (Quest*& quest : questBoard.quests) {
         Quest* taken = quest;
         quest = nullptr;
         delete taken;
     }
-    quests.clear();
+    questBoard.quests.clear();
     startingQuestsPending = false;
-    questCandidates.quests.clear();
-    questCandidates.events.clear();
+    questBoard.candidates.quests.clear();
+    questBoard.candidates.events.clear();
 
     if (weather)
         weather->reset();

@@ -10,7 +10,7 @@
 #include "server/entities/Gate.h"
 #include "server/entities/Projectile.h"
 #include "server/entities/Torch.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/creatures/Actor.h"
 #include "shared/World.h"
 
@@ -57,84 +57,93 @@ bool isMovingActor(const Entity* entity)
 // after warm-up no search allocates.
 class ScratchFrame {
   public:
-    explicit ScratchFrame(Game& game) : game(game)
+    explicit ScratchFrame(EntityTable& table) : table(table)
     {
-        if (game.searchDepth >= static_cast<int>(game.searchScratch.size()))
-            game.searchScratch.push_back(std::make_unique<Game::SearchScratch>());
-        scratch = game.searchScratch[game.searchDepth++].get();
+        if (table.searchDepth >= static_cast<int>(table.searchScratch.size()))
+            table.searchScratch.push_back(std::make_unique<EntityTable::SearchScratch>());
+        scratch = table.searchScratch[table.searchDepth++].get();
         scratch->numbers.clear();
         scratch->candidates.clear();
     }
-    ~ScratchFrame() { --game.searchDepth; }
+    ~ScratchFrame() { --table.searchDepth; }
     ScratchFrame(const ScratchFrame&) = delete;
     ScratchFrame& operator=(const ScratchFrame&) = delete;
 
-    Game::SearchScratch* operator->() const { return scratch; }
+    EntityTable::SearchScratch* operator->() const { return scratch; }
 
   private:
-    Game& game;
-    Game::SearchScratch* scratch = nullptr;
+    EntityTable& table;
+    EntityTable::SearchScratch* scratch = nullptr;
 };
 
 } // namespace
 
-GameLevelData::GameLevelData()
+LevelEntityTree::LevelEntityTree()
 {
     float width = gLevelLayout ? gLevelLayout->getLevelWidth() : 0.0f;
     float height = gLevelLayout ? gLevelLayout->getLevelHeight() : 0.0f;
-    entityTree.setBox(0.0f, 0.0f, width, height);
-    entityTree.setMaxLeaves(treeMaxLeaves);
-    entityTree.setMaxDepth(treeMaxDepth);
+    tree.setBox(0.0f, 0.0f, width, height);
+    tree.setMaxLeaves(treeMaxLeaves);
+    tree.setMaxDepth(treeMaxDepth);
 }
 
-void GameLevelData::addEntity(const Entity& entity, const Position& position)
+void LevelEntityTree::add(const Entity& entity, const Position& position)
 {
-    entityTree.add(entity.getEntityNumber(), pointOf(position));
+    tree.add(entity.getEntityNumber(), pointOf(position));
 }
 
-void GameLevelData::removeEntity(const Entity& entity, const Position& oldPosition)
+void LevelEntityTree::remove(const Entity& entity, const Position& oldPosition)
 {
-    entityTree.remove(entity.getEntityNumber(), pointOf(oldPosition), true);
+    tree.remove(entity.getEntityNumber(), pointOf(oldPosition), true);
 }
 
-void GameLevelData::moveEntity(const Entity& entity, GameLevelData& oldLevel, const Position& oldPosition,
-                               const Position& newPosition)
+void LevelEntityTree::move(const Entity& entity, LevelEntityTree& oldLevel, const Position& oldPosition,
+                           const Position& newPosition)
 {
-    entityTree.move(entity.getEntityNumber(), oldLevel.entityTree, pointOf(oldPosition),
-                    pointOf(newPosition));
+    tree.move(entity.getEntityNumber(), oldLevel.tree, pointOf(oldPosition), pointOf(newPosition));
+}
+
+void EntityTable::resizeLevels(int count)
+{
+    const int before = getLevelCount();
+    levels.resize(count);
+    // Entities placed on a level before its tree existed join it now.
+    for (const GameEntityData& slot : slots)
+        if (slot.entity && slot.entity->getPosition().level >= before)
+            addEntityToLevelTree(slot.entity);
 }
 
 // Only an entity that holds its table slot is indexed: one unlinked but
 // still alive keeps a stale number that may name another entity by now.
-static bool holdsSlot(const Game& game, const Entity* entity)
+static bool holdsSlot(const EntityTable& table, const Entity* entity)
 {
     if (!entity)
         return false;
     const unsigned number = static_cast<unsigned>(entity->getEntityNumber());
-    return number < static_cast<unsigned>(MaxGameEntities) && number < game.entities.size() &&
-           game.entities[number].entity == entity;
+    return number < static_cast<unsigned>(MaxGameEntities) && number < table.getSlots().size() &&
+           table.getSlots()[number].entity == entity;
 }
 
-static bool isValidLevel(const Game& game, int level)
+static bool isValidLevel(const EntityTable& table, int level)
 {
-    return level >= 0 && level < static_cast<int>(game.levelData.size());
+    return level >= 0 && level < table.getLevelCount();
 }
 
-void Game::addEntityToLevelTree(Entity* entity)
-{
-    if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
-        return;
-    levelData[entity->getPosition().level].addEntity(*entity, entity->getPosition());
-}
-
-void Game::removeEntityFromLevelTree(Entity* entity)
+void EntityTable::addEntityToLevelTree(Entity* entity)
 {
     if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
         return;
-    levelData[entity->getPosition().level].removeEntity(*entity, entity->getPosition());
+    levels[entity->getPosition().level].add(*entity, entity->getPosition());
 }
 
-void Game::onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
+void EntityTable::removeEntityFromLevelTree(Entity* entity)
+{
+    if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
+        return;
+    levels[entity->getPosition().level].remove(*entity, entity->getPosition());
+}
+
+void EntityTable::onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
 {
     if (!holdsSlot(*this, entity))
         return;
@@ -143,23 +152,23 @@ void Game::onEntityMoved(Entity* entity, const Position& oldPosition, const Posi
     if (!oldValid && !newValid)
         return;
     if (!oldValid)
-        levelData[newPosition.level].addEntity(*entity, newPosition);
+        levels[newPosition.level].add(*entity, newPosition);
     else if (!newValid)
-        levelData[oldPosition.level].removeEntity(*entity, oldPosition);
+        levels[oldPosition.level].remove(*entity, oldPosition);
     else
-        levelData[newPosition.level].moveEntity(*entity, levelData[oldPosition.level], oldPosition,
+        levels[newPosition.level].move(*entity, levels[oldPosition.level], oldPosition,
                                                 newPosition);
 }
 
-void Game::getEntityNumbersOnLevel(int level, Array<int>& out) const
+void EntityTable::getEntityNumbersOnLevel(int level, Array<int>& out) const
 {
     out.clear();
     if (isValidLevel(*this, level))
-        levelData[level].entityTree.getAllLeaves(out);
+        levels[level].tree.getAllLeaves(out);
 }
 
-void Game::getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode,
-                                    Array<int>& out) const
+void EntityTable::getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode,
+                                           Array<int>& out) const
 {
     out.clear();
     if (!isValidLevel(*this, position.level))
@@ -175,11 +184,11 @@ void Game::getEntityNumbersInRadius(const Position& position, float radius, bool
         Position local = position;
         local.toLevelFrame(level);
         local.clampToLevel();
-        levelData[level].entityTree.getLeaves(pointOf(local), radius, out);
+        levels[level].tree.getLeaves(pointOf(local), radius, out);
     }
 }
 
-int Game::getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out)
+int EntityTable::getEntitiesInRadius(const Position& position, float radius, bool edgeMode, Array<Entity*>& out)
 {
     ScratchFrame scratch(*this);
     getEntityNumbersInRadius(position, radius, edgeMode, scratch->numbers);
@@ -197,8 +206,8 @@ int Game::getEntitiesInRadius(const Position& position, float radius, bool edgeM
     return static_cast<int>(scratch->numbers.size());
 }
 
-int Game::findEntities(Entity* source, float radius, int flags, const Position& position, bool edgeMode,
-                       Array<Entity*>& out)
+int EntityTable::findEntities(Entity* source, float radius, int flags, const Position& position,
+                              bool edgeMode, Array<Entity*>& out)
 {
     if (edgeMode && source)
         radius += source->getRadius();
@@ -255,14 +264,14 @@ int Game::findEntities(Entity* source, float radius, int flags, const Position& 
     return static_cast<int>(scratch->candidates.size());
 }
 
-int Game::findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out)
+int EntityTable::findEntitiesNear(Entity* source, float radius, int flags, bool edgeMode, Array<Entity*>& out)
 {
     if (!source)
         return 0;
     return findEntities(source, radius, flags, source->getPosition(), edgeMode, out);
 }
 
-Entity* Game::findNearestEntity(Entity* source, const Position& position, float radius, int flags)
+Entity* EntityTable::findNearestEntity(Entity* source, const Position& position, float radius, int flags)
 {
     ScratchFrame scratch(*this);
     findEntities(source, radius, flags, position, false, scratch->candidates);
@@ -278,12 +287,12 @@ Entity* Game::findNearestEntity(Entity* source, const Position& position, float 
     return nearest;
 }
 
-Entity* Game::findNearestEntityNear(Entity* source, float radius, int flags)
+Entity* EntityTable::findNearestEntityNear(Entity* source, float radius, int flags)
 {
     return source ? findNearestEntity(source, source->getPosition(), radius, flags) : nullptr;
 }
 
-bool Game::hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius)
+bool EntityTable::hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius)
 {
     ScratchFrame scratch(*this);
     getEntitiesInRadius(position, radius, false, scratch->candidates);
@@ -293,12 +302,12 @@ bool Game::hasPlanetOfCovenantNear(const Position& position, const Covenant* cov
     return false;
 }
 
-bool Game::hasPlanetNear(const Position& position, float radius)
+bool EntityTable::hasPlanetNear(const Position& position, float radius)
 {
     return hasPlanetOfCovenantNear(position, nullptr, radius);
 }
 
-bool Game::hasGateNear(const Position& position, float radius)
+bool EntityTable::hasGateNear(const Position& position, float radius)
 {
     ScratchFrame scratch(*this);
     getEntitiesInRadius(position, radius, false, scratch->candidates);
@@ -308,7 +317,7 @@ bool Game::hasGateNear(const Position& position, float radius)
     return false;
 }
 
-Entity* Game::getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
+Entity* EntityTable::getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
 {
     ScratchFrame scratch(*this);
     getEntitiesInRadius(position, radius, false, scratch->candidates);
@@ -326,7 +335,7 @@ Entity* Game::getNearestBreakableObject(const Position& position, float radius, 
     return nearest;
 }
 
-bool Game::isSeenByActor(Entity* entity, float radius)
+bool EntityTable::isSeenByActor(Entity* entity, float radius)
 {
     if (!entity)
         return false;
@@ -343,7 +352,7 @@ bool Game::isSeenByActor(Entity* entity, float radius)
     return false;
 }
 
-Entity* Game::getRandomPlanetOnLevel(int level)
+Entity* EntityTable::getRandomPlanetOnLevel(int level)
 {
     ScratchFrame scratch(*this);
     getEntityNumbersOnLevel(level, scratch->numbers);
@@ -357,7 +366,7 @@ Entity* Game::getRandomPlanetOnLevel(int level)
     return scratch->candidates[randomInt(static_cast<int>(scratch->candidates.size()), 0)];
 }
 
-void Game::sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
+void EntityTable::sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
 {
     if (!event)
         return;
@@ -373,7 +382,7 @@ void Game::sendEventToEntitiesNear(Entity* source, Event* event, float radius, i
             numbers.push_back(static_cast<unsigned>(entity->getEntityNumber()));
         for (size_t i = 0; i < numbers.size(); ++i) {
             Entity* entity = scratch->candidates[i];
-            if (numbers[i] < entities.size() && entities[numbers[i]].entity == entity)
+            if (numbers[i] < slots.size() && slots[numbers[i]].entity == entity)
                 entity->processEvent(event, false);
         }
     }
@@ -381,7 +390,7 @@ void Game::sendEventToEntitiesNear(Entity* source, Event* event, float radius, i
         gEventSystem->releaseEvent(event);
 }
 
-void Game::sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
+void EntityTable::sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
 {
     if (!gEventSystem)
         return;
@@ -395,7 +404,7 @@ void Game::sendHeardSoundEvent(Entity* source, SafeClass* sound, float radius)
     sendEventToEntitiesNear(source, event, radius, SearchAll | SearchNotSource | SearchOnlyLiving);
 }
 
-void Game::detachUsersOf(Entity* entity)
+void EntityTable::detachUsersOf(Entity* entity)
 {
     if (!entity)
         return;

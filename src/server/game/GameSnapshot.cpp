@@ -65,8 +65,8 @@ void Game::writeWorldState(Player* player, PackedData& data)
     }
     data.writeObjectEnd();
 
-    data.writeObjectStart(static_cast<int>(quests.size()));
-    for (Quest* quest : quests) {
+    data.writeObjectStart(static_cast<int>(questBoard.quests.size()));
+    for (Quest* quest : questBoard.quests) {
         data.writeOptionalObjectStart(quest != nullptr, quest ? getBaseline(QuestObjectType) : nullptr);
         // The shared record clients read; the player's own slots keep theirs.
         if (quest)

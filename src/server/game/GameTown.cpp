@@ -65,8 +65,8 @@ void Game::onNpcRemoved(Entity* sentient, int reason)
     if (actor->getNpcType() != NpcTypeNormal && actor->getNpcType() != NpcTypeNone)
         return;
     // Re-read the size each step: a quest may add or remove others.
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onNpcDied(sentient, reason);
 }
 
@@ -75,8 +75,8 @@ void Game::onActorLost(Actor* actor, Entity* killer)
     if (!actor)
         return;
     onNpcRemoved(actor, removedNpcReason);
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i])
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i])
             quest->onActorKilled(actor, killer);
     for (Covenant* covenant : covenants)
         if (covenant && covenant->isComputerRun())
@@ -147,7 +147,7 @@ void Game::applyCovenantBehaviorStack(const CovenantDefinition* definition, Acto
 
 Quest* Game::findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
 {
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && quest->type == type && quest->isSubject(entity, flag))
             return quest;
     return nullptr;

@@ -193,8 +193,8 @@ void Game::setTreaty(int a, int b, int treaty, bool silent, Entity* breaker)
     default:
         break;
     }
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i]; quest && quest->valid && quest->isOpen())
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i]; quest && quest->valid && quest->isOpen())
             quest->onTreatyChanged(first, second, treaty);
 }
 

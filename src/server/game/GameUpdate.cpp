@@ -124,9 +124,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
 Player* Game::getHostPlayer() const
 {
     const int number = connection ? connection->getHostEntityNumber() : -1;
-    if (static_cast<unsigned>(number) >= static_cast<unsigned>(entities.size()))
-        return nullptr;
-    return dynamic_cast<Player*>(entities[number].entity);
+    return dynamic_cast<Player*>(entityTable.getEntity(number));
 }
 
 void Game::update(float dt)
@@ -164,8 +162,9 @@ void Game::update(float dt)
     if (updateSwitches.purge)
         purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
-    for (size_t i = 0; i < entities.size(); ++i) {
-        Entity* entity = entities[i].entity;
+    const Array<GameEntityData>& slots = entityTable.getSlots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        Entity* entity = slots[i].entity;
         if (entity && entity->shouldThink())
             entity->think(dt);
     }
@@ -274,7 +273,7 @@ void Game::printActiveActors()
     if (activeActorPrint.getInt() == 0)
         return;
     int count = 0;
-    for (const GameEntityData& slot : entities)
+    for (const GameEntityData& slot : entityTable.getSlots())
         if (const auto* actor = dynamic_cast<const Actor*>(slot.entity))
             if (actor->active)
                 ++count;
@@ -326,8 +325,8 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
     }
     if (tuning->winConditionAllPlayerQuestsSolved) {
         bool holdsValid = false;
-        for (size_t i = 0; i < quests.size(); ++i) {
-            const Quest* quest = quests[i];
+        for (size_t i = 0; i < questBoard.quests.size(); ++i) {
+            const Quest* quest = questBoard.quests[i];
             if (!quest || !host->holdsQuest(static_cast<int>(i)))
                 continue;
             if (quest->valid)
@@ -335,12 +334,12 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
             if (!quest->completed && !quest->hasDefinitionFlag("Optional"))
                 return false;
         }
-        return !quests.empty() && holdsValid;
+        return !questBoard.quests.empty() && holdsValid;
     }
     if (tuning->winConditionAllWorldQuestsSolved) {
         if (startingQuestsPending && !ignoreStartingQuests)
             return false;
-        for (const Quest* quest : quests)
+        for (const Quest* quest : questBoard.quests)
             if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->completed)
                 return false;
         return true;

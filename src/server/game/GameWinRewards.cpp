@@ -262,8 +262,8 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
         triggerNpcChat(NpcTypeNone, "MonstersDestroyedCovenant",
                        LocalizationSystem::makeArgs("%s", destroyedName.c_str()));
     }
-    for (size_t i = 0; i < quests.size(); ++i)
-        if (Quest* quest = quests[i]; quest && quest->isOpen())
+    for (size_t i = 0; i < questBoard.quests.size(); ++i)
+        if (Quest* quest = questBoard.quests[i]; quest && quest->isOpen())
             quest->onCovenantDestroyed(destroyed);
     if (!destroyer)
         return;

@@ -167,7 +167,7 @@ void Game::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, 
     for (MonsterType* type : found) {
         bool taken = false;
         if (type->isUnique() || type->isLegend())
-            for (const Quest* quest : quests)
+            for (const Quest* quest : questBoard.quests)
                 if (quest && quest->valid && quest->targetMonsterType == type)
                     taken = true;
         if (!taken)

@@ -336,8 +336,8 @@ class WorldReader {
         const int count = data.readInt(intBits);
         if (data.hasFailed() || !countFits(data, count, questSlotBytes))
             return refuse("the quest count does not fit the data");
-        game.quests.deleteMembers();
-        game.quests.assign(count, nullptr);
+        game.getQuestBoard().quests.deleteMembers();
+        game.getQuestBoard().quests.assign(count, nullptr);
         for (int i = 0; i < count; ++i) {
             const bool present = data.readBool();
             if (data.hasFailed())
@@ -346,7 +346,7 @@ class WorldReader {
                 continue;
             auto* quest = new Quest;
             quest->index = i;
-            game.quests[i] = quest;
+            game.getQuestBoard().quests[i] = quest;
             if (!quest->readWorldSave(data, version))
                 return refuse(formatString("the record of quest %d is damaged", i));
         }
@@ -522,7 +522,7 @@ void writeCovenants(Game& game, PackedData& data)
 void writeEntities(Game& game, PackedData& data)
 {
     for (int slot = 0; slot < MaxGameEntities; ++slot) {
-        Entity* entity = game.entities[slot].entity;
+        Entity* entity = game.getEntityTable().getSlots()[slot].entity;
         if (!entity || !entity->shouldSave() || !entity->isInWorld())
             continue;
         data.writeBool(true);
@@ -546,8 +546,8 @@ void writeWorldLists(Game& game, PackedData& data)
     else
         data.writeBool(false);
 
-    data.writeUnsigned(static_cast<unsigned>(game.quests.size()), intBits);
-    for (const Quest* quest : game.quests) {
+    data.writeUnsigned(static_cast<unsigned>(game.getQuestBoard().quests.size()), intBits);
+    for (const Quest* quest : game.getQuestBoard().quests) {
         data.writeBool(quest != nullptr);
         if (quest)
             quest->writeWorldSave(data);

@@ -233,7 +233,7 @@ bool Quest::allowsGatePassage(int fromLevel, const Position& destination, String
 
 bool Game::isGatePassageAllowed(int fromLevel, const Position& destination, String* message)
 {
-    for (Quest* quest : quests)
+    for (Quest* quest : questBoard.quests)
         if (quest && !quest->allowsGatePassage(fromLevel, destination, message))
             return false;
     return true;

@@ -33,7 +33,7 @@ String factionNameOf(const MonsterType* type)
 template <class Matches>
 Quest* findValidQuest(QuestType kind, Matches matches)
 {
-    for (int i = 0; i < static_cast<int>(gGame->quests.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i) {
         Quest* quest = gGame->getQuest(i);
         if (quest && quest->isValid() && quest->questType == kind && matches(*quest))
             return quest;
@@ -158,7 +158,7 @@ void Quest::escalateOtherQuests()
     if (group == 0 || !(amount > 0.0f))
         return;
     const bool withCompleted = definition->spawnEventsWhenCompleted;
-    for (int i = 0; i < static_cast<int>(gGame->quests.size()); ++i) {
+    for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i) {
         Quest* other = gGame->getQuest(i);
         if (!other || !other->definition || other->failed || (other->completed && !withCompleted))
             continue;

@@ -123,7 +123,7 @@ bool Quest::hasDuplicateInWorld() const
     for (const String& listed : definition->duplicateQuest)
         if (DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(listed) : nullptr)
             duplicates.push_back(entry);
-    for (const Quest* other : gGame->quests)
+    for (const Quest* other : gGame->getQuestBoard().quests)
         if (other && other != this && isDuplicate(other, duplicates))
             return true;
     return false;
@@ -133,7 +133,7 @@ bool Quest::hasSameRewardInWorld() const
 {
     if (!gGame || !definition)
         return false;
-    for (const Quest* other : gGame->quests)
+    for (const Quest* other : gGame->getQuestBoard().quests)
         if (other && other != this && other->definition && other->isOpen() &&
             sharesReward(*definition, *other->definition))
             return true;

@@ -716,7 +716,7 @@ void Quest::stopQuests(const Array<String>& names)
         DatabaseEntry* entry = gDatabase->findEntry(name);
         if (!entry || !gGameRules || !gGameRules->findQuestDefinition(entry))
             continue;
-        for (int i = 0; i < static_cast<int>(gGame->quests.size()); ++i) {
+        for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i) {
             Quest* other = gGame->getQuest(i);
             if (!other || other == this || !other->isValid() || other->failed || other->completed ||
                 other->getName() != entry)

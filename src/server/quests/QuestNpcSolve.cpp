@@ -153,7 +153,7 @@ void Quest::onNpcGatherFailure(Entity* npc)
     // the others heard of it.
     if (gWorld && levelIndex >= 0)
         npc->createDeadBody(gWorld->getRandomLevelPosition(levelIndex));
-    for (int i = 0; i < static_cast<int>(gGame->quests.size()); ++i)
+    for (int i = 0; i < static_cast<int>(gGame->getQuestBoard().quests.size()); ++i)
         if (Quest* quest = gGame->getQuest(i))
             quest->onNpcDied(npc, QuestFailNpcDied);
     gGame->removeEntity(npc, false);

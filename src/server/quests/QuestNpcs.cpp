@@ -250,7 +250,7 @@ bool Quest::isRevengeActive() const
     if (questType != QuestTypeUniqueMonsterSpotted || !gGame)
         return false;
     const MonsterType* hunted = getTargetMonsterType(0);
-    for (const Quest* other : gGame->quests)
+    for (const Quest* other : gGame->getQuestBoard().quests)
         if (other && isOpenQuest(other) &&
             (other->questType == QuestTypeGhostRevenge || other->questType == QuestTypeRevenge) &&
             other->getTargetMonsterType(0) == hunted)
@@ -454,7 +454,7 @@ Quest* Quest::findMostDangerousUniqueMonster()
     if (!gGame)
         return nullptr;
     Quest* found = nullptr;
-    for (Quest* quest : gGame->quests) {
+    for (Quest* quest : gGame->getQuestBoard().quests) {
         if (!quest || !quest->isValid() || quest->questType != QuestTypeUniqueMonsterSpotted || !isOpenQuest(quest))
             continue;
         const MonsterType* type = quest->getTargetMonsterType(0);

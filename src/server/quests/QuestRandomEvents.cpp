@@ -121,7 +121,7 @@ void restartTimer(Quest& q)
 Quest* findOverthrowTarget(const Quest& self)
 {
     Quest* found = nullptr;
-    for (Quest* quest : gGame->quests) {
+    for (Quest* quest : gGame->getQuestBoard().quests) {
         if (!quest || quest == &self || !quest->isValid() || !quest->isOpen() ||
             quest->questType != QuestTypeUniqueMonsterSpotted)
             continue;

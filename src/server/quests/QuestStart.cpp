@@ -786,7 +786,7 @@ bool QuestStarter::startRenegade()
     if (townNpc) {
         renegade->copyAppearance(*townNpc);
         gGame->getTown().clearTownNpc(townNpc);
-        for (Quest* each : gGame->quests)
+        for (Quest* each : gGame->getQuestBoard().quests)
             if (each)
                 each->onNpcDied(townNpc, npcDiedRenegade);
         gGame->removeEntity(townNpc, false);

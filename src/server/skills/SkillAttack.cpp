@@ -14,7 +14,7 @@
 #include "server/entities/Damage.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/skills/Skill.h"
 
 namespace {
@@ -126,11 +126,11 @@ void Skill::gatherAttackTargets(Entity* user, Entity* givenTarget, Array<Entity*
     const Position centre = definition->useMousePosition ? getAim(user) : user->getPosition();
     if (centre.level < 0)
         return;
-    int flags = Game::SearchHostileTargets | Game::SearchOnlyLiving;
+    int flags = EntityTable::SearchHostileTargets | EntityTable::SearchOnlyLiving;
     if (definition->allObjects)
-        flags |= Game::SearchNonSentients;
+        flags |= EntityTable::SearchNonSentients;
     Array<Entity*> found;
-    gGame->findEntities(user, definition->maxRange, flags, centre, true, found);
+    entityTable()->findEntities(user, definition->maxRange, flags, centre, true, found);
     found.erase(std::remove(found.begin(), found.end(), mainTarget), found.end());
     if (definition->allEnemies) {
         for (Entity* entity : found)
@@ -216,9 +216,10 @@ void Skill::addAttackHate(Entity* user, Entity* target)
         Entity* victim = user;
         if (definition->randomHateVictim && gGame) {
             Array<Entity*> found;
-            gGame->findEntitiesNear(actor, definition->maxRange,
-                                    Game::SearchAll | Game::SearchOnlyLiving | Game::SearchOnlySentients,
-                                    true, found);
+            entityTable()->findEntitiesNear(actor, definition->maxRange,
+                                            EntityTable::SearchAll | EntityTable::SearchOnlyLiving |
+                                                EntityTable::SearchOnlySentients,
+                                            true, found);
             Array<Entity*> candidates;
             for (Entity* entity : found)
                 if (entity != actor && entity != user && !actor->isAlly(entity))
@@ -270,7 +271,8 @@ void Skill::attackAfterHitStrength(Sentient* user, Entity* target, int dealt, bo
     auto* sentient = dynamic_cast<Sentient*>(target);
     const int level = getSkillLevel();
     if (!definition->targetEffect.empty() && gGame)
-        gGame->spawnEffect(definition->targetEffect, target->getPosition(), definition->effectTime, user);
+        entityTable()->spawnEffect(definition->targetEffect, target->getPosition(), definition->effectTime,
+                                   user);
     dispel(target);
     if (definition->powerAdded > 0 && user &&
         (!definition->powerAddedOnKill || (dealt != 0 && target->isDead()))) {
@@ -285,15 +287,15 @@ void Skill::attackAfterHitStrength(Sentient* user, Entity* target, int dealt, bo
     }
     // The hit is heard: what lives around the target learns who struck.
     if (definition->noiseRange > 0.0f && gGame)
-        gGame->sendHeardSoundEvent(target, user, definition->noiseRange);
+        entityTable()->sendHeardSoundEvent(target, user, definition->noiseRange);
     const int steal = definition->getSteal(level);
     if (steal > 0 && user && sentient && user->stealGold(sentient, randomVarianceInt(steal, 0.1f)))
         anyEffect = true;
     if (isMovementSkill() && sentient && teleport(sentient, user)) {
         sentient->addStatusEffectByName("StatusEffectTeleportSurprise", user, 1, false);
         if (!definition->hideSecondTeleportEffect && !definition->targetEffect.empty() && gGame)
-            gGame->spawnEffect(definition->targetEffect, sentient->getPosition(), definition->effectTime,
-                               user);
+            entityTable()->spawnEffect(definition->targetEffect, sentient->getPosition(),
+                                       definition->effectTime, user);
     }
     if (definition->boardEnemy)
         startBoarding(sentient, user, item);

@@ -7,7 +7,7 @@
 #include "server/entities/Damage.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/skills/Skill.h"
 #include "shared/skills/StatusEffectBase.h"
 
@@ -113,8 +113,9 @@ Projectile* Skill::findTargetProjectile(Sentient* sentient, bool enemiesOnly)
     if (!sentient || !gGame)
         return nullptr;
     Array<Entity*> found;
-    gGame->findEntities(sentient, definition->maxRange, Game::SearchOnlyLiving | Game::SearchProjectiles,
-                        sentient->getPosition(), false, found);
+    entityTable()->findEntities(sentient, definition->maxRange,
+                                EntityTable::SearchOnlyLiving | EntityTable::SearchProjectiles,
+                                sentient->getPosition(), false, found);
     Array<Projectile*> kept;
     for (Entity* entity : found) {
         auto* projectile = dynamic_cast<Projectile*>(entity);
@@ -140,7 +141,7 @@ bool Skill::reverseProjectiles(Entity* user)
     if (!user || !gGame)
         return false;
     Array<Entity*> found;
-    gGame->findEntitiesNear(user, definition->maxRange, Game::SearchProjectiles, false, found);
+    entityTable()->findEntitiesNear(user, definition->maxRange, EntityTable::SearchProjectiles, false, found);
     const int level = getSkillLevel();
     auto* decoy = dynamic_cast<Sentient*>(parent);
     bool turned = false;

@@ -8,7 +8,7 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Damage.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/skills/Skill.h"
 
 namespace {
@@ -32,9 +32,10 @@ void Skill::gatherSupportTargets(Entity* user, Entity* givenTarget, Array<Entity
     }
     if (definition->allAllies && user && gGame) {
         Array<Entity*> found;
-        gGame->findEntitiesNear(user, definition->maxRange,
-                                Game::SearchLiked | Game::SearchNotSource | Game::SearchOnlyLiving, true,
-                                found);
+        entityTable()->findEntitiesNear(user, definition->maxRange,
+                                        EntityTable::SearchLiked | EntityTable::SearchNotSource |
+                                            EntityTable::SearchOnlyLiving,
+                                        true, found);
         for (Entity* entity : found)
             addUnique(list, entity);
     }
@@ -107,7 +108,8 @@ void Skill::supportOne(Entity* user, Entity* target)
         user->setStat(StatPower, std::min(user->getStat(StatMaxPower),
                                           user->getStat(StatPower) + definition->getPowerAdded(level)));
     if (!definition->targetEffect.empty() && gGame)
-        gGame->spawnEffect(definition->targetEffect, target->getPosition(), definition->effectTime, user);
+        entityTable()->spawnEffect(definition->targetEffect, target->getPosition(), definition->effectTime,
+                                   user);
     if (definition->unhide && sentient)
         sentient->setHidden(false);
     if (definition->hide && sentient)
@@ -120,7 +122,8 @@ void Skill::supportOne(Entity* user, Entity* target)
     }
     if (isMovementSkill() && sentient && teleport(sentient, user) &&
         !definition->targetEffect.empty() && gGame)
-        gGame->spawnEffect(definition->targetEffect, sentient->getPosition(), definition->effectTime, user);
+        entityTable()->spawnEffect(definition->targetEffect, sentient->getPosition(), definition->effectTime,
+                                   user);
     if (definition->clearEnemies)
         if (auto* actor = dynamic_cast<Actor*>(target))
             actor->clearEnemies();
