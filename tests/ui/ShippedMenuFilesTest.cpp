@@ -177,6 +177,7 @@ const OpenedMenu openedMenus[] = {
     {"ChooseInfluenceAmount", "influence put into an offer"},
     {"ChooseCrystalsAmount", "crystals put into an offer"},
     {"ChooseOtherCovenant", "an agreement naming a covenant"},
+    {"TradeItems", "a trade between two captains"},
     // The hold's bags and the stash's.
     {"bag0", "the hold's first bag"},
     {"bag3", "the hold's last bag"},
@@ -259,6 +260,7 @@ TEST(ShippedMenuFilesTest, ADialogsOwnButtonClosesIt)
         {"ChooseInfluenceAmount", "Cancel"},
         {"ChooseCrystalsAmount", "Cancel"},
         {"ChooseOtherCovenant", "Cancel"},
+        {"TradeItems", "Close"},
     };
     char pattern[] = "/tmp/vwmenusXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
