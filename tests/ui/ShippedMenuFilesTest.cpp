@@ -10,9 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "../support/ClientProgram.h"
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
-#include "../support/ClientProgram.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "app/engine/Backends.h"
