@@ -123,6 +123,7 @@ ObjectPlayerStash
 {
     Type                        Object
     ObjectType                  Stash
+    Stash                       1
     ModelName                   Gate/stash.mdl
     Radius                      1
     Solid                       1

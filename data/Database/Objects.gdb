@@ -60,6 +60,7 @@ ObjectLamp
 ObjectPedestal
 {
     Type                        Object
+    Pedestal                    1
     ModelName                   Crate/crate.mdl
     Scale                       0.6
     Radius                      16
@@ -89,6 +90,8 @@ ObjectLifestone
 ObjectBookshelf
 {
     Type                        Object
+    Stash                       1
+    Bookshelf                   1
     ModelName                   Crate/crate.mdl
     Scale                       0.8
     Radius                      16

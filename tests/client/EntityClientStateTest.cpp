@@ -424,7 +424,8 @@ TEST_F(EntityClientStateTest, SetUpTakesTheKeysOfTheEntrysKind)
         {"ObjectPlayerStash",
          [](const EntityClient& c) {
              EXPECT_TRUE(c.isPlayerStash);
-             EXPECT_FALSE(c.isStash);
+             EXPECT_TRUE(c.isStash);
+             EXPECT_FALSE(c.isBookshelf) << "a key the entry lacks stays off";
              EXPECT_TRUE(c.isUsable());
              EXPECT_FALSE(c.isItem);
          }},

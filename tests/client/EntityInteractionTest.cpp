@@ -65,8 +65,9 @@ class Host : public EntityClientHost {
     int getPlayerCovenantIndex() override { return ownCovenant; }
     CovenantBase* getCovenant(int index) override
     {
-        return index >= 0 && index < static_cast<int>(covenants.size()) ? covenants[static_cast<size_t>(index)].get()
-                                                                        : nullptr;
+        return index >= 0 && index < static_cast<int>(covenants.size())
+                   ? covenants[static_cast<size_t>(index)].get()
+                   : nullptr;
     }
     Position getPlayerGatePosition() override { return homeGate; }
     bool isItemTargeting() override { return filling; }
@@ -189,8 +190,8 @@ TEST_F(EntityInteractionTest, EachKindOfEntityGivesItsInteraction)
              e.isUsableObject = true;
          },
          true, 19, "ChestBasic"},
-        {"a trader without covenant or quest", [=](EntityInteractionTest&, TestEntity& e) { trader(e); }, true,
-         22, ""},
+        {"a trader without covenant or quest", [=](EntityInteractionTest&, TestEntity& e) { trader(e); },
+         true, 22, ""},
         {"a trader while only attacks are asked", [=](EntityInteractionTest&, TestEntity& e) { trader(e); },
          false, 4, ""},
         {"a station still wearing a building model",
@@ -216,7 +217,8 @@ TEST_F(EntityInteractionTest, EachKindOfEntityGivesItsInteraction)
              t.setWar();
          },
          false, 2, ""},
-        {"an NPC of a covenant at peace", [=](EntityInteractionTest&, TestEntity& e) {
+        {"an NPC of a covenant at peace",
+         [=](EntityInteractionTest&, TestEntity& e) {
              npc(e);
              e.setCovenant(otherCovenant);
          },
@@ -294,8 +296,8 @@ TEST_F(EntityInteractionTest, EachKindOfEntityGivesItsInteraction)
          },
          true, 2, ""},
         {"a trap", [](EntityInteractionTest&, TestEntity&) {}, true, 0, "TrapObjectMissile"},
-        {"a toggle object", [](EntityInteractionTest&, TestEntity& e) { e.isToggleUsableObject = true; }, true,
-         20, ""},
+        {"a toggle object", [](EntityInteractionTest&, TestEntity& e) { e.isToggleUsableObject = true; },
+         true, 20, ""},
         {"the toggle object the player targets while toggling",
          [](EntityInteractionTest& t, TestEntity& e) {
              e.isToggleUsableObject = true;
@@ -342,6 +344,33 @@ TEST_F(EntityInteractionTest, EachKindOfEntityGivesItsInteraction)
         TestEntity& entity = add(subject, c.entry);
         c.arrange(*this, entity);
         EXPECT_EQ(entity.getCursorType(c.interact, 0, false), c.expected);
+    }
+}
+
+// The town's stashes, bookshelf and relic pedestals as the pack ships them:
+// each must give the interaction whose screen it has, not a plain use.
+TEST_F(EntityInteractionTest, TheTownsShippedObjectsGiveTheInteractionsOfTheirScreens)
+{
+    const struct {
+        const char* entry;
+        int covenant;
+        int expected;
+    } cases[] = {
+        {"ObjectPlayerStash", -1, 10},
+        {"ObjectSharedStash", -1, 10},
+        {"ObjectCovenantStash", playerCovenant, 10},
+        {"ObjectBookshelf", playerCovenant, 11},
+        {"ObjectPedestal", playerCovenant, 16},
+        {"ObjectPedestal", otherCovenant, 17},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.entry);
+        owned.clear();
+        host.table.assign(EntityClient::tableSize, nullptr);
+        TestEntity& entity = add(subject, c.entry);
+        entity.setup(entity.getDatabaseEntry());
+        entity.setCovenant(c.covenant);
+        EXPECT_EQ(entity.getCursorType(true, 0, false), c.expected);
     }
 }
 
@@ -494,7 +523,10 @@ TEST_F(EntityInteractionTest, TheHoverOutlineCoversTheEntityItsParentAndWhatHang
     const struct {
         int hovered;
         bool ship, turret, other;
-    } cases[] = {{20, true, true, false}, {21, true, true, false}, {22, false, false, true}, {-1, false, false, false}};
+    } cases[] = {{20, true, true, false},
+                 {21, true, true, false},
+                 {22, false, false, true},
+                 {-1, false, false, false}};
     for (const auto& c : cases) {
         client.highlightedEntity = c.hovered;
         EXPECT_EQ(ship.isHighlighted(), c.ship) << c.hovered;

@@ -4,14 +4,15 @@
 // that a menu may not run.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "../support/ClientProgram.h"
 #include "../support/LogCapture.h"
 #include "../support/TestPaths.h"
-#include "../support/ClientProgram.h"
 #include "app/App.h"
 #include "app/client/ClientSteps.h"
 #include "app/engine/Backends.h"
@@ -123,6 +124,204 @@ TEST(ShippedMenuFilesTest, AHelpTopicsCloseButtonClosesThePageHoweverItOpened)
             EXPECT_FALSE(page->visible) << opening;
             EXPECT_FALSE(page->onStack) << opening;
         }
+    }
+    std::error_code error;
+    std::filesystem::remove_all(userFolder, error);
+}
+
+// The menus the program opens by name, grouped by what opens them. A name
+// missing from the pack opens nothing: the click or the event is lost.
+struct OpenedMenu {
+    const char* name;
+    const char* openedBy;
+};
+
+const OpenedMenu openedMenus[] = {
+    // Hailing or touching an entity.
+    {"PlayerDead", "the own ship lost"},
+    {"NpcMenu", "a townsman of no covenant"},
+    {"NpcSharedAdventureMenu", "another covenant's crew on a shared adventure"},
+    {"NpcInPartyMenu", "own crew in the party"},
+    {"NpcInCovenantMenu", "own crew at home"},
+    {"NpcDismissConfirm", "a dismissal from the crew menus"},
+    {"Stash", "a stash"},
+    {"Bookshelf", "a bookshelf"},
+    {"NpcList", "the crew roster"},
+    {"GateList", "the main gate"},
+    {"NpcEquipment", "what own crew or a townsman carries"},
+    {"NpcEquipmentFull", "what someone carries who takes nothing more"},
+    {"NpcEquipmentOnly", "what another covenant's crew carries"},
+    {"House", "the own covenant's house"},
+    {"HouseEnemy", "another covenant's house"},
+    {"Buy-sell", "a trader"},
+    {"BagControl", "a trader"},
+    {"GetQuest", "a mission giver"},
+    {"QuestNpcMenu", "a mission giver who talks"},
+    {"NpcPotentialRecruitMenu", "someone who would sign on"},
+    {"QuestQuestion", "a mission that asks a question"},
+    {"SolveQuest", "a finished mission"},
+    {"NpcRescueMenu", "someone waiting for a rescue"},
+    {"NpcDeliveryMenu", "someone a package is for"},
+    {"ColonizePlanetMenu", "a planet for settlers"},
+    {"NpcGiveDeliveryMenu", "someone with a package to send"},
+    {"NpcEscortMenu", "someone who asks for an escort"},
+    // A covenant's agent and the relations screen.
+    {"OrderBomb", "an agent's bomb order"},
+    {"HireSpy", "an agent's spies"},
+    {"Rumor", "rumours at a planet"},
+    {"RelationsRumor", "rumours from the relations screen"},
+    {"DeclineQuestConfirm", "abandoning a mission"},
+    {"AlliedVictory", "an allied victory offered"},
+    {"ConfirmWin", "a victory to confirm"},
+    {"ChooseGoldAmount", "money put into an offer"},
+    {"ChooseInfluenceAmount", "influence put into an offer"},
+    {"ChooseCrystalsAmount", "crystals put into an offer"},
+    {"ChooseOtherCovenant", "an agreement naming a covenant"},
+    {"TradeItems", "a trade between two captains"},
+    // The hold's bags and the stash's.
+    {"bag0", "the hold's first bag"},
+    {"bag3", "the hold's last bag"},
+    {"stashBag0", "the stash's first bag"},
+    {"stashBag7", "the stash's last bag"},
+    // Opening, joining and the end of a game.
+    {"Main", "the opening screen"},
+    {"Help", "the opening screen"},
+    {"HelpTop", "the help bar"},
+    {"HelpBottom", "the help bar"},
+    {"HelpSystem", "a help request"},
+    {"helpTopic", "a help topic"},
+    {"Multiplayer", "the multiplayer screen"},
+    {"MultInternet", "the internet page"},
+    {"WaitingForMasterServer", "the internet lobby's wait"},
+    {"WaitingForServer", "a join's wait"},
+    {"MultUserMessage", "a message from the connection"},
+    {"LoseGame", "a lost game"},
+    {"WinGame", "a won game"},
+    {"WorldMap", "the world map"},
+};
+
+TEST(ShippedMenuFilesTest, EveryMenuTheProgramOpensByNameIsShippedAndReadsWithoutAWarning)
+{
+    char pattern[] = "/tmp/vwmenusXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string userFolder = pattern;
+    {
+        ShippedProgram program(userFolder);
+        ASSERT_TRUE(program.started);
+
+        UISystem* running = gUISystem;
+        auto own = std::make_unique<UISystem>();
+        gUISystem = own.get();
+        const size_t before = program.log->size();
+        own->loadMenus(false);
+        const LogCapture::Lines lines = program.log->lines();
+        for (size_t at = before; at < lines.size(); ++at)
+            EXPECT_LT(lines[at].first, LogWarningLevel) << lines[at].second;
+        for (const OpenedMenu& opened : openedMenus)
+            EXPECT_NE(own->findMenu(opened.name), nullptr) << opened.name << " (" << opened.openedBy << ")";
+        own.reset();
+        gUISystem = running;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(userFolder, error);
+}
+
+// A dialog that its own button cannot close holds the player until the
+// interaction ends some other way.
+TEST(ShippedMenuFilesTest, ADialogsOwnButtonClosesIt)
+{
+    const struct {
+        const char* menu;
+        const char* button;
+    } dialogs[] = {
+        {"NpcMenu", "Close"},
+        {"NpcSharedAdventureMenu", "Close"},
+        {"NpcInPartyMenu", "Close"},
+        {"NpcInCovenantMenu", "Close"},
+        {"NpcDismissConfirm", "No"},
+        {"NpcPotentialRecruitMenu", "Close"},
+        {"NpcList", "Close"},
+        {"GateList", "Close"},
+        {"NpcEquipment", "Close"},
+        {"NpcEquipmentFull", "Close"},
+        {"NpcEquipmentOnly", "Close"},
+        {"House", "Close"},
+        {"HouseEnemy", "Close"},
+        {"NpcRescueMenu", "Close"},
+        {"NpcDeliveryMenu", "Close"},
+        {"ColonizePlanetMenu", "Close"},
+        {"NpcGiveDeliveryMenu", "Close"},
+        {"NpcEscortMenu", "Close"},
+        {"OrderBomb", "Close"},
+        {"HireSpy", "Close"},
+        {"Rumor", "Close"},
+        {"RelationsRumor", "Close"},
+        {"ChooseGoldAmount", "Cancel"},
+        {"ChooseInfluenceAmount", "Cancel"},
+        {"ChooseCrystalsAmount", "Cancel"},
+        {"ChooseOtherCovenant", "Cancel"},
+        {"TradeItems", "Close"},
+    };
+    char pattern[] = "/tmp/vwmenusXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string userFolder = pattern;
+    {
+        ShippedProgram program(userFolder);
+        ASSERT_TRUE(program.started);
+        ASSERT_NE(gUISystem, nullptr);
+        for (const auto& dialog : dialogs) {
+            UIMenu* menu = gUISystem->findMenu(dialog.menu);
+            ASSERT_NE(menu, nullptr) << dialog.menu;
+            UIWidget* button = menu->findWidget(dialog.button);
+            ASSERT_NE(button, nullptr) << dialog.menu << " " << dialog.button;
+            for (const char* opening : {"showMenu ", "pushMenu "}) {
+                gUISystem->executeCommand(String(opening) + dialog.menu);
+                ASSERT_TRUE(menu->visible || menu->onStack) << opening << dialog.menu;
+                gUISystem->executeCommandList(button->settings.commands);
+                EXPECT_FALSE(menu->visible || menu->onStack) << opening << dialog.menu;
+            }
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove_all(userFolder, error);
+}
+
+// A menu line passed on to the server must name a command the server runs,
+// with the arguments it needs: the server drops any other line unseen.
+TEST(ShippedMenuFilesTest, EveryLineAMenuPassesToTheServerNamesAServerCommandWithItsArguments)
+{
+    char pattern[] = "/tmp/vwmenusXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string userFolder = pattern;
+    {
+        ShippedProgram program(userFolder);
+        ASSERT_TRUE(program.started);
+        ASSERT_NE(gUISystem, nullptr);
+        int seen = 0;
+        for (const UIMenu* menu : gUISystem->registry.getMenus())
+            for (const auto& entry : commandLines(*menu)) {
+                String name;
+                CommandArgs args;
+                gCommandSystem->parseCommandLine(entry.first, name, args);
+                if (name.compareNoCase("serverCommand") != 0 || args.empty())
+                    continue;
+                ++seen;
+                const CommandInfo* info = gCommandSystem->findCommand(args[0]);
+                EXPECT_NE(info, nullptr) << entry.second << ": " << entry.first;
+                if (!info)
+                    continue;
+                EXPECT_TRUE(static_cast<bool>(info->serverCallback)) << entry.second << ": " << entry.first;
+                if (info->flags & CommandUncheckedArgs)
+                    continue;
+                // Lower-case letters are required, capitals optional.
+                size_t required = 0;
+                for (char letter : info->argTypes)
+                    required += std::islower(static_cast<unsigned char>(letter)) ? 1 : 0;
+                const size_t given = args.size() - 1;
+                EXPECT_GE(given, required) << entry.second << ": " << entry.first;
+                EXPECT_LE(given, info->argTypes.size()) << entry.second << ": " << entry.first;
+            }
+        EXPECT_GT(seen, 0);
     }
     std::error_code error;
     std::filesystem::remove_all(userFolder, error);
