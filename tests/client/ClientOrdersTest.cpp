@@ -183,7 +183,7 @@ TEST_F(ClientOrdersTest, RumoursNeedACovenantAndCloseTheirMenus)
         std::vector<String> popped;
         const char* refusal;
     } cases[] = {
-        {"3", "startRumorClient 2 1 0", {"startRumor 2 1 3 0 5"}, {"RelationsRumor"}, {"CovenantRelations"}, nullptr},
+        {"3", "startRumorClient 2 1 0", {"startRumor 2 1 3 0 5"}, {"RelationsRumor"}, {"Relations"}, nullptr},
         {"3", "startRumorClient 1 0 1", {"startRumor 1 0 3 1 5"}, {"Rumor", "VendorMenuWithQuests"}, {}, nullptr},
         {"6", "startRumorClient 2 1 0", {}, {}, {}, "$$MustSelectCovenant$$"},
         {"-1", "startRumorClient 2 1 0", {}, {}, {}, "$$MustSelectCovenant$$"},

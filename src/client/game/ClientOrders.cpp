@@ -324,7 +324,8 @@ void ClientOrders::startRumor(const String& level, const String& positive, const
         hideMenu("VendorMenuWithQuests");
     } else {
         hideMenu("RelationsRumor");
-        gClient->getHooks().popMenu("CovenantRelations");
+        // The relations screen the pack ships.
+        gClient->getHooks().popMenu("Relations");
     }
 }
 
