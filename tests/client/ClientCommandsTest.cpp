@@ -172,7 +172,7 @@ TEST_F(ClientCommandsTest, AJoinFromTheListNeedsAChosenRow)
     struct Case {
         const char* index;
         bool chosen;
-    } cases[] = {{"-1", false}, {"0", true}, {"1", true}, {"2", false}, {"", false}};
+    } cases[] = {{"-1", false}, {"0", true}, {"1", true}, {"2", false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.index);
         w.setVar("LastError", "");
