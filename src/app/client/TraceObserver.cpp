@@ -6,6 +6,8 @@
 
 #include "app/TraceLines.h"
 #include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
@@ -206,8 +208,10 @@ void writeSecondLines(Observer& o)
         if (!entity || entity == self || entity->isDead())
             continue;
         const int kind = entity->getCursorType(true, 0, false);
+        // Another captain's ship offers no cursor, yet a test follows it.
+        const bool captain = gClient->isHumanPlayerEntity(index);
         Vector2 topLeft, bottomRight;
-        if (kind == 0 || !gClient->getEntityScreenBox(*entity, topLeft, bottomRight))
+        if ((kind == 0 && !captain) || !gClient->getEntityScreenBox(*entity, topLeft, bottomRight))
             continue;
         int x = 0, y = 0;
         toWindow((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f, x, y);
@@ -215,6 +219,16 @@ void writeSecondLines(Observer& o)
     }
     writeBlipLines(o);
     writeLabelLines(o);
+}
+
+// A message as the player reads it: its keys in the player's language.
+String shownText(const String& text)
+{
+    if (!gLocalizationSystem)
+        return text;
+    String shown;
+    shown.setFromUCString(gLocalizationSystem->translateText(text));
+    return shown;
 }
 
 long long fileStamp(const String& path)
@@ -260,7 +274,7 @@ void endFrame()
         o.log.write(o.frame, line);
     o.last = std::move(snapshot);
     for (const String& text : o.messages)
-        o.log.write(o.frame, traceMessageLine(text));
+        o.log.write(o.frame, traceMessageLine(shownText(text)));
     o.messages.clear();
     checkSaved(o);
     if (!o.started || now - o.lastSecond >= std::chrono::seconds(1)) {
