@@ -476,13 +476,28 @@ bool lostItsPort(const GameRun& run)
     return run.logText().find("Failed to setup networking socket") != std::string::npos;
 }
 
+// Waits for a trace line, giving up early when the run lost its port.
+bool seenUnlessPortLost(GameRun& run, const std::string& pattern, double seconds, bool& lost)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(static_cast<int>(seconds));
+    const size_t from = run.getMark();
+    while (Clock::now() < end) {
+        run.setMarkAt(from);
+        if (run.seen(pattern, 2))
+            return true;
+        if ((lost = lostItsPort(run)))
+            return false;
+    }
+    return false;
+}
+
 // The screen points of one entity's near or blip lines in a trace, from a
 // line on.
 std::vector<std::pair<int, int>> sightings(Trace& trace, size_t from, const std::string& kind,
                                            const std::string& captain)
 {
     std::vector<std::pair<int, int>> points;
-    const std::regex line(kind + " \\d+:" + captain + " \\S+ (-?\\d+) (-?\\d+)");
+    const std::regex line(kind + " -?\\d+:" + captain + " \\S+ (-?\\d+) (-?\\d+)");
     trace.refresh();
     const std::vector<std::string>& all = trace.all();
     for (size_t i = from; i < all.size(); ++i) {
@@ -541,7 +556,8 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
     ASSERT_TRUE(host.waitFor("menu shown NewWorld", 20));
     host.snap("new-world");
     host.clickWidget(geometry, "NewWorld::StartHosting");
-    if (!host.seen("game started World -?\\d+", 120) && lostItsPort(host))
+    bool lost = false;
+    if (!seenUnlessPortLost(host, "game started World -?\\d+", 120, lost) && lost)
         GTEST_SKIP() << "another program took the game's port after the check";
     host.setMarkAt(0);
     ASSERT_TRUE(host.waitFor("game started World -?\\d+", 1));
@@ -560,7 +576,7 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
     makeCaptain(guest, "orla");
     const size_t hostBeforeJoin = (host.setMark(), host.getMark());
     guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
-    if (!guest.seen("game started .*", 120) && lostItsPort(guest))
+    if (!seenUnlessPortLost(guest, "game started .*", 120, lost) && lost)
         GTEST_SKIP() << "another program took the guest's port after the check";
     guest.setMarkAt(0);
     ASSERT_TRUE(guest.waitFor("game started .*", 1));
@@ -590,11 +606,11 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
 
     // Each sees the other's ship: on screen and as a marker of its map.
     host.setMarkAt(hostBeforeJoin);
-    EXPECT_TRUE(host.waitFor("(near|blip) \\d+:orla .*", 20)) << "the host does not see the guest";
+    EXPECT_TRUE(host.waitFor("(near|blip) -?\\d+:orla .*", 20)) << "the host does not see the guest";
     guest.setMarkAt(0);
-    EXPECT_TRUE(guest.waitFor("(near|blip) \\d+:vega .*", 20)) << "the guest does not see the host";
-    EXPECT_TRUE(host.waitFor("blip \\d+:orla .*", 10)) << "no marker of the guest on the host's map";
-    EXPECT_TRUE(guest.waitFor("blip \\d+:vega .*", 10)) << "no marker of the host on the guest's map";
+    EXPECT_TRUE(guest.waitFor("(near|blip) -?\\d+:vega .*", 20)) << "the guest does not see the host";
+    EXPECT_TRUE(host.waitFor("blip -?\\d+:orla .*", 10)) << "no marker of the guest on the host's map";
+    EXPECT_TRUE(guest.waitFor("blip -?\\d+:vega .*", 10)) << "no marker of the host on the guest's map";
     for (GameRun* run : {&host, &guest}) {
         run->setMark();
         run->key("m");
@@ -640,6 +656,8 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
         run.clickWidget(geometry, "ChatLine::Text");
         run.type(text);
         run.key("Return");
+        // Out of the box, so that keys work the screens again.
+        run.key("Escape");
     };
     host.setMark();
     say(guest, "hello from orla");

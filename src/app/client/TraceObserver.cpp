@@ -7,6 +7,7 @@
 #include "app/TraceLines.h"
 #include "assets/Database.h"
 #include "assets/LocalizationSystem.h"
+#include "assets/PlainName.h"
 #include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/Systems.h"
@@ -121,18 +122,27 @@ void toWindow(float x, float y, int& outX, int& outY)
     outY = static_cast<int>(y / 480.0f * height);
 }
 
-// "index:name", the name falling back to the entry's.
+// "index:name", the name falling back to the entry's; a captain's ship goes
+// by its captain's name.
 String entityWord(int index, EntityClient& entity)
 {
-    String name = entity.getEntityName();
+    String name = gClient && gClient->isHumanPlayerEntity(index) ? plainName(gClient->getPlayerNameByEntity(index))
+                                                                 : String();
+    if (name.empty())
+        name = entity.getEntityName();
     if (name.empty())
         name = entryName(entity.getDatabaseEntry());
     return formatString("%d:%s", index, name.c_str());
 }
 
-// A blip names its entity when its target is one standing at its place.
+// A blip names its entity when its target is one standing at its place; a
+// captain out of sight is marked by the slot's place and name alone.
 String blipEntity(const MapBlip& blip)
 {
+    if (blip.kind == MapBlipKind::PlayerBlip && gClient)
+        for (int slot = 0; slot < gClient->getNumPlayerSlots(); ++slot)
+            if (plainName(gClient->getPlayerSlotName(slot)) == blip.text && !blip.text.empty())
+                return formatString("%d:%s", gClient->getPlayerSlotEntityIndex(slot), blip.text.c_str());
     if (blip.target < 0 || blip.target >= EntityClient::firstLocalIndex || !gGameClient)
         return String();
     EntityClient* entity = gGameClient->getEntity(blip.target);

@@ -287,7 +287,7 @@ bool Server::startNetworking(bool multiplayerMode)
     socket.address = ownAddress;
     if (!gNetworkSystem->openSocket(socket, true, NetworkSystem::socketBufferBytes,
                                     NetworkSystem::socketBufferBytes)) {
-        logError("Failed to setup networking socket!");
+        logError("Failed to setup networking socket!\n");
         return false;
     }
     gNetworkSystem->flushSocket(socket);
