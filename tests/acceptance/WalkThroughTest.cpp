@@ -697,7 +697,8 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
     guest.setMark();
     guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
     ASSERT_TRUE(guest.waitFor("game started (?!WorldOpeningScreen).*", 120));
-    EXPECT_TRUE(host.waitFor("message .*wren has joined the game\\.", 30));
+    // A join goes by the player's profile, which the first captain named.
+    EXPECT_TRUE(host.waitFor("message .*orla has joined the game\\.", 30));
     guest.snap("joined-by-address");
     ASSERT_TRUE(leave(guest));
 
