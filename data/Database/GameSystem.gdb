@@ -1954,6 +1954,7 @@ UISystem
     GameMenu                        HUD
     GameMenu                        ShipStatus
     GameMenu                        TargetFrame
+    GameMenu                        ChatLine
     StartGameCommand                nextQuickTip
 
     // The relations screen: its circle, its pictures and its lines.

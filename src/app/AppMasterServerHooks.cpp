@@ -24,7 +24,7 @@ int AppMasterServerHooks::getWorldLevel()
 
 String AppMasterServerHooks::getServerName()
 {
-    return gServer && gServer->serverName.isValid(false) ? gServer->serverName.getString() : String();
+    return gServer ? gServer->getServerName() : String();
 }
 
 int AppMasterServerHooks::getNumClients()

@@ -148,7 +148,7 @@ bool Client::startClient(bool multiplayerClient)
     gNetworkSystem->makeLocalAddress(broadcastAddress, NetworkSystem::serverPort, true, false);
     if (!gNetworkSystem->openSocket(socket, true, NetworkSystem::socketBufferBytes,
                                     NetworkSystem::socketBufferBytes)) {
-        logError("Failed to setup networking socket!");
+        logError("Failed to setup networking socket!\n");
         return false;
     }
     gNetworkSystem->flushSocket(socket);

@@ -413,6 +413,9 @@ class Client : public BaselineStore, public ServerCommandSink {
     void getAvailableServers(std::vector<Info>& out) const;
     // "ServerIPAddress" is a usable address; else "LastError" says why.
     bool verifyIpAddress();
+    // "ServerSelectedIndex" names an entry of the list; else "LastError"
+    // says so. Without it a join would go to this machine's own game port.
+    bool verifyServerSelected();
     void findLocalServers();
     // Nothing unless "ServerSelectedIndex" names an entry of the list.
     bool setServerAddressFromList();

@@ -28,6 +28,7 @@ const char* const pickSkillTreeMenu = "PickSkillTree";
 // The class a preview player falls back to when no saved tree is found.
 const char* const fallbackClassName = "ClassWarrior";
 const char* const badAddressError = "$$ErrorBadIpAddress$$";
+const char* const noServerError = "$$ErrorNoServerSelected$$";
 
 bool argFlag(const String& arg)
 {
@@ -262,6 +263,8 @@ void Client::registerCommands()
     });
     gCommandSystem->registerVerifyProc("verifyIpAddress",
                                        [] { return commandTarget && commandTarget->verifyIpAddress(); });
+    gCommandSystem->registerVerifyProc("verifyServerSelected",
+                                       [] { return commandTarget && commandTarget->verifyServerSelected(); });
 }
 
 // ---- The server browser ----
@@ -291,6 +294,15 @@ bool Client::verifyIpAddress()
 {
     NetAddress address;
     return readServerIpAddress(address);
+}
+
+bool Client::verifyServerSelected()
+{
+    const int index = selectedServerIndex();
+    if (index >= 0 && index < static_cast<int>(servers.size()))
+        return true;
+    setVar("LastError", noServerError);
+    return false;
 }
 
 void Client::findLocalServers()

@@ -79,6 +79,20 @@ bool UIInputRouting::handleKey(int key, bool pressed, bool repeated)
             return true;
         }
     }
+    // A box being typed in takes its keys before any screen's hot key (a
+    // chat line's letters would open screens); Escape leaves the box.
+    UIWidget* typing = ui.focus.keyboardFocus;
+    if (typing && typing->capturingKeyboardInput()) {
+        if (!typing->isVisible(true)) {
+            ui.focus.keyboardFocus = nullptr;
+        } else if (key == EscapeKey) {
+            if (pressed)
+                ui.focus.keyboardFocus = nullptr;
+            return true;
+        } else if (typing->keyButton(key, pressed, repeated)) {
+            return true;
+        }
+    }
     Array<UIMenu*>& list = inputMenus();
     for (size_t i = 0; i < list.size(); ++i)
         if (list[i]->keyPressed(key, pressed, repeated))

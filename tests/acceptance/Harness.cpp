@@ -384,6 +384,14 @@ bool GameRun::waitForLog(const std::string& text, double seconds)
 
 bool GameRun::waitFor(const std::string& pattern, double seconds, std::smatch* match)
 {
+    if (seen(pattern, seconds, match))
+        return true;
+    ADD_FAILURE() << name << ": no trace line \"" << pattern << "\" within " << seconds << " s\n" << failureReport();
+    return false;
+}
+
+bool GameRun::seen(const std::string& pattern, double seconds, std::smatch* match)
+{
     const std::regex wanted(pattern);
     const Clock::time_point end = secondsFromNow(seconds);
     for (;;) {
@@ -397,8 +405,19 @@ bool GameRun::waitFor(const std::string& pattern, double seconds, std::smatch* m
             break;
         pause(0.1);
     }
-    ADD_FAILURE() << name << ": no trace line \"" << pattern << "\" within " << seconds << " s\n" << failureReport();
     return false;
+}
+
+void GameRun::type(const std::string& text)
+{
+    for (char c : text) {
+        if (c == '.')
+            key("period");
+        else if (c == ' ')
+            key("space");
+        else
+            key(std::string(1, c));
+    }
 }
 
 std::string GameRun::last(const std::string& pattern)

@@ -101,6 +101,11 @@ class GameRun {
     // Waits for a trace line matching pattern after the mark (setMark);
     // records a failure with screenshots and tails when it does not come.
     bool waitFor(const std::string& pattern, double seconds, std::smatch* match = nullptr);
+    // The same wait, recording nothing when the line does not come: for a
+    // step whose failure the test judges itself (a skip, say).
+    bool seen(const std::string& pattern, double seconds, std::smatch* match = nullptr);
+    // Types text key by key (lower-case letters, digits, '.' and ' ').
+    void type(const std::string& text);
     void setMark() { trace.refresh(), mark = trace.all().size(); }
     // Where the next wait starts; a later wait may go back to it, for lines
     // of one frame that come in either order.

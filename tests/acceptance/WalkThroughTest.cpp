@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -462,8 +463,47 @@ bool portTaken(int port)
 // its own, as a second machine would not need to.
 const int guestClientPort = 26513;
 
+// A run whose socket another program took after the check at the start.
+bool lostItsPort(const GameRun& run)
+{
+    return run.logText().find("Failed to setup networking socket") != std::string::npos;
+}
+
+// Waits for a trace line, giving up early when the run lost its port.
+bool seenUnlessPortLost(GameRun& run, const std::string& pattern, double seconds, bool& lost)
+{
+    const Clock::time_point end = Clock::now() + std::chrono::seconds(static_cast<int>(seconds));
+    const size_t from = run.getMark();
+    while (Clock::now() < end) {
+        run.setMarkAt(from);
+        if (run.seen(pattern, 2))
+            return true;
+        if ((lost = lostItsPort(run)))
+            return false;
+    }
+    return false;
+}
+
+// The screen points of one entity's near or blip lines in a trace, from a
+// line on.
+std::vector<std::pair<int, int>> sightings(Trace& trace, size_t from, const std::string& kind,
+                                           const std::string& captain)
+{
+    std::vector<std::pair<int, int>> points;
+    const std::regex line(kind + " -?\\d+:" + captain + " \\S+ (-?\\d+) (-?\\d+)");
+    trace.refresh();
+    const std::vector<std::string>& all = trace.all();
+    for (size_t i = from; i < all.size(); ++i) {
+        std::smatch m;
+        if (std::regex_match(all[i], m, line))
+            points.emplace_back(std::stoi(m[1]), std::stoi(m[2]));
+    }
+    return points;
+}
+
 // Two real programs on one machine: one hosts through the menus, the other
-// finds it in the local list, joins with a new captain, and both leave.
+// finds it in the local list, joins with a new captain, flies and chats, and
+// leaves; then joins again by typing the host's address, and both quit.
 TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
 {
     for (int port : {26503, 26504, guestClientPort})
@@ -487,19 +527,33 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
         ASSERT_TRUE(run->waitFor("menu shown Main", 30));
     }
 
+    // A captain of a given name, a class and the species word.
+    auto makeCaptain = [this](GameRun& run, const std::string& name) {
+        run.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
+        run.clickWidget(geometry, "NewCharacter::SpeciesOphiranMale");
+        run.clickWidget(geometry, "NewCharacter::RandomName");
+        run.clickWidget(geometry, "NewCharacter::Name");
+        for (int i = 0; i < 16; ++i)
+            run.key("BackSpace");
+        run.type(name);
+    };
+
     // The host: Multiplayer, Host, a captain, a world, Start hosting.
     host.setMark();
     host.clickWidget(geometry, "Main::Multiplayer");
     ASSERT_TRUE(host.waitFor("menu shown Multiplayer", 20));
     host.clickWidget(geometry, "Multiplayer::Host");
     ASSERT_TRUE(host.waitFor("menu shown NewCharacter", 20));
-    host.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
-    host.clickWidget(geometry, "NewCharacter::RandomName");
+    makeCaptain(host, "vega");
     host.clickWidget(geometry, "NewCharacter::Create");
     ASSERT_TRUE(host.waitFor("menu shown NewWorld", 20));
     host.snap("new-world");
     host.clickWidget(geometry, "NewWorld::StartHosting");
-    ASSERT_TRUE(host.waitFor("game started World -?\\d+", 120));
+    bool lost = false;
+    if (!seenUnlessPortLost(host, "game started World -?\\d+", 120, lost) && lost)
+        GTEST_SKIP() << "another program took the game's port after the check";
+    host.setMarkAt(0);
+    ASSERT_TRUE(host.waitFor("game started World -?\\d+", 1));
     host.snap("hosting");
 
     // The guest: the game in the local list, a captain, joined.
@@ -512,22 +566,147 @@ TEST_F(WalkThroughTest, TwoCaptainsMeetOnTheLocalNetwork)
     guest.clickWidget(geometry, "Multiplayer::Servers", 40, 7);
     guest.clickWidget(geometry, "Multiplayer::Join");
     ASSERT_TRUE(guest.waitFor("menu shown NewCharacter", 20));
-    guest.clickWidget(geometry, "NewCharacter::Classes", 20, 7);
-    guest.clickWidget(geometry, "NewCharacter::SpeciesOphiranMale");
-    guest.clickWidget(geometry, "NewCharacter::RandomName");
+    makeCaptain(guest, "orla");
+    const size_t hostBeforeJoin = (host.setMark(), host.getMark());
     guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
-    ASSERT_TRUE(guest.waitFor("game started .*", 120));
+    if (!seenUnlessPortLost(guest, "game started .*", 120, lost) && lost)
+        GTEST_SKIP() << "another program took the guest's port after the check";
     guest.setMarkAt(0);
+    ASSERT_TRUE(guest.waitFor("game started .*", 1));
     ASSERT_TRUE(guest.waitFor("menu shown HUD", 30));
     host.setMarkAt(0);
     ASSERT_TRUE(host.waitFor("menu shown HUD", 30));
     guest.snap("joined");
-    host.snap("guest-joined");
 
-    GTEST_SKIP() << "both captains are in the host's game with their HUDs; not checked yet: the host's player "
-                    "list, the guest's flight in the host's trace (its near lines leave out other captains' "
-                    "ships), each world map's marker of the other, a chat line, joining by typing 127.0.0.1, "
-                    "and both leaving through their menus with clean logs";
+    // The host is told of the new captain by name, in words.
+    host.setMarkAt(hostBeforeJoin);
+    ASSERT_TRUE(host.waitFor("message .*orla has joined the game\\.", 30));
+    host.snap("guest-joined");
+    guest.setMarkAt(0);
+    EXPECT_TRUE(guest.waitFor("message .*orla has joined the game\\.", 10));
+    for (GameRun* run : {&host, &guest})
+        EXPECT_EQ(run->last("message .*PlayerJoinedGame.*"), "") << run->name << " showed the bare key";
+
+    // A new captain is greeted by a help page: closed first.
+    for (GameRun* run : {&host, &guest})
+        if (run->last("menu shown helpTopic").size()) {
+            run->setMarkAt(0);
+            if (run->last("menu hidden helpTopic").empty()) {
+                run->clickWidget(geometry, "helpTopic::Close");
+                run->waitFor("menu hidden helpTopic", 10);
+            }
+        }
+
+    // Each sees the other's ship: on screen and as a marker of its map.
+    host.setMarkAt(hostBeforeJoin);
+    EXPECT_TRUE(host.waitFor("(near|blip) -?\\d+:orla .*", 20)) << "the host does not see the guest";
+    guest.setMarkAt(0);
+    EXPECT_TRUE(guest.waitFor("(near|blip) -?\\d+:vega .*", 20)) << "the guest does not see the host";
+    EXPECT_TRUE(host.waitFor("blip -?\\d+:orla .*", 10)) << "no marker of the guest on the host's map";
+    EXPECT_TRUE(guest.waitFor("blip -?\\d+:vega .*", 10)) << "no marker of the host on the guest's map";
+    for (GameRun* run : {&host, &guest}) {
+        run->setMark();
+        run->key("m");
+        if (run->waitFor("menu shown WorldMap", 10)) {
+            run->snap("world-map");
+            run->key("m");
+            run->waitFor("menu hidden WorldMap", 10);
+        }
+    }
+
+    // The guest flies; the host's trace shows the guest's ship move.
+    host.setMark();
+    const size_t hostBeforeFlight = host.getMark();
+    guest.setMark();
+    ASSERT_TRUE(guest.waitFor("player .*", 5));
+    PlayerState before, after;
+    ASSERT_TRUE(parsePlayer(guest.last("player .*"), before));
+    const float offsets[][2] = {{160, 0}, {-160, 0}, {0, 120}, {0, -120}, {120, 90}};
+    bool moved = false;
+    for (const auto& offset : offsets) {
+        if (moved)
+            break;
+        guest.click(toWindow(geometry, 320.0f + offset[0], 240.0f + offset[1], guest.width, guest.height));
+        for (int second = 0; second < 4 && !moved; ++second) {
+            guest.setMark();
+            if (!guest.waitFor("player .*", 3))
+                break;
+            parsePlayer(guest.last("player .*"), after);
+            moved = std::hypot(after.x - before.x, after.y - before.y) >= 1.0f;
+        }
+    }
+    ASSERT_TRUE(moved) << "the guest's ship stayed at " << before.x << " " << before.y;
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    auto movedOnHost = [&host, hostBeforeFlight](const std::string& kind) {
+        const auto points = sightings(host.trace, hostBeforeFlight, kind, "orla");
+        return std::adjacent_find(points.begin(), points.end(), std::not_equal_to<>()) != points.end();
+    };
+    EXPECT_TRUE(movedOnHost("near") || movedOnHost("blip")) << "the host did not see the guest's ship move";
+    host.snap("guest-flew");
+
+    // A chat line each way.
+    auto say = [this](GameRun& run, const std::string& text) {
+        run.clickWidget(geometry, "ChatLine::Text");
+        run.type(text);
+        run.key("Return");
+        // Out of the box, so that keys work the screens again.
+        run.key("Escape");
+    };
+    host.setMark();
+    say(guest, "hello from orla");
+    EXPECT_TRUE(host.waitFor("message .*orla.*: hello from orla", 20));
+    guest.setMark();
+    say(host, "welcome aboard");
+    EXPECT_TRUE(guest.waitFor("message .*vega.*: welcome aboard", 20));
+    host.snap("chat");
+
+    // The guest leaves through the game menu, and is back at the opening
+    // screen; the host is told.
+    auto leave = [this](GameRun& run) {
+        run.setMark();
+        run.key("Escape");
+        if (!run.waitFor("menu shown InGameMenu", 10))
+            return false;
+        run.clickWidget(geometry, "InGameMenu::Leave");
+        return run.waitFor("menu shown Main", 60);
+    };
+    host.setMark();
+    ASSERT_TRUE(leave(guest));
+    EXPECT_TRUE(host.waitFor("message .*orla has left the game\\.", 30));
+
+    // Again, by the host's address typed in.
+    guest.setMark();
+    guest.clickWidget(geometry, "Main::Multiplayer");
+    ASSERT_TRUE(guest.waitFor("menu shown Multiplayer", 20));
+    guest.clickWidget(geometry, "Multiplayer::Address");
+    for (int i = 0; i < 20; ++i)
+        guest.key("BackSpace");
+    guest.type("127.0.0.1");
+    guest.snap("address");
+    guest.clickWidget(geometry, "Multiplayer::JoinAddress");
+    ASSERT_TRUE(guest.waitFor("menu shown NewCharacter", 20));
+    makeCaptain(guest, "wren");
+    host.setMark();
+    guest.setMark();
+    guest.clickWidget(geometry, "NewCharacter::CreateAndJoin");
+    ASSERT_TRUE(guest.waitFor("game started (?!WorldOpeningScreen).*", 120));
+    // A join goes by the player's profile, which the first captain named.
+    EXPECT_TRUE(host.waitFor("message .*orla has joined the game\\.", 30));
+    guest.snap("joined-by-address");
+    ASSERT_TRUE(leave(guest));
+
+    // Both quit through their menus: a clean end and clean logs.
+    guest.clickWidget(geometry, "Main::Quit");
+    EXPECT_EQ(guest.waitForExit(60), 0);
+    host.setMark();
+    host.key("Escape");
+    if (host.waitFor("menu shown InGameMenu", 10)) {
+        host.clickWidget(geometry, "InGameMenu::Quit");
+        EXPECT_EQ(host.waitForExit(60), 0);
+    }
+    for (GameRun* run : {&host, &guest})
+        for (const std::string& line : complaints(run->logText()))
+            ADD_FAILURE() << run->name << " log.txt: " << line;
 }
 
 } // namespace walkthroughtest

@@ -160,6 +160,28 @@ TEST_F(ClientCommandsTest, AnAddressThatCannotBeJoinedFailsTheVerifierAndSaysWhy
     }
 }
 
+// Joining from the list with no row chosen would join this machine's own
+// game port: the join button's verifier refuses it and says why.
+TEST_F(ClientCommandsTest, AJoinFromTheListNeedsAChosenRow)
+{
+    w.setVar("ServerSelectedIndex", "0");
+    w.setVar("LastError", "");
+    EXPECT_FALSE(gCommandSystem->runVerifyProc("verifyServerSelected")) << "an empty list";
+    EXPECT_EQ(var("LastError"), "$$ErrorNoServerSelected$$");
+    listTwoServers();
+    struct Case {
+        const char* index;
+        bool chosen;
+    } cases[] = {{"-1", false}, {"0", true}, {"1", true}, {"2", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        w.setVar("LastError", "");
+        w.setVar("ServerSelectedIndex", c.index);
+        EXPECT_EQ(gCommandSystem->runVerifyProc("verifyServerSelected"), c.chosen);
+        EXPECT_EQ(var("LastError"), c.chosen ? "" : "$$ErrorNoServerSelected$$");
+    }
+}
+
 TEST_F(ClientCommandsTest, TextThatIsNoAddressChangesNothingButTheError)
 {
     for (const char* text : {"no address", "0.0.0.0", "300.1.1.1"}) {

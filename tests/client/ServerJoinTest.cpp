@@ -104,6 +104,20 @@ TEST_F(ServerJoinTest, AnInProcessClientIsNeverAskedForThePassword)
     EXPECT_NE(w.server->findClientByAddress(local), nullptr);
 }
 
+// The local list shows the server's name: an unnamed game goes by the
+// captain who hosts it, never by a joined peer's.
+TEST_F(ServerJoinTest, AnUnnamedServerGoesByItsHostsCaptain)
+{
+    w.setVar("ServerName", "");
+    connect(peerA, join(peerA, "Guest"));
+    EXPECT_EQ(w.server->getServerName(), "");
+    const NetAddress local = inProcessAddress(NetworkSystem::clientPort);
+    connect(local, join(local, "Vega"));
+    EXPECT_EQ(w.server->getServerName(), "Vega");
+    w.setVar("ServerName", "Harbour");
+    EXPECT_EQ(w.server->getServerName(), "Harbour");
+}
+
 TEST_F(ServerJoinTest, ALoopbackDatagramIsANetworkClient)
 {
     w.setVar("ServerPassword", "secret");

@@ -381,6 +381,27 @@ TEST_F(TextInputTest, ReturnClicksTheEnterRedirectOnceAndTabMovesTheFocus)
     EXPECT_TRUE(ui->hasKeyboardFocus(stray));
 }
 
+// A line sent by Return and cleared by the button it clicks stays cleared.
+TEST_F(TextInputTest, WhatTheEnterRedirectDoesToTheVariableStays)
+{
+    gCommandSystem->registerCommand(
+        "clearTyped", [](const CommandArgs&) { gUserVarSystem->setVar("Typed", ""); }, "", "", "", true,
+        CommandInterface);
+    UIMenu* menu = makeForm("TextInput { internalName Line\n size 100 20\n userVar Typed \"\"\n"
+                            " enterRedirect Form::Send }\n"
+                            "Button { internalName Send\n position 200 0\n size 60 20\n"
+                            " addCommand \"record sent ##Typed##\"\n addCommand \"clearTyped\" }");
+    auto* line = widget<UITextInput>(menu, "Line");
+    gUserVarSystem->setVar("Typed", "");
+    line->update(0.0f);
+    line->text = "hi";
+    line->keyInput(28, true);
+    EXPECT_EQ(ran, (std::vector<String>{"sent hi"}));
+    EXPECT_EQ(var("Typed"), "");
+    line->update(0.0f);
+    EXPECT_EQ(line->text, "") << "the box shows the cleared line";
+}
+
 TEST_F(TextInputTest, ASecretVariableIsStoredButDrawnAsOneStarACharacter)
 {
     UITextInput* input = makeInput("");

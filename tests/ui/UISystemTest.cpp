@@ -211,6 +211,28 @@ TEST_F(UISystemTest, EscapeEndsTheThrowModeThenItsReleaseTheFillMode)
     EXPECT_EQ(ran, std::vector<String>{"escape"});
 }
 
+// The box typed in has the letters a screen's hot key would take; Escape
+// leaves it, and from then on the hot key works again.
+TEST_F(UISystemTest, ATextBoxWithTheFocusTakesKeysBeforeHotKeys)
+{
+    readMenu("name M\nvisible 1\nTextInput { internalName Box\n userVar TypedLine \"\"\n}\n", "UI/m.mnu");
+    readMenu("name Bar\nvisible 1\nalwaysOnTop 1\nWidget { internalName Opener\n addCommand \"record opened\" }",
+             "UI/bar.mnu");
+    ASSERT_EQ(inputOrder(), "Bar M");
+    const int keyR = 19;
+    ui->findMenu("Bar")->findWidget("Opener")->settings.hotKey = keyR;
+    UIWidget* box = ui->findMenu("M")->findWidget("Box");
+    ASSERT_NE(box, nullptr);
+    ui->setKeyboardFocus(box);
+    EXPECT_TRUE(ui->handleKey(keyR, true, false));
+    EXPECT_TRUE(ui->handleKey(keyR, false, false));
+    EXPECT_TRUE(ran.empty()) << "the hot key took a typed letter";
+    EXPECT_TRUE(ui->handleKey(UIInputRouting::EscapeKey, true, false));
+    EXPECT_FALSE(ui->hasKeyboardFocus(box));
+    EXPECT_TRUE(ui->handleKey(keyR, true, false));
+    EXPECT_EQ(ran, std::vector<String>{"opened"});
+}
+
 TEST_F(UISystemTest, APressOutsideEveryMenuDropsTheHeldWidgetUnlessAFullScreenMenuIsUp)
 {
     readMenu("name M\nvisible 1\nWidget { internalName Box\n size 40 40\n canClick 1 }");

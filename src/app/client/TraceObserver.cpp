@@ -6,6 +6,9 @@
 
 #include "app/TraceLines.h"
 #include "assets/Database.h"
+#include "assets/LocalizationSystem.h"
+#include "assets/PlainName.h"
+#include "assets/Systems.h"
 #include "client/Client.h"
 #include "client/Systems.h"
 #include "client/entities/EntityClient.h"
@@ -119,18 +122,27 @@ void toWindow(float x, float y, int& outX, int& outY)
     outY = static_cast<int>(y / 480.0f * height);
 }
 
-// "index:name", the name falling back to the entry's.
+// "index:name", the name falling back to the entry's; a captain's ship goes
+// by its captain's name.
 String entityWord(int index, EntityClient& entity)
 {
-    String name = entity.getEntityName();
+    String name = gClient && gClient->isHumanPlayerEntity(index) ? plainName(gClient->getPlayerNameByEntity(index))
+                                                                 : String();
+    if (name.empty())
+        name = entity.getEntityName();
     if (name.empty())
         name = entryName(entity.getDatabaseEntry());
     return formatString("%d:%s", index, name.c_str());
 }
 
-// A blip names its entity when its target is one standing at its place.
+// A blip names its entity when its target is one standing at its place; a
+// captain out of sight is marked by the slot's place and name alone.
 String blipEntity(const MapBlip& blip)
 {
+    if (blip.kind == MapBlipKind::PlayerBlip && gClient)
+        for (int slot = 0; slot < gClient->getNumPlayerSlots(); ++slot)
+            if (plainName(gClient->getPlayerSlotName(slot)) == blip.text && !blip.text.empty())
+                return formatString("%d:%s", gClient->getPlayerSlotEntityIndex(slot), blip.text.c_str());
     if (blip.target < 0 || blip.target >= EntityClient::firstLocalIndex || !gGameClient)
         return String();
     EntityClient* entity = gGameClient->getEntity(blip.target);
@@ -206,8 +218,10 @@ void writeSecondLines(Observer& o)
         if (!entity || entity == self || entity->isDead())
             continue;
         const int kind = entity->getCursorType(true, 0, false);
+        // Another captain's ship offers no cursor, yet a test follows it.
+        const bool captain = gClient->isHumanPlayerEntity(index);
         Vector2 topLeft, bottomRight;
-        if (kind == 0 || !gClient->getEntityScreenBox(*entity, topLeft, bottomRight))
+        if ((kind == 0 && !captain) || !gClient->getEntityScreenBox(*entity, topLeft, bottomRight))
             continue;
         int x = 0, y = 0;
         toWindow((topLeft.x + bottomRight.x) * 0.5f, (topLeft.y + bottomRight.y) * 0.5f, x, y);
@@ -215,6 +229,16 @@ void writeSecondLines(Observer& o)
     }
     writeBlipLines(o);
     writeLabelLines(o);
+}
+
+// A message as the player reads it: its keys in the player's language.
+String shownText(const String& text)
+{
+    if (!gLocalizationSystem)
+        return text;
+    String shown;
+    shown.setFromUCString(gLocalizationSystem->translateText(text));
+    return shown;
 }
 
 long long fileStamp(const String& path)
@@ -260,7 +284,7 @@ void endFrame()
         o.log.write(o.frame, line);
     o.last = std::move(snapshot);
     for (const String& text : o.messages)
-        o.log.write(o.frame, traceMessageLine(text));
+        o.log.write(o.frame, traceMessageLine(shownText(text)));
     o.messages.clear();
     checkSaved(o);
     if (!o.started || now - o.lastSecond >= std::chrono::seconds(1)) {

@@ -287,7 +287,7 @@ bool Server::startNetworking(bool multiplayerMode)
     socket.address = ownAddress;
     if (!gNetworkSystem->openSocket(socket, true, NetworkSystem::socketBufferBytes,
                                     NetworkSystem::socketBufferBytes)) {
-        logError("Failed to setup networking socket!");
+        logError("Failed to setup networking socket!\n");
         return false;
     }
     gNetworkSystem->flushSocket(socket);
@@ -355,7 +355,13 @@ void Server::saveWorld(const String& playerName)
 
 String Server::getServerName() const
 {
-    return serverName.isValid(false) ? serverName.getString() : String();
+    const String name = serverName.isValid(false) ? serverName.getString() : String();
+    if (!name.empty())
+        return name;
+    // Unnamed, the game goes by its host's captain: a row of the local list
+    // without a name could not be told from another.
+    const ClientData* host = findClientByPlayer(gGame ? gGame->getHostPlayer() : nullptr);
+    return host ? host->name : String();
 }
 
 int Server::getMaxPlayers()

@@ -313,6 +313,7 @@ class Server : public ServerConnection {
     // ---- Queries ----
     bool isGameRunning() const { return gameRunning; }
     bool isNetworkingStarted() const { return networkingStarted; }
+    // "ServerName", or without one the hosting captain's name.
     String getServerName() const;
     int getMaxPlayers();
     int getNumClients() const;

@@ -63,11 +63,15 @@ bool UITextInput::keyInput(int key, bool pressed)
         if (!text.empty())
             text.pop_back();
     } else if (key == keyReturn || key == keyPadEnter) {
+        // Stored before the redirect runs: what it does to the variable (a
+        // sent chat line clears it) stays done.
+        setUserVarValue(text);
         if (!enterRedirect.empty() && gUISystem)
             if (UIWidget* target = gUISystem->findWidget(enterRedirect)) {
                 target->clickAtCenter(0, true);
                 target->clickAtCenter(0, false);
             }
+        return true;
     } else if (key == keyTab && !tabRedirect.empty()) {
         if (gUISystem)
             if (UIWidget* target = gUISystem->findWidget(tabRedirect))
