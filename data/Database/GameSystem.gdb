@@ -1553,8 +1553,10 @@ GameSystem
     PlayerLightColor                             "1 0.95 0.85"
     Use3dLighting                                1
 
-    // Selecting, targeting and mouse buttons.
-    MaxSelectedEntityDistance                    60
+    // Selecting, targeting and mouse buttons. A target stays selected as
+    // far as the server still sends it (the corner of the send box below):
+    // anything the player can see and click can be flown to.
+    MaxSelectedEntityDistance                    150
     MinSelectionSize                             1
     AutoTarget                                   1
     AutoAttack                                   1

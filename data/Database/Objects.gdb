@@ -1,5 +1,9 @@
 // Plain world objects: props, breakables and lights placed by levels,
 // quests and the spawn system. Models are the generated ones under Models/.
+// A solid object's radius is its model's half width times its scale (the
+// crate model is 1.3 wide): the town sets its lifestone, pedestals, shelf
+// and stashes a few units apart, with its folk between them, and a bigger
+// radius walls them all in where no ship can come within reach.
 
 // The area layouts place it on its tile, where it stays: the crates of a
 // loaded level are never moved off one another.
@@ -8,7 +12,7 @@ ObjectCrate
     Type                        Object
     ModelName                   Crate/crate.mdl
     InitDirection               North
-    Radius                      24
+    Radius                      0.65
     Solid                       1
     SolidType                   Normal
     BlocksSight                 0
@@ -21,7 +25,7 @@ ObjectBarrel
     Type                        Object
     ModelName                   Crate/crate.mdl
     Scale                       0.8
-    Radius                      18
+    Radius                      0.5
     Solid                       1
     SolidType                   Normal
     MinHealthPerLevel           4
@@ -63,7 +67,7 @@ ObjectPedestal
     Pedestal                    1
     ModelName                   Crate/crate.mdl
     Scale                       0.6
-    Radius                      16
+    Radius                      0.4
     Solid                       1
     SolidType                   Normal
     TakeNoDamage                1
@@ -77,7 +81,7 @@ ObjectLifestone
     Type                        Object
     ModelName                   Crystal/crystal.mdl
     Scale                       2.5
-    Radius                      20
+    Radius                      1.1
     Solid                       1
     SolidType                   Normal
     LightColor                  LightBlue
@@ -94,7 +98,7 @@ ObjectBookshelf
     Bookshelf                   1
     ModelName                   Crate/crate.mdl
     Scale                       0.8
-    Radius                      16
+    Radius                      0.5
     Solid                       1
     SolidType                   Normal
     TakeNoDamage                1

@@ -314,13 +314,14 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     }
 
     // Steps 6 to 9 (fight, pick up, vendor, mission) are not walked yet.
-    // The trace gives what they need (near, blip, label and message lines),
-    // but on the shipped pack: the starting town holds no hostile creature
-    // and a click on its lane gate only shows the gate's tool-tip, so no
-    // fight or drop is reachable; a click on a trader (near kind 22) or on
-    // a captain offering a mission (kind 24) flies the ship to it and makes
-    // it the target, yet neither "Buy-sell" nor "GetQuest" opens within
-    // 30 s; and a new captain carries no money to buy with.
+    // A click on a trader now opens "Buy-sell" and one on a captain opens
+    // "GetQuest" once the ship comes within reach, but not reliably enough
+    // for a bounded walk: after step 4 the ship often flies on through the
+    // screens of step 5 until it stops at the level's edge, where further
+    // clicks no longer move it, so the town's folk are out of reach; the town's
+    // captains offer no mission at the start (no QuestAvailable marker);
+    // the starting town holds no hostile creature, and a click on its lane
+    // gate (near kind 18) flies the ship to it without taking it through.
 
     // Frame times of the interface's heavy screens, from the trace: the
     // median of 300 frames each. Reported, not judged: this machine's speed

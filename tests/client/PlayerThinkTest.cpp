@@ -184,6 +184,25 @@ TEST_F(PlayerThinkTest, AFarTargetIsDroppedUnlessItIsAnNpcOfTheOwnCovenant)
     }
 }
 
+// With the shipped rules, whatever the server still sends may be clicked and
+// flown to: a trader near the corner of the send box stays the target.
+TEST_F(PlayerThinkTest, AnEntityTheServerStillSendsStaysTheTarget)
+{
+    const Vector2 corners[] = {{gGameRules->entitySendDistX, 0.0f},
+                               {0.0f, gGameRules->entitySendDistY},
+                               {gGameRules->entitySendDistX * 0.99f, gGameRules->entitySendDistY * 0.99f}};
+    int index = 40;
+    for (const Vector2& corner : corners) {
+        SCOPED_TRACE(testing::Message() << corner.x << " " << corner.y);
+        Position at = here;
+        at += corner;
+        EntityClient& trader = table.add(index++, at);
+        player->target = &trader;
+        think();
+        EXPECT_EQ(player->target.get(), &trader);
+    }
+}
+
 TEST_F(PlayerThinkTest, AFailedQuestKeepsOneDeclineOutstandingUntilTheServerDropsIt)
 {
     gUserVarSystem->setVar("ui_declineFailedQuests", "1");
