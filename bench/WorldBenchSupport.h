@@ -37,6 +37,13 @@ inline bool makeSpawnWorld(ServerTestWorld& world, SpawnSystem& spawns, benchmar
     return false;
 }
 
+// One timed step, in a frame of its own so that a profiler can count the
+// timed steps alone (callgrind --toggle-collect='worldbench::timedStep*').
+__attribute__((noinline)) inline void timedStep(ServerTestWorld& world, float frameSeconds)
+{
+    world.game().update(frameSeconds);
+}
+
 // Times the world's step after a few untimed ones (timers, the upkeep and
 // the first purge check behind), then reports how full the table was and
 // clears the world.
@@ -45,7 +52,7 @@ inline void timeWorldSteps(benchmark::State& state, ServerTestWorld& world, floa
     for (int i = 0; i < 20; ++i)
         world.game().update(frameSeconds);
     for (auto _ : state)
-        world.game().update(frameSeconds);
+        timedStep(world, frameSeconds);
     state.counters["slots_filled"] = static_cast<double>(world.game().countEntities());
     world.reset();
 }

@@ -175,6 +175,52 @@ TEST_F(ActorThinkTest, APlayerWithinTheIdleDistanceWakesTheActorAndLeavingPutsIt
     EXPECT_TRUE(actor->getHateList().empty());
 }
 
+// Something that wakes sleeping actors around it, as a covenant's crew does.
+class WorldActivator : public Entity {
+  public:
+    bool activatesWorld() const override { return true; }
+};
+
+TEST_F(ActorThinkTest, OnlyAWorldActivatorWithinTheIdleDistanceWakesASleepingActor)
+{
+    // The actor stands at x = 100 with an idle distance of 300; no player
+    // is near. A crowd of plain entities and sleeping actors stands closer
+    // than the one that may wake it.
+    struct Case {
+        const char* what;
+        bool activator;
+        float x;
+        bool awake;
+    };
+    for (const Case& c : {Case{"an activator well inside", true, 250.0f, true},
+                          Case{"an activator at the idle distance itself", true, 400.0f, true},
+                          Case{"an activator just beyond", true, 401.0f, false},
+                          Case{"a plain entity close by", false, 150.0f, false}}) {
+        Actor* actor = actorWith({new ScriptedBehavior(ActorBehaviorSleep)});
+        actor->idleDistance = 300.0f;
+        std::vector<Entity*> added;
+        for (int i = 0; i < 20; ++i) {
+            Entity* crowd = i % 2 == 0 ? new Entity : addActor("TestMonsterEmpty");
+            if (i % 2 == 0) {
+                ASSERT_NE(game().addEntity(crowd), -1);
+            }
+            crowd->setPosition(at(110.0f + static_cast<float>(i)));
+            added.push_back(crowd);
+        }
+        Entity* other = c.activator ? new WorldActivator : new Entity;
+        ASSERT_NE(game().addEntity(other), -1);
+        other->setPosition(at(c.x));
+        added.push_back(other);
+
+        actor->updateActivity();
+        EXPECT_EQ(actor->isActive(), c.awake) << c.what;
+
+        for (Entity* entity : added)
+            game().removeEntity(entity, true);
+        game().removeEntity(actor, true);
+    }
+}
+
 TEST_F(ActorThinkTest, BeyondAThousandUnitsTheActivityTestRunsHalfAsOften)
 {
     Actor* actor = addActor("TestMonsterEmpty");

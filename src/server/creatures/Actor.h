@@ -663,6 +663,12 @@ class Actor : public Sentient {
     MonsterArchetype* archetype = nullptr;
     MonsterBaseInfo* baseInfo = nullptr;
     PlanetType* planetType = nullptr;
+    // Read by every frame of every actor, with the type pointers above:
+    // together they fill one cache line instead of three far apart.
+    bool active = false;
+    Timer activityTimer;
+    int buildStage = -1;
+    float buildTime = 0.0f;
     bool homeSet = false;
     Position homePosition;
     LinkedList<EnemyInfo> hateList;
@@ -683,8 +689,6 @@ class Actor : public Sentient {
     bool sprinting = false;
     Skill* deathSkill = nullptr;
     bool npc = false;
-    bool active = false;
-    Timer activityTimer;
     // Hired crew of a covenant (set when its recruit record takes it over).
     bool isRecruit = false;
     // May be talked into joining a player's covenant (a recruit quest's
@@ -725,8 +729,6 @@ class Actor : public Sentient {
     int covenantRole = 0;
     float populationGrowth = 0.0f;
     int timesDestroyed = 0;
-    int buildStage = -1;
-    float buildTime = 0.0f;
     int monsterLevel = 0;
     // The flag and the number tag the town's NPC look-up compares; the
     // Parts that give them meaning set them.

@@ -276,12 +276,13 @@ class EntityBase : public Listener {
     Vector2 lightOffset;
     LightType lightType = LightTypeNormal;
     float scale = 1.0f;
+    // The animation state every frame reads and writes, held together (the
+    // names, read only when an animation changes, come later), so that an
+    // entity's frame touches two cache lines of it rather than four.
     ResourceHandle modelHandle;
-    String modelName;
     int previousAnimation = -1;
     float previousAnimationTime = 0.0f;
     int currentAnimation = -1;
-    String currentAnimationName;
     float animationTime = 0.0f;
     int frameCount = 0;
     int animationPriority = 0;
@@ -296,6 +297,15 @@ class EntityBase : public Listener {
     bool completedThisFrame = false;
     bool holdingLastFrame = false;
     int animationStartCount = 0;
+
+  private:
+    // What the last advance did, for the frame-event pass that follows it:
+    // a loop that wrapped, and an animation that ran out and was finished.
+    bool wrappedThisFrame = false;
+    int finishedAnimation = -1;
+    int finishedFrameCount = 0;
+
+  protected:
     float modelExtentX = 0.0f;
     float modelExtentY = 0.0f;
     float radius = 0.0f;
@@ -307,13 +317,9 @@ class EntityBase : public Listener {
     BitArray surfaceVisibility;
     bool questObject = false;
     bool blocksSightKey = false; // "BlocksSight"
+    String modelName;
+    String currentAnimationName;
 
   private:
     void deliverFrames(int animation, float from, float to, int count);
-
-    // What the last advance did, for the frame-event pass that follows it:
-    // a loop that wrapped, and an animation that ran out and was finished.
-    bool wrappedThisFrame = false;
-    int finishedAnimation = -1;
-    int finishedFrameCount = 0;
 };

@@ -143,6 +143,22 @@ class StatusEffectBase : public SimpleData {
     String name;
     String description;
     EffectTimers timers;
+    // What every frame of the carrier reads, beside the timers: an effect
+    // lives in a single long object, and each field read elsewhere in it
+    // would be one more cache line for every creature on every frame.
+    bool removed = false;
+    bool forever = false;
+    bool removeOnDeath = false;
+    bool itemSetEffect = false;
+    bool mustFocus = false;
+    bool mustPartiallyFocus = false;
+    bool mustRemainUnknown = false;
+    bool mustHaveNoEnemy = false;
+    bool mustHaveLeader = false;
+    bool mustHavePower = false;
+    bool mustHaveInflicter = false;
+    float maxHealthPercent = 0.0f;
+    unsigned int entityStates = 0; // bit (EntityState mod 32)
     float tickTime = 0.0f;
     float randomizeTickTime = 0.0f;
     float totalTime = 0.0f;
@@ -161,7 +177,6 @@ class StatusEffectBase : public SimpleData {
     float staminaChange = 0.0f;
     bool basicRegen = false;
     bool publicEffect = true; // "Public"
-    bool forever = false;
 
     // Statistics: flat changes, and multipliers in thousandths.
     Stats statChange;
@@ -177,14 +192,6 @@ class StatusEffectBase : public SimpleData {
     String groupName;
     StatusType statusType = StatusTypeNormal;
     SimpleEvent removeOnEvent = SimpleEventNone;
-    bool removed = false;
-    bool mustFocus = false;
-    bool mustPartiallyFocus = false;
-    bool mustRemainUnknown = false;
-    bool mustHaveNoEnemy = false;
-    bool mustHaveLeader = false;
-    bool mustHavePower = false;
-    bool mustHaveInflicter = false;
     bool printFailure = false;
 
     // On-hit and restrictions.
@@ -199,7 +206,6 @@ class StatusEffectBase : public SimpleData {
     bool cantFightNpcs = false;
     DatabaseEntry* perLevelEntry = nullptr; // not owned
     int level = 0;
-    unsigned int entityStates = 0; // bit (EntityState mod 32)
     bool damageBreaks = false;
     bool skillUseBreaks = false;
     bool attackedBreaks = false;
@@ -221,7 +227,6 @@ class StatusEffectBase : public SimpleData {
     int extraMaxDamagePercentElemental = 0;
     float lifeSteal = 0.0f; // a fraction: the data's percent / 100
     bool present = true;
-    bool removeOnDeath = false;
     float damageMult[DamageTypeCount] = {};
 
     // Aura.
@@ -246,7 +251,6 @@ class StatusEffectBase : public SimpleData {
     String whenHitEffectModelName;
     float effectTime = 0.0f;
     float alpha = 1.0f;
-    bool itemSetEffect = false;
     bool onlyWhenRaiding = false;
     bool onlyWhenBeingRaided = false;
     bool informOthers = false;
@@ -283,7 +287,6 @@ class StatusEffectBase : public SimpleData {
     bool hideFromMiniMap = false;
     bool drunk = false;
     bool inCivilWar = false;
-    float maxHealthPercent = 0.0f;
     float autoCalcMovementMult = 0.0f;
     bool boarder = false;
     bool genocide = false;
