@@ -3,9 +3,9 @@
 // each turn of the loop (input, server step, snapshots, the client's update
 // and the drawn frame up to the swap); with the HUD only, under the hold
 // with four bags open and a tool-tip, and under the world map. The counters
-// give one frame's GL draw calls, state changes and redundant changes, the
-// mirrors the client holds, the median turn, and for the HUD frame the time
-// of the frame's drawing alone. Only with a display.
+// give one frame's GL draw calls, triangles sent, state changes and
+// redundant changes, the mirrors the client holds, the median turn, and for
+// the HUD frame the time of the frame's drawing alone. Only with a display.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -135,6 +135,10 @@ void countOneTurn(WindowedProgram& program, benchmark::State& state)
     state.counters["draws"] = recorder.drawCalls;
     state.counters["stateChanges"] = recorder.stateChanges;
     state.counters["redundant"] = recorder.redundantChanges;
+    size_t indices = 0;
+    for (const std::vector<unsigned>& draw : recorder.elementDraws)
+        indices += draw.size();
+    state.counters["triangles"] = static_cast<double>(indices / 3);
 }
 
 // Each timed turn whole (input, server step, snapshots, the client's update
