@@ -30,10 +30,10 @@
 #include "render/GraphicsRenderer.h"
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/creatures/Player.h"
-#include "server/net/Server.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
+#include "server/net/Server.h"
 #include "support/DisplayTestSystems.h"
 #include "support/GLCallRecorder.h"
 #include "support/WindowedProgram.h"
@@ -257,7 +257,10 @@ void BM_InGameInventoryFrame(benchmark::State& state)
     timeTurns(program, state, false);
 }
 
-bool worldMapShown() { return gUISystem->isMenuVisible("WorldMap"); }
+bool worldMapShown()
+{
+    return gUISystem->isMenuVisible("WorldMap");
+}
 
 // The crowded world under the world map, opened as its button does.
 void BM_InGameWorldMapFrame(benchmark::State& state)

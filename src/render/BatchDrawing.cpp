@@ -305,11 +305,14 @@ const Array<int>* BatchDrawing::stageTriangles(const ShaderStage& stage, int sta
         return nullptr;
     const Array<uint8_t>& bytes = batch.batchStageAlphas[stageIndex];
     const Array<int>& all = batch.batchIndices;
-    auto opaqueAt = [&bytes](int vertex) { return size_t(vertex) < bytes.size() && bytes[size_t(vertex)] != 0; };
+    auto opaqueAt = [&bytes](int vertex) {
+        return size_t(vertex) < bytes.size() && bytes[size_t(vertex)] != 0;
+    };
     stageIndices.clear();
     for (size_t i = 0; i + 2 < all.size(); i += 3)
         if (opaqueAt(all[i]) || opaqueAt(all[i + 1]) || opaqueAt(all[i + 2]))
-            stageIndices.insert(stageIndices.end(), all.begin() + std::ptrdiff_t(i), all.begin() + std::ptrdiff_t(i + 3));
+            stageIndices.insert(stageIndices.end(), all.begin() + std::ptrdiff_t(i),
+                                all.begin() + std::ptrdiff_t(i + 3));
     return &stageIndices;
 }
 

@@ -140,7 +140,8 @@ class BatchDrawing {
     // pixel of a triangle with three zero corners as it was, and its depth
     // too once an earlier stage of the batch drew every triangle: those go.
     // Null for the whole batch.
-    const Array<int>* stageTriangles(const ShaderStage& stage, int stageIndex, int mode, const RenderSurface* surface);
+    const Array<int>* stageTriangles(const ShaderStage& stage, int stageIndex, int mode,
+                                     const RenderSurface* surface);
     void lockArrays();
     void unlockArrays();
     void setVertexPointer();

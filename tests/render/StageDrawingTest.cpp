@@ -340,8 +340,17 @@ TEST_F(StageDrawingTest, AStageBlendedByItsVertexBytesSendsOnlyTheTrianglesItRea
     const std::vector<unsigned> whole = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
     const std::vector<unsigned> secondQuad = {4, 5, 6, 4, 6, 7};
     const std::vector<unsigned> none;
-    enum Change { Plain, Additive, Modulating, ConstantAlpha, FirstTested, FirstTestedNoDepth, Stencil, Overdraw,
-                  Mask };
+    enum Change {
+        Plain,
+        Additive,
+        Modulating,
+        ConstantAlpha,
+        FirstTested,
+        FirstTestedNoDepth,
+        Stencil,
+        Overdraw,
+        Mask
+    };
     const struct {
         const char* what;
         Change change;
