@@ -1,31 +1,45 @@
-// A whole in-game frame of the real program at 1280x720: the shipped "World"
+// Whole in-game frames of the real program at 1280x720: the shipped "World"
 // started from the shell, about two hundred ships around the player, and
 // each turn of the loop (input, server step, snapshots, the client's update
-// and the drawn frame up to the swap). The counters give one frame's GL draw
-// calls, state changes and redundant changes, the mirrors the client holds,
-// and the time of the frame's drawing alone. Only with a display.
+// and the drawn frame up to the swap); with the HUD only, under the hold
+// with four bags open and a tool-tip, and under the world map. The counters
+// give one frame's GL draw calls, triangles sent, state changes and
+// redundant changes, the mirrors the client holds, the median turn, and for
+// the HUD frame the time of the frame's drawing alone. Only with a display.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <vector>
 
 #include "BenchRun.h"
+#include "assets/Database.h"
 #include "client/Client.h"
 #include "client/game/GameClient.h"
+#include "client/items/InventoryClient.h"
+#include "client/items/ItemClient.h"
+#include "client/player/PlayerClient.h"
 #include "core/CommandSystem.h"
 #include "core/UserVarSystem.h"
+#include "platform/InputSystem.h"
+#include "platform/Systems.h"
 #include "render/GraphicsRenderer.h"
+#include "rules/GameEnums.h"
 #include "rules/GameRules.h"
-#include "server/creatures/Player.h"
-#include "server/net/Server.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Player.h"
 #include "server/game/Game.h"
+#include "server/net/Server.h"
 #include "support/DisplayTestSystems.h"
 #include "support/GLCallRecorder.h"
 #include "support/WindowedProgram.h"
+#include "ui/Systems.h"
+#include "ui/UISystem.h"
+#include "ui/UIWidget.h"
 
 namespace gameframebench {
 
@@ -41,6 +55,15 @@ int mirrorCount()
     for (int i = 0; i < 4000; ++i)
         count += gGameClient->getEntity(i) ? 1 : 0;
     return count;
+}
+
+double median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0.0;
+    const size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + std::ptrdiff_t(middle), values.end());
+    return values[middle];
 }
 
 // Ships in rings around the player, inside the camera's view.
@@ -69,23 +92,21 @@ int surroundPlayer(int count)
     return added;
 }
 
-void BM_InGameFrame(benchmark::State& state)
+// The program in the crowded world, settled: the player among about two
+// hundred mirrors, the GL counters of one turn given. False (with the
+// benchmark stopped) when it did not get there.
+bool enterCrowdedWorld(WindowedProgram& program, benchmark::State& state)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    TemporaryUserFolder user;
-    std::ofstream(user.path + "/user.cfg")
-        << "r_width 1280\nr_height 720\nmonitorSync 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
-    WindowedProgram program(user.path);
     if (!program.started) {
         state.SkipWithError("the program did not start");
-        return;
+        return false;
     }
     gUserVarSystem->setVar("PlayerName", "Nova");
     gUserVarSystem->setVar("PlayerClass", "ClassFighterPilot");
     gCommandSystem->execute("start both 0 0", true);
     if (!program.turnUntil(inGame, 2400)) {
         state.SkipWithError(("no game: " + program.loud()).c_str());
-        return;
+        return false;
     }
     // The world's own ships first, then ours up to two hundred; each time
     // until the client's mirrors stop growing (snapshots bring a few new
@@ -103,35 +124,176 @@ void BM_InGameFrame(benchmark::State& state)
     settle();
     for (int i = 0; i < 20; ++i)
         program.turn();
+    return true;
+}
+
+void countOneTurn(WindowedProgram& program, benchmark::State& state)
+{
     state.counters["mirrors"] = mirrorCount();
-    {
-        GLCallRecorder recorder(graphicsRenderer()->getGLApi());
-        program.turn();
-        state.counters["draws"] = recorder.drawCalls;
-        state.counters["stateChanges"] = recorder.stateChanges;
-        state.counters["redundant"] = recorder.redundantChanges;
-    }
-    // The turns timed whole; the frame's drawing alone once more after each,
-    // outside the timing, for its share.
+    GLCallRecorder recorder(graphicsRenderer()->getGLApi());
+    program.turn();
+    state.counters["draws"] = recorder.drawCalls;
+    state.counters["stateChanges"] = recorder.stateChanges;
+    state.counters["redundant"] = recorder.redundantChanges;
+    size_t indices = 0;
+    for (const std::vector<unsigned>& draw : recorder.elementDraws)
+        indices += draw.size();
+    state.counters["triangles"] = static_cast<double>(indices / 3);
+}
+
+// Each timed turn whole (input, server step, snapshots, the client's update
+// and the drawn frame up to the swap); with drawing, the frame's drawing
+// alone once more after each, outside the timing, for its share.
+void timeTurns(WindowedProgram& program, benchmark::State& state, bool drawing)
+{
     using Clock = std::chrono::steady_clock;
-    double drawing = 0.0;
+    double drawn = 0.0;
+    std::vector<double> turns;
     for (auto _ : state) {
+        const Clock::time_point turnStart = Clock::now();
         program.turn();
         state.PauseTiming();
         const Clock::time_point start = Clock::now();
-        graphicsRenderer()->frame().drawFrame(0.016f);
-        glFinish();
-        drawing += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        turns.push_back(std::chrono::duration<double, std::milli>(start - turnStart).count());
+        if (drawing) {
+            graphicsRenderer()->frame().drawFrame(0.016f);
+            glFinish();
+            drawn += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        }
         state.ResumeTiming();
     }
-    state.counters["drawMs"] = drawing / static_cast<double>(state.iterations());
+    if (drawing)
+        state.counters["drawMs"] = drawn / static_cast<double>(state.iterations());
+    // The shared machine's stalls land in the mean; the median is the frame.
+    state.counters["medianMs"] = median(turns);
+}
+
+void writeUserConfig(const TemporaryUserFolder& user)
+{
+    std::ofstream(user.path + "/user.cfg")
+        << "r_width 1280\nr_height 720\nmonitorSync 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
+}
+
+void BM_InGameFrame(benchmark::State& state)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    TemporaryUserFolder user;
+    writeUserConfig(user);
+    WindowedProgram program(user.path);
+    if (!enterCrowdedWorld(program, state))
+        return;
+    countOneTurn(program, state);
+    timeTurns(program, state, true);
+}
+
+// The pointer at the centre of a widget, as the window would report it.
+void pointAt(const UIWidget& widget)
+{
+    if (!gInputSystem)
+        return;
+    const Vector2 at = widget.getScreenPosition(false) + widget.getSize() * 0.5f;
+    const InputScreenArea area = gInputSystem->getScreenArea();
+    gInputSystem->setMousePositionFromWindow(area.x + static_cast<int>(at.x / 640.0f * float(area.width)),
+                                             area.y + static_cast<int>(at.y / 480.0f * float(area.height)));
+}
+
+bool bagsArrived()
+{
+    ItemBase* bags[4] = {};
+    auto* player = gClient ? dynamic_cast<PlayerClient*>(gClient->getPlayer()) : nullptr;
+    InventoryClient* inventory = player ? player->getClientInventory() : nullptr;
+    for (int slot = 0; inventory && slot < 4; ++slot)
+        bags[slot] = inventory->getItem(InventoryGroupIndexMain, slot);
+    return bags[0] && bags[1] && bags[2] && bags[3];
+}
+
+bool toolTipShown()
+{
+    String tip, comparison;
+    Vector2 boxPosition, boxSize;
+    float alpha = 0.0f, wrap = 0.0f;
+    gUISystem->getToolTip(tip, comparison, boxPosition, boxSize, alpha, wrap);
+    return !tip.empty() && alpha > 0.0f;
+}
+
+// The crowded world under the hold: four of the shipped bags in the
+// player's bag slots, each bag's screen open beside it, and the pointer on
+// the first bag so that its tool-tip shows. 300 frames, as the walk-through
+// counts them.
+void BM_InGameInventoryFrame(benchmark::State& state)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    TemporaryUserFolder user;
+    writeUserConfig(user);
+    WindowedProgram program(user.path);
+    if (!enterCrowdedWorld(program, state))
+        return;
+    Player* player = gGame->getHostPlayer();
+    DatabaseEntry* bag = gDatabase ? gDatabase->findEntry("Bag15", String(), DbTypeItem) : nullptr;
+    for (int i = 0; i < 4 && player && bag; ++i)
+        player->giveNewItem(bag, InventoryGroupIndexMain);
+    if (!program.turnUntil(bagsArrived, 600)) {
+        state.SkipWithError("the bags did not reach the client");
+        return;
+    }
+    gCommandSystem->execute("toggleMenu Inventory", true);
+    for (int i = 0; i < 4; ++i)
+        gCommandSystem->execute(formatString("pushPopMenu bag%d", i).c_str(), true);
+    program.turn();
+    UIWidget* slot = gUISystem->findSlotWidget(InventoryGroupIndexMain, 0);
+    bool open = gUISystem->isMenuVisible("Inventory") && slot;
+    for (int i = 0; i < 4; ++i)
+        open = open && gUISystem->isMenuVisible(formatString("bag%d", i));
+    if (!open) {
+        state.SkipWithError("the hold and its bags did not open");
+        return;
+    }
+    pointAt(*slot);
+    if (!program.turnUntil(toolTipShown, 600)) {
+        state.SkipWithError("no tool-tip over the bag");
+        return;
+    }
+    countOneTurn(program, state);
+    timeTurns(program, state, false);
+}
+
+bool worldMapShown()
+{
+    return gUISystem->isMenuVisible("WorldMap");
+}
+
+// The crowded world under the world map, opened as its button does.
+void BM_InGameWorldMapFrame(benchmark::State& state)
+{
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    TemporaryUserFolder user;
+    writeUserConfig(user);
+    WindowedProgram program(user.path);
+    if (!enterCrowdedWorld(program, state))
+        return;
+    gCommandSystem->execute("toggleUserVar drawWorldMap", true);
+    if (!program.turnUntil(worldMapShown, 600)) {
+        state.SkipWithError("the world map did not open");
+        return;
+    }
+    for (int i = 0; i < 20; ++i)
+        program.turn();
+    countOneTurn(program, state);
+    timeTurns(program, state, false);
 }
 
 [[maybe_unused]] const bool registered = [] {
-    if (displaytest::hasDisplay())
+    if (displaytest::hasDisplay()) {
         benchmark::RegisterBenchmark("BM_InGameFrame", BM_InGameFrame)
             ->Iterations(benchrun::iterations(200))
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_InGameInventoryFrame", BM_InGameInventoryFrame)
+            ->Iterations(benchrun::iterations(300))
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark("BM_InGameWorldMapFrame", BM_InGameWorldMapFrame)
+            ->Iterations(benchrun::iterations(300))
+            ->Unit(benchmark::kMillisecond);
+    }
     return true;
 }();
 

@@ -141,6 +141,7 @@ void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)
     const Shader& shader = *currentShader;
     currentSurface = surface;
     batchLightKnown = false;
+    batchDepthWritten = false;
     applyDeformations();
     const int pass = surface ? surface->pass : 0;
     applyShaderState(pass);
@@ -279,8 +280,40 @@ void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSur
     if (cache.minFilter != minFilter || cache.magFilter != magFilter)
         cache.setTextureFilter(minFilter, magFilter);
 
-    gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(batch.batchIndices.size()), GL_UNSIGNED_INT,
-                    batch.batchIndices.data());
+    const Array<int>* drawn = stageTriangles(stage, stageIndex, mode, surface);
+    if (!drawn) {
+        drawn = &batch.batchIndices;
+        batchDepthWritten = batchDepthWritten || !cache.alphaTest;
+    }
+    if (!drawn->empty())
+        gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn->size()), GL_UNSIGNED_INT, drawn->data());
+}
+
+const Array<int>* BatchDrawing::stageTriangles(const ShaderStage& stage, int stageIndex, int mode,
+                                               const RenderSurface* surface)
+{
+    if (stage.alphaGen != AlphaGen::StageGenerated || mode != 1 || stageIndex < 0 ||
+        stageIndex >= VertexBatch::MaxBlendStages)
+        return nullptr;
+    // Source times its alpha, the destination kept whole where that is 0.
+    if (!cache.blend || cache.blendSource != ShaderGL::SrcAlpha ||
+        (cache.blendDest != ShaderGL::OneMinusSrcAlpha && cache.blendDest != ShaderGL::One))
+        return nullptr;
+    // Stencil writes and the depth of a triangle no stage drew yet would change.
+    if (cache.stencilTest || settings.isMeasuringOverdraw() || (surface && surface->pass == 3) ||
+        (cache.depthWrite && !batchDepthWritten))
+        return nullptr;
+    const Array<uint8_t>& bytes = batch.batchStageAlphas[stageIndex];
+    const Array<int>& all = batch.batchIndices;
+    auto opaqueAt = [&bytes](int vertex) {
+        return size_t(vertex) < bytes.size() && bytes[size_t(vertex)] != 0;
+    };
+    stageIndices.clear();
+    for (size_t i = 0; i + 2 < all.size(); i += 3)
+        if (opaqueAt(all[i]) || opaqueAt(all[i + 1]) || opaqueAt(all[i + 2]))
+            stageIndices.insert(stageIndices.end(), all.begin() + std::ptrdiff_t(i),
+                                all.begin() + std::ptrdiff_t(i + 3));
+    return &stageIndices;
 }
 
 TextureResource* BatchDrawing::stageTexture(const ShaderStage& stage)

@@ -135,6 +135,13 @@ class BatchDrawing {
     TextureResource* stageTexture(const ShaderStage& stage);
     void applyShaderState(int pass);
     void drawStage(const ShaderStage& stage, int stageIndex, RenderSurface* surface, bool fullBright);
+    // The triangles the stage can change. A stage whose alpha is its own
+    // vertex bytes, blended by that alpha over what is there, leaves every
+    // pixel of a triangle with three zero corners as it was, and its depth
+    // too once an earlier stage of the batch drew every triangle: those go.
+    // Null for the whole batch.
+    const Array<int>* stageTriangles(const ShaderStage& stage, int stageIndex, int mode,
+                                     const RenderSurface* surface);
     void lockArrays();
     void unlockArrays();
     void setVertexPointer();
@@ -152,6 +159,9 @@ class BatchDrawing {
     RenderSurface* currentSurface = nullptr;
     Array<Color> batchLights;
     bool batchLightKnown = false;
+    // An earlier stage of the batch drew every triangle without an alpha test.
+    bool batchDepthWritten = false;
+    Array<int> stageIndices;
     // A batch begun with a bare texture draws with textureShader and this.
     Shader textureShader;
     TextureResource* bareTexture = nullptr;

@@ -331,6 +331,81 @@ TEST_F(StageDrawingTest, ASurfaceNotFullyOpaqueBlendsWithPerVertexAlpha)
         expectPacked(c, packed(255, 255, 255, 128), "white, half");
 }
 
+// A ground stage blended by its own vertex bytes: the triangles whose
+// corners are all 0 leave their pixels and depth as they were, so they are
+// not sent; anything that would still change a pixel, the depth or the
+// stencil draws them all.
+TEST_F(StageDrawingTest, AStageBlendedByItsVertexBytesSendsOnlyTheTrianglesItReaches)
+{
+    const std::vector<unsigned> whole = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
+    const std::vector<unsigned> secondQuad = {4, 5, 6, 4, 6, 7};
+    const std::vector<unsigned> none;
+    enum Change {
+        Plain,
+        Additive,
+        Modulating,
+        ConstantAlpha,
+        FirstTested,
+        FirstTestedNoDepth,
+        Stencil,
+        Overdraw,
+        Mask
+    };
+    const struct {
+        const char* what;
+        Change change;
+        uint8_t secondQuadByte;
+        std::vector<unsigned> second;
+    } cases[] = {
+        {"the quad with a byte", Plain, 90, secondQuad},
+        {"every byte 0: no draw", Plain, 0, none},
+        {"added by its alpha", Additive, 90, secondQuad},
+        {"multiplied: alpha plays no part", Modulating, 90, whole},
+        {"a constant alpha", ConstantAlpha, 90, whole},
+        {"depth not yet written where the first stage's test dropped it", FirstTested, 90, whole},
+        {"the same without depth writes", FirstTestedNoDepth, 90, secondQuad},
+        {"stencil counted", Stencil, 90, whole},
+        {"overdraw measured", Overdraw, 90, whole},
+        {"the stencil mask pass", Mask, 90, whole},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setVar("r_measureOverdraw", c.change == Overdraw ? "1" : "0");
+        Shader& s = makeShader(2);
+        s.depthWrite = c.change != FirstTestedNoDepth;
+        s.stencilTest = c.change == Stencil;
+        ShaderStage& ground = stage(0);
+        ground.colorGen = ColorGen::Vertex;
+        ground.alphaTestEnabled = c.change == FirstTested || c.change == FirstTestedNoDepth;
+        ground.alphaTestFunc = GL_GREATER;
+        finish(ground);
+        ShaderStage& over = stage(1);
+        over.colorGen = ColorGen::SameAsPreviousStage;
+        over.alphaGen = c.change == ConstantAlpha ? AlphaGen::Constant : AlphaGen::StageGenerated;
+        over.blendEnabled = true;
+        over.srcBlend = c.change == Modulating ? ShaderGL::DstColor : ShaderGL::SrcAlpha;
+        over.destBlend = c.change == Additive     ? ShaderGL::One
+                         : c.change == Modulating ? ShaderGL::Zero
+                                                  : ShaderGL::OneMinusSrcAlpha;
+        finish(over);
+        Surface surface;
+        surface.pass = c.change == Mask ? 3 : 0;
+        drawing().beginBatch(shader.get());
+        addQuad();
+        addQuad(1.0f);
+        // The first quad's corners all 0; the second's first corner not.
+        batch().batchStageAlphas[1] = {0, 0, 0, 0, c.secondQuadByte, 0, 0, 0};
+        recorder->reset();
+        drawing().drawBatch(&surface, true);
+        ASSERT_GE(recorder->elementDraws.size(), 1u);
+        EXPECT_EQ(recorder->elementDraws[0], whole) << "the first stage draws everything";
+        const std::vector<unsigned> second =
+            recorder->elementDraws.size() > 1 ? recorder->elementDraws[1] : std::vector<unsigned>();
+        EXPECT_EQ(second, c.second);
+        EXPECT_EQ(batch().batchIndices.size(), whole.size()) << "the batch itself keeps every triangle";
+    }
+}
+
 TEST_F(StageDrawingTest, ConstantModesSendOneColourAndNoArray)
 {
     const struct {

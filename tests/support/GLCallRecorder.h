@@ -92,6 +92,7 @@ class GLCallRecorder {
         redundantCalls.clear();
         enabledCaps.clear();
         colors.clear();
+        elementDraws.clear();
     }
 
     std::map<std::string, int> calls;
@@ -107,6 +108,8 @@ class GLCallRecorder {
         float r, g, b, a;
     };
     std::vector<SentColor> colors;
+    // The indices of every glDrawElements of unsigned ints, in order.
+    std::vector<std::vector<unsigned>> elementDraws;
 
   private:
     static GLCallRecorder*& active()
@@ -342,6 +345,10 @@ class GLCallRecorder {
     {
         self().call("glDrawElements");
         ++self().drawCalls;
+        if (type == GL_UNSIGNED_INT && indices && count > 0) {
+            const auto* first = static_cast<const unsigned*>(indices);
+            self().elementDraws.emplace_back(first, first + count);
+        }
         if (self().real.drawElements)
             self().real.drawElements(mode, count, type, indices);
     }
