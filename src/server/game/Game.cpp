@@ -44,6 +44,11 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+PlayerRoster* playerRoster()
+{
+    return gGame ? &gGame->getPlayerRoster() : nullptr;
+}
+
 QuestBoard* questBoard()
 {
     return gGame ? &gGame->getQuestBoard() : nullptr;
@@ -300,7 +305,7 @@ void Game::updateEntityPosition(Entity& entity, const Position& oldPosition, con
 
 void Game::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player || player == alwaysTo)
             continue;
         if (player->getPosition().getDistanceTo(position) < distance)

@@ -22,8 +22,8 @@
 // of active levels. Creatures and behaviour stacks are src/server/creatures,
 // the faction system server/entities/FactionSystem.h.
 // GamePlayers.cpp:
-// player slots, nearest players, sharing, picks, planet guards, win
-// confirmation. GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// what a joining player shares, picks, planet guards, win confirmation (the
+// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
 // GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
 // unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
@@ -50,6 +50,7 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
@@ -135,13 +136,6 @@ struct ItemSearch {
     int nextSlot = 0; // entity slot where the scan continues
     bool found = false; // some vendor offered a matching item
     Position targetPosition; // invalid when no place entity was given
-};
-
-// One player identity that ever joined; kept across leaving and rejoining.
-struct UniquePlayer {
-    unsigned playerId = 0;
-    bool teleportStone = true; // cleared when the player uses a teleport stone
-    int boundGateLevel = 0;
 };
 
 // A behaviour stack made for a covenant definition.
@@ -239,45 +233,59 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
     // ---- Players ----
-    Player* getPlayer(int slot) const;
-    int getNumPlayers() const;
-    int getNumPlayerSlots() const { return static_cast<int>(players.size()); }
-    bool hasPlayers() const { return getNumPlayers() > 0; }
+    // Slots and where the players are: the roster's (PlayerRoster.h).
+    Player* getPlayer(int slot) const { return playerRoster.getPlayer(slot); }
+    int getNumPlayers() const { return playerRoster.getNumPlayers(); }
+    int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
+    bool hasPlayers() const { return playerRoster.hasPlayers(); }
     Covenant* getPlayerCovenant() const;
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
     Player* getControllingPlayer(Entity* entity) const;
-    Player* getClosestPlayer(const Position& position) const;
-    bool isAnyPlayerOnLevel(int level) const;
+    Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
+    bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
-    bool isAnyPlayerOnOrNextToLevel(int level) const;
-    bool isAnyPlayerTargeting(const Entity* entity) const;
-    bool isAnyPlayerFlagSet(int index) const;
+    bool isAnyPlayerOnOrNextToLevel(int level) const { return playerRoster.isAnyPlayerOnOrNextToLevel(level); }
+    bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
+    bool isAnyPlayerFlagSet(int index) const { return playerRoster.isAnyPlayerFlagSet(index); }
     bool isTechnologyQuestHeld(const DatabaseEntry* object) const;
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
     bool isAnyPlayerDealingWith(const Covenant* covenant) const;
-    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
-    void removePlayer(Player* player);
+    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
+    {
+        playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
+    }
+    void removePlayer(Player* player) { playerRoster.removePlayer(player); }
 
     // ---- Player slots and sharing (GamePlayers.cpp) ----
-    // The first empty slot, else a new one at the end.
-    void addPlayer(Player* player);
-    void collectPlayers(Array<Player*>& out) const;
-    // out is cleared first.
-    void getOtherPlayers(const Player* player, Array<Player*>& out) const;
-    Player* getRandomPlayer() const;
-    bool isPlayerOnFirstLevel() const;
-    bool isPlayerBoundToLevel(int level) const;
-    // Measured in the player's level frame; the lower slot on a tie.
-    Player* getNearestPlayer(const Position& position, bool onlyLiving) const;
-    // 10000 without players.
-    float getDistanceToNearestPlayer(const Position& position) const;
-    bool isNearPlayer(const Position& position) const;
-    // The fewest level-to-level steps; the lower slot on a tie.
-    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const;
-    UniquePlayer* getUniquePlayer(const Player* player, bool create);
+    void addPlayer(Player* player) { playerRoster.addPlayer(player); }
+    void collectPlayers(Array<Player*>& out) const { playerRoster.collectPlayers(out); }
+    void getOtherPlayers(const Player* player, Array<Player*>& out) const
+    {
+        playerRoster.getOtherPlayers(player, out);
+    }
+    Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
+    bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
+    bool isPlayerBoundToLevel(int level) const { return playerRoster.isPlayerBoundToLevel(level); }
+    Player* getNearestPlayer(const Position& position, bool onlyLiving) const
+    {
+        return playerRoster.getNearestPlayer(position, onlyLiving);
+    }
+    float getDistanceToNearestPlayer(const Position& position) const
+    {
+        return playerRoster.getDistanceToNearestPlayer(position);
+    }
+    bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
+    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
+    {
+        return playerRoster.getNearestPlayerByJumps(position, onlyLiving);
+    }
+    UniquePlayer* getUniquePlayer(const Player* player, bool create)
+    {
+        return playerRoster.getUniquePlayer(player, create);
+    }
     void restoreTeleportStone(const Player* player);
     void shareWithJoiningPlayer(Player* joining);
     void shareKeysWithJoiningPlayer(Player* joining);
@@ -1402,7 +1410,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool eventsAllowed = true;
 
     // ---- Members, in declaration order ----
-    Array<Player*> players;
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
@@ -1450,7 +1457,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     PriceFactors priceFactors;
     int secretLevelCursor = -1;
     int maxAdventureGroupSize = 0;
-    Array<UniquePlayer*> uniquePlayers; // owned
     Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
@@ -1465,6 +1471,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // ---- Parts ----
     EntityTable& getEntityTable() { return entityTable; }
     const EntityTable& getEntityTable() const { return entityTable; }
+    PlayerRoster& getPlayerRoster() { return playerRoster; }
+    const PlayerRoster& getPlayerRoster() const { return playerRoster; }
     QuestBoard& getQuestBoard() { return questBoard; }
     const QuestBoard& getQuestBoard() const { return questBoard; }
     CovenantRegistry& getCovenants() { return covenants; }
@@ -1481,6 +1489,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
   private:
     EntityTable entityTable{*this};
+    PlayerRoster playerRoster;
     QuestBoard questBoard;
     CovenantRegistry covenants;
     GameClock clock;
