@@ -151,7 +151,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- GameBase ----
     PackedDataObject* getBaseline(int networkObjectType) override;
-    String getCovenantName(int covenantIndex) override;
+    String getCovenantName(int covenantIndex) override { return news.getCovenantName(covenantIndex); }
     void applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float& chance) override;
     // The strongest live covenant's power over this one's, capped by the
     // rules; 1 when either is missing, they are one, or this one has none.
@@ -409,10 +409,12 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onContainerAttacked(Entity* container, Entity* attacker, float loudness);
 
     // ---- The win text and its summary (GameMessages.cpp) ----
-    // The actor's display name or the entity's name; with affiliation its
-    // covenant or town role in parentheses. "" for null.
+    // The news desk's (WorldNews.h).
     String getEntityDisplayName(const Entity* entity, bool withAffiliation = false,
-                                bool actorNameOption = false) const;
+                                bool actorNameOption = false) const
+    {
+        return news.getEntityDisplayName(entity, withAffiliation, actorNameOption);
+    }
     // Game summary of the win text.
     void recordQuestSolved(const Quest* quest);
     // A creature died: the toughest monster kill and the NPC deaths that
@@ -1097,7 +1099,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Event* findQueuedEvent(Listener* listener, Event* type) override;
     bool cancelMatchingEvents(Listener* listener, Event* type) override;
     void sendToPlayersNear(const String& line, const Position& position, float distance,
-                           Entity* alwaysTo) override;
+                           Entity* alwaysTo) override
+    {
+        news.sendToPlayersNear(line, position, distance, alwaysTo);
+    }
     void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
                      int value) override;
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
