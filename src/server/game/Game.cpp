@@ -54,6 +54,11 @@ QuestBoard* questBoard()
     return gGame ? &gGame->getQuestBoard() : nullptr;
 }
 
+Weather* gameWeather()
+{
+    return gGame ? gGame->getWeather() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;

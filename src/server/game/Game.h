@@ -330,9 +330,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // owner; nothing when none was made.
     void cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
                             Array<BehaviorBase*>& list) const;
-    // Every player but skip gets an item of entry in a key slot when there
-    // is room.
-    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
+    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
+    {
+        playerRoster.givePlayerItemFromEntry(entry, skip);
+    }
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 

@@ -271,11 +271,11 @@ void PlayerRoster::removePlayer(Player* player)
     players[slot] = nullptr;
 }
 
-void Game::givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
+void PlayerRoster::givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
 {
     if (!entry || !gGameRules)
         return;
-    for (Player* player : playerRoster.players)
+    for (Player* player : players)
         if (player && player != skip)
             player->receiveItemInSlots(entry, gGameRules->inventoryKeysStart, gGameRules->inventoryNumKeys);
 }

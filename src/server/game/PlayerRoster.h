@@ -13,6 +13,7 @@
 // playerRoster(). Files: GamePlayers.cpp, GameLookups.cpp.
 #include "core/Containers.h"
 
+class DatabaseEntry;
 class Entity;
 class Player;
 struct Position;
@@ -66,6 +67,9 @@ class PlayerRoster {
     bool isAnyPlayerFlagSet(int index) const;
     // Character levels of every player but leaveOut; all 0 without one.
     void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
+    // Every player but skip gets an item of entry in a key slot when there
+    // is room.
+    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
 
     // The record of the player's identity, made when create is set.
     UniquePlayer* getUniquePlayer(const Player* player, bool create);
