@@ -136,7 +136,7 @@ TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
     EXPECT_FALSE(record->teleportStone);
     EXPECT_EQ(record->boundGateLevel, 3);
     EXPECT_EQ(game().getUniquePlayer(again, true), record) << "found, not made twice";
-    EXPECT_EQ(game().uniquePlayers.size(), 1u);
+    EXPECT_EQ(game().getPlayerRoster().uniquePlayers.size(), 1u);
 
     game().restoreTeleportStone(again);
     EXPECT_TRUE(record->teleportStone);
@@ -150,7 +150,7 @@ TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
     EXPECT_TRUE(made->teleportStone);
     EXPECT_EQ(game().getUniquePlayer(nullptr, true), nullptr);
     game().restoreTeleportStone(nullptr);
-    EXPECT_EQ(game().uniquePlayers.size(), 2u);
+    EXPECT_EQ(game().getPlayerRoster().uniquePlayers.size(), 2u);
 }
 
 TEST_F(GamePlayersTest, AJoiningPlayerSharesScoreAndGatesWithTheLowerSlotOnly)

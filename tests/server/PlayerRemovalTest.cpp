@@ -71,7 +71,7 @@ TEST_F(PlayerRemovalTest, EveryClassSkillUserIsRemovedAtOnceWithoutHarm)
                 world.game().removeEntity(player, true);
                 for (int frame = 0; frame < 60; ++frame)
                     world.tick();
-                for (const Player* slot : world.game().players)
+                for (const Player* slot : world.game().getPlayerRoster().players)
                     EXPECT_NE(static_cast<const void*>(slot), gone);
                 world.game().removeEntity(victim.get(), true);
             }

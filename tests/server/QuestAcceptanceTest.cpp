@@ -173,12 +173,12 @@ TEST_F(QuestAcceptanceTest, ReputationIsReadFromTheFirstPlayerSlotOnly)
         first->setStat(StatReputationLevel, c.firstReputation);
         second->setStat(StatReputationLevel, c.secondReputation);
         if (c.firstReputation == -1)
-            game().players[0] = nullptr;
+            game().getPlayerRoster().players[0] = nullptr;
         Quest* quest = setUp("QuestAccReputation");
         EXPECT_EQ(quest->canStart(), c.starts) << c.name;
         delete quest;
         if (c.firstReputation == -1)
-            game().players[0] = first;
+            game().getPlayerRoster().players[0] = first;
     }
 }
 

@@ -272,7 +272,7 @@ class WorldSaveTest : public ::testing::Test {
         auto* unique = new UniquePlayer;
         unique->playerId = 42;
         unique->boundGateLevel = 2;
-        game().uniquePlayers.push_back(unique);
+        game().getPlayerRoster().uniquePlayers.push_back(unique);
         game().getGameTime().hours = 9;
         game().getClock().setHourOfDay(14.25);
         game().begun = true;
@@ -434,9 +434,9 @@ TEST_F(WorldSaveTest, OlderFilesFollowTheirVersionGates)
         EXPECT_EQ(g.dayOfYear, 100);
         EXPECT_TRUE(g.begun);
         EXPECT_FLOAT_EQ(g.getVictory().loseCountdown, version > 112 ? 33.0f : gGameRules->loseTime);
-        ASSERT_EQ(g.uniquePlayers.size(), 1u);
-        EXPECT_EQ(g.uniquePlayers[0]->playerId, 99u);
-        EXPECT_EQ(g.uniquePlayers[0]->boundGateLevel, version > 107 ? 3 : 0);
+        ASSERT_EQ(g.getPlayerRoster().uniquePlayers.size(), 1u);
+        EXPECT_EQ(g.getPlayerRoster().uniquePlayers[0]->playerId, 99u);
+        EXPECT_EQ(g.getPlayerRoster().uniquePlayers[0]->boundGateLevel, version > 107 ? 3 : 0);
         EXPECT_EQ(g.getVictory().toughestKillName, "Kill");
         EXPECT_EQ(g.getVictory().npcDeathsCounted, 4);
         EXPECT_FLOAT_EQ(g.getVictory().legendPoints, version > 120 ? 3.5f : 0.0f);

@@ -70,7 +70,7 @@ class RecordingConnection : public ServerConnection {
     {
         toAllClients.push_back(line);
         if (gGame)
-            for (Player* player : gGame->players)
+            for (Player* player : gGame->getPlayerRoster().players)
                 if (player)
                     lines[player].push_back(line);
     }

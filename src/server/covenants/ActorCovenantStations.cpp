@@ -15,7 +15,8 @@
 #include "rules/StatNames.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/WorldNews.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -36,9 +37,9 @@ int ceilToInt(double value)
 bool anyActorNear(const Position& position, float radius, bool (*blocks)(const Actor&))
 {
     Array<Entity*> near;
-    if (!gGame)
+    if (!entityTable())
         return false;
-    gGame->getEntitiesInRadius(position, radius, false, near);
+    entityTable()->getEntitiesInRadius(position, radius, false, near);
     for (Entity* entity : near) {
         const auto* actor = dynamic_cast<const Actor*>(entity);
         if (actor && blocks(*actor))
@@ -108,7 +109,7 @@ bool ActorCovenant::mayBuildMilitaryStarbase(Actor* planet)
 
 bool ActorCovenant::buildStarbase(Actor* planet)
 {
-    if (!planet || !definition || !gGameRules || !gGame || !gSpawnSystem ||
+    if (!planet || !definition || !gGameRules || !worldNews() || !gSpawnSystem ||
         planet->hasStarbase(nullptr, false))
         return false;
     DatabaseEntry* entry = nullptr;
@@ -166,9 +167,9 @@ bool ActorCovenant::buildStarbase(Actor* planet)
 
     const String text =
         LocalizationSystem::makeKey(gate ? "XInYBuildingZGateStation" : "XInYBuildingZStation", "%s %s %s",
-                                    gGame->getEntityDisplayName(planet, true).c_str(),
+                                    worldNews()->getEntityDisplayName(planet, true).c_str(),
                                     gWorld ? gWorld->getLevelName(planet->getPosition().level).c_str() : "",
                                     entry->getString("Name").c_str());
-    gGame->getNews().broadcastRelationMessage(this, nullptr, nullptr, text, CovenantTreatyNone, 0);
+    worldNews()->broadcastRelationMessage(this, nullptr, nullptr, text, CovenantTreatyNone, 0);
     return true;
 }

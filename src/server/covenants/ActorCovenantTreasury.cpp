@@ -133,7 +133,7 @@ bool ActorCovenant::isPlayerDealing() const
 {
     if (!gGame)
         return false;
-    for (const Player* player : gGame->players)
+    for (const Player* player : gGame->getPlayerRoster().players)
         if (player && player->getInteractionMode() == InteractionCovenant && player->getInteractionCovenant() == this)
             return true;
     return false;

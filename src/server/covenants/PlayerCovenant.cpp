@@ -261,7 +261,7 @@ void PlayerCovenant::onCovenantDefeated(Covenant*)
 {
     if (!gGame)
         return;
-    for (Player* player : gGame->players)
+    for (Player* player : gGame->getPlayerRoster().players)
         if (player)
             player->addGameStat(CharacterFunStatCovenantsDestroyed, 1);
 }

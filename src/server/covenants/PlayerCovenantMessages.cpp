@@ -116,7 +116,7 @@ void PlayerCovenant::notifyRelationChange(Covenant* from, float amount, const St
     // the whole text travels as one quoted argument.
     const String text =
         CommandSystem::quoteArgument(makeRelationText(amount, reason, gGame->getCovenantName(from->covenantIndex)));
-    for (Player* player : gGame->players)
+    for (Player* player : gGame->getPlayerRoster().players)
         if (player)
             gGame->getNews().sendToPlayer(player, formatString("dmg %d %s", player->getEntityNumber(), text.c_str()));
 }

@@ -5,7 +5,7 @@
 #include "core/String.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/game/WorldNews.h"
 
 namespace {
 
@@ -13,10 +13,11 @@ const char* const localHeroEffect = "StatusEffectLocalHero";
 
 void announce(const Actor& npc, const char* key)
 {
-    if (!gGame)
+    WorldNews* news = worldNews();
+    if (!news)
         return;
-    const String name = gGame->getEntityDisplayName(&npc);
-    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(key, "%s", name.c_str()), WorldNews::MessageForeignNews,
+    const String name = news->getEntityDisplayName(&npc);
+    news->broadcastMessage(LocalizationSystem::makeKey(key, "%s", name.c_str()), WorldNews::MessageForeignNews,
                             true, 0, -1, -1);
 }
 
@@ -50,10 +51,10 @@ void Actor::changeHappiness(float amount)
     if (change == 0)
         return;
     setHappiness(getStat(StatHappiness) + change);
-    if (!gGame)
+    if (!worldNews())
         return;
     // A negative change carries its own minus sign.
     const String line = change > 0 ? formatString("dmg %d ^c002+%d$$Hap$$", getEntityNumber(), change)
                                    : formatString("dmg %d ^c001%d$$UHap$$", getEntityNumber(), change);
-    gGame->sendToPlayersNear(line, getPosition(), gGameRules->onScreenDistance, nullptr);
+    worldNews()->sendToPlayersNear(line, getPosition(), gGameRules->onScreenDistance, nullptr);
 }

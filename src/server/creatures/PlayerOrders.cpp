@@ -85,7 +85,7 @@ void Player::shareQuestState(Quest* slotQuest)
     if (!world)
         return;
     slotQuest->copyFrom(*world);
-    for (Player* other : gGame->players) {
+    for (Player* other : gGame->getPlayerRoster().players) {
         if (!other || other == this)
             continue;
         for (int slot = 0; slot < PlayerQuestSlots; ++slot)

@@ -11,8 +11,11 @@
 #include "server/creatures/Player.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
 
@@ -20,8 +23,8 @@ namespace {
 
 void refuse(Player* player, const char* key)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (WorldNews* news = worldNews())
+        news->sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
 }
 
 DatabaseEntryType entryTypeOf(const DatabaseEntry* entry)
@@ -59,10 +62,11 @@ int placeInMainSlots(Inventory& inventory, ItemBase* item, int first, int count)
 // takes the quest item.
 bool questTakesItem(Player& player, const ItemBase& item)
 {
-    if (!gGame)
+    const QuestBoard* board = questBoard();
+    if (!board)
         return false;
     for (int questIndex : player.questSlots) {
-        Quest* quest = questIndex == -1 ? nullptr : gGame->getQuest(questIndex);
+        Quest* quest = questIndex == -1 ? nullptr : board->getQuest(questIndex);
         if (quest && quest->takeQuestItem(&player, item.getDatabaseEntry(), std::max(item.stackCount, 1)))
             return true;
     }
@@ -83,9 +87,11 @@ bool Player::isMoney(const ItemBase* item)
 
 void Player::pickUpGroundEntity(int entityNumber)
 {
-    if (isDead() || !gGame || !gGameRules || !inventory)
+    // The table, the roster and the board are there while a world runs.
+    EntityTable* table = entityTable();
+    if (isDead() || !table || !gGameRules || !inventory)
         return;
-    auto* ground = dynamic_cast<ItemGround*>(gGame->getEntity(entityNumber));
+    auto* ground = dynamic_cast<ItemGround*>(table->getEntity(entityNumber));
     if (!ground || !ground->canBePickedUpBy(this) || !canPlayerUse(this, ground, "pick-up"))
         return;
     ItemBase* item = ground->getItem();
@@ -113,7 +119,7 @@ void Player::pickUpGroundEntity(int entityNumber)
         // the next pick-up.
         if (ItemBase* left = inventory->getItem(InventoryGroupIndexMain, temp))
             moveItemToGroup(left, InventoryGroupIndexBag1, false);
-        gGame->removeEntity(ground, true);
+        table->removeEntity(ground, true);
         inventoryChanged();
         return;
     }
@@ -139,7 +145,7 @@ void Player::pickUpGroundEntity(int entityNumber)
             placed = placeInMainSlots(*inventory, item, gGameRules->inventoryKeysStart,
                                       gGameRules->inventoryNumKeys);
             if (placed != 1 && gGameRules->shouldShareKeys)
-                gGame->givePlayerItemFromEntry(item->getDatabaseEntry(), this);
+                playerRoster()->givePlayerItemFromEntry(item->getDatabaseEntry(), this);
         } else {
             placed = addItem(item, InventoryGroupIndexBag1, false);
         }
@@ -162,7 +168,7 @@ void Player::pickUpGroundEntity(int entityNumber)
         inventoryChanged();
     } else {
         // Asked before the take: the last item a quest needs ends its need.
-        Quest* owner = gGame->findQuestOfItem(item, ground);
+        Quest* owner = questBoard()->findQuestOfItem(item, ground);
         const int ownerIndex = owner ? owner->index : -1;
         if (!questTakesItem(*this, *item)) {
             ground->playFall();
@@ -171,14 +177,14 @@ void Player::pickUpGroundEntity(int entityNumber)
         }
         delete ground->takeItem();
         item = nullptr;
-        if (owner && gGame->getQuest(ownerIndex) == owner)
+        if (owner && questBoard()->getQuest(ownerIndex) == owner)
             owner->onItemPickedUp(this);
     }
 
     if (item && item->fadeOnPickup)
         ground->vanish();
     else
-        gGame->removeEntity(ground, true);
+        table->removeEntity(ground, true);
 }
 
 void Player::craft()

@@ -15,7 +15,8 @@
 #include "rules/MonsterArchetype.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/PlayerRoster.h"
 #include "server/items/Item.h"
 
 namespace {
@@ -136,15 +137,18 @@ VendorSlotType Vendor::getSlotType(int slot) const
 
 bool Vendor::needToSitStillTemporarily() const
 {
-    return gGame && gGame->isAnyPlayerTargeting(this);
+    return playerRoster() && playerRoster()->isAnyPlayerTargeting(this);
 }
 
 void Vendor::think(float dt)
 {
     Actor::think(dt);
-    if (!gGame || gGame->getEntity(getEntityNumber()) != this)
+    // Both are there while a world runs.
+    const EntityTable* table = entityTable();
+    const PlayerRoster* roster = playerRoster();
+    if (!table || !roster || table->getEntity(getEntityNumber()) != this)
         return;
-    if (getCovenant() && vendorLevel == -1 && settings.useVendorLevel && gGame->hasPlayers()) {
+    if (getCovenant() && vendorLevel == -1 && settings.useVendorLevel && roster->hasPlayers()) {
         vendorLevel = getLevel();
         stockAll();
     }
@@ -161,17 +165,18 @@ void Vendor::think(float dt)
         restockTimer.start();
         payMarketMoney();
         // Nothing changes under a customer's eyes.
-        if (!gGame->isAnyPlayerTargeting(this))
+        if (!roster->isAnyPlayerTargeting(this))
             stockSlot(randomInt(StockSlotCount, 0), true, false, false);
     }
 }
 
 int Vendor::lowestPlayerLevel() const
 {
-    if (!gGame || !gGame->hasPlayers())
+    const PlayerRoster* roster = playerRoster();
+    if (!roster || !roster->hasPlayers())
         return 0;
     int lowest = 0;
-    gGame->getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
+    roster->getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
     return lowest;
 }
 

@@ -44,9 +44,19 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+PlayerRoster* playerRoster()
+{
+    return gGame ? &gGame->getPlayerRoster() : nullptr;
+}
+
 QuestBoard* questBoard()
 {
     return gGame ? &gGame->getQuestBoard() : nullptr;
+}
+
+Weather* gameWeather()
+{
+    return gGame ? gGame->getWeather() : nullptr;
 }
 
 Town* gameTown()
@@ -175,9 +185,9 @@ PackedDataObject* Game::getBaseline(int networkObjectType)
     return baselines[networkObjectType].deltaObject;
 }
 
-String Game::getCovenantName(int covenantIndex)
+String WorldNews::getCovenantName(int covenantIndex) const
 {
-    Covenant* covenant = getCovenant(covenantIndex);
+    Covenant* covenant = game.getCovenant(covenantIndex);
     if (!covenant || !gGameRules)
         return String();
     return gGameRules->getCovenantNameText(covenant);
@@ -298,16 +308,16 @@ void Game::updateEntityPosition(Entity& entity, const Position& oldPosition, con
     onEntityMoved(&entity, oldPosition, newPosition);
 }
 
-void Game::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
+void WorldNews::sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo)
 {
-    for (Player* player : players) {
+    for (Player* player : game.getPlayerRoster().players) {
         if (!player || player == alwaysTo)
             continue;
         if (player->getPosition().getDistanceTo(position) < distance)
-            news.sendToPlayer(player, line);
+            sendToPlayer(player, line);
     }
     if (Player* player = dynamic_cast<Player*>(alwaysTo))
-        news.sendToPlayer(player, line);
+        sendToPlayer(player, line);
 }
 
 void Game::playSoundAt(const String& name, int entityNumber, const Position& position, float range, int value)

@@ -22,8 +22,8 @@
 // of active levels. Creatures and behaviour stacks are src/server/creatures,
 // the faction system server/entities/FactionSystem.h.
 // GamePlayers.cpp:
-// player slots, nearest players, sharing, picks, planet guards, win
-// confirmation. GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// what a joining player shares, picks, planet guards, win confirmation (the
+// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
 // GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
 // unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
@@ -50,6 +50,7 @@
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
@@ -137,13 +138,6 @@ struct ItemSearch {
     Position targetPosition; // invalid when no place entity was given
 };
 
-// One player identity that ever joined; kept across leaving and rejoining.
-struct UniquePlayer {
-    unsigned playerId = 0;
-    bool teleportStone = true; // cleared when the player uses a teleport stone
-    int boundGateLevel = 0;
-};
-
 // A behaviour stack made for a covenant definition.
 struct CovenantBehaviorStack {
     const CovenantDefinition* definition = nullptr;
@@ -157,7 +151,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- GameBase ----
     PackedDataObject* getBaseline(int networkObjectType) override;
-    String getCovenantName(int covenantIndex) override;
+    String getCovenantName(int covenantIndex) override { return news.getCovenantName(covenantIndex); }
     void applyWorldModifiers(DatabaseEntry* objectEntry, int levelIndex, float& chance) override;
     // The strongest live covenant's power over this one's, capped by the
     // rules; 1 when either is missing, they are one, or this one has none.
@@ -239,45 +233,59 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
     // ---- Players ----
-    Player* getPlayer(int slot) const;
-    int getNumPlayers() const;
-    int getNumPlayerSlots() const { return static_cast<int>(players.size()); }
-    bool hasPlayers() const { return getNumPlayers() > 0; }
+    // Slots and where the players are: the roster's (PlayerRoster.h).
+    Player* getPlayer(int slot) const { return playerRoster.getPlayer(slot); }
+    int getNumPlayers() const { return playerRoster.getNumPlayers(); }
+    int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
+    bool hasPlayers() const { return playerRoster.hasPlayers(); }
     Covenant* getPlayerCovenant() const;
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
     Player* getControllingPlayer(Entity* entity) const;
-    Player* getClosestPlayer(const Position& position) const;
-    bool isAnyPlayerOnLevel(int level) const;
+    Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
+    bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
-    bool isAnyPlayerOnOrNextToLevel(int level) const;
-    bool isAnyPlayerTargeting(const Entity* entity) const;
-    bool isAnyPlayerFlagSet(int index) const;
+    bool isAnyPlayerOnOrNextToLevel(int level) const { return playerRoster.isAnyPlayerOnOrNextToLevel(level); }
+    bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
+    bool isAnyPlayerFlagSet(int index) const { return playerRoster.isAnyPlayerFlagSet(index); }
     bool isTechnologyQuestHeld(const DatabaseEntry* object) const;
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
     bool isAnyPlayerDealingWith(const Covenant* covenant) const;
-    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
-    void removePlayer(Player* player);
+    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
+    {
+        playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
+    }
+    void removePlayer(Player* player) { playerRoster.removePlayer(player); }
 
     // ---- Player slots and sharing (GamePlayers.cpp) ----
-    // The first empty slot, else a new one at the end.
-    void addPlayer(Player* player);
-    void collectPlayers(Array<Player*>& out) const;
-    // out is cleared first.
-    void getOtherPlayers(const Player* player, Array<Player*>& out) const;
-    Player* getRandomPlayer() const;
-    bool isPlayerOnFirstLevel() const;
-    bool isPlayerBoundToLevel(int level) const;
-    // Measured in the player's level frame; the lower slot on a tie.
-    Player* getNearestPlayer(const Position& position, bool onlyLiving) const;
-    // 10000 without players.
-    float getDistanceToNearestPlayer(const Position& position) const;
-    bool isNearPlayer(const Position& position) const;
-    // The fewest level-to-level steps; the lower slot on a tie.
-    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const;
-    UniquePlayer* getUniquePlayer(const Player* player, bool create);
+    void addPlayer(Player* player) { playerRoster.addPlayer(player); }
+    void collectPlayers(Array<Player*>& out) const { playerRoster.collectPlayers(out); }
+    void getOtherPlayers(const Player* player, Array<Player*>& out) const
+    {
+        playerRoster.getOtherPlayers(player, out);
+    }
+    Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
+    bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
+    bool isPlayerBoundToLevel(int level) const { return playerRoster.isPlayerBoundToLevel(level); }
+    Player* getNearestPlayer(const Position& position, bool onlyLiving) const
+    {
+        return playerRoster.getNearestPlayer(position, onlyLiving);
+    }
+    float getDistanceToNearestPlayer(const Position& position) const
+    {
+        return playerRoster.getDistanceToNearestPlayer(position);
+    }
+    bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
+    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
+    {
+        return playerRoster.getNearestPlayerByJumps(position, onlyLiving);
+    }
+    UniquePlayer* getUniquePlayer(const Player* player, bool create)
+    {
+        return playerRoster.getUniquePlayer(player, create);
+    }
     void restoreTeleportStone(const Player* player);
     void shareWithJoiningPlayer(Player* joining);
     void shareKeysWithJoiningPlayer(Player* joining);
@@ -322,9 +330,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // owner; nothing when none was made.
     void cloneBehaviorStack(const MonsterArchetype* archetype, Sentient* owner,
                             Array<BehaviorBase*>& list) const;
-    // Every player but skip gets an item of entry in a key slot when there
-    // is room.
-    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
+    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
+    {
+        playerRoster.givePlayerItemFromEntry(entry, skip);
+    }
     void activateGate(int gateLevel, Player* player);
     bool hasPlayerQuestOnLevel(int level) const;
 
@@ -401,10 +410,12 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onContainerAttacked(Entity* container, Entity* attacker, float loudness);
 
     // ---- The win text and its summary (GameMessages.cpp) ----
-    // The actor's display name or the entity's name; with affiliation its
-    // covenant or town role in parentheses. "" for null.
+    // The news desk's (WorldNews.h).
     String getEntityDisplayName(const Entity* entity, bool withAffiliation = false,
-                                bool actorNameOption = false) const;
+                                bool actorNameOption = false) const
+    {
+        return news.getEntityDisplayName(entity, withAffiliation, actorNameOption);
+    }
     // Game summary of the win text.
     void recordQuestSolved(const Quest* quest);
     // A creature died: the toughest monster kill and the NPC deaths that
@@ -1089,7 +1100,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Event* findQueuedEvent(Listener* listener, Event* type) override;
     bool cancelMatchingEvents(Listener* listener, Event* type) override;
     void sendToPlayersNear(const String& line, const Position& position, float distance,
-                           Entity* alwaysTo) override;
+                           Entity* alwaysTo) override
+    {
+        news.sendToPlayersNear(line, position, distance, alwaysTo);
+    }
     void playSoundAt(const String& name, int entityNumber, const Position& position, float range,
                      int value) override;
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool fallBack,
@@ -1402,7 +1416,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool eventsAllowed = true;
 
     // ---- Members, in declaration order ----
-    Array<Player*> players;
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
@@ -1450,7 +1463,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     PriceFactors priceFactors;
     int secretLevelCursor = -1;
     int maxAdventureGroupSize = 0;
-    Array<UniquePlayer*> uniquePlayers; // owned
     Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
@@ -1465,6 +1477,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // ---- Parts ----
     EntityTable& getEntityTable() { return entityTable; }
     const EntityTable& getEntityTable() const { return entityTable; }
+    PlayerRoster& getPlayerRoster() { return playerRoster; }
+    const PlayerRoster& getPlayerRoster() const { return playerRoster; }
     QuestBoard& getQuestBoard() { return questBoard; }
     const QuestBoard& getQuestBoard() const { return questBoard; }
     CovenantRegistry& getCovenants() { return covenants; }
@@ -1481,6 +1495,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
   private:
     EntityTable entityTable{*this};
+    PlayerRoster playerRoster;
     QuestBoard questBoard;
     CovenantRegistry covenants;
     GameClock clock;

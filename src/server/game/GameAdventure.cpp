@@ -259,7 +259,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
     }
     Array<Player*> kept;
     Covenant* keptCovenant = nullptr;
-    for (Player*& slot : players) {
+    for (Player*& slot : playerRoster.players) {
         Player* player = slot;
         if (!player)
             continue;

@@ -62,7 +62,7 @@ bool Game::isPlayerCovenant(const Covenant* covenant) const
 {
     if (!covenant)
         return false;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->getCovenant() == covenant)
             return true;
     return false;

@@ -114,7 +114,7 @@ void EntityTable::unlinkEntity(Entity& entity)
     // Compared by address: from ~Entity the Player part is already gone, so
     // a dynamic_cast would miss it.
     bool isPlayer = false;
-    for (Player*& player : game.players) {
+    for (Player*& player : game.getPlayerRoster().players) {
         if (player && static_cast<Entity*>(player) == &entity) {
             player = nullptr;
             isPlayer = true;
@@ -157,7 +157,7 @@ int EntityTable::getFactionRelationLevel(const Entity* a, const Entity* b) const
 
 bool Game::isLevelNearPlayer(int level) const
 {
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         int at = player->getPosition().level;
@@ -257,7 +257,7 @@ bool Game::purgeLevelEntities(int level, bool immediate)
 Entity* EntityTable::spawnEffect(const String& model, const Position& position, float lifetime, Entity* face)
 {
     float nearest = noPlayerDistance;
-    for (Player* player : game.players)
+    for (Player* player : game.getPlayerRoster().players)
         if (player)
             nearest = std::min(nearest, player->getPosition().getDistanceTo(position));
     if (nearest > effectVisibleDistance)

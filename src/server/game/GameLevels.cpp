@@ -261,7 +261,7 @@ void Game::giveMoneyToPlayers(int amount)
     const int count = getNumPlayers();
     if (gGameRules->shouldSplitGold && count > 1)
         amount = static_cast<int>(std::ceil(static_cast<float>(amount) / static_cast<float>(count)));
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player)
             addMoney(*player, amount, gGameRules->maxMoney);
 }

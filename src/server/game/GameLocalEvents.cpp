@@ -42,7 +42,7 @@ void Game::shakeScreen(const Position& position, float strength)
     const GameRules& rules = *gGameRules;
     const float most = rules.screenShakeEarthquakeMax;
     if (most > 0.0f) {
-        for (Player* player : players) {
+        for (Player* player : playerRoster.players) {
             if (!player)
                 continue;
             const float distance = player->getPosition().getDistanceTo(position);

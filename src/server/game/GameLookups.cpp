@@ -79,12 +79,12 @@ bool Game::isWorldClearOfMonsters() const
 
 // ---- Players ----
 
-Player* Game::getPlayer(int slot) const
+Player* PlayerRoster::getPlayer(int slot) const
 {
     return slot < 0 || slot >= static_cast<int>(players.size()) ? nullptr : players[slot];
 }
 
-int Game::getNumPlayers() const
+int PlayerRoster::getNumPlayers() const
 {
     int count = 0;
     for (Player* player : players)
@@ -95,7 +95,7 @@ int Game::getNumPlayers() const
 
 Covenant* Game::getPlayerCovenant() const
 {
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player)
             if (Covenant* covenant = player->getCovenant())
                 return covenant;
@@ -122,7 +122,7 @@ Player* Game::getControllingPlayer(Entity* entity) const
     return actor ? dynamic_cast<Player*>(actor->getLeader(false)) : nullptr;
 }
 
-Player* Game::getClosestPlayer(const Position& position) const
+Player* PlayerRoster::getClosestPlayer(const Position& position) const
 {
     Player* closest = nullptr;
     float best = 0.0f;
@@ -138,7 +138,7 @@ Player* Game::getClosestPlayer(const Position& position) const
     return closest;
 }
 
-bool Game::isAnyPlayerOnLevel(int level) const
+bool PlayerRoster::isAnyPlayerOnLevel(int level) const
 {
     for (Player* player : players)
         if (player && player->getPosition().level == level)
@@ -146,7 +146,7 @@ bool Game::isAnyPlayerOnLevel(int level) const
     return false;
 }
 
-bool Game::isAnyPlayerOnOrNextToLevel(int level) const
+bool PlayerRoster::isAnyPlayerOnOrNextToLevel(int level) const
 {
     for (Player* player : players) {
         if (!player)
@@ -163,7 +163,7 @@ bool Game::isAnyPlayerOnOrNextToLevel(int level) const
     return false;
 }
 
-bool Game::isAnyPlayerTargeting(const Entity* entity) const
+bool PlayerRoster::isAnyPlayerTargeting(const Entity* entity) const
 {
     if (!entity)
         return false;
@@ -173,7 +173,7 @@ bool Game::isAnyPlayerTargeting(const Entity* entity) const
     return false;
 }
 
-bool Game::isAnyPlayerFlagSet(int index) const
+bool PlayerRoster::isAnyPlayerFlagSet(int index) const
 {
     for (Player* player : players)
         if (player && player->isFlagBitSet(index))
@@ -185,7 +185,7 @@ bool Game::isTechnologyQuestHeld(const DatabaseEntry* object) const
 {
     if (!object)
         return false;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {
@@ -204,7 +204,7 @@ bool Game::hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) co
 {
     if (!covenant)
         return false;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {
@@ -228,13 +228,13 @@ bool Game::isAnyPlayerDealingWith(const Covenant* covenant) const
 {
     if (!covenant)
         return false;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->currentCovenant == covenant)
             return true;
     return false;
 }
 
-void Game::getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
+void PlayerRoster::getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const
 {
     int low = 100;
     int high = 0;
@@ -259,7 +259,7 @@ void Game::getPlayerLevels(int* lowest, int* average, int* highest, const Player
         *average = counted == 0 ? 0 : static_cast<int>(std::floor(static_cast<double>(sum) / counted + 0.5));
 }
 
-void Game::removePlayer(Player* player)
+void PlayerRoster::removePlayer(Player* player)
 {
     if (!player)
         return;
@@ -271,7 +271,7 @@ void Game::removePlayer(Player* player)
     players[slot] = nullptr;
 }
 
-void Game::givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
+void PlayerRoster::givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip)
 {
     if (!entry || !gGameRules)
         return;
@@ -287,14 +287,14 @@ void Game::activateGate(int gateLevel, Player* player)
     player->activateGate(gateLevel, false);
     if (!gGameRules || !gGameRules->shouldShareGates)
         return;
-    for (Player* other : players)
+    for (Player* other : playerRoster.players)
         if (other && other != player)
             other->activateGate(gateLevel, false);
 }
 
 bool Game::hasPlayerQuestOnLevel(int level) const
 {
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player || !player->isAlive() || player->getPosition().level != level)
             continue;
         for (int questIndex : player->questSlots) {

@@ -79,7 +79,7 @@ void Game::winGame(bool fullWin)
         for (Covenant* covenant : covenants)
             if (covenant && !covenant->destroyed && !covenant->playerControlled)
                 ++risen;
-        for (Player* player : players)
+        for (Player* player : playerRoster.players)
             if (player)
                 player->addGameStat(CharacterFunStatAlliesRisenToPower, risen);
     }
@@ -87,7 +87,7 @@ void Game::winGame(bool fullWin)
         endAllCovenants();
 
     int winFlag = gWorld ? gWorld->winPlayerFlag : -1;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         player->addGameStat(fullWin ? CharacterFunStatGamesWon : CharacterFunStatGamesPartiallyWon, 1);

@@ -273,7 +273,7 @@ void Game::announceWonSector(int)
 
 int Game::playSoundToAllPlayers(const String& sound, float range, int value)
 {
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && connection)
             connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
     return getNumPlayerSlots();

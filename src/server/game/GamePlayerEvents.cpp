@@ -46,7 +46,7 @@ Array<Player*> secretReceivers(const Game& game, Entity* finder, bool shared)
 
 } // namespace
 
-String Game::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool actorNameOption) const
+String WorldNews::getEntityDisplayName(const Entity* entity, bool withAffiliation, bool actorNameOption) const
 {
     if (!entity)
         return String();

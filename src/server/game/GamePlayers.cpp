@@ -30,7 +30,12 @@ float frameDistance(const Player& player, const Position& position)
 
 } // namespace
 
-void Game::addPlayer(Player* player)
+PlayerRoster::~PlayerRoster()
+{
+    uniquePlayers.deleteMembers();
+}
+
+void PlayerRoster::addPlayer(Player* player)
 {
     if (!player || players.find(player) != -1)
         return;
@@ -43,14 +48,14 @@ void Game::addPlayer(Player* player)
     players.push_back(player);
 }
 
-void Game::collectPlayers(Array<Player*>& out) const
+void PlayerRoster::collectPlayers(Array<Player*>& out) const
 {
     for (Player* player : players)
         if (player)
             out.push_back(player);
 }
 
-void Game::getOtherPlayers(const Player* player, Array<Player*>& out) const
+void PlayerRoster::getOtherPlayers(const Player* player, Array<Player*>& out) const
 {
     out.clear();
     for (Player* other : players)
@@ -58,7 +63,7 @@ void Game::getOtherPlayers(const Player* player, Array<Player*>& out) const
             out.push_back(other);
 }
 
-Player* Game::getRandomPlayer() const
+Player* PlayerRoster::getRandomPlayer() const
 {
     Array<Player*> present;
     collectPlayers(present);
@@ -67,12 +72,7 @@ Player* Game::getRandomPlayer() const
     return present[randomInt(static_cast<int>(present.size()), 0)];
 }
 
-bool Game::isPlayerOnFirstLevel() const
-{
-    return isAnyPlayerOnLevel(0);
-}
-
-bool Game::isPlayerBoundToLevel(int level) const
+bool PlayerRoster::isPlayerBoundToLevel(int level) const
 {
     if (level == -1)
         return false;
@@ -82,7 +82,7 @@ bool Game::isPlayerBoundToLevel(int level) const
     return false;
 }
 
-Player* Game::getNearestPlayer(const Position& position, bool onlyLiving) const
+Player* PlayerRoster::getNearestPlayer(const Position& position, bool onlyLiving) const
 {
     Player* nearest = nullptr;
     float best = 0.0f;
@@ -98,18 +98,18 @@ Player* Game::getNearestPlayer(const Position& position, bool onlyLiving) const
     return nearest;
 }
 
-float Game::getDistanceToNearestPlayer(const Position& position) const
+float PlayerRoster::getDistanceToNearestPlayer(const Position& position) const
 {
     Player* nearest = getNearestPlayer(position, false);
     return nearest ? position.getDistanceTo(nearest->getPosition()) : noPlayerDistance;
 }
 
-bool Game::isNearPlayer(const Position& position) const
+bool PlayerRoster::isNearPlayer(const Position& position) const
 {
     return getDistanceToNearestPlayer(position) < (gGameRules ? gGameRules->onScreenDistance : 0.0f);
 }
 
-Player* Game::getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
+Player* PlayerRoster::getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
 {
     Player* nearest = nullptr;
     int best = 0;
@@ -125,7 +125,7 @@ Player* Game::getNearestPlayerByJumps(const Position& position, bool onlyLiving)
     return nearest;
 }
 
-UniquePlayer* Game::getUniquePlayer(const Player* player, bool create)
+UniquePlayer* PlayerRoster::getUniquePlayer(const Player* player, bool create)
 {
     if (!player)
         return nullptr;
@@ -151,7 +151,7 @@ void Game::shareWithJoiningPlayer(Player* joining)
     if (!joining || !gGameRules)
         return;
     Player* other = nullptr;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (player && player != joining) {
             other = player;
             break;
@@ -175,7 +175,7 @@ void Game::shareKeysWithJoiningPlayer(Player* joining)
 {
     if (!joining || !gGameRules || !gGameRules->shouldShareKeys)
         return;
-    for (Player* other : players) {
+    for (Player* other : playerRoster.players) {
         if (!other || other == joining)
             continue;
         // A copy: the joining player's list may be the one that grows.
@@ -189,7 +189,7 @@ void Game::shareExperience(Entity* source, int level, int kind, float amount)
 {
     if (!gGameRules || !gGameRules->shouldShareXP || !dynamic_cast<Player*>(source))
         return;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player != source)
             player->awardKillExperience(level, kind, amount);
 }
@@ -198,7 +198,7 @@ void Game::shareScore(const Entity* source, int amount)
 {
     if (!gGameRules || !gGameRules->shouldShareScore)
         return;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player != source)
             player->setStat(StatScore, player->getStat(StatScore) + amount);
 }
@@ -257,7 +257,7 @@ bool Game::isWinConfirmed() const
     if (victory.winConfirmTimer.isDone())
         return true;
     bool any = false;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         any = true;

@@ -234,7 +234,7 @@ void Game::relocateBlockedEntities(int level)
                              CollisionMaskTeleport))
             entity->warp(found, true);
     };
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->getPosition().level == level)
             relocate(player, widthInCells);
     // A copy of the level's numbers: relocation moves entities in the tree.

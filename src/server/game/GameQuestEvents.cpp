@@ -357,7 +357,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     const int level = where.level;
     if (!isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() && isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
-        for (Player* player : players)
+        for (Player* player : playerRoster.players)
             if (player && !first)
                 first = player;
         const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(level) : 0;

@@ -34,7 +34,7 @@ void Game::addQuest(Quest* quest, Quest* parent)
     quest->start(parent);
     quest->announceStart(parent, false);
     if (quest->hasDefinitionFlag("AutoGiveToPlayer"))
-        for (Player* player : players)
+        for (Player* player : playerRoster.players)
             if (player)
                 player->addQuest(index);
     if (Entity* giverEntity = quest->giver.get())
@@ -168,7 +168,7 @@ bool Game::isQuestInAnyJournal(int index) const
 {
     if (!getQuest(index))
         return false;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->holdsQuest(index))
             return true;
     return false;
@@ -178,7 +178,7 @@ bool Game::isQuestOpenForAnyPlayer(int index) const
 {
     if (!getQuest(index))
         return false;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->holdsQuest(index) && !player->isQuestCompleteInJournal(index))
             return true;
     return false;

@@ -420,21 +420,21 @@ void Game::declineQuest(int index)
 
 void Game::refreshQuestForPlayers(int index)
 {
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->holdsQuest(index))
             player->refreshQuestCopy(index);
 }
 
 void Game::updateQuestForPlayers(int index)
 {
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player && player->holdsQuest(index))
             player->updateQuestCopy(index);
 }
 
 void Game::removeSolvedQuestFromPlayers(int index)
 {
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         player->clearQuestCopy(index);
@@ -448,8 +448,8 @@ void Game::completeQuestForPlayers(int index)
     if (!quest)
         return;
     quest->complete();
-    for (size_t slot = 0; slot < players.size(); ++slot) {
-        Player* player = players[slot];
+    for (size_t slot = 0; slot < playerRoster.players.size(); ++slot) {
+        Player* player = playerRoster.players[slot];
         // The quest may be gone after a player completed it.
         if (!player || getQuest(index) != quest)
             continue;
@@ -468,7 +468,7 @@ void Game::failQuestForPlayers(int index)
         ++victory.questsFailedOther;
     else
         ++victory.questsFailed;
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player)
             player->failQuestCopy(index, flag, value);
 }

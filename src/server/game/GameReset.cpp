@@ -43,7 +43,7 @@ void Game::reset()
     // Destroying entities may have queued some.
     releaseAllEvents();
 
-    players.clear();
+    playerRoster.players.clear();
     covenants.destroyAll();
 
     covenants.getStoredRelations().clear();
@@ -84,7 +84,7 @@ void Game::reset()
     priceFactors = PriceFactors();
 
     releaseAllEvents();
-    uniquePlayers.deleteMembers();
+    playerRoster.uniquePlayers.deleteMembers();
 
     jumpGateOwners.clear();
     levelCovenantMasks.clear();

@@ -76,7 +76,7 @@ bool hasEntityOfType(Game& game, const MonsterType* type)
 int highestReputationLevel(const Game& game)
 {
     int highest = 0;
-    for (Player* player : game.players)
+    for (Player* player : game.getPlayerRoster().players)
         if (player && player->getStat(StatReputationLevel) > highest)
             highest = player->getStat(StatReputationLevel);
     return highest;

@@ -117,7 +117,7 @@ void giveBonusChests(Game& game, const char* key, const Covenant& levelOf, Datab
         return;
     const String text =
         LocalizationSystem::makeKey(key, "%s %s", colorNameOf(first).c_str(), colorNameOf(second).c_str());
-    for (Player* player : game.players) {
+    for (Player* player : game.getPlayerRoster().players) {
         if (!player)
             continue;
         const float distance = randomRange(25.0f, 125.0f, 0);

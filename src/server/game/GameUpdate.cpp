@@ -140,7 +140,7 @@ void Game::update(float dt)
     const GameRules* tuning = rules();
     if (!begun && tuning && !tuning->townIsFirstLevel)
         begun = true;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         const int level = player->getPosition().level;
@@ -244,7 +244,7 @@ void Game::spawnAroundPlayers()
 {
     if (!worldReady)
         return;
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         spawnAround(player->getPosition(), false);
@@ -446,7 +446,7 @@ void Game::loseGame(int kind)
     victory.loseKind = kind;
     victory.lossReached = true;
     announceLoss();
-    for (Player* player : players)
+    for (Player* player : playerRoster.players)
         if (player)
             player->onGameLost();
 }

@@ -140,7 +140,7 @@ void Game::giveWinRewards()
     const int flag = gWorld ? gWorld->winPlayerFlag : -1;
     const String firstWinName = gWorld ? gWorld->firstWinRewardChest : String();
 
-    for (Player* player : players) {
+    for (Player* player : playerRoster.players) {
         if (!player)
             continue;
         String firstWin;
@@ -249,7 +249,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
     const String destroyedName = getCovenantName(destroyed->covenantIndex);
 
     if (victory.winBonusDestroyCovenant && destroyed->getDefinitionEntry() == victory.winBonusDestroyCovenant)
-        for (Player* player : players)
+        for (Player* player : playerRoster.players)
             if (player &&
                 placeRewardChest(mediumRewardChest, destroyed->level, player->getPosition(), player))
                 news.sendMessageToPlayer(player,
@@ -321,7 +321,7 @@ void Game::onCovenantDestroyed(Covenant* destroyed, Covenant* destroyer, const P
                 delete chest;
             } else {
                 Player* hero = nullptr;
-                for (Player* player : players)
+                for (Player* player : playerRoster.players)
                     if (player && !hero && player->getCovenant() == destroyer)
                         hero = player;
                 if (hero)

@@ -359,11 +359,11 @@ class WorldReader {
         const uint32_t bytesEach = uniquePlayerBytes + (version > boundGateLevelVersion ? 4 : 0);
         if (data.hasFailed() || !countFits(data, count, bytesEach))
             return refuse("the player count does not fit the data");
-        game.uniquePlayers.deleteMembers();
-        game.uniquePlayers.clear();
+        game.getPlayerRoster().uniquePlayers.deleteMembers();
+        game.getPlayerRoster().uniquePlayers.clear();
         for (int i = 0; i < count; ++i) {
             auto* unique = new UniquePlayer;
-            game.uniquePlayers.push_back(unique);
+            game.getPlayerRoster().uniquePlayers.push_back(unique);
             unique->playerId = data.readUnsigned(intBits);
             unique->teleportStone = data.readBool();
             unique->boundGateLevel = version > boundGateLevelVersion ? data.readInt(intBits) : 0;
@@ -552,8 +552,8 @@ void writeWorldLists(Game& game, PackedData& data)
         if (quest)
             quest->writeWorldSave(data);
     }
-    data.writeUnsigned(static_cast<unsigned>(game.uniquePlayers.size()), intBits);
-    for (const UniquePlayer* unique : game.uniquePlayers) {
+    data.writeUnsigned(static_cast<unsigned>(game.getPlayerRoster().uniquePlayers.size()), intBits);
+    for (const UniquePlayer* unique : game.getPlayerRoster().uniquePlayers) {
         data.writeUnsigned(unique->playerId, intBits);
         data.writeBool(unique->teleportStone);
         data.writeInt(unique->boundGateLevel, intBits);

@@ -126,3 +126,6 @@ class Weather {
     int maxFronts = 0;
     Array<std::unique_ptr<Front>> fronts;
 };
+
+// The running world's weather; null while no world runs or it has none.
+Weather* gameWeather();

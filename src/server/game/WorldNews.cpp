@@ -37,7 +37,7 @@ void WorldNews::sendToPlayer(Player* player, const String& line)
 
 void WorldNews::sendToAllPlayers(const String& line)
 {
-    for (Player* player : game.players)
+    for (Player* player : game.getPlayerRoster().players)
         if (player)
             sendToPlayer(player, line);
 }
@@ -134,7 +134,7 @@ void WorldNews::changeReputationOfPlayers(int amount, int level)
 {
     if (amount == 0)
         return;
-    for (Player* player : game.players) {
+    for (Player* player : game.getPlayerRoster().players) {
         if (!player)
             continue;
         int applied = player->changeReputation(amount, level);
@@ -157,7 +157,7 @@ void WorldNews::sendCovenantStatementToPlayers(Covenant* addressed, Covenant* sp
 {
     if (!addressed || !addressed->playerControlled)
         return;
-    for (Player* player : game.players)
+    for (Player* player : game.getPlayerRoster().players)
         sendCovenantStatement(player, speaker, statement);
 }
 

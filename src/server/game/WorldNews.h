@@ -5,12 +5,16 @@
 // connection. The Game owns the one desk of its world; what the lines say is
 // decided by their callers.
 //
+// The desk also makes the names the lines give: an entity's display name
+// and a covenant's name.
+//
 // Names, chat, covenant names and statements come from players, so every
 // text goes into a line as one quoted, escaped argument; a player's text can
 // neither end the line nor add a command to it.
 #include "core/String.h"
 
 class Covenant;
+class Entity;
 class Game;
 class Player;
 class Position;
@@ -37,6 +41,9 @@ class WorldNews {
     // Nothing for a null player or without connection.
     void sendToPlayer(Player* player, const String& line);
     void sendToAllPlayers(const String& line);
+    // One line to every player closer than distance to position, and always
+    // to alwaysTo (may be null).
+    void sendToPlayersNear(const String& line, const Position& position, float distance, Entity* alwaysTo);
     // False when the message was dropped ("SendOnlyChatMessages" drops
     // news about other covenants).
     bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA, int covenantB);
@@ -54,6 +61,13 @@ class WorldNews {
     void changeReputationOfPlayers(int amount, int level);
     void sendCovenantStatement(Player* player, Covenant* speaker, const String& statement);
     void sendCovenantStatementToPlayers(Covenant* addressed, Covenant* speaker, const String& statement);
+
+    // The actor's display name or the entity's name; with affiliation its
+    // covenant or town role in parentheses. "" for null.
+    String getEntityDisplayName(const Entity* entity, bool withAffiliation = false,
+                                bool actorNameOption = false) const;
+    // "" for an index without covenant or without rules.
+    String getCovenantName(int covenantIndex) const;
 
   private:
     Game& game;

@@ -109,7 +109,7 @@ bool Quest::canStart()
     if (d.aboveGroundOnly && gWorld && mainLevel >= 0 && gWorld->isDungeonLevel(mainLevel))
         return false;
     if (d.requiresUnexploredLevel)
-        for (const Player* player : game.players)
+        for (const Player* player : game.getPlayerRoster().players)
             if (player && mainLevel >= 0 && player->isLevelVisited(mainLevel))
                 return false;
     if (d.noPlayerInTown && !game.worldReady && game.isAnyPlayerOnLevel(0))
@@ -123,7 +123,7 @@ bool Quest::canStart()
         !game.getRandomTownNpc(d.returnNpcType) && !game.getTown().hasUsableTownNpcSlot(d.returnNpcType))
         return false;
     if (d.alwaysHigherLevel)
-        for (const Player* player : game.players)
+        for (const Player* player : game.getPlayerRoster().players)
             if (player && player->getStat(StatLevel) >= questLevel)
                 return false;
     if (d.npcReward != NpcTypeNone && game.getTown().findReplaceableTownNpc(d.npcReward) == -1)

@@ -354,7 +354,7 @@ void Quest::updatePlayerCopies(int slot)
 {
     if (!gGame || slot < 0 || slot >= kNameSlots)
         return;
-    for (Player* player : gGame->players) {
+    for (Player* player : gGame->getPlayerRoster().players) {
         const int journalSlot = player ? player->findQuestSlot(questIndex) : -1;
         Quest* copy = journalSlot == -1 ? nullptr : player->getQuestCopy(journalSlot);
         if (!copy || copy == this)

@@ -14,8 +14,10 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
+#include "server/covenants/CovenantRegistry.h"
+#include "server/game/PlayerRoster.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Town.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -57,28 +59,32 @@ QuestVictim Quest::pickVictim(Entity* only)
             return QuestVictim();
         return makeVictim(npc, -1, npc->getEntityNumber());
     }
-    if (!gGame)
+    // All three are there while a world runs.
+    Town* town = gameTown();
+    const CovenantRegistry* covenants = covenantRegistry();
+    const PlayerRoster* roster = playerRoster();
+    if (!town || !covenants || !roster)
         return QuestVictim();
     Array<QuestVictim> candidates;
     auto consider = [&](Sentient* entity, int covenantIndex, int number) {
         if ((!only || entity == only) && passes(entity))
             candidates.push_back(makeVictim(entity, covenantIndex, number));
     };
-    for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
-        Actor* npc = gGame->getTown().getTownNpc(slot);
+    for (int slot = 0; slot < town->getNumTownNpcSlots(); ++slot) {
+        Actor* npc = town->getTownNpc(slot);
         if (npc && !npc->isFlagSet(EntityFlagBitNoDamage))
             consider(npc, -1, npc->getEntityNumber());
     }
     const int maxRecruits = gGameRules ? gGameRules->maxRecruits : 0;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        const Covenant* covenant = gGame->getCovenant(i);
+    for (int i = 0; i < covenants->size(); ++i) {
+        const Covenant* covenant = covenants->at(i);
         if (!covenant)
             continue;
         for (int j = 0; j < maxRecruits; ++j)
             consider(dynamic_cast<Sentient*>(covenant->getRecruitEntity(j)), i, j);
     }
-    for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
-        if (Player* player = gGame->getPlayer(slot)) {
+    for (int slot = 0; slot < roster->getNumPlayerSlots(); ++slot)
+        if (Player* player = roster->getPlayer(slot)) {
             const Covenant* covenant = player->getCovenant();
             consider(player, covenant ? covenant->covenantIndex : -1, -1);
         }
@@ -106,7 +112,7 @@ void Quest::addVictim(const QuestVictim& record)
 
 void Quest::spawnRecruit()
 {
-    if (!gGame || !gGame->hasPlayers() || !gGameRules || !gSpawnSystem)
+    if (!playerRoster() || !playerRoster()->hasPlayers() || !gGameRules || !gSpawnSystem)
         return;
     const CharacterClass* first = gGameRules->getCharacterClass(0);
     const String title = first ? LocalizationSystem::removeKeyMarkers(first->name) : String();
@@ -133,8 +139,8 @@ String Quest::getNpcArchetypeName(const String& base, int npcSlot) const
         name += base;
     if (definition && definition->needRandomNpcGender && npcSlot >= 0 && npcSlot < kNameSlots)
         name += nameIsMale[npcSlot] ? "Male" : "Female";
-    if (definition && definition->keepWithinCovenant && gGame) {
-        const Covenant* covenant = gGame->getCovenant(giverCovenant);
+    if (definition && definition->keepWithinCovenant && covenantRegistry()) {
+        const Covenant* covenant = covenantRegistry()->at(giverCovenant);
         const DatabaseEntry* entry =
             covenant && covenant->definition ? covenant->definition->getDatabaseEntry() : nullptr;
         if (entry)

@@ -5,7 +5,8 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
+#include "server/game/Weather.h"
 #include "server/skills/Skill.h"
 
 // ---- Per skill ----
@@ -123,14 +124,16 @@ bool Skill::shutsDoors() const
 
 void Skill::applyWindAt(const Position& position) const
 {
-    if (makesWind() && gGame)
-        gGame->addWeatherEffect(position, definition->windDistance, definition->windPower);
+    if (!makesWind())
+        return;
+    if (Weather* weather = gameWeather())
+        weather->addEffect(position, definition->windDistance, definition->windPower);
 }
 
 void Skill::spawnAreaEffectAt(const Position& position) const
 {
-    if (definition && !definition->areaEffect.empty() && gGame)
-        gGame->spawnEffect(definition->areaEffect, position, definition->effectTime, nullptr);
+    if (definition && !definition->areaEffect.empty() && entityTable())
+        entityTable()->spawnEffect(definition->areaEffect, position, definition->effectTime, nullptr);
 }
 
 // ---- Over a whole list, in list order ----

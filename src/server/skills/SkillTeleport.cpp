@@ -8,7 +8,7 @@
 #include "rules/SkillDefinition.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Game.h"
+#include "server/game/WorldNews.h"
 #include "server/skills/Skill.h"
 #include "shared/World.h"
 
@@ -102,11 +102,11 @@ bool Skill::teleport(Entity* moved, Entity* user)
     }
     if (destination.level < 0)
         return true;
-    if (definition->teleportDown && gGame && gWorld) {
+    if (definition->teleportDown && worldNews() && gWorld) {
         const String text =
-            LocalizationSystem::makeKey("XFellToLevelY", "%s %s", gGame->getEntityDisplayName(moved, true).c_str(),
+            LocalizationSystem::makeKey("XFellToLevelY", "%s %s", worldNews()->getEntityDisplayName(moved, true).c_str(),
                                         gWorld->getLevelName(destination.level).c_str());
-        gGame->getNews().broadcastMessage(text, 3, true, 0, -1, -1);
+        worldNews()->broadcastMessage(text, 3, true, 0, -1, -1);
     }
     moved->warp(destination, moved == user);
     return true;

@@ -1,0 +1,82 @@
+#pragma once
+// PlayerRoster: the world's player slots and the questions asked of them.
+// A player keeps its slot (the number the server and the clients name it
+// by) while it plays; a player who leaves empties the slot and the next one
+// to join takes the first empty slot. Every question skips empty slots and
+// works in slot order, so ties go to the lower slot. The roster also keeps
+// the record of every player identity that ever joined.
+//
+// The Game owns the one roster of its world and keeps its own operation
+// names by handing on to it; what a joining player shares and what the
+// players are told stays with the Game. Code that only asks about the
+// players includes this header and reaches the roster through
+// playerRoster(). Files: GamePlayers.cpp, GameLookups.cpp.
+#include "core/Containers.h"
+
+class DatabaseEntry;
+class Entity;
+class Player;
+struct Position;
+
+// One player identity that ever joined; kept across leaving and rejoining.
+struct UniquePlayer {
+    unsigned playerId = 0;
+    bool teleportStone = true; // cleared when the player uses a teleport stone
+    int boundGateLevel = 0;
+};
+
+class PlayerRoster {
+  public:
+    PlayerRoster() = default;
+    PlayerRoster(const PlayerRoster&) = delete;
+    PlayerRoster& operator=(const PlayerRoster&) = delete;
+    ~PlayerRoster();
+
+    // ---- Slots ----
+    // Null for an empty slot or one outside the roster.
+    Player* getPlayer(int slot) const;
+    int getNumPlayers() const;
+    int getNumPlayerSlots() const { return static_cast<int>(players.size()); }
+    bool hasPlayers() const { return getNumPlayers() > 0; }
+    // The first empty slot, else a new one at the end.
+    void addPlayer(Player* player);
+    // Empties the player's slot and takes it off the shared world's levels.
+    void removePlayer(Player* player);
+    void collectPlayers(Array<Player*>& out) const;
+    // out is cleared first.
+    void getOtherPlayers(const Player* player, Array<Player*>& out) const;
+    Player* getRandomPlayer() const;
+
+    // ---- Where the players are ----
+    // Measured in the player's level frame; the lower slot on a tie.
+    Player* getNearestPlayer(const Position& position, bool onlyLiving) const;
+    // 10000 without players.
+    float getDistanceToNearestPlayer(const Position& position) const;
+    bool isNearPlayer(const Position& position) const;
+    // The fewest level-to-level steps; the lower slot on a tie.
+    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const;
+    // Straight 3D distance, without the level frame.
+    Player* getClosestPlayer(const Position& position) const;
+    bool isAnyPlayerOnLevel(int level) const;
+    // A player stands on the level or on one of its eight neighbours.
+    bool isAnyPlayerOnOrNextToLevel(int level) const;
+    bool isPlayerBoundToLevel(int level) const;
+
+    // ---- What the players do and are ----
+    bool isAnyPlayerTargeting(const Entity* entity) const;
+    bool isAnyPlayerFlagSet(int index) const;
+    // Character levels of every player but leaveOut; all 0 without one.
+    void getPlayerLevels(int* lowest, int* average, int* highest, const Player* leaveOut) const;
+    // Every player but skip gets an item of entry in a key slot when there
+    // is room.
+    void givePlayerItemFromEntry(DatabaseEntry* entry, const Player* skip);
+
+    // The record of the player's identity, made when create is set.
+    UniquePlayer* getUniquePlayer(const Player* player, bool create);
+
+    Array<Player*> players;             // by slot; null for an empty one
+    Array<UniquePlayer*> uniquePlayers; // owned
+};
+
+// The running world's roster; null while no world runs.
+PlayerRoster* playerRoster();
