@@ -1666,16 +1666,18 @@ GameSystem
     MinLevelForHardQuests                        5
     DeleteOldQuestsTime                          120
 
-    // Town NPC slots: slot i holds the NPC of role i.
+    // Town NPC slots: slot i holds the NPC of role i. The station town has
+    // no house blocks, so the three who give and take missions stand in the
+    // open at their places.
     NpcType                                      Warmaster
     NpcChance                                    1
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      Apothecary
     NpcChance                                    1
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      Steward
     NpcChance                                    1
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      Tutor
     NpcChance                                    1
     NpcNeedsHouse                                0

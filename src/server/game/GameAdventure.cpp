@@ -227,6 +227,9 @@ bool Game::generateWorld(const AdventureSettings& settings)
     covenantDifficulty = settings.covenantDifficulty;
     clock.setHourOfDay(randomFloat(24.0f, 0));
     dayOfYear = randomInt(360, 0);
+    // The first update with a player makes the new world's starting quests;
+    // the background world behind the menus tells no story.
+    startingQuestsPending = !fakeGame;
     worldReady = true;
     return true;
 }

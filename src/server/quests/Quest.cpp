@@ -5,6 +5,7 @@
 #include "rules/GameRules.h"
 #include "rules/QuestDefinition.h"
 #include "server/covenants/Covenant.h"
+#include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
@@ -71,9 +72,21 @@ bool Quest::belongsToCovenant(const Covenant* covenant) const
     return covenant && isOpen() && giverEntity && giverEntity->getCovenant() == covenant;
 }
 
-bool Quest::isOfferedBy(const Entity* giverEntity, const Player*) const
+bool Quest::isOfferedBy(const Entity* giverEntity, const Player* player) const
 {
-    return giverEntity && getGiver() == giverEntity;
+    if (!giverEntity)
+        return false;
+    if (getGiver() == giverEntity)
+        return true;
+    const auto* actor = dynamic_cast<const Actor*>(giverEntity);
+    return actor && offeredByRole(actor->getNpcType(), actor, player);
+}
+
+// A quest handed in to a town role (a hunt brought back to the warmaster)
+// is taken on from that role too: most have no giver of their own.
+bool Quest::offeredByRole(int npcType, const Entity* npc, const Player* player) const
+{
+    return definition && definition->returnNpcType != NpcTypeNone && isReturnNpcType(npcType, npc, player);
 }
 
 void Quest::onCovenantsPaid(Covenant*, Covenant*) {}
@@ -109,9 +122,9 @@ void Quest::getQuestItemDrop(DatabaseEntry*& item, float& chance) const
     item = name.empty() ? nullptr : gDatabase->findEntry(name);
     chance = definitionEntry->getFloat("QuestItemDropChance", 0.0f);
 }
-bool Quest::acceptsNpc(int, const Entity* npc, int) const
+bool Quest::acceptsNpc(int npcType, const Entity* npc, int) const
 {
-    return npc && getGiver() == npc;
+    return npc && (getGiver() == npc || offeredByRole(npcType, npc, nullptr));
 }
 
 bool Quest::passesTimingTest(float, const Time&) const { return true; }

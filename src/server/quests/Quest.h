@@ -342,6 +342,8 @@ class Quest : public QuestBase {
     virtual bool isSubject(const Entity* entity, int flag) const;
     virtual bool belongsToCovenant(const Covenant* covenant) const;
     virtual bool isOfferedBy(const Entity* giverEntity, const Player* player) const;
+    // Offered by a town NPC of the role the quest is handed in to.
+    bool offeredByRole(int npcType, const Entity* npc, const Player* player) const;
     // The needed item of an open NeededItem quest with its minimum level;
     // null for any other quest.
     virtual DatabaseEntry* getNeededItem(int& minLevel) const;
