@@ -374,28 +374,31 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     // 8. A trader: a click on one flies the ship beside it and opens its
     // counter. Some town folk stand where no ship comes within reach, so
     // the traders on screen are tried in turn, nearest first.
-    const int tradeCursor = 22;
-    std::string trader;
-    {
-        std::set<std::string> tried;
-        for (int attempt = 0; attempt < 6 && trader.empty(); ++attempt) {
+    // The entities of a cursor kind on screen, nearest first, each clicked
+    // in turn until the menu opens; the one that opened it, or "".
+    auto tryEach = [&run](int cursorKind, const std::string& menu, std::set<std::string>& tried) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
             std::vector<Near> around = nearNow(run);
             const Pixel centre{run.width / 2, run.height / 2};
             std::sort(around.begin(), around.end(), [&centre](const Near& a, const Near& b) {
                 return std::hypot(a.x - centre.x, a.y - centre.y) < std::hypot(b.x - centre.x, b.y - centre.y);
             });
             const auto next = std::find_if(around.begin(), around.end(), [&](const Near& n) {
-                return n.kind == tradeCursor && !tried.count(n.entity);
+                return n.kind == cursorKind && !tried.count(n.entity);
             });
             if (next == around.end())
                 break;
             tried.insert(next->entity);
             run.setMark();
             run.click(Pixel{next->x, next->y});
-            if (run.seen("menu shown Buy-sell", 20))
-                trader = next->entity;
+            if (run.seen("menu shown " + menu, 20))
+                return next->entity;
         }
-    }
+        return std::string();
+    };
+    const int tradeCursor = 22, missionCursor = 24;
+    std::set<std::string> traders;
+    const std::string trader = tryEach(tradeCursor, "Buy-sell", traders);
     EXPECT_FALSE(trader.empty()) << "no trader on screen opened its counter\n" << run.failureReport();
     if (!trader.empty()) {
         reached("vendor", "a click on a trader (near kind 22, " + trader + ")", run.snap("vendor"));
@@ -426,8 +429,36 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         run.waitFor("menu hidden Buy-sell", 10);
     }
 
-    // Step 9 (a mission) is not walked yet: the town's captains offer no
-    // mission at the start.
+    // 9. A mission: a click on a captain who offers work opens the offer;
+    // Accept puts it into the first journal slot.
+    {
+        std::set<std::string> asked;
+        bool taken = false;
+        for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
+            const std::string giver = tryEach(missionCursor, "GetQuest", asked);
+            if (giver.empty())
+                break;
+            run.snap("mission-offer");
+            run.setMark();
+            run.clickWidget(geometry, "GetQuest::Accept");
+            taken = run.seen("quest 0 \\d+ active", 10);
+            if (!taken)
+                run.seen("menu hidden GetQuest", 5);
+        }
+        if (!taken) {
+            // Until the town's captains are given missions at the start.
+            std::cout << "[ SKIPPED  ] the mission: no captain in reach offered one (" << asked.size()
+                      << " asked)\n";
+        } else {
+            run.setMark();
+            run.clickWidget(geometry, "HUD::Journal");
+            if (run.waitFor("menu shown Journal", 10)) {
+                probeAll(run, {"Journal::Slot0"}, "journal-mission");
+                run.key("j");
+                run.waitFor("menu hidden Journal", 10);
+            }
+        }
+    }
 
     // Frame times of the interface's heavy screens, from the trace: the
     // median of 300 frames each. Reported, not judged: this machine's speed
