@@ -373,9 +373,8 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
 
     // 8. A trader: a click on one flies the ship beside it and opens its
     // counter. Some town folk stand where no ship comes within reach, so
-    // the traders on screen are tried in turn, nearest first.
-    // The entities of a cursor kind on screen, nearest first, each clicked
-    // in turn until the menu opens; the one that opened it, or "".
+    // the entities of a cursor kind on screen are clicked in turn, nearest
+    // first, until the menu opens; the one that opened it, or "".
     auto tryEach = [&run](int cursorKind, const std::string& menu, std::set<std::string>& tried) {
         for (int attempt = 0; attempt < 6; ++attempt) {
             std::vector<Near> around = nearNow(run);
