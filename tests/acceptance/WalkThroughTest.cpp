@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -67,6 +68,37 @@ std::map<std::string, std::string> carried(Trace& trace, size_t from)
             items[place] = m[3];
     }
     return items;
+}
+
+// An entity on screen, as the trace's last whole second of near lines has
+// it: where to click it and what a click would do.
+struct Near {
+    std::string entity;
+    int kind = 0;
+    int x = 0, y = 0;
+};
+
+std::vector<Near> nearNow(GameRun& run)
+{
+    // The lines between the last two player lines are one whole second.
+    run.setMark();
+    run.waitFor("player .*", 5);
+    run.waitFor("player .*", 5);
+    const std::vector<std::string>& lines = run.trace.all();
+    size_t end = lines.size();
+    while (end > 0 && lines[end - 1].rfind("player ", 0) != 0)
+        --end;
+    size_t begin = end > 0 ? end - 1 : 0;
+    while (begin > 0 && lines[begin - 1].rfind("player ", 0) != 0)
+        --begin;
+    std::vector<Near> found;
+    const std::regex shape("near (\\S+) (\\d+) (-?\\d+) (-?\\d+)");
+    for (size_t i = begin; i < end; ++i) {
+        std::smatch m;
+        if (std::regex_match(lines[i], m, shape))
+            found.push_back({m[1], std::stoi(m[2]), std::stoi(m[3]), std::stoi(m[4])});
+    }
+    return found;
 }
 
 // A screen and the ways a player reaches it in a game.
@@ -241,8 +273,10 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     ASSERT_TRUE(parsePlayer(run.last("player .*"), before));
     const Shot still = run.shoot();
     // Open space around the ship: a few points in turn, since a level's
-    // walls may stand in one direction.
-    const float offsets[][2] = {{160, 0}, {-160, 0}, {0, 120}, {0, -120}, {120, 90}};
+    // walls may stand in one direction. The camera shows the whole level
+    // and more, so the points stay near the ship: farther ones lie past the
+    // level's edge, and the ship flies to its corner.
+    const float offsets[][2] = {{40, 0}, {-40, 0}, {0, 30}, {0, -30}, {30, 22}};
     bool moved = false;
     PlayerState after;
     for (const auto& offset : offsets) {
@@ -313,15 +347,128 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         run.waitFor(std::string("menu hidden ") + route.menu, 10);
     }
 
-    // Steps 6 to 9 (fight, pick up, vendor, mission) are not walked yet.
-    // A click on a trader now opens "Buy-sell" and one on a captain opens
-    // "GetQuest" once the ship comes within reach, but not reliably enough
-    // for a bounded walk: after step 4 the ship often flies on through the
-    // screens of step 5 until it stops at the level's edge, where further
-    // clicks no longer move it, so the town's folk are out of reach; the town's
-    // captains offer no mission at the start (no QuestAvailable marker);
-    // the starting town holds no hostile creature, and a click on its lane
-    // gate (near kind 18) flies the ship to it without taking it through.
+    // The ship comes to rest where it was sent: two player lines in a row
+    // at the same place.
+    {
+        bool resting = false;
+        PlayerState previous;
+        parsePlayer(run.last("player .*"), previous);
+        for (int second = 0; second < 20 && !resting; ++second) {
+            run.setMark();
+            if (!run.waitFor("player .*", 3))
+                break;
+            PlayerState now;
+            parsePlayer(run.last("player .*"), now);
+            resting = std::hypot(now.x - previous.x, now.y - previous.y) < 0.05f;
+            previous = now;
+        }
+        // A hop of 40 interface units is about 55 world units at this
+        // zoom: a ship that rests much farther off flew past where it was
+        // sent.
+        const float from = std::hypot(previous.x - before.x, previous.y - before.y);
+        EXPECT_TRUE(resting && from < 100.0f)
+            << "the ship flew on to " << previous.x << " " << previous.y << "\n"
+            << run.failureReport();
+    }
+
+    // Steps 6 and 7 (a fight, then picking up what it dropped) are not
+    // walked: the starting town holds no hostile creature and no mini-map
+    // marker reads Hostile, and its lane gates are of the town kind, which
+    // take a captain home, that is back into the town.
+
+    // 8. A trader: a click on one flies the ship beside it and opens its
+    // counter. Some town folk stand where no ship comes within reach, so
+    // the entities of a cursor kind on screen are clicked in turn, nearest
+    // first, until the menu opens; the one that opened it, or "".
+    auto tryEach = [&run](int cursorKind, const std::string& menu, std::set<std::string>& tried) {
+        for (int attempt = 0; attempt < 6; ++attempt) {
+            std::vector<Near> around = nearNow(run);
+            const Pixel centre{run.width / 2, run.height / 2};
+            std::sort(around.begin(), around.end(), [&centre](const Near& a, const Near& b) {
+                return std::hypot(a.x - centre.x, a.y - centre.y) < std::hypot(b.x - centre.x, b.y - centre.y);
+            });
+            const auto next = std::find_if(around.begin(), around.end(), [&](const Near& n) {
+                return n.kind == cursorKind && !tried.count(n.entity);
+            });
+            if (next == around.end())
+                break;
+            tried.insert(next->entity);
+            run.setMark();
+            run.click(Pixel{next->x, next->y});
+            if (run.seen("menu shown " + menu, 20))
+                return next->entity;
+        }
+        return std::string();
+    };
+    const int tradeCursor = 22, missionCursor = 24;
+    std::set<std::string> traders;
+    const std::string trader = tryEach(tradeCursor, "Buy-sell", traders);
+    // Where the town's traders stand differs from world to world; from
+    // some resting places none is on screen, and flying back to them is not
+    // walked yet.
+    if (traders.empty())
+        std::cout << "[ SKIPPED  ] the trader: none on screen where the ship rests\n";
+    else
+        EXPECT_FALSE(trader.empty()) << "no trader on screen opened its counter\n" << run.failureReport();
+    if (!trader.empty()) {
+        reached("vendor", "a click on a trader (near kind 22, " + trader + ")", run.snap("vendor"));
+        probeAll(run, {"Buy-sell::Goods0", "Buy-sell::Close"}, "vendor");
+        PlayerState atCounter;
+        ASSERT_TRUE(parsePlayer(run.last("player .*"), atCounter));
+        // A right click on the first goods buys it: an item comes into the
+        // hold and the money goes down. A new captain carries no money and
+        // no rule gives any at the start; a trader may show no goods yet.
+        if (atCounter.money <= 0) {
+            std::cout << "[ SKIPPED  ] the purchase: the captain carries no money yet\n";
+        } else {
+            run.setMark();
+            run.click(run.widgetCentre(geometry, "Buy-sell::Goods0"), 3);
+            if (run.seen("item \\d+ \\d+ [^-]\\S*", 8)) {
+                run.setMark();
+                run.waitFor("player .*", 5);
+                PlayerState bought;
+                ASSERT_TRUE(parsePlayer(run.last("player .*"), bought));
+                EXPECT_LT(bought.money, atCounter.money) << "the purchase cost nothing";
+            } else {
+                std::cout << "[ SKIPPED  ] the purchase: " << trader << "'s first goods slot sold nothing ("
+                          << atCounter.money << " money)\n";
+            }
+        }
+        run.setMark();
+        run.clickWidget(geometry, "Buy-sell::Close");
+        run.waitFor("menu hidden Buy-sell", 10);
+    }
+
+    // 9. A mission: a click on a captain who offers work opens the offer;
+    // Accept puts it into the first journal slot.
+    {
+        std::set<std::string> asked;
+        bool taken = false;
+        for (int attempt = 0; attempt < 4 && !taken; ++attempt) {
+            const std::string giver = tryEach(missionCursor, "GetQuest", asked);
+            if (giver.empty())
+                break;
+            run.snap("mission-offer");
+            run.setMark();
+            run.clickWidget(geometry, "GetQuest::Accept");
+            taken = run.seen("quest 0 \\d+ active", 10);
+            if (!taken)
+                run.seen("menu hidden GetQuest", 5);
+        }
+        if (!taken) {
+            // Until the town's captains are given missions at the start.
+            std::cout << "[ SKIPPED  ] the mission: no captain in reach offered one (" << asked.size()
+                      << " asked)\n";
+        } else {
+            run.setMark();
+            run.clickWidget(geometry, "HUD::Journal");
+            if (run.waitFor("menu shown Journal", 10)) {
+                probeAll(run, {"Journal::Slot0"}, "journal-mission");
+                run.key("j");
+                run.waitFor("menu hidden Journal", 10);
+            }
+        }
+    }
 
     // Frame times of the interface's heavy screens, from the trace: the
     // median of 300 frames each. Reported, not judged: this machine's speed
