@@ -51,23 +51,38 @@ bool parsePlayer(const std::string& line, PlayerState& out)
                        &out.xp) == 6;
 }
 
-// What the character carries, from the trace's item lines up to the end.
-std::map<std::string, std::string> carried(Trace& trace, size_t from)
+// The latest state of each place the trace reports in lines "<kind> <a>
+// <b> <value>", up to the end; a place whose value is the word gone is
+// left out.
+std::map<std::string, std::string> latestByPlace(Trace& trace, size_t from, const std::string& kind,
+                                                 const std::string& gone)
 {
-    std::map<std::string, std::string> items;
-    const std::regex line("item (\\d+) (\\d+) (\\S+)");
+    std::map<std::string, std::string> places;
+    const std::regex line(kind + " (\\d+) (\\d+) (\\S+)");
     const std::vector<std::string>& all = trace.all();
     for (size_t i = from; i < all.size(); ++i) {
         std::smatch m;
         if (!std::regex_match(all[i], m, line))
             continue;
         const std::string place = m[1].str() + " " + m[2].str();
-        if (m[3] == "-")
-            items.erase(place);
+        if (m[3] == gone)
+            places.erase(place);
         else
-            items[place] = m[3];
+            places[place] = m[3];
     }
-    return items;
+    return places;
+}
+
+// What the character carries, by group and slot.
+std::map<std::string, std::string> carried(Trace& trace, size_t from)
+{
+    return latestByPlace(trace, from, "item", "-");
+}
+
+// The quests the character holds, by slot and index.
+std::map<std::string, std::string> questsHeld(Trace& trace, size_t from)
+{
+    return latestByPlace(trace, from, "quest", "none");
 }
 
 // An entity on screen, as the trace's last whole second of near lines has
@@ -523,6 +538,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
 
     // 10. The game menu: save and exit.
     const std::map<std::string, std::string> atSave = carried(run.trace, 0);
+    const std::map<std::string, std::string> questsAtSave = questsHeld(run.trace, 0);
     PlayerState saved;
     ASSERT_TRUE(parsePlayer(run.last("player .*"), saved));
     run.setMark();
@@ -577,6 +593,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
     EXPECT_EQ(loaded.money, saved.money);
     EXPECT_EQ(loaded.xp, saved.xp);
     EXPECT_EQ(carried(again.trace, 0), atSave);
+    EXPECT_EQ(questsHeld(again.trace, 0), questsAtSave);
     again.snap("loaded");
     again.key("Escape");
     if (again.waitFor("menu shown InGameMenu", 10)) {
