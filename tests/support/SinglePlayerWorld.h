@@ -43,6 +43,13 @@ class SinglePlayerWorld : public ProgramClientWorld {
         ASSERT_EQ(why, nullptr) << why;
         w.setVar("PlayerName", "Lyra");
         w.startServer(false);
+        joinRunningServer();
+    }
+
+    // The character "Lyra" loaded and joined to the running server, framed
+    // until the client is in the game. Wrap it in ASSERT_NO_FATAL_FAILURE.
+    void joinRunningServer()
+    {
         ASSERT_TRUE(shell.loadCharacter(false));
         shell.startConnection(false, false, false);
         for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)

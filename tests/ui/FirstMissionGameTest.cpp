@@ -58,14 +58,7 @@ class FirstMissionGameTest : public ::testing::Test, protected SinglePlayerWorld
         settings.playerName = "Lyra";
         w.server->startGame(settings);
         ASSERT_TRUE(w.server->isGameRunning());
-        ASSERT_TRUE(shell.loadCharacter(false));
-        shell.startConnection(false, false, false);
-        for (int i = 0; i < 4 * framesPerSecond && w.client->getState() != Client::InGame; ++i)
-            frame();
-        ASSERT_EQ(w.client->getState(), Client::InGame);
-        ASSERT_NE(w.server->getClient(0), nullptr);
-        serverPlayer = w.server->getClient(0)->player;
-        ASSERT_NE(serverPlayer, nullptr);
+        ASSERT_NO_FATAL_FAILURE(joinRunningServer());
     }
 
     // A quest giver on the captain's level whose offers the client mirrors.

@@ -34,6 +34,29 @@ class ShippedProgram : public ClientProgram {
     explicit ShippedProgram(const std::string& userFolder) : ClientProgram(userFolder, nullBackends()) {}
 };
 
+// Each test starts the program in a user folder of its own.
+class ShippedMenuFilesTest : public ::testing::Test {
+  protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/vwmenusXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        userFolder = pattern;
+        shipped = std::make_unique<ShippedProgram>(userFolder);
+        ASSERT_TRUE(shipped->started);
+    }
+    void TearDown() override
+    {
+        shipped.reset();
+        std::error_code error;
+        if (!userFolder.empty())
+            std::filesystem::remove_all(userFolder, error);
+    }
+
+    std::string userFolder;
+    std::unique_ptr<ShippedProgram> shipped;
+};
+
 // Every command line a menu holds, with where it stands.
 std::vector<std::pair<String, String>> commandLines(const UIMenu& menu)
 {
@@ -55,14 +78,10 @@ std::vector<std::pair<String, String>> commandLines(const UIMenu& menu)
     return out;
 }
 
-TEST(ShippedMenuFilesTest, EveryShippedMenuReadsCleanlyAndRunsOnlyMenuCommands)
+TEST_F(ShippedMenuFilesTest, EveryShippedMenuReadsCleanlyAndRunsOnlyMenuCommands)
 {
-    char pattern[] = "/tmp/vwmenusXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string userFolder = pattern;
     {
-        ShippedProgram program(userFolder);
-        ASSERT_TRUE(program.started);
+        ShippedProgram& program = *shipped;
         ASSERT_NE(gCommandSystem, nullptr);
 
         // A reading of our own, so that every line it logs is ours to see.
@@ -98,20 +117,13 @@ TEST(ShippedMenuFilesTest, EveryShippedMenuReadsCleanlyAndRunsOnlyMenuCommands)
         own.reset();
         gUISystem = running;
     }
-    std::error_code error;
-    std::filesystem::remove_all(userFolder, error);
 }
 
 // The game opens a help topic's page by showing it, its button by pushing
 // it: the page's Close button closes it either way.
-TEST(ShippedMenuFilesTest, AHelpTopicsCloseButtonClosesThePageHoweverItOpened)
+TEST_F(ShippedMenuFilesTest, AHelpTopicsCloseButtonClosesThePageHoweverItOpened)
 {
-    char pattern[] = "/tmp/vwmenusXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string userFolder = pattern;
     {
-        ShippedProgram program(userFolder);
-        ASSERT_TRUE(program.started);
         ASSERT_NE(gUISystem, nullptr);
         UIMenu* page = gUISystem->findMenu("helpTopic");
         ASSERT_NE(page, nullptr);
@@ -125,8 +137,6 @@ TEST(ShippedMenuFilesTest, AHelpTopicsCloseButtonClosesThePageHoweverItOpened)
             EXPECT_FALSE(page->onStack) << opening;
         }
     }
-    std::error_code error;
-    std::filesystem::remove_all(userFolder, error);
 }
 
 // The menus the program opens by name, grouped by what opens them. A name
@@ -202,14 +212,10 @@ const OpenedMenu openedMenus[] = {
     {"WorldMap", "the world map"},
 };
 
-TEST(ShippedMenuFilesTest, EveryMenuTheProgramOpensByNameIsShippedAndReadsWithoutAWarning)
+TEST_F(ShippedMenuFilesTest, EveryMenuTheProgramOpensByNameIsShippedAndReadsWithoutAWarning)
 {
-    char pattern[] = "/tmp/vwmenusXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string userFolder = pattern;
     {
-        ShippedProgram program(userFolder);
-        ASSERT_TRUE(program.started);
+        ShippedProgram& program = *shipped;
 
         UISystem* running = gUISystem;
         auto own = std::make_unique<UISystem>();
@@ -224,13 +230,11 @@ TEST(ShippedMenuFilesTest, EveryMenuTheProgramOpensByNameIsShippedAndReadsWithou
         own.reset();
         gUISystem = running;
     }
-    std::error_code error;
-    std::filesystem::remove_all(userFolder, error);
 }
 
 // A dialog that its own button cannot close holds the player until the
 // interaction ends some other way.
-TEST(ShippedMenuFilesTest, ADialogsOwnButtonClosesIt)
+TEST_F(ShippedMenuFilesTest, ADialogsOwnButtonClosesIt)
 {
     const struct {
         const char* menu;
@@ -266,12 +270,7 @@ TEST(ShippedMenuFilesTest, ADialogsOwnButtonClosesIt)
         {"ChooseOtherCovenant", "Cancel"},
         {"TradeItems", "Close"},
     };
-    char pattern[] = "/tmp/vwmenusXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string userFolder = pattern;
     {
-        ShippedProgram program(userFolder);
-        ASSERT_TRUE(program.started);
         ASSERT_NE(gUISystem, nullptr);
         for (const auto& dialog : dialogs) {
             UIMenu* menu = gUISystem->findMenu(dialog.menu);
@@ -286,20 +285,13 @@ TEST(ShippedMenuFilesTest, ADialogsOwnButtonClosesIt)
             }
         }
     }
-    std::error_code error;
-    std::filesystem::remove_all(userFolder, error);
 }
 
 // A menu line passed on to the server must name a command the server runs,
 // with the arguments it needs: the server drops any other line unseen.
-TEST(ShippedMenuFilesTest, EveryLineAMenuPassesToTheServerNamesAServerCommandWithItsArguments)
+TEST_F(ShippedMenuFilesTest, EveryLineAMenuPassesToTheServerNamesAServerCommandWithItsArguments)
 {
-    char pattern[] = "/tmp/vwmenusXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string userFolder = pattern;
     {
-        ShippedProgram program(userFolder);
-        ASSERT_TRUE(program.started);
         ASSERT_NE(gUISystem, nullptr);
         int seen = 0;
         for (const UIMenu* menu : gUISystem->registry.getMenus())
@@ -327,8 +319,6 @@ TEST(ShippedMenuFilesTest, EveryLineAMenuPassesToTheServerNamesAServerCommandWit
             }
         EXPECT_GT(seen, 0);
     }
-    std::error_code error;
-    std::filesystem::remove_all(userFolder, error);
 }
 
 } // namespace shippedmenufilestest
