@@ -1,9 +1,10 @@
 #pragma once
 // The client object's hooks as the program fills them: the input update,
 // the client game object (gGameClient) and the local player the client
-// owns, and the master-server client. What the menus, interface,
-// renderer, sound, movie player, maps, level editor and player covenant
-// would answer stays ClientHooks' stand-in until those subsystems exist.
+// owns, and the master-server client. The menus, interface, renderer,
+// sound, movie player, maps, level editor and player covenant answer
+// through InterfaceClientHooks (app/client), which the program installs;
+// a headless program keeps ClientHooks' empty answers.
 #include <functional>
 
 #include "client/ClientHooks.h"

@@ -2,7 +2,8 @@
 // The master-server client's hooks as the program fills them: the game
 // server's socket and state through gServer, the game client's socket,
 // server list and messages through gClient, the character level and the
-// menus through the client's hooks (the menus are still their stand-in).
+// menus through the client's hooks (the interface's, once the program
+// installs them).
 #include "net/MasterServerClient.h"
 
 class ClientHooks;

@@ -3,10 +3,9 @@
 // top-down or perspective view; the entities' selection rectangles and the
 // entity under a screen point.
 //
-// Stand-in: an entity's box comes from its "SelectSize" only. Boxes from a
-// model's animation bounds and a ground item's tag transform wait for the
-// renderer; until then an entity without "SelectSize" has no box and is
-// never picked.
+// An entity's box comes from its "SelectSize", or else from its running
+// animation's bounds; without either it has no box. A ground item's box
+// does not yet follow its visible model's tag transform.
 #include <algorithm>
 #include <cmath>
 
