@@ -351,13 +351,16 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
     Position start = own->getPosition();
     Position goal;
     int clickX = -1, clickY = -1;
-    // The objects about may still be coming in on a loaded machine: look
-    // again a few times, some frames apart.
-    for (int attempt = 0; attempt < 8 && clickX < 0; ++attempt) {
+    bool ordered = false;
+    // The objects about may still be coming in on a loaded machine, and one
+    // may drift under the chosen point before the click lands: look again
+    // a few times, some frames apart.
+    for (int attempt = 0; attempt < 8 && !ordered; ++attempt) {
         if (attempt > 0)
             for (int i = 0; i < 30; ++i)
                 program.turn();
         start = own->getPosition();
+        clickX = clickY = -1;
         for (int d = 0; d < 96 && clickX < 0; ++d) {
             const float angle = float(d % 16) * 3.14159265f / 8.0f;
             const float reach = 40.0f + 10.0f * float(d / 16);
@@ -389,12 +392,15 @@ TEST(FirstScreenDisplayTest, ANewGameFromTheMenuFliesItsShipWhereThePlayerClicks
                 !gClient->pickEntityAt(float(x), float(y), nullptr, true) && reachableInPieces(start, goal))
                 clickX = x, clickY = y;
         }
+        if (clickX < 0)
+            continue;
+        click(clickX, clickY);
+        ordered = program.turnUntil([&] { return own->pathPlan.moving; }, 5);
     }
     // The town is random: now and then it hems every point in reach in.
     if (clickX < 0)
         GTEST_SKIP() << "no empty point with a free way around the ship at " << start.x << ", " << start.y;
-    click(clickX, clickY);
-    ASSERT_TRUE(own->pathPlan.moving);
+    ASSERT_TRUE(ordered) << "a click at " << clickX << ", " << clickY << " gave the ship no flight";
     // Tests share one virtual screen, and its focus goes to one window of
     // many; an inactive window idles a tenth of a second each turn, under
     // which the ship's flight stalls (left open), so the window counts as
