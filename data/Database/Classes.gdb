@@ -20,6 +20,8 @@ ClassPlayer
     // A new pilot flies the shuttle; a higher captain rating earns the
     // bigger hulls up to the dreadnought.
     StartingHull             HullShuttle
+    // Money for a first purchase at the station's traders.
+    StartingMoney            150
     EndingHull               HullDreadnought
     StrengthPerLevel         1
     DexterityPerLevel        1

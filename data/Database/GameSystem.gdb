@@ -1667,8 +1667,8 @@ GameSystem
     DeleteOldQuestsTime                          120
 
     // Town NPC slots: slot i holds the NPC of role i. The station town has
-    // no house blocks, so the three who give and take missions stand in the
-    // open at their places.
+    // no house blocks, so the three who give and take missions and the
+    // traders stand in the open at their places.
     NpcType                                      Warmaster
     NpcChance                                    1
     NpcNeedsHouse                                0
@@ -1683,16 +1683,16 @@ GameSystem
     NpcNeedsHouse                                0
     NpcType                                      VendorBasic
     NpcChance                                    1
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      VendorWeapon
     NpcChance                                    0.8
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      VendorArmor
     NpcChance                                    0.8
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      VendorGuard
     NpcChance                                    0.5
-    NpcNeedsHouse                                1
+    NpcNeedsHouse                                0
     NpcType                                      VendorWandering
     NpcChance                                    0.3
     NpcNeedsHouse                                0

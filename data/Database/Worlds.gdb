@@ -46,6 +46,8 @@ World
     SilverTrophyMinScore            60000
     GoldTrophyMinScore              150000
     UnlockOnWin                     AwardWorldWon
+    // The tutor's first work for a new captain.
+    BeginningQuest                  QuestTutorialCull
 }
 
 // Size presets: Width x Height is the layout grid in levels; a section's

@@ -280,6 +280,9 @@ InventoryGroup* Player::getLootGroup() const
         auto* vendor = dynamic_cast<Vendor*>(target);
         if (!vendor || !vendor->isAlive() || !isTargetInReach(vendor))
             return nullptr;
+        // A vendor stocks itself for its first customer: without the
+        // greeting its counter stays empty until something is bought.
+        vendor->greetCustomer(const_cast<Player*>(this));
         return ownGroupOf(vendor, InventoryGroupIndexLoot);
     }
     case InteractionCovenant: {
