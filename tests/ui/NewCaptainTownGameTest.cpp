@@ -85,6 +85,20 @@ class NewCaptainTownGameTest : public ::testing::Test, protected SinglePlayerWor
         return mirror;
     }
 
+    // The price a tool-tip's retail value line gives; 0 without one.
+    static int retailValue(const String& tip)
+    {
+        const std::string text = tip.c_str();
+        const size_t line = text.find("$$RetailValue$$: ");
+        if (line == std::string::npos)
+            return 0;
+        size_t digit = text.find_first_of("0123456789", line + 17);
+        // Colour and font codes are a caret, a letter and three digits.
+        while (digit != std::string::npos && digit >= 2 && text[digit - 2] == '^')
+            digit = text.find_first_of("0123456789", digit + 3);
+        return digit == std::string::npos ? 0 : std::atoi(text.c_str() + digit);
+    }
+
     static int carriedItems(const PlayerClient& captain)
     {
         int count = 0;
@@ -128,10 +142,12 @@ TEST_F(NewCaptainTownGameTest, ATraderOfTheTownStocksItsCounterForTheCaptainAndS
     ASSERT_TRUE(runUntil([&] { return goods->getItem() != nullptr; })) << "the first goods slot stays empty";
     ASSERT_NE(trader->getStockItem(0), nullptr);
 
-    // A right click buys it at the price the tool-tip gives: its value.
+    // A right click buys it at the price its tool-tip gives.
     const int money = player()->getStat(StatMoney);
-    const int price = goods->getItem()->getValue(false);
-    ASSERT_GT(price, 0);
+    String tip, comparison;
+    ASSERT_TRUE(goods->getHighlightInfo(0, 0, tip, comparison));
+    const int price = retailValue(tip);
+    ASSERT_GT(price, 0) << "the tool-tip gives no price: " << tip.c_str();
     ASSERT_GE(money, price) << "a new captain cannot afford the first goods";
     const int itemsBefore = carriedItems(*player());
     goods->activate(1, true, 0, 0);
