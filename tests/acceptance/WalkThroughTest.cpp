@@ -416,39 +416,79 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         return std::string();
     };
     const int tradeCursor = 22, missionCursor = 24;
-    std::set<std::string> traders;
-    const std::string trader = tryEach(tradeCursor, "Buy-sell", traders);
-    // Where the town's traders stand differs from world to world; from
-    // some resting places none is on screen, and flying back to them is not
-    // walked yet.
-    if (traders.empty())
-        std::cout << "[ SKIPPED  ] the trader: none on screen where the ship rests\n";
-    else
-        EXPECT_FALSE(trader.empty()) << "no trader on screen opened its counter\n" << run.failureReport();
-    if (!trader.empty()) {
-        reached("vendor", "a click on a trader (near kind 22, " + trader + ")", run.snap("vendor"));
-        probeAll(run, {"Buy-sell::Goods0", "Buy-sell::Close"}, "vendor");
-        PlayerState atCounter;
-        ASSERT_TRUE(parsePlayer(run.last("player .*"), atCounter));
-        // A right click on the first goods buys it: an item comes into the
-        // hold and the money goes down. A new captain carries no money and
-        // no rule gives any at the start; a trader may show no goods yet.
-        if (atCounter.money <= 0) {
-            std::cout << "[ SKIPPED  ] the purchase: the captain carries no money yet\n";
-        } else {
-            run.setMark();
-            run.click(run.widgetCentre(geometry, "Buy-sell::Goods0"), 3);
-            if (run.seen("item \\d+ \\d+ [^-]\\S*", 8)) {
-                run.setMark();
-                run.waitFor("player .*", 5);
-                PlayerState bought;
-                ASSERT_TRUE(parsePlayer(run.last("player .*"), bought));
-                EXPECT_LT(bought.money, atCounter.money) << "the purchase cost nothing";
-            } else {
-                std::cout << "[ SKIPPED  ] the purchase: " << trader << "'s first goods slot sold nothing ("
-                          << atCounter.money << " money)\n";
+    // Back in the starting town: while no trader is on screen, a click in
+    // open space in the direction the town's folk lie from the own ship on
+    // the mini-map, which shows the world the way the screen does.
+    for (int leg = 0; leg < 10; ++leg) {
+        const std::vector<Near> around = nearNow(run);
+        if (std::any_of(around.begin(), around.end(), [&](const Near& n) { return n.kind == tradeCursor; }))
+            break;
+        const std::regex markerShape("blip (\\S+) (\\S+) (-?\\d+) (-?\\d+)");
+        double own[2] = {0, 0}, town[2] = {0, 0};
+        bool haveOwn = false, haveTown = false;
+        const std::vector<std::string>& lines = run.trace.all();
+        for (size_t i = lines.size(); i > 0 && !(haveOwn && haveTown); --i) {
+            std::smatch m;
+            if (!std::regex_match(lines[i - 1], m, markerShape))
+                continue;
+            if (!haveOwn && m[2] == "Own") {
+                own[0] = std::stod(m[3]), own[1] = std::stod(m[4]), haveOwn = true;
+            } else if (!haveTown && m[1].str().find(":MonsterTownVendor") != std::string::npos) {
+                town[0] = std::stod(m[3]), town[1] = std::stod(m[4]), haveTown = true;
             }
         }
+        if (!haveOwn || !haveTown)
+            break;
+        const double dx = town[0] - own[0], dy = town[1] - own[1];
+        const double length = std::max(1.0, std::hypot(dx, dy));
+        // A short hop: farther points lie past the level's edge.
+        run.click(toWindow(geometry, 320.0f + static_cast<float>(dx / length * 40),
+                           240.0f + static_cast<float>(dy / length * 30), run.width, run.height));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+    }
+    std::set<std::string> traders;
+    const std::string trader = tryEach(tradeCursor, "Buy-sell", traders);
+    EXPECT_FALSE(traders.empty()) << "no trader on screen where the ship rests\n" << run.failureReport();
+    EXPECT_TRUE(traders.empty() || !trader.empty()) << "no trader on screen opened its counter\n"
+                                                    << run.failureReport();
+    if (!trader.empty()) {
+        reached("vendor", "a click on a trader (near kind 22, " + trader + ")", run.snap("vendor"));
+        // The goods slots show the trader's items over their texture; the
+        // buy-back slots stay empty until the captain sells something.
+        probeAll(run, {"Buy-sell::Repurchase22", "Buy-sell::Close"}, "vendor");
+        PlayerState atCounter;
+        ASSERT_TRUE(parsePlayer(run.last("player .*"), atCounter));
+        // A new captain brings its class's starting money.
+        EXPECT_GT(atCounter.money, 0) << "the captain carries no money";
+        // The counter's first goods, as the captain's client holds them in
+        // the trader's group; the tool-tip names that item.
+        std::smatch goods;
+        ASSERT_TRUE(run.waitFor("item 15 0 ([^-]\\S*)", 10, &goods))
+            << "the trader's first goods slot stays empty\n" << run.failureReport();
+        const std::string goodsEntry = goods[1];
+        // The pointer rests on the goods for its tool-tip, then a right
+        // click buys it: the item comes into the hold and the money falls.
+        run.move(run.widgetCentre(geometry, "Buy-sell::Goods0"));
+        run.snap("vendor-tooltip");
+        run.setMark();
+        run.click(run.widgetCentre(geometry, "Buy-sell::Goods0"), 3);
+        std::smatch bought;
+        EXPECT_TRUE(run.waitFor("item [2-5] \\d+ ([^-]\\S*)", 10, &bought))
+            << "a right click on the first goods bought nothing\n" << run.failureReport();
+        if (!bought.empty())
+            EXPECT_EQ(bought[1].str(), goodsEntry) << "the hold got something else than the goods";
+        PlayerState after = atCounter;
+        for (int second = 0; second < 5; ++second) {
+            run.setMark();
+            if (!run.waitFor("player .*", 3))
+                break;
+            parsePlayer(run.last("player .*"), after);
+            if (after.money < atCounter.money)
+                break;
+        }
+        EXPECT_LT(after.money, atCounter.money) << "the purchase cost nothing";
+        std::cout << "[ BOUGHT   ] " << goodsEntry << " from " << trader << " for " << atCounter.money - after.money
+                  << " of " << atCounter.money << " money\n";
         run.setMark();
         run.clickWidget(geometry, "Buy-sell::Close");
         run.waitFor("menu hidden Buy-sell", 10);
@@ -470,14 +510,15 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             if (!taken)
                 run.seen("menu hidden GetQuest", 5);
         }
-        if (!taken) {
-            // Until the town's captains are given missions at the start.
-            std::cout << "[ SKIPPED  ] the mission: no captain in reach offered one (" << asked.size()
-                      << " asked)\n";
-        } else {
+        // The tutor offers a new captain its first work.
+        EXPECT_TRUE(taken) << "no captain in reach offered a mission (" << asked.size() << " asked)\n"
+                           << run.failureReport();
+        if (taken) {
             run.setMark();
             run.clickWidget(geometry, "HUD::Journal");
-            if (run.waitFor("menu shown Journal", 10)) {
+            const bool journal = run.waitFor("menu shown Journal", 10);
+            EXPECT_TRUE(journal) << "the journal did not open";
+            if (journal) {
                 probeAll(run, {"Journal::Slot0"}, "journal-mission");
                 run.key("j");
                 run.waitFor("menu hidden Journal", 10);
