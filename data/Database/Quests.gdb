@@ -79,40 +79,6 @@ QuestKillMonsters
     DuplicatesAllowed               1
 }
 
-// ---- The beginning ----
-
-// A new captain's first work, handed out and taken back by the station's
-// tutor: a short cull, then a first chart. The world names the first in
-// "BeginningQuest"; each is never drawn at random.
-QuestTutorialCull
-{
-    Base                            QuestKillMonsters
-    TitleText                       QuestTutorialCullTitle
-    Text                            QuestTutorialCullText
-    ThanksText                      QuestTutorialCullThanks
-    ReturnNpcType                   Tutor
-    MinCount                        3
-    MaxCount                        3
-    MaxLevelChange                  0
-    MaxLevelsAway                   1
-    RandomQuestChance               0
-    DuplicatesAllowed               0
-    NextQuest                       QuestTutorialScout
-}
-
-QuestTutorialScout
-{
-    Base                            QuestScoutLocation
-    TitleText                       QuestTutorialScoutTitle
-    Text                            QuestTutorialScoutText
-    ThanksText                      QuestTutorialScoutThanks
-    ReturnNpcType                   Tutor
-    ReturnForReward                 1
-    MaxLevelsAway                   2
-    RandomQuestChance               0
-    TutorialEnd                     1
-}
-
 // A unique monster was seen; hunt it before it moves on.
 QuestUniqueMonsterSpotted
 {
@@ -280,6 +246,40 @@ QuestScoutLocation
     MoneyRewardMinMultiplier        1
     MoneyRewardMaxMultiplier        2
     RandomQuestChance               1
+}
+
+// ---- The beginning ----
+
+// A new captain's first work, handed out and taken back by the station's
+// tutor: a short cull, then a first chart. The world names the first in
+// "BeginningQuest"; each is never drawn at random.
+QuestTutorialCull
+{
+    Base                            QuestKillMonsters
+    TitleText                       QuestTutorialCullTitle
+    Text                            QuestTutorialCullText
+    ThanksText                      QuestTutorialCullThanks
+    ReturnNpcType                   Tutor
+    MinCount                        3
+    MaxCount                        3
+    MaxLevelChange                  0
+    MaxLevelsAway                   1
+    RandomQuestChance               0
+    DuplicatesAllowed               0
+    NextQuest                       QuestTutorialScout
+}
+
+QuestTutorialScout
+{
+    Base                            QuestScoutLocation
+    TitleText                       QuestTutorialScoutTitle
+    Text                            QuestTutorialScoutText
+    ThanksText                      QuestTutorialScoutThanks
+    ReturnNpcType                   Tutor
+    ReturnForReward                 1
+    MaxLevelsAway                   2
+    RandomQuestChance               0
+    TutorialEnd                     1
 }
 
 // Find out where a monster kind gathers and report back.
