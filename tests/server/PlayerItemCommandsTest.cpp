@@ -382,6 +382,9 @@ TEST_F(PlayerItemCommandsTest, GivingFoodPicksTheHighestLevelAndOnlyToAFriendInR
 TEST_F(PlayerItemCommandsTest, RefusedMovesChangeNothing)
 {
     Vendor* vendor = openVendor();
+    // Stocked as for a captain at its counter, so a refused move is all
+    // that could change it.
+    vendor->greetCustomer(player);
     vendor->setStockSlot(5, make("TestItemsCargo"));
     put(InventoryGroupIndexBag1, 0, make("TestItemsCargo"));
     ItemPlayer* partner = nullptr;

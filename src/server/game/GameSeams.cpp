@@ -13,6 +13,7 @@
 #include "server/entities/TrapGround.h"
 #include "server/entities/Trigger.h"
 #include "server/creatures/Actor.h"
+#include "server/creatures/Vendor.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
 #include "server/game/Game.h"
@@ -43,7 +44,9 @@ Entity* makeKindOfEntry(DatabaseEntry* entry, const Position& position)
         MonsterType* type = gGameRules ? gGameRules->findMonsterType(entry->getName()) : nullptr;
         if (!type)
             return nullptr;
-        auto* actor = new Actor;
+        // A vendor keeps its stock in its own kind: as a plain actor its
+        // saved state could not be read back.
+        Actor* actor = type->vendor ? new Vendor : new Actor;
         actor->setMonsterType(type, monsterLevel, false);
         return actor;
     }
