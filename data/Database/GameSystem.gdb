@@ -1638,8 +1638,9 @@ GameSystem
     InitialQuestsMaxLevel                        100
     InitialQuestsPerCovenant                     0
     CreateQuestTries                             20
-    // "BeginningQuest" names the first quest of a joining player's chain;
-    // it is set once the quest entries exist.
+    // "BeginningQuest" names the first quest type of a joining player's
+    // chain. None is set: the tutor's first work is a hunt and a chart of
+    // the common types, started by the world entry's own "BeginningQuest".
     QuestThreshold                               2
     QuestThreshold                               5
     QuestThreshold                               10
