@@ -239,45 +239,31 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
     Actor* actor = actorWith({new ScriptedBehavior(ActorBehaviorSleep)});
     actor->idleDistance = 300.0f;
     ASSERT_TRUE(gWorld);
-    const int home = actor->getPosition().level;
 
-    // Level 2 lies west of the actor's level (the generated world links
-    // none); the nearest point of it, and a level that is no neighbour.
-    ASSERT_EQ(home, 1);
+    // Level 2 lies west of the actor's level 1 (the generated world links
+    // none), and level 3 is no neighbour.
+    ASSERT_EQ(actor->getPosition().level, 1);
     ASSERT_GE(game().getNumLevels(), 4);
     for (int i : {1, 2})
         gWorld->getLevel(i)->neighbors.assign(8, -1);
     gWorld->getLevel(1)->neighbors[7] = 2;
     gWorld->getLevel(2)->neighbors[3] = 1;
-    Position across;
-    float acrossDistance = 1.0e9f;
-    std::vector<int> neighbours;
-    for (int code = 0; code < LevelNeighborCount; ++code) {
-        const int level = gWorld->getNeighborLevel(home, code);
-        if (level < 0 || level >= game().getNumLevels())
-            continue;
-        neighbours.push_back(level);
-        Position there = actor->getPosition();
-        there.toLevelFrame(level);
-        there.clampToLevel();
-        const Position candidate(level, Vector2(there.x, there.y));
-        const float d = (candidate - actor->getPosition()).length();
-        if (d < acrossDistance) {
-            across = candidate;
-            acrossDistance = d;
-        }
-    }
-    ASSERT_LT(acrossDistance, 250.0f) << "no neighbouring level near the actor";
-    int farLevel = -1;
-    for (int level = 0; level < game().getNumLevels() && farLevel == -1; ++level)
-        if (level != home && std::find(neighbours.begin(), neighbours.end(), level) == neighbours.end())
-            farLevel = level;
-    ASSERT_NE(farLevel, -1);
+    const int farLevel = 3;
+    // The point of level 2 nearest to the actor.
+    Position there = actor->getPosition();
+    there.toLevelFrame(2);
+    there.clampToLevel();
+    const Position across(2, Vector2(there.x, there.y));
+    ASSERT_LT((across - actor->getPosition()).length(), 250.0f);
 
     auto* covenant = new Covenant;
     game().addCovenant(covenant);
-    Actor* ship = addActor("TestMonsterEmpty");
-    ship->setPosition(at(250.0f));
+    // The ship enters the table far away, so that its own level's list is
+    // another one than the actor's.
+    auto* ship = new Actor;
+    ship->setMonsterType(type("TestMonsterEmpty"), 1, false);
+    ship->setPosition(Position(farLevel, Vector2(100, 100)));
+    ASSERT_NE(game().addEntity(ship), -1);
     Actor* leader = addActor("TestMonsterEmpty");
     leader->setPosition(at(2000.0f));
     Player* player = nullptr;
@@ -298,14 +284,16 @@ TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
         {"a creature with no covenant or role", [] {}, false},
         {"a world role without a covenant", [&] { ship->setCovenantRole(CovenantShipRoleScout); },
          false},
-        {"joins the covenant", [&] { ship->setCovenantIndex(covenant->covenantIndex); }, true},
+        {"joins the covenant on a level that is no neighbour",
+         [&] { ship->setCovenantIndex(covenant->covenantIndex); }, false},
+        {"flies in within the idle distance", [&] { ship->setPosition(at(250.0f)); }, true},
         {"follows a leader that is a ship", [&] { ship->setLeader(leader); }, false},
         {"its leader is destroyed", [&] { game().removeEntity(leader, true); }, true},
         {"a role that stays at home", [&] { ship->setCovenantRole(CovenantShipRolePlanetGuard); }, false},
         {"the world role again", [&] { ship->setCovenantRole(CovenantShipRoleScout); }, true},
         {"leaves the covenant", [&] { ship->setCovenantIndex(-1); }, false},
         {"joins again", [&] { ship->setCovenantIndex(covenant->covenantIndex); }, true},
-        {"flies to a level that is no neighbour", [&] { ship->setPosition(Position(farLevel, Vector2(100, 100))); },
+        {"flies away to the other level", [&] { ship->setPosition(Position(farLevel, Vector2(100, 100))); },
          false},
         {"comes back beyond the idle distance", [&] { ship->setPosition(at(401.0f)); }, false},
         {"and within it", [&] { ship->setPosition(at(399.0f)); }, true},
