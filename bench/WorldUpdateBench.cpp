@@ -67,11 +67,15 @@ void BM_WorldUpdate(benchmark::State& state)
     }
     worldbench::timeWorldSteps(state, world, frameSeconds);
 }
+// A fixed 200 steps (ten seconds of game time: each actor's activity test
+// runs ten to twenty times), so that each run and each build times the same
+// updates and a profiler counts the same work.
 BENCHMARK(BM_WorldUpdate)
     ->Arg(1000)
     ->Arg(2000)
     ->Arg(4000)
     ->Unit(benchmark::kMillisecond)
+    ->Iterations(benchrun::iterations(200))
     ->Repetitions(benchrun::repetitions(5))
     ->ReportAggregatesOnly(true);
 

@@ -3,10 +3,18 @@
 // the morale bounds.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "rules/MonsterArchetype.h"
+#include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorBase.h"
+#include "server/creatures/Player.h"
+#include "server/game/Game.h"
+#include "shared/Level.h"
+#include "shared/World.h"
 
 #include "CreatureTestPack.h"
 
@@ -218,6 +226,87 @@ TEST_F(ActorThinkTest, OnlyAWorldActivatorWithinTheIdleDistanceWakesASleepingAct
         for (Entity* entity : added)
             game().removeEntity(entity, true);
         game().removeEntity(actor, true);
+    }
+}
+
+// The wake-up test reads each level's short list of possible activators;
+// here a covenant ship passes through every change that list or the
+// activator rule depends on, and after each the sleeping actor wakes exactly
+// when the search over everything within its idle distance finds an
+// activator.
+TEST_F(ActorThinkTest, TheWakeUpTestFollowsEveryChangeOfAPossibleActivator)
+{
+    Actor* actor = actorWith({new ScriptedBehavior(ActorBehaviorSleep)});
+    actor->idleDistance = 300.0f;
+    ASSERT_TRUE(gWorld);
+
+    // Level 2 lies west of the actor's level 1 (the generated world links
+    // none), and level 3 is no neighbour.
+    ASSERT_EQ(actor->getPosition().level, 1);
+    ASSERT_GE(game().getNumLevels(), 4);
+    for (int i : {1, 2})
+        gWorld->getLevel(i)->neighbors.assign(8, -1);
+    gWorld->getLevel(1)->neighbors[7] = 2;
+    gWorld->getLevel(2)->neighbors[3] = 1;
+    const int farLevel = 3;
+    // The point of level 2 nearest to the actor.
+    Position there = actor->getPosition();
+    there.toLevelFrame(2);
+    there.clampToLevel();
+    const Position across(2, Vector2(there.x, there.y));
+    ASSERT_LT((across - actor->getPosition()).length(), 250.0f);
+
+    auto* covenant = new Covenant;
+    game().addCovenant(covenant);
+    // The ship enters the table far away, so that its own level's list is
+    // another one than the actor's.
+    auto* ship = new Actor;
+    ship->setMonsterType(type("TestMonsterEmpty"), 1, false);
+    ship->setPosition(Position(farLevel, Vector2(100, 100)));
+    ASSERT_NE(game().addEntity(ship), -1);
+    Actor* leader = addActor("TestMonsterEmpty");
+    leader->setPosition(at(2000.0f));
+    Player* player = nullptr;
+
+    const auto searchFindsAnActivator = [&] {
+        Array<Entity*> near;
+        game().findEntitiesNear(actor, actor->idleDistance, EntitySearchFlags::SearchHostileTargets, false,
+                                near);
+        return std::any_of(near.begin(), near.end(),
+                           [&](Entity* other) { return other != actor && other->activatesWorld(); });
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool awake;
+    };
+    const Step steps[] = {
+        {"a creature with no covenant or role", [] {}, false},
+        {"a world role without a covenant", [&] { ship->setCovenantRole(CovenantShipRoleScout); },
+         false},
+        {"joins the covenant on a level that is no neighbour",
+         [&] { ship->setCovenantIndex(covenant->covenantIndex); }, false},
+        {"flies in within the idle distance", [&] { ship->setPosition(at(250.0f)); }, true},
+        {"follows a leader that is a ship", [&] { ship->setLeader(leader); }, false},
+        {"its leader is destroyed", [&] { game().removeEntity(leader, true); }, true},
+        {"a role that stays at home", [&] { ship->setCovenantRole(CovenantShipRolePlanetGuard); }, false},
+        {"the world role again", [&] { ship->setCovenantRole(CovenantShipRoleScout); }, true},
+        {"leaves the covenant", [&] { ship->setCovenantIndex(-1); }, false},
+        {"joins again", [&] { ship->setCovenantIndex(covenant->covenantIndex); }, true},
+        {"flies away to the other level", [&] { ship->setPosition(Position(farLevel, Vector2(100, 100))); },
+         false},
+        {"comes back beyond the idle distance", [&] { ship->setPosition(at(401.0f)); }, false},
+        {"and within it", [&] { ship->setPosition(at(399.0f)); }, true},
+        {"crosses to the neighbouring level within reach", [&] { ship->setPosition(across); }, true},
+        {"leaves the table", [&] { game().removeEntity(ship, true); }, false},
+        {"a player exactly at the idle distance", [&] { player = world.addPlayer(at(400.0f)); }, true},
+        {"the player moves one unit beyond", [&] { player->setPosition(at(401.0f)); }, false},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        actor->updateActivity();
+        EXPECT_EQ(actor->isActive(), step.awake) << step.what;
+        EXPECT_EQ(searchFindsAnActivator(), step.awake) << step.what;
     }
 }
 

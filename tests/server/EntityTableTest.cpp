@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 #include "assets/Database.h"
 #include "core/EventSystem.h"
@@ -199,6 +201,72 @@ TEST_F(EntityTableTest, AFullTableRefusesTheTutorOnceUntilASlotIsFree)
     game().update(ServerTestWorld::tickSeconds);
     ASSERT_NE(game().tutorialGuide.get(), nullptr) << "made once there is room";
     EXPECT_EQ(world.log().countContaining("Couldn't add entity, too many entities"), 1);
+}
+
+// The table keeps its count of taken slots as it goes; after each way a slot
+// is taken or freed the count must match the slots themselves.
+TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
+{
+    const auto taken = [&] {
+        int n = 0;
+        for (const GameEntityData& slot : game().getEntityTable().getSlots())
+            n += slot.entity ? 1 : 0;
+        return n;
+    };
+    game().purgeThreshold = 0.5f;
+    int purgeable = -1;
+    std::vector<Entity*> added;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"a new world", [] {}},
+        {"a player enters", [&] {
+             ASSERT_NE(world.addPlayer(Position(0, Vector2(10, 10))), nullptr);
+             for (int i = 1; i < game().getNumLevels() && purgeable == -1; ++i)
+                 if (!game().isLevelNearPlayer(i))
+                     purgeable = i;
+             ASSERT_NE(purgeable, -1);
+         }},
+        {"three added", [&] {
+             for (int i = 0; i < 3; ++i)
+                 added.push_back(addOn(purgeable));
+         }},
+        {"one removed at once", [&] { game().removeEntity(added[0], true); }},
+        {"one removed by its queued event", [&] {
+             const int number = added[1]->getEntityNumber();
+             game().removeEntity(added[1], false);
+             world.tick();
+             EXPECT_EQ(game().getEntity(number), nullptr);
+         }},
+        {"one deleted by its owner", [&] { delete added[2]; }},
+        {"filled to the last slot", [&] {
+             while (taken() < MaxGameEntities)
+                 addOn(purgeable);
+         }},
+        {"a forced purge for one more", [&] {
+             makePurgeable(purgeable);
+             addOn(0);
+         }},
+        {"a timed purge, its removals queued", [&] {
+             while (taken() < MaxGameEntities)
+                 addOn(purgeable);
+             makePurgeable(purgeable);
+             game().purgeTimer.start(0.0f);
+             game().purgeEntities(false, -1);
+         }},
+        {"the queued removals done", [&] {
+             world.tick();
+             EXPECT_LT(taken(), MaxGameEntities);
+         }},
+        {"the world reset", [&] { world.reset(); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        EXPECT_EQ(game().countEntities(), taken()) << step.what;
+        EXPECT_EQ(game().getEntityTable().hasFreeEntitySlot(), taken() < MaxGameEntities) << step.what;
+    }
 }
 
 TEST_F(EntityTableTest, ForcedPurgeSparesTheNewEntitysLevel)

@@ -360,7 +360,7 @@ void ActorCovenant::onMemberLost(Actor* ship)
             auto* heir = dynamic_cast<Actor*>(follower);
             if (!heir)
                 continue;
-            heir->covenantRole = role;
+            heir->setCovenantRole(role);
             heir->setLeader(nullptr);
             heir->setStat(StatInitialGroupStrength, ship->getStat(StatInitialGroupStrength));
             if (gGame)
@@ -564,7 +564,7 @@ void ActorCovenant::sendFleetToBeacon(bool guardsToo)
             member->teleportNear(target->getPosition());
             member->setHomePosition(member->getPosition());
             member->setLeader(nullptr);
-            member->covenantRole = CovenantShipRoleBeaconFleetShip;
+            member->setCovenantRole(CovenantShipRoleBeaconFleetShip);
             if (++n >= maxFleet) {
                 beaconFleetFull = true;
                 return;

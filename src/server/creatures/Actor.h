@@ -179,6 +179,8 @@ class Actor : public Sentient {
     Player* getPlayerLookingAtMe() const;
     bool facesCovenantHome() const;
     bool activatesWorld() const override;
+    // A role in which the covenant's crew wakes the world around it.
+    bool hasWorldRole() const;
     // Members of the group call for help; a deaf and blind actor ignores it.
     void groupMemberAttacked(Entity* attacker, Sentient* member) override;
     void assistLeader(Entity* target) override;
@@ -232,7 +234,8 @@ class Actor : public Sentient {
     float getKillUpgradeChance() const;
     void setSprinting(bool value);
     void setRarity(int value);
-    void setCovenantRole(int value) { covenantRole = value; }
+    // Also keeps the world's list of possible activators (ActorThink.cpp).
+    void setCovenantRole(int value);
 
     // ---- Slot overrides that answer for the actor (ActorSenses.cpp) ----
     bool canUseItemType(int itemType) const override;
@@ -726,7 +729,7 @@ class Actor : public Sentient {
     Array<DatabaseEntry*> immunities;
     Array<NpcRelationship*> npcRelationships; // owned
     float donationChance = 0.0f;
-    int covenantRole = 0;
+    int covenantRole = 0; // set through setCovenantRole
     float populationGrowth = 0.0f;
     int timesDestroyed = 0;
     int monsterLevel = 0;

@@ -345,7 +345,7 @@ bool Actor::readState(PackedData& data, int version)
     deathProcessed = saved.deathProcessed;
     setHomePosition(saved.homePosition);
     setStat(StatMoney, saved.money);
-    covenantRole = saved.covenantRole;
+    setCovenantRole(saved.covenantRole);
     if (isPlanet()) {
         setStat(StatPopulation, saved.population);
         setStat(StatFood, saved.food);

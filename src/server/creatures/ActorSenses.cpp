@@ -494,8 +494,10 @@ bool Actor::activatesWorld() const
     const auto* leaderActor = dynamic_cast<const Actor*>(getLeader(false));
     if (leaderActor && !leaderActor->isPlanet())
         return false;
-    return isWorldRole(covenantRole);
+    return hasWorldRole();
 }
+
+bool Actor::hasWorldRole() const { return isWorldRole(covenantRole); }
 
 bool Actor::isKeptByFighterBay() const
 {

@@ -22,8 +22,7 @@ namespace {
 // often.
 const float farFromPlayers = 1000.0f;
 const float noPlayerDistance = 1.0e4f;
-// Kind masks of Game::findEntitiesNear.
-const int kindActivators = 4;
+// Kind mask of Game::findEntitiesNear.
 const int kindLiving = 17;
 
 Event* passToBehaviorType = nullptr;
@@ -242,6 +241,15 @@ bool Actor::isPlayerWithin(float distance) const
     return nearest && gGame->getDistanceToNearestPlayer(getPosition()) <= distance;
 }
 
+// The role decides whether the actor is on its level's short list of what
+// may wake sleeping actors.
+void Actor::setCovenantRole(int value)
+{
+    covenantRole = value;
+    if (EntityTable* table = entityTable())
+        table->refreshWorldActivator(*this);
+}
+
 void Actor::updateActivity()
 {
     const bool wasActive = active;
@@ -273,15 +281,8 @@ void Actor::updateActivity()
         active = true;
     }
 
-    if (!active && gGame) {
-        Array<Entity*> near;
-        gGame->findEntitiesNear(this, idleDistance, kindActivators, false, near);
-        for (Entity* other : near)
-            if (other != this && other->activatesWorld()) {
-                active = true;
-                break;
-            }
-    }
+    if (!active && gGame && gGame->getEntityTable().hasWorldActivatorNear(this, idleDistance))
+        active = true;
 
     // Falling asleep forgets the fight, and a cloak comes back with it.
     if (!active && wasActive) {

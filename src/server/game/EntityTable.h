@@ -61,7 +61,8 @@ struct EntitySearchFlags {
     };
 };
 
-// One level's entity numbers, each at its x/y.
+// One level's entity numbers, each at its x/y, and apart from them the few
+// that may wake sleeping actors (see EntityTable::mayActivateWorld).
 struct LevelEntityTree {
     LevelEntityTree();
     void add(const Entity& entity, const Position& position);
@@ -71,6 +72,7 @@ struct LevelEntityTree {
               const Position& newPosition);
 
     QuadTree<int> tree;
+    Array<int> activators;
 };
 
 class EntityTable : public EntitySearchFlags {
@@ -107,14 +109,17 @@ class EntityTable : public EntitySearchFlags {
     // The lowest slot made from entry on level (-1: any level).
     Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const;
     Entity* findEntityOfMonsterType(const MonsterType* type, int level) const;
-    int countEntities() const;
-    bool hasFreeEntitySlot() const;
+    int countEntities() const { return occupiedSlots; }
+    bool hasFreeEntitySlot() const { return occupiedSlots < MaxGameEntities; }
+    // Empties every slot and then deletes its entity, so nothing the
+    // entity's teardown reaches finds it half destroyed; for the reset.
+    void clearSlots();
     // Every entity on the entity's level that is using it stops.
     void stopUsersOf(Entity& entity);
     // The faction system's relation level of the two; the neutral 2 while
     // there is no faction system.
     int getFactionRelationLevel(const Entity* a, const Entity* b) const;
-    Array<GameEntityData>& getSlots() { return slots; }
+    // Read only: the table's own operations keep the occupied count.
     const Array<GameEntityData>& getSlots() const { return slots; }
 
     // ---- Level trees and searches (GameSearches.cpp) ----
@@ -127,6 +132,14 @@ class EntityTable : public EntitySearchFlags {
     void addEntityToLevelTree(Entity* entity);
     void removeEntityFromLevelTree(Entity* entity);
     void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition);
+    // Whether an entity that activates the world stands within radius of
+    // source (inclusive, on its level and the neighbours, as the radius
+    // search finds them), other than source itself. Scans each level's short
+    // list of possible activators instead of everything within radius.
+    bool hasWorldActivatorNear(Entity* source, float radius) const;
+    // Re-reads whether the entity belongs on its level's activator list; for
+    // a change of what mayActivateWorld reads (an actor's covenant role).
+    void refreshWorldActivator(Entity& entity);
     void getEntityNumbersOnLevel(int level, Array<int>& out) const;
     // Candidates by tree cell on the level and its eight neighbours; edge
     // mode widens by 64 for large entities. out is cleared first.
@@ -189,8 +202,14 @@ class EntityTable : public EntitySearchFlags {
     int searchDepth = 0;
 
   private:
+    // Whatever can activate the world while it holds its place: a creature
+    // by its covenant role (its covenant and leader are read at each test),
+    // anything else by activatesWorld() itself.
+    static bool mayActivateWorld(const Entity& entity);
+
     Game& game;
     Array<GameEntityData> slots;
+    int occupiedSlots = 0;
     Array<LevelEntityTree> levels;
 };
 

@@ -96,6 +96,7 @@ int EntityTable::addEntity(Entity* entity, bool addedFlag, bool allowPurge)
         return -1;
     }
     slots[taken].entity = entity;
+    ++occupiedSlots;
     if (Player* player = dynamic_cast<Player*>(entity))
         game.addPlayer(player);
     entity->setEntityNumber(taken);
@@ -128,6 +129,7 @@ void EntityTable::unlinkEntity(Entity& entity)
     if (held) {
         removeEntityFromLevelTree(&entity);
         slots[number].entity = nullptr;
+        --occupiedSlots;
         slots[number].freedTime = game.getClock().getGameTime();
         if (!isPlayer && gWorld)
             gWorld->removeEntityLevel(number);
@@ -310,21 +312,17 @@ Entity* EntityTable::findEntityOfMonsterType(const MonsterType* type, int level)
     return type ? findEntityByEntry(type->getDatabaseEntry(), level) : nullptr;
 }
 
-int EntityTable::countEntities() const
+void EntityTable::clearSlots()
 {
-    int count = 0;
-    for (const GameEntityData& slot : slots)
-        if (slot.entity)
-            ++count;
-    return count;
-}
-
-bool EntityTable::hasFreeEntitySlot() const
-{
-    for (const GameEntityData& slot : slots)
-        if (!slot.entity)
-            return true;
-    return false;
+    for (GameEntityData& slot : slots) {
+        Entity* entity = slot.entity;
+        slot.entity = nullptr;
+        slot.freedTime = Time();
+        if (!entity)
+            continue;
+        --occupiedSlots;
+        delete entity;
+    }
 }
 
 void EntityTable::stopUsersOf(Entity& entity)

@@ -32,14 +32,7 @@ void Game::reset()
 
     releaseAllEvents();
 
-    // Each slot is emptied before its entity goes, so nothing its teardown
-    // reaches in the world finds it half destroyed.
-    for (GameEntityData& slot : entityTable.getSlots()) {
-        Entity* entity = slot.entity;
-        slot.entity = nullptr;
-        slot.freedTime = Time();
-        delete entity;
-    }
+    entityTable.clearSlots();
     // Destroying entities may have queued some.
     releaseAllEvents();
 

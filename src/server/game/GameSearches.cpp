@@ -129,18 +129,51 @@ static bool isValidLevel(const EntityTable& table, int level)
     return level >= 0 && level < table.getLevelCount();
 }
 
+// The activator lists follow the trees: an entity is on the list of the
+// level whose tree holds it, and only while it may activate the world.
+static void dropActivator(LevelEntityTree& level, int number)
+{
+    Array<int>& list = level.activators;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (list[i] == number) {
+            list[i] = list.back();
+            list.pop_back();
+            return;
+        }
+}
+
+static void keepActivator(LevelEntityTree& level, int number, bool wanted)
+{
+    dropActivator(level, number);
+    if (wanted)
+        level.activators.push_back(number);
+}
+
+bool EntityTable::mayActivateWorld(const Entity& entity)
+{
+    if (const auto* actor = dynamic_cast<const Actor*>(&entity))
+        if (actor->hasWorldRole())
+            return true;
+    return entity.activatesWorld();
+}
+
 void EntityTable::addEntityToLevelTree(Entity* entity)
 {
     if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
         return;
-    levels[entity->getPosition().level].add(*entity, entity->getPosition());
+    LevelEntityTree& level = levels[entity->getPosition().level];
+    level.add(*entity, entity->getPosition());
+    keepActivator(level, entity->getEntityNumber(), mayActivateWorld(*entity));
 }
 
+// No virtual call here: from ~Entity the derived parts are gone.
 void EntityTable::removeEntityFromLevelTree(Entity* entity)
 {
     if (!holdsSlot(*this, entity) || !isValidLevel(*this, entity->getPosition().level))
         return;
-    levels[entity->getPosition().level].remove(*entity, entity->getPosition());
+    LevelEntityTree& level = levels[entity->getPosition().level];
+    level.remove(*entity, entity->getPosition());
+    dropActivator(level, entity->getEntityNumber());
 }
 
 void EntityTable::onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
@@ -151,13 +184,60 @@ void EntityTable::onEntityMoved(Entity* entity, const Position& oldPosition, con
     const bool newValid = isValidLevel(*this, newPosition.level);
     if (!oldValid && !newValid)
         return;
-    if (!oldValid)
+    const int number = entity->getEntityNumber();
+    if (!oldValid) {
         levels[newPosition.level].add(*entity, newPosition);
-    else if (!newValid)
+        keepActivator(levels[newPosition.level], number, mayActivateWorld(*entity));
+    } else if (!newValid) {
         levels[oldPosition.level].remove(*entity, oldPosition);
-    else
+        dropActivator(levels[oldPosition.level], number);
+    } else {
         levels[newPosition.level].move(*entity, levels[oldPosition.level], oldPosition,
                                                 newPosition);
+        if (newPosition.level != oldPosition.level) {
+            dropActivator(levels[oldPosition.level], number);
+            keepActivator(levels[newPosition.level], number, mayActivateWorld(*entity));
+        }
+    }
+}
+
+void EntityTable::refreshWorldActivator(Entity& entity)
+{
+    if (!holdsSlot(*this, &entity) || !isValidLevel(*this, entity.getPosition().level))
+        return;
+    keepActivator(levels[entity.getPosition().level], entity.getEntityNumber(), mayActivateWorld(entity));
+}
+
+// The same levels, distance and hostile-target test as findEntitiesNear with
+// SearchHostileTargets; the radius search's candidates are a superset of the
+// entities within the radius, so only the candidate list differs.
+bool EntityTable::hasWorldActivatorNear(Entity* source, float radius) const
+{
+    if (!source)
+        return false;
+    const Position& position = source->getPosition();
+    if (!isValidLevel(*this, position.level))
+        return false;
+    for (int direction = -1; direction < LevelNeighborCount; ++direction) {
+        int level = position.level;
+        if (direction >= 0)
+            level = gWorld ? gWorld->getNeighborLevel(position.level, direction) : -1;
+        if (!isValidLevel(*this, level))
+            continue;
+        for (int number : levels[level].activators) {
+            Entity* other = getEntity(number);
+            if (!other || other == source)
+                continue;
+            if (!(radius >= (other->getPosition() - position).length()))
+                continue;
+            if (!source->canAttack(other) &&
+                !(source->isSentient() && getFactionRelationLevel(source, other) <= 1))
+                continue;
+            if (other->activatesWorld())
+                return true;
+        }
+    }
+    return false;
 }
 
 void EntityTable::getEntityNumbersOnLevel(int level, Array<int>& out) const
