@@ -118,7 +118,7 @@ TEST_F(EntitySearchTest, RadiusIsInclusiveAndEdgeModeReachesLargeEntities)
 
 TEST_F(EntitySearchTest, EntitiesPlacedBeforeTheLevelRecordsJoinTheirTrees)
 {
-    game().levelData.clear();
+    game().getLevelState().levelData.clear();
     game().getEntityTable().clearLevels();
     SearchEntity* early = add(offset(10.0f));
     EXPECT_TRUE(find(nullptr, 50.0f, Game::SearchAll, centre()).empty());

@@ -223,9 +223,9 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
         world.reset();
         ASSERT_TRUE(world.make(pack()));
         game().startingQuestsPending = false;
-        game().beginningQuests.clear();
+        settingsOf(game()).beginningQuests.clear();
         if (!c.emptyList)
-            game().beginningQuests.push_back("KillMonsters");
+            settingsOf(game()).beginningQuests.push_back("KillMonsters");
         auto* joining = new Player;
         joining->setPosition(Position(1, Vector2(100, 100)));
         joining->setStat(StatLevel, gWorld->getMinMonsterLevel() + 1);

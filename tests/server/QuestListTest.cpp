@@ -606,9 +606,9 @@ TEST_F(QuestListTest, QuestLevelFollowsThePlayersBand)
         for (int level : c.players)
             ASSERT_NE(addPlayer(level), nullptr);
         gGameRules->questLevelIsBasedOnPlayersLevel = c.byPlayers;
-        game().easyQuestLevelDiff = c.easy;
-        game().hardQuestLevelDiff = c.hard;
-        game().minLevelForHardQuests = c.minForHard;
+        settingsOf(game()).easyQuestLevelDiff = c.easy;
+        settingsOf(game()).hardQuestLevelDiff = c.hard;
+        settingsOf(game()).minLevelForHardQuests = c.minForHard;
         if (c.wanted != -1 || c.low == c.high) {
             EXPECT_EQ(game().pickQuestLevel(c.wanted, c.atLeastWorldMin), c.low) << c.name;
             continue;
@@ -801,8 +801,8 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
 TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
 {
     Player* player = addPlayer(20);
-    game().deleteOldQuestsLevelDiff = 5; // level 15 and below may go
-    game().deleteOldQuestsThreshold = 1;
+    settingsOf(game()).deleteOldQuestsLevelDiff = 5; // level 15 and below may go
+    settingsOf(game()).deleteOldQuestsThreshold = 1;
     struct Made {
         const char* name;
         int level;
@@ -846,8 +846,8 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
 
 TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
 {
-    game().deleteOldQuestsLevelDiff = 0;
-    game().deleteOldQuestsThreshold = 2;
+    settingsOf(game()).deleteOldQuestsLevelDiff = 0;
+    settingsOf(game()).deleteOldQuestsThreshold = 2;
     struct Case {
         const char* name;
         bool player, timerDone, secondActive;

@@ -142,7 +142,7 @@ void ActorCovenant::simulateAdventureBattles()
             continue;
         // Near a player the creature fights for real.
         const int here = creature->getPosition().level;
-        if (here > 0 && gGame && gGame->isLevelActivated(here) && creature->isActive())
+        if (here > 0 && gGame && gGame->getLevelState().isLevelActivated(here) && creature->isActive())
             continue;
         if (!simulateBattle(recruit.get()))
             continue;

@@ -59,6 +59,16 @@ Weather* gameWeather()
     return gGame ? gGame->getWeather() : nullptr;
 }
 
+const GameSettings* gameSettings()
+{
+    return gGame ? &gGame->getSettings() : nullptr;
+}
+
+LevelState* gameLevels()
+{
+    return gGame ? &gGame->getLevelState() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
@@ -257,14 +267,6 @@ bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEnt
     return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
-bool Game::isLevelActivated(int level) const
-{
-    for (int active : activatedLevels)
-        if (active == level)
-            return true;
-    return false;
-}
-
 // ---- Kills ----
 
 void Game::reportKill(Entity* victim, Entity* killer)
@@ -277,9 +279,9 @@ void Game::reportKill(Entity* victim, Entity* killer)
 
 void Game::onLevelActivated(int level)
 {
-    if (!worldReady || isLevelActivated(level))
+    if (!worldReady || levelState.isLevelActivated(level))
         return;
-    activatedLevels.push_back(level);
+    levelState.activatedLevels.push_back(level);
     relocateBlockedEntities(level);
     if (tellQuestsOfLevelActivated)
         tellQuestsOfLevelActivated(level);
@@ -298,7 +300,7 @@ void Game::onLevelActivated(int level)
 
 void Game::onLevelUnloaded(int level)
 {
-    activatedLevels.remove(level);
+    levelState.activatedLevels.remove(level);
 }
 
 // ---- EntityWorld ----

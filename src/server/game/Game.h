@@ -49,7 +49,9 @@
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/LevelState.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
@@ -81,51 +83,6 @@ class Quest;
 class Sentient;
 class ServerConnection;
 class Weather;
-
-// Owner bits of a level's mask exist for covenants 0 to 30 only.
-const int MaxMaskedCovenants = 31;
-
-// A pending monster respawn.
-struct MonsterSpawnData {
-    Position position;
-    Timer respawnTimer;
-};
-
-// Per-level bookkeeping for spawning, purging and searching. The block sets
-// (one bit per grid cell of the level) are made lazily.
-struct GameLevelData {
-    bool blockSetsReady = false;
-    BitArray spawnedBlocks;
-    int spawnedBlockCount = 0;
-    BitArray everSpawnedBlocks;
-    BitArray markedBlocks; // entities on these are never purged
-    LinkedList<MonsterSpawnData> respawnList;
-    Time lastSpawnTime; // a player was here, a block spawned or the level was purged
-    int pendingRespawnCount = 0;
-    bool levelCleared = false; // the "LevelCleared" reward was given
-
-    // ---- Blocks (GameSpawning.cpp); the tests and markBlock size the sets first ----
-    void initBlockSets();
-    bool isBlockSpawned(int block);
-    bool isBlockEverSpawned(int block);
-    bool isBlockMarked(int block);
-    void markBlock(int block);
-    // Counts a block once; the last spawn time moves either way.
-    void markBlockSpawned(int block, const Time& now);
-    // A respawn at position after about respawnTime seconds (varied by up
-    // to 5 %, then the world modifiers); counted ones bring the level's
-    // pending respawns closer at the next step.
-    void addMonsterRespawn(const Position& position, float respawnTime, bool counted);
-    // The respawn step of the level: due respawns spawn away from the
-    // players or are queued again.
-    void updateRespawns(float dt, int levelIndex);
-    // The world save's form of the record.
-    void write(PackedData& data) const;
-    // False when the record is refused (a count the data cannot hold, a
-    // respawn off this world's levels or not a number); nothing of the
-    // respawn list is taken then. Saved sets keep this world's size.
-    bool read(PackedData& data);
-};
 
 // One queued search for an item: vendor items below the minimum level do
 // not satisfy it. Only the first search of the queue is worked on.
@@ -162,7 +119,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- Accessors and forwarding ----
     Time& getGameTime() { return clock.getGameTime(); }
-    int getHomeLevel() const { return homeLevel; }
     bool isNight() const { return clock.isNight(); }
     void addLegendPoints(float amount) { victory.addLegendPoints(amount); }
     void addFearPoints(float amount) { victory.addFearPoints(amount); }
@@ -228,7 +184,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     MonsterType* getBaseMonsterType(const Entity* entity) const;
     // No living creature left that is not a trap, a town NPC or secret.
     bool isWorldClearOfMonsters() const;
-    bool isLevelActivated(int level) const;
     int countEntities() const { return entityTable.countEntities(); }
     bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
@@ -388,9 +343,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The planet (an actor once they exist); null until planets exist.
     Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
     void resizeLevelData();
-    // The announced flag of the "LevelCleared" reward.
-    bool isLevelCleared(int level) const;
-    void setLevelCleared(int level, bool value);
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
     // The quest's town-defence reward is already in use by another quest or
@@ -468,40 +420,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onDungeonDepthReached(Player* player);
     void bringNear(Entity* sentient, Entity* entity, int tries);
 
-    // Settings members (covenant home points: covenantStartPositions and
-    // its working copy above; town slots: the Town part; timers above).
-    Array<Vector2> pedestalOffsets;
-    int maxRaidGroupSize = 0;
-    float potentialRecruitArriveTime = 0.0f;
-    float potentialRecruitArriveChance = 0.0f;
-    float xpDebtPerDeath = 0.0f;
-    float soulStoneXpReduction = 0.0f;
-    int minInitialQuests = 0;
-    int maxInitialQuests = 0;
-    int createQuestTries = 0;
-    Array<String> beginningQuests;
-    Array<int> questThresholds;
-    Array<float> questChances;
-    int initialQuestsMinLevelOffset = 0;
-    int initialQuestsMaxLevelOffset = 0;
-    float eventChance = 0.0f;
-    Array<int> leadershipQuestThresholds;
-    Array<float> leadershipQuestChances;
-    int deleteOldQuestsLevelDiff = 0;
-    int easyQuestLevelDiff = 0;
-    int hardQuestLevelDiff = 0;
-    int minLevelForHardQuests = 0;
-    float deleteOldQuestsTime = 0.0f;
-    int spawnSteps = 0;
-    float spawnStepDistance = 0.0f;
-    float minIdentifyTime = 0.0f, baseIdentifyTime = 0.0f;
-    float identifyTimeIncreasePerLevel = 0.0f, identifyTimeDecreasePerLevel = 0.0f;
-    float minChestOpenTime = 0.0f, baseChestOpenTime = 0.0f;
-    float chestOpenTimeIncreasePerLevel = 0.0f, chestOpenTimeDecreasePerLevel = 0.0f;
-    float minPlanetScanTime = 0.0f, basePlanetScanTime = 0.0f;
-    float planetScanTimeIncreasePerLevel = 0.0f, planetScanTimeDecreasePerLevel = 0.0f;
-    float dynamicChatChance = 0.0f;
-    float relationshipChatChance = 0.0f;
 
     // ---- Positions (the part's, GamePositions.cpp) ----
     bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
@@ -1293,7 +1211,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // candidates cut it).
     static int chooseCovenantCount(int asked, int least, int most);
     bool oneSystemWorld = false;
-    int startLevelIndex = 0;
     // The new world's town: its starting NPCs, then the roommate pairs.
     // Replaceable so that a test can stand in for the town.
     std::function<void()> placeStartingTownNpcs;
@@ -1313,8 +1230,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Actor* getPlanetAt(const Position& position);
     bool isPlanetReservedByQuest(const Position& position, const Covenant* covenant);
     void updateLevelCovenantMask(int level);
-    // Bits 0 to 30 of the level's mask; 0 for a level outside the world.
-    unsigned getLevelCovenantMask(int level) const;
     void transferPlanet(Actor* planet, Covenant* covenant);
     bool colonizePlanet(Actor* planet, Covenant* covenant, bool home);
     void planetLeavesCovenant(Actor* planet);
@@ -1343,7 +1258,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // watch it.
     std::function<void(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)>
         giveChestNear;
-    Array<unsigned> levelCovenantMasks; // per level; bit i = covenant i (0 to 30)
     // Helpers of the race operations. A failed quest is reported to the
     // players and dropped when nobody accepted it.
     void failQuest(Quest* quest, int reason);
@@ -1409,25 +1323,14 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // an open spot), facing SouthWest, openable only by player when given;
     // null (nothing placed) for a missing entry or a full table.
     Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
-    // The tries a covenant gets to draw a starting quest it gives.
-    int startingQuestTriesPerCovenant = 20;
-    // Whether the quest and event timers may make random quests and events.
-    bool questsAllowed = true;
-    bool eventsAllowed = true;
 
     // ---- Members, in declaration order ----
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
-    int homeLevel = -1;
     UserVarRef activeActorPrint; // "ai_numActive"
-    LinkedList<int> activatedLevels;
     bool worldReady = false;
     LinkedList<Event*> events;
-    Array<GameLevelData> levelData;
-    BitArray bonusChestOpened;
-    BitArray bonusChestPlaced;
-    Array<Vector2> covenantStartPositions;
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     bool begun = false;
@@ -1443,7 +1346,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Timer newQuestTimer;
     Timer newLeadershipQuestTimer;
     Timer newEventTimer;
-    int deleteOldQuestsThreshold = 0;
     Timer oldQuestTimer;
     SafePtr<Entity> tutorialGuide;
     // The last try to make the tutor failed: it waits for a free slot.
@@ -1451,7 +1353,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Array<DynamicNpcChat> dynamicChats;
     bool constructorFlags[3] = {};
     Timer purgeTimer;
-    float purgeThreshold = 0.0f;
     Array<String> savedStrings;
     // One baseline stream per replicated object type; built with the
     // snapshot baselines, empty until then.
@@ -1461,12 +1362,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The spawn system's enhancement lists until it exists.
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
-    int secretLevelCursor = -1;
-    int maxAdventureGroupSize = 0;
     Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
-    Array<int> jumpGateOwners; // per level; bit i = covenant i (0 to 30)
     Array<ItemSearch> itemSearches;
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;
@@ -1475,6 +1373,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Position townFocusPosition;
 
     // ---- Parts ----
+    // The world's own settings; they change only when they are read.
+    const GameSettings& getSettings() const { return settings; }
+    LevelState& getLevelState() { return levelState; }
+    const LevelState& getLevelState() const { return levelState; }
     EntityTable& getEntityTable() { return entityTable; }
     const EntityTable& getEntityTable() const { return entityTable; }
     PlayerRoster& getPlayerRoster() { return playerRoster; }
@@ -1494,6 +1396,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     const VictoryState& getVictory() const { return victory; }
 
   private:
+    // Tests change a setting through this.
+    friend struct GameSettingsAccess;
+
+    GameSettings settings;
+    LevelState levelState;
     EntityTable entityTable{*this};
     PlayerRoster playerRoster;
     QuestBoard questBoard;

@@ -136,7 +136,7 @@ bool Game::startAdventure(const AdventureSettings& settings)
     if (settings.seed)
         seedEveryStream(*settings.seed);
     oneSystemWorld = settings.oneSystem;
-    startLevelIndex = 0;
+    levelState.startLevelIndex = 0;
     if (settings.loadSaved) {
         if (!save.loadWorld(settings.playerName)) {
             logError(formatString("The adventure \"%s\" could not be loaded; it does not start\n",
@@ -193,7 +193,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     setRandomSeed(4, seed);
     gWorld->addPermanentAnchor(0);
     resizeLevelData();
-    levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
+    levelState.levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
     if (gFactionSystem)
         gFactionSystem->reload();
 
@@ -307,7 +307,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
         player->setCovenantIndex(keptCovenant ? keptCovenant->covenantIndex : -1);
         town.raiseTownNpcsToLevel(player);
         if (gWorld)
-            gWorld->setEntityLevel(player->getEntityNumber(), startLevelIndex, true, true);
+            gWorld->setEntityLevel(player->getEntityNumber(), levelState.startLevelIndex, true, true);
         onPlayerJoined(player);
     }
     return started;

@@ -161,7 +161,7 @@ const Array<GameCommandRow>& partyCommandRows()
         // The number is a place among the player covenant's recruits.
         {"invite", "d", "recruitNum", "Invites a recruited npc to join the party", NeedsPlayer, Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) {
-             player->invite(intArg(args, 0), game.maxAdventureGroupSize);
+             player->invite(intArg(args, 0), game.getSettings().maxAdventureGroupSize);
          }},
         {"removeNpc", "d", "entnum", "Removes the specified npc from the group", NeedsPlayer, Hidden, 0,
          handleRemoveNpc},

@@ -172,8 +172,8 @@ void Game::updateLevelCovenantMask(int level)
     const int count = gWorld ? gWorld->getNumLevels() : 0;
     if (level < 0 || level >= count)
         return;
-    if (static_cast<int>(levelCovenantMasks.size()) != count)
-        levelCovenantMasks.resize(count, 0u);
+    if (static_cast<int>(levelState.levelCovenantMasks.size()) != count)
+        levelState.levelCovenantMasks.resize(count, 0u);
     unsigned mask = 0;
     Array<Actor*> planets;
     getPlanetsOnLevel(level, true, planets);
@@ -183,12 +183,7 @@ void Game::updateLevelCovenantMask(int level)
         if (index >= 0 && index < MaxMaskedCovenants)
             mask |= 1u << index;
     }
-    levelCovenantMasks[level] = mask;
-}
-
-unsigned Game::getLevelCovenantMask(int level) const
-{
-    return level >= 0 && level < static_cast<int>(levelCovenantMasks.size()) ? levelCovenantMasks[level] : 0u;
+    levelState.levelCovenantMasks[level] = mask;
 }
 
 // ---- Quests that lose their point ----

@@ -197,9 +197,9 @@ void Game::offerBeginningQuest(Player* player)
     for (Quest* quest : questBoard.quests)
         if (quest && quest->isOpen() && quest->getQuestSolvedBit(difficulty) != -1)
             return;
-    if (beginningQuests.empty())
+    if (settings.beginningQuests.empty())
         return;
-    String name = beginningQuests.front();
+    String name = settings.beginningQuests.front();
     // A chain may not come back to a quest it passed.
     for (int step = 0; step < 256; ++step) {
         DatabaseEntry* entry = gDatabase->findEntry("Quest" + name, String(), DbTypeQuest);

@@ -91,8 +91,8 @@ void Game::updateQuestEvents(float dt)
         createStartingQuests();
 
     if (newQuestTimer.isDone()) {
-        float chance = chanceForCount(questThresholds, questChances, countActiveQuests());
-        if (questsAllowed) {
+        float chance = chanceForCount(settings.questThresholds, settings.questChances, countActiveQuests());
+        if (settings.questsAllowed) {
             chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
             if (rollBelow(chance))
                 createRandomQuest(nullptr, nullptr, -1, false, false);
@@ -103,13 +103,13 @@ void Game::updateQuestEvents(float dt)
     }
     if (newLeadershipQuestTimer.isDone()) {
         float chance =
-            chanceForCount(leadershipQuestThresholds, leadershipQuestChances, countOpenLeadershipQuests());
+            chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances, countOpenLeadershipQuests());
         chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
             createLeadershipQuest();
     }
     if (newEventTimer.isDone()) {
-        if (eventsAllowed && rollBelow(getModifiedValue(ModifiedNumberEvents, -1, eventChance)))
+        if (settings.eventsAllowed && rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
             createRandomEvent();
         runLottery();
         updateKarmaQuests();
@@ -148,7 +148,7 @@ void Game::createStartingQuests()
 
     const int lowest = gWorld->getMinMonsterLevel();
     auto startingLevel = [&] {
-        return randomIntRange(lowest + initialQuestsMinLevelOffset, lowest + initialQuestsMaxLevelOffset,
+        return randomIntRange(lowest + settings.initialQuestsMinLevelOffset, lowest + settings.initialQuestsMaxLevelOffset,
                               playStream);
     };
     const bool randomQuests = gWorld->allowRandomStartingQuests;
@@ -192,7 +192,7 @@ void Game::createStartingQuests()
             if (!given.empty())
                 continue;
             bool found = false;
-            for (int attempt = 0; attempt < startingQuestTriesPerCovenant && !found; ++attempt) {
+            for (int attempt = 0; attempt < settings.startingQuestTriesPerCovenant && !found; ++attempt) {
                 Quest* quest = createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
                 if (!quest)
                     continue;
@@ -208,7 +208,7 @@ void Game::createStartingQuests()
             }
             if (!found)
                 logPrint(formatString("Covenant %s starts without a quest of its own after %d tries\n",
-                                      covenant->name.c_str(), startingQuestTriesPerCovenant));
+                                      covenant->name.c_str(), settings.startingQuestTriesPerCovenant));
         }
     }
     startingQuestsPending = false;
@@ -355,7 +355,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
         return;
 
     const int level = where.level;
-    if (!isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() && isLevelClearOfMonsters(level)) {
+    if (!levelState.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() && isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
         for (Player* player : playerRoster.players)
             if (player && !first)
@@ -365,7 +365,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
             news.broadcastMessage(LocalizationSystem::makeKey("LevelCleared", "%s",
                                                          gWorld ? gWorld->getLevelName(level).c_str() : ""),
                              messageLargeCentred, true, 0, -1, -1);
-        setLevelCleared(level, true);
+        levelState.setLevelCleared(level, true);
     }
 
     if (byPlayer) {
@@ -392,14 +392,14 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     // that is nothing but one system.
     const bool oneSystem = oneSystemWorld;
     const Position home = dead->homeSet ? dead->getHomePosition() : where;
-    const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelData.size());
+    const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelState.levelData.size());
     if (dead->isQuestMonster() || dead->isExtraSpawn() || !dead->canRespawn() || !dead->spawnedNaturally || !onLevel ||
         (home.level == 0 && !oneSystem))
         return;
     const float time = oneSystem  ? rules.monsterRespawnTimeFakeGame
                        : byPlayer ? rules.monsterRespawnTimePlayerKilled
                                   : rules.monsterRespawnTime;
-    levelData[home.level].addMonsterRespawn(home, time, true);
+    levelState.levelData[home.level].addMonsterRespawn(home, time, true);
 }
 
 // ---- A freighter's delivery ----

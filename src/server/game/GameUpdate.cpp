@@ -149,16 +149,16 @@ void Game::update(float dt)
         // Computer-run covenants plan once a player has left the first level.
         if (level != -1 && level != 0)
             covenantActivity = true;
-        if (level >= 0 && level < static_cast<int>(levelData.size()))
-            levelData[level].lastSpawnTime = clock.getGameTime();
+        if (level >= 0 && level < static_cast<int>(levelState.levelData.size()))
+            levelState.levelData[level].lastSpawnTime = clock.getGameTime();
     }
     if (updateSwitches.spawning) {
         spawnAroundPlayers();
         spawnAmbientObjects();
     }
     if (updateSwitches.respawns)
-        for (size_t i = 0; i < levelData.size(); ++i)
-            levelData[i].updateRespawns(dt, static_cast<int>(i));
+        for (size_t i = 0; i < levelState.levelData.size(); ++i)
+            levelState.levelData[i].updateRespawns(dt, static_cast<int>(i));
     if (updateSwitches.purge)
         purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
