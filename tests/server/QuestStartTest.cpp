@@ -305,7 +305,8 @@ TEST_F(QuestStartTest, AnUprisingsCreaturesDoNotGrowBackEvenAfterALoad)
             ASSERT_GT(level, 0);
             game().getLevelState().levelData[level].respawnList.clear();
             game().onActorKilled(fallen, nullptr);
-            EXPECT_TRUE(game().getLevelState().levelData[level].respawnList.empty()) << (fallen == loaded ? "loaded" : "first");
+            EXPECT_TRUE(game().getLevelState().levelData[level].respawnList.empty())
+                << (fallen == loaded ? "loaded" : "first");
         }
     }
 }

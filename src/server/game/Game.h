@@ -420,7 +420,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onDungeonDepthReached(Player* player);
     void bringNear(Entity* sentient, Entity* entity, int tries);
 
-
     // ---- Positions (the part's, GamePositions.cpp) ----
     bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
     {

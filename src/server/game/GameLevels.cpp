@@ -49,7 +49,8 @@ Level* Game::getNextSecretLevel()
 {
     if (!gWorld)
         return nullptr;
-    const int next = levelState.secretLevelCursor < 0 ? gWorld->firstSecretLevel : levelState.secretLevelCursor + 1;
+    const int next =
+        levelState.secretLevelCursor < 0 ? gWorld->firstSecretLevel : levelState.secretLevelCursor + 1;
     if (next >= gWorld->firstSecretLevel + gWorld->numSecretLevels)
         return nullptr;
     levelState.secretLevelCursor = next;

@@ -102,14 +102,15 @@ void Game::updateQuestEvents(float dt)
         createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
     }
     if (newLeadershipQuestTimer.isDone()) {
-        float chance =
-            chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances, countOpenLeadershipQuests());
+        float chance = chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances,
+                                      countOpenLeadershipQuests());
         chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
             createLeadershipQuest();
     }
     if (newEventTimer.isDone()) {
-        if (settings.eventsAllowed && rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
+        if (settings.eventsAllowed &&
+            rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
             createRandomEvent();
         runLottery();
         updateKarmaQuests();
@@ -148,8 +149,8 @@ void Game::createStartingQuests()
 
     const int lowest = gWorld->getMinMonsterLevel();
     auto startingLevel = [&] {
-        return randomIntRange(lowest + settings.initialQuestsMinLevelOffset, lowest + settings.initialQuestsMaxLevelOffset,
-                              playStream);
+        return randomIntRange(lowest + settings.initialQuestsMinLevelOffset,
+                              lowest + settings.initialQuestsMaxLevelOffset, playStream);
     };
     const bool randomQuests = gWorld->allowRandomStartingQuests;
     if (randomQuests) {
@@ -355,7 +356,8 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
         return;
 
     const int level = where.level;
-    if (!levelState.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() && isLevelClearOfMonsters(level)) {
+    if (!levelState.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() &&
+        isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
         for (Player* player : playerRoster.players)
             if (player && !first)

@@ -154,7 +154,8 @@ void Game::markLevelBlock(int level, int block)
 
 void Game::spawnBlock(int level, int block, bool forced)
 {
-    if (level < 0 || level >= static_cast<int>(levelState.levelData.size()) || block < 0 || block >= blocksPerLevel())
+    if (level < 0 || level >= static_cast<int>(levelState.levelData.size()) || block < 0 ||
+        block >= blocksPerLevel())
         return;
     GameLevelData& record = levelState.levelData[level];
     if (record.isBlockSpawned(block))

@@ -171,7 +171,9 @@ class WorldReader {
             return refuse("the level count does not fit the data");
         for (int i = 0; i < count; ++i) {
             GameLevelData scratch;
-            GameLevelData& record = i < static_cast<int>(game.getLevelState().levelData.size()) ? game.getLevelState().levelData[i] : scratch;
+            GameLevelData& record = i < static_cast<int>(game.getLevelState().levelData.size())
+                                        ? game.getLevelState().levelData[i]
+                                        : scratch;
             if (!record.read(data))
                 return refuse(formatString("the record of level %d is damaged", i));
         }
