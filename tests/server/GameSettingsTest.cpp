@@ -53,9 +53,12 @@ TEST_F(GameSettingsTest, ShippedSettingsLoadWithoutErrorsAndFillTheTownSlots)
     EXPECT_FALSE(settingsOf(game()).covenantStartPositions.empty());
     EXPECT_EQ(game().remainingStartCount, static_cast<int>(settingsOf(game()).covenantStartPositions.size()));
     EXPECT_GT(settingsOf(game()).createQuestTries, 0);
-    EXPECT_GT(game().newQuestTimer.getMaxTime(), game().newQuestTimer.getMinTime());
-    EXPECT_FLOAT_EQ(game().oldQuestTimer.getMinTime(), settingsOf(game()).deleteOldQuestsTime);
-    EXPECT_FLOAT_EQ(game().oldQuestTimer.getMaxTime(), settingsOf(game()).deleteOldQuestsTime);
+    EXPECT_GT(game().getQuestBoard().newQuestTimer.getMaxTime(),
+              game().getQuestBoard().newQuestTimer.getMinTime());
+    EXPECT_FLOAT_EQ(game().getQuestBoard().oldQuestTimer.getMinTime(),
+                    settingsOf(game()).deleteOldQuestsTime);
+    EXPECT_FLOAT_EQ(game().getQuestBoard().oldQuestTimer.getMaxTime(),
+                    settingsOf(game()).deleteOldQuestsTime);
     ASSERT_FALSE(game().getTown().townNpcTypes.empty());
     EXPECT_EQ(game().getTown().townNpcTypes.size(), game().getTown().townNpcChances.size());
     EXPECT_EQ(game().getTown().townNpcTypes.size(), game().getTown().townNpcNeedsHouse.size());

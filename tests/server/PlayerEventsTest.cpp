@@ -222,7 +222,7 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
         SCOPED_TRACE(c.name);
         world.reset();
         ASSERT_TRUE(world.make(pack()));
-        game().startingQuestsPending = false;
+        game().getQuestBoard().startingQuestsPending = false;
         settingsOf(game()).beginningQuests.clear();
         if (!c.emptyList)
             settingsOf(game()).beginningQuests.push_back("KillMonsters");
@@ -340,7 +340,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
 {
     gDatabase->loadSubDatabase("quest-items-test.gdb", DbTypeNone, 95, -1);
     gDatabase->parseText(reinterpret_cast<const unsigned char*>(questItems), static_cast<int>(strlen(questItems)));
-    game().startingQuestsPending = false;
+    game().getQuestBoard().startingQuestsPending = false;
     auto item = [](const char* entry) {
         ItemBase made;
         made.entry = gDatabase->findEntry(entry);

@@ -180,14 +180,16 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
     ScopedValue<bool> randomStart(gWorld->allowRandomStartingQuests, true);
     auto* quest = new CountingQuest;
     game().addQuest(quest, nullptr);
-    game().startingQuestsPending = true;
+    game().getQuestBoard().startingQuestsPending = true;
     settingsOf(game()).questChances.assign(settingsOf(game()).questChances.size(), 1.0f);
-    for (Timer* timer : {&game().newQuestTimer, &game().newLeadershipQuestTimer, &game().newEventTimer})
+    for (Timer* timer :
+         {&game().getQuestBoard().newQuestTimer, &game().getQuestBoard().newLeadershipQuestTimer,
+          &game().getQuestBoard().newEventTimer})
         timer->start(0.0f);
 
     game().updateQuestEvents(1.0f);
     EXPECT_EQ(countQuests(), 1) << "no starting, random or town quest without a player";
-    EXPECT_TRUE(game().startingQuestsPending);
+    EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
     EXPECT_EQ(quest->updates, 0);
 
     addPlayer();
@@ -195,14 +197,15 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
         // The opening screen's one-system world tells no story either.
         ScopedValue<bool> oneSystem(game().oneSystemWorld, true);
         game().updateQuestEvents(1.0f);
-        EXPECT_TRUE(game().startingQuestsPending);
+        EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
         EXPECT_EQ(quest->updates, 0);
     }
     game().updateQuestEvents(1.0f);
-    EXPECT_FALSE(game().startingQuestsPending);
+    EXPECT_FALSE(game().getQuestBoard().startingQuestsPending);
     EXPECT_GT(countQuests(), 1);
     EXPECT_EQ(quest->updates, 1);
-    EXPECT_TRUE(game().newQuestTimer.isActive() && !game().newQuestTimer.isDone())
+    EXPECT_TRUE(game().getQuestBoard().newQuestTimer.isActive() &&
+                !game().getQuestBoard().newQuestTimer.isDone())
         << "the quest timer restarts";
 }
 
@@ -219,9 +222,9 @@ TEST_F(QuestEventsTest, ATownOfTwoNpcsStartsWithItsRebuildingOnly)
         world.setTownSlots({"Warmaster", "Apothecary", "Steward"});
         for (int slot = 0; slot < c.npcs; ++slot)
             world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
-        game().startingQuestsPending = true;
+        game().getQuestBoard().startingQuestsPending = true;
         game().createStartingQuests();
-        EXPECT_FALSE(game().startingQuestsPending) << c.npcs;
+        EXPECT_FALSE(game().getQuestBoard().startingQuestsPending) << c.npcs;
         if (c.rebuildingOnly) {
             EXPECT_EQ(countQuests(), 1) << c.npcs;
             EXPECT_EQ(countQuests("BaseQuestTownDestroyed"), 1) << c.npcs;
@@ -242,10 +245,10 @@ TEST_F(QuestEventsTest, ACovenantThatGivesNoQuestStartsWithoutOneAfterItsTries)
         world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
     Covenant* covenant = addCovenant(10.0f);
     settingsOf(game()).startingQuestTriesPerCovenant = 3;
-    game().startingQuestsPending = true;
+    game().getQuestBoard().startingQuestsPending = true;
     // No random quest has a giver, so none is ever the covenant's.
     game().createStartingQuests();
-    EXPECT_FALSE(game().startingQuestsPending);
+    EXPECT_FALSE(game().getQuestBoard().startingQuestsPending);
     EXPECT_EQ(world.log().countContaining(covenant->name + " starts without a quest"), 1);
 }
 

@@ -830,7 +830,7 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
     }
     // The names of what one call removed, "nothing" when none.
     auto pruneOnce = [&] {
-        game().oldQuestTimer.start(0.0f);
+        game().getQuestBoard().oldQuestTimer.start(0.0f);
         const Array<Quest*> before = game().getQuestBoard().quests;
         game().deleteOldQuest();
         std::string removed;
@@ -867,9 +867,9 @@ TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
         old->level = 1;
         placeQuest(1, c.secondActive ? "QuestActiveOnly" : nullptr);
         if (c.timerDone)
-            game().oldQuestTimer.start(0.0f);
+            game().getQuestBoard().oldQuestTimer.start(0.0f);
         else
-            game().oldQuestTimer.start(60.0f);
+            game().getQuestBoard().oldQuestTimer.start(60.0f);
         game().deleteOldQuest();
         EXPECT_EQ(game().getQuest(0) == nullptr, c.pruned) << c.name;
     }

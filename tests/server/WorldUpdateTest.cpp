@@ -187,7 +187,7 @@ TEST_F(WorldUpdateTest, WithoutAPlayerInSlotZeroNothingAdvances)
     EXPECT_EQ(thinker->thinks, 0);
     EXPECT_EQ(covenant->thinks, 0);
     EXPECT_EQ(covenant->upkeeps, 0);
-    EXPECT_FALSE(game().upkeepTimer.isActive());
+    EXPECT_FALSE(game().getCovenants().getUpkeepTimer().isActive());
 }
 
 // A part held still does nothing of its own while the entities think and

@@ -116,8 +116,9 @@ Game::Game()
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     remainingStartCount = 0;
-    for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer :
+         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
+          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();

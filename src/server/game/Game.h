@@ -1338,14 +1338,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Whether the last actor set up hid (the next may hide with it).
     bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
-    Timer firstTimer;
-    Timer upkeepTimer;
     TradeOffer tradeOffer;
-    bool startingQuestsPending = false;
-    Timer newQuestTimer;
-    Timer newLeadershipQuestTimer;
-    Timer newEventTimer;
-    Timer oldQuestTimer;
     SafePtr<Entity> tutorialGuide;
     // The last try to make the tutor failed: it waits for a free slot.
     bool tutorRefused = false;

@@ -130,8 +130,9 @@ bool Game::startAdventure(const AdventureSettings& settings)
         return false;
     }
     if (settings.restartTimers)
-        for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer,
-                             &newEventTimer, &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+        for (Timer* timer :
+             {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
+              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);
@@ -229,7 +230,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     dayOfYear = randomInt(360, 0);
     // The first update with a player makes the new world's starting quests;
     // the background world behind the menus tells no story.
-    startingQuestsPending = !fakeGame;
+    questBoard.startingQuestsPending = !fakeGame;
     worldReady = true;
     return true;
 }

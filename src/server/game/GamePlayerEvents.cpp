@@ -191,7 +191,7 @@ void Game::onPlayerLeft(Player* player)
 
 void Game::offerBeginningQuest(Player* player)
 {
-    if (!player || startingQuestsPending || !gDatabase)
+    if (!player || questBoard.startingQuestsPending || !gDatabase)
         return;
     const int difficulty = gWorld ? gWorld->getDifficulty() : 0;
     for (Quest* quest : questBoard.quests)

@@ -87,10 +87,10 @@ void Game::updateQuestEvents(float dt)
 {
     if (!hasPlayers() || oneSystemWorld)
         return;
-    if (startingQuestsPending)
+    if (questBoard.startingQuestsPending)
         createStartingQuests();
 
-    if (newQuestTimer.isDone()) {
+    if (questBoard.newQuestTimer.isDone()) {
         float chance = chanceForCount(settings.questThresholds, settings.questChances, countActiveQuests());
         if (settings.questsAllowed) {
             chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
@@ -101,14 +101,14 @@ void Game::updateQuestEvents(float dt)
         createTownNpcQuest(NpcTypeApothecary, "QuestNewNpcApothecaryWait");
         createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
     }
-    if (newLeadershipQuestTimer.isDone()) {
+    if (questBoard.newLeadershipQuestTimer.isDone()) {
         float chance = chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances,
                                       countOpenLeadershipQuests());
         chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
             createLeadershipQuest();
     }
-    if (newEventTimer.isDone()) {
+    if (questBoard.newEventTimer.isDone()) {
         if (settings.eventsAllowed &&
             rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
             createRandomEvent();
@@ -117,12 +117,12 @@ void Game::updateQuestEvents(float dt)
     }
 
     deleteOldQuest();
-    if (!newQuestTimer.isActive() || newQuestTimer.isDone())
-        newQuestTimer.start();
-    if (newLeadershipQuestTimer.isDone())
-        newLeadershipQuestTimer.start();
-    if (newEventTimer.isDone())
-        newEventTimer.start();
+    if (!questBoard.newQuestTimer.isActive() || questBoard.newQuestTimer.isDone())
+        questBoard.newQuestTimer.start();
+    if (questBoard.newLeadershipQuestTimer.isDone())
+        questBoard.newLeadershipQuestTimer.start();
+    if (questBoard.newEventTimer.isDone())
+        questBoard.newEventTimer.start();
 
     townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
     // Re-read the size: a quest's update may add others.
@@ -142,7 +142,7 @@ void Game::createStartingQuests()
         // A town this small has one story only: rebuilding it.
         if (DatabaseEntry* entry = questEntryNamed("BaseQuestTownDestroyed"))
             if (createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
-                startingQuestsPending = false;
+                questBoard.startingQuestsPending = false;
                 return;
             }
     }
@@ -212,7 +212,7 @@ void Game::createStartingQuests()
                                       covenant->name.c_str(), settings.startingQuestTriesPerCovenant));
         }
     }
-    startingQuestsPending = false;
+    questBoard.startingQuestsPending = false;
 
     // One epic quest crowns the list.
     Quest* highest = nullptr;

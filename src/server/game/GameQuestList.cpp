@@ -227,10 +227,10 @@ void Game::onSentientResurrected(Entity* sentient)
 
 void Game::deleteOldQuest()
 {
-    if (!hasPlayers() || !oldQuestTimer.isDone())
+    if (!hasPlayers() || !questBoard.oldQuestTimer.isDone())
         return;
     // One look per period of the timer.
-    oldQuestTimer.start();
+    questBoard.oldQuestTimer.start();
     if (countActiveQuests() < settings.deleteOldQuestsThreshold)
         return;
     int lowest = 0;

@@ -57,7 +57,7 @@ void Game::reset()
         delete taken;
     }
     questBoard.quests.clear();
-    startingQuestsPending = false;
+    questBoard.startingQuestsPending = false;
     questBoard.candidates.quests.clear();
     questBoard.candidates.events.clear();
 

@@ -131,13 +131,14 @@ void Game::loadSettings()
         settings.pedestalOffsets.push_back(parseVector2(text));
 
     readEntryFields(entry, settings, groupAndQuestFields);
-    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", newQuestTimer);
+    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", questBoard.newQuestTimer);
     entry->getIntList("LeadershipQuestThreshold", settings.leadershipQuestThresholds);
     entry->getFloatList("LeadershipQuestChance", settings.leadershipQuestChances);
-    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime", newLeadershipQuestTimer);
-    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", newEventTimer);
+    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime",
+              questBoard.newLeadershipQuestTimer);
+    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", questBoard.newEventTimer);
     readEntryFields(entry, settings, oldQuestFields);
-    oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
+    questBoard.oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
 
     readEntryFields(entry, town, townFields);
     readEntryFields(entry, settings, timeFields);

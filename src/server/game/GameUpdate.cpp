@@ -132,8 +132,9 @@ void Game::update(float dt)
     clock.setLastTimeStep(dt);
     if (!getPlayer(0) && !advanceWithoutPlayers)
         return;
-    for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer :
+         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
+          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->update(dt);
     updateEvents(dt);
 
@@ -178,12 +179,13 @@ void Game::update(float dt)
     updateDynamicChats(dt);
     if (updateSwitches.weather)
         updateWeather(dt);
-    if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
+    if (updateSwitches.covenantTurns &&
+        (!covenants.getUpkeepTimer().isActive() || covenants.getUpkeepTimer().isDone())) {
         for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->payCrystalUpkeep();
         const float period = tuning ? tuning->taxPeriod : 0.0f;
-        upkeepTimer.start(period);
+        covenants.getUpkeepTimer().start(period);
     }
     clock.getGameTime().addSeconds(dt);
 
@@ -337,7 +339,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
         return !questBoard.quests.empty() && holdsValid;
     }
     if (tuning->winConditionAllWorldQuestsSolved) {
-        if (startingQuestsPending && !ignoreStartingQuests)
+        if (questBoard.startingQuestsPending && !ignoreStartingQuests)
             return false;
         for (const Quest* quest : questBoard.quests)
             if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->completed)
