@@ -462,7 +462,7 @@ TEST_F(CovenantAdventureTest, EveryPlanetOfTheLevelMustBeKnown)
 {
     const int empty = gWorld->getNumLevels() - 1;
     Array<int> numbers;
-    game().getEntityNumbersOnLevel(empty, numbers);
+    game().getEntityTable().getEntityNumbersOnLevel(empty, numbers);
     bool hasPlanet = false;
     for (int number : numbers)
         if (const Entity* entity = game().getEntity(number))

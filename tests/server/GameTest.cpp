@@ -354,11 +354,11 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
     crate->setPosition(Position(0, Vector2(1, 1)));
     EXPECT_TRUE(game().isTownDefenseRewardTaken(&candidate));
 
-    EXPECT_EQ(game().findEntityByEntry(crate->getDatabaseEntry(), 0), crate);
-    EXPECT_EQ(game().findEntityByEntry(crate->getDatabaseEntry(), -1), crate);
-    EXPECT_EQ(game().findEntityByEntry(crate->getDatabaseEntry(), 1), nullptr);
-    EXPECT_EQ(game().findEntityByEntry(nullptr, -1), nullptr);
-    EXPECT_EQ(game().findEntityOfMonsterType(nullptr, -1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), 0), crate);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), -1), crate);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), 1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(nullptr, -1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findEntityOfMonsterType(nullptr, -1), nullptr);
 
     candidate.townDefenseReward = "NoSuchEntry";
     EXPECT_FALSE(game().isTownDefenseRewardTaken(&candidate));

@@ -417,7 +417,7 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
 TEST_F(QuestListTest, AQuestRaisesItsTargetsRarityOnlyInItsLevel)
 {
     MonsterType target, other;
-    EXPECT_FLOAT_EQ(game().getQuestSpawnFactor(1, &target), 1.0f) << "no quest";
+    EXPECT_FLOAT_EQ(game().getQuestBoard().getQuestSpawnFactor(1, &target), 1.0f) << "no quest";
     auto aim = [&](int at, const char* definition, int level) {
         RecordingQuest* quest = placeQuest(at, definition);
         quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
@@ -443,7 +443,7 @@ TEST_F(QuestListTest, AQuestRaisesItsTargetsRarityOnlyInItsLevel)
         {"no level", -1, &target, 1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(game().getQuestSpawnFactor(c.level, c.type), c.mult) << c.name;
+        EXPECT_FLOAT_EQ(game().getQuestBoard().getQuestSpawnFactor(c.level, c.type), c.mult) << c.name;
 }
 
 TEST_F(QuestListTest, AnEntityIsFreeForAQuestWhenAliveAndNotHeldByOne)

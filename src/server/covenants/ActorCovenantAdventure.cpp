@@ -246,7 +246,7 @@ bool ActorCovenant::knowsAllPlanetsOnLevel(int level) const
     if (!gGame)
         return false;
     Array<int> numbers;
-    gGame->getEntityNumbersOnLevel(level, numbers);
+    gGame->getEntityTable().getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
         const Entity* entity = gGame->getEntity(number);
         if (entity && entity->isPlanet() && !findPlanetKnowledge(entity))

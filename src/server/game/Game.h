@@ -171,14 +171,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return entityTable.getFactionRelationLevel(a, b);
     }
-    Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const
-    {
-        return entityTable.findEntityByEntry(entry, level);
-    }
-    Entity* findEntityOfMonsterType(const MonsterType* type, int level) const
-    {
-        return entityTable.findEntityOfMonsterType(type, level);
-    }
     // A unique, legend or boss creature's base type; another creature's own
     // type; null for anything else.
     MonsterType* getBaseMonsterType(const Entity* entity) const;
@@ -216,14 +208,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- Player slots and sharing (GamePlayers.cpp) ----
     void addPlayer(Player* player) { playerRoster.addPlayer(player); }
-    void collectPlayers(Array<Player*>& out) const { playerRoster.collectPlayers(out); }
-    void getOtherPlayers(const Player* player, Array<Player*>& out) const
-    {
-        playerRoster.getOtherPlayers(player, out);
-    }
     Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
     bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
-    bool isPlayerBoundToLevel(int level) const { return playerRoster.isPlayerBoundToLevel(level); }
     Player* getNearestPlayer(const Position& position, bool onlyLiving) const
     {
         return playerRoster.getNearestPlayer(position, onlyLiving);
@@ -233,14 +219,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         return playerRoster.getDistanceToNearestPlayer(position);
     }
     bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
-    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
-    {
-        return playerRoster.getNearestPlayerByJumps(position, onlyLiving);
-    }
-    UniquePlayer* getUniquePlayer(const Player* player, bool create)
-    {
-        return playerRoster.getUniquePlayer(player, create);
-    }
     void restoreTeleportStone(const Player* player);
     void shareWithJoiningPlayer(Player* joining);
     void shareKeysWithJoiningPlayer(Player* joining);
@@ -425,24 +403,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return entityTable.isPositionClear(position, entity, mask, skipMapTest);
     }
-    bool isPositionRoomy(const Position& position, Entity* entity, int mask)
-    {
-        return entityTable.isPositionRoomy(position, entity, mask);
-    }
     bool isPositionFreeOfLoot(const Position& position) { return entityTable.isPositionFreeOfLoot(position); }
-    bool findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity, bool lootMode,
-                                bool otherLevels, int mask)
-    {
-        return entityTable.findOpenPositionInRing(position, ring, out, entity, lootMode, otherLevels, mask);
-    }
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
                           bool otherLevels, bool fallBack, int mask)
     {
         return entityTable.findOpenPosition(position, rings, out, entity, lootMode, otherLevels, fallBack, mask);
-    }
-    bool findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask)
-    {
-        return entityTable.findRoomyPosition(position, rings, out, entity, mask);
     }
     // Moves players, then movable entities, off blocked spots of the level.
     void relocateBlockedEntities(int level);
@@ -520,14 +485,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- Level trees and searches (the part's, GameSearches.cpp) ----
     void addEntityToLevelTree(Entity* entity) { entityTable.addEntityToLevelTree(entity); }
-    void removeEntityFromLevelTree(Entity* entity) { entityTable.removeEntityFromLevelTree(entity); }
     void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
     {
         entityTable.onEntityMoved(entity, oldPosition, newPosition);
-    }
-    void getEntityNumbersOnLevel(int level, Array<int>& out) const
-    {
-        entityTable.getEntityNumbersOnLevel(level, out);
     }
     void getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode, Array<int>& out) const
     {
@@ -550,22 +510,12 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return entityTable.findNearestEntity(source, position, radius, flags);
     }
-    Entity* findNearestEntityNear(Entity* source, float radius, int flags)
-    {
-        return entityTable.findNearestEntityNear(source, radius, flags);
-    }
-    bool hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius)
-    {
-        return entityTable.hasPlanetOfCovenantNear(position, covenant, radius);
-    }
     bool hasPlanetNear(const Position& position, float radius) { return entityTable.hasPlanetNear(position, radius); }
-    bool hasGateNear(const Position& position, float radius) { return entityTable.hasGateNear(position, radius); }
     Entity* getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
     {
         return entityTable.getNearestBreakableObject(position, radius, onlySolid);
     }
     bool isSeenByActor(Entity* entity, float radius) { return entityTable.isSeenByActor(entity, radius); }
-    Entity* getRandomPlanetOnLevel(int level) { return entityTable.getRandomPlanetOnLevel(level); }
     void sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
     {
         entityTable.sendEventToEntitiesNear(source, event, radius, flags);
@@ -726,15 +676,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
     Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
     bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
-    bool isQuestInLevel(int level) const { return questBoard.isQuestInLevel(level); }
-    bool isGuardPlanetQuestGiver(const Entity* entity) const
-    {
-        return questBoard.isGuardPlanetQuestGiver(entity);
-    }
-    bool isNeededItemQuestGiver(const Entity* entity) const
-    {
-        return questBoard.isNeededItemQuestGiver(entity);
-    }
     Quest* findQuestForCovenant(const Covenant* covenant) const
     {
         return questBoard.findQuestForCovenant(covenant);
@@ -743,22 +684,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return questBoard.findQuestForGiver(giverEntity, player);
     }
-    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const
-    {
-        return questBoard.findWaitingItemQuest(entry);
-    }
-    bool isMonsterTypeUsedByQuests(const MonsterType* type) const
-    {
-        return questBoard.isMonsterTypeUsedByQuests(type);
-    }
     bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
     bool isWinPrevented() const { return questBoard.isWinPrevented(); }
     int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
-    int countActiveQuests() const { return questBoard.countActiveQuests(); }
-    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
-    {
-        return questBoard.getQuestSpawnFactor(levelIndex, type);
-    }
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);
@@ -776,10 +704,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The level of a new quest; wanted -1 draws one in the band.
     int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
     void createRandomEvent();
-    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
-    {
-        questBoard.getQuestsOfCovenant(covenant, out);
-    }
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
     {
         questBoard.getQuestsOfNpc(actor, extra, out);

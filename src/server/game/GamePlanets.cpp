@@ -98,7 +98,7 @@ Game::PlanetOutput Game::getPlanetOutput(const Actor& planet, float population)
 Actor* Game::getPlanetAt(const Position& position)
 {
     Array<int> numbers;
-    getEntityNumbersOnLevel(position.level, numbers);
+    entityTable.getEntityNumbersOnLevel(position.level, numbers);
     for (int number : numbers) {
         Actor* planet = asPlanet(getEntity(number));
         if (planet && planet->getPosition().isWithinSquare(position, planetSearchHalfSize))
@@ -125,7 +125,7 @@ bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* cov
 void Game::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
 {
     Array<int> numbers;
-    getEntityNumbersOnLevel(level, numbers);
+    entityTable.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers)
         if (Actor* planet = asPlanet(getEntity(number)))
             if (!ownedOnly || planet->getCovenantIndex() != -1)

@@ -186,7 +186,7 @@ void Game::onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType)
         return;
     if (otherType && (otherType->isUnique() || otherType->isLegend()))
         return;
-    if (isMonsterTypeUsedByQuests(type)) {
+    if (questBoard.isMonsterTypeUsedByQuests(type)) {
         // A second one of a type that already has its quest leaves through
         // its delete event.
         removeEntity(actor, false);

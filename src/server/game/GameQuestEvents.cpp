@@ -91,7 +91,8 @@ void Game::updateQuestEvents(float dt)
         createStartingQuests();
 
     if (questBoard.newQuestTimer.isDone()) {
-        float chance = chanceForCount(settings.questThresholds, settings.questChances, countActiveQuests());
+        float chance =
+            chanceForCount(settings.questThresholds, settings.questChances, questBoard.countActiveQuests());
         if (settings.questsAllowed) {
             chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
             if (rollBelow(chance))
@@ -189,7 +190,7 @@ void Game::createStartingQuests()
             if (!covenant || covenant->destroyed || !covenant->isComputerRun())
                 continue;
             Array<int> given;
-            getQuestsOfCovenant(covenant, given);
+            questBoard.getQuestsOfCovenant(covenant, given);
             if (!given.empty())
                 continue;
             bool found = false;

@@ -231,7 +231,7 @@ void Game::deleteOldQuest()
         return;
     // One look per period of the timer.
     questBoard.oldQuestTimer.start();
-    if (countActiveQuests() < settings.deleteOldQuestsThreshold)
+    if (questBoard.countActiveQuests() < settings.deleteOldQuestsThreshold)
         return;
     int lowest = 0;
     getPlayerLevels(&lowest, nullptr, nullptr, nullptr);

@@ -84,7 +84,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
     }
     if (game->hasPlayerQuestOnLevel(levelIndex))
         dt *= tuning->respawnTimeMultActivePlayerAndQuest;
-    const bool allowed = game->isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
+    const bool allowed = game->getQuestBoard().isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
     // Only the entries pending at the start are walked: a requeued one joins
     // the list after the walk, so a respawn time of 0 cannot loop forever.
     LinkedList<MonsterSpawnData> requeued;
