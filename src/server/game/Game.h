@@ -2,8 +2,10 @@
 // Game: the authoritative server world. One exists while the server side
 // runs (gGame); every server subsystem reaches the world through it. It owns
 // the entity table, the players' slots, the covenants, the quests, the timed
-// events, the per-level records, the world modifiers and the scores, and it
-// is the world the server entities live in (EntityWorld).
+// events, the per-level records (the LevelState part), the world modifiers
+// and the scores, and it is the world the server entities live in
+// (EntityWorld). Its settings are the GameSettings part, read-only outside
+// the settings reader.
 //
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
 // throws away everything of one world; what was read from the settings and
