@@ -223,7 +223,7 @@ TEST_F(GameClientTest, AGamePartWrittenByTheServerReadsBackIntoTheSameValues)
     s.worldScale1 = 1.5f;
     s.worldScale2 = 2.0f;
     s.worldScale3 = 0.5f;
-    s.jumpGateOwners = {0, 5, 2};
+    s.getLevelState().jumpGateOwners = {0, 5, 2};
     s.getVictory().alliedVictoryOffered = true;
     s.getVictory().winReached = true;
     s.getVictory().economicPoints = 10.0f;

@@ -745,7 +745,7 @@ TEST_F(SinglePlayerGameTest, ANewShipStartsClearOfItsTownAndTheObjectsAround)
     EXPECT_GT(at.getDistanceTo(stone->getPosition()), stone->getRadius());
     // Clear for the whole ship, not only its centre: its own client finds
     // it touching nothing.
-    EXPECT_TRUE(gGame->isPositionRoomy(at, serverPlayer, CollisionMaskTeleport));
+    EXPECT_TRUE(gGame->getEntityTable().isPositionRoomy(at, serverPlayer, CollisionMaskTeleport));
     // The world steps: nothing new stands over the ship, which stays put.
     for (int frame = 0; frame < framesPerSecond; ++frame)
         tick(frameSeconds);

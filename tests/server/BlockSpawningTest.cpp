@@ -82,8 +82,8 @@ class BlockSpawningTest : public testing::Test {
 TEST_F(BlockSpawningTest, TheSweepVisitsTheGridRowByRowIntoTheNextLevels)
 {
     linkLevels();
-    game().spawnSteps = 2;
-    game().spawnStepDistance = 100.0f;
+    settingsOf(game()).spawnSteps = 2;
+    settingsOf(game()).spawnStepDistance = 100.0f;
     ASSERT_FLOAT_EQ(blockSize, 64.0f) << "the expected blocks are worked out for 64-unit blocks";
     ASSERT_FLOAT_EQ(gGameRules->levelWidth, 256.0f);
     // From the middle of block (2, 2) of level 1, steps of 100 reach -40
@@ -113,14 +113,14 @@ TEST_F(BlockSpawningTest, TheSweepVisitsTheGridRowByRowIntoTheNextLevels)
 
     // Near only sweeps one step around, whatever the setting.
     spawns.requests.clear();
-    game().spawnSteps = 3;
+    settingsOf(game()).spawnSteps = 3;
     game().spawnAround(Position(1, Vector2(100, 100)), true);
     EXPECT_EQ(spawns.requests.size(), 9u);
 }
 
 TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
 {
-    GameLevelData& record = game().levelData[1];
+    GameLevelData& record = game().getLevelState().levelData[1];
     spawns.fills = true;
     game().spawnBlock(1, 5, false);
     ASSERT_EQ(spawns.requests.size(), 1u);
@@ -162,7 +162,7 @@ TEST_F(BlockSpawningTest, ASpawnedBlockIsNeverHandedOverAgain)
 TEST_F(BlockSpawningTest, AQuestMonsterGoesToAnOpenBlockOrAnywhereOnTheLevel)
 {
     const int level = 1;
-    GameLevelData& record = game().levelData[level];
+    GameLevelData& record = game().getLevelState().levelData[level];
     const int blocks = gGameRules->blocksPerLevel;
     for (int block = 0; block < blocks; ++block)
         if (block != 6 && block != 9)

@@ -162,10 +162,10 @@ class ChestTest : public ContainerTest {
         ContainerTest::SetUp();
         addEntries(chestEntries);
         Game& g = game();
-        g.baseChestOpenTime = 4.0f;
-        g.chestOpenTimeDecreasePerLevel = 1.0f;
-        g.chestOpenTimeIncreasePerLevel = 0.5f;
-        g.minChestOpenTime = 2.0f;
+        settingsOf(g).baseChestOpenTime = 4.0f;
+        settingsOf(g).chestOpenTimeDecreasePerLevel = 1.0f;
+        settingsOf(g).chestOpenTimeIncreasePerLevel = 0.5f;
+        settingsOf(g).minChestOpenTime = 2.0f;
     }
 
     // A chest of the entry at level 10 placed beside the player.
@@ -575,10 +575,10 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
     };
     const int level = place.level;
     ASSERT_GE(level, 0);
-    ASSERT_LT(level, static_cast<int>(game().bonusChestOpened.size()));
+    ASSERT_LT(level, static_cast<int>(game().getLevelState().bonusChestOpened.size()));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        game().bonusChestOpened[level] = false;
+        game().getLevelState().bonusChestOpened[level] = false;
         auto* quest = new Quest;
         quest->setUp(entry("QuestEvidence"), 5, 7, game().getGameTime(), nullptr);
         game().addQuest(quest, nullptr);
@@ -598,7 +598,7 @@ TEST_F(ChestTest, AnOpenedChestReachesTheQuestsUnlessItIsTheLevelsBonusChest)
         ASSERT_EQ(game().getQuest(index), quest);
         EXPECT_EQ(quest->completed, c.solved);
         EXPECT_EQ(player->isQuestCompleteInJournal(index), c.solved);
-        EXPECT_EQ(static_cast<bool>(game().bonusChestOpened[level]), c.bonus);
+        EXPECT_EQ(static_cast<bool>(game().getLevelState().bonusChestOpened[level]), c.bonus);
         player->clearQuestCopy(index);
         game().deleteQuestAt(index);
     }

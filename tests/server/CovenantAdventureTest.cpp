@@ -275,9 +275,9 @@ TEST_F(CovenantAdventureTest, ThePassSimulatesOnlyPartyCreaturesFarFromPlayers)
         actor->recruits[0]->inParty = c.inParty;
         creature->active = c.awake;
         creature->kinds.clear();
-        game().activatedLevels.clear();
+        game().getLevelState().activatedLevels.clear();
         if (c.activated)
-            game().activatedLevels.push_back(c.level);
+            game().getLevelState().activatedLevels.push_back(c.level);
 
         actor->simulateAdventureBattles();
         EXPECT_EQ(gotQuestXp(*creature), c.simulated) << c.name;
@@ -462,7 +462,7 @@ TEST_F(CovenantAdventureTest, EveryPlanetOfTheLevelMustBeKnown)
 {
     const int empty = gWorld->getNumLevels() - 1;
     Array<int> numbers;
-    game().getEntityNumbersOnLevel(empty, numbers);
+    game().getEntityTable().getEntityNumbersOnLevel(empty, numbers);
     bool hasPlanet = false;
     for (int number : numbers)
         if (const Entity* entity = game().getEntity(number))

@@ -181,10 +181,10 @@ TEST_F(CovenantMembersTest, TerritoryIsSharedWhereAPlanetStandsOnALevelTheOtherH
 {
     addActor(Kind::Planet, own, Position(1, Vector2(100, 100)));
     Covenant* third = addCovenant();
-    game().levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
-    game().levelCovenantMasks[2] = 1u << other->covenantIndex;
+    game().getLevelState().levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
+    game().getLevelState().levelCovenantMasks[2] = 1u << other->covenantIndex;
     EXPECT_FALSE(own->sharesTerritoryWith(other)) << "the other holds a level without our planets";
-    game().levelCovenantMasks[1] = 1u << other->covenantIndex;
+    game().getLevelState().levelCovenantMasks[1] = 1u << other->covenantIndex;
     EXPECT_TRUE(own->sharesTerritoryWith(other));
     EXPECT_FALSE(own->sharesTerritoryWith(third));
     EXPECT_FALSE(own->sharesTerritoryWith(nullptr));

@@ -359,11 +359,11 @@ TEST_F(KnowledgeValueTest, AJumpGateIsWorthLessTheMoreCovenantsAlreadyHoldItsSys
         SCOPED_TRACE(c.name);
         resetOthers();
         others[2]->destroyed = c.fourthDestroyed;
-        game().levelCovenantMasks.resize(game().getNumLevels(), 0u);
+        game().getLevelState().levelCovenantMasks.resize(game().getNumLevels(), 0u);
         unsigned mask = 0;
         for (int index : c.marked)
             mask |= 1u << index;
-        game().levelCovenantMasks[level] = mask;
+        game().getLevelState().levelCovenantMasks[level] = mask;
         for (bool ours : {false, true}) {
             const TradeItem gate{ours ? 0 : 1, TradeJumpGate, level};
             EXPECT_FLOAT_EQ(own->getTradeItemValue(gate, other, 0, 0),

@@ -118,7 +118,7 @@ TEST_F(EntitySearchTest, RadiusIsInclusiveAndEdgeModeReachesLargeEntities)
 
 TEST_F(EntitySearchTest, EntitiesPlacedBeforeTheLevelRecordsJoinTheirTrees)
 {
-    game().levelData.clear();
+    game().getLevelState().levelData.clear();
     game().getEntityTable().clearLevels();
     SearchEntity* early = add(offset(10.0f));
     EXPECT_TRUE(find(nullptr, 50.0f, Game::SearchAll, centre()).empty());
@@ -159,9 +159,9 @@ TEST_F(EntitySearchTest, TreesFollowMovesAndRemoval)
     entity->setPosition(centre(2));
     SearchEntity* next = add(centre(1)); // may take the freed slot
     Array<int> numbers;
-    game().getEntityNumbersOnLevel(2, numbers);
+    game().getEntityTable().getEntityNumbersOnLevel(2, numbers);
     EXPECT_TRUE(numbers.empty());
-    game().getEntityNumbersOnLevel(1, numbers);
+    game().getEntityTable().getEntityNumbersOnLevel(1, numbers);
     EXPECT_EQ(numbers, Array<int>{next->getEntityNumber()});
 }
 
@@ -206,7 +206,7 @@ TEST_F(EntitySearchTest, FlagMaskExclusionsAndInclusions)
     Array<Entity*> out;
     EXPECT_EQ(game().findEntities(source, 100.0f, 0x0, centre(), false, out), 4) << "candidates examined";
     EXPECT_EQ(game().findNearestEntity(source, offset(22), 100.0f, 0x11), dead);
-    EXPECT_EQ(game().findNearestEntityNear(nullptr, 100.0f, 0x1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findNearestEntityNear(nullptr, 100.0f, 0x1), nullptr);
 }
 
 TEST_F(EntitySearchTest, TheTorchFlagFindsTorchesAndNothingElse)
@@ -239,13 +239,13 @@ TEST_F(EntitySearchTest, SmallSearchesPickTheRightKind)
     EXPECT_EQ(game().getNearestBreakableObject(centre(), 20.0f, true), nullptr);
 
     EXPECT_FALSE(game().hasPlanetNear(centre(), 100.0f));
-    EXPECT_EQ(game().getRandomPlanetOnLevel(1), nullptr);
+    EXPECT_EQ(game().getEntityTable().getRandomPlanetOnLevel(1), nullptr);
     SearchEntity* planet = add(offset(60));
     planet->planet = true;
     EXPECT_TRUE(game().hasPlanetNear(centre(), 60.0f));
     EXPECT_FALSE(game().hasPlanetNear(centre(), 59.0f));
-    EXPECT_EQ(game().getRandomPlanetOnLevel(1), planet);
-    EXPECT_EQ(game().getRandomPlanetOnLevel(-1), nullptr);
+    EXPECT_EQ(game().getEntityTable().getRandomPlanetOnLevel(1), planet);
+    EXPECT_EQ(game().getEntityTable().getRandomPlanetOnLevel(-1), nullptr);
 }
 
 TEST_F(EntitySearchTest, SeenOnlyByVisibleActorsThatCanMove)

@@ -42,7 +42,7 @@ class EntityTableTest : public testing::Test {
     // A level the purge may pick: spawned cells and an area that allows it.
     void makePurgeable(int level)
     {
-        GameLevelData& data = game().levelData[level];
+        GameLevelData& data = game().getLevelState().levelData[level];
         data.blockSetsReady = true;
         data.spawnedBlockCount = 1;
         gWorld->getLevel(level)->area->canBePurged = true;
@@ -143,7 +143,7 @@ TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
         world.reset();
         ASSERT_TRUE(world.make());
         makePurgeable(2);
-        game().purgeThreshold = 0.5f;
+        settingsOf(game()).purgeThreshold = 0.5f;
         Entity* first = addOn(2);
         for (int i = 1; i < c.occupied; ++i)
             addOn(2);
@@ -157,7 +157,7 @@ TEST_F(EntityTableTest, TimedPurgeRunsOnlyFromTheThresholdUp)
 
 TEST_F(EntityTableTest, TheShippedThresholdLetsTheWorldPurgeOnItsTimer)
 {
-    const float share = game().purgeThreshold;
+    const float share = settingsOf(game()).purgeThreshold;
     ASSERT_GT(share, 0.0f) << "a share of the table";
     ASSERT_LE(share, 1.0f);
     Player* player = world.addPlayer(Position(0, Vector2(10, 10)));

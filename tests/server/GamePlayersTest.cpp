@@ -58,7 +58,7 @@ TEST_F(GamePlayersTest, ALeftSlotIsTakenByTheNextPlayer)
 
     Array<Player*> others;
     others.push_back(third); // cleared first
-    game().getOtherPlayers(second, others);
+    game().getPlayerRoster().getOtherPlayers(second, others);
     EXPECT_EQ(others, Array<Player*>{third});
 }
 
@@ -67,7 +67,7 @@ TEST_F(GamePlayersTest, WithoutPlayersNothingIsNear)
     EXPECT_FLOAT_EQ(game().getDistanceToNearestPlayer(at(5, 5)), 10000.0f);
     EXPECT_FALSE(game().isNearPlayer(at(5, 5)));
     EXPECT_EQ(game().getNearestPlayer(at(5, 5), false), nullptr);
-    EXPECT_EQ(game().getNearestPlayerByJumps(at(5, 5), false), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(at(5, 5), false), nullptr);
     EXPECT_EQ(game().getRandomPlayer(), nullptr);
     EXPECT_FALSE(game().isPlayerOnFirstLevel());
 }
@@ -88,8 +88,8 @@ TEST_F(GamePlayersTest, NearestPlayerSkipsTheDeadWhenAskedAndTakesTheLowerSlotOn
     west->setHealth(0);
     east->setHealth(0);
     EXPECT_EQ(game().getNearestPlayer(middle, true), nullptr);
-    EXPECT_EQ(game().getNearestPlayerByJumps(middle, true), nullptr);
-    EXPECT_EQ(game().getNearestPlayerByJumps(middle, false), west);
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(middle, true), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(middle, false), west);
 }
 
 TEST_F(GamePlayersTest, NearMeansStrictlyWithinTheOnScreenDistance)
@@ -108,19 +108,19 @@ TEST_F(GamePlayersTest, BoundToLevelNeverMatchesTheNoLevelValue)
 {
     Player* player = world.addPlayer(at(10, 10));
     ASSERT_EQ(player->boundGateLevel, -1) << "a new player is bound nowhere";
-    EXPECT_FALSE(game().isPlayerBoundToLevel(-1));
-    EXPECT_FALSE(game().isPlayerBoundToLevel(2));
+    EXPECT_FALSE(game().getPlayerRoster().isPlayerBoundToLevel(-1));
+    EXPECT_FALSE(game().getPlayerRoster().isPlayerBoundToLevel(2));
     player->boundGateLevel = 2;
-    EXPECT_TRUE(game().isPlayerBoundToLevel(2));
-    EXPECT_FALSE(game().isPlayerBoundToLevel(0));
+    EXPECT_TRUE(game().getPlayerRoster().isPlayerBoundToLevel(2));
+    EXPECT_FALSE(game().getPlayerRoster().isPlayerBoundToLevel(0));
 }
 
 TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
 {
     Player* first = world.addPlayer(at(10, 10));
     first->uniqueId = 77;
-    EXPECT_EQ(game().getUniquePlayer(first, false), nullptr);
-    UniquePlayer* record = game().getUniquePlayer(first, true);
+    EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(first, false), nullptr);
+    UniquePlayer* record = game().getPlayerRoster().getUniquePlayer(first, true);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->playerId, 77u);
     EXPECT_TRUE(record->teleportStone);
@@ -132,10 +132,10 @@ TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
     game().removeEntity(first, true);
     Player* again = world.addPlayer(at(10, 10));
     again->uniqueId = 77;
-    EXPECT_EQ(game().getUniquePlayer(again, false), record);
+    EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(again, false), record);
     EXPECT_FALSE(record->teleportStone);
     EXPECT_EQ(record->boundGateLevel, 3);
-    EXPECT_EQ(game().getUniquePlayer(again, true), record) << "found, not made twice";
+    EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(again, true), record) << "found, not made twice";
     EXPECT_EQ(game().getPlayerRoster().uniquePlayers.size(), 1u);
 
     game().restoreTeleportStone(again);
@@ -145,10 +145,10 @@ TEST_F(GamePlayersTest, TheRecordOfAPlayerOutlivesItsPlayerObject)
     Player* stranger = world.addPlayer(at(20, 10));
     stranger->uniqueId = 78;
     game().restoreTeleportStone(stranger);
-    UniquePlayer* made = game().getUniquePlayer(stranger, false);
+    UniquePlayer* made = game().getPlayerRoster().getUniquePlayer(stranger, false);
     ASSERT_NE(made, nullptr);
     EXPECT_TRUE(made->teleportStone);
-    EXPECT_EQ(game().getUniquePlayer(nullptr, true), nullptr);
+    EXPECT_EQ(game().getPlayerRoster().getUniquePlayer(nullptr, true), nullptr);
     game().restoreTeleportStone(nullptr);
     EXPECT_EQ(game().getPlayerRoster().uniquePlayers.size(), 2u);
 }

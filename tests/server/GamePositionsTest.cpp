@@ -128,7 +128,7 @@ TEST_F(GamePositionsTest, ARoomySpotHoldsTheWholeEntityAndTheRingSearchFindsOne)
     for (const Case& c : cases) {
         Entity* blocker = addBlocker(centre + Vector2(c.gap, 0.0f));
         EXPECT_EQ(game().isPositionClear(centre, &mover, GateBit, false), c.clear) << c.name;
-        EXPECT_EQ(game().isPositionRoomy(centre, &mover, GateBit), c.roomy) << c.name;
+        EXPECT_EQ(game().getEntityTable().isPositionRoomy(centre, &mover, GateBit), c.roomy) << c.name;
         game().removeEntity(blocker, true);
     }
 
@@ -136,8 +136,8 @@ TEST_F(GamePositionsTest, ARoomySpotHoldsTheWholeEntityAndTheRingSearchFindsOne)
     addBlocker(centre + Vector2(1.5f, 0.0f));
     const float tile = gGameRules->tileSize;
     Position out;
-    EXPECT_FALSE(game().findRoomyPosition(centre, 0, out, &mover, GateBit));
-    ASSERT_TRUE(game().findRoomyPosition(centre, 1, out, &mover, GateBit));
+    EXPECT_FALSE(game().getEntityTable().findRoomyPosition(centre, 0, out, &mover, GateBit));
+    ASSERT_TRUE(game().getEntityTable().findRoomyPosition(centre, 1, out, &mover, GateBit));
     EXPECT_EQ(out.level, centre.level);
     EXPECT_NEAR(out.x - centre.x, -tile, 0.01f);
     EXPECT_NEAR(out.y - centre.y, -tile, 0.01f);

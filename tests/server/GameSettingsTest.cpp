@@ -50,12 +50,15 @@ TEST_F(GameSettingsTest, ShippedSettingsLoadWithoutErrorsAndFillTheTownSlots)
     world.log().clear();
     game().loadSettings();
     EXPECT_EQ(world.log().count(LogErrorLevel), 0) << "the shipped pack reads cleanly";
-    EXPECT_FALSE(game().covenantStartPositions.empty());
-    EXPECT_EQ(game().remainingStartCount, static_cast<int>(game().covenantStartPositions.size()));
-    EXPECT_GT(game().createQuestTries, 0);
-    EXPECT_GT(game().newQuestTimer.getMaxTime(), game().newQuestTimer.getMinTime());
-    EXPECT_FLOAT_EQ(game().oldQuestTimer.getMinTime(), game().deleteOldQuestsTime);
-    EXPECT_FLOAT_EQ(game().oldQuestTimer.getMaxTime(), game().deleteOldQuestsTime);
+    EXPECT_FALSE(settingsOf(game()).covenantStartPositions.empty());
+    EXPECT_EQ(game().remainingStartCount, static_cast<int>(settingsOf(game()).covenantStartPositions.size()));
+    EXPECT_GT(settingsOf(game()).createQuestTries, 0);
+    EXPECT_GT(game().getQuestBoard().newQuestTimer.getMaxTime(),
+              game().getQuestBoard().newQuestTimer.getMinTime());
+    EXPECT_FLOAT_EQ(game().getQuestBoard().oldQuestTimer.getMinTime(),
+                    settingsOf(game()).deleteOldQuestsTime);
+    EXPECT_FLOAT_EQ(game().getQuestBoard().oldQuestTimer.getMaxTime(),
+                    settingsOf(game()).deleteOldQuestsTime);
     ASSERT_FALSE(game().getTown().townNpcTypes.empty());
     EXPECT_EQ(game().getTown().townNpcTypes.size(), game().getTown().townNpcChances.size());
     EXPECT_EQ(game().getTown().townNpcTypes.size(), game().getTown().townNpcNeedsHouse.size());
@@ -79,7 +82,7 @@ TEST_F(GameSettingsTest, ThePurgeThresholdIsAShareOfTheTableAndOtherValuesAreRef
         parse(name + " overrides " + previous + "\n{\nPurgeEntitiesThreshold " + c.value + "\n}\n");
         previous = name;
         game().loadSettings();
-        EXPECT_FLOAT_EQ(game().purgeThreshold, c.expected) << c.value;
+        EXPECT_FLOAT_EQ(settingsOf(game()).purgeThreshold, c.expected) << c.value;
         EXPECT_EQ(world.log().countContaining("PurgeEntitiesThreshold"), c.refused ? 1 : 0) << c.value;
     }
 }
@@ -90,19 +93,19 @@ TEST_F(GameSettingsTest, HomePointsScaleByTheGalaxyOrElseByTheLevel)
     const float levelHeight = gGameRules->levelTileHeight * gGameRules->tileSize;
     ASSERT_GT(levelWidth, 0.0f);
     overrideSettings("CovenantPosition \"0.5 0.25\"\nPedestalOffset \"3 -2\"");
-    ASSERT_EQ(game().covenantStartPositions.size(), 1u);
+    ASSERT_EQ(settingsOf(game()).covenantStartPositions.size(), 1u);
     const float galaxyWidth = gDatabase->findEntry("BaseWorld")->getFloat("GalaxyWidth", 0.0f);
     ASSERT_GT(galaxyWidth, 0.0f) << "the shipped worlds have a galaxy";
-    EXPECT_FLOAT_EQ(game().covenantStartPositions[0].x, 0.5f * galaxyWidth);
-    EXPECT_FLOAT_EQ(game().covenantStartPositions[0].y, 0.25f * galaxyWidth);
+    EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].x, 0.5f * galaxyWidth);
+    EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].y, 0.25f * galaxyWidth);
     EXPECT_FLOAT_EQ(game().getPedestalOffset(0).x, 3.0f) << "pedestal offsets are not scaled";
     EXPECT_FLOAT_EQ(game().getPedestalOffset(0).y, -2.0f);
 
     parse("BaseWorldFlat overrides BaseWorld\n{\nGalaxyWidth 0\n}\n");
     game().loadSettings();
-    ASSERT_EQ(game().covenantStartPositions.size(), 1u) << "a second read replaces the list";
-    EXPECT_FLOAT_EQ(game().covenantStartPositions[0].x, 0.5f * levelWidth);
-    EXPECT_FLOAT_EQ(game().covenantStartPositions[0].y, 0.25f * levelHeight);
+    ASSERT_EQ(settingsOf(game()).covenantStartPositions.size(), 1u) << "a second read replaces the list";
+    EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].x, 0.5f * levelWidth);
+    EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].y, 0.25f * levelHeight);
     EXPECT_EQ(game().remainingStartCount, 1);
 }
 
@@ -171,7 +174,7 @@ TEST_F(GameSettingsTest, ResetRestoresHomePointsAndKeepsSettings)
     game().chooseHomePosition(true, nullptr);
     EXPECT_EQ(game().remainingStartCount, 0);
     world.reset();
-    EXPECT_EQ(game().createQuestTries, 17);
+    EXPECT_EQ(settingsOf(game()).createQuestTries, 17);
     EXPECT_EQ(game().remainingStartCount, 2);
     EXPECT_EQ(game().remainingStartPositions.size(), 2u);
 }
@@ -179,8 +182,8 @@ TEST_F(GameSettingsTest, ResetRestoresHomePointsAndKeepsSettings)
 TEST_F(GameSettingsTest, OversizedLoopCountsAreClamped)
 {
     overrideSettings("SpawnSteps 100000\nCreateQuestTries -5");
-    EXPECT_LE(game().spawnSteps, 64);
-    EXPECT_EQ(game().createQuestTries, 0);
+    EXPECT_LE(settingsOf(game()).spawnSteps, 64);
+    EXPECT_EQ(settingsOf(game()).createQuestTries, 0);
 }
 
 } // namespace

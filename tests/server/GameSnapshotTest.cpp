@@ -221,7 +221,7 @@ TEST_F(GameSnapshotTest, TheWorldStateIsWrittenInTheClientsOrder)
     g.worldScale1 = 1.5f;
     g.worldScale2 = 2.5f;
     g.worldScale3 = 3.5f;
-    g.jumpGateOwners = {1, 6};
+    g.getLevelState().jumpGateOwners = {1, 6};
     g.getVictory().alliedVictoryOffered = true;
     g.getVictory().winReached = true;
     g.getVictory().economicPoints = 1.5f;

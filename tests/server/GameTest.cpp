@@ -71,7 +71,7 @@ TEST_F(GameTest, ConstructionGivesAnEmptyWorldInstalledForTheEntities)
     EXPECT_EQ(gEntityWorld, gGame);
     EXPECT_EQ(static_cast<int>(game().getEntityTable().getSlots().size()), MaxGameEntities);
     EXPECT_EQ(game().countEntities(), 0);
-    EXPECT_EQ(game().getHomeLevel(), -1);
+    EXPECT_EQ(game().getLevelState().getHomeLevel(), -1);
     EXPECT_EQ(game().covenantDifficulty, 1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
     EXPECT_EQ(game().getNumLevels(), gWorld->getNumLevels());
@@ -225,7 +225,7 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
         {"one owner", {30}, 7, true, 7},
     };
     for (const Case& c : cases) {
-        game().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
+        game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
         for (Covenant* covenant : game().getCovenants())
             covenant->setStat(CovenantStatMoney, 0);
         for (int owner : c.owners)
@@ -239,12 +239,12 @@ TEST_F(GameTest, JumpGateOwnersAndPayments)
 
     // Covenants 31 and above have no owner bit: nothing is set, counted or
     // paid for them, and no shift goes past the int.
-    game().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
+    game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
     game().setJumpGateOwner(31, level, true);
     game().setJumpGateOwner(35, level, true);
-    EXPECT_EQ(game().jumpGateOwners[level], 0);
+    EXPECT_EQ(game().getLevelState().jumpGateOwners[level], 0);
     EXPECT_FALSE(game().isJumpGateOwner(31, level));
-    game().jumpGateOwners[level] = -1; // every bit, as a damaged record could hold
+    game().getLevelState().jumpGateOwners[level] = -1; // every bit, as a damaged record could hold
     for (Covenant* covenant : game().getCovenants())
         covenant->setStat(CovenantStatMoney, 0);
     EXPECT_EQ(game().countJumpGateOwners(level), 31);
@@ -273,7 +273,7 @@ TEST_F(GameTest, JumpGatePricesShareByOwnerCount)
     auto share = [&](float relation, int owners) {
         return gGameRules->getJumpGatePriceShare(relation, monsterLevel, owners);
     };
-    game().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
+    game().getLevelState().jumpGateOwners.assign(gWorld->getNumLevels(), 0);
     EXPECT_EQ(game().getJumpGatePrice(payer, level, nullptr),
               static_cast<int>(std::ceil(share(gGameRules->relationForJumpGateEmptySystem, 1))));
     game().setJumpGateOwner(friendly->covenantIndex, level, true);
@@ -307,9 +307,9 @@ TEST_F(GameTest, LevelClearedFlagAndComputedTest)
     ASSERT_GT(gWorld->getNumLevels(), level);
     for (int bad : {-1, 0, gWorld->getNumLevels()}) {
         EXPECT_FALSE(game().isLevelClearOfMonsters(bad)) << bad;
-        EXPECT_FALSE(game().isLevelCleared(bad)) << bad;
+        EXPECT_FALSE(game().getLevelState().isLevelCleared(bad)) << bad;
     }
-    GameLevelData& data = game().levelData[level];
+    GameLevelData& data = game().getLevelState().levelData[level];
     // Never spawned: not clear even with no monster left.
     EXPECT_FALSE(game().isLevelClearOfMonsters(level));
     data.blockSetsReady = true;
@@ -324,10 +324,10 @@ TEST_F(GameTest, LevelClearedFlagAndComputedTest)
     EXPECT_FALSE(game().isLevelClearOfMonsters(level));
 
     // The announced flag is separate from the test.
-    EXPECT_FALSE(game().isLevelCleared(level));
-    game().setLevelCleared(level, true);
-    EXPECT_TRUE(game().isLevelCleared(level));
-    game().setLevelCleared(-1, true); // ignored
+    EXPECT_FALSE(game().getLevelState().isLevelCleared(level));
+    game().getLevelState().setLevelCleared(level, true);
+    EXPECT_TRUE(game().getLevelState().isLevelCleared(level));
+    game().getLevelState().setLevelCleared(-1, true); // ignored
 }
 
 TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
@@ -354,11 +354,11 @@ TEST_F(GameTest, TownDefenseRewardInUseAndEntitiesByEntry)
     crate->setPosition(Position(0, Vector2(1, 1)));
     EXPECT_TRUE(game().isTownDefenseRewardTaken(&candidate));
 
-    EXPECT_EQ(game().findEntityByEntry(crate->getDatabaseEntry(), 0), crate);
-    EXPECT_EQ(game().findEntityByEntry(crate->getDatabaseEntry(), -1), crate);
-    EXPECT_EQ(game().findEntityByEntry(crate->getDatabaseEntry(), 1), nullptr);
-    EXPECT_EQ(game().findEntityByEntry(nullptr, -1), nullptr);
-    EXPECT_EQ(game().findEntityOfMonsterType(nullptr, -1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), 0), crate);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), -1), crate);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(crate->getDatabaseEntry(), 1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findEntityByEntry(nullptr, -1), nullptr);
+    EXPECT_EQ(game().getEntityTable().findEntityOfMonsterType(nullptr, -1), nullptr);
 
     candidate.townDefenseReward = "NoSuchEntry";
     EXPECT_FALSE(game().isTownDefenseRewardTaken(&candidate));
@@ -406,12 +406,12 @@ TEST_F(GameTest, HomePositionsAreDrawnWithoutRepeatUntilAllAreUsed)
 {
     gWorld->galaxyWidth = 0.0f;
     // Nothing to draw from: an invalid position, not a draw from an empty list.
-    game().covenantStartPositions.clear();
+    settingsOf(game()).covenantStartPositions.clear();
     game().remainingStartCount = 0;
     EXPECT_EQ(game().chooseHomePosition(false, nullptr).level, -1);
 
     const std::vector<Vector2> starts = {Vector2(1, 1), Vector2(2, 2), Vector2(3, 3), Vector2(4, 4)};
-    game().covenantStartPositions.assign(starts.begin(), starts.end());
+    settingsOf(game()).covenantStartPositions.assign(starts.begin(), starts.end());
     game().reset();
     std::set<float> drawn;
     for (int i = 0; i < 4; ++i) {
@@ -520,7 +520,7 @@ TEST_F(GameTest, AKillCreditedToATrapReachesTheSystemsWithNoKiller)
 
 TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
 {
-    game().covenantStartPositions = {Vector2(1, 1), Vector2(2, 2)};
+    settingsOf(game()).covenantStartPositions = {Vector2(1, 1), Vector2(2, 2)};
     game().chooseHomePosition(true, nullptr);
     world.addPlayer(Position(0, Vector2(1, 1)));
     addCovenant(5);
@@ -529,12 +529,12 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     game().unlocks.push_back("Something");
     game().dayOfYear = 120;
     game().getClock().setHourOfDay(13.0);
-    game().homeLevel = 0;
+    game().getLevelState().homeLevel = 0;
     game().worldScale1 = 2.0f;
     game().getVictory().legendPoints = 4.0f;
     game().fakeGame = true;
     game().getGameTime().setSeconds(100.0f);
-    game().jumpGateOwners.assign(3, 1);
+    game().getLevelState().jumpGateOwners.assign(3, 1);
     Entity* holder = world.addPlayer(Position(0, Vector2(2, 2)));
     holder->queueEvent(gEventSystem->createEvent(gEventSystem->registerEvent("TestEvent")), 5.0f);
     ASSERT_EQ(game().events.size(), 1u);
@@ -547,18 +547,18 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_TRUE(game().getQuestBoard().quests.empty());
     EXPECT_TRUE(game().unlocks.empty());
     EXPECT_TRUE(game().events.empty());
-    EXPECT_TRUE(game().levelData.empty());
-    EXPECT_TRUE(game().jumpGateOwners.empty());
+    EXPECT_TRUE(game().getLevelState().levelData.empty());
+    EXPECT_TRUE(game().getLevelState().jumpGateOwners.empty());
     EXPECT_EQ(game().dayOfYear, 0);
     EXPECT_EQ(game().getClock().getHourOfDay(), 0.0);
-    EXPECT_EQ(game().homeLevel, -1);
+    EXPECT_EQ(game().getLevelState().homeLevel, -1);
     EXPECT_FLOAT_EQ(game().worldScale1, 1.0f);
     EXPECT_FLOAT_EQ(game().getVictory().legendPoints, 0.0f);
     EXPECT_FALSE(game().fakeGame);
     EXPECT_FALSE(game().worldReady);
     EXPECT_EQ(game().getGameTime().seconds, 0.0f);
     // The settings' list stays and the working copy is whole again.
-    EXPECT_EQ(game().covenantStartPositions.size(), 2u);
+    EXPECT_EQ(settingsOf(game()).covenantStartPositions.size(), 2u);
     EXPECT_EQ(game().remainingStartCount, 2);
     EXPECT_GT(gGameRules->loseTime, 0.0f);
     EXPECT_FLOAT_EQ(game().getVictory().loseCountdown, gGameRules->loseTime);
@@ -570,16 +570,16 @@ TEST_F(GameTest, LevelHooksKeepTheActiveLevels)
     Level* level = gWorld->getLevel(1);
     ASSERT_NE(level, nullptr);
     gWorld->notifyLevelPrepared(*level, false);
-    EXPECT_TRUE(game().isLevelActivated(1));
+    EXPECT_TRUE(game().getLevelState().isLevelActivated(1));
     gWorld->notifyLevelPrepared(*level, false);
-    EXPECT_EQ(game().activatedLevels.size(), 1u);
+    EXPECT_EQ(game().getLevelState().activatedLevels.size(), 1u);
     gWorld->notifyLevelUnloaded(*level, false);
-    EXPECT_FALSE(game().isLevelActivated(1));
+    EXPECT_FALSE(game().getLevelState().isLevelActivated(1));
 
     // Nothing joins before a world is ready.
     world.reset();
     gWorld->notifyLevelPrepared(*level, false);
-    EXPECT_FALSE(game().isLevelActivated(1));
+    EXPECT_FALSE(game().getLevelState().isLevelActivated(1));
 }
 
 TEST_F(GameTest, TheTestWorldIsMadeResetAndMadeAgain)
@@ -593,7 +593,7 @@ TEST_F(GameTest, TheTestWorldIsMadeResetAndMadeAgain)
     ASSERT_TRUE(world.make());
     EXPECT_EQ(gGame, first);
     EXPECT_TRUE(game().worldReady);
-    EXPECT_EQ(static_cast<int>(game().levelData.size()), gWorld->getNumLevels());
+    EXPECT_EQ(static_cast<int>(game().getLevelState().levelData.size()), gWorld->getNumLevels());
     Player* player = world.addPlayer(Position(0, Vector2(1, 1)));
     game().getNews().sendToPlayer(player, "msg again");
     EXPECT_EQ(world.connection.linesOf(player), std::vector<String>{"msg again"});

@@ -57,7 +57,7 @@ TEST_F(LevelClearTest, ALevelIsClearOnceEveryCellThatSpawnsHasSpawned)
         if (auto* actor = dynamic_cast<Actor*>(game.getEntity(i)); actor && actor->getPosition().level == level)
             game.removeEntity(actor, true);
 
-    GameLevelData& data = game.levelData[level];
+    GameLevelData& data = game.getLevelState().levelData[level];
     data.initBlockSets();
     int lastSpawning = -1;
     for (int cell = 0; cell < gGameRules->blocksPerLevel; ++cell)

@@ -45,11 +45,11 @@ TEST_F(LevelRecordsTest, SecretLevelsAreHandedOutOnceInOrder)
     ASSERT_GE(gWorld->getNumLevels(), 43);
     for (int expected : {40, 41, 42}) {
         EXPECT_EQ(game().getNextSecretLevel(), gWorld->getLevel(expected));
-        EXPECT_EQ(game().secretLevelCursor, expected);
+        EXPECT_EQ(game().getLevelState().secretLevelCursor, expected);
     }
     EXPECT_EQ(game().getNextSecretLevel(), nullptr);
     EXPECT_EQ(game().getNextSecretLevel(), nullptr);
-    EXPECT_EQ(game().secretLevelCursor, 42) << "the cursor stays on the last one";
+    EXPECT_EQ(game().getLevelState().secretLevelCursor, 42) << "the cursor stays on the last one";
 }
 
 TEST_F(LevelRecordsTest, TheTownFocusIsTheOfferedTownPositionNearestTheCentre)

@@ -44,10 +44,10 @@ class ModifiedValuesTest : public testing::Test {
 
 TEST_F(ModifiedValuesTest, DurationCurvesRiseBelowAndFallToTheMinimumAbove)
 {
-    game().minIdentifyTime = 1.0f;
-    game().baseIdentifyTime = 5.0f;
-    game().identifyTimeIncreasePerLevel = 1.0f;
-    game().identifyTimeDecreasePerLevel = 0.5f;
+    settingsOf(game()).minIdentifyTime = 1.0f;
+    settingsOf(game()).baseIdentifyTime = 5.0f;
+    settingsOf(game()).identifyTimeIncreasePerLevel = 1.0f;
+    settingsOf(game()).identifyTimeDecreasePerLevel = 0.5f;
     struct Case {
         int character, item;
         float expected;
@@ -57,18 +57,18 @@ TEST_F(ModifiedValuesTest, DurationCurvesRiseBelowAndFallToTheMinimumAbove)
             << c.character << "/" << c.item;
 
     // A negative increase is not bounded by the minimum.
-    game().minChestOpenTime = 1.0f;
-    game().baseChestOpenTime = 2.0f;
-    game().chestOpenTimeIncreasePerLevel = -1.0f;
+    settingsOf(game()).minChestOpenTime = 1.0f;
+    settingsOf(game()).baseChestOpenTime = 2.0f;
+    settingsOf(game()).chestOpenTimeIncreasePerLevel = -1.0f;
     EXPECT_FLOAT_EQ(game().getChestOpenTime(1, 6), -3.0f);
 }
 
 TEST_F(ModifiedValuesTest, PlanetScanCapsThePlanetLevel)
 {
     ASSERT_EQ(gGameRules->levelCap, 100);
-    game().minPlanetScanTime = 0.0f;
-    game().basePlanetScanTime = 2.0f;
-    game().planetScanTimeIncreasePerLevel = 1.0f;
+    settingsOf(game()).minPlanetScanTime = 0.0f;
+    settingsOf(game()).basePlanetScanTime = 2.0f;
+    settingsOf(game()).planetScanTimeIncreasePerLevel = 1.0f;
     EXPECT_FLOAT_EQ(game().getPlanetScanTime(90, 150), game().getPlanetScanTime(90, 100));
     EXPECT_FLOAT_EQ(game().getPlanetScanTime(90, 150), 12.0f);
 }

@@ -56,7 +56,7 @@ TEST_F(NewWorldQuestsTest, AGeneratedWorldMakesItsStartingQuestsOnceACaptainIsIn
         gWorld->setEntityLevel(host->getEntityNumber(), host->getPosition().level, true, true);
         for (int step = 0; step < 5; ++step)
             world.game().update(0.05f);
-        EXPECT_FALSE(world.game().startingQuestsPending);
+        EXPECT_FALSE(world.game().getQuestBoard().startingQuestsPending);
         if (c.expectsQuests)
             EXPECT_GT(countQuests(), 0);
         else

@@ -111,8 +111,8 @@ TEST_F(NpcChatTest, AnNpcNotYetMetIntroducesItselfAndIsThenMet)
 {
     // Gossip and relationship talk are certain, yet the first greeting is
     // the introduction.
-    ScopedValue<float> gossip(game().dynamicChatChance, 1.0f);
-    ScopedValue<float> talk(game().relationshipChatChance, 1.0f);
+    ScopedValue<float> gossip(settingsOf(game()).dynamicChatChance, 1.0f);
+    ScopedValue<float> talk(settingsOf(game()).relationshipChatChance, 1.0f);
     game().addDynamicChat(NpcTypeSteward, "news", 30.0f, nullptr, nullptr);
     give(bram, {"Normal", 1.0f, {"Hello"}});
 
@@ -140,7 +140,7 @@ TEST_F(NpcChatTest, AnNpcNotYetMetIntroducesItselfAndIsThenMet)
 
 TEST_F(NpcChatTest, GossipNamingTheListenerIsNeverToldByIt)
 {
-    ScopedValue<float> gossip(game().dynamicChatChance, 1.0f);
+    ScopedValue<float> gossip(settingsOf(game()).dynamicChatChance, 1.0f);
     TestNpc* dora = world.addTownNpc(-1, NpcTypeSteward, Position(0, Vector2(200.0f, 100.0f)));
     dora->generatedName = "Dora";
     for (Actor* npc : {static_cast<Actor*>(bram), static_cast<Actor*>(dora)})
@@ -155,7 +155,7 @@ TEST_F(NpcChatTest, GossipNamingTheListenerIsNeverToldByIt)
 
 TEST_F(NpcChatTest, RelationshipTalkFollowsTheRecord)
 {
-    ScopedValue<float> talk(game().relationshipChatChance, 1.0f);
+    ScopedValue<float> talk(settingsOf(game()).relationshipChatChance, 1.0f);
     GameRules& rules = *gGameRules;
     ScopedValue<float> goodFriends(rules.minReputationForGoodFriends, 80.0f);
     ScopedValue<float> friends(rules.minReputationForFriends, 60.0f);

@@ -36,10 +36,10 @@ class PlanetDiscoveryTest : public PlanetFixture {
             given.push_back(chest.getName());
         };
         // Discovery at once unless a test asks for a scan.
-        game().minPlanetScanTime = 0.0f;
-        game().basePlanetScanTime = 0.0f;
-        game().planetScanTimeIncreasePerLevel = 0.0f;
-        game().planetScanTimeDecreasePerLevel = 0.0f;
+        settingsOf(game()).minPlanetScanTime = 0.0f;
+        settingsOf(game()).basePlanetScanTime = 0.0f;
+        settingsOf(game()).planetScanTimeIncreasePerLevel = 0.0f;
+        settingsOf(game()).planetScanTimeDecreasePerLevel = 0.0f;
         world.connection.clear();
     }
 
@@ -189,7 +189,7 @@ TEST_F(PlanetDiscoveryTest, APlayerOutOfReachCannotScan)
 
 TEST_F(PlanetDiscoveryTest, AScanTimeMakesScanningATimedAction)
 {
-    game().basePlanetScanTime = 4.0f;
+    settingsOf(game()).basePlanetScanTime = 4.0f;
     planet->use(player);
     EXPECT_TRUE(planet->isFlagSet(11)) << "not discovered before the scan ends";
     EXPECT_TRUE(player->isUsingEntity());

@@ -117,7 +117,7 @@ TEST_F(PlanetFateTest, DestructionEmptiesThePlanetDropsItsCovenantAndMayDegradeI
         EXPECT_TRUE(covenant->destroyed) << "a computer-run covenant without planets is gone";
         EXPECT_EQ(subject->planetType, gGameRules->findPlanetType(degradeChance > 0.0f ? "TestPlanetTypeWorse"
                                                                                        : "TestPlanetType"));
-        EXPECT_EQ(game().getLevelCovenantMask(2), 0u);
+        EXPECT_EQ(game().getLevelState().getLevelCovenantMask(2), 0u);
     }
 }
 

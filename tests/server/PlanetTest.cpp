@@ -122,14 +122,14 @@ TEST_F(PlanetTest, ColonisingTakesOnlyAnUnownedPlanet)
     EXPECT_EQ(planet->getCovenant(), meravin);
     EXPECT_EQ(meravin->getHomePlanet(), planet);
     EXPECT_FALSE(planet->isFlagSet(11));
-    EXPECT_EQ(game().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
     const int population = planet->getStat(StatPopulation);
 
     EXPECT_FALSE(game().colonizePlanet(planet, ophiran, false));
     EXPECT_EQ(planet->getCovenant(), meravin);
     EXPECT_EQ(planet->getStat(StatPopulation), population);
     EXPECT_EQ(planetsOf(ophiran), 0);
-    EXPECT_EQ(game().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), 1u << meravin->covenantIndex);
 }
 
 TEST_F(PlanetTest, TheLevelMaskHasBitsForCovenantsZeroToThirtyOnly)
@@ -141,13 +141,13 @@ TEST_F(PlanetTest, TheLevelMaskHasBitsForCovenantsZeroToThirtyOnly)
     high->setCovenantIndex(30);
     beyond->setCovenantIndex(31);
     game().updateLevelCovenantMask(1);
-    EXPECT_EQ(game().getLevelCovenantMask(1), (1u << 0) | (1u << 30));
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), (1u << 0) | (1u << 30));
     // Rebuilt, never updated: a planet that left takes its bit along.
     high->setCovenantIndex(-1);
     game().updateLevelCovenantMask(1);
-    EXPECT_EQ(game().getLevelCovenantMask(1), 1u);
-    EXPECT_EQ(game().getLevelCovenantMask(-1), 0u);
-    EXPECT_EQ(game().getLevelCovenantMask(gWorld->getNumLevels()), 0u);
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(1), 1u);
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(-1), 0u);
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(gWorld->getNumLevels()), 0u);
 }
 
 TEST_F(PlanetTest, ThirtyTwoActiveCovenantsLetNoRaceOperationCreateAnything)
@@ -275,7 +275,7 @@ TEST_F(PlanetTest, ADefectingPlanetGoesToAnotherComputerRunCovenant)
     for (int i = 0; i < 64 && leaving->getCovenant() == owner; ++i)
         game().planetLeavesCovenant(leaving);
     EXPECT_EQ(leaving->getCovenant(), taker);
-    EXPECT_EQ(game().getLevelCovenantMask(2), 1u << taker->covenantIndex);
+    EXPECT_EQ(game().getLevelState().getLevelCovenantMask(2), 1u << taker->covenantIndex);
     EXPECT_FALSE(owner->destroyed);
     EXPECT_NE(lastNews().find("PlanetXLeftYForZ"), String::npos) << lastNews().c_str();
 

@@ -135,7 +135,7 @@ TEST_F(PlayerCovenantTest, ASharedCovenantBuildsItsTownAndReadsNoCharacter)
     gGameRules->getStartTile(sx, sy);
     const float t = gGameRules->tileSize;
     auto expectAt = [&](const Entity* entity, int x, int y) {
-        Position place(game().startLevelIndex, Vector2(x * t, y * t));
+        Position place(game().getLevelState().startLevelIndex, Vector2(x * t, y * t));
         place.snapToGrid();
         EXPECT_EQ(entity->getPosition().level, place.level);
         EXPECT_FLOAT_EQ(entity->getPosition().x, place.x) << x;

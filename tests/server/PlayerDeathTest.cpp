@@ -261,7 +261,7 @@ TEST_F(PlayerDeathTest, TheSoulStoneCarriesTheClassAndPaysBackTheDebtWhenPickedU
     ASSERT_EQ(stones.size(), 1u);
     ItemGround* stone = stones[0];
     const ItemBase* item = stone->getItem();
-    EXPECT_EQ(item->stackCount, static_cast<int>(std::floor(debt * game().soulStoneXpReduction)));
+    EXPECT_EQ(item->stackCount, static_cast<int>(std::floor(debt * settingsOf(game()).soulStoneXpReduction)));
     ASSERT_NE(item->sourceEntry, nullptr);
     EXPECT_EQ(gDatabase->getEntryType(item->sourceEntry), DbTypeClass);
     EXPECT_EQ(item->sourceEntry, player->getCharacterClass()->getDatabaseEntry());

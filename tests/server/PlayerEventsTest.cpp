@@ -222,10 +222,10 @@ TEST_F(PlayerEventsTest, AJoiningPlayerIsOfferedTheFirstUnsolvedQuestOfTheChain)
         SCOPED_TRACE(c.name);
         world.reset();
         ASSERT_TRUE(world.make(pack()));
-        game().startingQuestsPending = false;
-        game().beginningQuests.clear();
+        game().getQuestBoard().startingQuestsPending = false;
+        settingsOf(game()).beginningQuests.clear();
         if (!c.emptyList)
-            game().beginningQuests.push_back("KillMonsters");
+            settingsOf(game()).beginningQuests.push_back("KillMonsters");
         auto* joining = new Player;
         joining->setPosition(Position(1, Vector2(100, 100)));
         joining->setStat(StatLevel, gWorld->getMinMonsterLevel() + 1);
@@ -340,7 +340,7 @@ TEST_F(PlayerEventsTest, AQuestItemTakesUpItsWaitingQuestOrStartsOne)
 {
     gDatabase->loadSubDatabase("quest-items-test.gdb", DbTypeNone, 95, -1);
     gDatabase->parseText(reinterpret_cast<const unsigned char*>(questItems), static_cast<int>(strlen(questItems)));
-    game().startingQuestsPending = false;
+    game().getQuestBoard().startingQuestsPending = false;
     auto item = [](const char* entry) {
         ItemBase made;
         made.entry = gDatabase->findEntry(entry);

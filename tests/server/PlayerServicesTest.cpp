@@ -247,7 +247,7 @@ TEST_F(PlayerServicesTest, TheTutorialEndsAndStartsAgain)
 
 TEST_F(PlayerServicesTest, RecruitTakesACreatureInReachWithinTheLimits)
 {
-    ScopedValue<int> party(game().maxAdventureGroupSize, 1);
+    ScopedValue<int> party(settingsOf(game()).maxAdventureGroupSize, 1);
     ScopedValue<int> recruits(gGameRules->maxRecruits, 5);
     struct Case {
         const char* name;

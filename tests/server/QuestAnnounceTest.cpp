@@ -105,7 +105,7 @@ class QuestAnnounceTest : public QuestTestWorld {
             << extraTexts;
         ASSERT_TRUE(world.make(pack));
         ASSERT_TRUE(world.engine.start(TestSystem::Localization, pack));
-        game().createQuestTries = 20;
+        settingsOf(game()).createQuestTries = 20;
         player = world.addPlayer(Position(1, Vector2(200.0f, 200.0f)), 5);
         ASSERT_NE(player, nullptr);
         players = addCovenant();

@@ -89,7 +89,7 @@ class QuestAnswerTest : public QuestTestWorld {
         spawns = std::make_unique<SpawnSystem>();
         setSpawnSystem(spawns.get());
         spawns->loadSettings();
-        game().createQuestTries = 20;
+        settingsOf(game()).createQuestTries = 20;
         player = world.addPlayer(Position(1, Vector2(200.0f, 200.0f)), 5);
         ASSERT_NE(player, nullptr);
     }

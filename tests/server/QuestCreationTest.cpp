@@ -102,11 +102,11 @@ class QuestCreationTest : public testing::Test {
         ASSERT_TRUE(world.make(pack));
         // Nothing spawns around the players to join in.
         game().updateSwitches.spawning = false;
-        game().createQuestTries = 20;
+        settingsOf(game()).createQuestTries = 20;
         // Once a player is in, new quests take its level or the one above.
-        game().easyQuestLevelDiff = 0;
-        game().hardQuestLevelDiff = 0;
-        game().minLevelForHardQuests = 1000;
+        settingsOf(game()).easyQuestLevelDiff = 0;
+        settingsOf(game()).hardQuestLevelDiff = 0;
+        settingsOf(game()).minLevelForHardQuests = 1000;
         playerLevel = gWorld->getMinMonsterLevel() + 1;
         ASSERT_GT(gWorld->getMaxMonsterLevel(), playerLevel) << "the world has room above the player";
     }
@@ -175,10 +175,10 @@ TEST_F(QuestCreationTest, NoTriesCreateNothing)
     for (const Case& c : cases) {
         world.reset();
         addPlayer();
-        game().createQuestTries = 0;
+        settingsOf(game()).createQuestTries = 0;
         EXPECT_EQ(c.create(), nullptr) << c.name;
         EXPECT_EQ(countQuests(), 0) << c.name;
-        game().createQuestTries = 1;
+        settingsOf(game()).createQuestTries = 1;
         Quest* quest = c.create();
         ASSERT_NE(quest, nullptr) << c.name;
         EXPECT_EQ(game().getQuest(quest->index), quest) << c.name << ": it joined the list";
@@ -218,7 +218,7 @@ TEST_F(QuestCreationTest, AnEventOnlyDefinitionEndsTheAttemptsAndIsRefused)
     // definition uses all its tries; each try draws one fresh seed.
     uint32_t start = gRandomGenerator->getSeed(0);
     EXPECT_EQ(game().createRandomQuest(entry("QuestTestPlain"), nullptr, -1, false, false), nullptr);
-    EXPECT_EQ(drawsSince(start), game().createQuestTries) << "a failed set-up tries again";
+    EXPECT_EQ(drawsSince(start), settingsOf(game()).createQuestTries) << "a failed set-up tries again";
     start = gRandomGenerator->getSeed(0);
     EXPECT_EQ(game().createRandomQuest(entry("QuestTestEventOnly"), nullptr, -1, false, false), nullptr);
     EXPECT_EQ(drawsSince(start), 1) << "an event-only definition ends the attempts at once";

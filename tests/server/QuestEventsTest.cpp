@@ -100,10 +100,10 @@ class QuestEventsTest : public testing::Test {
         ASSERT_FALSE(pack.empty());
         ASSERT_TRUE(world.make(pack));
         ASSERT_GT(gWorld->getNumLevels(), 2) << "the test world has levels beyond the town";
-        game().createQuestTries = 5;
-        game().easyQuestLevelDiff = 0;
-        game().hardQuestLevelDiff = 0;
-        game().minLevelForHardQuests = 1000;
+        settingsOf(game()).createQuestTries = 5;
+        settingsOf(game()).easyQuestLevelDiff = 0;
+        settingsOf(game()).hardQuestLevelDiff = 0;
+        settingsOf(game()).minLevelForHardQuests = 1000;
     }
 
     DatabaseEntry* entry(const char* name)
@@ -180,14 +180,16 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
     ScopedValue<bool> randomStart(gWorld->allowRandomStartingQuests, true);
     auto* quest = new CountingQuest;
     game().addQuest(quest, nullptr);
-    game().startingQuestsPending = true;
-    game().questChances.assign(game().questChances.size(), 1.0f);
-    for (Timer* timer : {&game().newQuestTimer, &game().newLeadershipQuestTimer, &game().newEventTimer})
+    game().getQuestBoard().startingQuestsPending = true;
+    settingsOf(game()).questChances.assign(settingsOf(game()).questChances.size(), 1.0f);
+    for (Timer* timer :
+         {&game().getQuestBoard().newQuestTimer, &game().getQuestBoard().newLeadershipQuestTimer,
+          &game().getQuestBoard().newEventTimer})
         timer->start(0.0f);
 
     game().updateQuestEvents(1.0f);
     EXPECT_EQ(countQuests(), 1) << "no starting, random or town quest without a player";
-    EXPECT_TRUE(game().startingQuestsPending);
+    EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
     EXPECT_EQ(quest->updates, 0);
 
     addPlayer();
@@ -195,14 +197,15 @@ TEST_F(QuestEventsTest, NothingHappensWithoutAPlayerOrInAOneSystemWorld)
         // The opening screen's one-system world tells no story either.
         ScopedValue<bool> oneSystem(game().oneSystemWorld, true);
         game().updateQuestEvents(1.0f);
-        EXPECT_TRUE(game().startingQuestsPending);
+        EXPECT_TRUE(game().getQuestBoard().startingQuestsPending);
         EXPECT_EQ(quest->updates, 0);
     }
     game().updateQuestEvents(1.0f);
-    EXPECT_FALSE(game().startingQuestsPending);
+    EXPECT_FALSE(game().getQuestBoard().startingQuestsPending);
     EXPECT_GT(countQuests(), 1);
     EXPECT_EQ(quest->updates, 1);
-    EXPECT_TRUE(game().newQuestTimer.isActive() && !game().newQuestTimer.isDone())
+    EXPECT_TRUE(game().getQuestBoard().newQuestTimer.isActive() &&
+                !game().getQuestBoard().newQuestTimer.isDone())
         << "the quest timer restarts";
 }
 
@@ -219,9 +222,9 @@ TEST_F(QuestEventsTest, ATownOfTwoNpcsStartsWithItsRebuildingOnly)
         world.setTownSlots({"Warmaster", "Apothecary", "Steward"});
         for (int slot = 0; slot < c.npcs; ++slot)
             world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
-        game().startingQuestsPending = true;
+        game().getQuestBoard().startingQuestsPending = true;
         game().createStartingQuests();
-        EXPECT_FALSE(game().startingQuestsPending) << c.npcs;
+        EXPECT_FALSE(game().getQuestBoard().startingQuestsPending) << c.npcs;
         if (c.rebuildingOnly) {
             EXPECT_EQ(countQuests(), 1) << c.npcs;
             EXPECT_EQ(countQuests("BaseQuestTownDestroyed"), 1) << c.npcs;
@@ -241,11 +244,11 @@ TEST_F(QuestEventsTest, ACovenantThatGivesNoQuestStartsWithoutOneAfterItsTries)
     for (int slot = 0; slot < 3; ++slot)
         world.addTownNpc(slot, NpcTypeNormal, Position(0, Vector2(100.0f + 50.0f * slot, 100.0f)));
     Covenant* covenant = addCovenant(10.0f);
-    game().startingQuestTriesPerCovenant = 3;
-    game().startingQuestsPending = true;
+    settingsOf(game()).startingQuestTriesPerCovenant = 3;
+    game().getQuestBoard().startingQuestsPending = true;
     // No random quest has a giver, so none is ever the covenant's.
     game().createStartingQuests();
-    EXPECT_FALSE(game().startingQuestsPending);
+    EXPECT_FALSE(game().getQuestBoard().startingQuestsPending);
     EXPECT_EQ(world.log().countContaining(covenant->name + " starts without a quest"), 1);
 }
 
@@ -358,7 +361,7 @@ TEST_F(QuestEventsTest, AClearedLevelIsAnnouncedOnce)
     player->setPosition(Position(0, Vector2(10, 10)));
     ASSERT_NE(game().addEntity(player), -1);
     const int level = 2;
-    GameLevelData& data = game().levelData[level];
+    GameLevelData& data = game().getLevelState().levelData[level];
     data.initBlockSets();
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
         data.markBlockSpawned(block, game().getGameTime());
@@ -371,7 +374,7 @@ TEST_F(QuestEventsTest, AClearedLevelIsAnnouncedOnce)
             EXPECT_EQ(line.compare(0, 6, "msg 2 "), 0) << "shown large: " << line;
         }
     }
-    EXPECT_TRUE(game().isLevelCleared(level));
+    EXPECT_TRUE(game().getLevelState().isLevelCleared(level));
     ASSERT_FALSE(player->experienceAwards.empty());
     EXPECT_EQ(player->experienceAwards[0].kind, 7);
     EXPECT_EQ(player->experienceAwards[0].level, gWorld->getLevelMonsterLevel(level));
@@ -390,11 +393,11 @@ TEST_F(QuestEventsTest, AMonsterGrowsBackWhereItLivedUnlessItWasAQuestMonster)
     } cases[] = {{false, true, 1, 1000.0f}, {false, false, 1, 100.0f}, {true, true, 0, 0.0f}};
     const int level = 1;
     for (const Case& c : cases) {
-        game().levelData[level].respawnList.clear();
+        game().getLevelState().levelData[level].respawnList.clear();
         Actor* dead = addDead(Position(level, Vector2(500, 500)));
         dead->questMonster = c.questMonster;
         game().onActorKilled(dead, c.killedByPlayer ? player : nullptr);
-        const auto& respawns = game().levelData[level].respawnList;
+        const auto& respawns = game().getLevelState().levelData[level].respawnList;
         ASSERT_EQ(static_cast<int>(respawns.size()), c.respawns) << c.questMonster << c.killedByPlayer;
         if (c.respawns == 0)
             continue;

@@ -417,7 +417,7 @@ TEST_F(QuestListTest, AnItemSoldToAVendorLeavesItsStockOnlyWhenAQuestTakesIt)
 TEST_F(QuestListTest, AQuestRaisesItsTargetsRarityOnlyInItsLevel)
 {
     MonsterType target, other;
-    EXPECT_FLOAT_EQ(game().getQuestSpawnFactor(1, &target), 1.0f) << "no quest";
+    EXPECT_FLOAT_EQ(game().getQuestBoard().getQuestSpawnFactor(1, &target), 1.0f) << "no quest";
     auto aim = [&](int at, const char* definition, int level) {
         RecordingQuest* quest = placeQuest(at, definition);
         quest->definition = gGameRules->findQuestDefinition(quest->definitionEntry);
@@ -443,7 +443,7 @@ TEST_F(QuestListTest, AQuestRaisesItsTargetsRarityOnlyInItsLevel)
         {"no level", -1, &target, 1.0f},
     };
     for (const Case& c : cases)
-        EXPECT_FLOAT_EQ(game().getQuestSpawnFactor(c.level, c.type), c.mult) << c.name;
+        EXPECT_FLOAT_EQ(game().getQuestBoard().getQuestSpawnFactor(c.level, c.type), c.mult) << c.name;
 }
 
 TEST_F(QuestListTest, AnEntityIsFreeForAQuestWhenAliveAndNotHeldByOne)
@@ -606,9 +606,9 @@ TEST_F(QuestListTest, QuestLevelFollowsThePlayersBand)
         for (int level : c.players)
             ASSERT_NE(addPlayer(level), nullptr);
         gGameRules->questLevelIsBasedOnPlayersLevel = c.byPlayers;
-        game().easyQuestLevelDiff = c.easy;
-        game().hardQuestLevelDiff = c.hard;
-        game().minLevelForHardQuests = c.minForHard;
+        settingsOf(game()).easyQuestLevelDiff = c.easy;
+        settingsOf(game()).hardQuestLevelDiff = c.hard;
+        settingsOf(game()).minLevelForHardQuests = c.minForHard;
         if (c.wanted != -1 || c.low == c.high) {
             EXPECT_EQ(game().pickQuestLevel(c.wanted, c.atLeastWorldMin), c.low) << c.name;
             continue;
@@ -801,8 +801,8 @@ TEST_F(QuestListTest, ASolutionByAComputerCovenantIsTheQuestsToTake)
 TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
 {
     Player* player = addPlayer(20);
-    game().deleteOldQuestsLevelDiff = 5; // level 15 and below may go
-    game().deleteOldQuestsThreshold = 1;
+    settingsOf(game()).deleteOldQuestsLevelDiff = 5; // level 15 and below may go
+    settingsOf(game()).deleteOldQuestsThreshold = 1;
     struct Made {
         const char* name;
         int level;
@@ -830,7 +830,7 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
     }
     // The names of what one call removed, "nothing" when none.
     auto pruneOnce = [&] {
-        game().oldQuestTimer.start(0.0f);
+        game().getQuestBoard().oldQuestTimer.start(0.0f);
         const Array<Quest*> before = game().getQuestBoard().quests;
         game().deleteOldQuest();
         std::string removed;
@@ -846,8 +846,8 @@ TEST_F(QuestListTest, PruningRemovesTheLowestRemovableQuestOnePerCall)
 
 TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
 {
-    game().deleteOldQuestsLevelDiff = 0;
-    game().deleteOldQuestsThreshold = 2;
+    settingsOf(game()).deleteOldQuestsLevelDiff = 0;
+    settingsOf(game()).deleteOldQuestsThreshold = 2;
     struct Case {
         const char* name;
         bool player, timerDone, secondActive;
@@ -867,9 +867,9 @@ TEST_F(QuestListTest, PruningWaitsForItsTimerPlayersAndEnoughActiveQuests)
         old->level = 1;
         placeQuest(1, c.secondActive ? "QuestActiveOnly" : nullptr);
         if (c.timerDone)
-            game().oldQuestTimer.start(0.0f);
+            game().getQuestBoard().oldQuestTimer.start(0.0f);
         else
-            game().oldQuestTimer.start(60.0f);
+            game().getQuestBoard().oldQuestTimer.start(60.0f);
         game().deleteOldQuest();
         EXPECT_EQ(game().getQuest(0) == nullptr, c.pruned) << c.name;
     }

@@ -108,7 +108,7 @@ class QuestOutcomeTest : public QuestTestWorld {
     void SetUp() override
     {
         makeWorld("quest-failure-and-solving", questEntries);
-        game().createQuestTries = 20;
+        settingsOf(game()).createQuestTries = 20;
         player = addPlayerOfCovenant();
         ASSERT_NE(player, nullptr);
     }

@@ -120,7 +120,7 @@ TEST_F(QuestRandomEventTest, ACertainSplitOfACovenantThatCannotSplitEndsTheQuest
 
 TEST_F(QuestRandomEventTest, OnlyARenegadeEndsWhenItStartsATownAttack)
 {
-    ScopedValue<int> tries(game().createQuestTries, 5);
+    ScopedValue<int> tries(settingsOf(game()).createQuestTries, 5);
     for (const char* name : {"QuestEvRenegade", "QuestEvKill"}) {
         SCOPED_TRACE(name);
         Quest& q = open(name);

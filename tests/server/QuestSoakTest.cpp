@@ -82,7 +82,7 @@ TEST_F(QuestSoakTest, TenMinutesOfEveryLikelyEventKeepQuestEntitiesInTheTable)
     TestPlayer* player = world.addPlayer(Position(0, Vector2(300.0f, 300.0f)));
     ASSERT_NE(player, nullptr);
     player->setCovenant(players);
-    game().createQuestTries = 5;
+    settingsOf(game()).createQuestTries = 5;
 
     // A quest of every kind the pack offers; ended ones are replaced every
     // half minute.

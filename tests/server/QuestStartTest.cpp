@@ -303,9 +303,10 @@ TEST_F(QuestStartTest, AnUprisingsCreaturesDoNotGrowBackEvenAfterALoad)
         for (Actor* fallen : {creature, loaded}) {
             const int level = fallen->getHomePosition().level;
             ASSERT_GT(level, 0);
-            game().levelData[level].respawnList.clear();
+            game().getLevelState().levelData[level].respawnList.clear();
             game().onActorKilled(fallen, nullptr);
-            EXPECT_TRUE(game().levelData[level].respawnList.empty()) << (fallen == loaded ? "loaded" : "first");
+            EXPECT_TRUE(game().getLevelState().levelData[level].respawnList.empty())
+                << (fallen == loaded ? "loaded" : "first");
         }
     }
 }

@@ -189,7 +189,7 @@ TEST_F(SkillSummonTest, AnObjectGoesThePartOfTheWayTowardTheEnemy)
 TEST_F(SkillSummonTest, OnlyMonstersHoldALevelUncleared)
 {
     const int level = floor.centre.level;
-    GameLevelData& data = game().levelData[level];
+    GameLevelData& data = game().getLevelState().levelData[level];
     data.initBlockSets();
     for (int block = 0; block < static_cast<int>(data.spawnedBlocks.size()); ++block)
         data.markBlockSpawned(block, game().getGameTime());

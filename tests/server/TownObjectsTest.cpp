@@ -192,16 +192,16 @@ TEST_F(TownObjectsTest, BonusChestOncePerLevelAndNeverInTownOrSecretLevels)
     ASSERT_EQ(chests.size(), 1u);
     EXPECT_TRUE(chests[0]->isBonusChest());
     EXPECT_EQ(chests[0]->getPosition().level, level);
-    EXPECT_TRUE(game().bonusChestPlaced[level]);
+    EXPECT_TRUE(game().getLevelState().bonusChestPlaced[level]);
 
     // Opened, it stays gone even when the placed mark is lost; only a fresh
     // load (both marks cleared) brings a new one.
     game().removeEntity(chests[0], true);
-    game().bonusChestPlaced[level] = false;
-    game().bonusChestOpened[level] = true;
+    game().getLevelState().bonusChestPlaced[level] = false;
+    game().getLevelState().bonusChestOpened[level] = true;
     game().placeBonusChest(level);
     EXPECT_TRUE(all<Chest>().empty());
-    game().bonusChestOpened[level] = false;
+    game().getLevelState().bonusChestOpened[level] = false;
     game().placeBonusChest(level);
     EXPECT_EQ(all<Chest>().size(), 1u);
 }
@@ -308,21 +308,21 @@ TEST_F(TownObjectsTest, FirstActivationOfALevelPlacesItsBonusChestOnce)
 
     ScopedValue<bool> notReady(game().worldReady, false);
     game().onLevelActivated(level);
-    EXPECT_FALSE(game().isLevelActivated(level));
+    EXPECT_FALSE(game().getLevelState().isLevelActivated(level));
     EXPECT_TRUE(all<Chest>().empty());
     EXPECT_TRUE(told.empty());
 
     game().worldReady = true;
     game().onLevelActivated(level);
-    EXPECT_TRUE(game().isLevelActivated(level));
+    EXPECT_TRUE(game().getLevelState().isLevelActivated(level));
     ASSERT_EQ(all<Chest>().size(), 1u);
     EXPECT_EQ(all<Chest>()[0]->getPosition().level, level);
     EXPECT_EQ(told, std::vector<int>{level});
 
     game().onLevelUnloaded(level);
-    EXPECT_FALSE(game().isLevelActivated(level));
+    EXPECT_FALSE(game().getLevelState().isLevelActivated(level));
     game().onLevelActivated(level);
-    EXPECT_TRUE(game().isLevelActivated(level));
+    EXPECT_TRUE(game().getLevelState().isLevelActivated(level));
     EXPECT_EQ(all<Chest>().size(), 1u);
     EXPECT_EQ(told, (std::vector<int>{level, level}));
 }

@@ -485,7 +485,7 @@ TEST_F(WorldSaveTest, DamagedFilesAreRefusedWhole)
         const int size = static_cast<int>(full.size());
         PackedData levels;
         std::vector<int> recordEnds;
-        for (const GameLevelData& level : game().levelData) {
+        for (const GameLevelData& level : game().getLevelState().levelData) {
             level.write(levels);
             recordEnds.push_back(levels.getSize());
         }

@@ -187,7 +187,7 @@ TEST_F(WorldUpdateTest, WithoutAPlayerInSlotZeroNothingAdvances)
     EXPECT_EQ(thinker->thinks, 0);
     EXPECT_EQ(covenant->thinks, 0);
     EXPECT_EQ(covenant->upkeeps, 0);
-    EXPECT_FALSE(game().upkeepTimer.isActive());
+    EXPECT_FALSE(game().getCovenants().getUpkeepTimer().isActive());
 }
 
 // A part held still does nothing of its own while the entities think and
@@ -223,7 +223,7 @@ TEST_F(WorldUpdateTest, AHeldPartOfTheStepStandsStillWhileTheRestGoesOn)
         auto* covenant = addCovenant<CountingCovenant>(false);
         spawns.monsters.clear();
         spawns.blocksAsked = 0;
-        GameLevelData& record = game().levelData[host->getPosition().level];
+        GameLevelData& record = game().getLevelState().levelData[host->getPosition().level];
         record.respawnList.clear();
         record.addMonsterRespawn(host->getPosition() + Vector2(60.0f, 0.0f), 0.1f, false);
         // Quest events clear the focus each step for the quests to set.
@@ -473,7 +473,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
         spawns.kinds.clear();
         game().fakeGame = c.fake;
         const Position at = host->getPosition() + Vector2(c.distance, 0.0f);
-        GameLevelData& record = game().levelData[at.level];
+        GameLevelData& record = game().getLevelState().levelData[at.level];
         record.respawnList.clear();
         record.addMonsterRespawn(at, 0.1f, false);
         run(4);
@@ -495,7 +495,7 @@ TEST_F(WorldUpdateTest, ABackgroundWorldNeverEndsAndRespawnsBesidePlayers)
     game().fakeGame = false;
     gGameRules->monsterRespawnTime = 0.0f;
     spawns.monsters.clear();
-    GameLevelData& record = game().levelData[host->getPosition().level];
+    GameLevelData& record = game().getLevelState().levelData[host->getPosition().level];
     record.respawnList.clear();
     record.addMonsterRespawn(host->getPosition(), 0.0f, false);
     run(3);
@@ -544,7 +544,7 @@ TEST_F(WorldUpdateTest, ARespawnKeepsClearOfThePlayersOwnGate)
             host->playerGateEntities[0] = gate;
         }
         spawns.monsters.clear();
-        GameLevelData& record = game().levelData[at.level];
+        GameLevelData& record = game().getLevelState().levelData[at.level];
         record.respawnList.clear();
         record.addMonsterRespawn(at, 0.1f, false);
         run(4);
@@ -560,7 +560,7 @@ TEST_F(WorldUpdateTest, ARespawnedCreatureIsNeverDormant)
     drones.loadSettings();
     ASSERT_TRUE(drones.isLoaded());
     gGameRules->shouldAlwaysRespawn = true;
-    GameLevelData& record = game().levelData[host->getPosition().level];
+    GameLevelData& record = game().getLevelState().levelData[host->getPosition().level];
     // Enough drones that some would stand dormant (0.15 each).
     const int count = 40;
     for (int i = 0; i < count; ++i)

@@ -52,6 +52,16 @@ inline const bool testEngineServerSystems = [] {
 }();
 
 // How many of the lines carry text.
+// The world's settings as a test changes them (the Game hands them out
+// read-only).
+struct GameSettingsAccess {
+    static GameSettings& of(Game& game) { return game.settings; }
+};
+inline GameSettings& settingsOf(Game& game)
+{
+    return GameSettingsAccess::of(game);
+}
+
 inline int countLinesWith(const std::vector<String>& lines, const String& text)
 {
     int count = 0;

@@ -487,7 +487,7 @@ void CombatSystem::notifyKill(Entity* victim, Entity* attacker, bool killCredit,
         if (isCreature(killer))
             participants->collectGroup(*killer, heard);
         Array<Player*> others;
-        gGame->collectPlayers(others);
+        gGame->getPlayerRoster().collectPlayers(others);
         for (Player* player : others)
             if (player != killer && heard.find(player) == -1)
                 participants->sendSuccessfulKill(*player, attacker, victim, killCredit,

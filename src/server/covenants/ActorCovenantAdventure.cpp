@@ -142,7 +142,7 @@ void ActorCovenant::simulateAdventureBattles()
             continue;
         // Near a player the creature fights for real.
         const int here = creature->getPosition().level;
-        if (here > 0 && gGame && gGame->isLevelActivated(here) && creature->isActive())
+        if (here > 0 && gGame && gGame->getLevelState().isLevelActivated(here) && creature->isActive())
             continue;
         if (!simulateBattle(recruit.get()))
             continue;
@@ -246,7 +246,7 @@ bool ActorCovenant::knowsAllPlanetsOnLevel(int level) const
     if (!gGame)
         return false;
     Array<int> numbers;
-    gGame->getEntityNumbersOnLevel(level, numbers);
+    gGame->getEntityTable().getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
         const Entity* entity = gGame->getEntity(number);
         if (entity && entity->isPlanet() && !findPlanetKnowledge(entity))

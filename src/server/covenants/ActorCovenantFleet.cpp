@@ -659,7 +659,7 @@ Position ActorCovenant::getGoodsFreighterGoal(Entity* ship, Entity* home)
 {
     const float own = definition ? definition->chanceQuestGoodFreighterToOwnCovenant : 0.0f;
     Entity* planet = pickTripPlanet(*this, ship, home, own);
-    if (!planet || !gGame || !gGame->isNeededItemQuestGiver(planet))
+    if (!planet || !gGame || !gGame->getQuestBoard().isNeededItemQuestGiver(planet))
         return noDestination();
     return planet->getPosition();
 }

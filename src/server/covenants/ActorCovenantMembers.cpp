@@ -51,7 +51,7 @@ bool isWeaker(const Recruit& a, const Recruit& b)
 
 int followerLimit()
 {
-    return gGame ? gGame->maxAdventureGroupSize : -1;
+    return gGame ? gGame->getSettings().maxAdventureGroupSize : -1;
 }
 
 bool isPlanetEntity(const Entity* entity)

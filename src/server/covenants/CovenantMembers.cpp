@@ -144,7 +144,8 @@ bool Covenant::sharesTerritoryWith(const Covenant* other) const
         return false;
     const unsigned bit = 1u << other->covenantIndex;
     for (const SafePtr<Entity>& planet : planets)
-        if (planet.get() && (gGame->getLevelCovenantMask(planet->getPosition().level) & bit) != 0)
+        if (planet.get() &&
+            (gGame->getLevelState().getLevelCovenantMask(planet->getPosition().level) & bit) != 0)
             return true;
     return false;
 }

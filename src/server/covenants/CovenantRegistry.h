@@ -9,6 +9,7 @@
 // A loaded world keeps the players' covenant's relations here until that
 // covenant is added again (its player joins).
 #include "core/Containers.h"
+#include "core/Timer.h"
 #include "shared/covenants/CovenantInfluence.h"
 
 class Covenant;
@@ -67,10 +68,16 @@ class CovenantRegistry {
     StoredCovenantRelations& getStoredRelations() { return stored; }
     const StoredCovenantRelations& getStoredRelations() const { return stored; }
 
+    // The wait until the covenants next pay their crystal upkeep; the world
+    // update runs it.
+    Timer& getUpkeepTimer() { return upkeepTimer; }
+    const Timer& getUpkeepTimer() const { return upkeepTimer; }
+
   private:
     Array<Covenant*> list;
     int worldCount = 0;
     StoredCovenantRelations stored;
+    Timer upkeepTimer;
 };
 
 // The running world's covenants; null while no server world runs.

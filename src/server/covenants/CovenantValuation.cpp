@@ -432,7 +432,7 @@ float Covenant::getTradeItemValue(const TradeItem& item, const Covenant* other, 
         if (!gGame || !definition || !other)
             return 0.0f;
         const int level = item.value;
-        const unsigned mask = gGame->getLevelCovenantMask(level);
+        const unsigned mask = gGame->getLevelState().getLevelCovenantMask(level);
         const int marked = countStandingOthers(this, other, [mask](const Covenant& c) {
             return c.covenantIndex >= 0 && c.covenantIndex < 31 && (mask & (1u << c.covenantIndex)) != 0;
         });

@@ -97,7 +97,7 @@ void PlayerCovenant::createCovenantObjects()
     int sx = 0, sy = 0;
     gGameRules->getStartTile(sx, sy);
     const float t = gGameRules->tileSize;
-    const int level = gGame->startLevelIndex;
+    const int level = gGame->getLevelState().startLevelIndex;
     auto at = [&](int cx, int cy) { return Position(level, Vector2(cx * t, cy * t)); };
 
     if (DatabaseEntry* entry = gDatabase->findEntry("ObjectCovenantStash"))

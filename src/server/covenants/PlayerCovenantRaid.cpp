@@ -51,7 +51,7 @@ void PlayerCovenant::joinRaid(Entity* hero, const Array<int>& places, Covenant* 
         return;
     Entity* stone = target ? target->getLifestone() : nullptr;
     leader->removeAllFollowers();
-    const int limit = gGame->maxAdventureGroupSize;
+    const int limit = gGame->getSettings().maxAdventureGroupSize;
     for (int place : places) {
         const Recruit* recruit = getRecruitAt(place);
         Actor* creature = recruit ? recruit->getActor() : nullptr;

@@ -106,7 +106,7 @@ void Player::spawnSoulStone(int amount)
     ItemBase* item = ground ? ground->getItem() : nullptr;
     if (!item)
         return;
-    const float reduction = gGame ? gGame->soulStoneXpReduction : 0.0f;
+    const float reduction = gGame ? gGame->getSettings().soulStoneXpReduction : 0.0f;
     item->setStackCount(static_cast<int>(std::floor(static_cast<float>(std::max(0, amount)) * reduction)));
     ground->setSpecificPlayer(this);
 }

@@ -378,7 +378,7 @@ bool Player::readJoinRecord(PackedData& data)
         if (record.listsFollow) {
             if (getCovenant())
                 for (int recruit : record.recruits)
-                    invite(recruit, gGame ? gGame->maxRaidGroupSize : 0);
+                    invite(recruit, gGame ? gGame->getSettings().maxRaidGroupSize : 0);
         } else {
             knownGates.copyKnownFrom(carriedGates);
         }

@@ -17,7 +17,7 @@ void refuse(Player* player, const char* text)
 
 int partyLimit()
 {
-    return gGame ? gGame->maxAdventureGroupSize : 0;
+    return gGame ? gGame->getSettings().maxAdventureGroupSize : 0;
 }
 
 } // namespace

@@ -116,7 +116,7 @@ void Player::solveQuest(int questIndex)
             refuse(this, "$$AlreadyHaveMaxCovenantRecruits$$");
             return;
         }
-        recruit(npc, canAddFollower(npc, gGame->maxAdventureGroupSize));
+        recruit(npc, canAddFollower(npc, gGame->getSettings().maxAdventureGroupSize));
         if (own->findRecruitPlace(npc) == -1)
             return;
     }

@@ -517,7 +517,7 @@ int Sentient::changeReputation(int amount, int otherLevel)
 
 int Sentient::addXpDebtOnDeath()
 {
-    const float debtPerDeath = gGame ? gGame->xpDebtPerDeath : 0.0f;
+    const float debtPerDeath = gGame ? gGame->getSettings().xpDebtPerDeath : 0.0f;
     const int needed = getStat(StatXpNeeded);
     const int before = getStat(StatXpDebt);
     const int debt = std::min(needed, before + static_cast<int>(std::ceil(needed * debtPerDeath)));

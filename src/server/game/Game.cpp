@@ -59,6 +59,16 @@ Weather* gameWeather()
     return gGame ? gGame->getWeather() : nullptr;
 }
 
+const GameSettings* gameSettings()
+{
+    return gGame ? &gGame->getSettings() : nullptr;
+}
+
+LevelState* gameLevels()
+{
+    return gGame ? &gGame->getLevelState() : nullptr;
+}
+
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
@@ -106,8 +116,9 @@ Game::Game()
     if (gUserVarSystem)
         activeActorPrint.setup("ai_numActive", "0");
     remainingStartCount = 0;
-    for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer :
+         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
+          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->setManaged();
     loadSettings();
     getModifiedNumberTypeNames();
@@ -257,14 +268,6 @@ bool Game::getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEnt
     return itemEffects.get(i, slot, modifier, statusEffect, batch);
 }
 
-bool Game::isLevelActivated(int level) const
-{
-    for (int active : activatedLevels)
-        if (active == level)
-            return true;
-    return false;
-}
-
 // ---- Kills ----
 
 void Game::reportKill(Entity* victim, Entity* killer)
@@ -277,9 +280,9 @@ void Game::reportKill(Entity* victim, Entity* killer)
 
 void Game::onLevelActivated(int level)
 {
-    if (!worldReady || isLevelActivated(level))
+    if (!worldReady || levelState.isLevelActivated(level))
         return;
-    activatedLevels.push_back(level);
+    levelState.activatedLevels.push_back(level);
     relocateBlockedEntities(level);
     if (tellQuestsOfLevelActivated)
         tellQuestsOfLevelActivated(level);
@@ -298,7 +301,7 @@ void Game::onLevelActivated(int level)
 
 void Game::onLevelUnloaded(int level)
 {
-    activatedLevels.remove(level);
+    levelState.activatedLevels.remove(level);
 }
 
 // ---- EntityWorld ----

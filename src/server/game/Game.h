@@ -2,8 +2,10 @@
 // Game: the authoritative server world. One exists while the server side
 // runs (gGame); every server subsystem reaches the world through it. It owns
 // the entity table, the players' slots, the covenants, the quests, the timed
-// events, the per-level records, the world modifiers and the scores, and it
-// is the world the server entities live in (EntityWorld).
+// events, the per-level records (the LevelState part), the world modifiers
+// and the scores, and it is the world the server entities live in
+// (EntityWorld). Its settings are the GameSettings part, read-only outside
+// the settings reader.
 //
 // A world ends, starts anew or is loaded by the reset (GameReset.cpp), which
 // throws away everything of one world; what was read from the settings and
@@ -49,7 +51,9 @@
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
+#include "server/game/GameSettings.h"
 #include "server/game/ItemEffectTable.h"
+#include "server/game/LevelState.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
 #include "server/game/Town.h"
@@ -81,51 +85,6 @@ class Quest;
 class Sentient;
 class ServerConnection;
 class Weather;
-
-// Owner bits of a level's mask exist for covenants 0 to 30 only.
-const int MaxMaskedCovenants = 31;
-
-// A pending monster respawn.
-struct MonsterSpawnData {
-    Position position;
-    Timer respawnTimer;
-};
-
-// Per-level bookkeeping for spawning, purging and searching. The block sets
-// (one bit per grid cell of the level) are made lazily.
-struct GameLevelData {
-    bool blockSetsReady = false;
-    BitArray spawnedBlocks;
-    int spawnedBlockCount = 0;
-    BitArray everSpawnedBlocks;
-    BitArray markedBlocks; // entities on these are never purged
-    LinkedList<MonsterSpawnData> respawnList;
-    Time lastSpawnTime; // a player was here, a block spawned or the level was purged
-    int pendingRespawnCount = 0;
-    bool levelCleared = false; // the "LevelCleared" reward was given
-
-    // ---- Blocks (GameSpawning.cpp); the tests and markBlock size the sets first ----
-    void initBlockSets();
-    bool isBlockSpawned(int block);
-    bool isBlockEverSpawned(int block);
-    bool isBlockMarked(int block);
-    void markBlock(int block);
-    // Counts a block once; the last spawn time moves either way.
-    void markBlockSpawned(int block, const Time& now);
-    // A respawn at position after about respawnTime seconds (varied by up
-    // to 5 %, then the world modifiers); counted ones bring the level's
-    // pending respawns closer at the next step.
-    void addMonsterRespawn(const Position& position, float respawnTime, bool counted);
-    // The respawn step of the level: due respawns spawn away from the
-    // players or are queued again.
-    void updateRespawns(float dt, int levelIndex);
-    // The world save's form of the record.
-    void write(PackedData& data) const;
-    // False when the record is refused (a count the data cannot hold, a
-    // respawn off this world's levels or not a number); nothing of the
-    // respawn list is taken then. Saved sets keep this world's size.
-    bool read(PackedData& data);
-};
 
 // One queued search for an item: vendor items below the minimum level do
 // not satisfy it. Only the first search of the queue is worked on.
@@ -162,7 +121,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- Accessors and forwarding ----
     Time& getGameTime() { return clock.getGameTime(); }
-    int getHomeLevel() const { return homeLevel; }
     bool isNight() const { return clock.isNight(); }
     void addLegendPoints(float amount) { victory.addLegendPoints(amount); }
     void addFearPoints(float amount) { victory.addFearPoints(amount); }
@@ -215,20 +173,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return entityTable.getFactionRelationLevel(a, b);
     }
-    Entity* findEntityByEntry(const DatabaseEntry* entry, int level) const
-    {
-        return entityTable.findEntityByEntry(entry, level);
-    }
-    Entity* findEntityOfMonsterType(const MonsterType* type, int level) const
-    {
-        return entityTable.findEntityOfMonsterType(type, level);
-    }
     // A unique, legend or boss creature's base type; another creature's own
     // type; null for anything else.
     MonsterType* getBaseMonsterType(const Entity* entity) const;
     // No living creature left that is not a trap, a town NPC or secret.
     bool isWorldClearOfMonsters() const;
-    bool isLevelActivated(int level) const;
     int countEntities() const { return entityTable.countEntities(); }
     bool hasFreeEntitySlot() const { return entityTable.hasFreeEntitySlot(); }
 
@@ -261,14 +210,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- Player slots and sharing (GamePlayers.cpp) ----
     void addPlayer(Player* player) { playerRoster.addPlayer(player); }
-    void collectPlayers(Array<Player*>& out) const { playerRoster.collectPlayers(out); }
-    void getOtherPlayers(const Player* player, Array<Player*>& out) const
-    {
-        playerRoster.getOtherPlayers(player, out);
-    }
     Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
     bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
-    bool isPlayerBoundToLevel(int level) const { return playerRoster.isPlayerBoundToLevel(level); }
     Player* getNearestPlayer(const Position& position, bool onlyLiving) const
     {
         return playerRoster.getNearestPlayer(position, onlyLiving);
@@ -278,14 +221,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         return playerRoster.getDistanceToNearestPlayer(position);
     }
     bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
-    Player* getNearestPlayerByJumps(const Position& position, bool onlyLiving) const
-    {
-        return playerRoster.getNearestPlayerByJumps(position, onlyLiving);
-    }
-    UniquePlayer* getUniquePlayer(const Player* player, bool create)
-    {
-        return playerRoster.getUniquePlayer(player, create);
-    }
     void restoreTeleportStone(const Player* player);
     void shareWithJoiningPlayer(Player* joining);
     void shareKeysWithJoiningPlayer(Player* joining);
@@ -388,9 +323,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The planet (an actor once they exist); null until planets exist.
     Entity* findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covenant);
     void resizeLevelData();
-    // The announced flag of the "LevelCleared" reward.
-    bool isLevelCleared(int level) const;
-    void setLevelCleared(int level, bool value);
     // The computed test: every spawning cell spawned, no living monster.
     bool isLevelClearOfMonsters(int level) const;
     // The quest's town-defence reward is already in use by another quest or
@@ -468,64 +400,16 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onDungeonDepthReached(Player* player);
     void bringNear(Entity* sentient, Entity* entity, int tries);
 
-    // Settings members (covenant home points: covenantStartPositions and
-    // its working copy above; town slots: the Town part; timers above).
-    Array<Vector2> pedestalOffsets;
-    int maxRaidGroupSize = 0;
-    float potentialRecruitArriveTime = 0.0f;
-    float potentialRecruitArriveChance = 0.0f;
-    float xpDebtPerDeath = 0.0f;
-    float soulStoneXpReduction = 0.0f;
-    int minInitialQuests = 0;
-    int maxInitialQuests = 0;
-    int createQuestTries = 0;
-    Array<String> beginningQuests;
-    Array<int> questThresholds;
-    Array<float> questChances;
-    int initialQuestsMinLevelOffset = 0;
-    int initialQuestsMaxLevelOffset = 0;
-    float eventChance = 0.0f;
-    Array<int> leadershipQuestThresholds;
-    Array<float> leadershipQuestChances;
-    int deleteOldQuestsLevelDiff = 0;
-    int easyQuestLevelDiff = 0;
-    int hardQuestLevelDiff = 0;
-    int minLevelForHardQuests = 0;
-    float deleteOldQuestsTime = 0.0f;
-    int spawnSteps = 0;
-    float spawnStepDistance = 0.0f;
-    float minIdentifyTime = 0.0f, baseIdentifyTime = 0.0f;
-    float identifyTimeIncreasePerLevel = 0.0f, identifyTimeDecreasePerLevel = 0.0f;
-    float minChestOpenTime = 0.0f, baseChestOpenTime = 0.0f;
-    float chestOpenTimeIncreasePerLevel = 0.0f, chestOpenTimeDecreasePerLevel = 0.0f;
-    float minPlanetScanTime = 0.0f, basePlanetScanTime = 0.0f;
-    float planetScanTimeIncreasePerLevel = 0.0f, planetScanTimeDecreasePerLevel = 0.0f;
-    float dynamicChatChance = 0.0f;
-    float relationshipChatChance = 0.0f;
-
     // ---- Positions (the part's, GamePositions.cpp) ----
     bool isPositionClear(const Position& position, Entity* entity, int mask, bool skipMapTest)
     {
         return entityTable.isPositionClear(position, entity, mask, skipMapTest);
     }
-    bool isPositionRoomy(const Position& position, Entity* entity, int mask)
-    {
-        return entityTable.isPositionRoomy(position, entity, mask);
-    }
     bool isPositionFreeOfLoot(const Position& position) { return entityTable.isPositionFreeOfLoot(position); }
-    bool findOpenPositionInRing(const Position& position, int ring, Position& out, Entity* entity, bool lootMode,
-                                bool otherLevels, int mask)
-    {
-        return entityTable.findOpenPositionInRing(position, ring, out, entity, lootMode, otherLevels, mask);
-    }
     bool findOpenPosition(const Position& position, int rings, Position& out, Entity* entity, bool lootMode,
                           bool otherLevels, bool fallBack, int mask)
     {
         return entityTable.findOpenPosition(position, rings, out, entity, lootMode, otherLevels, fallBack, mask);
-    }
-    bool findRoomyPosition(const Position& position, int rings, Position& out, Entity* entity, int mask)
-    {
-        return entityTable.findRoomyPosition(position, rings, out, entity, mask);
     }
     // Moves players, then movable entities, off blocked spots of the level.
     void relocateBlockedEntities(int level);
@@ -603,14 +487,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
 
     // ---- Level trees and searches (the part's, GameSearches.cpp) ----
     void addEntityToLevelTree(Entity* entity) { entityTable.addEntityToLevelTree(entity); }
-    void removeEntityFromLevelTree(Entity* entity) { entityTable.removeEntityFromLevelTree(entity); }
     void onEntityMoved(Entity* entity, const Position& oldPosition, const Position& newPosition)
     {
         entityTable.onEntityMoved(entity, oldPosition, newPosition);
-    }
-    void getEntityNumbersOnLevel(int level, Array<int>& out) const
-    {
-        entityTable.getEntityNumbersOnLevel(level, out);
     }
     void getEntityNumbersInRadius(const Position& position, float radius, bool edgeMode, Array<int>& out) const
     {
@@ -633,22 +512,12 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return entityTable.findNearestEntity(source, position, radius, flags);
     }
-    Entity* findNearestEntityNear(Entity* source, float radius, int flags)
-    {
-        return entityTable.findNearestEntityNear(source, radius, flags);
-    }
-    bool hasPlanetOfCovenantNear(const Position& position, const Covenant* covenant, float radius)
-    {
-        return entityTable.hasPlanetOfCovenantNear(position, covenant, radius);
-    }
     bool hasPlanetNear(const Position& position, float radius) { return entityTable.hasPlanetNear(position, radius); }
-    bool hasGateNear(const Position& position, float radius) { return entityTable.hasGateNear(position, radius); }
     Entity* getNearestBreakableObject(const Position& position, float radius, bool onlySolid)
     {
         return entityTable.getNearestBreakableObject(position, radius, onlySolid);
     }
     bool isSeenByActor(Entity* entity, float radius) { return entityTable.isSeenByActor(entity, radius); }
-    Entity* getRandomPlanetOnLevel(int level) { return entityTable.getRandomPlanetOnLevel(level); }
     void sendEventToEntitiesNear(Entity* source, Event* event, float radius, int flags)
     {
         entityTable.sendEventToEntitiesNear(source, event, radius, flags);
@@ -809,15 +678,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
     Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
     bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
-    bool isQuestInLevel(int level) const { return questBoard.isQuestInLevel(level); }
-    bool isGuardPlanetQuestGiver(const Entity* entity) const
-    {
-        return questBoard.isGuardPlanetQuestGiver(entity);
-    }
-    bool isNeededItemQuestGiver(const Entity* entity) const
-    {
-        return questBoard.isNeededItemQuestGiver(entity);
-    }
     Quest* findQuestForCovenant(const Covenant* covenant) const
     {
         return questBoard.findQuestForCovenant(covenant);
@@ -826,22 +686,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         return questBoard.findQuestForGiver(giverEntity, player);
     }
-    Quest* findWaitingItemQuest(const DatabaseEntry* entry) const
-    {
-        return questBoard.findWaitingItemQuest(entry);
-    }
-    bool isMonsterTypeUsedByQuests(const MonsterType* type) const
-    {
-        return questBoard.isMonsterTypeUsedByQuests(type);
-    }
     bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
     bool isWinPrevented() const { return questBoard.isWinPrevented(); }
     int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
-    int countActiveQuests() const { return questBoard.countActiveQuests(); }
-    float getQuestSpawnFactor(int levelIndex, const MonsterType* type) const
-    {
-        return questBoard.getQuestSpawnFactor(levelIndex, type);
-    }
     bool isQuestSkippedAsSolved(const Quest* quest) const;
     // Changes of the list and of the players' copies.
     void deleteQuestAt(int index);
@@ -859,10 +706,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The level of a new quest; wanted -1 draws one in the band.
     int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
     void createRandomEvent();
-    void getQuestsOfCovenant(const Covenant* covenant, Array<int>& out) const
-    {
-        questBoard.getQuestsOfCovenant(covenant, out);
-    }
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
     {
         questBoard.getQuestsOfNpc(actor, extra, out);
@@ -1293,7 +1136,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // candidates cut it).
     static int chooseCovenantCount(int asked, int least, int most);
     bool oneSystemWorld = false;
-    int startLevelIndex = 0;
     // The new world's town: its starting NPCs, then the roommate pairs.
     // Replaceable so that a test can stand in for the town.
     std::function<void()> placeStartingTownNpcs;
@@ -1313,8 +1155,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Actor* getPlanetAt(const Position& position);
     bool isPlanetReservedByQuest(const Position& position, const Covenant* covenant);
     void updateLevelCovenantMask(int level);
-    // Bits 0 to 30 of the level's mask; 0 for a level outside the world.
-    unsigned getLevelCovenantMask(int level) const;
     void transferPlanet(Actor* planet, Covenant* covenant);
     bool colonizePlanet(Actor* planet, Covenant* covenant, bool home);
     void planetLeavesCovenant(Actor* planet);
@@ -1343,7 +1183,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // watch it.
     std::function<void(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)>
         giveChestNear;
-    Array<unsigned> levelCovenantMasks; // per level; bit i = covenant i (0 to 30)
     // Helpers of the race operations. A failed quest is reported to the
     // players and dropped when nobody accepted it.
     void failQuest(Quest* quest, int reason);
@@ -1409,25 +1248,14 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // an open spot), facing SouthWest, openable only by player when given;
     // null (nothing placed) for a missing entry or a full table.
     Entity* placeRewardChest(const String& entryName, int level, const Position& anchor, Player* player);
-    // The tries a covenant gets to draw a starting quest it gives.
-    int startingQuestTriesPerCovenant = 20;
-    // Whether the quest and event timers may make random quests and events.
-    bool questsAllowed = true;
-    bool eventsAllowed = true;
 
     // ---- Members, in declaration order ----
     // Every covenant fights every other: relations reset to war and the
     // computer-run covenants make no statements.
     bool allWar = false;
-    int homeLevel = -1;
     UserVarRef activeActorPrint; // "ai_numActive"
-    LinkedList<int> activatedLevels;
     bool worldReady = false;
     LinkedList<Event*> events;
-    Array<GameLevelData> levelData;
-    BitArray bonusChestOpened;
-    BitArray bonusChestPlaced;
-    Array<Vector2> covenantStartPositions;
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     bool begun = false;
@@ -1436,22 +1264,13 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Whether the last actor set up hid (the next may hide with it).
     bool lastMonsterHidden = false;
     Array<CovenantBehaviorStack> covenantBehaviorStacks;
-    Timer firstTimer;
-    Timer upkeepTimer;
     TradeOffer tradeOffer;
-    bool startingQuestsPending = false;
-    Timer newQuestTimer;
-    Timer newLeadershipQuestTimer;
-    Timer newEventTimer;
-    int deleteOldQuestsThreshold = 0;
-    Timer oldQuestTimer;
     SafePtr<Entity> tutorialGuide;
     // The last try to make the tutor failed: it waits for a free slot.
     bool tutorRefused = false;
     Array<DynamicNpcChat> dynamicChats;
     bool constructorFlags[3] = {};
     Timer purgeTimer;
-    float purgeThreshold = 0.0f;
     Array<String> savedStrings;
     // One baseline stream per replicated object type; built with the
     // snapshot baselines, empty until then.
@@ -1461,12 +1280,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The spawn system's enhancement lists until it exists.
     EnhancementChanceRecorder enhancementChances;
     PriceFactors priceFactors;
-    int secretLevelCursor = -1;
-    int maxAdventureGroupSize = 0;
     Array<String> unlocks;
     Array<SafePtr<Actor>> banishCandidates; // no duplicates; decided by the update
     Array<SafePtr<Actor>> npcFighters;      // an empty entry is reused
-    Array<int> jumpGateOwners; // per level; bit i = covenant i (0 to 30)
     Array<ItemSearch> itemSearches;
     // The world's supply multipliers that quests divide and multiply.
     float foodSupplyMult = 1.0f;
@@ -1475,6 +1291,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Position townFocusPosition;
 
     // ---- Parts ----
+    // The world's own settings; they change only when they are read.
+    const GameSettings& getSettings() const { return settings; }
+    LevelState& getLevelState() { return levelState; }
+    const LevelState& getLevelState() const { return levelState; }
     EntityTable& getEntityTable() { return entityTable; }
     const EntityTable& getEntityTable() const { return entityTable; }
     PlayerRoster& getPlayerRoster() { return playerRoster; }
@@ -1494,6 +1314,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     const VictoryState& getVictory() const { return victory; }
 
   private:
+    // Tests change a setting through this.
+    friend struct GameSettingsAccess;
+
+    GameSettings settings;
+    LevelState levelState;
     EntityTable entityTable{*this};
     PlayerRoster playerRoster;
     QuestBoard questBoard;

@@ -130,13 +130,14 @@ bool Game::startAdventure(const AdventureSettings& settings)
         return false;
     }
     if (settings.restartTimers)
-        for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer,
-                             &newEventTimer, &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+        for (Timer* timer :
+             {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
+              &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
             timer->stop();
     if (settings.seed)
         seedEveryStream(*settings.seed);
     oneSystemWorld = settings.oneSystem;
-    startLevelIndex = 0;
+    levelState.startLevelIndex = 0;
     if (settings.loadSaved) {
         if (!save.loadWorld(settings.playerName)) {
             logError(formatString("The adventure \"%s\" could not be loaded; it does not start\n",
@@ -193,7 +194,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     setRandomSeed(4, seed);
     gWorld->addPermanentAnchor(0);
     resizeLevelData();
-    levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
+    levelState.levelCovenantMasks.assign(gWorld->getNumLevels(), 0u);
     if (gFactionSystem)
         gFactionSystem->reload();
 
@@ -229,7 +230,7 @@ bool Game::generateWorld(const AdventureSettings& settings)
     dayOfYear = randomInt(360, 0);
     // The first update with a player makes the new world's starting quests;
     // the background world behind the menus tells no story.
-    startingQuestsPending = !fakeGame;
+    questBoard.startingQuestsPending = !fakeGame;
     worldReady = true;
     return true;
 }
@@ -307,7 +308,7 @@ bool Game::restartKeepingPlayers(const AdventureSettings& settings)
         player->setCovenantIndex(keptCovenant ? keptCovenant->covenantIndex : -1);
         town.raiseTownNpcsToLevel(player);
         if (gWorld)
-            gWorld->setEntityLevel(player->getEntityNumber(), startLevelIndex, true, true);
+            gWorld->setEntityLevel(player->getEntityNumber(), levelState.startLevelIndex, true, true);
         onPlayerJoined(player);
     }
     return started;

@@ -193,7 +193,7 @@ void handleGetPlanetStatus(Game& game, const CommandArgs&, ClientData*, Player* 
                            covenant->getCovenantMultiplier(CovenantMultiplierTypeFoodNeeded);
     Covenant* own = player->getCovenant();
     const bool guardShown = (own && covenant->getTreaty(own) > CovenantTreatyCeasefire) ||
-                            game.isGuardPlanetQuestGiver(planet);
+                            game.getQuestBoard().isGuardPlanetQuestGiver(planet);
     const float guardTime = guardShown ? covenant->getTimeUntilGuardAffordable(planet) : -1.0f;
     game.getNews().sendToPlayer(player, formatString("PlanetStatus %d %d %f %f %f %f %f %f %f %f", planet->getStat(StatFood),
                                            planet->getStat(StatMinerals), output.food, foodNeed, output.minerals,

@@ -142,26 +142,31 @@ void handleCompleteQuest(Game& game, Args args, ClientData*, Player* player)
 const Array<GameCommandRow>& partyCommandRows()
 {
     static const Array<GameCommandRow> rows = {
-        {"forceUse", "ddd", "entnum group slot", "Forces the entity to use the players item", NeedsPlayer, Hidden, 0,
+        {"forceUse", "ddd", "entnum group slot", "Forces the entity to use the players item", NeedsPlayer,
+         Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) { forceUseOn(game, args, player, nullptr); }},
         {"forceFood", "d", "entnum", "Forces the entity to use the players food", NeedsPlayer, Hidden, 0,
-         [](Game& game, Args args, ClientData*, Player* player) { forceUseOn(game, args, player, "BaseFood"); }},
+         [](Game& game, Args args, ClientData*, Player* player) {
+             forceUseOn(game, args, player, "BaseFood");
+         }},
         {"forcePotion", "d", "entnum", "Forces the entity to use the players potion", NeedsPlayer, Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) {
              forceUseOn(game, args, player, "BasePotionHealth");
          }},
-        {"recruit", "dd", "entnum joinParty", "Tries to recruit specified entity to join the covenant", NeedsPlayer,
-         Hidden, 0, handleRecruit},
-        {"rescue", "d", "entnum", "Tries to rescue the specified entity", NeedsPlayer, Hidden, 0, handleRescue},
-        {"delivery", "d", "entnum", "Tries to delivery a package to the specified entity", NeedsPlayer, Hidden, 0,
-         handleDelivery},
+        {"recruit", "dd", "entnum joinParty", "Tries to recruit specified entity to join the covenant",
+         NeedsPlayer, Hidden, 0, handleRecruit},
+        {"rescue", "d", "entnum", "Tries to rescue the specified entity", NeedsPlayer, Hidden, 0,
+         handleRescue},
+        {"delivery", "d", "entnum", "Tries to delivery a package to the specified entity", NeedsPlayer,
+         Hidden, 0, handleDelivery},
         {"colonize", "d", "entnum", "Tries to colonize the specified planet", NeedsPlayer, Hidden, 0,
          handleColonize},
-        {"escort", "d", "entnum", "Tries to escort the specified entity", NeedsPlayer, Hidden, 0, handleEscort},
+        {"escort", "d", "entnum", "Tries to escort the specified entity", NeedsPlayer, Hidden, 0,
+         handleEscort},
         // The number is a place among the player covenant's recruits.
         {"invite", "d", "recruitNum", "Invites a recruited npc to join the party", NeedsPlayer, Hidden, 0,
          [](Game& game, Args args, ClientData*, Player* player) {
-             player->invite(intArg(args, 0), game.maxAdventureGroupSize);
+             player->invite(intArg(args, 0), game.getSettings().maxAdventureGroupSize);
          }},
         {"removeNpc", "d", "entnum", "Removes the specified npc from the group", NeedsPlayer, Hidden, 0,
          handleRemoveNpc},
@@ -185,7 +190,8 @@ const Array<GameCommandRow>& partyCommandRows()
         {"declineQuest", "d", "questToDecline", "Declines the current quest", NeedsPlayer, Hidden, 0,
          handleDeclineQuest},
         {"skipQuest", "d", "questToSkip", "Skips the current quest", NeedsPlayer, Hidden, 0, handleSkipQuest},
-        {"solveQuest", "d", "questIndex", "Solves the quest from the current npc or covenant", NeedsPlayer, Hidden, 0,
+        {"solveQuest", "d", "questIndex", "Solves the quest from the current npc or covenant", NeedsPlayer,
+         Hidden, 0,
          [](Game&, Args args, ClientData*, Player* player) { player->solveQuest(intArg(args, 0)); }},
         {"completeQuest", "d", "questIndex", "Completes the specified quest", NeedsPlayer, Hidden, 0,
          handleCompleteQuest},
@@ -194,10 +200,15 @@ const Array<GameCommandRow>& partyCommandRows()
              game.answerQuestQuestion(player, intArg(args, 0));
          }},
         // The searches act only on quests the player holds.
-        {"SearchForItem", "d", "questIndex", "Search for the item needed in the quest", NeedsPlayer, !Hidden, 0,
-         [](Game& game, Args args, ClientData*, Player* player) { game.searchForItem(player, intArg(args, 0)); }},
+        {"SearchForItem", "d", "questIndex", "Search for the item needed in the quest", NeedsPlayer, !Hidden,
+         0,
+         [](Game& game, Args args, ClientData*, Player* player) {
+             game.searchForItem(player, intArg(args, 0));
+         }},
         {"SearchForEnemy", "d", "questIndex", "Search for the enemy in the quest", NeedsPlayer, !Hidden, 0,
-         [](Game& game, Args args, ClientData*, Player* player) { game.searchForEnemy(player, intArg(args, 0)); }},
+         [](Game& game, Args args, ClientData*, Player* player) {
+             game.searchForEnemy(player, intArg(args, 0));
+         }},
 
         {"gate", "d", "gateNum", "Teleports to the specified gate", NeedsPlayer, Hidden, 0,
          [](Game&, Args args, ClientData*, Player* player) { player->useGate(intArg(args, 0)); }},

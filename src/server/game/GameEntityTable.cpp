@@ -182,10 +182,10 @@ void Game::purgeEntities(bool force, int excludedLevel)
     if (!force) {
         if (!purgeTimer.isDone())
             return;
-        if (MaxGameEntities * purgeThreshold > static_cast<float>(countEntities()))
+        if (MaxGameEntities * settings.purgeThreshold > static_cast<float>(countEntities()))
             return;
     }
-    const int count = static_cast<int>(levelData.size());
+    const int count = static_cast<int>(levelState.levelData.size());
     // Each level is tried at most once per call: when none yields anything
     // the repetition ends instead of cycling forever.
     std::vector<bool> tried(static_cast<size_t>(count), false);
@@ -193,7 +193,7 @@ void Game::purgeEntities(bool force, int excludedLevel)
     for (;;) {
         int chosen = -1;
         for (int j = 0; j < count; ++j) {
-            const GameLevelData& data = levelData[j];
+            const GameLevelData& data = levelState.levelData[j];
             if (j == excludedLevel || tried[j] || !data.blockSetsReady || data.spawnedBlockCount <= 0)
                 continue;
             if (isLevelNearPlayer(j))
@@ -201,7 +201,7 @@ void Game::purgeEntities(bool force, int excludedLevel)
             Level* level = gWorld ? gWorld->getLevel(j) : nullptr;
             if (!level || !level->area || !level->area->canBePurged)
                 continue;
-            if (chosen == -1 || !(data.lastSpawnTime > levelData[chosen].lastSpawnTime))
+            if (chosen == -1 || !(data.lastSpawnTime > levelState.levelData[chosen].lastSpawnTime))
                 chosen = j;
         }
         if (chosen == -1)
@@ -217,9 +217,9 @@ void Game::purgeEntities(bool force, int excludedLevel)
 
 bool Game::purgeLevelEntities(int level, bool immediate)
 {
-    if (level < 0 || level >= static_cast<int>(levelData.size()))
+    if (level < 0 || level >= static_cast<int>(levelState.levelData.size()))
         return false;
-    GameLevelData& data = levelData[level];
+    GameLevelData& data = levelState.levelData[level];
     data.spawnedBlockCount = 0;
     for (size_t cell = 0; cell < data.spawnedBlocks.size(); ++cell) {
         if (!data.spawnedBlocks[cell])

@@ -18,7 +18,7 @@ Position Game::chooseHomePosition(bool notFirst, Covenant* covenant)
                 return planet->getPosition();
     }
     if (remainingStartCount <= 0) {
-        remainingStartPositions = covenantStartPositions;
+        remainingStartPositions = settings.covenantStartPositions;
         remainingStartCount = static_cast<int>(remainingStartPositions.size());
     }
     // Nothing to draw from: no start positions were given.
@@ -77,27 +77,16 @@ Entity* Game::findBestHomePlanet(const Vector2& galaxyPosition, Covenant* covena
 void Game::resizeLevelData()
 {
     const int count = gWorld ? gWorld->getNumLevels() : 0;
-    levelData.resize(count);
+    levelState.levelData.resize(count);
     entityTable.resizeLevels(count);
-    bonusChestOpened.resize(count, false);
-    bonusChestPlaced.resize(count, false);
-    jumpGateOwners.resize(count, 0);
-}
-
-bool Game::isLevelCleared(int level) const
-{
-    return level >= 0 && level < static_cast<int>(levelData.size()) && levelData[level].levelCleared;
-}
-
-void Game::setLevelCleared(int level, bool value)
-{
-    if (level >= 0 && level < static_cast<int>(levelData.size()))
-        levelData[level].levelCleared = value;
+    levelState.bonusChestOpened.resize(count, false);
+    levelState.bonusChestPlaced.resize(count, false);
+    levelState.jumpGateOwners.resize(count, 0);
 }
 
 bool Game::isLevelClearOfMonsters(int level) const
 {
-    if (level <= 0 || level >= static_cast<int>(levelData.size()))
+    if (level <= 0 || level >= static_cast<int>(levelState.levelData.size()))
         return false;
     for (Quest* quest : questBoard.quests)
         if (quest && quest->isInLevel(level))
@@ -107,7 +96,7 @@ bool Game::isLevelClearOfMonsters(int level) const
     // rest. Empty corners and cut-off blocks never spawn.
     // Of a level not laid out every cell still counts.
     const bool laidOut = gWorld && gWorld->isLevelLoaded(level);
-    const GameLevelData& data = levelData[level];
+    const GameLevelData& data = levelState.levelData[level];
     if (!data.blockSetsReady)
         return false;
     for (int cell = 0; cell < static_cast<int>(data.spawnedBlocks.size()); ++cell) {

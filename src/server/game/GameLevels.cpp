@@ -49,10 +49,11 @@ Level* Game::getNextSecretLevel()
 {
     if (!gWorld)
         return nullptr;
-    const int next = secretLevelCursor < 0 ? gWorld->firstSecretLevel : secretLevelCursor + 1;
+    const int next =
+        levelState.secretLevelCursor < 0 ? gWorld->firstSecretLevel : levelState.secretLevelCursor + 1;
     if (next >= gWorld->firstSecretLevel + gWorld->numSecretLevels)
         return nullptr;
-    secretLevelCursor = next;
+    levelState.secretLevelCursor = next;
     return gWorld->getLevel(next);
 }
 

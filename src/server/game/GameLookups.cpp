@@ -500,22 +500,22 @@ void Game::endAllCovenants()
 
 int Game::countJumpGateOwners(int level) const
 {
-    if (level < 0 || level >= static_cast<int>(jumpGateOwners.size()))
+    if (level < 0 || level >= static_cast<int>(levelState.jumpGateOwners.size()))
         return 0;
     int count = 0;
     for (int bit = 0; bit < MaxMaskedCovenants; ++bit)
-        if (jumpGateOwners[level] & (1 << bit))
+        if (levelState.jumpGateOwners[level] & (1 << bit))
             ++count;
     return count;
 }
 
 bool Game::isJumpGateOwner(int covenantIndex, int level) const
 {
-    if (level < 0 || level >= static_cast<int>(jumpGateOwners.size()))
+    if (level < 0 || level >= static_cast<int>(levelState.jumpGateOwners.size()))
         return false;
     if (covenantIndex < 0 || covenantIndex >= MaxMaskedCovenants || covenantIndex >= getNumCovenants())
         return false;
-    return (jumpGateOwners[level] & (1 << covenantIndex)) != 0;
+    return (levelState.jumpGateOwners[level] & (1 << covenantIndex)) != 0;
 }
 
 void Game::setJumpGateOwner(int covenantIndex, int level, bool owner)
@@ -524,12 +524,12 @@ void Game::setJumpGateOwner(int covenantIndex, int level, bool owner)
         return;
     if (gWorld && level >= gWorld->getNumLevels())
         return;
-    if (level >= static_cast<int>(jumpGateOwners.size()))
-        jumpGateOwners.resize(level + 1, 0);
+    if (level >= static_cast<int>(levelState.jumpGateOwners.size()))
+        levelState.jumpGateOwners.resize(level + 1, 0);
     if (owner)
-        jumpGateOwners[level] |= 1 << covenantIndex;
+        levelState.jumpGateOwners[level] |= 1 << covenantIndex;
     else
-        jumpGateOwners[level] &= ~(1 << covenantIndex);
+        levelState.jumpGateOwners[level] &= ~(1 << covenantIndex);
 }
 
 bool Game::canUseGate(const Player* player, int gateLevel) const
@@ -551,7 +551,7 @@ int Game::getJumpGatePrice(const Covenant* payer, int level, const Covenant* sin
     } else if (int owners = countJumpGateOwners(level); owners > 0) {
         for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
             Covenant* owner = covenants[bit];
-            if (owner && (jumpGateOwners[level] & (1 << bit)))
+            if (owner && (levelState.jumpGateOwners[level] & (1 << bit)))
                 price += gGameRules->getJumpGatePriceShare(owner->getRelation(payer->covenantIndex),
                                                            monsterLevel, owners);
         }
@@ -578,7 +578,7 @@ bool Game::payJumpGateOwners(int amount, int level)
         return false;
     const int share = amount / owners;
     for (int bit = 0; bit < MaxMaskedCovenants && bit < getNumCovenants(); ++bit) {
-        if (!(jumpGateOwners[level] & (1 << bit)))
+        if (!(levelState.jumpGateOwners[level] & (1 << bit)))
             continue;
         Covenant* covenant = covenants[bit];
         if (covenant && !covenant->destroyed)

@@ -50,23 +50,23 @@ float difficultyFactor(const Game& game, const float (GameSystemTuning::*table)[
 
 float Game::getIdentifyTime(int characterLevel, int itemLevel) const
 {
-    return curveDuration(
-        {minIdentifyTime, baseIdentifyTime, identifyTimeIncreasePerLevel, identifyTimeDecreasePerLevel},
-        characterLevel, itemLevel);
+    return curveDuration({settings.minIdentifyTime, settings.baseIdentifyTime,
+                          settings.identifyTimeIncreasePerLevel, settings.identifyTimeDecreasePerLevel},
+                         characterLevel, itemLevel);
 }
 
 float Game::getChestOpenTime(int characterLevel, int chestLevel) const
 {
-    return curveDuration(
-        {minChestOpenTime, baseChestOpenTime, chestOpenTimeIncreasePerLevel, chestOpenTimeDecreasePerLevel},
-        characterLevel, chestLevel);
+    return curveDuration({settings.minChestOpenTime, settings.baseChestOpenTime,
+                          settings.chestOpenTimeIncreasePerLevel, settings.chestOpenTimeDecreasePerLevel},
+                         characterLevel, chestLevel);
 }
 
 float Game::getPlanetScanTime(int characterLevel, int planetLevel) const
 {
     const int cap = gGameRules && gGameRules->levelCap > 0 ? gGameRules->levelCap : defaultLevelCap;
-    return curveDuration({minPlanetScanTime, basePlanetScanTime, planetScanTimeIncreasePerLevel,
-                          planetScanTimeDecreasePerLevel},
+    return curveDuration({settings.minPlanetScanTime, settings.basePlanetScanTime,
+                          settings.planetScanTimeIncreasePerLevel, settings.planetScanTimeDecreasePerLevel},
                          characterLevel, std::min(planetLevel, cap));
 }
 

@@ -194,8 +194,8 @@ void Game::chooseNpcChat(Actor* npc, Player* player, bool greeting, const String
     const String playerName = getEntityDisplayName(player);
 
     if (isIntroduced(*player, npc)) {
-        if (greeting && relationshipChatChance > 0.0f && randomFloat(1.0f, 0) < relationshipChatChance &&
-            !npc->npcRelationships.empty()) {
+        if (greeting && settings.relationshipChatChance > 0.0f &&
+            randomFloat(1.0f, 0) < settings.relationshipChatChance && !npc->npcRelationships.empty()) {
             const int pick = randomInt(static_cast<int>(npc->npcRelationships.size()), 0);
             const NpcRelationship* record = pick >= 0 && pick < static_cast<int>(npc->npcRelationships.size())
                                                 ? npc->npcRelationships[pick]
@@ -222,7 +222,7 @@ void Game::chooseNpcChat(Actor* npc, Player* player, bool greeting, const String
         }
     }
 
-    if (greeting && randomFloat(1.0f, 0) < dynamicChatChance &&
+    if (greeting && randomFloat(1.0f, 0) < settings.dynamicChatChance &&
         pickDynamicChat(player, npc->getCovenant(), npcType, true, npcName, text))
         return;
 

@@ -98,7 +98,7 @@ Game::PlanetOutput Game::getPlanetOutput(const Actor& planet, float population)
 Actor* Game::getPlanetAt(const Position& position)
 {
     Array<int> numbers;
-    getEntityNumbersOnLevel(position.level, numbers);
+    entityTable.getEntityNumbersOnLevel(position.level, numbers);
     for (int number : numbers) {
         Actor* planet = asPlanet(getEntity(number));
         if (planet && planet->getPosition().isWithinSquare(position, planetSearchHalfSize))
@@ -125,7 +125,7 @@ bool Game::isPlanetReservedByQuest(const Position& position, const Covenant* cov
 void Game::getPlanetsOnLevel(int level, bool ownedOnly, Array<Actor*>& out)
 {
     Array<int> numbers;
-    getEntityNumbersOnLevel(level, numbers);
+    entityTable.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers)
         if (Actor* planet = asPlanet(getEntity(number)))
             if (!ownedOnly || planet->getCovenantIndex() != -1)
@@ -172,8 +172,8 @@ void Game::updateLevelCovenantMask(int level)
     const int count = gWorld ? gWorld->getNumLevels() : 0;
     if (level < 0 || level >= count)
         return;
-    if (static_cast<int>(levelCovenantMasks.size()) != count)
-        levelCovenantMasks.resize(count, 0u);
+    if (static_cast<int>(levelState.levelCovenantMasks.size()) != count)
+        levelState.levelCovenantMasks.resize(count, 0u);
     unsigned mask = 0;
     Array<Actor*> planets;
     getPlanetsOnLevel(level, true, planets);
@@ -183,12 +183,7 @@ void Game::updateLevelCovenantMask(int level)
         if (index >= 0 && index < MaxMaskedCovenants)
             mask |= 1u << index;
     }
-    levelCovenantMasks[level] = mask;
-}
-
-unsigned Game::getLevelCovenantMask(int level) const
-{
-    return level >= 0 && level < static_cast<int>(levelCovenantMasks.size()) ? levelCovenantMasks[level] : 0u;
+    levelState.levelCovenantMasks[level] = mask;
 }
 
 // ---- Quests that lose their point ----

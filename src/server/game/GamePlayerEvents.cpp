@@ -38,7 +38,7 @@ Array<Player*> secretReceivers(const Game& game, Entity* finder, bool shared)
 {
     Array<Player*> out;
     if (shared)
-        game.collectPlayers(out);
+        game.getPlayerRoster().collectPlayers(out);
     else if (auto* player = dynamic_cast<Player*>(finder))
         out.push_back(player);
     return out;
@@ -172,7 +172,7 @@ void Game::onPlayerJoined(Player* player)
         news.broadcastMessage(LocalizationSystem::makeKey("PlayerJoinedGame", "%s", name.c_str()), WorldNews::MessageChat, true, 0,
                          -1, -1);
     }
-    if (UniquePlayer* record = getUniquePlayer(player, true)) {
+    if (UniquePlayer* record = playerRoster.getUniquePlayer(player, true)) {
         player->setStateFlag(PlayerFlagTeleportStone, record->teleportStone);
         player->boundGateLevel = record->boundGateLevel;
     }
@@ -191,15 +191,15 @@ void Game::onPlayerLeft(Player* player)
 
 void Game::offerBeginningQuest(Player* player)
 {
-    if (!player || startingQuestsPending || !gDatabase)
+    if (!player || questBoard.startingQuestsPending || !gDatabase)
         return;
     const int difficulty = gWorld ? gWorld->getDifficulty() : 0;
     for (Quest* quest : questBoard.quests)
         if (quest && quest->isOpen() && quest->getQuestSolvedBit(difficulty) != -1)
             return;
-    if (beginningQuests.empty())
+    if (settings.beginningQuests.empty())
         return;
-    String name = beginningQuests.front();
+    String name = settings.beginningQuests.front();
     // A chain may not come back to a quest it passed.
     for (int step = 0; step < 256; ++step) {
         DatabaseEntry* entry = gDatabase->findEntry("Quest" + name, String(), DbTypeQuest);
@@ -264,7 +264,8 @@ bool Game::startItemQuest(Entity* sentient, ItemBase* item)
     if (questEntry) {
         // The quest made when the item dropped waits for it; without one a
         // new quest starts.
-        Quest* waiting = item->entry->getBool("StartQuestOnDrop") ? findWaitingItemQuest(questEntry) : nullptr;
+        Quest* waiting =
+            item->entry->getBool("StartQuestOnDrop") ? questBoard.findWaitingItemQuest(questEntry) : nullptr;
         if (waiting) {
             waiting->itemQuest = false;
             player->addQuest(waiting->index);
@@ -284,7 +285,7 @@ void Game::onTeleportStoneUsed(Player* player)
 {
     if (!player)
         return;
-    if (UniquePlayer* record = getUniquePlayer(player, true))
+    if (UniquePlayer* record = playerRoster.getUniquePlayer(player, true))
         record->teleportStone = false;
     news.broadcastMessage(LocalizationSystem::makeKey(player->female ? "UsedTeleportStoneFemale" : "UsedTeleportStoneMale",
                                                  "%s", getEntityDisplayName(player, true).c_str()),
@@ -295,7 +296,7 @@ void Game::bindToJumpGate(Player* player, int level)
 {
     if (!player)
         return;
-    if (UniquePlayer* record = getUniquePlayer(player, true))
+    if (UniquePlayer* record = playerRoster.getUniquePlayer(player, true))
         record->boundGateLevel = level;
     news.broadcastMessage(LocalizationSystem::makeKey("XBoundToJumpGateY", "%s %s", getEntityDisplayName(player, true).c_str(),
                                                  levelNameOf(level).c_str()),

@@ -142,7 +142,7 @@ UniquePlayer* PlayerRoster::getUniquePlayer(const Player* player, bool create)
 
 void Game::restoreTeleportStone(const Player* player)
 {
-    if (UniquePlayer* record = getUniquePlayer(player, true))
+    if (UniquePlayer* record = playerRoster.getUniquePlayer(player, true))
         record->teleportStone = true;
 }
 

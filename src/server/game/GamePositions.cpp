@@ -239,7 +239,7 @@ void Game::relocateBlockedEntities(int level)
             relocate(player, widthInCells);
     // A copy of the level's numbers: relocation moves entities in the tree.
     Array<int> numbers;
-    getEntityNumbersOnLevel(level, numbers);
+    entityTable.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
         Entity* entity = entityTable.getSlots()[number].entity;
         if (entity && entity->isMovable() && entity->getPosition().level == level)
@@ -252,7 +252,7 @@ Entity* Game::findMainGate(int level)
     if (!gateTypeOf || level < 0)
         return nullptr;
     Array<int> numbers;
-    getEntityNumbersOnLevel(level, numbers);
+    entityTable.getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
         Entity* entity = entityTable.getSlots()[number].entity;
         if (!entity || entity->getPosition().level != level)

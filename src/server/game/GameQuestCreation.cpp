@@ -80,7 +80,7 @@ Quest* Game::createRandomQuest(DatabaseEntry* definition, Quest* parent, int req
 {
     if (fakeGame || !gGameRules)
         return nullptr;
-    for (int attempt = 0; attempt < createQuestTries; ++attempt) {
+    for (int attempt = 0; attempt < settings.createQuestTries; ++attempt) {
         const int level = pickQuestLevel(requestedLevel, atLeastWorldMinimum);
         DatabaseEntry* chosen = applyVariantRule(definition, level);
         if (!chosen) {
@@ -156,7 +156,7 @@ Quest* Game::createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity
 {
     if (fakeGame)
         return nullptr;
-    for (int attempt = 0; attempt < createQuestTries; ++attempt) {
+    for (int attempt = 0; attempt < settings.createQuestTries; ++attempt) {
         bool wasRefused = false;
         if (Quest* quest = createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, &wasRefused, hidden))
             return quest;
@@ -186,7 +186,7 @@ void Game::onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType)
         return;
     if (otherType && (otherType->isUnique() || otherType->isLegend()))
         return;
-    if (isMonsterTypeUsedByQuests(type)) {
+    if (questBoard.isMonsterTypeUsedByQuests(type)) {
         // A second one of a type that already has its quest leaves through
         // its delete event.
         removeEntity(actor, false);

@@ -87,12 +87,13 @@ void Game::updateQuestEvents(float dt)
 {
     if (!hasPlayers() || oneSystemWorld)
         return;
-    if (startingQuestsPending)
+    if (questBoard.startingQuestsPending)
         createStartingQuests();
 
-    if (newQuestTimer.isDone()) {
-        float chance = chanceForCount(questThresholds, questChances, countActiveQuests());
-        if (questsAllowed) {
+    if (questBoard.newQuestTimer.isDone()) {
+        float chance =
+            chanceForCount(settings.questThresholds, settings.questChances, questBoard.countActiveQuests());
+        if (settings.questsAllowed) {
             chance = getModifiedValue(ModifiedNumberQuests, -1, chance);
             if (rollBelow(chance))
                 createRandomQuest(nullptr, nullptr, -1, false, false);
@@ -101,27 +102,28 @@ void Game::updateQuestEvents(float dt)
         createTownNpcQuest(NpcTypeApothecary, "QuestNewNpcApothecaryWait");
         createTownNpcQuest(NpcTypeSteward, "QuestNewNpcStewardWait");
     }
-    if (newLeadershipQuestTimer.isDone()) {
-        float chance =
-            chanceForCount(leadershipQuestThresholds, leadershipQuestChances, countOpenLeadershipQuests());
+    if (questBoard.newLeadershipQuestTimer.isDone()) {
+        float chance = chanceForCount(settings.leadershipQuestThresholds, settings.leadershipQuestChances,
+                                      countOpenLeadershipQuests());
         chance = getModifiedValue(ModifiedNumberLeadershipQuests, -1, chance);
         if (rollBelow(chance))
             createLeadershipQuest();
     }
-    if (newEventTimer.isDone()) {
-        if (eventsAllowed && rollBelow(getModifiedValue(ModifiedNumberEvents, -1, eventChance)))
+    if (questBoard.newEventTimer.isDone()) {
+        if (settings.eventsAllowed &&
+            rollBelow(getModifiedValue(ModifiedNumberEvents, -1, settings.eventChance)))
             createRandomEvent();
         runLottery();
         updateKarmaQuests();
     }
 
     deleteOldQuest();
-    if (!newQuestTimer.isActive() || newQuestTimer.isDone())
-        newQuestTimer.start();
-    if (newLeadershipQuestTimer.isDone())
-        newLeadershipQuestTimer.start();
-    if (newEventTimer.isDone())
-        newEventTimer.start();
+    if (!questBoard.newQuestTimer.isActive() || questBoard.newQuestTimer.isDone())
+        questBoard.newQuestTimer.start();
+    if (questBoard.newLeadershipQuestTimer.isDone())
+        questBoard.newLeadershipQuestTimer.start();
+    if (questBoard.newEventTimer.isDone())
+        questBoard.newEventTimer.start();
 
     townFocusPosition = Position(-1, Vector2(0.0f, 0.0f));
     // Re-read the size: a quest's update may add others.
@@ -141,15 +143,15 @@ void Game::createStartingQuests()
         // A town this small has one story only: rebuilding it.
         if (DatabaseEntry* entry = questEntryNamed("BaseQuestTownDestroyed"))
             if (createQuest(entry, nullptr, nullptr, nullptr, false, nullptr)) {
-                startingQuestsPending = false;
+                questBoard.startingQuestsPending = false;
                 return;
             }
     }
 
     const int lowest = gWorld->getMinMonsterLevel();
     auto startingLevel = [&] {
-        return randomIntRange(lowest + initialQuestsMinLevelOffset, lowest + initialQuestsMaxLevelOffset,
-                              playStream);
+        return randomIntRange(lowest + settings.initialQuestsMinLevelOffset,
+                              lowest + settings.initialQuestsMaxLevelOffset, playStream);
     };
     const bool randomQuests = gWorld->allowRandomStartingQuests;
     if (randomQuests) {
@@ -188,11 +190,11 @@ void Game::createStartingQuests()
             if (!covenant || covenant->destroyed || !covenant->isComputerRun())
                 continue;
             Array<int> given;
-            getQuestsOfCovenant(covenant, given);
+            questBoard.getQuestsOfCovenant(covenant, given);
             if (!given.empty())
                 continue;
             bool found = false;
-            for (int attempt = 0; attempt < startingQuestTriesPerCovenant && !found; ++attempt) {
+            for (int attempt = 0; attempt < settings.startingQuestTriesPerCovenant && !found; ++attempt) {
                 Quest* quest = createRandomQuest(nullptr, nullptr, startingLevel(), false, false);
                 if (!quest)
                     continue;
@@ -208,10 +210,10 @@ void Game::createStartingQuests()
             }
             if (!found)
                 logPrint(formatString("Covenant %s starts without a quest of its own after %d tries\n",
-                                      covenant->name.c_str(), startingQuestTriesPerCovenant));
+                                      covenant->name.c_str(), settings.startingQuestTriesPerCovenant));
         }
     }
-    startingQuestsPending = false;
+    questBoard.startingQuestsPending = false;
 
     // One epic quest crowns the list.
     Quest* highest = nullptr;
@@ -355,7 +357,8 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
         return;
 
     const int level = where.level;
-    if (!isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() && isLevelClearOfMonsters(level)) {
+    if (!levelState.isLevelCleared(level) && !dead->isInanimate() && !dead->isNpc() &&
+        isLevelClearOfMonsters(level)) {
         Player* first = nullptr;
         for (Player* player : playerRoster.players)
             if (player && !first)
@@ -365,7 +368,7 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
             news.broadcastMessage(LocalizationSystem::makeKey("LevelCleared", "%s",
                                                          gWorld ? gWorld->getLevelName(level).c_str() : ""),
                              messageLargeCentred, true, 0, -1, -1);
-        setLevelCleared(level, true);
+        levelState.setLevelCleared(level, true);
     }
 
     if (byPlayer) {
@@ -392,14 +395,14 @@ void Game::onActorKilled(Actor* dead, Entity* killer)
     // that is nothing but one system.
     const bool oneSystem = oneSystemWorld;
     const Position home = dead->homeSet ? dead->getHomePosition() : where;
-    const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelData.size());
+    const bool onLevel = home.level >= 0 && home.level < static_cast<int>(levelState.levelData.size());
     if (dead->isQuestMonster() || dead->isExtraSpawn() || !dead->canRespawn() || !dead->spawnedNaturally || !onLevel ||
         (home.level == 0 && !oneSystem))
         return;
     const float time = oneSystem  ? rules.monsterRespawnTimeFakeGame
                        : byPlayer ? rules.monsterRespawnTimePlayerKilled
                                   : rules.monsterRespawnTime;
-    levelData[home.level].addMonsterRespawn(home, time, true);
+    levelState.levelData[home.level].addMonsterRespawn(home, time, true);
 }
 
 // ---- A freighter's delivery ----

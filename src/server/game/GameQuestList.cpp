@@ -57,11 +57,11 @@ int Game::pickQuestLevel(int wanted, bool atLeastWorldMinimum)
             return wanted < 0 ? 0 : wanted;
         int lowest = 0, highest = 0;
         getPlayerLevels(&lowest, nullptr, &highest, nullptr);
-        low = std::min(std::max(lowest - easyQuestLevelDiff, worldMin), worldMax);
+        low = std::min(std::max(lowest - settings.easyQuestLevelDiff, worldMin), worldMax);
         if (low <= 0)
             low = 1;
-        if (highest >= minLevelForHardQuests)
-            highest += hardQuestLevelDiff;
+        if (highest >= settings.minLevelForHardQuests)
+            highest += settings.hardQuestLevelDiff;
         high = std::min(highest, worldMax);
         if (high == low) {
             if (high < worldMax)
@@ -227,15 +227,15 @@ void Game::onSentientResurrected(Entity* sentient)
 
 void Game::deleteOldQuest()
 {
-    if (!hasPlayers() || !oldQuestTimer.isDone())
+    if (!hasPlayers() || !questBoard.oldQuestTimer.isDone())
         return;
     // One look per period of the timer.
-    oldQuestTimer.start();
-    if (countActiveQuests() < deleteOldQuestsThreshold)
+    questBoard.oldQuestTimer.start();
+    if (questBoard.countActiveQuests() < settings.deleteOldQuestsThreshold)
         return;
     int lowest = 0;
     getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
-    const int maxLevel = lowest - deleteOldQuestsLevelDiff;
+    const int maxLevel = lowest - settings.deleteOldQuestsLevelDiff;
     int oldest = -1;
     for (size_t i = 0; i < questBoard.quests.size(); ++i) {
         const Quest* quest = questBoard.quests[i];

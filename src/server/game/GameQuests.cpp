@@ -200,8 +200,8 @@ void Game::onEntityScanned(Entity* scanner, Entity* entity)
     // A level's bonus chest only marks its level as having given it.
     if (const auto* chest = dynamic_cast<const Chest*>(entity); chest && chest->isBonusChest()) {
         const int level = chest->getPosition().level;
-        if (level >= 0 && level < static_cast<int>(bonusChestOpened.size()))
-            bonusChestOpened[level] = true;
+        if (level >= 0 && level < static_cast<int>(levelState.bonusChestOpened.size()))
+            levelState.bonusChestOpened[level] = true;
         return;
     }
     tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onEntityScanned(scanner, entity); });

@@ -17,18 +17,18 @@ void Game::reset()
     begun = false;
     newAdventureFlag = false;
 
-    remainingStartPositions = covenantStartPositions;
+    remainingStartPositions = settings.covenantStartPositions;
     remainingStartCount = static_cast<int>(remainingStartPositions.size());
 
-    homeLevel = -1;
+    levelState.homeLevel = -1;
     clock.reset();
     covenants.forgetWorldCovenants();
 
-    activatedLevels.clear();
-    levelData.clear();
+    levelState.activatedLevels.clear();
+    levelState.levelData.clear();
     entityTable.clearLevels();
-    bonusChestOpened.clear();
-    bonusChestPlaced.clear();
+    levelState.bonusChestOpened.clear();
+    levelState.bonusChestPlaced.clear();
 
     releaseAllEvents();
 
@@ -42,7 +42,7 @@ void Game::reset()
     covenants.getStoredRelations().clear();
 
     dayOfYear = 0;
-    secretLevelCursor = -1;
+    levelState.secretLevelCursor = -1;
 
     for (Quest*& quest : questBoard.quests) {
         Quest* taken = quest;
@@ -50,7 +50,7 @@ void Game::reset()
         delete taken;
     }
     questBoard.quests.clear();
-    startingQuestsPending = false;
+    questBoard.startingQuestsPending = false;
     questBoard.candidates.quests.clear();
     questBoard.candidates.events.clear();
 
@@ -79,8 +79,8 @@ void Game::reset()
     releaseAllEvents();
     playerRoster.uniquePlayers.deleteMembers();
 
-    jumpGateOwners.clear();
-    levelCovenantMasks.clear();
+    levelState.jumpGateOwners.clear();
+    levelState.levelCovenantMasks.clear();
 
     // After the entities went: nothing their teardown counted stays.
     victory.reset(gGameRules ? gGameRules->loseTime : 0.0f);

@@ -26,31 +26,31 @@ void readTimer(const DatabaseEntry* entry, const char* minKey, const char* maxKe
 }
 
 // Up to the first timer pair, in reading order.
-const EntryField<Game> groupAndQuestFields[] = {
-    field::integer("MaxRaidGroupSize", &Game::maxRaidGroupSize, 0, groupSizeRange),
-    field::integer("MaxAdventureGroupSize", &Game::maxAdventureGroupSize, 0, groupSizeRange),
-    field::real("PotentialRecruitArriveTime", &Game::potentialRecruitArriveTime),
-    field::real("PotentialRecruitArriveChance", &Game::potentialRecruitArriveChance),
-    field::real("XpDebtPerDeath", &Game::xpDebtPerDeath),
-    field::real("SoulStoneXpReduction", &Game::soulStoneXpReduction),
-    field::integer("MinInitialQuests", &Game::minInitialQuests, 0, triesRange),
-    field::integer("MaxInitialQuests", &Game::maxInitialQuests, 0, triesRange),
-    field::integer("CreateQuestTries", &Game::createQuestTries, 0, triesRange),
-    field::list("BeginningQuest", &Game::beginningQuests),
-    field::list("QuestThreshold", &Game::questThresholds),
-    field::list("QuestChance", &Game::questChances),
-    field::integer("InitialQuestsMinLevelOffset", &Game::initialQuestsMinLevelOffset),
-    field::integer("InitialQuestsMaxLevelOffset", &Game::initialQuestsMaxLevelOffset),
-    field::real("EventChance", &Game::eventChance),
+const EntryField<GameSettings> groupAndQuestFields[] = {
+    field::integer("MaxRaidGroupSize", &GameSettings::maxRaidGroupSize, 0, groupSizeRange),
+    field::integer("MaxAdventureGroupSize", &GameSettings::maxAdventureGroupSize, 0, groupSizeRange),
+    field::real("PotentialRecruitArriveTime", &GameSettings::potentialRecruitArriveTime),
+    field::real("PotentialRecruitArriveChance", &GameSettings::potentialRecruitArriveChance),
+    field::real("XpDebtPerDeath", &GameSettings::xpDebtPerDeath),
+    field::real("SoulStoneXpReduction", &GameSettings::soulStoneXpReduction),
+    field::integer("MinInitialQuests", &GameSettings::minInitialQuests, 0, triesRange),
+    field::integer("MaxInitialQuests", &GameSettings::maxInitialQuests, 0, triesRange),
+    field::integer("CreateQuestTries", &GameSettings::createQuestTries, 0, triesRange),
+    field::list("BeginningQuest", &GameSettings::beginningQuests),
+    field::list("QuestThreshold", &GameSettings::questThresholds),
+    field::list("QuestChance", &GameSettings::questChances),
+    field::integer("InitialQuestsMinLevelOffset", &GameSettings::initialQuestsMinLevelOffset),
+    field::integer("InitialQuestsMaxLevelOffset", &GameSettings::initialQuestsMaxLevelOffset),
+    field::real("EventChance", &GameSettings::eventChance),
 };
 
-const EntryField<Game> oldQuestFields[] = {
-    field::integer("DeleteOldQuestsThreshold", &Game::deleteOldQuestsThreshold),
-    field::integer("DeleteOldQuestsLevelDiff", &Game::deleteOldQuestsLevelDiff),
-    field::integer("EasyQuestLevelDiff", &Game::easyQuestLevelDiff),
-    field::integer("HardQuestLevelDiff", &Game::hardQuestLevelDiff),
-    field::integer("MinLevelForHardQuests", &Game::minLevelForHardQuests),
-    field::real("DeleteOldQuestsTime", &Game::deleteOldQuestsTime, 0.0f, secondsRange),
+const EntryField<GameSettings> oldQuestFields[] = {
+    field::integer("DeleteOldQuestsThreshold", &GameSettings::deleteOldQuestsThreshold),
+    field::integer("DeleteOldQuestsLevelDiff", &GameSettings::deleteOldQuestsLevelDiff),
+    field::integer("EasyQuestLevelDiff", &GameSettings::easyQuestLevelDiff),
+    field::integer("HardQuestLevelDiff", &GameSettings::hardQuestLevelDiff),
+    field::integer("MinLevelForHardQuests", &GameSettings::minLevelForHardQuests),
+    field::real("DeleteOldQuestsTime", &GameSettings::deleteOldQuestsTime, 0.0f, secondsRange),
 };
 
 const EntryField<Town> townFields[] = {
@@ -60,23 +60,23 @@ const EntryField<Town> townFields[] = {
 };
 
 // Read right after the town's.
-const EntryField<Game> timeFields[] = {
-    field::integer("SpawnSteps", &Game::spawnSteps, 0, spawnStepsRange),
-    field::real("SpawnStepDistance", &Game::spawnStepDistance),
-    field::real("MinIdentifyTime", &Game::minIdentifyTime),
-    field::real("BaseIdentifyTime", &Game::baseIdentifyTime),
-    field::real("IdentifyTimeIncreasePerLevel", &Game::identifyTimeIncreasePerLevel),
-    field::real("IdentifyTimeDecreasePerLevel", &Game::identifyTimeDecreasePerLevel),
-    field::real("MinChestOpenTime", &Game::minChestOpenTime),
-    field::real("BaseChestOpenTime", &Game::baseChestOpenTime),
-    field::real("ChestOpenTimeIncreasePerLevel", &Game::chestOpenTimeIncreasePerLevel),
-    field::real("ChestOpenTimeDecreasePerLevel", &Game::chestOpenTimeDecreasePerLevel),
-    field::real("MinPlanetScanTime", &Game::minPlanetScanTime),
-    field::real("BasePlanetScanTime", &Game::basePlanetScanTime),
-    field::real("PlanetScanTimeIncreasePerLevel", &Game::planetScanTimeIncreasePerLevel),
-    field::real("PlanetScanTimeDecreasePerLevel", &Game::planetScanTimeDecreasePerLevel),
-    field::real("DynamicChatChance", &Game::dynamicChatChance),
-    field::real("RelationshipChatChance", &Game::relationshipChatChance),
+const EntryField<GameSettings> timeFields[] = {
+    field::integer("SpawnSteps", &GameSettings::spawnSteps, 0, spawnStepsRange),
+    field::real("SpawnStepDistance", &GameSettings::spawnStepDistance),
+    field::real("MinIdentifyTime", &GameSettings::minIdentifyTime),
+    field::real("BaseIdentifyTime", &GameSettings::baseIdentifyTime),
+    field::real("IdentifyTimeIncreasePerLevel", &GameSettings::identifyTimeIncreasePerLevel),
+    field::real("IdentifyTimeDecreasePerLevel", &GameSettings::identifyTimeDecreasePerLevel),
+    field::real("MinChestOpenTime", &GameSettings::minChestOpenTime),
+    field::real("BaseChestOpenTime", &GameSettings::baseChestOpenTime),
+    field::real("ChestOpenTimeIncreasePerLevel", &GameSettings::chestOpenTimeIncreasePerLevel),
+    field::real("ChestOpenTimeDecreasePerLevel", &GameSettings::chestOpenTimeDecreasePerLevel),
+    field::real("MinPlanetScanTime", &GameSettings::minPlanetScanTime),
+    field::real("BasePlanetScanTime", &GameSettings::basePlanetScanTime),
+    field::real("PlanetScanTimeIncreasePerLevel", &GameSettings::planetScanTimeIncreasePerLevel),
+    field::real("PlanetScanTimeDecreasePerLevel", &GameSettings::planetScanTimeDecreasePerLevel),
+    field::real("DynamicChatChance", &GameSettings::dynamicChatChance),
+    field::real("RelationshipChatChance", &GameSettings::relationshipChatChance),
 };
 
 // A level's size in world units from the rules; 0 without rules.
@@ -110,7 +110,7 @@ void Game::loadSettings()
     DatabaseEntry* baseWorld = gDatabase->findEntry("BaseWorld");
     const float galaxyWidth = baseWorld ? baseWorld->getFloat("GalaxyWidth", 0.0f) : 0.0f;
     const Vector2 level = levelSize();
-    covenantStartPositions.clear();
+    settings.covenantStartPositions.clear();
     for (const String& text : texts) {
         Vector2 point = parseVector2(text);
         if (galaxyWidth > 0.0f) {
@@ -120,32 +120,33 @@ void Game::loadSettings()
             point.x *= level.x;
             point.y *= level.y;
         }
-        covenantStartPositions.push_back(point);
+        settings.covenantStartPositions.push_back(point);
     }
-    remainingStartPositions = covenantStartPositions;
+    remainingStartPositions = settings.covenantStartPositions;
     remainingStartCount = static_cast<int>(remainingStartPositions.size());
 
     entry->getStringList("PedestalOffset", texts);
-    pedestalOffsets.clear();
+    settings.pedestalOffsets.clear();
     for (const String& text : texts)
-        pedestalOffsets.push_back(parseVector2(text));
+        settings.pedestalOffsets.push_back(parseVector2(text));
 
-    readEntryFields(entry, *this, groupAndQuestFields);
-    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", newQuestTimer);
-    entry->getIntList("LeadershipQuestThreshold", leadershipQuestThresholds);
-    entry->getFloatList("LeadershipQuestChance", leadershipQuestChances);
-    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime", newLeadershipQuestTimer);
-    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", newEventTimer);
-    readEntryFields(entry, *this, oldQuestFields);
-    oldQuestTimer.setMinMaxTime(deleteOldQuestsTime, deleteOldQuestsTime);
+    readEntryFields(entry, settings, groupAndQuestFields);
+    readTimer(entry, "NewQuestMinTime", "NewQuestMaxTime", questBoard.newQuestTimer);
+    entry->getIntList("LeadershipQuestThreshold", settings.leadershipQuestThresholds);
+    entry->getFloatList("LeadershipQuestChance", settings.leadershipQuestChances);
+    readTimer(entry, "NewLeadershipQuestMinTime", "NewLeadershipQuestMaxTime",
+              questBoard.newLeadershipQuestTimer);
+    readTimer(entry, "NewEventMinTime", "NewEventMaxTime", questBoard.newEventTimer);
+    readEntryFields(entry, settings, oldQuestFields);
+    questBoard.oldQuestTimer.setMinMaxTime(settings.deleteOldQuestsTime, settings.deleteOldQuestsTime);
 
     readEntryFields(entry, town, townFields);
-    readEntryFields(entry, *this, timeFields);
+    readEntryFields(entry, settings, timeFields);
     buildCovenantBehaviorStacks();
     const float purgeTime = readBoundedFloat(entry, "PurgeEntitiesTime", 0.0f, secondsRange);
     purgeTimer.setMinMaxTime(purgeTime, purgeTime);
     // The share of the table in use from which the timed purge runs.
-    purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
+    settings.purgeThreshold = readBoundedFloat(entry, "PurgeEntitiesThreshold", 0.0f, fractionRange);
 
     itemEffects.read(*entry);
 }
@@ -184,17 +185,17 @@ int perCovenant(Game& game, int count)
 
 int Game::getMinInitialQuests(int level)
 {
-    return perCovenant(*this, initialQuestsFor(level, "MinInitialQuests", minInitialQuests));
+    return perCovenant(*this, initialQuestsFor(level, "MinInitialQuests", settings.minInitialQuests));
 }
 
 int Game::getMaxInitialQuests(int level)
 {
-    return perCovenant(*this, initialQuestsFor(level, "MaxInitialQuests", maxInitialQuests));
+    return perCovenant(*this, initialQuestsFor(level, "MaxInitialQuests", settings.maxInitialQuests));
 }
 
 Vector2 Game::getPedestalOffset(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(pedestalOffsets.size()))
+    if (index < 0 || index >= static_cast<int>(settings.pedestalOffsets.size()))
         return Vector2();
-    return pedestalOffsets[index];
+    return settings.pedestalOffsets[index];
 }

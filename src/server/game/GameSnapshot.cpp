@@ -99,8 +99,8 @@ void Game::writeWorldState(Player* player, PackedData& data)
     }
     data.writeObjectEnd();
 
-    data.writeObjectStart(static_cast<int>(jumpGateOwners.size()));
-    for (int owners : jumpGateOwners)
+    data.writeObjectStart(static_cast<int>(levelState.jumpGateOwners.size()));
+    for (int owners : levelState.jumpGateOwners)
         data.writeInt(owners, 32, true);
     data.writeObjectEnd();
 

@@ -148,15 +148,16 @@ bool GameLevelData::read(PackedData& data)
 
 void Game::markLevelBlock(int level, int block)
 {
-    if (level >= 0 && level < static_cast<int>(levelData.size()))
-        levelData[level].markBlock(block);
+    if (level >= 0 && level < static_cast<int>(levelState.levelData.size()))
+        levelState.levelData[level].markBlock(block);
 }
 
 void Game::spawnBlock(int level, int block, bool forced)
 {
-    if (level < 0 || level >= static_cast<int>(levelData.size()) || block < 0 || block >= blocksPerLevel())
+    if (level < 0 || level >= static_cast<int>(levelState.levelData.size()) || block < 0 ||
+        block >= blocksPerLevel())
         return;
-    GameLevelData& record = levelData[level];
+    GameLevelData& record = levelState.levelData[level];
     if (record.isBlockSpawned(block))
         return;
     if (gSpawnSystem && gSpawnSystem->spawnBlock(level, block, forced, record.isBlockEverSpawned(block)))
@@ -167,8 +168,8 @@ void Game::spawnAround(const Position& position, bool nearOnly)
 {
     if (!gWorld)
         return;
-    const int steps = nearOnly ? 1 : spawnSteps;
-    const float distance = spawnStepDistance;
+    const int steps = nearOnly ? 1 : settings.spawnSteps;
+    const float distance = settings.spawnStepDistance;
     for (int y = -steps; y <= steps; ++y) {
         for (int x = -steps; x <= steps; ++x) {
             Position point = position + Vector2(static_cast<float>(x) * distance, static_cast<float>(y) * distance);
@@ -184,8 +185,8 @@ Entity* Game::spawnQuestMonster(MonsterType* type, int level, int& block, int op
 {
     if (level < 0 || !gWorld)
         return nullptr;
-    if (block == -1 && level < static_cast<int>(levelData.size())) {
-        GameLevelData& record = levelData[level];
+    if (block == -1 && level < static_cast<int>(levelState.levelData.size())) {
+        GameLevelData& record = levelState.levelData[level];
         Array<int> open;
         for (int j = 0; j < blocksPerLevel(); ++j)
             if (!record.isBlockSpawned(j) && gSpawnSystem && gSpawnSystem->isBlockCentreSpawnable(level, j))

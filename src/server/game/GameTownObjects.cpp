@@ -216,10 +216,10 @@ void Game::placeGatesAndStashesAfterLoad()
 
 void Game::placeBonusChest(int level)
 {
-    if (level <= 0 || level >= static_cast<int>(bonusChestPlaced.size()) ||
-        level >= static_cast<int>(bonusChestOpened.size()))
+    if (level <= 0 || level >= static_cast<int>(levelState.bonusChestPlaced.size()) ||
+        level >= static_cast<int>(levelState.bonusChestOpened.size()))
         return;
-    if (bonusChestOpened[level] || bonusChestPlaced[level] || !gWorld || !gGameRules)
+    if (levelState.bonusChestOpened[level] || levelState.bonusChestPlaced[level] || !gWorld || !gGameRules)
         return;
     Level* levelData = gWorld->getLevel(level);
     if (!levelData || levelData->isSecretLevel())
@@ -257,7 +257,7 @@ void Game::placeBonusChest(int level)
         delete chest;
         return;
     }
-    bonusChestPlaced[level] = true;
+    levelState.bonusChestPlaced[level] = true;
 }
 
 Actor* Game::createTownNpc(NpcType type, int slot, MonsterType* monsterType)

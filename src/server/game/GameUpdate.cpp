@@ -84,7 +84,7 @@ void GameLevelData::updateRespawns(float dt, int levelIndex)
     }
     if (game->hasPlayerQuestOnLevel(levelIndex))
         dt *= tuning->respawnTimeMultActivePlayerAndQuest;
-    const bool allowed = game->isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
+    const bool allowed = game->getQuestBoard().isQuestInLevel(levelIndex) || tuning->shouldAlwaysRespawn;
     // Only the entries pending at the start are walked: a requeued one joins
     // the list after the walk, so a respawn time of 0 cannot loop forever.
     LinkedList<MonsterSpawnData> requeued;
@@ -132,8 +132,9 @@ void Game::update(float dt)
     clock.setLastTimeStep(dt);
     if (!getPlayer(0) && !advanceWithoutPlayers)
         return;
-    for (Timer* timer : {&firstTimer, &upkeepTimer, &newQuestTimer, &newLeadershipQuestTimer, &newEventTimer,
-                         &oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
+    for (Timer* timer :
+         {&covenants.getUpkeepTimer(), &questBoard.newQuestTimer, &questBoard.newLeadershipQuestTimer,
+          &questBoard.newEventTimer, &questBoard.oldQuestTimer, &purgeTimer, &victory.winConfirmTimer})
         timer->update(dt);
     updateEvents(dt);
 
@@ -149,16 +150,16 @@ void Game::update(float dt)
         // Computer-run covenants plan once a player has left the first level.
         if (level != -1 && level != 0)
             covenantActivity = true;
-        if (level >= 0 && level < static_cast<int>(levelData.size()))
-            levelData[level].lastSpawnTime = clock.getGameTime();
+        if (level >= 0 && level < static_cast<int>(levelState.levelData.size()))
+            levelState.levelData[level].lastSpawnTime = clock.getGameTime();
     }
     if (updateSwitches.spawning) {
         spawnAroundPlayers();
         spawnAmbientObjects();
     }
     if (updateSwitches.respawns)
-        for (size_t i = 0; i < levelData.size(); ++i)
-            levelData[i].updateRespawns(dt, static_cast<int>(i));
+        for (size_t i = 0; i < levelState.levelData.size(); ++i)
+            levelState.levelData[i].updateRespawns(dt, static_cast<int>(i));
     if (updateSwitches.purge)
         purgeEntities(false, -1);
     // An entity made during the loop in a higher slot thinks this step.
@@ -178,12 +179,13 @@ void Game::update(float dt)
     updateDynamicChats(dt);
     if (updateSwitches.weather)
         updateWeather(dt);
-    if (updateSwitches.covenantTurns && (!upkeepTimer.isActive() || upkeepTimer.isDone())) {
+    if (updateSwitches.covenantTurns &&
+        (!covenants.getUpkeepTimer().isActive() || covenants.getUpkeepTimer().isDone())) {
         for (int i = 0; i < covenants.size(); ++i)
             if (Covenant* covenant = covenants[i])
                 covenant->payCrystalUpkeep();
         const float period = tuning ? tuning->taxPeriod : 0.0f;
-        upkeepTimer.start(period);
+        covenants.getUpkeepTimer().start(period);
     }
     clock.getGameTime().addSeconds(dt);
 
@@ -337,7 +339,7 @@ bool Game::checkWinConditions(bool ignoreStartingQuests) const
         return !questBoard.quests.empty() && holdsValid;
     }
     if (tuning->winConditionAllWorldQuestsSolved) {
-        if (startingQuestsPending && !ignoreStartingQuests)
+        if (questBoard.startingQuestsPending && !ignoreStartingQuests)
             return false;
         for (const Quest* quest : questBoard.quests)
             if (quest && quest->valid && !quest->hasDefinitionFlag("Optional") && !quest->completed)

@@ -66,7 +66,7 @@ void Game::spawnAmbientObjects()
     // Not through a bound gate's surroundings.
     const Position gate = getMainGatePosition(levelIndex);
     if (gate.level != -1 && roll.maxDistance > player->getPosition().getDistanceTo(gate) &&
-        isPlayerBoundToLevel(levelIndex))
+        playerRoster.isPlayerBoundToLevel(levelIndex))
         return;
 
     const Position& centre = player->getPosition();

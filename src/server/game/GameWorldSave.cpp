@@ -171,7 +171,9 @@ class WorldReader {
             return refuse("the level count does not fit the data");
         for (int i = 0; i < count; ++i) {
             GameLevelData scratch;
-            GameLevelData& record = i < static_cast<int>(game.levelData.size()) ? game.levelData[i] : scratch;
+            GameLevelData& record = i < static_cast<int>(game.getLevelState().levelData.size())
+                                        ? game.getLevelState().levelData[i]
+                                        : scratch;
             if (!record.read(data))
                 return refuse(formatString("the record of level %d is damaged", i));
         }
@@ -380,8 +382,8 @@ class WorldReader {
         data.readIntArray(masks);
         if (data.hasFailed())
             return refuse("the level covenant masks do not fit the data");
-        masks.resize(game.levelData.size(), 0);
-        game.jumpGateOwners = masks;
+        masks.resize(game.getLevelState().levelData.size(), 0);
+        game.getLevelState().jumpGateOwners = masks;
 
         game.getVictory().bestQuestScore = data.readInt(intBits);
         game.getVictory().bestQuestTitle = data.readString();
@@ -482,8 +484,8 @@ void writeWorldHead(Game& game, PackedData& data)
 
     // A level's cell sets are made when first used, and a load makes them
     // all; written at full size either way, so a loaded world saves the same.
-    data.writeInt(static_cast<int>(game.levelData.size()), intBits);
-    for (GameLevelData& level : game.levelData) {
+    data.writeInt(static_cast<int>(game.getLevelState().levelData.size()), intBits);
+    for (GameLevelData& level : game.getLevelState().levelData) {
         if (!level.blockSetsReady)
             level.initBlockSets();
         level.write(data);
@@ -563,7 +565,7 @@ void writeWorldLists(Game& game, PackedData& data)
 // Level masks, statistics, win state, win-bonus covenants, the galaxy.
 void writeClosing(Game& game, PackedData& data, const String& galaxyName)
 {
-    data.writeIntArray(game.jumpGateOwners);
+    data.writeIntArray(game.getLevelState().jumpGateOwners);
     data.writeInt(game.getVictory().bestQuestScore, intBits);
     data.writeString(game.getVictory().bestQuestTitle);
     data.writeInt(game.getVictory().toughestKillValue, intBits);

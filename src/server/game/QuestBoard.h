@@ -11,6 +11,7 @@
 // quests includes this header and reaches the board through questBoard().
 #include "core/Containers.h"
 #include "core/String.h"
+#include "core/Timer.h"
 #include "rules/GameEnums.h"
 #include "server/game/WorldModifiers.h"
 
@@ -93,6 +94,16 @@ class QuestBoard {
 
     Array<Quest*> quests; // owned; an empty slot is null
     QuestCandidates candidates;
+
+    // What the world update runs for the list: the waits for a new random
+    // quest, a new leadership quest and a new event, and the one before old
+    // quests are pruned; the settings give their periods.
+    Timer newQuestTimer;
+    Timer newLeadershipQuestTimer;
+    Timer newEventTimer;
+    Timer oldQuestTimer;
+    // A new world's starting quests wait for its first player.
+    bool startingQuestsPending = false;
 };
 
 // The running world's quest board; null while no server world runs.

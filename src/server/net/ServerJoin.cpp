@@ -264,10 +264,11 @@ void Server::answerConnect(ClientData& client, PackedData& message)
     // an object would be stepped off it by its own client.
     if (gGame->updateSwitches.spawning)
         gGame->spawnAround(player->getPosition(), false);
-    if (!gGame->isPositionRoomy(player->getPosition(), player, CollisionMaskTeleport)) {
+    if (!gGame->getEntityTable().isPositionRoomy(player->getPosition(), player, CollisionMaskTeleport)) {
         Position room = player->getPosition();
         const int rings = gGameRules ? gGameRules->levelTileWidth : 0;
-        gGame->findRoomyPosition(player->getPosition(), rings, room, player, CollisionMaskTeleport);
+        gGame->getEntityTable().findRoomyPosition(player->getPosition(), rings, room, player,
+                                                  CollisionMaskTeleport);
         player->warp(room, true);
     }
     if (newCovenant && !loadedTreaties)

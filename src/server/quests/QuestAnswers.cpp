@@ -114,8 +114,8 @@ void Quest::answerQuestion(Player* player, Entity* npc, int answerIndex)
     answer = answerIndex;
 
     if (questType == QuestTypeKidnapping)
-        if (auto* kidnapper =
-                dynamic_cast<Actor*>(gGame->findEntityOfMonsterType(getTargetMonsterType(0), -1))) {
+        if (auto* kidnapper = dynamic_cast<Actor*>(
+                gGame->getEntityTable().findEntityOfMonsterType(getTargetMonsterType(0), -1))) {
             if (answer == 0) {
                 const int money = player->getStat(StatMoney);
                 if (money < cost) {

@@ -291,7 +291,7 @@ bool Quest::chooseGiver(Quest* parent, Entity* giverEntity)
     } else if (parent && parent->questType == QuestTypeDelivery && isPlanetEntity(parentNpc2)) {
         chosen = parentNpc2;
     } else if (d.pickRandomCovenantPlanetInSystem) {
-        chosen = game.getRandomPlanetOnLevel(getLevelIndex(false));
+        chosen = game.getEntityTable().getRandomPlanetOnLevel(getLevelIndex(false));
     } else if (isPlanetEntity(parentGiver)) {
         Covenant* parentCovenant = parentGiver->getCovenant();
         const bool sameNeededItem = questType == QuestTypeNeededItem && parent->questType == QuestTypeNeededItem &&

@@ -194,7 +194,8 @@ void diedKidnapping(Quest& q, Sentient* dead, Entity* killer, Covenant* about, c
     announce(L::makeKey("QuestKilledKidnapping", "%s", npc1WithCovenant.c_str()), about);
     gGame->announceDeath(dead, killer, false);
     if (q.hasDefinitionFlag("GoalMonsterQuestion"))
-        if (Entity* kidnapper = gGame->findEntityOfMonsterType(q.getTargetMonsterType(0), -1))
+        if (Entity* kidnapper =
+                gGame->getEntityTable().findEntityOfMonsterType(q.getTargetMonsterType(0), -1))
             kidnapper->fadeRemove(kidnapperFadeSeconds);
 }
 

@@ -125,7 +125,8 @@ bool Quest::rescue(Entity* npc, Player* player, bool skipSafety)
     if (!skipSafety) {
         bool watched = gGame->isSeenByActor(npc, safeRange);
         if (!watched && questServerKind(questType).kidnapperWatchesRescue) {
-            const Entity* kidnapper = gGame->findEntityOfMonsterType(getTargetMonsterType(0), -1);
+            const Entity* kidnapper =
+                gGame->getEntityTable().findEntityOfMonsterType(getTargetMonsterType(0), -1);
             watched = kidnapper && kidnapper->getDistanceTo(npc, false) <= safeRange;
         }
         if (watched) {
@@ -348,7 +349,8 @@ void Quest::splitGroup()
     if (open.size() < 2)
         return;
     for (int goal : open) {
-        auto* monster = dynamic_cast<Actor*>(gGame->findEntityOfMonsterType(goals[goal].monsterType, -1));
+        auto* monster = dynamic_cast<Actor*>(
+            gGame->getEntityTable().findEntityOfMonsterType(goals[goal].monsterType, -1));
         if (monster && monster->isAlive())
             sendMonsterOff(monster);
     }

@@ -497,7 +497,7 @@ void Quest::addGroupMember()
                                     found, level + definition->minLevelChange, level + definition->maxLevelChange);
     Array<MonsterType*> candidates;
     for (MonsterType* type : found)
-        if (!gGame->isMonsterTypeUsedByQuests(type))
+        if (!gGame->getQuestBoard().isMonsterTypeUsedByQuests(type))
             candidates.push_back(type);
     if (candidates.empty())
         return;
@@ -526,7 +526,7 @@ void Quest::addGroupMember()
     for (const QuestGoal& goal : goals) {
         if (goal.count != 0)
             continue;
-        const Entity* member = gGame->findEntityOfMonsterType(goal.monsterType, -1);
+        const Entity* member = gGame->getEntityTable().findEntityOfMonsterType(goal.monsterType, -1);
         if (dynamic_cast<const Actor*>(member) && member->isAlive()) {
             place = member->getPosition();
             break;

@@ -179,7 +179,8 @@ class QuestStarter {
     }
     Actor* findOrSpawnTarget(MonsterType* type, int& cell)
     {
-        if (Actor* found = gGame ? asActor(gGame->findEntityOfMonsterType(type, -1)) : nullptr)
+        if (Actor* found =
+                gGame ? asActor(gGame->getEntityTable().findEntityOfMonsterType(type, -1)) : nullptr)
             return found;
         return spawnInLevel(type, cell, -1, rarityNormal, rarityBoss);
     }
@@ -335,7 +336,9 @@ bool QuestStarter::startBoss()
             return false;
         q.noteSpawned(q.npc2.get());
     } else if (restart && !q.npc2.get() && !q.failed && !q.completed) {
-        if (Entity* found = gGame ? gGame->findEntityOfMonsterType(q.getTargetMonsterType(0), -1) : nullptr)
+        if (Entity* found =
+                gGame ? gGame->getEntityTable().findEntityOfMonsterType(q.getTargetMonsterType(0), -1)
+                      : nullptr)
             q.npc2 = found;
         else
             q.spawnTargetMonster();
@@ -425,7 +428,8 @@ bool QuestStarter::startIncomingObject()
         if (!q.npc2.get())
             return refuse();
     } else if (!q.npc2.get() && !q.failed) {
-        Entity* found = gGame ? gGame->findEntityOfMonsterType(type, questLevelIndex()) : nullptr;
+        Entity* found =
+            gGame ? gGame->getEntityTable().findEntityOfMonsterType(type, questLevelIndex()) : nullptr;
         q.npc2 = found ? found : spawnInLevel(type, cell, q.questLevel, rarityNormal, rarityNormal);
     }
     if (Actor* target = asActor(q.npc2.get())) {
@@ -631,7 +635,7 @@ bool QuestStarter::startKidnapping()
     if (health < npc->getHealth())
         npc->setHealth(health);
     MonsterType* type = q.getTargetMonsterType(0);
-    Actor* kidnapper = restart ? asActor(gGame->findEntityOfMonsterType(type, -1))
+    Actor* kidnapper = restart ? asActor(gGame->getEntityTable().findEntityOfMonsterType(type, -1))
                                : spawnAt(hideout, type, -1, rarityNormal, rarityBoss);
     if (kidnapper && d.goalMonsterQuestion && q.questionPending) {
         kidnapper->setQuestMonster(true);
@@ -1170,7 +1174,7 @@ bool QuestStarter::startUseSkill()
 {
     Array<Player*> players;
     if (gGame)
-        gGame->collectPlayers(players);
+        gGame->getPlayerRoster().collectPlayers(players);
     if (players.empty())
         return false;
     const Player* player = players[randomInt(static_cast<int>(players.size()), playStream)];
@@ -1241,7 +1245,7 @@ void QuestStarter::applyStartEffects()
         giveEffect(q.npc1.get(), d.planetStatusEffect, q.npc1.get());
     if (open() && !d.systemStatusEffect.empty() && gGame) {
         Array<int> numbers;
-        gGame->getEntityNumbersOnLevel(questLevelIndex(), numbers);
+        gGame->getEntityTable().getEntityNumbersOnLevel(questLevelIndex(), numbers);
         for (int number : numbers) {
             Entity* planet = gGame->getEntity(number);
             if (isPlanet(planet))

@@ -362,7 +362,7 @@ bool QuestSubjectChooser::uniqueMonster()
         if (!isSpecial(type))
             return false;
     }
-    if (mustBeFree && game.isMonsterTypeUsedByQuests(type))
+    if (mustBeFree && game.getQuestBoard().isMonsterTypeUsedByQuests(type))
         return false;
     setTarget(type);
     if (q.questType == QuestTypeAssassin)
@@ -813,7 +813,7 @@ bool QuestSubjectChooser::planetKnowledge()
     if (d.onlyEnemies)
         q.npc2 = own ? own->getRandomEnemyWorld() : nullptr;
     if (!q.npc2.get())
-        q.npc2 = game.getRandomPlanetOnLevel(q.getLevelIndex(false));
+        q.npc2 = game.getEntityTable().getRandomPlanetOnLevel(q.getLevelIndex(false));
     Actor* giverPlanet = asPlanet(q.npc1.get());
     Actor* target = asPlanet(q.npc2.get());
     if (!giverPlanet || !target || (!d.wantLatestData && target->getCovenant()) ||
@@ -860,7 +860,7 @@ bool QuestSubjectChooser::technologyKnowledge()
 
 bool QuestSubjectChooser::colonize()
 {
-    q.npc2 = game.getRandomPlanetOnLevel(q.getLevelIndex(false));
+    q.npc2 = game.getEntityTable().getRandomPlanetOnLevel(q.getLevelIndex(false));
     Actor* giverPlanet = asPlanet(q.npc1.get());
     Actor* target = asPlanet(q.npc2.get());
     Covenant* own = covenantOf(giverPlanet);

@@ -143,7 +143,7 @@ void followPlayersThroughGate(Quest& q)
     const Gate* far = gate ? gate->getTarget() : nullptr;
     if (!far)
         return;
-    const Player* nearest = gGame->getNearestPlayerByJumps(at, false);
+    const Player* nearest = gGame->getPlayerRoster().getNearestPlayerByJumps(at, false);
     if (!nearest)
         return;
     const int playerLevel = nearest->getPosition().level;

@@ -49,7 +49,7 @@ bool isNpcActor(const Actor& actor)
 // A Unique or Legend type a current quest uses is held back.
 bool isHeldBack(const MonsterType* type)
 {
-    return type && gGame && gGame->isMonsterTypeUsedByQuests(type);
+    return type && gGame && gGame->getQuestBoard().isMonsterTypeUsedByQuests(type);
 }
 
 } // namespace
@@ -74,7 +74,7 @@ int SpawnSystem::rollMonsterRarity(int levelIndex, const MonsterType* type, int 
     float mult = 1.0f;
     if (gGame) {
         // A quest aimed at this type in this level makes its rarer versions likelier there.
-        mult = gGame->getQuestSpawnFactor(levelIndex, type);
+        mult = gGame->getQuestBoard().getQuestSpawnFactor(levelIndex, type);
         mult = gGame->getModifiedValue(ModifiedNumberMonsterRarity, levelIndex, mult);
     }
     const int monsterLevel = gWorld ? gWorld->getLevelMonsterLevel(levelIndex) : 1;

@@ -559,7 +559,7 @@ bool SpawnSystem::canSpawnAt(const Position& position) const
     if (position.level == 0 && gGameRules->safeZoneDistance > 0.0f &&
         position.getDistanceTo(gGame->getStartPosition()) < gGameRules->safeZoneDistance)
         return false;
-    if (minSpawnDistFromGates > 0.0f && gGame->hasGateNear(position, minSpawnDistFromGates))
+    if (minSpawnDistFromGates > 0.0f && gGame->getEntityTable().hasGateNear(position, minSpawnDistFromGates))
         return false;
     if (minSpawnDistFromPlanets > 0.0f && gGame->hasPlanetNear(position, minSpawnDistFromPlanets))
         return false;
