@@ -213,7 +213,7 @@ TEST_F(EntityTableTest, TheTakenSlotCountFollowsEveryWayASlotIsTakenOrFreed)
             n += slot.entity ? 1 : 0;
         return n;
     };
-    game().purgeThreshold = 0.5f;
+    settingsOf(game()).purgeThreshold = 0.5f;
     int purgeable = -1;
     std::vector<Entity*> added;
     struct Step {
