@@ -29,6 +29,7 @@
 #include "core/String.h"
 #include "rules/GameEnums.h"
 #include "server/Systems.h"
+#include "server/entities/LootSpawner.h"
 
 class Actor;
 class Chest;
@@ -160,7 +161,7 @@ struct RandomItemRequest {
     int levelIndex = -1;
 };
 
-class SpawnSystem {
+class SpawnSystem : public LootSpawner {
   public:
     static constexpr int maxItemLevel = 100;
 
