@@ -23,6 +23,9 @@
 #include "server/entities/NewsMessageTypes.h"
 
 class Actor;
+class ItemBase;
+class Sentient;
+struct TradeItem;
 class Covenant;
 class DatabaseEntry;
 class Entity;
@@ -173,8 +176,6 @@ class EntityWorld {
     virtual Entity* placeGroundTrapAt(int /*level*/, const Position& /*position*/) { return nullptr; }
     // The entity goes out to the players in this frame's update.
     virtual void sendEntityNow(Entity& /*entity*/) {}
-    // The spawn rules' loot, null without them.
-    virtual LootSpawner* getLootSpawner() { return nullptr; }
     // The projectile's items drop where it fell.
     virtual void dropItemsOfProjectile(Entity& /*projectile*/, float /*chance*/) {}
 
@@ -208,6 +209,95 @@ class EntityWorld {
     virtual float getBanishReputation() const { return 0.0f; }
     virtual void banishNpc(Actor* /*npc*/, bool /*decideNow*/) {}
 
+    // ---- What creatures ask of the world ----
+    virtual int getNumPlayers() const { return 0; }
+    virtual bool hasPlayers() const { return false; }
+    // The players' levels (any out pointer may be null), leaving one out.
+    virtual void getPlayerLevels(int* /*lowest*/, int* /*average*/, int* /*highest*/,
+                                 const Player* /*leaveOut*/) const
+    {
+    }
+    virtual Player* getRandomPlayer() const { return nullptr; }
+    virtual bool isAnyPlayerTargeting(const Entity* /*entity*/) const { return false; }
+    // The leader's group members of an NPC role.
+    virtual int countGroupMembersOfType(const Entity* /*leader*/, int /*role*/) const { return 0; }
+    virtual Actor* getPlanetAt(const Position& /*position*/) { return nullptr; }
+    virtual Entity* getNearestBreakableObject(const Position& /*position*/, float /*radius*/, bool /*onlySolid*/)
+    {
+        return nullptr;
+    }
+    virtual Position getStartPosition() { return Position(); }
+    // The difficulty's multipliers for a creature (1 without a world).
+    virtual float getDifficultyArmorMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
+    virtual float getDifficultyDefenseMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
+    virtual float getDifficultyAttackMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
+    virtual float getDifficultyHealthMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
+    virtual float getDifficultyDamageMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
+    virtual float getDifficultyResistanceMult(const Entity* /*actor*/, int /*difficulty*/) const { return 1.0f; }
+    virtual int getNpcFoodCost(int /*level*/) const { return 0; }
+    // The world's item effects (the world modifiers' item bonuses).
+    virtual int getNumItemEffects() const { return 0; }
+    virtual bool getItemEffect(int /*i*/, int& /*slot*/, DatabaseEntry*& /*modifier*/,
+                               DatabaseEntry*& /*statusEffect*/, int& /*batch*/) const
+    {
+        return false;
+    }
+    virtual bool isItemNeededByQuests(const ItemBase* /*item*/) const { return false; }
+    virtual bool isItemWantedByVendorQuest(const Entity* /*vendor*/, const ItemBase* /*item*/) const
+    {
+        return false;
+    }
+    // The numbers of the quests the NPC gives or takes part in.
+    virtual void getQuestsOfNpc(const Actor* /*actor*/, int /*extra*/, Array<int>& /*out*/) const {}
+    // Both sides give and take the items; false when the trade was refused.
+    virtual bool executePlayerTrade(Array<TradeItem>& /*items*/, Sentient* /*a*/, Sentient* /*b*/) { return false; }
+    virtual void addFearPoints(float /*amount*/) {}
+    virtual void addUnlock(const String& /*name*/) {}
+
+    // ---- What creatures tell the world ----
+    virtual void onActorAttacked(Entity* /*actor*/, Entity* /*attacker*/) {}
+    virtual void onActorKilled(Actor* /*dead*/, Entity* /*killer*/) {}
+    virtual void onActorLost(Actor* /*actor*/, Entity* /*killer*/) {}
+    virtual void recordActorDeath(Entity* /*actor*/) {}
+    virtual void announceDeath(Entity* /*dead*/, Entity* /*killer*/, bool /*quiet*/) {}
+    virtual void onSentientResurrected(Entity* /*sentient*/) {}
+    virtual void upgradeKiller(Sentient* /*killer*/, Entity* /*victim*/) {}
+    virtual void onStarbaseBuilt(Entity* /*sentient*/) {}
+    virtual void onNpcQuarrel(Actor* /*npc*/, Actor* /*other*/) {}
+    virtual void onNpcFightStopped(Actor* /*npc*/, Actor* /*other*/) {}
+    virtual void announceMonsterAttackingPlanet(Entity* /*monster*/, Entity* /*planet*/) {}
+    virtual void transferPlanetGuards(Entity* /*oldLeader*/, Entity* /*newLeader*/) {}
+    virtual bool colonizePlanet(Actor* /*planet*/, Covenant* /*covenant*/, bool /*home*/) { return false; }
+    virtual void deliverNeededItem(Entity* /*planet*/, Covenant* /*covenant*/, float /*chance*/) {}
+    virtual void onItemMoved(ItemBase* /*item*/, Player* /*player*/) {}
+    virtual void onItemUsedOnNpc(const ItemBase* /*item*/, Entity* /*npc*/) {}
+    virtual void onItemSoldToVendor(Entity* /*vendor*/, Entity* /*seller*/, int /*group*/, int /*slot*/) {}
+    virtual void offerVendorItemToQuests(Entity* /*vendor*/, int /*group*/, int /*slot*/) {}
+    virtual void collectWarmasterDonation() {}
+    virtual void triggerNpcChat(int /*npcType*/, const String& /*eventKey*/, const String& /*arguments*/,
+                                bool /*greeting*/ = false, Player* /*player*/ = nullptr,
+                                Covenant* /*covenant*/ = nullptr)
+    {
+    }
+    // A covert operation a covenant's agent carries out at location.
+    virtual void performSpyRumor(Covenant* /*spreader*/, Player* /*payer*/, Entity* /*location*/, int /*planning*/,
+                                 bool /*positive*/, int /*subjectIndex*/, bool /*atPlanet*/)
+    {
+    }
+    virtual void performPropaganda(Covenant* /*spreader*/, Player* /*payer*/, Entity* /*location*/,
+                                   int /*planning*/, bool /*atPlanet*/)
+    {
+    }
+    virtual DatabaseEntry* performEspionage(Covenant* /*spreader*/, Player* /*payer*/, Entity* /*location*/,
+                                            int /*planning*/, bool /*atPlanet*/)
+    {
+        return nullptr;
+    }
+    virtual void performSabotage(Covenant* /*spreader*/, Player* /*payer*/, Entity* /*location*/,
+                                 int /*planning*/, bool /*atPlanet*/)
+    {
+    }
+
     // ---- Covenant facts ----
     // The covenant's lifestone bonus to the stat of entity.
     virtual int getCovenantStatBonus(const Covenant* /*covenant*/, const Entity* /*entity*/, int /*stat*/)
@@ -234,6 +324,12 @@ class EntityWorld {
                                      int /*category*/, int /*covenantA*/, int /*covenantB*/)
     {
         return false;
+    }
+    // News about up to three covenants' relations (a treaty filter).
+    virtual void broadcastRelationMessage(Covenant* /*covenant1*/, Covenant* /*covenant2*/,
+                                          Covenant* /*covenant3*/, const String& /*text*/, int /*treatyFilter*/,
+                                          int /*category*/)
+    {
     }
     // One command line to the player.
     virtual void sendLineToPlayer(Player* /*player*/, const String& /*line*/) {}
@@ -277,5 +373,3 @@ void setEntityWorld(EntityWorld* world);
 const int EntityRefBits = 32;
 void writeEntityRef(PackedData& data, const SafePtr<Entity>& pointer);
 
-// The world's loot picks; null without a world or spawn rules.
-inline LootSpawner* lootSpawner() { return gEntityWorld ? gEntityWorld->getLootSpawner() : nullptr; }

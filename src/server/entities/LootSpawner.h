@@ -1,10 +1,35 @@
 #pragma once
-// The spawn rules' loot and trap picks that chests, doors, gates and
-// projectiles ask for; the spawn system implements it and the world hands it
-// out (EntityWorld::getLootSpawner).
+// The spawn rules' loot, item and trap picks that entities and creatures
+// ask for (chests, doors, gates, dying monsters, vendors' stock); the one
+// spawn system implements it.
+#include "rules/GameEnums.h"
+
 class Chest;
 class DatabaseEntry;
+class Entity;
+class ItemBase;
+class ItemGround;
 class Position;
+
+// The parameters of createRandomItem; the defaults are those most callers
+// pass.
+struct RandomItemRequest {
+    int level = 1;
+    bool allowMoney = false;
+    int moneyExtra = 0;
+    int magicFind = 0;
+    int minSpread = -1; // negative: the drop spreads of the settings
+    int maxSpread = -1;
+    float aboveChance = -1.0f;
+    int aboveBonus = -1;
+    DatabaseEntry* definition = nullptr;
+    int startRarity = ItemRarityNormal;
+    int maxRarity = ItemRarityLegendary;
+    bool allowTechnology = true;
+    bool keepLevel = false;
+    int levelIndex = -1;
+};
+
 
 class LootSpawner {
   public:
@@ -21,6 +46,26 @@ class LootSpawner {
     virtual DatabaseEntry* getSpecialRoom(int monsterLevel) = 0;
     virtual void spawnSpecialRoom(DatabaseEntry* room, const Position& corner, int monsterLevel) = 0;
 
+    // A dead creature's loot, and one pile of money.
+    virtual void dropLoot(Entity& creature, float chance, int money, int items, int magic) = 0;
+    virtual void spawnMoney(const Position& position, int amount) = 0;
+    // Items made are the caller's.
+    virtual ItemBase* createRandomItem(const RandomItemRequest& request) = 0;
+    virtual ItemBase* createItemFromSpawnList(int level, const DatabaseEntry* base, int rarity) = 0;
+    virtual int rollItemRarity(int magicFind, int startRarity, int maxRarity) const = 0;
+    virtual bool addRandomModifiers(ItemBase& item, int rarity, int level) = 0;
+    virtual ItemGround* spawnItemOnGround(const Position& position, int level, DatabaseEntry* subject) = 0;
+    virtual ItemGround* dropItemFromEntry(DatabaseEntry* definition, const Position& position,
+                                          DatabaseEntry* source, bool wide) = 0;
+    // A new server Item of the definition, loaded and validated; null
+    // without one.
+    static ItemBase* newItem(DatabaseEntry* definition);
+    // The money item's definition.
+    virtual DatabaseEntry* getMoneyEntry() const = 0;
+
   protected:
     ~LootSpawner() = default;
 };
+
+// The one spawn system; null while there is none.
+LootSpawner* lootSpawner();

@@ -1132,7 +1132,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool placesGroundTraps() const override { return static_cast<bool>(placeRandomGroundTrap); }
     Entity* placeGroundTrapAt(int level, const Position& position) override;
     void sendEntityNow(Entity& entity) override;
-    LootSpawner* getLootSpawner() override;
     void dropItemsOfProjectile(Entity& projectile, float chance) override;
     bool isWorldFreezing() const override { return isFreezing(); }
     int getCurrentWorldNumber() const override { return currentWorldNumber; }
@@ -1148,6 +1147,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
                              int covenantA, int covenantB) override;
     void sendLineToPlayer(Player* player, const String& line) override;
+    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3, const String& text,
+                                  int treatyFilter, int category) override
+    {
+        news.broadcastRelationMessage(covenant1, covenant2, covenant3, text, treatyFilter, category);
+    }
     bool mayTravel(const Position& from, const Position& to, String& refusal) override;
     void onGateCreated() override;
 

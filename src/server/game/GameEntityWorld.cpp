@@ -32,8 +32,6 @@ void Game::sendEntityNow(Entity& entity)
         addEntityToSend(entity);
 }
 
-LootSpawner* Game::getLootSpawner() { return gSpawnSystem; }
-
 void Game::dropItemsOfProjectile(Entity& projectile, float chance)
 {
     if (dropProjectileItems)
