@@ -35,6 +35,7 @@ class Level;
 class Listener;
 class PackedData;
 class Player;
+class Quest;
 class ResourceHandle;
 class SafeClass;
 
@@ -252,10 +253,36 @@ class EntityWorld {
     // Both sides give and take the items; false when the trade was refused.
     virtual bool executePlayerTrade(Array<TradeItem>& /*items*/, Sentient* /*a*/, Sentient* /*b*/) { return false; }
     virtual void addFearPoints(float /*amount*/) {}
+    virtual int getNumCovenants() const { return 0; }
+    // The players' covenant; -1 without one.
+    virtual int getPlayerCovenantIndex() const { return -1; }
+    virtual bool isPlayerOnLevel(int /*level*/) const { return false; }
+    // The quest in a slot of the quest board; null for an empty one.
+    virtual Quest* getQuest(int /*index*/) const { return nullptr; }
+    // A quest of the definition; null when none was made (refused, when
+    // given, says whether the giver refused).
+    virtual Quest* createQuest(DatabaseEntry* /*definition*/, Entity* /*giverEntity*/, Entity* /*targetEntity*/,
+                               DatabaseEntry* /*extraEntry*/, bool /*itemQuest*/, bool* /*refused*/,
+                               bool /*hidden*/ = false)
+    {
+        return nullptr;
+    }
+    // The group sizes of raids and adventures, the experience debt a death
+    // costs and the part of it a soul stone takes off.
+    virtual int getMaxRaidGroupSize() const { return 0; }
+    virtual int getMaxAdventureGroupSize() const { return 0; }
+    virtual float getXpDebtPerDeath() const { return 0.0f; }
+    virtual float getSoulStoneXpReduction() const { return 0.0f; }
     virtual void addUnlock(const String& /*name*/) {}
 
     // ---- What creatures tell the world ----
     virtual void onActorAttacked(Entity* /*actor*/, Entity* /*attacker*/) {}
+    virtual void onPlayerDied(Player* /*player*/, Entity* /*killer*/) {}
+    virtual void onKilledForQuests(Player* /*player*/, Entity* /*entity*/) {}
+    // The score goes to the players, shared as the source's kill is.
+    virtual void shareScore(const Entity* /*source*/, int /*amount*/) {}
+    // The town's NPCs grow to the player's level.
+    virtual void raiseTownNpcsToLevel(const Player* /*player*/) {}
     virtual void onActorKilled(Actor* /*dead*/, Entity* /*killer*/) {}
     virtual void onActorLost(Actor* /*actor*/, Entity* /*killer*/) {}
     virtual void recordActorDeath(Entity* /*actor*/) {}

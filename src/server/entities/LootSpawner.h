@@ -51,6 +51,12 @@ class LootSpawner {
     virtual void spawnMoney(const Position& position, int amount) = 0;
     // Items made are the caller's.
     virtual ItemBase* createRandomItem(const RandomItemRequest& request) = 0;
+    ItemBase* createRandomItem(int level)
+    {
+        RandomItemRequest r;
+        r.level = level;
+        return createRandomItem(r);
+    }
     virtual ItemBase* createItemFromSpawnList(int level, const DatabaseEntry* base, int rarity) = 0;
     virtual int rollItemRarity(int magicFind, int startRarity, int maxRarity) const = 0;
     virtual bool addRandomModifiers(ItemBase& item, int rarity, int level) = 0;

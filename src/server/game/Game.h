@@ -1154,6 +1154,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     }
     bool mayTravel(const Position& from, const Position& to, String& refusal) override;
     void onGateCreated() override;
+    void raiseTownNpcsToLevel(const Player* player) override;
+    int getMaxRaidGroupSize() const override;
+    int getMaxAdventureGroupSize() const override;
+    float getXpDebtPerDeath() const override;
+    float getSoulStoneXpReduction() const override;
 
     // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
     // GameSnapshot.cpp, GameBaselines.cpp) ----

@@ -80,6 +80,16 @@ bool Game::mayTravel(const Position& from, const Position& to, String& refusal)
     return isGatePassageAllowed(from.level, to, &refusal);
 }
 
+void Game::raiseTownNpcsToLevel(const Player* player) { town.raiseTownNpcsToLevel(player); }
+
+int Game::getMaxRaidGroupSize() const { return maxRaidGroupSize; }
+
+int Game::getMaxAdventureGroupSize() const { return maxAdventureGroupSize; }
+
+float Game::getXpDebtPerDeath() const { return xpDebtPerDeath; }
+
+float Game::getSoulStoneXpReduction() const { return soulStoneXpReduction; }
+
 void Game::onGateCreated()
 {
     if (!gateTypeOf)

@@ -318,7 +318,7 @@ class SpawnSystem : public LootSpawner {
 
     // ---- Random items (SpawnItems.cpp); every item returned is the caller's ----
     ItemBase* createRandomItem(const RandomItemRequest& request) override;
-    ItemBase* createRandomItem(int level) { RandomItemRequest r; r.level = level; return createRandomItem(r); }
+    using LootSpawner::createRandomItem;
     ItemBase* createMoney(int level, int extraPercent);
     // A Money item of exactly amount on the ground; nothing below 1.
     ItemGround* dropMoney(int amount, const Position& position);
