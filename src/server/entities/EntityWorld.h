@@ -30,6 +30,7 @@ class Covenant;
 class DatabaseEntry;
 class Entity;
 class Event;
+class Gate;
 class GameBase;
 class Level;
 class Listener;
@@ -259,6 +260,10 @@ class EntityWorld {
     virtual bool isPlayerOnLevel(int /*level*/) const { return false; }
     // The quest in a slot of the quest board; null for an empty one.
     virtual Quest* getQuest(int /*index*/) const { return nullptr; }
+    // The quest that owns the quest item (lying on ground, when given).
+    virtual Quest* findQuestOfItem(const ItemBase* /*item*/, const Entity* /*ground*/) const { return nullptr; }
+    // One item of the entry to every player but skip.
+    virtual void givePlayerItemFromEntry(DatabaseEntry* /*entry*/, const Player* /*skip*/) {}
     // A quest of the definition; null when none was made (refused, when
     // given, says whether the giver refused).
     virtual Quest* createQuest(DatabaseEntry* /*definition*/, Entity* /*giverEntity*/, Entity* /*targetEntity*/,
@@ -372,6 +377,17 @@ class EntityWorld {
     {
         return true;
     }
+    // The home level's main gate; null before one is known.
+    virtual Gate* getMainGate() { return nullptr; }
+    virtual bool canUseGate(const Player* /*player*/, int /*gateLevel*/) const { return false; }
+    // The jump gate's price for the player, and the fee paid (false when
+    // the player cannot pay) or shared among the level's owners.
+    virtual int getJumpGatePriceFor(const Player* /*player*/, int /*level*/) { return 0; }
+    virtual bool payGateFee(Player* /*player*/, int /*level*/) { return false; }
+    virtual bool payJumpGateOwners(int /*amount*/, int /*level*/) { return false; }
+    virtual void bindToJumpGate(Player* /*player*/, int /*level*/) {}
+    virtual void onGateActivated(Entity* /*gate*/, Player* /*player*/) {}
+    virtual void onTeleportStoneUsed(Player* /*player*/) {}
     // A gate exists: the world's gate searches can tell gate kinds now.
     virtual void onGateCreated() {}
 

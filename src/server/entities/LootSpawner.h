@@ -33,6 +33,9 @@ struct RandomItemRequest {
 
 class LootSpawner {
   public:
+    // No item level rolls above it.
+    static constexpr int maxItemLevel = 100;
+
     virtual DatabaseEntry* getRandomTrapEntry(int level) = 0;
     virtual int getNumItemsToDrop(int minItems, int maxItems, int increasedChance) = 0;
     // The chest's own loot; the number of items dropped.

@@ -1154,6 +1154,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     }
     bool mayTravel(const Position& from, const Position& to, String& refusal) override;
     void onGateCreated() override;
+    Gate* getMainGate() override;
     void raiseTownNpcsToLevel(const Player* player) override;
     int getMaxRaidGroupSize() const override;
     int getMaxAdventureGroupSize() const override;

@@ -90,6 +90,8 @@ float Game::getXpDebtPerDeath() const { return xpDebtPerDeath; }
 
 float Game::getSoulStoneXpReduction() const { return soulStoneXpReduction; }
 
+Gate* Game::getMainGate() { return mainGate; }
+
 void Game::onGateCreated()
 {
     if (!gateTypeOf)

@@ -144,7 +144,6 @@ struct MonsterDropSettings {
 
 class SpawnSystem : public LootSpawner {
   public:
-    static constexpr int maxItemLevel = 100;
 
     // ---- Life ----
     // Makes the one object when none exists and installs it.
