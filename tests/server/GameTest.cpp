@@ -16,7 +16,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/GameEventRegistry.h"
+#include "server/entities/GameEventRegistry.h"
 #include "server/game/PersistentGalaxy.h"
 #include "server/quests/Quest.h"
 #include "shared/Level.h"

@@ -23,7 +23,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/game/Game.h"
-#include "server/game/GameEventRegistry.h"
+#include "server/entities/GameEventRegistry.h"
 #include "server/game/ServerConnection.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"

@@ -18,9 +18,9 @@
 #include "server/entities/Chest.h"
 #include "server/entities/Damage.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -61,14 +61,14 @@ bool inCeasefire(const Actor& actor, int covenantIndex)
 // The world's own story hears of every death.
 void onActorKilledHook(Actor* actor, Entity* killer)
 {
-    if (gGame)
-        gGame->onActorKilled(actor, killer);
+    if (gEntityWorld)
+        gEntityWorld->onActorKilled(actor, killer);
 }
 
 void announceDeathHook(Actor* actor, Entity* killer)
 {
-    if (gGame)
-        gGame->announceDeath(actor, killer, false);
+    if (gEntityWorld)
+        gEntityWorld->announceDeath(actor, killer, false);
 }
 
 } // namespace
@@ -79,7 +79,7 @@ int Actor::getBaseArmor() const
 {
     if (!baseInfo)
         return 0;
-    const float m = gGame ? gGame->getDifficultyArmorMult(this, worldDifficulty()) : 1.0f;
+    const float m = gEntityWorld ? gEntityWorld->getDifficultyArmorMult(this, worldDifficulty()) : 1.0f;
     const float mult = archetype ? archetype->armorMult : 1.0f;
     return static_cast<int>(static_cast<float>(baseInfo->getArmor(getStat(StatLevel))) * mult * m);
 }
@@ -88,7 +88,7 @@ int Actor::getBaseDefense() const
 {
     if (!archetype)
         return 0;
-    const float m = gGame ? gGame->getDifficultyDefenseMult(this, worldDifficulty()) : 1.0f;
+    const float m = gEntityWorld ? gEntityWorld->getDifficultyDefenseMult(this, worldDifficulty()) : 1.0f;
     return roundToInt(static_cast<float>(Sentient::getBaseDefense()) * archetype->defenseMult * m);
 }
 
@@ -96,7 +96,7 @@ int Actor::getBaseAttack() const
 {
     if (!archetype)
         return 0;
-    const float m = gGame ? gGame->getDifficultyAttackMult(this, worldDifficulty()) : 1.0f;
+    const float m = gEntityWorld ? gEntityWorld->getDifficultyAttackMult(this, worldDifficulty()) : 1.0f;
     return roundToInt(static_cast<float>(Sentient::getBaseAttack()) * archetype->attackMult * m);
 }
 
@@ -108,7 +108,7 @@ int Actor::getBaseMaxHealth() const
         return getPlanetMaxHealth();
     int value = Sentient::getBaseMaxHealth();
     if (archetype) {
-        const float m = gGame ? gGame->getDifficultyHealthMult(this, worldDifficulty()) : 1.0f;
+        const float m = gEntityWorld ? gEntityWorld->getDifficultyHealthMult(this, worldDifficulty()) : 1.0f;
         value = roundToInt(static_cast<float>(value) * archetype->healthMult * m);
     }
     if (!hasBeenCompleted())
@@ -120,7 +120,7 @@ int Actor::getBaseResistance(CharacterStat stat) const
 {
     if (!baseInfo)
         return Sentient::getBaseResistance(stat);
-    const float m = gGame ? gGame->getDifficultyResistanceMult(this, worldDifficulty()) : 1.0f;
+    const float m = gEntityWorld ? gEntityWorld->getDifficultyResistanceMult(this, worldDifficulty()) : 1.0f;
     return roundToInt(static_cast<float>(baseInfo->getResistance(stat, getStat(StatLevel))) * m);
 }
 
@@ -195,7 +195,7 @@ int Actor::getBaseMinDamage() const
 {
     if (!baseInfo)
         return 0;
-    const float m = gGame ? gGame->getDifficultyDamageMult(this, worldDifficulty()) : 1.0f;
+    const float m = gEntityWorld ? gEntityWorld->getDifficultyDamageMult(this, worldDifficulty()) : 1.0f;
     const float v =
         (baseInfo->minDamage + static_cast<float>(levelSteps(*this)) * baseInfo->minDamagePerLevel) * m;
     return static_cast<int>(std::lround(v));
@@ -205,7 +205,7 @@ int Actor::getBaseMaxDamage() const
 {
     if (!baseInfo)
         return 0;
-    const float m = gGame ? gGame->getDifficultyDamageMult(this, worldDifficulty()) : 1.0f;
+    const float m = gEntityWorld ? gEntityWorld->getDifficultyDamageMult(this, worldDifficulty()) : 1.0f;
     const float v =
         (baseInfo->maxDamage + static_cast<float>(levelSteps(*this)) * baseInfo->maxDamagePerLevel) * m;
     return static_cast<int>(std::lround(v));
@@ -268,7 +268,7 @@ void Actor::takeDamage(int amount, Entity* attacker, bool damageOverTime, bool r
                        bool crushing, bool stunning, bool deepWound, bool reachesStructure,
                        bool bypassShields)
 {
-    const int players = gGame ? gGame->getNumPlayers() : 0;
+    const int players = gEntityWorld ? gEntityWorld->getNumPlayers() : 0;
     if (players > 1 && gGameRules) {
         const float divisor =
             static_cast<float>(players - 1) * gGameRules->monsterHealthIncreasePerExtraPlayer + 1.0f;
@@ -312,10 +312,10 @@ void Actor::handleBeingAttacked(Entity* attacker)
     if (!ignoresAttackers())
         addEnemy(attacker);
     // Its cry brings the others near that would fight the attacker.
-    if (gGame && archetype && archetype->painNoiseRange > 0.0f)
-        gGame->sendHeardSoundEvent(this, attacker, archetype->painNoiseRange);
-    if (gGame && isQuestMonster())
-        gGame->onActorAttacked(this, attacker);
+    if (gEntityWorld && archetype && archetype->painNoiseRange > 0.0f)
+        gEntityWorld->sendHeardSoundEvent(this, attacker, archetype->painNoiseRange);
+    if (gEntityWorld && isQuestMonster())
+        gEntityWorld->onActorAttacked(this, attacker);
 }
 
 void Actor::afterDamageTaken(int amount, Entity* attacker, bool damageOverTime, bool reflected)
@@ -479,15 +479,15 @@ void Actor::dropMoney()
     if (money == 0)
         return;
     // A negative purse is a fault of whoever set it: nothing drops.
-    if (money > 0 && gSpawnSystem) {
+    if (money > 0 && lootSpawner()) {
         const int piles = (money <= 50 || isNpc()) ? 1 : 5;
         const int share = money / piles;
         if (share > 0)
             for (int i = 0; i < piles; ++i)
-                gSpawnSystem->spawnMoney(getPosition(), share);
+                lootSpawner()->spawnMoney(getPosition(), share);
         const int rest = money - share * piles;
         if (rest > 0)
-            gSpawnSystem->spawnMoney(getPosition(), rest);
+            lootSpawner()->spawnMoney(getPosition(), rest);
     }
     setStat(StatMoney, 0);
 }
@@ -526,8 +526,8 @@ void Actor::dropLoot(bool useKillerChance, bool force, int extraItemsChance)
                 }
         }
     }
-    if (gSpawnSystem)
-        gSpawnSystem->dropLoot(*this, chance, money, items, magic);
+    if (lootSpawner())
+        lootSpawner()->dropLoot(*this, chance, money, items, magic);
     if (by)
         by->reportToCovenant(this);
 }
@@ -562,17 +562,17 @@ void Actor::processDeath()
     Entity* by = killer.get();
     if (archetype && (archetype->canBeRescued || archetype->canReceiveDelivery || archetype->canBeEscorted ||
                       isQuestMonster())) {
-        if (gGame)
-            gGame->onActorLost(this, by);
+        if (gEntityWorld)
+            gEntityWorld->onActorLost(this, by);
     } else if (isNpc() && !getCovenant()) {
         announceDeathHook(this, by);
     }
     onActorKilledHook(this, by);
     // The record of the world: its toughest kill and the townsfolk lost.
-    if (gGame)
-        gGame->recordActorDeath(this);
-    if (monsterType && !monsterType->triggerOnDeath.empty() && gGame)
-        gGame->fireTrigger(this, this, monsterType->triggerOnDeath);
+    if (gEntityWorld)
+        gEntityWorld->recordActorDeath(this);
+    if (monsterType && !monsterType->triggerOnDeath.empty() && gEntityWorld)
+        gEntityWorld->fireTrigger(this, this, monsterType->triggerOnDeath);
     deathProcessed = true;
 }
 
@@ -589,8 +589,8 @@ void Actor::startDeath()
         riseAsUndead();
     } else if (isNpc() && !getCovenant()) {
         Chest::createDeadBodyChest(this, getPosition(), true);
-        if (gGame)
-            gGame->removeEntity(this, false);
+        if (gEntityWorld)
+            gEntityWorld->removeEntity(this, false);
     }
     if (deathSkill && !gargoyleStatue)
         tryToUseSkill(deathSkill, nullptr);
@@ -634,8 +634,8 @@ void Actor::updateCorpse()
             setDeathState(CorpseRemove);
         break;
     case CorpseRemove:
-        if (gGame && !isBeingRemoved())
-            gGame->removeEntity(this, false);
+        if (gEntityWorld && !isBeingRemoved())
+            gEntityWorld->removeEntity(this, false);
         break;
     default:
         break;
@@ -648,13 +648,13 @@ void Actor::commitedSuicide()
     Entity* by = killer.get();
     if (archetype && (archetype->canBeRescued || archetype->canReceiveDelivery || archetype->canBeEscorted ||
                       isQuestMonster())) {
-        if (gGame)
-            gGame->onActorLost(this, by);
+        if (gEntityWorld)
+            gEntityWorld->onActorLost(this, by);
     } else if (isNpc() && !getCovenant()) {
         announceDeathHook(this, by);
     }
     onActorKilledHook(this, by);
     // Queued, not deleted: the caller is still inside the actor.
-    if (gGame)
-        gGame->removeEntity(this, false);
+    if (gEntityWorld)
+        gEntityWorld->removeEntity(this, false);
 }

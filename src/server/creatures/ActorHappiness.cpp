@@ -5,7 +5,7 @@
 #include "core/String.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
-#include "server/game/WorldNews.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -13,11 +13,10 @@ const char* const localHeroEffect = "StatusEffectLocalHero";
 
 void announce(const Actor& npc, const char* key)
 {
-    WorldNews* news = worldNews();
-    if (!news)
+    if (!gEntityWorld)
         return;
-    const String name = news->getEntityDisplayName(&npc);
-    news->broadcastMessage(LocalizationSystem::makeKey(key, "%s", name.c_str()), WorldNews::MessageForeignNews,
+    const String name = gEntityWorld->getEntityDisplayName(&npc);
+    gEntityWorld->broadcastMessage(LocalizationSystem::makeKey(key, "%s", name.c_str()), NewsMessageTypes::MessageForeignNews,
                             true, 0, -1, -1);
 }
 
@@ -51,10 +50,10 @@ void Actor::changeHappiness(float amount)
     if (change == 0)
         return;
     setHappiness(getStat(StatHappiness) + change);
-    if (!worldNews())
+    if (!gEntityWorld)
         return;
     // A negative change carries its own minus sign.
     const String line = change > 0 ? formatString("dmg %d ^c002+%d$$Hap$$", getEntityNumber(), change)
                                    : formatString("dmg %d ^c001%d$$UHap$$", getEntityNumber(), change);
-    worldNews()->sendToPlayersNear(line, getPosition(), gGameRules->onScreenDistance, nullptr);
+    gEntityWorld->sendToPlayersNear(line, getPosition(), gGameRules->onScreenDistance, nullptr);
 }

@@ -9,8 +9,8 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
 #include "server/entities/TrapGround.h"
-#include "server/game/Game.h"
 #include "shared/PathFinder.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -179,8 +179,8 @@ void Actor::addEnemy(Entity* entity)
 {
     if (!entity || hasEntityFlag(entity, EntityFlagNeverHated) || !isEnemy(entity) || findEnemyInfo(entity))
         return;
-    if (entity->isPlanet() && gGame)
-        gGame->announceMonsterAttackingPlanet(this, entity);
+    if (entity->isPlanet() && gEntityWorld)
+        gEntityWorld->announceMonsterAttackingPlanet(this, entity);
     EnemyInfo info;
     info.enemy = entity;
     info.reachTimer.setTimeRange(reachCheckTime, reachCheckSpread);
@@ -189,8 +189,8 @@ void Actor::addEnemy(Entity* entity)
     entity->addEngagedBy(this);
     auto* other = dynamic_cast<Actor*>(entity);
     if (npc && other && other->npc && !other->isHostileTo(this) && getFaction() == other->getFaction() &&
-        getCovenant() == other->getCovenant() && gGame)
-        gGame->onNpcQuarrel(this, other);
+        getCovenant() == other->getCovenant() && gEntityWorld)
+        gEntityWorld->onNpcQuarrel(this, other);
     if (changesEnemyEveryHateChange())
         considerEnemy(entity);
 }
@@ -230,8 +230,8 @@ void Actor::chooseEnemy(float dt)
 {
     auto* current = dynamic_cast<Actor*>(enemy.get());
     if (current && shouldStopNpcFight(current)) {
-        if (!current->isHostileTo(this) && gGame)
-            gGame->onNpcFightStopped(this, current);
+        if (!current->isHostileTo(this) && gEntityWorld)
+            gEntityWorld->onNpcFightStopped(this, current);
         removeEnemy(current);
     }
 

@@ -9,9 +9,9 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
 #include "shared/PathFinder.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ void Actor::updateMovement()
     if (isHiddenFlagSet())
         return;
     Position p = getPosition();
-    const float dt = gGame ? gGame->getClock().getLastTimeStep() : 0.0f;
+    const float dt = gEntityWorld ? gEntityWorld->getLastTimeStep() : 0.0f;
     MoveResult result;
     if (!gGameRules || gGameRules->usePathfinding)
         walkGrid(*this, p, dt, result);
@@ -341,21 +341,21 @@ void Actor::setPosition(const Position& value)
     if (getEntityNumber() >= 0 && activatesWorld() && chance > 0.0f && chance > randomFloat(1.0f, 0)) {
         if (gWorld)
             gWorld->updateActorLevel(getEntityNumber(), getPosition().level);
-        if (gGame)
-            gGame->spawnAround(getPosition(), true);
+        if (gEntityWorld)
+            gEntityWorld->spawnAround(getPosition(), true);
     }
 }
 
 void Actor::collectBlockers(Array<EntityBase*>& list, const Vector2& halfSize, int mask)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     // The box lies inside the circle round it, so the box test alone
     // decides among the tree's candidates (the circle's would only repeat it).
     Array<int>& near = nearBuffer();
-    gGame->getEntityNumbersInRadius(getPosition(), halfSize.length(), false, near);
+    gEntityWorld->getEntityNumbersInRadius(getPosition(), halfSize.length(), false, near);
     for (int number : near) {
-        Entity* other = gGame->getEntity(number);
+        Entity* other = gEntityWorld->getEntity(number);
         if (other && other != this && other->isSolidFor(mask) &&
             other->getPosition().isWithinBox(getPosition(), halfSize))
             list.push_back(other);
@@ -364,7 +364,7 @@ void Actor::collectBlockers(Array<EntityBase*>& list, const Vector2& halfSize, i
 
 bool Actor::canStandAt(const Position& where) const
 {
-    return gGame && gGame->isPositionClear(where, const_cast<Actor*>(this), getCollisionMask(), false);
+    return gEntityWorld && gEntityWorld->isPositionClear(where, const_cast<Actor*>(this), getCollisionMask(), false);
 }
 
 void Actor::warp(const Position& target, bool travel)

@@ -14,7 +14,7 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -63,8 +63,8 @@ bool Actor::rollGargoyle()
     if (isNpc() || isHiddenFlagSet() || !archetype)
         return false;
     float chance = archetype->gargoyleChance;
-    if (gGame)
-        chance = gGame->getModifiedValue(ModifiedNumberGargoyles, getPosition().level, chance);
+    if (gEntityWorld)
+        chance = gEntityWorld->getModifiedValue(ModifiedNumberGargoyles, getPosition().level, chance);
     return chance > 0.0f && chance > randomFloat(1.0f, 0);
 }
 
@@ -192,8 +192,8 @@ void Actor::riseAsUndead()
         return;
     corpseTimer.start(by->archetype->victimRaiseDeadTime);
     const String& effect = by->archetype->victimRaiseDeadStatusEffect;
-    if (isNpc() && effect.compareNoCase(newUndeadEffect) == 0 && gGame)
-        gGame->triggerNpcChat(NpcTypeNone, "NpcTurnedZombie",
+    if (isNpc() && effect.compareNoCase(newUndeadEffect) == 0 && gEntityWorld)
+        gEntityWorld->triggerNpcChat(NpcTypeNone, "NpcTurnedZombie",
                               LocalizationSystem::makeArgs("%s", getDisplayName(false).c_str()));
     addStatusEffectByName(effect, by, 1, false);
     if (by->isUndead())
@@ -217,22 +217,22 @@ void Actor::raiseFromDead()
     if (getCovenant()) {
         warp(getCovenantSpawnPosition(), true);
         rejoinCovenant();
-    } else if (gGame) {
+    } else if (gEntityWorld) {
         Position open;
-        if (gGame->findOpenPosition(getPosition(), raiseSearchRings, open, this, false, false, false,
+        if (gEntityWorld->findOpenPosition(getPosition(), raiseSearchRings, open, this, false, false, false,
                                     getCollisionMask()))
             warp(open, true);
     }
     setSolid(true);
     spawnedNaturally = false;
-    if (gGame)
-        gGame->onSentientResurrected(this);
+    if (gEntityWorld)
+        gEntityWorld->onSentientResurrected(this);
     if (isUndead()) {
         playSound("Sounds/Monsters/Zombie/onsight.wav", undeadSoundRange, 0);
         const float uprising = gGameRules ? gGameRules->undeadSpreadUprisingChance : 0.0f;
-        if (killer.get() && uprising > 0.0f && uprising > randomFloat(1.0f, 0) && gGame)
+        if (killer.get() && uprising > 0.0f && uprising > randomFloat(1.0f, 0) && gEntityWorld)
             if (DatabaseEntry* quest = findEntryOfType("QuestUprisingUndead", DbTypeQuest))
-                gGame->createQuest(quest, killer.get(), nullptr, nullptr, false, nullptr);
+                gEntityWorld->createQuest(quest, killer.get(), nullptr, nullptr, false, nullptr);
     }
     clearEnemies();
 }

@@ -17,7 +17,6 @@
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/EntityWorld.h"
-#include "server/game/QuestBoard.h"
 
 namespace {
 
@@ -416,8 +415,8 @@ void Actor::writeUpdateData(PackedData& data, Entity* receiver)
     data.writeBool(isRecruit, false);
     data.writeInt(rarity, 32, false);
     Array<int> offered;
-    if (gGame && ((archetype && archetype->givesQuests) || questMonster))
-        questBoard()->getQuestsOfNpc(this, 0, offered);
+    if (gEntityWorld && ((archetype && archetype->givesQuests) || questMonster))
+        gEntityWorld->getQuestsOfNpc(this, 0, offered);
     data.writeIntArray(offered, true);
     data.writeUnsigned(nameSeed, 32, true);
     data.writeInt(getStat(StatLevel), 32, false);

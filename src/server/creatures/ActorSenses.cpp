@@ -24,15 +24,15 @@
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
-// Kind masks of Game::findEntitiesNear: everything but the searcher, and
+// Kind masks of EntityWorld::findEntitiesNear: everything but the searcher, and
 // the liked ones but the searcher.
-const int kindOthers = Game::SearchAll | Game::SearchNotSource;
-const int kindLikedOthers = Game::SearchLiked | Game::SearchNotSource;
+const int kindOthers = EntitySearchFlags::SearchAll | EntitySearchFlags::SearchNotSource;
+const int kindLikedOthers = EntitySearchFlags::SearchLiked | EntitySearchFlags::SearchNotSource;
 const int relationHate = 0;
 const int relationDislike = 1;
 const int relationNeutral = 2;
@@ -70,7 +70,7 @@ bool isWorldRole(int role)
 
 float relationLevel(const Entity* a, const Entity* b)
 {
-    return gGame ? static_cast<float>(gGame->getFactionRelationLevel(a, b)) : relationNeutral;
+    return gEntityWorld ? static_cast<float>(gEntityWorld->getFactionRelationLevel(a, b)) : relationNeutral;
 }
 
 // A town NPC: an actor of an NPC archetype that can be hurt.
@@ -106,7 +106,7 @@ bool Actor::updateSenses()
 float Actor::getBaseAggressionRange() const
 {
     const float base = archetype ? archetype->baseAggressionRange : 0.0f;
-    return gGame ? gGame->getModifiedValue(ModifiedNumberBaseAggressionRange, getPosition().level, base)
+    return gEntityWorld ? gEntityWorld->getModifiedValue(ModifiedNumberBaseAggressionRange, getPosition().level, base)
                  : base;
 }
 
@@ -152,13 +152,13 @@ float Actor::getCoreAggressionRange(const Entity* target, float base, float aggr
 
 void Actor::scanForEnemies()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     const float baseRange = getBaseAggressionRange();
     if (!(baseRange > 0.0f) && !isHiddenFlagSet())
         return;
     Array<Entity*> near;
-    gGame->findEntitiesNear(this, scanRangeMult * std::max(baseRange, 0.0f), kindOthers, false, near);
+    gEntityWorld->findEntitiesNear(this, scanRangeMult * std::max(baseRange, 0.0f), kindOthers, false, near);
     Entity* factionEntity = getFactionEntity();
     // The own multiplier is the same for every candidate until an enemy is
     // added (which might change it).
@@ -217,8 +217,8 @@ bool Actor::wouldStartNpcFight(const Entity* other) const
     if (hasStatusEffectFlag("Drunk"))
         mood += gGameRules->drunkFightChange;
     float threshold = gGameRules->reputationFight;
-    if (gGame)
-        threshold = gGame->getModifiedValue(ModifiedNumberReputationFight, getPosition().level, threshold);
+    if (gEntityWorld)
+        threshold = gEntityWorld->getModifiedValue(ModifiedNumberReputationFight, getPosition().level, threshold);
     return mood < threshold;
 }
 
@@ -240,10 +240,10 @@ bool Actor::shouldStopNpcFight(const Actor* other) const
 void Actor::recruitFollowers()
 {
     // Groups are one level deep: a follower leads no one.
-    if (!archetype || !gGame || archetype->maxFollowers <= 0 || getLeader(false) || !canAddFollowerRoom())
+    if (!archetype || !gEntityWorld || archetype->maxFollowers <= 0 || getLeader(false) || !canAddFollowerRoom())
         return;
     Array<Entity*> near;
-    gGame->findEntitiesNear(this, archetype->followerRange, kindOthers, false, near);
+    gEntityWorld->findEntitiesNear(this, archetype->followerRange, kindOthers, false, near);
     for (Entity* candidate : near) {
         if (!canAddFollowerRoom())
             return;
@@ -275,9 +275,9 @@ void Actor::playOnSightSound()
 
 void Actor::attackObjectInWay()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
-    Entity* object = gGame->getNearestBreakableObject(getPosition(), breakableSearchRadius, true);
+    Entity* object = gEntityWorld->getNearestBreakableObject(getPosition(), breakableSearchRadius, true);
     if (object && object != this)
         addEnemy(object);
 }
@@ -345,8 +345,8 @@ void Actor::onEnemyKilledEvent(Event* event)
 void Actor::onSuccessfulKillEvent(Event* event)
 {
     auto* victim = dynamic_cast<Entity*>(event->readObject());
-    if (gGame)
-        gGame->upgradeKiller(this, victim);
+    if (gEntityWorld)
+        gEntityWorld->upgradeKiller(this, victim);
     if (getPosition().level == 0 && gGameRules)
         changeHappiness(gGameRules->npcSuccessfullKillHappinessChange);
     if (archetype && !archetype->successfullKillStatusEffect.empty() && dynamic_cast<Sentient*>(victim))
@@ -401,9 +401,9 @@ void Actor::updateKnowledge()
 
 Player* Actor::getPlayerLookingAtMe() const
 {
-    if (!gGame || !archetype)
+    if (!gEntityWorld || !archetype)
         return nullptr;
-    Player* nearest = gGame->getNearestPlayer(getPosition(), false);
+    Player* nearest = gEntityWorld->getNearestPlayer(getPosition(), false);
     if (!nearest || nearest->getCurrentTarget() != this || !canTurn())
         return nullptr;
     return getDistanceTo(nearest, false) < archetype->maxLookAtDistance ? nearest : nullptr;
@@ -449,7 +449,7 @@ void Actor::updateHunger(float dt)
     setStat(StatHunger, before + randomRound(dt * gGameRules->npcHungerPerSecond * factor));
     if (getStat(StatHunger) < gGameRules->maxHunger)
         return;
-    const int cost = gGame ? gGame->getNpcFoodCost(getStat(StatLevel)) : 0;
+    const int cost = gEntityWorld ? gEntityWorld->getNpcFoodCost(getStat(StatLevel)) : 0;
     if (getStat(StatMoney) >= cost) {
         setStat(StatHunger, 0);
         setStat(StatMoney, getStat(StatMoney) - cost);
@@ -465,10 +465,10 @@ void Actor::updateHunger(float dt)
         setStat(StatMoney, getStat(StatMoney) - cost);
         return;
     }
-    if (isVendor() || !gGame || !gDatabase)
+    if (isVendor() || !gEntityWorld || !gDatabase)
         return;
     if (DatabaseEntry* quest = gDatabase->findEntry(starvingQuest))
-        gGame->createQuest(quest, this, nullptr, nullptr, false, nullptr);
+        gEntityWorld->createQuest(quest, this, nullptr, nullptr, false, nullptr);
 }
 
 void Actor::onDonation(Entity* donor)
@@ -546,7 +546,7 @@ Position Actor::getFormationPosition() const
     const int index = std::max(0, members.find(static_cast<Sentient*>(const_cast<Actor*>(this))));
     const float speed = leaderSentient->getVelocity().length();
     const float timeStep =
-        gGame && leaderSentient->getEntityNumber() >= getEntityNumber() ? gGame->getClock().getLastTimeStep() : 0.0f;
+        gEntityWorld && leaderSentient->getEntityNumber() >= getEntityNumber() ? gEntityWorld->getLastTimeStep() : 0.0f;
     const auto* leaderActor = dynamic_cast<const Actor*>(leaderSentient);
     const bool planetGroup = leaderSentient->isPlanet() || (leaderActor && leaderActor->getLeader(false) &&
                                                             leaderActor->getLeader(false)->isPlanet());
@@ -832,9 +832,9 @@ float Actor::getSpawnLootInWorldChance() const
     if (const Covenant* covenant = getCovenant())
         if (covenant->isComputerRun())
             return covenant->adventurePartnerIndex != -1 ? 0.5f : 0.0f;
-    if (!gGame)
+    if (!gEntityWorld)
         return 1.0f;
-    if (!gGame->isPlayerControlled(this) && gGame->getDistanceToNearestPlayer(getPosition()) > farFromPlayers)
+    if (!gEntityWorld->isPlayerControlled(this) && gEntityWorld->getDistanceToNearestPlayer(getPosition()) > farFromPlayers)
         return 0.0f;
     return 1.0f;
 }

@@ -9,8 +9,8 @@
 #include "rules/MonsterType.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -77,15 +77,15 @@ void Actor::updateConstruction(float dt)
         Covenant* covenant = getCovenant();
         Sentient* leader = getLeader();
         DatabaseEntry* entry = getDatabaseEntry();
-        if (isStarbase() && entry && covenant && leader && gGame) {
+        if (isStarbase() && entry && covenant && leader && gEntityWorld) {
             const String levelName = gWorld ? gWorld->getLevelName(leader->getPosition().level) : String();
-            gGame->getNews().broadcastRelationMessage(
+            gEntityWorld->broadcastRelationMessage(
                 covenant, nullptr, nullptr,
                 LocalizationSystem::makeKey("XInYBuiltZStation", "%s %s %s",
-                                            gGame->getEntityDisplayName(leader).c_str(), levelName.c_str(),
+                                            gEntityWorld->getEntityDisplayName(leader).c_str(), levelName.c_str(),
                                             entry->getString("Name").c_str()),
                 CovenantTreatyNone, 0);
-            gGame->onStarbaseBuilt(this);
+            gEntityWorld->onStarbaseBuilt(this);
         }
     }
     // The new stage's maximum; the station keeps its share of it.

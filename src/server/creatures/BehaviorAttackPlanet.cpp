@@ -4,17 +4,17 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
 bool isAtWarWithAnyone(const Covenant& covenant)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return false;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        Covenant* other = gGame->getCovenant(i);
+    for (int i = 0; i < gEntityWorld->getNumCovenants(); ++i) {
+        Covenant* other = gEntityWorld->getCovenant(i);
         if (other && other != &covenant && covenant.isEnemy(other))
             return true;
     }
@@ -69,7 +69,7 @@ void BehaviorAttackPlanet::announce()
 {
     Actor* ship = getShip();
     Covenant* attacker = getShipCovenant();
-    Actor* planet = gGame ? gGame->getPlanetAt(destination) : nullptr;
+    Actor* planet = gEntityWorld ? gEntityWorld->getPlanetAt(destination) : nullptr;
     if (!planet) {
         if (attacker)
             attacker->forgetPlanetKnowledge(destination);
@@ -78,19 +78,19 @@ void BehaviorAttackPlanet::announce()
     }
     Covenant* defender = planet->getCovenant();
     if (ship && attacker && defender) {
-        const String attackerName = gGame->getCovenantName(attacker->covenantIndex);
+        const String attackerName = gEntityWorld->getCovenantName(attacker->covenantIndex);
         const String levelName = gWorld ? gWorld->getLevelName(destination.level) : String();
-        gGame->getNews().broadcastRelationMessage(
+        gEntityWorld->broadcastRelationMessage(
             attacker, defender, nullptr,
             LocalizationSystem::makeKey("RaceXAttackPlanetYinZ", "%s %s %s", attackerName.c_str(),
-                                        gGame->getEntityDisplayName(planet, true).c_str(), levelName.c_str()),
+                                        gEntityWorld->getEntityDisplayName(planet, true).c_str(), levelName.c_str()),
             CovenantTreatyNone, 0);
-        Covenant* players = gGame->getCovenant(gGame->getPlayerCovenantIndex());
-        if (players && gGame->isPlayerOnLevel(destination.level) && defender->isComputerRun() &&
+        Covenant* players = gEntityWorld->getCovenant(gEntityWorld->getPlayerCovenantIndex());
+        if (players && gEntityWorld->isPlayerOnLevel(destination.level) && defender->isComputerRun() &&
             !defender->isEnemy(players))
             defender->sayStatement(
                 players, "DiplomacyTextEnemyAttackingPlanet",
-                formatString("%s %s", attackerName.c_str(), gGame->getEntityDisplayName(planet).c_str()));
+                formatString("%s %s", attackerName.c_str(), gEntityWorld->getEntityDisplayName(planet).c_str()));
     }
     announced = true;
 }

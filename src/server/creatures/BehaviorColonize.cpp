@@ -2,7 +2,7 @@
 
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -24,15 +24,15 @@ void BehaviorColonize::arrive()
 {
     Actor* ship = getShip();
     Covenant* covenant = getShipCovenant();
-    if (!ship || !covenant || !gGame)
+    if (!ship || !covenant || !gEntityWorld)
         return;
-    Actor* planet = gGame->getPlanetAt(destination);
+    Actor* planet = gEntityWorld->getPlanetAt(destination);
     if (!planet) {
         covenant->forgetPlanetKnowledge(destination);
         return;
     }
-    if (gGame->colonizePlanet(planet, covenant, false)) {
-        gGame->transferPlanetGuards(ship, planet);
+    if (gEntityWorld->colonizePlanet(planet, covenant, false)) {
+        gEntityWorld->transferPlanetGuards(ship, planet);
         planet->checkProtected();
         ship->fadeRemove(colonyShipFadeTime);
         return;

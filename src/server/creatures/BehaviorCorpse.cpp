@@ -6,12 +6,12 @@
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/StatusEffect.h"
-#include "server/game/EntityTable.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
 // Dead entities that belong to no covenant.
-const int corpseSearch = EntityTable::SearchDead | EntityTable::SearchNoCovenant;
+const int corpseSearch = EntitySearchFlags::SearchDead | EntitySearchFlags::SearchNoCovenant;
 const float effectLifetime = 5.0f;
 const float soundRange = 400.0f;
 const float underCorpseSize = 0.1f;
@@ -101,10 +101,10 @@ void BehaviorEatCorpse::processBehaviorData(DatabaseEntry* entry)
 
 Actor* BehaviorEatCorpse::findCorpse() const
 {
-    if (!gGame || !owner)
+    if (!gEntityWorld || !owner)
         return nullptr;
     Array<Entity*> found;
-    entityTable()->findEntitiesNear(owner, settings.maxRange, corpseSearch, false, found);
+    gEntityWorld->findEntitiesNear(owner, settings.maxRange, corpseSearch, false, found);
     Actor* nearest = nullptr;
     float nearestDistance = 0.0f;
     for (Entity* candidate : found) {
@@ -172,11 +172,11 @@ void BehaviorEatCorpse::think(float)
 
 void BehaviorEatCorpse::eat(Actor& self, Actor& body)
 {
-    if (gGame) {
+    if (gEntityWorld) {
         if (!settings.victimEffect.empty())
-            entityTable()->spawnEffect(settings.victimEffect, body.getPosition(), effectLifetime);
+            gEntityWorld->spawnEffect(settings.victimEffect, body.getPosition(), effectLifetime);
         if (!settings.eatEffect.empty())
-            entityTable()->spawnEffect(settings.eatEffect, self.getPosition(), effectLifetime);
+            gEntityWorld->spawnEffect(settings.eatEffect, self.getPosition(), effectLifetime);
     }
     if (!settings.doneSoundName.empty())
         self.playSound(settings.doneSoundName, soundRange, 0);
@@ -254,10 +254,10 @@ void BehaviorDestroyCorpse::processBehaviorData(DatabaseEntry* entry)
 
 Actor* BehaviorDestroyCorpse::findCorpse() const
 {
-    if (!gGame || !owner)
+    if (!gEntityWorld || !owner)
         return nullptr;
     return dynamic_cast<Actor*>(
-        entityTable()->findNearestEntity(owner, owner->getPosition(), settings.maxRange, corpseSearch));
+        gEntityWorld->findNearestEntity(owner, owner->getPosition(), settings.maxRange, corpseSearch));
 }
 
 bool BehaviorDestroyCorpse::shouldRun()
@@ -319,16 +319,16 @@ void BehaviorRaiseDead::processBehaviorData(DatabaseEntry* entry)
 
 Actor* BehaviorRaiseDead::findCorpse() const
 {
-    if (!gGame || !owner)
+    if (!gEntityWorld || !owner)
         return nullptr;
     Array<Entity*> found;
-    entityTable()->getEntitiesInRadius(owner->getPosition(), settings.maxRange, false, found);
+    gEntityWorld->getEntitiesInRadius(owner->getPosition(), settings.maxRange, false, found);
     for (Entity* candidate : found) {
         auto* body = dynamic_cast<Actor*>(candidate);
         if (!body)
             continue;
         const bool wanted = settings.raiseAnyFriendly
-                                ? entityTable()->getFactionRelationLevel(owner, body) >= 2
+                                ? gEntityWorld->getFactionRelationLevel(owner, body) >= 2
                                 : settings.raiseEntity && body->getDatabaseEntry() == settings.raiseEntity;
         if (wanted && body->canBeRaised() && owner->hasLineOfSight(body))
             return body;
@@ -364,8 +364,8 @@ void BehaviorRaiseDead::start()
         return;
     }
     animating = owner->playAnimation(settings.animName, castPriority, AnimationEndStop, false, false);
-    if (gGame && !settings.effectName.empty())
-        entityTable()->spawnEffect(settings.effectName, body->getPosition(), settings.effectTime);
+    if (gEntityWorld && !settings.effectName.empty())
+        gEntityWorld->spawnEffect(settings.effectName, body->getPosition(), settings.effectTime);
 }
 
 void BehaviorRaiseDead::think(float)

@@ -9,7 +9,7 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -37,9 +37,9 @@ void addCovenantMoney(Covenant& covenant, int amount)
 // A floating text over the planet for the players who can see it.
 void showOverPlanet(Actor& planet, const String& text)
 {
-    if (!gGame || !gGameRules)
+    if (!gEntityWorld || !gGameRules)
         return;
-    gGame->sendToPlayersNear(formatString("dmg %d ^c000%s", planet.getEntityNumber(), text.c_str()),
+    gEntityWorld->sendToPlayersNear(formatString("dmg %d ^c000%s", planet.getEntityNumber(), text.c_str()),
                              planet.getPosition(), gGameRules->onScreenDistance, nullptr);
 }
 
@@ -108,7 +108,7 @@ void BehaviorDeliver::processSimpleEvent(SimpleEvent event, Entity*)
 void BehaviorDeliver::arrive()
 {
     Covenant* covenant = getShipCovenant();
-    Actor* planet = gGame ? gGame->getPlanetAt(destination) : nullptr;
+    Actor* planet = gEntityWorld ? gEntityWorld->getPlanetAt(destination) : nullptr;
     if (!planet) {
         if (covenant)
             covenant->forgetPlanetKnowledge(destination);
@@ -175,8 +175,8 @@ bool BehaviorDeliver::deliver(Actor& planet)
         chance = 1.0f;
     else if (own)
         chance = gGameRules->deliveryNeededItemChance;
-    if (chance > 0.0f && randomFloat(1.0f, 0) < chance && gGame)
-        gGame->deliverNeededItem(&planet, covenant, gGameRules->chanceToDeliveryIfPlayerHasQuest);
+    if (chance > 0.0f && randomFloat(1.0f, 0) < chance && gEntityWorld)
+        gEntityWorld->deliverNeededItem(&planet, covenant, gGameRules->chanceToDeliveryIfPlayerHasQuest);
     covenant->onTripCompleted(role);
     ship->fadeRemove(deliveredFadeTime);
     return true;

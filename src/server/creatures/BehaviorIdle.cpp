@@ -9,8 +9,8 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
 #include "shared/PathFinder.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -190,8 +190,8 @@ void BehaviorIdle::think(float)
     Entity* enemy = self->getEnemy();
     if (!moving && enemy && !settings.dontMove && !self->guard && !self->gargoyleStatue) {
         self->faceEntity(enemy, false);
-    } else if (self->questPeaceful && gGame) {
-        Player* nearest = gGame->getNearestPlayer(self->getPosition(), false);
+    } else if (self->questPeaceful && gEntityWorld) {
+        Player* nearest = gEntityWorld->getNearestPlayer(self->getPosition(), false);
         if (nearest && nearest->getCurrentTarget() == self)
             self->faceEntity(nearest, false);
     }
@@ -275,8 +275,8 @@ void BehaviorIdle::processSimpleEvent(SimpleEvent event, Entity*)
 float BehaviorIdle::getSoundChance() const
 {
     float chance = answerPending ? settings.idleSoundAnswerChance : settings.idleSoundChance;
-    if (gGame)
-        chance = gGame->getModifiedValue(ModifiedNumberMonsterIdleSound, -1, chance);
+    if (gEntityWorld)
+        chance = gEntityWorld->getModifiedValue(ModifiedNumberMonsterIdleSound, -1, chance);
     if (Actor* self = actor()) {
         if (self->guard)
             chance *= 0.5f;
@@ -303,14 +303,14 @@ void BehaviorIdle::tryIdleSound()
         playingSoundAnimation = true;
 
     DatabaseEntry* group = self->getIdleCallGroup();
-    if (!group || !gGame || !gEventSystem)
+    if (!group || !gEntityWorld || !gEventSystem)
         return;
     Event* call = gEventSystem->createEventByName(passToBehavior);
     if (!call)
         return;
     call->writeInt(0, 32);
     call->writeInt(group->getId(), 32);
-    gGame->sendEventToEntitiesNear(self, call, settings.idleDistance, idleCallFilter);
+    gEntityWorld->sendEventToEntitiesNear(self, call, settings.idleDistance, idleCallFilter);
 }
 
 void BehaviorIdle::processMessage(Event* event)

@@ -11,7 +11,7 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/EntityTable.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -183,10 +183,10 @@ bool BehaviorAvoidLeader::findAvoidPoint(Position& out) const
         if (actor->canStandAt(p))
             candidates.push_back(p);
     }
-    if (candidates.empty() && gGame) {
+    if (candidates.empty() && gEntityWorld) {
         const Position far = here + away.getGridOffset() * static_cast<float>(farAvoidSteps);
         Position open;
-        if (entityTable()->findOpenPosition(far, farAvoidRings, open, actor, false, false, false,
+        if (gEntityWorld->findOpenPosition(far, farAvoidRings, open, actor, false, false, false,
                                             actor->getCollisionMask()))
             candidates.push_back(open);
     }

@@ -12,8 +12,7 @@
 #include "server/combat/CombatSystem.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Damage.h"
-#include "server/game/EntityTable.h"
-#include "server/game/GameClock.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -26,12 +25,12 @@ float distanceBetween(const Entity* a, const Entity* b)
 
 Time worldClock()
 {
-    return gGame ? gameClock()->getGameTime() : Time();
+    return gEntityWorld ? gEntityWorld->getWorldTime() : Time();
 }
 
 float worldFrameTime()
 {
-    return gGame ? gameClock()->getLastTimeStep() : 0.0f;
+    return gEntityWorld ? gEntityWorld->getLastTimeStep() : 0.0f;
 }
 
 Actor* ownerActor(Sentient* owner)
@@ -465,7 +464,7 @@ void BehaviorJump::start()
     landingSet = false;
     Actor* actor = ownerActor(owner);
     Entity* target = owner ? owner->getEnemy() : nullptr;
-    if (!actor || !target || !gGame) {
+    if (!actor || !target || !gEntityWorld) {
         done = true;
         return;
     }
@@ -474,9 +473,9 @@ void BehaviorJump::start()
     const float reach = length - target->getRadius() - actor->getRadius();
     Position aim = actor->getPosition() + v * reach;
     aim.snapToGrid();
-    const bool started = entityTable()->findOpenPosition(aim, 3, landing, actor, false, false, false,
+    const bool started = gEntityWorld->findOpenPosition(aim, 3, landing, actor, false, false, false,
                                                          actor->getCollisionMask()) &&
-                         !entityTable()->isLineBlocked(actor->getPosition(), landing,
+                         !gEntityWorld->isLineBlocked(actor->getPosition(), landing,
                                                        actor->getCollisionMask(), actor, target, nullptr) &&
                          actor->playAnimation("jump", 11, AnimationEndStop, false, false);
     if (started) {
@@ -608,11 +607,11 @@ Position BehaviorRetreat::getRetreatPoint() const
         u.normalize();
         u.rotate(randomRange(-90.0f, 90.0f, 0));
         p += u * settings.retreatDistance;
-        if (gGame && gGameRules && gGameRules->gridSize > 0.0f) {
+        if (gEntityWorld && gGameRules && gGameRules->gridSize > 0.0f) {
             const int rings = static_cast<int>(std::lround(gGameRules->tileSize / gGameRules->gridSize)) *
                               gGameRules->blockTileWidth;
             Position open;
-            if (entityTable()->findOpenPosition(p, rings, open, owner, false, false, false,
+            if (gEntityWorld->findOpenPosition(p, rings, open, owner, false, false, false,
                                                 owner->getCollisionMask()))
                 p = open;
         }

@@ -5,7 +5,7 @@
 #include "rules/MonsterArchetype.h"
 #include "server/Systems.h"
 #include "server/creatures/Actor.h"
-#include "server/game/EntityTable.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -104,7 +104,7 @@ void BehaviorReturnHome::issueMove(Actor& actor)
         way.normalize();
         target = here + way * legLength;
         Position open;
-        if (gGame && entityTable()->findOpenPosition(target, legSearchRings, open, &actor, false, false,
+        if (gEntityWorld && gEntityWorld->findOpenPosition(target, legSearchRings, open, &actor, false, false,
                                                      false, actor.getCollisionMask()))
             target = open;
     }
@@ -161,7 +161,7 @@ void BehaviorReturnHome::end()
     if (teleportHome && !actor->getPlayerLookingAtMe()) {
         teleportHome = false;
         Position open;
-        if (gGame && entityTable()->findOpenPosition(home, homeSearchRings, open, actor, false, false, false,
+        if (gEntityWorld && gEntityWorld->findOpenPosition(home, homeSearchRings, open, actor, false, false, false,
                                                      actor->getCollisionMask()))
             actor->warp(open, true);
     }

@@ -6,7 +6,7 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ bool BehaviorShipTravel::canLaunch(int role) const
         return true;
     if (covenant->getPlanetDefense(ship) >= covenant->getPlanetDefenseNeeded(ship))
         return true;
-    const int guards = gGame ? gGame->countGroupMembersOfType(ship, ShipRoleGuard) : 0;
+    const int guards = gEntityWorld ? gEntityWorld->countGroupMembersOfType(ship, ShipRoleGuard) : 0;
     return gGameRules && guards >= gGameRules->getMaxShipGuards(covenant->getShipCount());
 }
 

@@ -5,7 +5,7 @@
 #include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
-#include "server/game/EntityTable.h"
+#include "server/entities/EntityWorld.h"
 
 BehaviorSpawner::BehaviorSpawner()
 {
@@ -49,18 +49,18 @@ bool BehaviorSpawner::shouldRun()
 
 void BehaviorSpawner::start()
 {
-    if (settings.spawnEntity && gGame && owner) {
+    if (settings.spawnEntity && gEntityWorld && owner) {
         auto* spawned = new Actor;
         spawned->setDatabaseEntry(settings.spawnEntity);
         bool placed = false;
         for (int d = 0; d < NumSimpleDirections && !placed; ++d) {
             const Position p =
                 owner->getPosition() + Direction(static_cast<SimpleDirection>(d)).getGridOffset();
-            if (!entityTable()->isPositionClear(p, spawned, 0, false))
+            if (!gEntityWorld->isPositionClear(p, spawned, 0, false))
                 continue;
             spawned->setPosition(p);
             spawned->setPreviousPosition(p);
-            placed = entityTable()->addEntity(spawned) != -1;
+            placed = gEntityWorld->addEntity(spawned) != -1;
             break;
         }
         if (!placed)

@@ -7,10 +7,9 @@
 #include "rules/MonsterArchetype.h"
 #include "server/Systems.h"
 #include "server/covenants/Covenant.h"
-#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/EntityTable.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -69,9 +68,9 @@ RaidQueries gRaidQueries = {raiding, raider, raidStarted, raidParty, homeOf, arr
 Covenant* getRaidedCovenant(const Entity& entity)
 {
     Covenant* covenant = entity.getCovenant();
-    if (!covenant || covenant->raidTargetIndex == -1 || !gGame)
+    if (!covenant || covenant->raidTargetIndex == -1 || !gEntityWorld)
         return nullptr;
-    return covenantRegistry()->at(covenant->raidTargetIndex);
+    return gEntityWorld->getCovenant(covenant->raidTargetIndex);
 }
 
 bool isNearRaidTarget(const Entity& entity)
@@ -275,7 +274,7 @@ bool BehaviorTeleportToLeader::shouldRun()
 bool BehaviorTeleportToLeader::findArrivalSpot(Position& out) const
 {
     Sentient* leader = owner ? owner->getLeader(false) : nullptr;
-    if (!leader || !gGame)
+    if (!leader || !gEntityWorld)
         return false;
     const Position anchor = leader->getPosition();
     for (int attempt = 0; attempt < 10; ++attempt) {
@@ -284,7 +283,7 @@ bool BehaviorTeleportToLeader::findArrivalSpot(Position& out) const
         const float dx = randomRange(-settings.maxOptimalRange, settings.maxOptimalRange, 0);
         p += Vector2(dx, dy);
         p.snapToGrid();
-        if (p.level == anchor.level && entityTable()->isPositionClear(p, owner, 0, false)) {
+        if (p.level == anchor.level && gEntityWorld->isPositionClear(p, owner, 0, false)) {
             out = p;
             return true;
         }

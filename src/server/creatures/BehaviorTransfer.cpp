@@ -3,7 +3,7 @@
 #include "rules/GameRules.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 void BehaviorTransfer::copyFrom(const BehaviorBase* prototype)
 {
@@ -43,10 +43,10 @@ void BehaviorTransfer::arrive()
 {
     Actor* ship = getShip();
     Covenant* covenant = getShipCovenant();
-    Actor* planet = gGame ? gGame->getPlanetAt(destination) : nullptr;
+    Actor* planet = gEntityWorld ? gEntityWorld->getPlanetAt(destination) : nullptr;
     if (!ship || !covenant || !planet || planet->getCovenant() != covenant || !gGameRules)
         return;
-    const int guards = gGame->countGroupMembersOfType(planet, ShipRoleGuard);
+    const int guards = gEntityWorld->countGroupMembersOfType(planet, ShipRoleGuard);
     if (guards >= gGameRules->getMaxShipGuards(covenant->getShipCount()))
         return;
     ship->setCovenantRole(ShipRoleGuard);

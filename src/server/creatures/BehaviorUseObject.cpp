@@ -10,9 +10,9 @@
 #include "server/entities/Torch.h"
 #include "server/entities/TrapGround.h"
 #include "server/entities/Trigger.h"
-#include "server/game/EntityTable.h"
-#include "server/game/SpawnSystem.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ const float senseSpread = 0.1f;
 const int animationPriority = 9;
 const float effectLifetime = 5.0f;
 const float useSoundRange = 400.0f;
-const int searchOthers = EntityTable::SearchAll | EntityTable::SearchNotSource;
+const int searchOthers = EntitySearchFlags::SearchAll | EntitySearchFlags::SearchNotSource;
 
 bool isMoney(const Entity* entity)
 {
@@ -31,7 +31,7 @@ bool isMoney(const Entity* entity)
     // The pack's money piles are made from the item entry the spawn system
     // names.
     return (gDatabase && gDatabase->getEntryType(item->entry) == DbTypeMoney) ||
-           (gSpawnSystem && item->entry == gSpawnSystem->moneyEntry);
+           (lootSpawner() && item->entry == lootSpawner()->getMoneyEntry());
 }
 
 bool isLitTorch(const Entity* entity)
@@ -155,7 +155,7 @@ bool BehaviorUseObject::isAccepted(Entity* entity) const
 Entity* BehaviorUseObject::findObject() const
 {
     Actor* actor = getActor();
-    if (!actor || !gGame)
+    if (!actor || !gEntityWorld)
         return nullptr;
     if (settings.sourceType == DamageTypeCount) {
         if (!settings.pickupGold && !settings.turnTorchesOff && !settings.useTriggers &&
@@ -167,7 +167,7 @@ Entity* BehaviorUseObject::findObject() const
     if (!isHurtEnough())
         return nullptr;
     Array<Entity*> near;
-    entityTable()->findEntitiesNear(actor, settings.maxRange, searchOthers, false, near);
+    gEntityWorld->findEntitiesNear(actor, settings.maxRange, searchOthers, false, near);
     Entity* best = nullptr;
     float bestDistance = 0.0f;
     for (Entity* entity : near) {
@@ -249,10 +249,10 @@ void BehaviorUseObject::think(float)
 
 void BehaviorUseObject::useTarget(Actor& actor, Entity& object)
 {
-    if (gGame && !settings.objectEffect.empty())
-        entityTable()->spawnEffect(settings.objectEffect, object.getPosition(), effectLifetime);
-    if (gGame && !settings.useEffect.empty())
-        entityTable()->spawnEffect(settings.useEffect, actor.getPosition(), effectLifetime);
+    if (gEntityWorld && !settings.objectEffect.empty())
+        gEntityWorld->spawnEffect(settings.objectEffect, object.getPosition(), effectLifetime);
+    if (gEntityWorld && !settings.useEffect.empty())
+        gEntityWorld->spawnEffect(settings.useEffect, actor.getPosition(), effectLifetime);
     if (!settings.sourceUseEffect.empty())
         actor.addStatusEffectByName(settings.sourceUseEffect, &actor, 1, false);
     if (!settings.useSoundName.empty())
@@ -261,9 +261,9 @@ void BehaviorUseObject::useTarget(Actor& actor, Entity& object)
     SafePtr<Entity> kept(&object);
     if (settings.pickupGold && isMoney(&object)) {
         const ItemBase* item = static_cast<ItemGround&>(object).getItem();
-        if (item->stackCount > 0 && gGame) {
+        if (item->stackCount > 0 && gEntityWorld) {
             actor.setStat(StatMoney, actor.getStat(StatMoney) + item->stackCount);
-            entityTable()->removeEntity(&object, false);
+            gEntityWorld->removeEntity(&object, false);
         }
     }
     if (settings.turnTorchesOff && kept && isLitTorch(&object))

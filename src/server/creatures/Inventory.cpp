@@ -3,10 +3,10 @@
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "server/creatures/Sentient.h"
-#include "server/game/Game.h"
 #include "server/items/Item.h"
 #include "server/items/ItemSkills.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 Inventory::Inventory(Entity* entity)
 {
@@ -44,7 +44,7 @@ ItemBase* Inventory::createItem() const
 
 GameBase* Inventory::getGame() const
 {
-    return gGame;
+    return gEntityWorld ? gEntityWorld->getGameBase() : nullptr;
 }
 
 ItemBase* Inventory::setItem(int group, int slot, ItemBase* item)

@@ -13,11 +13,11 @@
 #include "server/entities/EntityClass.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Stash.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -191,8 +191,8 @@ void Player::rejoinAfterRestart()
     knownGates.copyKnownFrom(keptSections);
     carriedGates.build();
     carriedGates.copyKnownFrom(keptSections);
-    if (gGame)
-        warp(gGame->getStartPosition(), true);
+    if (gEntityWorld)
+        warp(gEntityWorld->getStartPosition(), true);
 }
 
 // ---- Quest journal ----
@@ -208,7 +208,7 @@ bool Player::addQuest(int questIndex)
         if (questSlots[slot] != -1)
             continue;
         questSlots[slot] = questIndex;
-        const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+        const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
         if (world && quests[slot])
             quests[slot]->copyFrom(*world);
         return true;
@@ -244,7 +244,7 @@ bool Player::isQuestCompleteInJournal(int questIndex) const
 void Player::refreshQuestCopy(int questIndex)
 {
     Quest* copy = findQuestCopy(questIndex);
-    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
     if (!copy || !world)
         return;
     copy->growGoals(world);
@@ -254,7 +254,7 @@ void Player::refreshQuestCopy(int questIndex)
 void Player::updateQuestCopy(int questIndex)
 {
     Quest* copy = findQuestCopy(questIndex);
-    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
     if (!copy || !world)
         return;
     // A goal may be aimed at another kind of monster on the way.
@@ -284,7 +284,7 @@ void Player::failQuestCopy(int questIndex, int flag, int value)
         return;
     // The journal shows the world quest's own failure: obsolete or not, and
     // why.
-    const Quest* world = gGame ? gGame->getQuest(questIndex) : nullptr;
+    const Quest* world = gEntityWorld ? gEntityWorld->getQuest(questIndex) : nullptr;
     copy->fail(world ? world->obsolete : false);
     if (world)
         copy->failReason = world->failReason;
@@ -319,7 +319,7 @@ Player::GivenItem Player::giveItemByName(const String& name)
     // Only an item entry: a name from a definition could name anything.
     if (entry && gDatabase->getEntryType(entry) != DbTypeItem)
         entry = nullptr;
-    ItemBase* item = entry ? SpawnSystem::newItem(entry) : nullptr;
+    ItemBase* item = entry ? LootSpawner::newItem(entry) : nullptr;
     if (!item)
         return GivenNowhere;
     item->applyModifiers();

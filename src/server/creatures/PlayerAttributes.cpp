@@ -14,8 +14,8 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Game.h"
 #include "server/items/Item.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -194,7 +194,7 @@ float Player::getLevelXpMult() const
 
 float Player::getMultiplayerXpSplit() const
 {
-    const int players = gGame ? gGame->getNumPlayers() : 1;
+    const int players = gEntityWorld ? gEntityWorld->getNumPlayers() : 1;
     if (gGameRules && gGameRules->shouldSplitXP && players > 1)
         return 1.0f / static_cast<float>(players);
     return 1.0f;
@@ -351,9 +351,9 @@ void Player::itemConsumed(ItemBase* item)
     if (!item || !item->isConsumableWeapon())
         return;
     funStats.add(CharacterFunStatDoomsdayWeaponsUsed, 1);
-    if (gGame && gGameRules) {
-        gGame->addFearPoints(gGameRules->fearChangeDoomsdayWeaponUsed);
-        gGame->addLegendPoints(gGameRules->legendChangeDoomsdayWeaponUsed);
+    if (gEntityWorld && gGameRules) {
+        gEntityWorld->addFearPoints(gGameRules->fearChangeDoomsdayWeaponUsed);
+        gEntityWorld->addLegendPoints(gGameRules->legendChangeDoomsdayWeaponUsed);
     }
 }
 
@@ -378,16 +378,16 @@ void Player::commitedSuicide()
 
 void Player::applyEquipmentEffects()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     int best = -1;
     int previousBatch = 0;
-    for (int i = 0; i < gGame->getNumItemEffects(); ++i) {
+    for (int i = 0; i < gEntityWorld->getNumItemEffects(); ++i) {
         int slot = 0;
         int batch = 0;
         DatabaseEntry* modifier = nullptr;
         DatabaseEntry* effect = nullptr;
-        if (!gGame->getItemEffect(i, slot, modifier, effect, batch))
+        if (!gEntityWorld->getItemEffect(i, slot, modifier, effect, batch))
             continue;
         if (i == 0 || batch != previousBatch)
             best = -1;

@@ -14,10 +14,10 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -25,14 +25,14 @@ const char* const resurrectSound = "Sounds/Player/resurrect.ogg";
 
 void announce(const String& text)
 {
-    if (gGame)
-        gGame->getNews().broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->broadcastMessage(text, NewsMessageTypes::MessageForeignNews, true, 0, -1, -1);
 }
 
 void notify(Player* player, const String& text)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, text, NewsMessageTypes::MessageOwnNews, true, 0, -1, -1);
 }
 
 // The database id the client names its killer by: the covenant's definition
@@ -81,9 +81,9 @@ void Player::handleDeath(Entity* killer)
                          killerCovenant != getCovenant();
     if (!warKill) {
         spawnSoulStone(addXpDebtOnDeath());
-        if (gGame)
-            gGame->triggerNpcChat(NpcTypeNone, "PlayerDeath",
-                                  LocalizationSystem::makeArgs("%s", gGame->getEntityDisplayName(this).c_str()),
+        if (gEntityWorld)
+            gEntityWorld->triggerNpcChat(NpcTypeNone, "PlayerDeath",
+                                  LocalizationSystem::makeArgs("%s", gEntityWorld->getEntityDisplayName(this).c_str()),
                                   false, this);
     }
 
@@ -91,22 +91,22 @@ void Player::handleDeath(Entity* killer)
     if (id != -1)
         sendTextToPlayer(formatString("death %d", id));
     musicEvent(killer, MusicEventKilled);
-    if (gGame)
-        gGame->onPlayerDied(this, killer);
+    if (gEntityWorld)
+        gEntityWorld->onPlayerDied(this, killer);
 }
 
 void Player::spawnSoulStone(int amount)
 {
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("ObjectSoulStone") : nullptr;
-    if (!entry || !gSpawnSystem)
+    if (!entry || !lootSpawner())
         return;
     // The class entry as source is what the pick-up knows a soul stone by.
     DatabaseEntry* source = characterClass ? characterClass->getDatabaseEntry() : nullptr;
-    ItemGround* ground = gSpawnSystem->dropItemFromEntry(entry, getPreviousPosition(), source, false);
+    ItemGround* ground = lootSpawner()->dropItemFromEntry(entry, getPreviousPosition(), source, false);
     ItemBase* item = ground ? ground->getItem() : nullptr;
     if (!item)
         return;
-    const float reduction = gGame ? gGame->getSettings().soulStoneXpReduction : 0.0f;
+    const float reduction = gEntityWorld ? gEntityWorld->getSoulStoneXpReduction() : 0.0f;
     item->setStackCount(static_cast<int>(std::floor(static_cast<float>(std::max(0, amount)) * reduction)));
     ground->setSpecificPlayer(this);
 }
@@ -127,10 +127,10 @@ void Player::resurrect(bool viaEvent)
         recalculateStats(false);
     }
     respawnAtHome(viaEvent);
-    if (gGame)
-        gGame->onSentientResurrected(this);
+    if (gEntityWorld)
+        gEntityWorld->onSentientResurrected(this);
     playSound(resurrectSound, 100.0f, 0);
-    const String name = gGame ? gGame->getEntityDisplayName(this, true) : String();
+    const String name = gEntityWorld ? gEntityWorld->getEntityDisplayName(this, true) : String();
     announce(LocalizationSystem::makeKey("PlayerResurrected", "%s", name.c_str()));
     if (isSemiHardcore() && penalty >= getStat(StatBaseVitality))
         announce(LocalizationSystem::makeKey("SemiHardcoreWarning", "%s", name.c_str()));
@@ -138,7 +138,7 @@ void Player::resurrect(bool viaEvent)
     if (gGameRules->limitedLives) {
         const int lives = std::max(0, getStat(StatLives) - 1);
         setStat(StatLives, lives);
-        if (gGame && gGame->isMultiplayer()) {
+        if (gEntityWorld && gEntityWorld->isMultiplayer()) {
             // A multiplayer game never runs a player out of lives.
             if (lives <= 0)
                 setStat(StatLives, 1);

@@ -9,10 +9,10 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 // ---- Flag bits ----
 
@@ -74,16 +74,16 @@ void Player::reportToCovenant(Entity* killed)
 void Player::claimLoot(Entity* killed)
 {
     const Covenant* own = getCovenant();
-    if (!killed || !own || own->adventurePartnerIndex == -1 || !gGame)
+    if (!killed || !own || own->adventurePartnerIndex == -1 || !gEntityWorld)
         return;
-    if (auto* partner = dynamic_cast<ActorCovenant*>(gGame->getCovenant(own->adventurePartnerIndex)))
+    if (auto* partner = dynamic_cast<ActorCovenant*>(gEntityWorld->getCovenant(own->adventurePartnerIndex)))
         partner->takeLoot(killed);
 }
 
 void Player::grantUnlock(const String& name)
 {
-    if (gGame && !name.empty())
-        gGame->addUnlock(name);
+    if (gEntityWorld && !name.empty())
+        gEntityWorld->addUnlock(name);
 }
 
 // ---- Looks and size ----
@@ -191,14 +191,14 @@ void Player::musicEvent(Entity* other, MusicEvent event)
 
 void Player::showMessage(const String& text, int type)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(this, text, type, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(this, text, type, true, 0, -1, -1);
 }
 
 void Player::sendTextToPlayer(const String& line)
 {
-    if (gGame)
-        gGame->getNews().sendToPlayer(this, line);
+    if (gEntityWorld)
+        gEntityWorld->sendLineToPlayer(this, line);
 }
 
 void Player::warpDirection()
@@ -208,8 +208,8 @@ void Player::warpDirection()
 
 void Player::identifyItem(ItemBase* item)
 {
-    if (!item || !item->isSetOrUnique() || !gGame)
+    if (!item || !item->isSetOrUnique() || !gEntityWorld)
         return;
-    gGame->triggerNpcChat(NpcTypeNone, "FoundUniqueItem", LocalizationSystem::makeArgs("%s", item->getDisplayName().c_str()),
+    gEntityWorld->triggerNpcChat(NpcTypeNone, "FoundUniqueItem", LocalizationSystem::makeArgs("%s", item->getDisplayName().c_str()),
                           false, this);
 }

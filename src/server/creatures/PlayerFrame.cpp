@@ -14,10 +14,10 @@
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ Array<int> findNumbersNear(Player& player, float radius, int flags)
 {
     Array<Entity*> found;
     Array<int> numbers;
-    if (gGame)
-        gGame->findEntitiesNear(&player, radius, flags, false, found);
+    if (gEntityWorld)
+        gEntityWorld->findEntitiesNear(&player, radius, flags, false, found);
     for (Entity* entity : found)
         numbers.push_back(entity->getEntityNumber());
     return numbers;
@@ -218,7 +218,7 @@ void Player::setPosition(const Position& value)
         return;
     if (before.level == 0 && value.level != 0 && gGameRules && gGameRules->townIsFirstLevel &&
         !handItem(inventory))
-        showMessage("$$NoWeaponEquipped$$", WorldNews::MessageRefused);
+        showMessage("$$NoWeaponEquipped$$", NewsMessageTypes::MessageRefused);
     Sentient::setPosition(value);
     if (gWorld) {
         int anchor = -1;
@@ -235,11 +235,11 @@ void Player::setPosition(const Position& value)
 
 void Player::pickUpNearbyMoney()
 {
-    if (!gGame || !gGameRules || (gGame->isMultiplayer() && gGame->getNumPlayers() > 1))
+    if (!gEntityWorld || !gGameRules || (gEntityWorld->isMultiplayer() && gEntityWorld->getNumPlayers() > 1))
         return;
     const float radius = gGameRules->nextToDistanceForItems + getRadius();
-    for (int number : findNumbersNear(*this, radius, Game::SearchAll | Game::SearchNotSource)) {
-        auto* ground = dynamic_cast<ItemGround*>(gGame->getEntity(number));
+    for (int number : findNumbersNear(*this, radius, EntitySearchFlags::SearchAll | EntitySearchFlags::SearchNotSource)) {
+        auto* ground = dynamic_cast<ItemGround*>(gEntityWorld->getEntity(number));
         const ItemBase* item = ground ? ground->getItem() : nullptr;
         if (!isMoney(item) || !ground->canBePickedUp())
             continue;
@@ -250,10 +250,10 @@ void Player::pickUpNearbyMoney()
 
 void Player::notifyProjectilesOfMove()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
-    for (int number : findNumbersNear(*this, ProjectileTouchRange, Game::SearchProjectiles))
-        if (auto* projectile = dynamic_cast<Projectile*>(gGame->getEntity(number)))
+    for (int number : findNumbersNear(*this, ProjectileTouchRange, EntitySearchFlags::SearchProjectiles))
+        if (auto* projectile = dynamic_cast<Projectile*>(gEntityWorld->getEntity(number)))
             projectile->steppedOn(this);
 }
 

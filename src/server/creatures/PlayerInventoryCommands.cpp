@@ -20,10 +20,10 @@
 #include "server/creatures/Vendor.h"
 #include "server/entities/Damage.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -44,14 +44,14 @@ const char* const fillSound = "Sounds/Items/drinkUse.wav";
 
 void refuse(Player* player, const String& key)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, key, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 void notify(Player* player, const String& text)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageOwnNews, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, text, NewsMessageTypes::MessageOwnNews, true, 0, -1, -1);
 }
 
 bool hasPowerups()
@@ -126,10 +126,10 @@ bool Player::moveItem(int fromGroup, int fromSlot, int toGroup, int toSlot)
         notify(this, bookName + " $$AddedToBookshelf$$");
     // A merged stack may have left its source: the quests hear of what is
     // at the destination now.
-    if (gGame) {
-        gGame->onItemMoved(inventory->getItem(toGroup, toSlot), this);
+    if (gEntityWorld) {
+        gEntityWorld->onItemMoved(inventory->getItem(toGroup, toSlot), this);
         // Whatever was handed to the Warmaster goes to the town.
-        gGame->collectWarmasterDonation();
+        gEntityWorld->collectWarmasterDonation();
     }
     return true;
 }
@@ -293,8 +293,8 @@ void Player::forceUse(Entity* target, int group, int slot)
     playSound(item->useSoundName, 0.0f, 0);
     // Told before the use, which may use the item up: a hungry debtor fed
     // settles its quest.
-    if (gGame)
-        gGame->onItemUsedOnNpc(item, receiver);
+    if (gEntityWorld)
+        gEntityWorld->onItemUsedOnNpc(item, receiver);
     inventory->useItem(group, slot, receiver, this, nullptr);
     const ItemBase* left = inventory->getItem(group, slot);
     const bool consumed = left != item || item->stackCount < stack;
@@ -404,7 +404,7 @@ void Player::fillItem(int group, int slot, Entity* target)
         delete inventory->removeItem(group, slot);
     else
         item->setStackCount(item->stackCount - 1);
-    if (ItemBase* made = SpawnSystem::newItem(filled)) {
+    if (ItemBase* made = LootSpawner::newItem(filled)) {
         made->validate();
         if (addItem(made, InventoryGroupIndexBag1, true) == 1 &&
             !ItemGround::dropItem(getPosition(), made, false, true, true, false))

@@ -20,9 +20,9 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Game.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -326,8 +326,8 @@ bool Player::readJoinRecord(PackedData& data)
     }
     if (why) {
         logWarning(String("Join refused: ") + why + "\n");
-        if (gGame)
-            gGame->getNews().sendMessageToPlayer(this, "$$JoinRecordRefused$$", WorldNews::MessageRefused, true, 0, -1, -1);
+        if (gEntityWorld)
+            gEntityWorld->sendMessageToPlayer(this, "$$JoinRecordRefused$$", NewsMessageTypes::MessageRefused, true, 0, -1, -1);
         data.markFailed();
         return false;
     }
@@ -378,7 +378,7 @@ bool Player::readJoinRecord(PackedData& data)
         if (record.listsFollow) {
             if (getCovenant())
                 for (int recruit : record.recruits)
-                    invite(recruit, gGame ? gGame->getSettings().maxRaidGroupSize : 0);
+                    invite(recruit, gEntityWorld ? gEntityWorld->getMaxRaidGroupSize() : 0);
         } else {
             knownGates.copyKnownFrom(carriedGates);
         }
@@ -403,8 +403,8 @@ bool Player::readJoinRecord(PackedData& data)
         const int droppedItems = countItems(dropped.inventory);
         if (droppedItems > 0) {
             logWarning(formatString("Join: the %d items a new character brought were dropped\n", droppedItems));
-            if (gGame)
-                gGame->getNews().sendMessageToPlayer(this, "$$NewCharacterItemsDropped$$", WorldNews::MessageOwnNews, true, 0, -1,
+            if (gEntityWorld)
+                gEntityWorld->sendMessageToPlayer(this, "$$NewCharacterItemsDropped$$", NewsMessageTypes::MessageOwnNews, true, 0, -1,
                                            -1);
         }
         setInventorySizes();

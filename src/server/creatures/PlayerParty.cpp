@@ -5,19 +5,19 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
 void refuse(Player* player, const char* text)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, text, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 int partyLimit()
 {
-    return gGame ? gGame->getSettings().maxAdventureGroupSize : 0;
+    return gEntityWorld ? gEntityWorld->getMaxAdventureGroupSize() : 0;
 }
 
 } // namespace

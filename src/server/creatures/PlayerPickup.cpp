@@ -11,20 +11,17 @@
 #include "server/creatures/Player.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/EntityTable.h"
-#include "server/game/PlayerRoster.h"
-#include "server/game/QuestBoard.h"
-#include "server/game/SpawnSystem.h"
-#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "server/quests/Quest.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
 void refuse(Player* player, const char* key)
 {
-    if (WorldNews* news = worldNews())
-        news->sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, key, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 DatabaseEntryType entryTypeOf(const DatabaseEntry* entry)
@@ -62,7 +59,7 @@ int placeInMainSlots(Inventory& inventory, ItemBase* item, int first, int count)
 // takes the quest item.
 bool questTakesItem(Player& player, const ItemBase& item)
 {
-    const QuestBoard* board = questBoard();
+    const EntityWorld* board = gEntityWorld;
     if (!board)
         return false;
     for (int questIndex : player.questSlots) {
@@ -82,13 +79,13 @@ bool Player::isMoney(const ItemBase* item)
     // The pack's money piles are made from the item entry the spawn system
     // names.
     return entryTypeOf(item->getDatabaseEntry()) == DbTypeMoney ||
-           (gSpawnSystem && item->getDatabaseEntry() == gSpawnSystem->moneyEntry);
+           (lootSpawner() && item->getDatabaseEntry() == lootSpawner()->getMoneyEntry());
 }
 
 void Player::pickUpGroundEntity(int entityNumber)
 {
     // The table, the roster and the board are there while a world runs.
-    EntityTable* table = entityTable();
+    EntityWorld* table = gEntityWorld;
     if (isDead() || !table || !gGameRules || !inventory)
         return;
     auto* ground = dynamic_cast<ItemGround*>(table->getEntity(entityNumber));
@@ -145,7 +142,7 @@ void Player::pickUpGroundEntity(int entityNumber)
             placed = placeInMainSlots(*inventory, item, gGameRules->inventoryKeysStart,
                                       gGameRules->inventoryNumKeys);
             if (placed != 1 && gGameRules->shouldShareKeys)
-                playerRoster()->givePlayerItemFromEntry(item->getDatabaseEntry(), this);
+                gEntityWorld->givePlayerItemFromEntry(item->getDatabaseEntry(), this);
         } else {
             placed = addItem(item, InventoryGroupIndexBag1, false);
         }
@@ -168,7 +165,7 @@ void Player::pickUpGroundEntity(int entityNumber)
         inventoryChanged();
     } else {
         // Asked before the take: the last item a quest needs ends its need.
-        Quest* owner = questBoard()->findQuestOfItem(item, ground);
+        Quest* owner = gEntityWorld->findQuestOfItem(item, ground);
         const int ownerIndex = owner ? owner->index : -1;
         if (!questTakesItem(*this, *item)) {
             ground->playFall();
@@ -177,7 +174,7 @@ void Player::pickUpGroundEntity(int entityNumber)
         }
         delete ground->takeItem();
         item = nullptr;
-        if (owner && questBoard()->getQuest(ownerIndex) == owner)
+        if (owner && gEntityWorld->getQuest(ownerIndex) == owner)
             owner->onItemPickedUp(this);
     }
 
@@ -197,14 +194,14 @@ void Player::craft()
     const bool valid = parts.size() == 2 && parts[0]->getDatabaseEntry() &&
                        parts[0]->getDatabaseEntry() == parts[1]->getDatabaseEntry() &&
                        parts[0]->canBeCombined && parts[0]->egoLevel == parts[1]->egoLevel &&
-                       parts[0]->egoLevel < SpawnSystem::maxItemLevel;
+                       parts[0]->egoLevel < LootSpawner::maxItemLevel;
     ItemBase* made = nullptr;
-    if (valid && gSpawnSystem) {
+    if (valid && lootSpawner()) {
         RandomItemRequest request;
         request.definition = parts[0]->getDatabaseEntry();
         request.level = parts[0]->egoLevel + 1;
         request.keepLevel = true;
-        made = gSpawnSystem->createRandomItem(request);
+        made = lootSpawner()->createRandomItem(request);
     }
     if (!made) {
         refuse(this, "$$InvalidRecipe$$");

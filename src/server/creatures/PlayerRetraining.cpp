@@ -17,9 +17,8 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/SkillList.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/EntityTable.h"
-#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -28,8 +27,8 @@ const float UnsafeDistance = 250.0f;
 
 void refuse(Player* player, const String& key)
 {
-    if (gGame)
-        worldNews()->sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, key, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 void charge(Player* player, int amount)
@@ -99,10 +98,10 @@ CharacterStat levelStatOf(const SkillList* list, const Skill* skill, bool ownSta
 // player: repairs wait until it is gone.
 bool isUnsafe(Player& player)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return false;
     Array<Entity*> near;
-    entityTable()->getEntitiesInRadius(player.getPosition(), UnsafeDistance, false, near);
+    gEntityWorld->getEntitiesInRadius(player.getPosition(), UnsafeDistance, false, near);
     for (Entity* entity : near) {
         auto* actor = dynamic_cast<Actor*>(entity);
         if (actor && actor->isAlive() && !actor->isNpc() && !actor->isHiddenFlagSet() &&

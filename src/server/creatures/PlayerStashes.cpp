@@ -7,13 +7,13 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Stash.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
 bool usesPersonalStashes()
 {
-    return gGameRules && gGameRules->usePersonalStashes && gGame;
+    return gGameRules && gGameRules->usePersonalStashes && gEntityWorld;
 }
 
 // A stash of the entry reserved for player, in the table; null when the
@@ -28,7 +28,7 @@ Stash* makeStash(const char* entryName, Player* player)
     auto* stash = new Stash;
     stash->setDatabaseEntry(entry);
     stash->setSpecificPlayer(player);
-    if (gGame->addEntity(stash) == -1) {
+    if (gEntityWorld->addEntity(stash) == -1) {
         delete stash;
         return nullptr;
     }
@@ -39,7 +39,7 @@ void removeStash(SafePtr<Stash>& stash)
 {
     if (Stash* entity = stash.get())
         if (!entity->isBeingRemoved())
-            gGame->removeEntity(entity, false);
+            gEntityWorld->removeEntity(entity, false);
     stash = nullptr;
 }
 
@@ -78,7 +78,7 @@ void Player::placeStashes()
     if (!usesPersonalStashes())
         return;
     // Without a bound jump gate the stashes stand nowhere.
-    const Position base = gGame->getMainGatePosition(boundGateLevel);
+    const Position base = gEntityWorld->getMainGatePosition(boundGateLevel);
     moveStash(personalStash.get(), base, gGameRules->playerStashOffset);
     moveStash(sharedStash.get(), base, gGameRules->sharedStashOffset);
 }

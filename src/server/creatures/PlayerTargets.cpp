@@ -10,7 +10,6 @@
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
 #include "server/covenants/Covenant.h"
-#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
@@ -18,9 +17,9 @@
 #include "server/entities/ItemGround.h"
 #include "server/entities/Stash.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/EntityTable.h"
-#include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -44,9 +43,7 @@ bool isLootBag(int group)
 // A number the client names: only a filled slot of the table is an entity.
 Entity* entityAt(int number)
 {
-    if (!gGame || number < 0 || number >= MaxGameEntities)
-        return nullptr;
-    return entityTable()->getEntity(number);
+    return gEntityWorld ? gEntityWorld->getEntity(number) : nullptr;
 }
 
 InventoryGroup* ownGroupOf(const Entity* entity, int group)
@@ -64,8 +61,8 @@ void Player::setInteraction(int mode, int number)
     Covenant* covenantSeen = nullptr;
     Entity* target = nullptr;
     if (mode == InteractionCovenant) {
-        if (gGame && number >= 0 && number < covenantRegistry()->size())
-            covenantSeen = covenantRegistry()->at(number);
+        if (gEntityWorld && number >= 0 && number < gEntityWorld->getNumCovenants())
+            covenantSeen = gEntityWorld->getCovenant(number);
     } else {
         target = entityAt(number);
     }
@@ -195,7 +192,7 @@ bool Player::isPeacefulTowards(const Entity* other) const
         return false;
     if (actor->questPeaceful)
         return true;
-    return actor->isNpc() && gGame && entityTable()->getFactionRelationLevel(this, other) > 1;
+    return actor->isNpc() && gEntityWorld && gEntityWorld->getFactionRelationLevel(this, other) > 1;
 }
 
 bool Player::isAlwaysRelevant(const Entity* entity) const
@@ -345,7 +342,7 @@ Player::GivenItem Player::placeOrDrop(ItemBase*& item)
 
 bool Player::giveNewItem(DatabaseEntry* entry, int group)
 {
-    ItemBase* item = entry ? SpawnSystem::newItem(entry) : nullptr;
+    ItemBase* item = entry ? LootSpawner::newItem(entry) : nullptr;
     if (!item)
         return false;
     if (isCursed() && gDatabase)
@@ -353,8 +350,8 @@ bool Player::giveNewItem(DatabaseEntry* entry, int group)
         // that takes no modifiers.
         item->addModifier(gDatabase->findEntry("ModifierIntelligenceCursed1", String(), DbTypeMagicModifier), 1.0f,
                           true);
-    if (gSpawnSystem)
-        gSpawnSystem->addRandomModifiers(*item, item->rarity, item->level);
+    if (lootSpawner())
+        lootSpawner()->addRandomModifiers(*item, item->rarity, item->level);
     item->applyModifiers();
     item->validate();
     if (auto* serverItem = dynamic_cast<Item*>(item))
@@ -413,15 +410,15 @@ void Player::reputationLevelUp()
 {
     ItemBase* chosen = nullptr;
     const int level = getStat(StatLevel);
-    for (int i = 0; gSpawnSystem && !chosen && i < rewardAttempts; ++i) {
-        ItemBase* item = gSpawnSystem->createRandomItem(level);
+    for (int i = 0; lootSpawner() && !chosen && i < rewardAttempts; ++i) {
+        ItemBase* item = lootSpawner()->createRandomItem(level);
         if (item && suitsPlayer(*item))
             chosen = item;
         else
             delete item;
     }
-    for (int i = 0; gSpawnSystem && !chosen && i < rewardAttempts; ++i)
-        chosen = gSpawnSystem->createRandomItem(level);
+    for (int i = 0; lootSpawner() && !chosen && i < rewardAttempts; ++i)
+        chosen = lootSpawner()->createRandomItem(level);
     const int reputationLevel = getStat(StatReputationLevel);
     if (!chosen) {
         showMessage(LocalizationSystem::makeKey("NowReputationLevelX", "%d", reputationLevel), 3);
@@ -451,20 +448,20 @@ void Player::reputationLevelUp()
 Player::GivenRandomItem Player::giveRandomItem(DatabaseEntry* entry, int magicFind, int level, int startRarity)
 {
     GivenRandomItem out;
-    if (!gSpawnSystem)
+    if (!lootSpawner())
         return out;
     ItemBase* item = nullptr;
     for (int i = 0; entry && !item && i < rewardAttempts; ++i) {
-        const int rarity = gSpawnSystem->rollItemRarity(magicFind, startRarity, ItemRarityLegendary);
+        const int rarity = lootSpawner()->rollItemRarity(magicFind, startRarity, ItemRarityLegendary);
         if (entry->getBool("Crew") || entry->getBool("Beacon")) {
             RandomItemRequest request;
             request.level = level;
             request.magicFind = magicFind;
             request.definition = entry;
             request.startRarity = rarity;
-            item = gSpawnSystem->createRandomItem(request);
+            item = lootSpawner()->createRandomItem(request);
         } else {
-            item = gSpawnSystem->createItemFromSpawnList(level, entry, rarity);
+            item = lootSpawner()->createItemFromSpawnList(level, entry, rarity);
         }
     }
     for (int i = 0; !item && i < rewardAttempts; ++i) {
@@ -472,7 +469,7 @@ Player::GivenRandomItem Player::giveRandomItem(DatabaseEntry* entry, int magicFi
         request.level = level;
         request.magicFind = magicFind;
         request.startRarity = startRarity;
-        item = gSpawnSystem->createRandomItem(request);
+        item = lootSpawner()->createRandomItem(request);
     }
     if (!item)
         return out;

@@ -10,8 +10,8 @@
 #include "core/LogSystem.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ Player* playerOf(Entity* entity)
 
 void refuseTrade(Player* player)
 {
-    if (gGame && player)
-        gGame->getNews().sendMessageToPlayer(player, "$$BadTrade$$", WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld && player)
+        gEntityWorld->sendMessageToPlayer(player, "$$BadTrade$$", NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 } // namespace
@@ -119,8 +119,8 @@ void Player::updateTradeOffer(const TradeOffer& offer, int side)
         for (const TradeItem& item : tradeOffer.items)
             if (item.side == 1)
                 line += formatString(" %d %d", item.kind, item.value);
-        if (gGame)
-            gGame->getNews().sendToPlayer(this, line);
+        if (gEntityWorld)
+            gEntityWorld->sendLineToPlayer(this, line);
     }
     ++tradeCount;
 }
@@ -139,8 +139,8 @@ void Player::finalizeTrade(int count)
     TradeOffer partnerGoods = tradeOffer;
     partnerGoods.swapSides();
     Array<TradeItem> items = tradeOffer.items;
-    const bool done = isValidTradeOffer(tradeOffer) && partner->isValidTradeOffer(partnerGoods) && gGame &&
-                      gGame->executePlayerTrade(items, this, partner);
+    const bool done = isValidTradeOffer(tradeOffer) && partner->isValidTradeOffer(partnerGoods) && gEntityWorld &&
+                      gEntityWorld->executePlayerTrade(items, this, partner);
     if (!done) {
         logDeveloper(formatString("The trade between entities %d and %d failed\n", getEntityNumber(),
                                   partner->getEntityNumber()));

@@ -17,10 +17,10 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Gate.h"
-#include "server/game/Game.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -49,19 +49,19 @@ int worldDifficulty()
 
 void refuse(Player* player, const String& text)
 {
-    if (gGame)
-        gGame->getNews().sendMessageToPlayer(player, text, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, text, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 void announce(const String& text)
 {
-    if (gGame)
-        gGame->getNews().broadcastMessage(text, WorldNews::MessageForeignNews, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->broadcastMessage(text, NewsMessageTypes::MessageForeignNews, true, 0, -1, -1);
 }
 
 String displayNameOf(const Player* player)
 {
-    return gGame ? gGame->getEntityDisplayName(player) : String();
+    return gEntityWorld ? gEntityWorld->getEntityDisplayName(player) : String();
 }
 
 Event* escapePodRescueEvent()
@@ -74,8 +74,8 @@ Event* escapePodRescueEvent()
 void removeGate(SafePtr<Entity>& gate)
 {
     if (Entity* entity = gate.get())
-        if (gGame && !entity->isBeingRemoved())
-            gGame->removeEntity(entity, false);
+        if (gEntityWorld && !entity->isBeingRemoved())
+            gEntityWorld->removeEntity(entity, false);
     gate = nullptr;
 }
 
@@ -96,24 +96,24 @@ bool Player::isUsingGateInReach() const
 
 Position Player::getGatePosition(int knownGateIndex) const
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return Position();
     const GateInfo* record = knownGates.getRecord(knownGateIndex);
-    if (Entity* gate = record ? gGame->findMainGate(record->levelIndex) : nullptr)
+    if (Entity* gate = record ? gEntityWorld->findMainGate(record->levelIndex) : nullptr)
         return gate->getPosition();
     if (getCovenant()) {
-        const Position home = gGame->getPlayerHomePosition(this);
+        const Position home = gEntityWorld->getPlayerHomePosition(this);
         if (home.level != -1)
             return home;
     }
-    return gGame->getStartPosition();
+    return gEntityWorld->getStartPosition();
 }
 
 // The command may name any entry of the list; as written it travelled to
 // gates never found whenever the world's central gate was the one passed.
 void Player::useGate(int knownGateIndex)
 {
-    if (!gGame || !isUsingGateInReach()) {
+    if (!gEntityWorld || !isUsingGateInReach()) {
         logDeveloper(formatString("gate %d refused: no gate in use within reach\n", knownGateIndex));
         return;
     }
@@ -124,27 +124,27 @@ void Player::useGate(int knownGateIndex)
     const Position destination = getGatePosition(knownGateIndex);
     if (destination.level == -1)
         return;
-    Gate* gate = gGame->mainGate;
+    Gate* gate = gEntityWorld->getMainGate();
     if (!gate || gate->isBeingRemoved())
-        gate = dynamic_cast<Gate*>(gGame->findMainGate(destination.level));
+        gate = dynamic_cast<Gate*>(gEntityWorld->findMainGate(destination.level));
     if (!gate) {
         warp(destination, false);
         return;
     }
     if (gate->getGateType() == GateTypeJumpGate &&
-        (!gGame->canUseGate(this, destination.level) || !gGame->payGateFee(this, destination.level)))
+        (!gEntityWorld->canUseGate(this, destination.level) || !gEntityWorld->payGateFee(this, destination.level)))
         return;
     gate->teleport(this, destination);
 }
 
 void Player::gateToCovenant(int covenantIndex)
 {
-    if (!gGame || !isUsingGateInReach()) {
+    if (!gEntityWorld || !isUsingGateInReach()) {
         logDeveloper(formatString("gateToCovenant %d refused: no gate in use within reach\n", covenantIndex));
         return;
     }
     Covenant* target =
-        covenantIndex >= 0 && covenantIndex < gGame->getNumCovenants() ? gGame->getCovenant(covenantIndex) : nullptr;
+        covenantIndex >= 0 && covenantIndex < gEntityWorld->getNumCovenants() ? gEntityWorld->getCovenant(covenantIndex) : nullptr;
     if (!target)
         return;
     cancelTimedActions();
@@ -155,7 +155,7 @@ void Player::gateToCovenant(int covenantIndex)
 
 void Player::gateToTown(int townGateIndex)
 {
-    if (!gGame || !gWorld || !isUsingGateInReach()) {
+    if (!gEntityWorld || !gWorld || !isUsingGateInReach()) {
         logDeveloper(formatString("gateTown %d refused: no gate in use within reach\n", townGateIndex));
         return;
     }
@@ -167,15 +167,15 @@ void Player::gateToTown(int townGateIndex)
 
 void Player::bindToJumpGate()
 {
-    if (!gGame || !gGameRules || isDead())
+    if (!gEntityWorld || !gGameRules || isDead())
         return;
     const int level = getPosition().level;
     // Binding where no jump gate stands would charge for nothing.
-    if (gGame->getMainGatePosition(level).level == -1) {
+    if (gEntityWorld->getMainGatePosition(level).level == -1) {
         refuse(this, LocalizationSystem::makeKey("NoJumpGateToBind"));
         return;
     }
-    const float price = static_cast<float>(gGame->getJumpGatePriceFor(this, level)) * gGameRules->jumpGateBindPriceMult;
+    const float price = static_cast<float>(gEntityWorld->getJumpGatePriceFor(this, level)) * gGameRules->jumpGateBindPriceMult;
     const int charge = static_cast<int>(std::ceil(price));
     if (getStat(StatMoney) < charge) {
         refuse(this, LocalizationSystem::makeKey("CantAffordGateBind"));
@@ -183,9 +183,9 @@ void Player::bindToJumpGate()
     }
     setStat(StatMoney, getStat(StatMoney) - charge);
     if (gGameRules->vendorsUseRealMoney)
-        gGame->payJumpGateOwners(charge, level);
+        gEntityWorld->payJumpGateOwners(charge, level);
     boundGateLevel = level;
-    gGame->bindToJumpGate(this, level);
+    gEntityWorld->bindToJumpGate(this, level);
     placeStashes();
 }
 
@@ -193,7 +193,7 @@ void Player::bindToJumpGate()
 
 bool Player::createGate(const Position& position, bool raid, bool fallBack)
 {
-    if (!gGame || !gDatabase)
+    if (!gEntityWorld || !gDatabase)
         return false;
     if (!raid) {
         const Level* level = gWorld ? gWorld->getLevel(position.level) : nullptr;
@@ -211,7 +211,7 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
         logWarning(formatString("No gate entry %s\n", entryName));
         return false;
     }
-    const Position home = gGame->getPlayerHomePosition(this);
+    const Position home = gEntityWorld->getPlayerHomePosition(this);
     if (home.level == -1)
         return false;
 
@@ -221,8 +221,8 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
     second->setDatabaseEntry(entry);
     Position firstSpot;
     Position secondSpot;
-    if (!gGame->findOpenPosition(position, gateSpotRings, firstSpot, first.get(), fallBack, CollisionMaskTeleport) ||
-        !gGame->findOpenPosition(home, gateSpotRings, secondSpot, second.get(), fallBack, CollisionMaskTeleport))
+    if (!gEntityWorld->findOpenPosition(position, gateSpotRings, firstSpot, first.get(), fallBack, CollisionMaskTeleport) ||
+        !gEntityWorld->findOpenPosition(home, gateSpotRings, secondSpot, second.get(), fallBack, CollisionMaskTeleport))
         return false;
 
     removePlayerGates(raid, true, true);
@@ -234,11 +234,11 @@ bool Player::createGate(const Position& position, bool raid, bool fallBack)
         ends[i]->setGateType(GateTypePlayer);
         ends[i]->setCovenantIndex(own->covenantIndex);
     }
-    if (gGame->addEntity(first.get()) == -1)
+    if (gEntityWorld->addEntity(first.get()) == -1)
         return false;
     Gate* placed = first.release();
-    if (gGame->addEntity(second.get()) == -1) {
-        gGame->removeEntity(placed, true);
+    if (gEntityWorld->addEntity(second.get()) == -1) {
+        gEntityWorld->removeEntity(placed, true);
         return false;
     }
     Gate* other = second.release();
@@ -289,14 +289,14 @@ void Player::gateDiscovered(int gateLevel, bool silent)
         carried->known = true;
         changed = true;
     }
-    if (!changed || silent || !gGame)
+    if (!changed || silent || !gEntityWorld)
         return;
-    gGame->getNews().sendMessageToPlayer(this, gWorld->getLevelName(gateLevel) + " " + LocalizationSystem::makeKey("GateActivated"),
-                               WorldNews::MessageOwnNews, true, 0, -1, -1);
+    gEntityWorld->sendMessageToPlayer(this, gWorld->getLevelName(gateLevel) + " " + LocalizationSystem::makeKey("GateActivated"),
+                               NewsMessageTypes::MessageOwnNews, true, 0, -1, -1);
     playSound("Sounds/Player/discoveredGate.snd", discoverySoundRange, 0);
     if (gGameRules)
-        gGame->addLegendPoints(gGameRules->legendChangeGateDiscovered);
-    gGame->onGateActivated(gGame->findMainGate(gateLevel), this);
+        gEntityWorld->addLegendPoints(gGameRules->legendChangeGateDiscovered);
+    gEntityWorld->onGateActivated(gEntityWorld->findMainGate(gateLevel), this);
 }
 
 bool Player::isGateKnown(int gateLevel) const
@@ -323,8 +323,8 @@ void Player::discoverLevel(int level)
     if (level == 0)
         return;
     awardKillExperience(gWorld ? gWorld->getLevelMonsterLevel(level) : 1, levelDiscoveryExperienceKind, 1.0f);
-    if (gGame && gGameRules)
-        gGame->addLegendPoints(gGameRules->legendChangeLevelDiscovered);
+    if (gEntityWorld && gGameRules)
+        gEntityWorld->addLegendPoints(gGameRules->legendChangeLevelDiscovered);
 }
 
 bool Player::isLevelVisited(int level) const
@@ -336,13 +336,13 @@ bool Player::isLevelVisited(int level) const
 
 void Player::useTeleportStone()
 {
-    if (!hasStateFlag(PlayerFlagTeleportStone) || !isAlive() || !gGame)
+    if (!hasStateFlag(PlayerFlagTeleportStone) || !isAlive() || !gEntityWorld)
         return;
-    warp(gGame->getStartPosition(), false);
+    warp(gEntityWorld->getStartPosition(), false);
     playSound("Sounds/Objects/teleport.wav", teleportSoundRange, 0);
     addTemporaryAttachment(teleportEffectModel, "origin", teleportEffectSeconds);
     setStateFlag(PlayerFlagTeleportStone, false);
-    gGame->onTeleportStoneUsed(this);
+    gEntityWorld->onTeleportStoneUsed(this);
 }
 
 void Player::confirmWarp(const Position& position)
@@ -355,13 +355,13 @@ void Player::confirmWarp(const Position& position)
 
 void Player::respawnAtHome(bool move)
 {
-    if (move && gGame) {
+    if (move && gEntityWorld) {
         // The bound jump gate, else the covenant's home, else the town.
-        Position home = gGame->getMainGatePosition(boundGateLevel);
+        Position home = gEntityWorld->getMainGatePosition(boundGateLevel);
         Covenant* own = getCovenant();
         const bool covenantHome = own && own->playerControlled;
         if (home.level == -1 && covenantHome)
-            home = gGame->getPlayerHomePosition(this);
+            home = gEntityWorld->getPlayerHomePosition(this);
         const bool toTown = covenantHome || (gGameRules && gGameRules->resurrectBackInTown);
         if (home.level == -1 && toTown && gWorld && gWorld->getNumLevels() > 0)
             home = Position(0, gWorld->getLevelStartPosition(0, String()));
@@ -469,8 +469,8 @@ void Player::leaveEscapePod()
     if (!gGameRules || !gGameRules->useEscapePods)
         return;
     setStateFlag(PlayerFlagInEscapePod, false);
-    if (Event* rescue = escapePodRescueEvent(); rescue && gGame)
-        gGame->cancelMatchingEvents(this, rescue);
+    if (Event* rescue = escapePodRescueEvent(); rescue && gEntityWorld)
+        gEntityWorld->cancelMatchingEvents(this, rescue);
     resetModel();
     if (getModelName() == escapePodModel)
         setModel(modelBeforeEscapePod);
@@ -487,11 +487,11 @@ void Player::escapePodStolen(ItemBase* crew)
             const ItemBase* item = inventory->getItem(group, slot);
             if (!item || !item->escapePod || item->isBroken())
                 continue;
-            if (gGame) {
+            if (gEntityWorld) {
                 const String crewName = crew ? crew->getDisplayName() : String();
-                gGame->getNews().sendMessageToPlayer(
+                gEntityWorld->sendMessageToPlayer(
                     this, LocalizationSystem::makeKey("CrewLeftStoleEscapePod", "%s", crewName.c_str()),
-                    WorldNews::MessageForeignNews, true, 0, -1, -1);
+                    NewsMessageTypes::MessageForeignNews, true, 0, -1, -1);
             }
             inventory->deleteItem(group, slot);
             return;

@@ -15,10 +15,10 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/SpawnSystem.h"
-#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "server/spawn/ItemGambles.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ const char* const MoneySound = "Sounds/Items/money.wav";
 
 void refuse(Player* player, const char* key)
 {
-    if (gGame)
-        worldNews()->sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, key, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 void charge(Player* player, int amount)
@@ -187,7 +187,7 @@ void Player::splitItem(int group, int slot)
     Item* item = getOwnItem(group, slot);
     if (!item || item->maxStack <= 1 || item->stackCount <= 1)
         return;
-    ItemBase* unit = SpawnSystem::newItem(item->getDatabaseEntry());
+    ItemBase* unit = LootSpawner::newItem(item->getDatabaseEntry());
     if (!unit)
         return;
     if (inventory->addItem(unit, InventoryGroupIndexBag1, 0, 0, true) != 0) {

@@ -18,9 +18,9 @@
 #include "server/creatures/SkillList.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Damage.h"
-#include "server/game/Game.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -393,8 +393,8 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
     const float f = gGameRules->getLevelDifferenceXpMult(getStat(StatLevel), otherLevel, true);
     const float split = getMultiplayerXpSplit();
     float value = std::ceil(std::trunc(std::floor(amount * 100.0f * f)) * split);
-    if (gGame)
-        value = gGame->getModifiedValue(ModifiedNumberExperience, position.level, value);
+    if (gEntityWorld)
+        value = gEntityWorld->getModifiedValue(ModifiedNumberExperience, position.level, value);
     // A gain past what a statistic holds is cut there, not wrapped.
     int gain = static_cast<int>(std::max(std::min(std::floor(value), 2147483520.0f), -2147483520.0f));
 
@@ -432,9 +432,9 @@ int Sentient::gainExperience(int otherLevel, int type, float amount)
         }
     if (gain > 0) {
         if (auto* player = dynamic_cast<Player*>(this)) {
-            if (gGame) {
+            if (gEntityWorld) {
                 const String number = gMoneyServices ? gMoneyServices->formatNumber(gain) : formatString("%d", gain);
-                gGame->getNews().sendToPlayer(player, formatString("dmg %d %s+%s$$xp$$", entityNumber,
+                gEntityWorld->sendLineToPlayer(player, formatString("dmg %d %s+%s$$xp$$", entityNumber,
                                                          makeTextCode('f', 6).c_str(), number.c_str()));
             }
         }
@@ -517,7 +517,7 @@ int Sentient::changeReputation(int amount, int otherLevel)
 
 int Sentient::addXpDebtOnDeath()
 {
-    const float debtPerDeath = gGame ? gGame->getSettings().xpDebtPerDeath : 0.0f;
+    const float debtPerDeath = gEntityWorld ? gEntityWorld->getXpDebtPerDeath() : 0.0f;
     const int needed = getStat(StatXpNeeded);
     const int before = getStat(StatXpDebt);
     const int debt = std::min(needed, before + static_cast<int>(std::ceil(needed * debtPerDeath)));

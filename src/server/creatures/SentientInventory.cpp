@@ -18,10 +18,10 @@
 #include "server/creatures/Sentient.h"
 #include "server/creatures/Vendor.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/SpawnSystem.h"
-#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -36,8 +36,8 @@ int clampToInt(int64_t value)
 void sendToOwnPlayer(Sentient* sentient, const String& text, int type, bool quiet)
 {
     if (auto* player = dynamic_cast<Player*>(sentient))
-        if (gGame)
-            worldNews()->sendMessageToPlayer(player, text, type, quiet, 0, -1, -1);
+        if (gEntityWorld)
+            gEntityWorld->sendMessageToPlayer(player, text, type, quiet, 0, -1, -1);
 }
 
 int countSlotsOf(const Hull* hull, const CharacterClass* characterClass)
@@ -54,15 +54,15 @@ int countSlotsOf(const Hull* hull, const CharacterClass* characterClass)
 // list), else a random item of the definition itself.
 ItemBase* spawnGift(DatabaseEntry* entry, int level)
 {
-    if (!gSpawnSystem)
+    if (!lootSpawner())
         return nullptr;
     if (entry->isBaseOnly())
-        return gSpawnSystem->createItemFromSpawnList(level, entry, ItemRarityNormal);
+        return lootSpawner()->createItemFromSpawnList(level, entry, ItemRarityNormal);
     RandomItemRequest request;
     request.level = level;
     request.definition = entry;
     request.keepLevel = true;
-    return gSpawnSystem->createRandomItem(request);
+    return lootSpawner()->createRandomItem(request);
 }
 
 } // namespace
@@ -104,7 +104,7 @@ bool Sentient::canUseEquipSlot(int group, int slot, const ItemBase* item) const
 void Sentient::upgradeItemType(int itemType)
 {
     Inventory* own = getInventory();
-    if (!own || !gGameRules || !gSpawnSystem || itemType == ItemTypeOther)
+    if (!own || !gGameRules || !lootSpawner() || itemType == ItemTypeOther)
         return;
     const int level = getStat(StatLevel);
     const int first = gGameRules->inventoryPowerupsStart;
@@ -115,7 +115,7 @@ void Sentient::upgradeItemType(int itemType)
         const DatabaseEntry* family = definition ? definition->getBase() : nullptr;
         if (!family || !family->isBaseOnly() || old->itemType != itemType || old->level >= level)
             continue;
-        ItemBase* better = gSpawnSystem->createItemFromSpawnList(level, family, ItemRarityNormal);
+        ItemBase* better = lootSpawner()->createItemFromSpawnList(level, family, ItemRarityNormal);
         if (better && better->level <= old->level) {
             delete better;
             better = nullptr;
@@ -140,7 +140,7 @@ void Sentient::receiveItem(DatabaseEntry* entry, bool spawn, int level, bool rep
         if (spawn) {
             item = spawnGift(entry, wanted);
         } else {
-            item = SpawnSystem::newItem(entry);
+            item = LootSpawner::newItem(entry);
             if (item) {
                 item->applyModifiers();
                 item->validate();
@@ -270,7 +270,7 @@ void Sentient::giveItemCopy(DatabaseEntry* definition)
     while (definition && own &&
            std::find(tried.begin(), tried.end(), definition) == tried.end()) {
         tried.push_back(definition);
-        ItemBase* item = SpawnSystem::newItem(definition);
+        ItemBase* item = LootSpawner::newItem(definition);
         if (!item)
             return;
         item->applyModifiers();

@@ -19,11 +19,10 @@
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/Door.h"
 #include "server/entities/Projectile.h"
-#include "server/game/EntityTable.h"
-#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -38,8 +37,8 @@ int capAdd(int value, int amount, int cap)
 void sendToOwnPlayer(Sentient& sentient, const String& line)
 {
     if (auto* player = dynamic_cast<Player*>(&sentient))
-        if (gGame)
-            worldNews()->sendToPlayer(player, line);
+        if (gEntityWorld)
+            gEntityWorld->sendLineToPlayer(player, line);
 }
 
 void sendTimer(Sentient& sentient, float seconds, int kind)
@@ -418,10 +417,10 @@ bool Sentient::canJumpTo(Entity* entity, const Position& target)
         }
     }
     ModelResource* model = entity->getModel();
-    if (!model || !gGame)
+    if (!model || !gEntityWorld)
         return true;
     Array<Entity*> near;
-    entityTable()->findEntitiesNear(entity, length, EntityTable::SearchAll, false, near);
+    gEntityWorld->findEntitiesNear(entity, length, EntitySearchFlags::SearchAll, false, near);
     for (Entity* other : near) {
         if (other == entity || !other->isSolid())
             continue;

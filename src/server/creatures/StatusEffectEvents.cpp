@@ -10,9 +10,8 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Damage.h"
-#include "server/game/EntityTable.h"
-#include "server/game/PlayerRoster.h"
 #include "server/skills/Skill.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -115,8 +114,8 @@ void StatusEffect::processEvent(Event* event)
         if (event->readBool())
             return;
         fireSkill(SkillWhenHit, attacker);
-        if (attacker && !whenHitEffectModelName.empty() && entityTable())
-            entityTable()->spawnEffect(whenHitEffectModelName, attacker->getPosition(), effectTime);
+        if (attacker && !whenHitEffectModelName.empty() && gEntityWorld)
+            gEntityWorld->spawnEffect(whenHitEffectModelName, attacker->getPosition(), effectTime);
     } else if (name == "WhenMissed") {
         fireSkill(SkillWhenMissed, dynamic_cast<Entity*>(event->readObject()));
     } else if (name == "WhenKilled") {
@@ -148,13 +147,13 @@ void StatusEffect::onSuccessfulHit(Event* event)
         }
         if (fromAttack) {
             fireSkill(SkillOnHit, victim);
-            if (!onHitEffectModelName.empty() && entityTable())
-                entityTable()->spawnEffect(onHitEffectModelName, victim->getPosition(), effectTime, carrier);
+            if (!onHitEffectModelName.empty() && gEntityWorld)
+                gEntityWorld->spawnEffect(onHitEffectModelName, victim->getPosition(), effectTime, carrier);
         }
     }
-    if (fromAttack && extraMaxDamagePercentElemental > 0 && entityTable() && explosionElement >= 1 &&
+    if (fromAttack && extraMaxDamagePercentElemental > 0 && gEntityWorld && explosionElement >= 1 &&
         explosionElement <= 4)
-        entityTable()->spawnEffect(explosionModels[explosionElement], victim->getPosition(), effectTime);
+        gEntityWorld->spawnEffect(explosionModels[explosionElement], victim->getPosition(), effectTime);
 }
 
 // ---- Absorption ----
@@ -174,9 +173,9 @@ void StatusEffect::absorbDamage(Entity* attacker, int& damage)
             return;
         }
     }
-    if (absorbDamageAwayFromPlayer > 0.0f && owner && playerRoster()) {
+    if (absorbDamageAwayFromPlayer > 0.0f && owner && gEntityWorld) {
         // With no player in the world every player is far away.
-        const Player* nearest = playerRoster()->getNearestPlayer(owner->getPosition(), false);
+        const Player* nearest = gEntityWorld->getNearestPlayer(owner->getPosition(), false);
         if (!nearest || owner->getDistanceTo(nearest, false) > absorbDamageAwayFromPlayer)
             damage /= 10;
     }

@@ -10,8 +10,8 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
 #include "server/items/Item.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -153,12 +153,12 @@ void StatusEffect::changeCarrierHealth(Sentient* carrier)
 void StatusEffect::damageOthers(Sentient* carrier)
 {
     const int n = randomRound(scaleByStrength(healthChange));
-    if (n >= 0 || !gGame || !gCombatSystem)
+    if (n >= 0 || !gEntityWorld || !gCombatSystem)
         return;
     Array<Entity*> found;
-    gGame->findEntitiesNear(carrier, damageOthersRange,
-                            Game::SearchAll | Game::SearchNotSource | Game::SearchOnlyLiving |
-                                Game::SearchOnlyEnemies | Game::SearchNotLiked,
+    gEntityWorld->findEntitiesNear(carrier, damageOthersRange,
+                            EntitySearchFlags::SearchAll | EntitySearchFlags::SearchNotSource | EntitySearchFlags::SearchOnlyLiving |
+                                EntitySearchFlags::SearchOnlyEnemies | EntitySearchFlags::SearchNotLiked,
                             true, found);
     // Damage can remove entities; each is looked up again by a safe pointer.
     Array<SafePtr<Entity>> victims(found.begin(), found.end());
@@ -172,19 +172,19 @@ void StatusEffect::damageOthers(Sentient* carrier)
 void StatusEffect::pulseAura()
 {
     Sentient* self = owner.get();
-    if (!self || !gGame)
+    if (!self || !gEntityWorld)
         return;
     if (auraChance > 0.0f && !(randomFloat(1.0f, 0) < auraChance))
         return;
     if (auraOnlyNearPlayer) {
-        const Player* nearest = gGame->getNearestPlayer(self->getPosition(), false);
+        const Player* nearest = gEntityWorld->getNearestPlayer(self->getPosition(), false);
         const float inView = gGameRules ? gGameRules->npcInViewDistance : 0.0f;
         if (!nearest || self->getDistanceTo(nearest, false) > inView)
             return;
     }
     Array<Entity*> found;
     if (auraProjectileSpeedMult > 0.0f) {
-        gGame->findEntitiesNear(self, auraDistance, Game::SearchProjectiles, false, found);
+        gEntityWorld->findEntitiesNear(self, auraDistance, EntitySearchFlags::SearchProjectiles, false, found);
         for (Entity* entity : found)
             if (auto* projectile = dynamic_cast<Projectile*>(entity))
                 projectile->setSpeedMultiplier(auraProjectileSpeedMult, auraProjectileSpeedMult > 1.0f);
@@ -192,20 +192,20 @@ void StatusEffect::pulseAura()
     if (!auraStatusEffect)
         return;
     int mask;
-    const int sentients = auraSentientsOnly ? Game::SearchOnlySentients : 0;
-    const int friends = Game::SearchNotSource | Game::SearchOnlyLiving | Game::SearchLiked;
+    const int sentients = auraSentientsOnly ? EntitySearchFlags::SearchOnlySentients : 0;
+    const int friends = EntitySearchFlags::SearchNotSource | EntitySearchFlags::SearchOnlyLiving | EntitySearchFlags::SearchLiked;
     if (auraOffensive)
-        mask = Game::SearchHostileTargets | Game::SearchOnlyLiving;
+        mask = EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving;
     else if (auraFriends)
         mask = friends | sentients;
     else if (auraPets)
-        mask = friends | sentients | Game::SearchOnlyPets;
+        mask = friends | sentients | EntitySearchFlags::SearchOnlyPets;
     else if (auraAll)
-        mask = Game::SearchAll | sentients;
+        mask = EntitySearchFlags::SearchAll | sentients;
     else
-        mask = Game::SearchNotSource | Game::SearchNeutralOrBetter;
+        mask = EntitySearchFlags::SearchNotSource | EntitySearchFlags::SearchNeutralOrBetter;
     found.clear();
-    gGame->findEntitiesNear(self, auraDistance, mask, false, found);
+    gEntityWorld->findEntitiesNear(self, auraDistance, mask, false, found);
     Array<SafePtr<Entity>> targets(found.begin(), found.end());
     for (const SafePtr<Entity>& target : targets) {
         auto* creature = dynamic_cast<Sentient*>(target.get());

@@ -15,9 +15,8 @@
 #include "rules/MonsterArchetype.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/EntityTable.h"
-#include "server/game/PlayerRoster.h"
 #include "server/items/Item.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -137,18 +136,16 @@ VendorSlotType Vendor::getSlotType(int slot) const
 
 bool Vendor::needToSitStillTemporarily() const
 {
-    return playerRoster() && playerRoster()->isAnyPlayerTargeting(this);
+    return gEntityWorld && gEntityWorld->isAnyPlayerTargeting(this);
 }
 
 void Vendor::think(float dt)
 {
     Actor::think(dt);
-    // Both are there while a world runs.
-    const EntityTable* table = entityTable();
-    const PlayerRoster* roster = playerRoster();
-    if (!table || !roster || table->getEntity(getEntityNumber()) != this)
+    EntityWorld* world = gEntityWorld;
+    if (!world || world->getEntity(getEntityNumber()) != this)
         return;
-    if (getCovenant() && vendorLevel == -1 && settings.useVendorLevel && roster->hasPlayers()) {
+    if (getCovenant() && vendorLevel == -1 && settings.useVendorLevel && world->hasPlayers()) {
         vendorLevel = getLevel();
         stockAll();
     }
@@ -165,18 +162,18 @@ void Vendor::think(float dt)
         restockTimer.start();
         payMarketMoney();
         // Nothing changes under a customer's eyes.
-        if (!roster->isAnyPlayerTargeting(this))
+        if (!world->isAnyPlayerTargeting(this))
             stockSlot(randomInt(StockSlotCount, 0), true, false, false);
     }
 }
 
 int Vendor::lowestPlayerLevel() const
 {
-    const PlayerRoster* roster = playerRoster();
-    if (!roster || !roster->hasPlayers())
+    const EntityWorld* world = gEntityWorld;
+    if (!world || !world->hasPlayers())
         return 0;
     int lowest = 0;
-    roster->getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
+    world->getPlayerLevels(&lowest, nullptr, nullptr, nullptr);
     return lowest;
 }
 

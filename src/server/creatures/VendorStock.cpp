@@ -14,10 +14,10 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -129,8 +129,8 @@ void Vendor::stockSlot(int slot, bool restock, bool force, bool goods)
         return;
     Item* held = getStockItem(slot);
     // An item an active quest waits for stays where the quest expects it.
-    if (held && held->itemType == ItemTypeOther && held->setEgoLevel && gGame &&
-        gGame->isItemNeededByQuests(held))
+    if (held && held->itemType == ItemTypeOther && held->setEgoLevel && gEntityWorld &&
+        gEntityWorld->isItemNeededByQuests(held))
         return;
     if (restock && !force && !held && !chanceHolds(getSkipEmptySlotChance()))
         return;
@@ -152,8 +152,8 @@ void Vendor::stockSlot(int slot, bool restock, bool force, bool goods)
         break;
     default: {
         DatabaseEntry* definition = gDatabase ? gDatabase->findEntry(consumableName(type)) : nullptr;
-        ItemBase* item = definition && gSpawnSystem
-                             ? gSpawnSystem->createItemFromSpawnList(lowest, definition, 0)
+        ItemBase* item = definition && lootSpawner()
+                             ? lootSpawner()->createItemFromSpawnList(lowest, definition, 0)
                              : nullptr;
         if (item)
             setStockSlot(slot, item);
@@ -172,15 +172,15 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
         setStockSlot(slot, createGuardItem(vendorLevel));
         return;
     }
-    Player* player = gGame ? gGame->getRandomPlayer() : nullptr;
-    if (!player || !gSpawnSystem)
+    Player* player = gEntityWorld ? gEntityWorld->getRandomPlayer() : nullptr;
+    if (!player || !lootSpawner())
         return;
     ItemBase* chosen = nullptr;
     if (!settings.potentialItems.empty()) {
         const String& name =
             settings.potentialItems[randomInt(static_cast<int>(settings.potentialItems.size()), 0)];
         if (DatabaseEntry* definition = gDatabase ? gDatabase->findEntry(name) : nullptr)
-            chosen = gSpawnSystem->createRandomItem(
+            chosen = lootSpawner()->createRandomItem(
                 definitionRequest(vendorLevel, definition, ItemRarityLegendary, true));
     } else {
         const int tries = restock ? 1 : settings.maxItemGenerationTries;
@@ -206,14 +206,14 @@ void Vendor::stockRandomSlot(int slot, bool restock, bool force, bool goods)
     if (chosen && chosen->maxStack > 1)
         chosen->setStackCount(randomIntRange(1, chosen->maxStack, 0));
     setStockSlot(slot, chosen);
-    if (gGame)
-        gGame->offerVendorItemToQuests(this, StockGroup, slot);
+    if (gEntityWorld)
+        gEntityWorld->offerVendorItemToQuests(this, StockGroup, slot);
     Item* placed = getStockItem(slot);
     if (placed && !settings.gambler && getPosition().level == 0 && placed->rarity > ItemRarityVeryRare &&
-        gGame)
-        gGame->triggerNpcChat(NpcTypeNone, "GoodItemForSale",
+        gEntityWorld)
+        gEntityWorld->triggerNpcChat(NpcTypeNone, "GoodItemForSale",
                               formatString("%s %s", placed->getDisplayName(true, false).c_str(),
-                                           gGame->getEntityDisplayName(this).c_str()));
+                                           gEntityWorld->getEntityDisplayName(this).c_str()));
     ++randomItemsMade;
 }
 
@@ -246,7 +246,7 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
         if (!entry)
             return nullptr;
         const int level = goods && gWorld ? gWorld->getMaxMonsterLevel() : vendorLevel;
-        return gSpawnSystem->createRandomItem(definitionRequest(level, entry, ItemRarityNormal, false));
+        return lootSpawner()->createRandomItem(definitionRequest(level, entry, ItemRarityNormal, false));
     }
     ItemBase* item = nullptr;
     if (definition) {
@@ -256,13 +256,13 @@ ItemBase* Vendor::makeRandomCandidate(bool goods, bool ownCrew) const
         else if (chanceHolds(settings.vendorRaceSkewChance))
             skewed = covenant->getRandomVendorItemSkew();
         if (skewed)
-            item = gSpawnSystem->createItemFromSpawnList(
+            item = lootSpawner()->createItemFromSpawnList(
                 vendorLevel, skewed,
-                gSpawnSystem->rollItemRarity(getMagicChance(), ItemRarityNormal, ItemRarityLegendary));
+                lootSpawner()->rollItemRarity(getMagicChance(), ItemRarityNormal, ItemRarityLegendary));
     }
     if (item)
         return item;
-    return gSpawnSystem->createRandomItem(randomItemRequest(*this));
+    return lootSpawner()->createRandomItem(randomItemRequest(*this));
 }
 
 bool Vendor::acceptsCandidate(const ItemBase& item, Sentient* player) const
@@ -287,12 +287,12 @@ bool Vendor::acceptsCandidate(const ItemBase& item, Sentient* player) const
 
 bool Vendor::stockItem(DatabaseEntry* definition, int level, bool setEgoLevel)
 {
-    if (!definition || !gSpawnSystem)
+    if (!definition || !lootSpawner())
         return false;
     if (level < 0)
         level = vendorLevel;
     ItemBase* item =
-        gSpawnSystem->createRandomItem(definitionRequest(level, definition, ItemRarityLegendary, true));
+        lootSpawner()->createRandomItem(definitionRequest(level, definition, ItemRarityLegendary, true));
     if (!item)
         return false;
     if (auto* made = dynamic_cast<Item*>(item))
@@ -329,8 +329,8 @@ Item* Vendor::getStockItemOfType(VendorSlotType type) const
 
 bool Vendor::hasRandomStock()
 {
-    if (vendorLevel == -1 && gGame)
-        greetCustomer(gGame->getRandomPlayer());
+    if (vendorLevel == -1 && gEntityWorld)
+        greetCustomer(gEntityWorld->getRandomPlayer());
     if (!isAlive() || settings.allowPets)
         return false;
     for (int slot = 0; slot < StockSlotCount; ++slot)
@@ -394,7 +394,7 @@ ItemBase* Vendor::createGuardItem(int level) const
     if (normal.empty())
         return nullptr;
     MonsterType* type = normal[randomInt(static_cast<int>(normal.size()), 0)];
-    ItemBase* item = SpawnSystem::newItem(type->archetype->guardItem);
+    ItemBase* item = LootSpawner::newItem(type->archetype->guardItem);
     if (!item)
         return nullptr;
     item->sourceEntry = type->getDatabaseEntry();
@@ -407,7 +407,7 @@ ItemBase* Vendor::createGuardItem(int level) const
 ItemBase* Vendor::createCovenantCrewItem() const
 {
     const Covenant* covenant = getVendorCovenant();
-    if (!covenant || !gDatabase || !gGameRules || !gSpawnSystem)
+    if (!covenant || !gDatabase || !gGameRules || !lootSpawner())
         return nullptr;
     const int count = gGameRules->getNumCovenantDefinitions();
     for (int i = 0; i < count; ++i) {
@@ -423,14 +423,14 @@ ItemBase* Vendor::createCovenantCrewItem() const
             continue;
         RandomItemRequest request = randomItemRequest(*this);
         request.definition = entry;
-        return gSpawnSystem->createRandomItem(request);
+        return lootSpawner()->createRandomItem(request);
     }
     return nullptr;
 }
 
 bool Vendor::customOrder(ItemBase* pattern, Sentient* buyer)
 {
-    if (!pattern || !buyer || !canCustomOrder() || !gGameRules || !gSpawnSystem)
+    if (!pattern || !buyer || !canCustomOrder() || !gGameRules || !lootSpawner())
         return false;
     const int slot = randomIntRange(4, StockSlotCount - 6, 0);
     DatabaseEntry* entry = pattern->getDatabaseEntry();
@@ -452,13 +452,13 @@ bool Vendor::customOrder(ItemBase* pattern, Sentient* buyer)
     if (base->hasKey("LevelRequirement") || !anyAttribute)
         level = std::min(level, buyer->getStat(StatLevel));
     level = std::min(level, getLevel() + gGameRules->customOrderVendorLevelBoost);
-    ItemBase* item = gSpawnSystem->createItemFromSpawnList(
-        level, base, gSpawnSystem->rollItemRarity(getMagicChance(), ItemRarityNormal, ItemRarityLegendary));
+    ItemBase* item = lootSpawner()->createItemFromSpawnList(
+        level, base, lootSpawner()->rollItemRarity(getMagicChance(), ItemRarityNormal, ItemRarityLegendary));
     if (!item)
         return false;
     setStockSlot(slot, item);
-    if (gGame)
-        gGame->offerVendorItemToQuests(this, StockGroup, slot);
+    if (gEntityWorld)
+        gEntityWorld->offerVendorItemToQuests(this, StockGroup, slot);
     return true;
 }
 

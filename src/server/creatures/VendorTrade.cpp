@@ -12,9 +12,9 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
+#include "server/entities/EntityWorld.h"
+#include "server/entities/LootSpawner.h"
 
 namespace {
 
@@ -22,8 +22,8 @@ const char* const MoneySound = "Sounds/Items/money.wav";
 
 void refuse(Sentient* customer, const char* key)
 {
-    if (auto* player = dynamic_cast<Player*>(customer); player && gGame)
-        gGame->getNews().sendMessageToPlayer(player, key, WorldNews::MessageRefused, true, 0, -1, -1);
+    if (auto* player = dynamic_cast<Player*>(customer); player && gEntityWorld)
+        gEntityWorld->sendMessageToPlayer(player, key, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
 }
 
 int capMoney(long long value)
@@ -40,7 +40,7 @@ void takeMoney(Sentient* customer, int amount)
 // A new single unit of the item's definition.
 ItemBase* newUnitOf(const ItemBase& item)
 {
-    ItemBase* unit = SpawnSystem::newItem(item.getDatabaseEntry());
+    ItemBase* unit = LootSpawner::newItem(item.getDatabaseEntry());
     if (unit)
         unit->setStackCount(1);
     return unit;
@@ -168,7 +168,7 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
     if (guardItem && !sellerCovenant)
         return;
     const bool market = isMarketSlot(newSlot);
-    const bool wanted = gGame && gGame->isItemWantedByVendorQuest(this, item);
+    const bool wanted = gEntityWorld && gEntityWorld->isItemWantedByVendorQuest(this, item);
     const int price = wanted ? item->getValue(true) : item->getSellPrice();
     // One unit of a stack is sold; it is made before any money moves.
     ItemBase* sold = item;
@@ -212,8 +212,8 @@ void Vendor::sellItem(Sentient* customer, int group, int slot, int /*newGroup*/,
         setStockSlot(OlderBuybackSlot, previous);
     }
     setStockSlot(target, sold);
-    if (gGame)
-        gGame->onItemSoldToVendor(this, customer, StockGroup, target);
+    if (gEntityWorld)
+        gEntityWorld->onItemSoldToVendor(this, customer, StockGroup, target);
     if (covenant && !wanted)
         covenant->onItemTraded(market ? 2 * price : price, market, customer);
     customer->playSound(MoneySound, 100.0f, 0);
@@ -270,7 +270,7 @@ void Vendor::gamble(Sentient* customer, int slot, Item* item, int newGroup, int 
         request.startRarity = std::min(rarity + 1, static_cast<int>(ItemRarityLegendary));
         request.maxRarity = ItemRarityLegendary;
         ItemBase* made =
-            gSpawnSystem && request.definition ? gSpawnSystem->createRandomItem(request) : nullptr;
+            lootSpawner() && request.definition ? lootSpawner()->createRandomItem(request) : nullptr;
         // A won roll that makes nothing hands nothing over and costs nothing.
         if (!made)
             return;
@@ -304,8 +304,8 @@ void Vendor::giveReputation(Sentient* customer)
         return;
     auto* player = dynamic_cast<Player*>(customer);
     const int gained = customer->changeReputation(settings.reputationChange, customer->getStat(StatLevel));
-    if (gained != 0 && player && gGame)
-        gGame->getNews().sendToPlayer(player, formatString("dmg %d %s%s$$rp$$", customer->getEntityNumber(),
+    if (gained != 0 && player && gEntityWorld)
+        gEntityWorld->sendLineToPlayer(player, formatString("dmg %d %s%s$$rp$$", customer->getEntityNumber(),
                                                  gained > 0 ? "+" : "",
                                                  LocalizationSystem::formatNumber(gained).c_str()));
 }

@@ -25,11 +25,10 @@
 #include "server/entities/EntityClass.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Trap.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 ClassInfo* Chest::classInfo = nullptr;
 
@@ -89,12 +88,12 @@ int monsterLevelOf(int index)
 
 DatabaseEntry* randomTrapEntry(int level)
 {
-    return gSpawnSystem ? gSpawnSystem->getRandomTrapEntry(level) : nullptr;
+    return lootSpawner() ? lootSpawner()->getRandomTrapEntry(level) : nullptr;
 }
 
 float modifiedValue(ModifiedNumberType kind, int levelIndex, float value)
 {
-    return gGame ? gGame->getModifiedValue(kind, levelIndex, value) : value;
+    return gEntityWorld ? gEntityWorld->getModifiedValue(kind, levelIndex, value) : value;
 }
 
 DatabaseEntry* findChestEntry(const String& name)
@@ -272,17 +271,17 @@ bool Chest::collectItem(ItemBase* item, const Position& where)
 
 void Chest::collectGroundItems()
 {
-    if (!(collectDistance > 0.0f) || !gGame)
+    if (!(collectDistance > 0.0f) || !gEntityWorld)
         return;
     Array<Entity*> near;
-    gGame->getEntitiesInRadius(position, collectDistance, false, near);
+    gEntityWorld->getEntitiesInRadius(position, collectDistance, false, near);
     for (Entity* entity : near) {
         auto* ground = dynamic_cast<ItemGround*>(entity);
         if (!ground || !ground->isInWorld() || !collectItem(ground->getItem(), ground->getPosition()))
             continue;
         // The chest holds the item now; the ground item lets go first.
         ground->takeItem();
-        gGame->removeEntity(ground, true);
+        gEntityWorld->removeEntity(ground, true);
     }
 }
 
@@ -380,17 +379,17 @@ void Chest::chooseFacing()
 
 float Chest::getOpenSeconds(const Entity* user) const
 {
-    if (openTime >= 0.0f || !gGame)
+    if (openTime >= 0.0f || !gEntityWorld)
         return openTime;
-    return gGame->getChestOpenTime(user ? user->getStat(StatLevel) : 0, chestLevel);
+    return gEntityWorld->getChestOpenTime(user ? user->getStat(StatLevel) : 0, chestLevel);
 }
 
 void Chest::use(Entity* user)
 {
     if (lock.refuses(user, "use"))
         return;
-    if (questLocked && gGame && !gGame->canOpenChest(this)) {
-        Lockable::sendMessage(user, "$$ChestQuestLocked$$", WorldNews::MessageRefusedQuiet);
+    if (questLocked && gEntityWorld && !gEntityWorld->canOpenChest(this)) {
+        Lockable::sendMessage(user, "$$ChestQuestLocked$$", NewsMessageTypes::MessageRefusedQuiet);
         lock.playLockedSound();
         return;
     }
@@ -415,8 +414,8 @@ void Chest::use(Entity* user)
             if (!triggerTrapWhenOpened)
                 trap->trigger(std::max(seconds, 0.0f), user);
     }
-    if (alarmOnStartOpenDistance > 0.0f && gGame)
-        gGame->sendHeardSoundEvent(this, user, alarmOnStartOpenDistance);
+    if (alarmOnStartOpenDistance > 0.0f && gEntityWorld)
+        gEntityWorld->sendHeardSoundEvent(this, user, alarmOnStartOpenDistance);
 }
 
 void Chest::startOpening(Entity* user, float seconds)
@@ -471,8 +470,8 @@ void Chest::openContents(Entity* opener)
     setSolid(false);
     pendingOpener = nullptr;
     // A quest's own chest is how its quest is done: the quests always hear.
-    if ((notifyGameWhenOpened || questChest) && gGame)
-        gGame->onEntityScanned(opener, this);
+    if ((notifyGameWhenOpened || questChest) && gEntityWorld)
+        gEntityWorld->onEntityScanned(opener, this);
     rewardOpener(opener, lootCount);
 }
 
@@ -487,12 +486,11 @@ int Chest::giveLoot(Entity* opener, bool& stayClosed)
         return 0;
     }
     if (secretLevelChest) {
-        Level* secret = gGame ? gGame->getNextSecretLevel() : nullptr;
+        Level* secret = gEntityWorld ? gEntityWorld->getNextSecretLevel() : nullptr;
         Level* own = levelAt(position.level);
         if (secret && own && gWorld) {
             const int secretIndex = static_cast<int>(secret->index);
-            if (gGame->placeConnectionGates)
-                gGame->placeConnectionGates(position, gWorld->getRandomLevelPosition(secretIndex),
+            gEntityWorld->placeGatesBetween(position, gWorld->getRandomLevelPosition(secretIndex),
                                             GateTypeSecret);
             secret->monsterLevel = std::min(own->monsterLevel + 1, ChestLevelLimit);
             playSound("Sounds/secretFound.ogg", soundRange, 0);
@@ -507,25 +505,25 @@ int Chest::giveLoot(Entity* opener, bool& stayClosed)
             stayClosed = true;
             return 0;
         }
-        if (!gSpawnSystem)
+        if (!lootSpawner())
             return 0;
-        const int n = gSpawnSystem->getNumItemsToDrop(minItems, maxItems, itemsChance);
+        const int n = lootSpawner()->getNumItemsToDrop(minItems, maxItems, itemsChance);
         for (int i = 0; i < n; ++i) {
             if (goldOnly)
-                gSpawnSystem->dropGold(position, chestLevel, money + extraMoney);
+                lootSpawner()->dropGold(position, chestLevel, money + extraMoney);
             else if (weaponOnly)
-                gSpawnSystem->dropWeapon(position, chestLevel, magicChance + increasedMagicChance);
+                lootSpawner()->dropWeapon(position, chestLevel, magicChance + increasedMagicChance);
             else if (armorOnly)
-                gSpawnSystem->dropArmor(position, chestLevel, magicChance + increasedMagicChance);
+                lootSpawner()->dropArmor(position, chestLevel, magicChance + increasedMagicChance);
             else if (foodOnly)
-                gSpawnSystem->dropFood(position, chestLevel);
+                lootSpawner()->dropFood(position, chestLevel);
             else
-                gSpawnSystem->dropTech(position, chestLevel);
+                lootSpawner()->dropTech(position, chestLevel);
         }
         return 0;
     }
     const float breakChance = isDead() ? chestItemBreakChance : 0.0f;
-    return gSpawnSystem ? gSpawnSystem->spawnChestLoot(*this, money, itemsChance, magicChance, breakChance)
+    return lootSpawner() ? lootSpawner()->spawnChestLoot(*this, money, itemsChance, magicChance, breakChance)
                         : 0;
 }
 
@@ -535,9 +533,9 @@ void Chest::rewardOpener(Entity* opener, int lootCount)
         if (reputationChange != 0) {
             const int applied =
                 LockServices::changeReputation(*opener, reputationChange, opener->getStat(StatLevel));
-            if (applied != 0 && gGame)
+            if (applied != 0 && gEntityWorld)
                 if (auto* player = dynamic_cast<Player*>(opener))
-                    gGame->getNews().sendToPlayer(player,
+                    gEntityWorld->sendLineToPlayer(player,
                                         formatString("dmg %d %s$$rp$$", opener->getEntityNumber(),
                                                      LocalizationSystem::formatNumber(applied).c_str()));
         }
@@ -548,13 +546,13 @@ void Chest::rewardOpener(Entity* opener, int lootCount)
         if (percent > 0.0f)
             opener->awardKillExperience(chestLevel, plainExperience, static_cast<float>(xpReward) / percent);
     }
-    if (legendReward != 0.0f && gGame && gGame->isPlayerControlled(opener))
-        gGame->addLegendPoints(legendReward);
+    if (legendReward != 0.0f && gEntityWorld && gEntityWorld->isPlayerControlled(opener))
+        gEntityWorld->addLegendPoints(legendReward);
     if (!openText.empty()) {
         String text = openText;
         if (lootCount == 0 && equalsNoCase(text, "$$AnomalyTextItem$$"))
             text = "$$AnomalyTextNothing$$";
-        Lockable::sendMessage(opener, text, WorldNews::MessageOwnNews);
+        Lockable::sendMessage(opener, text, NewsMessageTypes::MessageOwnNews);
     }
 }
 
@@ -577,8 +575,8 @@ void Chest::userHit()
 
 void Chest::handleBeingAttacked(Entity* attacker)
 {
-    if (damageNoiseRange > 0.0f && gGame)
-        gGame->onContainerAttacked(this, attacker, damageNoiseRange);
+    if (damageNoiseRange > 0.0f && gEntityWorld)
+        gEntityWorld->onContainerAttacked(this, attacker, damageNoiseRange);
     if (!isDead() || broken)
         return;
     if (Trap* trap = lock.getTrap())
@@ -588,9 +586,9 @@ void Chest::handleBeingAttacked(Entity* attacker)
     if (getAnimationIndex("break") < 0 && fadeTime > 0.0f)
         fadeRemove(fadeTime);
     broken = true;
-    if (!chestName.empty() && gGame)
-        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("NamedChestDestroyed", "%s", chestName.c_str()),
-                                WorldNews::MessageForeignNews, true, 0, -1, -1);
+    if (!chestName.empty() && gEntityWorld)
+        gEntityWorld->broadcastMessage(LocalizationSystem::makeKey("NamedChestDestroyed", "%s", chestName.c_str()),
+                                NewsMessageTypes::MessageForeignNews, true, 0, -1, -1);
 }
 
 void Chest::breakBy(Entity* attacker)
@@ -628,8 +626,8 @@ void Chest::think(float dt)
             breakBy(nullptr);
         chanceToStartBroken = 0.0f;
     }
-    if (triggerDistance > 0.0f && gGame) {
-        Player* player = gGame->getNearestPlayer(position, false);
+    if (triggerDistance > 0.0f && gEntityWorld) {
+        Player* player = gEntityWorld->getNearestPlayer(position, false);
         if (player && !isSpectator(player) &&
             position.getDistanceTo(player->getPosition()) < triggerDistance) {
             if (usable && closed)
@@ -714,13 +712,13 @@ Chest* Chest::place(Chest* chest, const Position& position, bool findSpot, const
                     float facing, const String& name)
 {
     Position spot = position;
-    if (findSpot && gGame && gGameRules) {
+    if (findSpot && gEntityWorld && gGameRules) {
         const int cells =
             gGameRules->gridSize > 0.0f
                 ? static_cast<int>(std::floor(gGameRules->tileSize / gGameRules->gridSize + 0.5f))
                 : 0;
         Position found;
-        if (gGame->findOpenPosition(position, gGameRules->levelTileWidth * cells, found, chest, true, false,
+        if (gEntityWorld->findOpenPosition(position, gGameRules->levelTileWidth * cells, found, chest, true, false,
                                     true, chest->getCollisionMask()))
             spot = found;
     }
@@ -729,7 +727,7 @@ Chest* Chest::place(Chest* chest, const Position& position, bool findSpot, const
     chest->playAnimation(startAnimation, 2, AnimationEndLoop, true, false);
     chest->setDirection(facing, false);
     chest->chestName = name;
-    if (!gGame || gGame->addEntity(chest) == -1) {
+    if (!gEntityWorld || gEntityWorld->addEntity(chest) == -1) {
         delete chest;
         return nullptr;
     }
@@ -764,7 +762,7 @@ Chest* Chest::createDeadBodyChest(Entity* creature, const Position& position, bo
     chest->setScale(creature->getScale());
     chest->setModelPreset(true);
     chest->setModel(creature->getModelName());
-    const String displayName = gGame ? gGame->getEntityDisplayName(creature) : String();
+    const String displayName = gEntityWorld ? gEntityWorld->getEntityDisplayName(creature) : String();
     return place(chest, position, findSpot, "closed", creature->getDirection(),
                  LocalizationSystem::makeKey("DeadBodyName", "%s", displayName.c_str()));
 }
@@ -778,7 +776,7 @@ Chest* Chest::createStatue(Entity* creature, const Position& position, bool find
     Chest* chest = makeChest(male ? "ChestStatueMale" : "ChestStatueFemale", statueLevel, position.level);
     if (!chest)
         return nullptr;
-    const String name = gGame ? gGame->getEntityDisplayName(creature) : String();
+    const String name = gEntityWorld ? gEntityWorld->getEntityDisplayName(creature) : String();
     return place(chest, position, findSpot, "idle", getDirectionAngle(SouthEast),
                  LocalizationSystem::makeKey("PlayerStatueName", "%s", name.c_str()));
 }
@@ -802,14 +800,14 @@ Chest* Chest::createPersonalGift(Entity* giver, Entity* recipient, const Positio
     Chest* chest = makeChest("ChestPersonalGift", giver->getStat(StatLevel), position.level);
     if (!chest)
         return nullptr;
-    const String giverName = gGame ? gGame->getEntityDisplayName(giver) : String();
-    const String covenantName = gGame ? gGame->getCovenantName(giver->getCovenantIndex()) : String();
+    const String giverName = gEntityWorld ? gEntityWorld->getEntityDisplayName(giver) : String();
+    const String covenantName = gEntityWorld ? gEntityWorld->getCovenantName(giver->getCovenantIndex()) : String();
     chest = place(chest, position, findSpot, "closed", getDirectionAngle(SouthEast),
                   LocalizationSystem::makeKey("PersonalGiftChestName", "%s %s", giverName.c_str(),
                                               covenantName.c_str()));
-    if (chest && announce && recipient && gGame)
-        gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("AnnouncePersonalGift", "%s %s",
+    if (chest && announce && recipient && gEntityWorld)
+        gEntityWorld->broadcastMessage(LocalizationSystem::makeKey("AnnouncePersonalGift", "%s %s",
                                                             giverName.c_str(), covenantName.c_str()),
-                                WorldNews::MessageCovenantNews, true, 0, -1, -1);
+                                NewsMessageTypes::MessageCovenantNews, true, 0, -1, -1);
     return chest;
 }

@@ -11,10 +11,9 @@
 #include "rules/WorldModifier.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/Trap.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 ClassInfo* Door::classInfo = nullptr;
 
@@ -32,7 +31,7 @@ int monsterLevelOf(int index)
 
 float modifiedValue(ModifiedNumberType kind, int levelIndex, float value)
 {
-    return gGame ? gGame->getModifiedValue(kind, levelIndex, value) : value;
+    return gEntityWorld ? gEntityWorld->getModifiedValue(kind, levelIndex, value) : value;
 }
 
 } // namespace
@@ -153,10 +152,10 @@ void Door::setupForLevel(int levelIndex)
     const int monsterLevel = monsterLevelOf(levelIndex);
     if (mainHalf && trapsAllowed) {
         const float c = modifiedValue(ModifiedNumberObjectTraps, levelIndex, trapChance);
-        if (c > 0.0f && randomFloat(1.0f, 0) < c && gSpawnSystem)
-            lock.addTrap(gSpawnSystem->getRandomTrapEntry(monsterLevel));
-        if (trapChance > 0.0f && gSpawnSystem)
-            lock.addDecoy(gSpawnSystem->getRandomTrapEntry(monsterLevel));
+        if (c > 0.0f && randomFloat(1.0f, 0) < c && lootSpawner())
+            lock.addTrap(lootSpawner()->getRandomTrapEntry(monsterLevel));
+        if (trapChance > 0.0f && lootSpawner())
+            lock.addDecoy(lootSpawner()->getRandomTrapEntry(monsterLevel));
     }
     if (breakable) {
         int low = monsterLevel * minHealth, high = monsterLevel * maxHealth;
@@ -192,13 +191,13 @@ void Door::placePartner(int levelIndex)
     made->movable = false;
     made->setFlag(EntityFlagHideModel, true);
     made->setupForLevel(levelIndex);
-    if (!gGame || gGame->addEntity(made) == -1) {
+    if (!gEntityWorld || gEntityWorld->addEntity(made) == -1) {
         delete made;
         partner = nullptr;
         // The door cannot stand without its other half.
         removeSoon = true;
-        if (gGame && entityNumber != -1)
-            gGame->removeEntity(this, false);
+        if (gEntityWorld && entityNumber != -1)
+            gEntityWorld->removeEntity(this, false);
         return;
     }
     setAttachedTo(made->getEntityNumber(), -1);
@@ -226,7 +225,7 @@ void Door::activate(Entity* user)
         lock.setRequiredKey(String());
     }
     if (stuck) {
-        Lockable::sendMessage(user, "$$DoorStuck$$", WorldNews::MessageRefusedQuiet);
+        Lockable::sendMessage(user, "$$DoorStuck$$", NewsMessageTypes::MessageRefusedQuiet);
         lock.playLockedSound();
         return;
     }
@@ -249,8 +248,8 @@ void Door::toggle(Entity* user, bool fromNeighbour)
     if (state == DoorOpen) {
         const int mask = getCollisionMask();
         Door* other = partner.get();
-        if (!gGame || !gGame->isPositionClear(position, this, mask, true) ||
-            (other && !gGame->isPositionClear(other->getPosition(), other, mask, true)))
+        if (!gEntityWorld || !gEntityWorld->isPositionClear(position, this, mask, true) ||
+            (other && !gEntityWorld->isPositionClear(other->getPosition(), other, mask, true)))
             return;
         playAnimation("closing", 5, AnimationEndStop, true, false);
         setState(DoorClosing);
@@ -269,20 +268,20 @@ void Door::toggle(Entity* user, bool fromNeighbour)
         playAnimation("opening", 5, AnimationEndStop, true, false);
     }
     setState(DoorOpening);
-    if ((secret || illusion) && gGame)
-        gGame->onSecretFound(user, position.level, secret, illusion, fromNeighbour, specialRoom);
+    if ((secret || illusion) && gEntityWorld)
+        gEntityWorld->onSecretFound(user, position.level, secret, illusion, fromNeighbour, specialRoom);
     if (illusion) {
         setSolid(false);
         fadeRemove(fadeTime);
         if (Door* other = partner.get())
-            if (gGame)
-                gGame->removeEntity(other, false);
+            if (gEntityWorld)
+                gEntityWorld->removeEntity(other, false);
         partner = nullptr;
     }
-    if ((secret || illusion) && gGame) {
+    if ((secret || illusion) && gEntityWorld) {
         const float radius = neighbourTiles * (gGameRules ? gGameRules->tileSize : 0.0f);
         Array<Entity*> near;
-        gGame->findEntitiesNear(this, radius, Game::SearchAll, false, near);
+        gEntityWorld->findEntitiesNear(this, radius, EntitySearchFlags::SearchAll, false, near);
         // Toggling a neighbour may search again: hold them by safe pointer.
         Array<SafePtr<Door>> doors;
         for (Entity* entity : near) {
@@ -357,8 +356,8 @@ void Door::handleBeingAttacked(Entity* attacker)
         return;
     }
     // The attacker is surprised even when the attack makes no noise.
-    if (gGame)
-        gGame->onContainerAttacked(this, attacker, damageNoiseRange);
+    if (gEntityWorld)
+        gEntityWorld->onContainerAttacked(this, attacker, damageNoiseRange);
     Door* other = partner.get();
     if (broken || !(isDead() || (other && other->isDead())))
         return;
@@ -386,8 +385,8 @@ void Door::think(float dt)
     Entity::think(dt);
     if (removeSoon) {
         removeSoon = false;
-        if (gGame && !isBeingRemoved())
-            gGame->removeEntity(this, false);
+        if (gEntityWorld && !isBeingRemoved())
+            gEntityWorld->removeEntity(this, false);
         return;
     }
     if (isBeingRemoved())

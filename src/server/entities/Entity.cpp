@@ -17,7 +17,6 @@
 #include "core/PackedDataHelpers.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
 #include "server/entities/EntityClass.h"
@@ -265,7 +264,7 @@ void Entity::think(float dt)
 int Entity::getStat(CharacterStat stat) const
 {
     const Covenant* covenant = getCovenant();
-    return covenant ? covenant->getLifestoneStatBonus(this, stat) : 0;
+    return covenant && gEntityWorld ? gEntityWorld->getCovenantStatBonus(covenant, this, stat) : 0;
 }
 
 // ---- New virtual operations ----

@@ -12,7 +12,6 @@
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Hazard.h"
-#include "server/game/Game.h"
 
 namespace {
 
@@ -101,8 +100,8 @@ void Entity::onDeleteEvent(Event*)
 {
     for (Hazard* hazard : hazards)
         hazard->onOwnerDeleted();
-    if (gGame)
-        gGame->removeEntity(this, true);
+    if (gEntityWorld)
+        gEntityWorld->removeEntity(this, true);
 }
 
 void Entity::onFadeRemoveEvent(Event*) { fadeRemove(1.0f); }
@@ -160,7 +159,7 @@ void Entity::onSpreadEvent(Event* event)
 
 void Entity::onTriggerEvent(Event*)
 {
-    Entity* nearest = gGame ? gGame->getNearestPlayer(position, false) : nullptr;
+    Entity* nearest = gEntityWorld ? gEntityWorld->getNearestPlayer(position, false) : nullptr;
     trigger(nearest, "TriggeredByEvent");
 }
 
@@ -245,7 +244,7 @@ void Entity::spread(float fadeInTime, float growTime, float moveTime)
     if (!gEntityWorld->findOpenPosition(candidate, spreadSearchRings, spot, this, false, CollisionMaskLiquid))
         return;
     DatabaseEntry* entry = getDatabaseEntry();
-    Entity* copy = entry && gGame ? gGame->spawnObjectByName(entry->getName(), spot, false) : nullptr;
+    Entity* copy = entry && gEntityWorld ? gEntityWorld->spawnObjectByName(entry->getName(), spot, false) : nullptr;
     if (!copy)
         return;
     copy->setDirection(direction, false);

@@ -1,10 +1,17 @@
 #include "server/entities/EntityWorld.h"
 
 #include "assets/ResourceManager.h"
+#include "core/PackedData.h"
+#include "server/entities/Entity.h"
 
 EntityWorld* gEntityWorld = nullptr;
 
 void setEntityWorld(EntityWorld* world) { gEntityWorld = world; }
+
+void writeEntityRef(PackedData& data, const SafePtr<Entity>& pointer)
+{
+    data.writeInt(pointer ? pointer->getEntityNumber() : -1, EntityRefBits);
+}
 
 void EntityWorld::publishModel(const String& name, ResourceHandle& out)
 {

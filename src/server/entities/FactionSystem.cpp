@@ -11,11 +11,10 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/WorldModifier.h"
-#include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Player.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 FactionSystem* gFactionSystem = nullptr;
 
@@ -70,7 +69,7 @@ float clampReputation(float value)
 
 const Array<SafePtr<Actor>>* townNpcs()
 {
-    return gGame ? &gGame->getTown().townNpcs : nullptr;
+    return gEntityWorld ? gEntityWorld->getTownNpcs() : nullptr;
 }
 
 // One saved faction as read, before anything is applied.
@@ -116,7 +115,7 @@ bool checkRelationshipBlock(PackedData data)
     while (data.readBool()) {
         const int number = data.readInt(32);
         const int count = data.readInt(32);
-        if (data.hasFailed() || number < 0 || number >= MaxGameEntities || !fits(data, count, recordBits))
+        if (data.hasFailed() || number < 0 || number >= gEntityWorld->getEntityCapacity() || !fits(data, count, recordBits))
             return false;
         for (int i = 0; i < count; ++i) {
             data.readFloat();
@@ -174,15 +173,15 @@ void NpcRelationship::change(float amount)
 {
     if (amount > 0.0f) {
         amount *= gGameRules ? gGameRules->positiveReputationMult : 1.0f;
-        if (amount > 0.0f && gGame)
-            amount = gGame->getModifiedValue(ModifiedNumberPositiveReputationChange, -1, amount);
+        if (amount > 0.0f && gEntityWorld)
+            amount = gEntityWorld->getModifiedValue(ModifiedNumberPositiveReputationChange, -1, amount);
     } else if (amount < 0.0f) {
         amount *= gGameRules ? gGameRules->negativeReputationMult : 1.0f;
     }
     value = clampReputation(value + amount);
-    if (amount < 0.0f && gGame && value < gGame->getBanishReputation())
+    if (amount < 0.0f && gEntityWorld && value < gEntityWorld->getBanishReputation())
         if (auto* npc = dynamic_cast<Actor*>(other.get()))
-            gGame->banishNpc(npc, false);
+            gEntityWorld->banishNpc(npc, false);
 }
 
 // ---- Life cycle ----
@@ -417,8 +416,8 @@ int FactionSystem::getRelationLevel(const Entity* entity, const Entity* other) c
     const int covenantB = other->getCovenantIndex();
     if (covenantA != -1 && covenantB != -1) {
         // The covenants decide: the entity's covenant's stance toward the other.
-        if (const Covenant* own = gGame ? gGame->getCovenant(covenantA) : nullptr)
-            return own->getStanceToward(other);
+        if (const Covenant* own = gEntityWorld ? gEntityWorld->getCovenant(covenantA) : nullptr)
+            return gEntityWorld->getCovenantStance(own, other);
         return covenantA == covenantB ? Love : Neutral;
     }
     const int theirFaction = getCountedFaction(other);
@@ -628,8 +627,8 @@ bool FactionSystem::readFactions(PackedData& data)
 
 void FactionSystem::writeNpcRelationships(PackedData& data) const
 {
-    for (int slot = 0; gGame && slot < MaxGameEntities; ++slot) {
-        const auto* actor = dynamic_cast<const Actor*>(gGame->getEntity(slot));
+    for (int slot = 0; gEntityWorld && slot < gEntityWorld->getEntityCapacity(); ++slot) {
+        const auto* actor = dynamic_cast<const Actor*>(gEntityWorld->getEntity(slot));
         if (!actor || actor->npcRelationships.empty())
             continue;
         data.writeBool(true);
@@ -639,7 +638,7 @@ void FactionSystem::writeNpcRelationships(PackedData& data) const
             data.writeFloat(record->value);
             data.writeInt(record->kind, 32);
             data.writeInt(record->fate, 32);
-            Game::writeEntityRef(data, record->other);
+            writeEntityRef(data, record->other);
             data.writeUnsigned(record->extra, 32);
             data.writeBool(record->extraFlag);
         }
@@ -649,7 +648,7 @@ void FactionSystem::writeNpcRelationships(PackedData& data) const
 
 bool FactionSystem::readNpcRelationships(PackedData& data)
 {
-    if (!gGame || !checkRelationshipBlock(data)) {
+    if (!gEntityWorld || !checkRelationshipBlock(data)) {
         data.markFailed();
         logDeveloper("The saved NPC relationships are damaged; none are read\n");
         return false;
@@ -657,17 +656,16 @@ bool FactionSystem::readNpcRelationships(PackedData& data)
     while (data.readBool()) {
         const int number = data.readInt(32);
         const int count = data.readInt(32);
-        auto* actor = dynamic_cast<Actor*>(gGame->getEntityBySavedNumber(number));
+        auto* actor = dynamic_cast<Actor*>(gEntityWorld->getEntityBySavedNumber(number));
         // References read into an actor's records are filled in once the
         // world is loaded, unless the actor is gone by then.
-        EntityRefOwnerScope scope(gGame->entityReferences, actor);
         for (int i = 0; i < count; ++i) {
             auto* record = new NpcRelationship;
             record->value = data.readFloat();
             record->kind = data.readInt(32);
             record->fate = data.readInt(32);
             if (actor) {
-                gGame->readEntityRef(data, record->other);
+                gEntityWorld->readEntityRefFor(actor, data, record->other);
             } else {
                 data.readInt(32);
             }

@@ -21,7 +21,7 @@
 #include "core/SafePtr.h"
 #include "core/String.h"
 #include "server/Systems.h"
-#include "server/game/GameEventRegistry.h"
+#include "server/entities/GameEventRegistry.h"
 
 class Actor;
 class Entity;

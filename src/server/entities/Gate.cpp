@@ -10,9 +10,8 @@
 #include "rules/GameRules.h"
 #include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 ClassInfo* Gate::classInfo = nullptr;
 
@@ -54,8 +53,8 @@ Gate::Gate()
 {
     registerClass();
     // The world's main-gate search knows gates once one exists.
-    if (gGame && !gGame->gateTypeOf)
-        gGame->gateTypeOf = &Gate::gateTypeOf;
+    if (gEntityWorld)
+        gEntityWorld->onGateCreated();
 }
 
 Gate::~Gate() = default;
@@ -104,7 +103,7 @@ void Gate::writeState(PackedData& data)
 {
     data.writeInt(static_cast<int>(gateType), 32);
     data.writeBool(used);
-    Game::writeEntityRef(data, target);
+    writeEntityRef(data, target);
 }
 
 bool Gate::readState(PackedData& data, int)
@@ -115,11 +114,11 @@ bool Gate::readState(PackedData& data, int)
         data.markFailed();
         return false;
     }
-    if (!gGame) {
+    if (!gEntityWorld) {
         data.readInt(32);
         if (data.hasFailed())
             return false;
-    } else if (!gGame->readEntityRef(data, target)) {
+    } else if (!gEntityWorld->readEntityRef(data, target)) {
         // Read into the member: during a load it is filled once every
         // entity exists.
         return false;
@@ -153,8 +152,8 @@ void Gate::use(Entity* user)
             const Position from = player->getPosition();
             const Position destination = to->getPosition();
             travel(*player, destination);
-            if (gGame)
-                gGame->onPlayerTeleported(player, from, destination);
+            if (gEntityWorld)
+                gEntityWorld->onPlayerTeleported(player, from, destination);
         }
         break;
     case GateTypeSecret:
@@ -171,8 +170,8 @@ void Gate::use(Entity* user)
         const int below = gWorld ? gWorld->getLevelBelow(player->getPosition().level) : -1;
         if (below >= 0) {
             travel(*player, Position(below, gWorld->getLevelStartPosition(below, settings.gateName)));
-            if (gGame)
-                gGame->onDungeonDepthReached(player);
+            if (gEntityWorld)
+                gEntityWorld->onDungeonDepthReached(player);
         }
         break;
     }
@@ -187,7 +186,7 @@ void Gate::use(Entity* user)
             level = count - 1;
         if (level <= 0)
             level = 1;
-        Entity* mainGate = gGame && level < count ? gGame->findMainGate(level) : nullptr;
+        Entity* mainGate = gEntityWorld && level < count ? gEntityWorld->findMainGate(level) : nullptr;
         if (mainGate)
             travel(*player, mainGate->getPosition());
         break;
@@ -213,21 +212,21 @@ Position Gate::spotNearTarget(Player& player) const
     const Gate* to = getTarget();
     const Position at = to ? to->getPosition() : position;
     Position spot = at;
-    if (gGame && !gGame->findOpenPosition(at, nearTargetRings, spot, &player, false, CollisionMaskTeleport))
+    if (gEntityWorld && !gEntityWorld->findOpenPosition(at, nearTargetRings, spot, &player, false, CollisionMaskTeleport))
         spot = at;
     return spot;
 }
 
 void Gate::goHome(Player& player)
 {
-    if (gGame)
-        travel(player, gGame->getPlayerHomePosition(&player));
+    if (gEntityWorld)
+        travel(player, gEntityWorld->getPlayerHomePosition(&player));
 }
 
 void Gate::discover(Player& player)
 {
-    if (gGame)
-        gGame->activateGate(getLevel(), &player);
+    if (gEntityWorld)
+        gEntityWorld->activateGate(getLevel(), &player);
 }
 
 void Gate::revealSecret(Player& player)
@@ -235,12 +234,12 @@ void Gate::revealSecret(Player& player)
     const int level = getLevel();
     const int monsterLevel = gWorld && level >= 0 ? gWorld->getLevelMonsterLevel(level) : 1;
     DatabaseEntry* room =
-        settings.gateToSpecialRoom && gSpawnSystem ? gSpawnSystem->getSpecialRoom(monsterLevel) : nullptr;
-    if (gGame)
-        gGame->onSecretFound(&player, level, true, false, false, room);
-    if (room && gSpawnSystem && gGameRules && getTarget()) {
+        settings.gateToSpecialRoom && lootSpawner() ? lootSpawner()->getSpecialRoom(monsterLevel) : nullptr;
+    if (gEntityWorld)
+        gEntityWorld->onSecretFound(&player, level, true, false, false, room);
+    if (room && lootSpawner() && gGameRules && getTarget()) {
         const Vector2 half(gGameRules->blockWidth * 0.5f, gGameRules->blockHeight * 0.5f);
-        gSpawnSystem->spawnSpecialRoom(room, target->getPosition() + (-half), monsterLevel);
+        lootSpawner()->spawnSpecialRoom(room, target->getPosition() + (-half), monsterLevel);
     }
     used = true;
     if (Gate* to = getTarget())
@@ -249,13 +248,13 @@ void Gate::revealSecret(Player& player)
 
 void Gate::replaceAfterUse()
 {
-    if (!settings.replaceWhenUsed || !gGame || isBeingRemoved())
+    if (!settings.replaceWhenUsed || !gEntityWorld || isBeingRemoved())
         return;
-    Entity* made = gGame->spawnObjectByName(settings.replaceWhenUsed->getName(), position, false);
+    Entity* made = gEntityWorld->spawnObjectByName(settings.replaceWhenUsed->getName(), position, false);
     if (!made)
         return;
     made->setDirection(getDirection(), false);
-    gGame->removeEntity(this, false);
+    gEntityWorld->removeEntity(this, false);
 }
 
 // ---- Teleporting ----
@@ -267,18 +266,16 @@ void Gate::teleport(Entity* traveller, const Position& destination)
     const Position departure = traveller->getPosition();
     Position to = destination;
     auto* player = dynamic_cast<Player*>(traveller);
-    if (gateType == GateTypeWorld && gGame) {
+    if (gateType == GateTypeWorld && gEntityWorld) {
         auto allowed = [&](const Position& where, String& refusal) {
-            if (gGame->canTravel)
-                return gGame->canTravel(position, where, refusal);
-            return gGame->isGatePassageAllowed(position.level, where, &refusal);
+            return gEntityWorld->mayTravel(position, where, refusal);
         };
         String refusal;
         if (!allowed(to, refusal)) {
             bool found = false;
             if (to.level == 0) {
                 for (int level = 1; level < getLevel() && !found; ++level) {
-                    const Position entry = gGame->getLevelEntryPosition(level);
+                    const Position entry = gEntityWorld->getLevelEntryPosition(level);
                     String ignored;
                     if (allowed(entry, ignored)) {
                         to = entry;
@@ -287,33 +284,33 @@ void Gate::teleport(Entity* traveller, const Position& destination)
                 }
             }
             if (player && !refusal.empty())
-                gGame->getNews().sendMessageToPlayer(player, refusal, WorldNews::MessageRefused, true, 0, -1, -1);
+                gEntityWorld->sendMessageToPlayer(player, refusal, NewsMessageTypes::MessageRefused, true, 0, -1, -1);
             if (!found)
                 return;
         }
     }
     traveller->warp(to, false);
     if (!settings.soundName.empty()) {
-        if (gGame)
-            gGame->playSoundAt(settings.soundName, getEntityNumber(), departure, travelSoundRange, 0);
+        if (gEntityWorld)
+            gEntityWorld->playSoundAt(settings.soundName, getEntityNumber(), departure, travelSoundRange, 0);
         traveller->playSound(settings.soundName, travelSoundRange, 0);
     }
     if (!settings.effectName.empty()) {
-        if (gGame)
-            gGame->spawnEffect(settings.effectName, departure, travelEffectSeconds);
+        if (gEntityWorld)
+            gEntityWorld->spawnEffect(settings.effectName, departure, travelEffectSeconds);
         traveller->addTemporaryAttachment(settings.effectName, "origin", travelEffectSeconds);
     }
 }
 
 Gate* Gate::findTeleporterEnd(const String& name) const
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return nullptr;
     Gate* best = nullptr;
     bool bestSameLevel = false;
     float bestDistance = 0.0f;
-    for (const GameEntityData& slot : gGame->getEntityTable().getSlots()) {
-        auto* gate = dynamic_cast<Gate*>(slot.entity);
+    for (int slot = 0; slot < gEntityWorld->getEntityCapacity(); ++slot) {
+        auto* gate = dynamic_cast<Gate*>(gEntityWorld->getEntity(slot));
         if (!gate || gate->gateType != GateTypeTeleporterEnd ||
             gate->settings.gateName.compareNoCase(name) != 0)
             continue;

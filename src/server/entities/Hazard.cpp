@@ -10,7 +10,7 @@
 #include "core/LogSystem.h"
 #include "core/RandomGenerator.h"
 #include "server/entities/Entity.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -140,8 +140,8 @@ void Hazard::update()
     if (!(spawnOtherChance > 0.0f) || !(randomFloat(1.0f, 0) < spawnOtherChance))
         return;
     Entity* target = owner.get();
-    if (target && gGame)
-        gGame->spawnObjectByName(spawnOtherName, target->getPosition(), true);
+    if (target && gEntityWorld)
+        gEntityWorld->spawnObjectByName(spawnOtherName, target->getPosition(), true);
 }
 
 void Hazard::onDamage(Entity* source, DamageType type)
@@ -162,12 +162,12 @@ void Hazard::onOwnerDeath(Entity* attacker)
     if (!target)
         return;
     spawn(onDeathSpawn, attacker);
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     if (!onDeathSpawnEffect.empty())
-        gGame->spawnEffect(onDeathSpawnEffect, target->getPosition(), deathEffectSeconds);
+        gEntityWorld->spawnEffect(onDeathSpawnEffect, target->getPosition(), deathEffectSeconds);
     if (onDeathEarthquake > 0.0f)
-        gGame->shakeScreen(target->getPosition(), onDeathEarthquake);
+        gEntityWorld->shakeScreen(target->getPosition(), onDeathEarthquake);
 }
 
 void Hazard::onOwnerDeleted()
@@ -186,9 +186,9 @@ int Hazard::getPhysicalSourceStrength() const { return getSourceStrength(DamageT
 Entity* Hazard::spawn(const String& name, Entity* source)
 {
     Entity* target = owner.get();
-    if (name.empty() || !target || !gGame)
+    if (name.empty() || !target || !gEntityWorld)
         return nullptr;
-    SafePtr<Entity> object(gGame->spawnObjectByName(name, target->getPosition(), false));
+    SafePtr<Entity> object(gEntityWorld->spawnObjectByName(name, target->getPosition(), false));
     if (!object)
         return nullptr;
     if (spawnInvisible)

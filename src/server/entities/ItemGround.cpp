@@ -12,9 +12,9 @@
 #include "rules/GameRules.h"
 #include "server/Systems.h"
 #include "server/entities/EntityClass.h"
-#include "server/game/EntityTable.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 ClassInfo* ItemGround::classInfo = nullptr;
 
@@ -81,17 +81,17 @@ ItemGround* ItemGround::dropItem(const Position& position, ItemBase* item, bool 
     Position spot;
     bool found = false;
     // Loot mode: a spot with no other item or chest on it.
-    if (gGame) {
+    if (gEntityWorld) {
         if (wideSearch) {
             const int rings = gGameRules ? gGameRules->levelTileWidth : nearRings;
-            found = entityTable()->findOpenPosition(position, rings, spot, ground, true, false, false,
+            found = gEntityWorld->findOpenPosition(position, rings, spot, ground, true, false, false,
                                                     ground->getCollisionMask());
             if (!found && gWorld) {
                 spot = Position(position.level, gWorld->getLevelStartPosition(position.level, String()));
                 found = true;
             }
         } else {
-            found = entityTable()->findOpenPosition(position, nearRings, spot, ground, true, false, false,
+            found = gEntityWorld->findOpenPosition(position, nearRings, spot, ground, true, false, false,
                                                     ground->getCollisionMask());
         }
     }
@@ -106,7 +106,7 @@ ItemGround* ItemGround::dropItem(const Position& position, ItemBase* item, bool 
     ground->setDirection(getDirectionAngle(facing), false);
     if (!noLifetime)
         ground->lifetime = groundLifetimeOf(*item);
-    if (entityTable()->addEntity(ground) == -1) {
+    if (gEntityWorld->addEntity(ground) == -1) {
         if (keepOnFailure)
             return ground;
         ground->item = nullptr;

@@ -12,8 +12,8 @@
 #include "server/creatures/Sentient.h"
 #include "server/entities/Entity.h"
 #include "server/entities/Trap.h"
-#include "server/game/WorldNews.h"
 #include "shared/items/ItemBase.h"
+#include "server/entities/EntityWorld.h"
 
 const char* const BasicKeyName = "KeyBasic";
 const char* const LockedSound = "Sounds/Objects/doorLocked.ogg";
@@ -87,8 +87,8 @@ bool LockServices::startTimedAction(Entity& user, int kind, float seconds, Entit
         return true;
     }
     if (auto* player = dynamic_cast<Player*>(&user))
-        if (gGame)
-            worldNews()->sendToPlayer(player,
+        if (gEntityWorld)
+            gEntityWorld->sendLineToPlayer(player,
                                 formatString("timer %d %f %d", user.getEntityNumber(), seconds, kind));
     return false;
 }
@@ -179,8 +179,8 @@ bool Lockable::useKeyOf(Entity* user)
 void Lockable::sendMessage(Entity* user, const String& text, int type)
 {
     if (auto* player = dynamic_cast<Player*>(user))
-        if (gGame)
-            worldNews()->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
+        if (gEntityWorld)
+            gEntityWorld->sendMessageToPlayer(player, text, type, true, 0, -1, -1);
 }
 
 void Lockable::playLockedSound()
@@ -191,10 +191,10 @@ void Lockable::playLockedSound()
 void Lockable::refuseLocked(Entity* user, const char* basicText, const char* keyText, const char* keyFormat)
 {
     if (isBasicKey())
-        sendMessage(user, formatString("$$%s$$", basicText), WorldNews::MessageRefusedQuiet);
+        sendMessage(user, formatString("$$%s$$", basicText), NewsMessageTypes::MessageRefusedQuiet);
     else
         sendMessage(user, LocalizationSystem::makeKey(keyText, keyFormat, requiredKey.c_str()),
-                    WorldNews::MessageOwnNews);
+                    NewsMessageTypes::MessageOwnNews);
     playLockedSound();
 }
 
@@ -206,14 +206,14 @@ bool Lockable::pickLock(Entity* picker, int lockLevel)
         gGameRules ? gGameRules->getLockPickChance(lockLevel, picker->getStat(StatLockPicking)) : 0.0f;
     const bool success = !isLocked() || (chance > 0.0f && randomFloat(1.0f, 0) < chance);
     if (!success) {
-        sendMessage(picker, "$$LockPickFailed$$", WorldNews::MessageOwnNews);
+        sendMessage(picker, "$$LockPickFailed$$", NewsMessageTypes::MessageOwnNews);
         playLockedSound();
         const float springChance = gGameRules ? gGameRules->lockPickFailTrapChance : 0.0f;
         if (trap && springChance > 0.0f && randomFloat(1.0f, 0) < springChance)
             trap->trigger(0.0f, picker);
         return false;
     }
-    sendMessage(picker, "$$LockPicked$$", WorldNews::MessageOwnNews);
+    sendMessage(picker, "$$LockPicked$$", NewsMessageTypes::MessageOwnNews);
     owner.playSound(LockPickedSound, LockSoundRange, 0);
     if (isLocked()) {
         requiredKey.clear();

@@ -16,7 +16,7 @@
 #include "core/RandomGenerator.h"
 #include "rules/GameEnums.h"
 #include "server/combat/CombatSystem.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -370,11 +370,11 @@ void Projectile::launch()
         setDirection(randomUnitVector2(0).getAngle(), false);
     if (useSelfAsAttacker)
         attacker = this;
-    if (earthquake != 0.0f && gGame) {
+    if (earthquake != 0.0f && gEntityWorld) {
         if (type == ProjectileRing)
-            gGame->shakeScreen(position, earthquake);
+            gEntityWorld->shakeScreen(position, earthquake);
         else if (type == ProjectileBeam)
-            gGame->shakeScreen(getAimPoint(), earthquake);
+            gEntityWorld->shakeScreen(getAimPoint(), earthquake);
     }
 }
 
@@ -398,13 +398,13 @@ bool Projectile::hasDeleteQueued() const
 
 void Projectile::steppedOn(Entity* player)
 {
-    if (hasDeleteQueued() || !gGame)
+    if (hasDeleteQueued() || !gEntityWorld)
         return;
-    gGame->onProjectileEvent(this, player);
+    gEntityWorld->onProjectileEvent(this, player);
     if (steppedOnEffect.empty())
         return;
-    gGame->spawnEffect(steppedOnEffect, position, steppedOnEffectLifetime);
-    gGame->removeEntity(this, false);
+    gEntityWorld->spawnEffect(steppedOnEffect, position, steppedOnEffectLifetime);
+    gEntityWorld->removeEntity(this, false);
 }
 
 void Projectile::setLifeTime(float seconds)
@@ -444,24 +444,19 @@ bool Projectile::isInCone(const Entity* entity)
 
 void Projectile::removeAimedAtTeleporter(Entity& sentient)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     Array<Entity*> near;
-    gGame->findEntities(&sentient, teleportReach, Game::SearchProjectiles, sentient.getPosition(), false,
+    gEntityWorld->findEntities(&sentient, teleportReach, EntitySearchFlags::SearchProjectiles, sentient.getPosition(), false,
                         near);
     for (Entity* entity : near) {
         auto* projectile = dynamic_cast<Projectile*>(entity);
         if (projectile && projectile->teleportDestroys && projectile->target.get() == &sentient)
-            gGame->removeEntity(projectile, true);
+            gEntityWorld->removeEntity(projectile, true);
     }
 }
 
 // ---- What the clients see ----
-
-void Projectile::registerBaseline()
-{
-    Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
-}
 
 void Projectile::writeUpdateData(PackedData& data, Entity*)
 {
@@ -496,9 +491,9 @@ bool Projectile::isRelevantTo(Entity* player)
 
 void Projectile::onRelevanceChanged(Entity*)
 {
-    if (type != ProjectileBeam || !gGame || !gGame->addEntityToSend)
+    if (type != ProjectileBeam || !gEntityWorld)
         return;
     for (Entity* end : {target.get(), attacker.get()})
         if (end && end != this)
-            gGame->addEntityToSend(*end);
+            gEntityWorld->sendEntityNow(*end);
 }

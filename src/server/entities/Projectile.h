@@ -117,9 +117,6 @@ class Projectile : public Entity {
     // The sentient teleported: the projectiles near it that are aimed at it
     // and go with a teleport are removed at once.
     static void removeAimedAtTeleporter(Entity& sentient);
-    // Gives the world's baseline builder the default projectile's record;
-    // run at start-up, before the world is made.
-    static void registerBaseline();
 
     // ---- Fields read by others ----
     ProjectileType getType() const { return type; }

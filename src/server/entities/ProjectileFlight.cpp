@@ -8,7 +8,7 @@
 #include "rules/GameRules.h"
 #include "server/combat/CombatSystem.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -24,10 +24,10 @@ const float inViewExtension = 1.0f;
 void Projectile::think(float dt)
 {
     Entity::think(dt);
-    if (!gGame || removedByStackLimit())
+    if (!gEntityWorld || removedByStackLimit())
         return;
     if (type == ProjectileNormal && !target.get()) {
-        gGame->removeEntity(this, false);
+        gEntityWorld->removeEntity(this, false);
         return;
     }
     if (type == ProjectileBeam) {
@@ -70,13 +70,13 @@ bool Projectile::removedByStackLimit()
     int count = 0;
     if (!hasDeleteQueued()) {
         Array<Entity*> near;
-        gGame->findEntitiesNear(this, stackRadius, Game::SearchProjectiles, false, near);
+        gEntityWorld->findEntitiesNear(this, stackRadius, EntitySearchFlags::SearchProjectiles, false, near);
         for (Entity* other : near)
             if (other->getDatabaseEntry() == getDatabaseEntry())
                 ++count;
     }
     if (count > maxStack) {
-        gGame->removeEntity(this, false);
+        gEntityWorld->removeEntity(this, false);
         return true;
     }
     maxStack = 0;
@@ -85,7 +85,7 @@ bool Projectile::removedByStackLimit()
 
 bool Projectile::isLifeOver()
 {
-    if (dontExpireInView && lifeTimer.isDone() && gGame->isNearPlayer(position))
+    if (dontExpireInView && lifeTimer.isDone() && gEntityWorld->isNearPlayer(position))
         lifeTimer.start(inViewExtension);
     if (lifeTimer.isDone())
         return true;
@@ -98,15 +98,15 @@ void Projectile::endLife()
     if (explodeAtEndOfLife) {
         spawnExplosionProjectiles();
         if (!explosion.empty())
-            gGame->spawnEffect(explosion, position, explosionLifetime);
+            gEntityWorld->spawnEffect(explosion, position, explosionLifetime);
         if (!explosionSpawn.empty())
-            gGame->spawnObjectByName(explosionSpawn, position, false);
+            gEntityWorld->spawnObjectByName(explosionSpawn, position, false);
     }
     if (fadeOut) {
         fadeRemove(fadeOutTime);
         lifeTimer.start(fadeOutLifeTime);
     } else {
-        gGame->removeEntity(this, false);
+        gEntityWorld->removeEntity(this, false);
     }
 }
 
@@ -132,7 +132,7 @@ void Projectile::moveStraight(float dt)
     Entity* from = attacker.get();
     if (statusEffect && areaRadius > 0.0f && (!from || from->canAttack(victim))) {
         Array<Entity*> around;
-        gGame->findEntities(from, areaRadius, Game::SearchHostileTargets | Game::SearchOnlyLiving, position,
+        gEntityWorld->findEntities(from, areaRadius, EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving, position,
                             true, around);
         for (Entity* entity : around)
             giveStatusEffect(entity);
@@ -194,26 +194,26 @@ void Projectile::damageStep()
     Array<Entity*> victims;
     Array<int> numbers;
     if (Entity* from = attacker.get()) {
-        const int mask = hitsEverything ? Game::SearchAll | Game::SearchOnlyLiving
+        const int mask = hitsEverything ? EntitySearchFlags::SearchAll | EntitySearchFlags::SearchOnlyLiving
                          : canHitTorches
-                             ? Game::SearchHostileTargets | Game::SearchOnlyLiving | Game::SearchTorches
-                             : Game::SearchHostileTargets | Game::SearchOnlyLiving;
-        gGame->findEntities(from, ringRadius, mask, position, true, victims);
+                             ? EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving | EntitySearchFlags::SearchTorches
+                             : EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving;
+        gEntityWorld->findEntities(from, ringRadius, mask, position, true, victims);
         for (Entity* victim : victims)
             numbers.push_back(victim->getEntityNumber());
     }
     if (constantDamage) {
         hitList.clear();
         if (!constantDamageExplosion.empty())
-            gGame->spawnEffect(constantDamageExplosion, position, explosionLifetime);
+            gEntityWorld->spawnEffect(constantDamageExplosion, position, explosionLifetime);
     }
     for (size_t i = 0; i < victims.size(); ++i) {
         Entity* victim = victims[i];
-        if (victim == this || gGame->getEntity(numbers[i]) != victim)
+        if (victim == this || gEntityWorld->getEntity(numbers[i]) != victim)
             continue;
         if (!isInCone(victim) || isInHitList(victim))
             continue;
-        if (gGame->isLineBlocked(position, victim->getPosition(), CollisionMaskSight, this, victim,
+        if (gEntityWorld->isLineBlocked(position, victim->getPosition(), CollisionMaskSight, this, victim,
                                  nullptr)) {
             hitList.push_back(SafePtr<Entity>(victim));
             continue;

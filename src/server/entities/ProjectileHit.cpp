@@ -11,8 +11,7 @@
 #include "core/RandomGenerator.h"
 #include "server/combat/CombatSystem.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
-#include "server/game/SpawnSystem.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -47,7 +46,7 @@ bool firstGenerationReport(const String& name)
 
 void Projectile::hit(Entity* victim)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     if (skill && !skillOwner.get())
         skill = nullptr;
@@ -67,7 +66,7 @@ void Projectile::hit(Entity* victim)
             gCombatSystem->damageArea(attacker.get(), hitPoint, areaRadius, areaDamage, hitsEverything);
     if (!explosion.empty() && (!victim || (!(victim->getFlags() & EntityFlagNoDamage) &&
                                            (!victim->isDead() || !hasDeathEffect(victim)))))
-        gGame->spawnEffect(explosion, hitPoint, explosionLifetime);
+        gEntityWorld->spawnEffect(explosion, hitPoint, explosionLifetime);
     if (!explodeAtEndOfLife) {
         spawnExplosionProjectiles();
         if (!explosionSpawn.empty())
@@ -134,7 +133,7 @@ void Projectile::continueAfterHit(Entity* victim)
     if (type == ProjectileBeam)
         return;
     if (earthquake != 0.0f)
-        gGame->shakeScreen(position, earthquake);
+        gEntityWorld->shakeScreen(position, earthquake);
     if (continueIfVictimDestroyed && victim && victim->isDead())
         return;
     if (destroyIfVictimNotDestroyed) {
@@ -144,7 +143,7 @@ void Projectile::continueAfterHit(Entity* victim)
         destroy();
         return;
     }
-    gGame->removeEntity(this, false);
+    gEntityWorld->removeEntity(this, false);
 }
 
 // ---- Destruction ----
@@ -158,17 +157,14 @@ void Projectile::handleBeingAttacked(Entity*)
 void Projectile::destroy()
 {
     // Shot down twice in one frame, it still breaks apart only once.
-    if (destroyed || !gGame)
+    if (destroyed || !gEntityWorld)
         return;
     destroyed = true;
     if (!explosion.empty())
-        gGame->spawnEffect(explosion, position, explosionLifetime);
+        gEntityWorld->spawnEffect(explosion, position, explosionLifetime);
     spawnDeathProjectiles();
-    if (gGame->dropProjectileItems)
-        gGame->dropProjectileItems(*this, itemChance);
-    else if (gSpawnSystem)
-        gSpawnSystem->dropProjectileItems(*this, itemChance);
-    gGame->removeEntity(this, false);
+    gEntityWorld->dropItemsOfProjectile(*this, itemChance);
+    gEntityWorld->removeEntity(this, false);
 }
 
 void Projectile::spawnDeathProjectiles()
@@ -256,7 +252,7 @@ void Projectile::tryChain()
     if (!root || chainIndex >= root->maxChains - 1 || !from || chained)
         return;
     Array<Entity*> found;
-    gGame->findEntities(from, chainDistance, Game::SearchHostileTargets | Game::SearchOnlyLiving, position,
+    gEntityWorld->findEntities(from, chainDistance, EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving, position,
                         true, found);
     for (Entity* entity : found) {
         if (entity != this && root->canChainTo(entity)) {
@@ -270,7 +266,7 @@ void Projectile::tryChain()
 void Projectile::spawnBeam(Projectile& origin, Projectile& from, Entity* to, bool chained)
 {
     DatabaseEntry* definition = chained ? origin.getDatabaseEntry() : origin.beamDefinition;
-    if (!definition || !to || !gGame)
+    if (!definition || !to || !gEntityWorld)
         return;
     auto* beam = new Projectile;
     beam->setLevel(origin.level);
@@ -292,7 +288,7 @@ void Projectile::spawnBeam(Projectile& origin, Projectile& from, Entity* to, boo
         beam->chainIndex = from.chainIndex + 1;
     }
     beam->launch();
-    if (gGame->addEntity(beam) == -1) {
+    if (gEntityWorld->addEntity(beam) == -1) {
         delete beam;
         return;
     }
@@ -307,16 +303,16 @@ bool Projectile::findTouchVictim(const Position& from, const Position& to, Entit
     if (dontFindVictims)
         return false;
     Entity* blocker = nullptr;
-    if (gGame->isLineBlocked(from, to, collisionMask, this, attacker.get(), &blocker)) {
+    if (gEntityWorld->isLineBlocked(from, to, collisionMask, this, attacker.get(), &blocker)) {
         victim = blocker;
         return true;
     }
     if (!(touchDistance > 0.0f))
         return false;
     Array<Entity*> near;
-    const int mask = hitsEverything ? Game::SearchAll | Game::SearchOnlyLiving
-                                    : Game::SearchHostileTargets | Game::SearchOnlyLiving;
-    gGame->findEntities(attacker.get(), touchDistance, mask, to, false, near);
+    const int mask = hitsEverything ? EntitySearchFlags::SearchAll | EntitySearchFlags::SearchOnlyLiving
+                                    : EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving;
+    gEntityWorld->findEntities(attacker.get(), touchDistance, mask, to, false, near);
     float best = 0.0f;
     for (Entity* entity : near) {
         if (entity == this)
@@ -332,11 +328,11 @@ bool Projectile::findTouchVictim(const Position& from, const Position& to, Entit
 
 Entity* Projectile::findRandomEnemy()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return nullptr;
     Array<Entity*> found;
-    gGame->findEntities(attacker.get(), chainDistance,
-                        Game::SearchHostileTargets | Game::SearchOnlyLiving | Game::SearchOnlyInSight,
+    gEntityWorld->findEntities(attacker.get(), chainDistance,
+                        EntitySearchFlags::SearchHostileTargets | EntitySearchFlags::SearchOnlyLiving | EntitySearchFlags::SearchOnlyInSight,
                         position, true, found);
     if (found.empty())
         return nullptr;
@@ -345,7 +341,7 @@ Entity* Projectile::findRandomEnemy()
 
 Entity* Projectile::spawnTimed(const String& name, const Position& where, bool openSpot, float lifetime)
 {
-    Entity* spawned = gGame->spawnObjectByName(name, where, openSpot);
+    Entity* spawned = gEntityWorld->spawnObjectByName(name, where, openSpot);
     if (spawned && lifetime > 0.0f && gEventSystem)
         if (Event* type = gEventSystem->findEvent("delete"))
             spawned->queueEvent(gEventSystem->createEvent(type), lifetime);

@@ -7,10 +7,9 @@
 #include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
 #include "server/entities/Torch.h"
-#include "server/game/Game.h"
-#include "server/quests/Quest.h"
 #include "shared/Level.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 ClassInfo* Secret::classInfo = nullptr;
 
@@ -56,15 +55,15 @@ void Secret::setupForLevel(int)
     if (secretIndex != 1)
         return;
     markStat = StatSpecificSecrets;
-    markBit = gGame ? gGame->currentWorldNumber : 0;
+    markBit = gEntityWorld ? gEntityWorld->getCurrentWorldNumber() : 0;
 }
 
 bool Secret::hasOnlyRedTorchesNear() const
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return false;
     Array<Entity*> near;
-    gGame->getEntitiesInRadius(position, torchReach, false, near);
+    gEntityWorld->getEntitiesInRadius(position, torchReach, false, near);
     int lit = 0;
     for (Entity* entity : near) {
         auto* torch = dynamic_cast<Torch*>(entity);
@@ -80,13 +79,12 @@ bool Secret::hasOnlyRedTorchesNear() const
 
 bool Secret::canOpenNow() const
 {
-    if (markStat < 0 || !gGame || !gWorld)
+    if (markStat < 0 || !gEntityWorld || !gWorld)
         return false;
-    if (!gGame->isNight())
+    if (!gEntityWorld->isNight())
         return false;
-    for (const Quest* quest : gGame->getQuestBoard().quests)
-        if (quest && quest->getQuestSolvedBit(gGame->currentWorldNumber) != -1)
-            return false;
+    if (gEntityWorld->hasQuestSolvedBit(gEntityWorld->getCurrentWorldNumber()))
+        return false;
     if (!hasOnlyRedTorchesNear())
         return false;
     return gWorld->getLevel(gWorld->getTreasureLevel()) != nullptr;
@@ -112,8 +110,7 @@ void Secret::activate(Entity* user)
         return;
     const int treasureIndex = gWorld->getTreasureLevel();
     Level* treasure = gWorld->getLevel(treasureIndex);
-    if (gGame->placeConnectionGates)
-        gGame->placeConnectionGates(position, gWorld->getRandomLevelPosition(treasureIndex), GateTypeSecret);
-    treasure->setMonsterLevel(gGame->currentWorldNumber * monsterLevelPerWorld + monsterLevelPerWorld);
+    gEntityWorld->placeGatesBetween(position, gWorld->getRandomLevelPosition(treasureIndex), GateTypeSecret);
+    treasure->setMonsterLevel(gEntityWorld->getCurrentWorldNumber() * monsterLevelPerWorld + monsterLevelPerWorld);
     player->setStat(stat, static_cast<int>(marks | bit));
 }

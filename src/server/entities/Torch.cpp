@@ -9,8 +9,8 @@
 #include "core/RandomGenerator.h"
 #include "server/entities/Chest.h"
 #include "server/entities/EntityClass.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 ClassInfo* Torch::classInfo = nullptr;
 
@@ -22,7 +22,7 @@ const float twoPi = 6.28318530718f;
 
 bool isNetworkGame()
 {
-    return gGame && gGame->isMultiplayer();
+    return gEntityWorld && gEntityWorld->isMultiplayer();
 }
 
 } // namespace
@@ -149,12 +149,12 @@ void Torch::think(float dt)
 
 void Torch::checkWeather()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     float rain = 0.0f;
     Vector2 wind;
-    gGame->getWeatherAt(position, rain, wind);
-    if (gGame->isFreezing())
+    gEntityWorld->getWeatherAt(position, rain, wind);
+    if (gEntityWorld->isWorldFreezing())
         rain *= 0.5f;
     if (maxRain > 0.0f && maxRain <= rain)
         setLit(false);
@@ -191,7 +191,7 @@ void Torch::takeDamage(int amount, Entity* attacker, bool damageOverTime, bool r
 void Torch::breakIntoChest(Entity* attacker)
 {
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(breakLikeChest) : nullptr;
-    if (!gGame || !entry || gDatabase->getEntryType(entry) != DbTypeChest)
+    if (!gEntityWorld || !entry || gDatabase->getEntryType(entry) != DbTypeChest)
         return;
     auto* chest = new Chest;
     chest->setDatabaseEntry(entry);
@@ -200,13 +200,13 @@ void Torch::breakIntoChest(Entity* attacker)
     chest->setPreviousPosition(previousPosition);
     chest->setChestLevel(gWorld ? gWorld->getLevelMonsterLevel(position.level) : 1);
     chest->setupForLevel(position.level);
-    if (gGame->addEntity(chest) == -1) {
+    if (gEntityWorld->addEntity(chest) == -1) {
         delete chest;
     } else {
         chest->setHealth(0);
         chest->handleBeingAttacked(attacker);
     }
-    gGame->removeEntity(this, false);
+    gEntityWorld->removeEntity(this, false);
 }
 
 // ---- The save ----

@@ -15,7 +15,6 @@
 #include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
 
 ClassInfo* Trap::classInfo = nullptr;
@@ -338,8 +337,8 @@ void Trap::activate()
     if (alarmChance > 0.0f && randomFloat(1.0f, 0) < alarmChance && guarded) {
         if (!alarmSound.empty())
             guarded->playSound(alarmSound, alarmSoundRange, 0);
-        if (gGame)
-            gGame->sendHeardSoundEvent(guarded, target, alarmRange);
+        if (gEntityWorld)
+            gEntityWorld->sendHeardSoundEvent(guarded, target, alarmRange);
     }
     if (guarded && !trapSound.empty())
         guarded->playSound(trapSound, trapSoundRange, 0);
@@ -387,10 +386,10 @@ void Trap::giveStatusEffect(Entity* guarded, Entity* target)
     const int level = getLevel();
     DatabaseEntry* effect = skillKeys.statusEffect;
     if (skillKeys.allEnemies) {
-        if (!guarded || !gGame)
+        if (!guarded || !gEntityWorld)
             return;
         Array<Entity*> near;
-        gGame->findEntitiesNear(guarded, skillKeys.maxRange, Game::SearchHostileTargets, true, near);
+        gEntityWorld->findEntitiesNear(guarded, skillKeys.maxRange, EntitySearchFlags::SearchHostileTargets, true, near);
         for (Entity* entity : near)
             gCombatSystem->addStatusEffect(effect, entity, guarded, level, 0);
         return;
@@ -402,14 +401,14 @@ void Trap::giveStatusEffect(Entity* guarded, Entity* target)
 
 void Trap::announce(Entity* guarded, Entity* target)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     if (!trapEffect.empty() && guarded)
-        gGame->spawnEffect(trapEffect, guarded->getPosition(), trapEffectLifetime);
+        gEntityWorld->spawnEffect(trapEffect, guarded->getPosition(), trapEffectLifetime);
     if (trapPrint.empty() || !target || !target->isSentient())
         return;
     const String level = gWorld ? gWorld->getLevelName(target->getPosition().level) : String();
     const String text = LocalizationSystem::makeKey(
-        trapPrint, "%s %s", gGame->getEntityDisplayName(target, true).c_str(), level.c_str());
-    gGame->getNews().broadcastMessage(text, announcementType, true, 0, -1, -1);
+        trapPrint, "%s %s", gEntityWorld->getEntityDisplayName(target, true).c_str(), level.c_str());
+    gEntityWorld->broadcastMessage(text, announcementType, true, 0, -1, -1);
 }

@@ -7,7 +7,7 @@
 #include "core/EventSystem.h"
 #include "core/PackedData.h"
 #include "server/entities/Trap.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -86,22 +86,17 @@ void TrapGround::createTrap()
     trap->setDatabaseEntry(getDatabaseEntry());
 }
 
-void TrapGround::registerBaseline()
-{
-    Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
-}
-
 // ---- The frame ----
 
 void TrapGround::think(float dt)
 {
     Entity::think(dt);
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     if (!multipleTriggers && (!trap || trap->isInactive())) {
         if (!isBeingRemoved()) {
             if (questTrap)
-                gGame->onGroundTrapTriggered(this);
+                gEntityWorld->onGroundTrapTriggered(this);
             if (Event* type = gEventSystem ? gEventSystem->findEvent("delete") : nullptr)
                 queueEvent(gEventSystem->createEvent(type), 0.0f);
         }
@@ -120,7 +115,7 @@ void TrapGround::creep(float dt)
 {
     if (!(moveSpeed > 0.0f))
         return;
-    Player* player = gGame->getNearestPlayer(position, true);
+    Player* player = gEntityWorld->getNearestPlayer(position, true);
     if (!player || isSpectator(player))
         return;
     Vector2 toward = player->getPosition() - position;
@@ -137,7 +132,7 @@ void TrapGround::offerVictims()
         return;
     if (hitEverything) {
         Array<Entity*> near;
-        gGame->findEntitiesNear(this, triggerDistance, Game::SearchAll | Game::SearchOnlyLiving, true, near);
+        gEntityWorld->findEntitiesNear(this, triggerDistance, EntitySearchFlags::SearchAll | EntitySearchFlags::SearchOnlyLiving, true, near);
         for (Entity* entity : near) {
             if (entity == this)
                 continue;
@@ -149,7 +144,7 @@ void TrapGround::offerVictims()
         }
         return;
     }
-    Player* player = gGame->getNearestPlayer(position, false);
+    Player* player = gEntityWorld->getNearestPlayer(position, false);
     if (!player || isSpectator(player) || !(position.getDistanceTo(player->getPosition()) < triggerDistance))
         return;
     trap->trigger(maxTouchTime, player);

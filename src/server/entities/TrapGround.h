@@ -39,9 +39,6 @@ class TrapGround : public Entity {
     // Gives the ground trap its trap, once: owned here, made from this
     // entry.
     void createTrap();
-    // Gives the world's baseline builder the default ground trap's record;
-    // run at start-up, before the world is made.
-    static void registerBaseline();
     Trap* getTrap() const { return trap; }
     const String& getTriggerName() const { return triggerName; }
     bool isDone() const { return done; }

@@ -8,8 +8,8 @@
 #include "core/PackedData.h"
 #include "core/RandomGenerator.h"
 #include "server/entities/Trap.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
+#include "server/entities/EntityWorld.h"
 
 namespace {
 
@@ -52,10 +52,10 @@ void Trigger::processDatabaseEntry(DatabaseEntry* entry)
 void Trigger::think(float dt)
 {
     Entity::think(dt);
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     if (randomTriggerDistance > 0.0f && triggerName.empty()) {
-        Player* player = gGame->getNearestPlayer(position, false);
+        Player* player = gEntityWorld->getNearestPlayer(position, false);
         if (player && position.getDistanceTo(player->getPosition()) < randomTriggerDistance)
             linkRandomTarget();
     }
@@ -63,7 +63,7 @@ void Trigger::think(float dt)
         spawnLinkedObject();
     playAnimation(String(triggered ? "idleOn" : "idleOff"), 2, AnimationEndLoop, false, false);
     if (triggerDistance > 0.0f) {
-        Player* player = gGame->getNearestPlayer(position, false);
+        Player* player = gEntityWorld->getNearestPlayer(position, false);
         if (player && position.getDistanceTo(player->getPosition()) < triggerDistance)
             fire(player);
     }
@@ -72,7 +72,7 @@ void Trigger::think(float dt)
 void Trigger::spawnLinkedObject()
 {
     const Position spot = position + randomUnitVector2(0) * spawnObjectDistance;
-    if (Entity* spawned = gGame->spawnObjectByName(spawnObjectName, spot, true)) {
+    if (Entity* spawned = gEntityWorld->spawnObjectByName(spawnObjectName, spot, true)) {
         triggerName = formatString("random%d", entityNumber);
         spawned->setTriggerName(triggerName);
     }
@@ -82,11 +82,11 @@ void Trigger::spawnLinkedObject()
 
 void Trigger::linkRandomTarget()
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
     triggerName = formatString("random%d", entityNumber);
     Array<Entity*> near;
-    gGame->findEntitiesNear(this, randomTriggerDistance, Game::SearchAll | Game::SearchNotSource, true, near);
+    gEntityWorld->findEntitiesNear(this, randomTriggerDistance, EntitySearchFlags::SearchAll | EntitySearchFlags::SearchNotSource, true, near);
     Array<Entity*> candidates;
     for (Entity* entity : near)
         if (entity->canBeTriggered())
@@ -96,10 +96,10 @@ void Trigger::linkRandomTarget()
         randomTriggerDistance = 0.0f;
         return;
     }
-    if (!gGame->placeRandomGroundTrap)
+    if (!gEntityWorld->placesGroundTraps())
         return;
     const Position spot = position + randomUnitVector2(0) * (randomTriggerDistance * spawnedLinkShare);
-    if (Entity* trap = gGame->placeRandomGroundTrap(position.level, spot)) {
+    if (Entity* trap = gEntityWorld->placeGroundTrapAt(position.level, spot)) {
         trap->setTriggerName(triggerName);
         randomTriggerDistance = 0.0f;
     }
@@ -114,18 +114,18 @@ void Trigger::activate(Entity* user)
 
 void Trigger::fire(Entity* activator)
 {
-    if (triggered || !gGame)
+    if (triggered || !gEntityWorld)
         return;
     playAnimation(String("triggered"), 5, AnimationEndStop, true, false);
     triggered = true;
-    gGame->fireTrigger(activator, this, triggerName);
+    gEntityWorld->fireTrigger(activator, this, triggerName);
     if (superSecret)
-        gGame->onSuperSecretFound(activator);
+        gEntityWorld->onSuperSecretFound(activator);
     if (!unlockName.empty() && activator)
         getTrapServices().grantUnlock(*activator, unlockName);
     if (unlockGateMinOffset > 0 || unlockGateMaxOffset > 0)
         openDeeperGate(activator);
-    gGame->removeTriggeredBeacon(this);
+    gEntityWorld->removeTriggeredBeacon(this);
     if (fadeTime > 0.0f)
         fadeRemove(fadeTime);
 }
@@ -138,7 +138,7 @@ void Trigger::openDeeperGate(Entity* activator)
     const int last = gWorld ? gWorld->getNumLevels() - 1 : position.level;
     auto* player = dynamic_cast<Player*>(activator);
     if (player && position.level >= 0)
-        gGame->activateGate(std::min(position.level + offset, last), player);
+        gEntityWorld->activateGate(std::min(position.level + offset, last), player);
 }
 
 // ---- The world save ----
@@ -168,17 +168,4 @@ bool Trigger::readState(PackedData& data, int)
     }
     triggerName = name;
     return true;
-}
-
-// ---- The world's side ----
-
-void Game::fireTrigger(Entity* activator, Entity* source, const String& name)
-{
-    // A slot is read when its turn comes: a trap going off may add entities.
-    const Array<GameEntityData>& slots = entityTable.getSlots();
-    for (int slot = 0; slot < MaxGameEntities && slot < static_cast<int>(slots.size()); ++slot)
-        if (Entity* entity = slots[slot].entity)
-            entity->trigger(activator, name);
-    if (tellQuestsOfTrigger)
-        tellQuestsOfTrigger(activator, source, name);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const int entityRefBits = 32;
+const int entityRefBits = EntityRefBits;
 
 // Numbers from a file are compared unsigned, so -1 and every negative or
 // too large value name no slot.
@@ -20,7 +20,7 @@ bool isTableNumber(int number)
 
 void Game::writeEntityRef(PackedData& data, const SafePtr<Entity>& pointer)
 {
-    data.writeInt(pointer ? pointer->getEntityNumber() : -1, entityRefBits);
+    ::writeEntityRef(data, pointer);
 }
 
 bool Game::readEntityRef(PackedData& data, SafePtr<Entity>& pointer)

@@ -17,7 +17,7 @@
 #include "server/entities/Projectile.h"
 #include "server/entities/Trap.h"
 #include "server/entities/TrapGround.h"
-#include "server/game/GameEventRegistry.h"
+#include "server/entities/GameEventRegistry.h"
 #include "server/game/ServerConnection.h"
 #include "server/game/SpawnSystem.h"
 #include "server/game/StatSystem.h"
@@ -160,8 +160,8 @@ void createGame()
     Entity::registerClass();
     Trap::registerClass();
     // The kinds' baseline records, before the world builds its baselines.
-    Projectile::registerBaseline();
-    TrapGround::registerBaseline();
+    Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
+    Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
     gGame = new Game;
     gGame->createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);

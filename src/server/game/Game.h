@@ -967,6 +967,42 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool isEntityVisible(Entity& entity, Entity& player) override;
     void publishModel(const String& name, ResourceHandle& out) override;
     Entity* getEntity(int number) override { return entityTable.getEntity(number); }
+    // The rest of what entities ask (GameEntityWorld.cpp); the searches,
+    // spawns, events and gate operations above keep their own names.
+    bool readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer) override;
+    int getEntityCapacity() const override;
+    void placeGatesBetween(const Position& from, const Position& to, int gateType) override;
+    bool placesGroundTraps() const override { return static_cast<bool>(placeRandomGroundTrap); }
+    Entity* placeGroundTrapAt(int level, const Position& position) override;
+    void sendEntityNow(Entity& entity) override;
+    void dropItemsOfProjectile(Entity& projectile, float chance) override;
+    bool isWorldFreezing() const override { return isFreezing(); }
+    int getCurrentWorldNumber() const override { return currentWorldNumber; }
+    Time getWorldTime() const override { return clock.getGameTime(); }
+    float getLastTimeStep() const override { return clock.getLastTimeStep(); }
+    GameBase* getGameBase() override { return this; }
+    bool hasQuestSolvedBit(int worldNumber) const override;
+    Array<SafePtr<Actor>>* getTownNpcs() override;
+    int getCovenantStatBonus(const Covenant* covenant, const Entity* entity, int stat) override;
+    int getCovenantStance(const Covenant* covenant, const Entity* other) override;
+    bool broadcastMessage(const String& text, int type, bool quiet, int category, int covenantA,
+                          int covenantB) override;
+    bool sendMessageToPlayer(Player* player, const String& text, int type, bool quiet, int category,
+                             int covenantA, int covenantB) override;
+    void sendLineToPlayer(Player* player, const String& line) override;
+    void broadcastRelationMessage(Covenant* covenant1, Covenant* covenant2, Covenant* covenant3, const String& text,
+                                  int treatyFilter, int category) override
+    {
+        news.broadcastRelationMessage(covenant1, covenant2, covenant3, text, treatyFilter, category);
+    }
+    bool mayTravel(const Position& from, const Position& to, String& refusal) override;
+    void onGateCreated() override;
+    Gate* getMainGate() override;
+    void raiseTownNpcsToLevel(const Player* player) override;
+    int getMaxRaidGroupSize() const override;
+    int getMaxAdventureGroupSize() const override;
+    float getXpDebtPerDeath() const override;
+    float getSoulStoneXpReduction() const override;
 
     // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
     // GameSnapshot.cpp, GameBaselines.cpp) ----

@@ -29,6 +29,7 @@
 #include "core/String.h"
 #include "rules/GameEnums.h"
 #include "server/Systems.h"
+#include "server/entities/LootSpawner.h"
 
 class Actor;
 class Chest;
@@ -141,28 +142,8 @@ struct MonsterDropSettings {
     int increasedMagicChance = 0;
 };
 
-// The parameters of createRandomItem; the defaults are those most callers
-// pass.
-struct RandomItemRequest {
-    int level = 1;
-    bool allowMoney = false;
-    int moneyExtra = 0;
-    int magicFind = 0;
-    int minSpread = -1; // negative: the drop spreads of the settings
-    int maxSpread = -1;
-    float aboveChance = -1.0f;
-    int aboveBonus = -1;
-    DatabaseEntry* definition = nullptr;
-    int startRarity = ItemRarityNormal;
-    int maxRarity = ItemRarityLegendary;
-    bool allowTechnology = true;
-    bool keepLevel = false;
-    int levelIndex = -1;
-};
-
-class SpawnSystem {
+class SpawnSystem : public LootSpawner {
   public:
-    static constexpr int maxItemLevel = 100;
 
     // ---- Life ----
     // Makes the one object when none exists and installs it.
@@ -321,11 +302,11 @@ class SpawnSystem {
     // ---- Rolls (SpawnRolls.cpp) ----
     // Per-rarity step chances in percent raised by magic find (index 0 unused).
     void getItemRarityChances(int magicFind, float out[ItemRarityCount]) const;
-    int rollItemRarity(int magicFind, int startRarity, int maxRarity) const;
+    int rollItemRarity(int magicFind, int startRarity, int maxRarity) const override;
     int rollItemLevel(int baseLevel, int minSpread, int maxSpread, int rarity, float aboveChance, int aboveBonus,
                       bool forModifier) const;
     DatabaseEntry* pickMagicModifier(const ItemBase* item, int level, int rarity) const;
-    bool addRandomModifiers(ItemBase& item, int rarity, int level);
+    bool addRandomModifiers(ItemBase& item, int rarity, int level) override;
     // sentient may be null; levelIndex -1 for none.
     DatabaseEntry* pickEnhancement(int monsterRarity, Entity* sentient, int level, int levelIndex) const;
     DatabaseEntry* pickEnhancementFor(int monsterRarity, Entity* sentient, int levelIndex) const;
@@ -335,8 +316,8 @@ class SpawnSystem {
     DatabaseEntry* findUpgradeModifier(int level, DatabaseEntry* modifier) const;
 
     // ---- Random items (SpawnItems.cpp); every item returned is the caller's ----
-    ItemBase* createRandomItem(const RandomItemRequest& request);
-    ItemBase* createRandomItem(int level) { RandomItemRequest r; r.level = level; return createRandomItem(r); }
+    ItemBase* createRandomItem(const RandomItemRequest& request) override;
+    using LootSpawner::createRandomItem;
     ItemBase* createMoney(int level, int extraPercent);
     // A Money item of exactly amount on the ground; nothing below 1.
     ItemGround* dropMoney(int amount, const Position& position);
@@ -344,19 +325,16 @@ class SpawnSystem {
     DatabaseEntry* pickTechnologyEntry(int level);
     // Virtual so that a test can see the level a technology roll asks for.
     virtual ItemBase* createTechnologyItem(int level, DatabaseEntry* subject);
-    ItemGround* spawnItemOnGround(const Position& position, int level, DatabaseEntry* subject);
+    ItemGround* spawnItemOnGround(const Position& position, int level, DatabaseEntry* subject) override;
     ItemBase* createItemFromTable(const SpawnTable& table, int level);
     ItemBase* createNextItemOfBase(int level, const DatabaseEntry* base, const Array<DatabaseEntry*>& excluded);
-    ItemBase* createItemFromSpawnList(int level, const DatabaseEntry* base, int rarity);
+    ItemBase* createItemFromSpawnList(int level, const DatabaseEntry* base, int rarity) override;
     ItemGround* dropItemFromEntry(DatabaseEntry* definition, const Position& position, DatabaseEntry* source,
-                                  bool wide);
+                                  bool wide) override;
     ItemGround* dropRandomItem(DatabaseEntry* definition, const Position& position, int level, int startRarity);
     void spawnRandomFood(int level, const Position& position);
     void spawnRandomArmor(int level, int magicFind, const Position& position);
     void spawnRandomWeapon(int level, int magicFind, const Position& position);
-    // A new server Item of the definition, loaded and validated; null
-    // without one.
-    static ItemBase* newItem(DatabaseEntry* definition);
     // Whether the world allows an item: one that names a covenant needs a
     // covenant of that definition that is not destroyed.
     static bool isItemAllowed(const ItemBase& item);
@@ -367,6 +345,7 @@ class SpawnSystem {
     int monsterEnchantmentNormalChance = 0;
     int monsterEnchantmentMajorChance = 0;
     DatabaseEntry* moneyEntry = nullptr;
+    DatabaseEntry* getMoneyEntry() const override { return moneyEntry; }
     MonsterDropSettings monsterDrops[MonsterRarityCount];
     float levelSpreadMult[ItemRarityCount] = {};
     int minLevelSpread = 0;

@@ -4,7 +4,7 @@
 // world and deleted with it, reached through gStatSystem (null while no
 // world exists). It keeps no state of its own. Main thread only.
 #include "server/Systems.h"
-#include "server/game/GameEventRegistry.h"
+#include "server/entities/GameEventRegistry.h"
 
 class StatSystem final : public GameSystem {
   public:

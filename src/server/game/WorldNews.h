@@ -12,6 +12,7 @@
 // text goes into a line as one quoted, escaped argument; a player's text can
 // neither end the line nor add a command to it.
 #include "core/String.h"
+#include "server/entities/NewsMessageTypes.h"
 
 class Covenant;
 class Entity;
@@ -19,21 +20,12 @@ class Game;
 class Player;
 class Position;
 
-class WorldNews {
+class WorldNews : public NewsMessageTypes {
   public:
     explicit WorldNews(Game& game) : game(game) {}
     WorldNews(const WorldNews&) = delete;
     WorldNews& operator=(const WorldNews&) = delete;
 
-    // Message kinds of the msg line the server composes or retypes.
-    enum MessageType {
-        MessageOwnNews = 2,     // about the players' covenant or its allies
-        MessageForeignNews = 3, // about other covenants
-        MessageRefused = 4,
-        MessageRefusedQuiet = 5,
-        MessageChat = 7,
-        MessageCovenantNews = 8,
-    };
     // The one builder of msg lines: the text is escaped as one quoted
     // argument, so text from players cannot end or add a command.
     static String makeMessageLine(const String& text, int type, bool quiet, int category, int covenantA,

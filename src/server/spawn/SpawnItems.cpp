@@ -49,7 +49,7 @@ bool isWeaponItem(const ItemBase& item)
 
 } // namespace
 
-ItemBase* SpawnSystem::newItem(DatabaseEntry* definition)
+ItemBase* LootSpawner::newItem(DatabaseEntry* definition)
 {
     if (!definition)
         return nullptr;

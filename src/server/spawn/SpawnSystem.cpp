@@ -9,6 +9,8 @@
 #include "rules/GameEnums.h"
 #include "rules/GameRules.h"
 
+LootSpawner* lootSpawner() { return gSpawnSystem; }
+
 void registerSpawnCommands();
 
 namespace {

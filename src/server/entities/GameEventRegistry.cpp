@@ -1,4 +1,4 @@
-#include "server/game/GameEventRegistry.h"
+#include "server/entities/GameEventRegistry.h"
 
 #include "core/LogSystem.h"
 #include "core/String.h"
