@@ -180,10 +180,13 @@ void timeTurns(WindowedProgram& program, benchmark::State& state, bool drawing)
     state.counters["medianMs"] = median(turns);
 }
 
+// Neither the display's refresh nor the frame-rate cap may hold a turn
+// back: a turn the cap tops up to its 60 a second would read as about 16 ms
+// whatever it cost.
 void writeUserConfig(const TemporaryUserFolder& user)
 {
     std::ofstream(user.path + "/user.cfg")
-        << "r_width 1280\nr_height 720\nmonitorSync 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
+        << "r_width 1280\nr_height 720\nmonitorSync 0\nmaxFps 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
 }
 
 void BM_InGameFrame(benchmark::State& state)
