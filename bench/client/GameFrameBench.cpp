@@ -14,6 +14,8 @@
 #include <chrono>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "BenchRun.h"
@@ -92,6 +94,19 @@ int surroundPlayer(int count)
     return added;
 }
 
+// Runs the console lines, then turns until shown holds; false, with the
+// benchmark stopped for the reason given, when it never does.
+bool runUntil(WindowedProgram& program, benchmark::State& state, const std::vector<String>& lines,
+              const std::function<bool()>& shown, const std::string& failure, int most = 600)
+{
+    for (const String& line : lines)
+        gCommandSystem->execute(line.c_str(), true);
+    if (program.turnUntil(shown, most))
+        return true;
+    state.SkipWithError(failure.c_str());
+    return false;
+}
+
 // The program in the crowded world, settled: the player among about two
 // hundred mirrors, the GL counters of one turn given. False (with the
 // benchmark stopped) when it did not get there.
@@ -103,11 +118,8 @@ bool enterCrowdedWorld(WindowedProgram& program, benchmark::State& state)
     }
     gUserVarSystem->setVar("PlayerName", "Nova");
     gUserVarSystem->setVar("PlayerClass", "ClassFighterPilot");
-    gCommandSystem->execute("start both 0 0", true);
-    if (!program.turnUntil(inGame, 2400)) {
-        state.SkipWithError(("no game: " + program.loud()).c_str());
+    if (!runUntil(program, state, {"start both 0 0"}, inGame, "no game: " + program.loud(), 2400))
         return false;
-    }
     // The world's own ships first, then ours up to two hundred; each time
     // until the client's mirrors stop growing (snapshots bring a few new
     // entities at a time).
@@ -168,10 +180,13 @@ void timeTurns(WindowedProgram& program, benchmark::State& state, bool drawing)
     state.counters["medianMs"] = median(turns);
 }
 
+// Neither the display's refresh nor the frame-rate cap may hold a turn
+// back: a turn the cap tops up to its 60 a second would read as about 16 ms
+// whatever it cost.
 void writeUserConfig(const TemporaryUserFolder& user)
 {
     std::ofstream(user.path + "/user.cfg")
-        << "r_width 1280\nr_height 720\nmonitorSync 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
+        << "r_width 1280\nr_height 720\nmonitorSync 0\nmaxFps 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
 }
 
 void BM_InGameFrame(benchmark::State& state)
@@ -232,27 +247,22 @@ void BM_InGameInventoryFrame(benchmark::State& state)
     DatabaseEntry* bag = gDatabase ? gDatabase->findEntry("Bag15", String(), DbTypeItem) : nullptr;
     for (int i = 0; i < 4 && player && bag; ++i)
         player->giveNewItem(bag, InventoryGroupIndexMain);
-    if (!program.turnUntil(bagsArrived, 600)) {
-        state.SkipWithError("the bags did not reach the client");
+    if (!runUntil(program, state, {}, bagsArrived, "the bags did not reach the client"))
         return;
-    }
-    gCommandSystem->execute("toggleMenu Inventory", true);
+    std::vector<String> opening = {"toggleMenu Inventory"};
     for (int i = 0; i < 4; ++i)
-        gCommandSystem->execute(formatString("pushPopMenu bag%d", i).c_str(), true);
-    program.turn();
-    UIWidget* slot = gUISystem->findSlotWidget(InventoryGroupIndexMain, 0);
-    bool open = gUISystem->isMenuVisible("Inventory") && slot;
-    for (int i = 0; i < 4; ++i)
-        open = open && gUISystem->isMenuVisible(formatString("bag%d", i));
-    if (!open) {
-        state.SkipWithError("the hold and its bags did not open");
+        opening.push_back(formatString("pushPopMenu bag%d", i));
+    auto holdOpen = [] {
+        bool open = gUISystem->isMenuVisible("Inventory") && gUISystem->findSlotWidget(InventoryGroupIndexMain, 0);
+        for (int i = 0; i < 4; ++i)
+            open = open && gUISystem->isMenuVisible(formatString("bag%d", i));
+        return open;
+    };
+    if (!runUntil(program, state, opening, holdOpen, "the hold and its bags did not open", 1))
         return;
-    }
-    pointAt(*slot);
-    if (!program.turnUntil(toolTipShown, 600)) {
-        state.SkipWithError("no tool-tip over the bag");
+    pointAt(*gUISystem->findSlotWidget(InventoryGroupIndexMain, 0));
+    if (!runUntil(program, state, {}, toolTipShown, "no tool-tip over the bag"))
         return;
-    }
     countOneTurn(program, state);
     timeTurns(program, state, false);
 }
@@ -271,11 +281,8 @@ void BM_InGameWorldMapFrame(benchmark::State& state)
     WindowedProgram program(user.path);
     if (!enterCrowdedWorld(program, state))
         return;
-    gCommandSystem->execute("toggleUserVar drawWorldMap", true);
-    if (!program.turnUntil(worldMapShown, 600)) {
-        state.SkipWithError("the world map did not open");
+    if (!runUntil(program, state, {"toggleUserVar drawWorldMap"}, worldMapShown, "the world map did not open"))
         return;
-    }
     for (int i = 0; i < 20; ++i)
         program.turn();
     countOneTurn(program, state);

@@ -142,6 +142,7 @@ void BatchDrawing::drawBatch(RenderSurface* surface, bool fullBright)
     currentSurface = surface;
     batchLightKnown = false;
     batchDepthWritten = false;
+    facingKnown = false;
     applyDeformations();
     const int pass = surface ? surface->pass : 0;
     applyShaderState(pass);
@@ -280,17 +281,51 @@ void BatchDrawing::drawStage(const ShaderStage& stage, int stageIndex, RenderSur
     if (cache.minFilter != minFilter || cache.magFilter != magFilter)
         cache.setTextureFilter(minFilter, magFilter);
 
-    const Array<int>* drawn = stageTriangles(stage, stageIndex, mode, surface);
+    const Array<int>& facing = facingTriangles();
+    const Array<int>* drawn = stageTriangles(stage, stageIndex, mode, surface, facing);
     if (!drawn) {
-        drawn = &batch.batchIndices;
+        drawn = &facing;
         batchDepthWritten = batchDepthWritten || !cache.alphaTest;
     }
     if (!drawn->empty())
         gl.drawElements(GL_TRIANGLES, static_cast<GLsizei>(drawn->size()), GL_UNSIGNED_INT, drawn->data());
 }
 
+const Array<int>& BatchDrawing::facingTriangles()
+{
+    if (facingKnown)
+        return facingFiltered ? facingIndices : batch.batchIndices;
+    facingKnown = true;
+    facingFiltered = batch.bakedInstances && batch.camera.orthographic && cache.cullEnabled &&
+                     (cache.cullFace == ShaderGL::Back || cache.cullFace == ShaderGL::Front);
+    if (!facingFiltered)
+        return batch.batchIndices;
+    const Vector3 kept =
+        cache.cullFace == ShaderGL::Back ? batch.camera.screenFacing : batch.camera.screenFacing * -1.0f;
+    const float keptSquared = kept.dot(kept);
+    // A triangle within about three degrees of edge-on is left to GL,
+    // which finds its facing from positions snapped to its sub-pixel grid.
+    constexpr float edgeOn = 0.05f;
+    const Array<Vector3>& p = batch.batchPositions;
+    const Array<int>& all = batch.batchIndices;
+    facingIndices.clear();
+    for (size_t i = 0; i + 2 < all.size(); i += 3) {
+        const size_t a = size_t(all[i]), b = size_t(all[i + 1]), c = size_t(all[i + 2]);
+        bool away = false;
+        if (a < p.size() && b < p.size() && c < p.size()) {
+            const Vector3 area = crossProduct(p[b] - p[a], p[c] - p[a]);
+            const float along = area.dot(kept);
+            away = along < 0.0f && along * along > edgeOn * edgeOn * area.dot(area) * keptSquared;
+        }
+        if (!away)
+            facingIndices.insert(facingIndices.end(), all.begin() + std::ptrdiff_t(i),
+                                 all.begin() + std::ptrdiff_t(i + 3));
+    }
+    return facingIndices;
+}
+
 const Array<int>* BatchDrawing::stageTriangles(const ShaderStage& stage, int stageIndex, int mode,
-                                               const RenderSurface* surface)
+                                               const RenderSurface* surface, const Array<int>& all)
 {
     if (stage.alphaGen != AlphaGen::StageGenerated || mode != 1 || stageIndex < 0 ||
         stageIndex >= VertexBatch::MaxBlendStages)
@@ -304,7 +339,6 @@ const Array<int>* BatchDrawing::stageTriangles(const ShaderStage& stage, int sta
         (cache.depthWrite && !batchDepthWritten))
         return nullptr;
     const Array<uint8_t>& bytes = batch.batchStageAlphas[stageIndex];
-    const Array<int>& all = batch.batchIndices;
     auto opaqueAt = [&bytes](int vertex) {
         return size_t(vertex) < bytes.size() && bytes[size_t(vertex)] != 0;
     };

@@ -141,7 +141,12 @@ class BatchDrawing {
     // too once an earlier stage of the batch drew every triangle: those go.
     // Null for the whole batch.
     const Array<int>* stageTriangles(const ShaderStage& stage, int stageIndex, int mode,
-                                     const RenderSurface* surface);
+                                     const RenderSurface* surface, const Array<int>& all);
+    // The triangles of the batch GL would not cull, found once per batch:
+    // for placed instances in an orthographic view with face culling on,
+    // those clearly turned away go (GL judges the near edge-on ones);
+    // otherwise every triangle.
+    const Array<int>& facingTriangles();
     void lockArrays();
     void unlockArrays();
     void setVertexPointer();
@@ -162,6 +167,9 @@ class BatchDrawing {
     // An earlier stage of the batch drew every triangle without an alpha test.
     bool batchDepthWritten = false;
     Array<int> stageIndices;
+    Array<int> facingIndices;
+    bool facingKnown = false;
+    bool facingFiltered = false;
     // A batch begun with a bare texture draws with textureShader and this.
     Shader textureShader;
     TextureResource* bareTexture = nullptr;

@@ -186,12 +186,18 @@ void Camera::setCamera(const Position& targetPosition, const Position3& eyePosit
     batch.camera.eye = from;
     batch.camera.rotation = viewRotation;
 
-    if (isPerspectiveView() && !forceOrtho) {
-        setPerspectiveProjection(zoom);
-        buildViewPlanes(false, zoom);
-    } else {
+    batch.camera.orthographic = !isPerspectiveView() || forceOrtho;
+    if (batch.camera.orthographic) {
         setOrthoProjection(zoom);
         buildViewPlanes(true, zoom);
+        // The orthographic projection scales the eye's x and y by positive
+        // factors, so the screen area of a triangle follows these two.
+        const Vector3 toScreenX(viewMatrix.get(0, 0), viewMatrix.get(1, 0), viewMatrix.get(2, 0));
+        const Vector3 toScreenY(viewMatrix.get(0, 1), viewMatrix.get(1, 1), viewMatrix.get(2, 1));
+        batch.camera.screenFacing = crossProduct(toScreenX, toScreenY);
+    } else {
+        setPerspectiveProjection(zoom);
+        buildViewPlanes(false, zoom);
     }
     cache.setDepthWrite(true);
 }

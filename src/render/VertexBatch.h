@@ -51,6 +51,11 @@ struct BatchCamera {
     int level = -1;
     Vector3 eye;
     Matrix3x3 rotation = identityRotation();
+    // In an orthographic view, a triangle (a, b, c) of the camera level's
+    // coordinates winds anticlockwise on screen when (b - a) x (c - a)
+    // has a positive dot product with screenFacing.
+    bool orthographic = false;
+    Vector3 screenFacing;
 
     static Matrix3x3 identityRotation()
     {

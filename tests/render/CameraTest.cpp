@@ -7,6 +7,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "assets/Model.h"
@@ -335,6 +336,43 @@ TEST_F(CameraTest, TheViewPlanesKeepWhatTheProjectionShowsAndCullWhatItDoesNot)
             }
         }
     }
+}
+
+TEST_F(CameraTest, TheScreenFacingGivesTheWindingATriangleHasOnScreen)
+{
+    const struct {
+        const char* name;
+        const char* overhead;
+        const char* perspective;
+        float zoom;
+    } views[] = {
+        {"default", "0", "0", 1.0f},
+        {"zoomed out", "0", "0", 1.4f},
+        {"overhead", "1", "0", 1.0f},
+        {"perspective", "0", "1", 1.0f},
+    };
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.name);
+        setVar("r_overheadView", v.overhead);
+        setVar("r_perspectiveView", v.perspective);
+        camera().setZoom(v.zoom);
+        const float zoom = camera().getZoom(false);
+        camera().setGameCamera(zoom, false, false);
+        const BatchCamera& seen = renderer->vertexBatch().camera;
+        const bool perspective = std::string(v.perspective) == "1";
+        EXPECT_EQ(seen.orthographic, !perspective);
+        if (perspective)
+            continue;
+        // Anticlockwise on screen, then the same three the other way round.
+        const Vector3 a = unproject(-0.2f, -0.1f, 0.3f, zoom);
+        const Vector3 b = unproject(0.4f, 0.0f, 0.6f, zoom);
+        const Vector3 c = unproject(0.1f, 0.5f, 0.4f, zoom);
+        EXPECT_GT(crossProduct(b - a, c - a).dot(seen.screenFacing), 0.0f);
+        EXPECT_LT(crossProduct(c - a, b - a).dot(seen.screenFacing), 0.0f);
+    }
+    // A preview keeps the orthographic view under a perspective setting.
+    camera().setGameCamera(1.0f, false, true);
+    EXPECT_TRUE(renderer->vertexBatch().camera.orthographic);
 }
 
 TEST_F(CameraTest, TheProjectionsDepthRunsFromTheNearToTheFarPlane)

@@ -406,6 +406,64 @@ TEST_F(StageDrawingTest, AStageBlendedByItsVertexBytesSendsOnlyTheTrianglesItRea
     }
 }
 
+TEST_F(StageDrawingTest, PlacedInstancesInAnOrthographicViewSendOnlyWhatCullingKeeps)
+{
+    // Seen from +z: quad 0 anticlockwise, quad 1 the other way round,
+    // quad 2 standing edge-on, quad 3 turned away by about a degree.
+    const std::vector<unsigned> facing = {0, 1, 2, 0, 2, 3};
+    const std::vector<unsigned> away = {4, 6, 5, 4, 7, 6};
+    const std::vector<unsigned> edgeOn = {8, 9, 10, 8, 10, 11};
+    const std::vector<unsigned> nearlyEdgeOn = {12, 13, 14, 12, 14, 15};
+    auto join = [](std::initializer_list<const std::vector<unsigned>*> parts) {
+        std::vector<unsigned> all;
+        for (const auto* part : parts)
+            all.insert(all.end(), part->begin(), part->end());
+        return all;
+    };
+    const std::vector<unsigned> every = join({&facing, &away, &edgeOn, &nearlyEdgeOn});
+    const struct {
+        const char* what;
+        bool placed;
+        bool orthographic;
+        bool cull;
+        int cullFace;
+        std::vector<unsigned> sent;
+    } cases[] = {
+        {"back faces culled", true, true, true, ShaderGL::Back, join({&facing, &edgeOn, &nearlyEdgeOn})},
+        {"front faces culled", true, true, true, ShaderGL::Front, join({&away, &edgeOn, &nearlyEdgeOn})},
+        {"no culling", true, true, false, ShaderGL::Back, every},
+        {"a perspective view", true, false, true, ShaderGL::Back, every},
+        {"one model under its own matrix", false, true, true, ShaderGL::Back, every},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Shader& s = makeShader(2);
+        s.cullEnabled = c.cull;
+        s.cullFace = c.cullFace;
+        Surface surface;
+        drawing().beginBatch(shader.get());
+        VertexBatch& b = batch();
+        addQuad();
+        addQuad();
+        const float tilt = -0.017f;
+        for (const Vector3& corner : {Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, 0, 1), Vector3(0, 0, 1),
+                                      Vector3(0, 0, 0), Vector3(1, 0, 0), Vector3(1, tilt, 1), Vector3(0, tilt, 1)}) {
+            b.batchPositions.push_back(corner);
+            b.batchTexCoords.push_back(TexCoords{0.0f, 0.0f});
+        }
+        b.batchIndices.assign(every.begin(), every.end());
+        b.bakedInstances = c.placed;
+        b.camera.orthographic = c.orthographic;
+        b.camera.screenFacing = Vector3(0.0f, 0.0f, 3.0f);
+        recorder->reset();
+        drawing().drawBatch(&surface, true);
+        ASSERT_EQ(recorder->elementDraws.size(), 2u);
+        EXPECT_EQ(recorder->elementDraws[0], c.sent);
+        EXPECT_EQ(recorder->elementDraws[1], c.sent) << "every stage sends the same triangles";
+        EXPECT_EQ(b.batchIndices.size(), every.size()) << "the batch itself keeps every triangle";
+    }
+}
+
 TEST_F(StageDrawingTest, ConstantModesSendOneColourAndNoArray)
 {
     const struct {
