@@ -546,19 +546,19 @@ void Database::indexName(DatabaseEntry* entry, int position)
     duplicatePositions[slot.more].push_back(position);
 }
 
-EnumNames<DatabaseEntryType>& Database::getTypeNames()
+const EnumNames<DatabaseEntryType>& Database::getTypeNames()
 {
-    static EnumNames<DatabaseEntryType> names;
+    static const EnumNames<DatabaseEntryType> names = [] {
+        EnumNames<DatabaseEntryType> table;
+        table.setup("DatabaseEntryType", DbTypeCount, DbTypeNone);
+        for (int i = 0; i < DbTypeCount; ++i)
+            table.set(static_cast<DatabaseEntryType>(i), typeNameTable[i]);
+        return table;
+    }();
     return names;
 }
 
-Database::Database()
-{
-    EnumNames<DatabaseEntryType>& names = getTypeNames();
-    names.setup("DatabaseEntryType", DbTypeCount, DbTypeNone);
-    for (int i = 0; i < DbTypeCount; ++i)
-        names.set(static_cast<DatabaseEntryType>(i), typeNameTable[i]);
-}
+Database::Database() = default;
 
 Database::~Database()
 {

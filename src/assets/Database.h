@@ -213,8 +213,8 @@ class Database {
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // The type-name table, filled by the constructor.
-    static EnumNames<DatabaseEntryType>& getTypeNames();
+    // The type-name table, made on first use.
+    static const EnumNames<DatabaseEntryType>& getTypeNames();
 
     // Reads both list files, the files they name, then every other "gdb"
     // file of "Database" in name order, then finishes loading. Called once.

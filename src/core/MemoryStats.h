@@ -14,6 +14,7 @@
 #include <cstdint>
 
 #include "core/String.h"
+#include "core/Systems.h"
 
 enum MemoryCategory {
     MemoryTotal = 0,
@@ -93,8 +94,6 @@ class MemoryStats {
     std::atomic<bool> tracking{true};
     std::atomic<int64_t> memoryLimit{0};
 };
-
-extern MemoryStats gMemoryStats;
 
 // The process's resident memory in bytes; 0 when it cannot be read.
 int64_t getResidentMemory();

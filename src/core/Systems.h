@@ -15,6 +15,7 @@ class EventSystem;
 class FileSystem;
 class LevelLayout;
 class LogSystemBase;
+class MemoryStats;
 class MoneyServices;
 class PlatformSystem;
 class Profiler;
@@ -39,6 +40,9 @@ extern TimerSystem* gTimerSystem;
 extern Profiler* gProfiler;
 extern RandomGenerator* gRandomGenerator;
 extern SystemInfo* gSystemInfo;
+// The program's allocation counters: one object for the whole run, not made
+// by the factory (MemoryStats.h).
+extern MemoryStats gMemoryStats;
 
 // ---- Hook slots ----
 // The world's level geometry (Position.h).

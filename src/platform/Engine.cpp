@@ -16,59 +16,68 @@ EngineStartArgs gEngineStartArgs;
 
 namespace {
 
-struct StepTable {
-    std::vector<const char*> names;
-    std::map<std::string, EngineStepFn> bound;
-};
-
 // The fixed orders. Each name is one system's part of that phase.
-StepTable* tables()
+const std::vector<const char*>& stepNames(EnginePhase phase)
 {
-    static StepTable t[static_cast<int>(EnginePhase::Count)] = {
+    static const std::vector<const char*> names[static_cast<int>(EnginePhase::Count)] = {
         // createSystems: each system only uses the ones created before it.
-        {{"platform", "fileSystem", "debugSystem", "logSystem", "localization", "classRegistry",
-          "eventSystem", "commandSystem", "virtualKeys", "userVarSystem", "timerSystem", "profiler",
-          "colors", "nameGenerator", "randomGenerator", "resourceManager", "shaderManager",
-          "graphicsSystem", "effectSystem", "lightingSystem", "worldMap", "miniMap", "moviePlayer",
-          "modelRegistry", "database", "uiSystem", "systemInfo", "inputSystem", "soundSystem",
-          "musicSystem", "networkSystem", "client", "server", "masterServerClient",
-          "savedPlayerStats", "editor", "modelEditor"},
-         {}},
+        {"platform", "fileSystem", "debugSystem", "logSystem", "localization", "classRegistry",
+         "eventSystem", "commandSystem", "virtualKeys", "userVarSystem", "timerSystem", "profiler",
+         "colors", "nameGenerator", "randomGenerator", "resourceManager", "shaderManager",
+         "graphicsSystem", "effectSystem", "lightingSystem", "worldMap", "miniMap", "moviePlayer",
+         "modelRegistry", "database", "uiSystem", "systemInfo", "inputSystem", "soundSystem",
+         "musicSystem", "networkSystem", "client", "server", "masterServerClient",
+         "savedPlayerStats", "editor", "modelEditor"},
         // initSafeSystems: the systems that need no game data.
-        {{"memoryStats", "fileSystem", "debugSystem", "logSystem", "fileSystemFolders",
-          "localization", "eventPool", "commandSystem", "userVarSystem", "profiler",
-          "nameGenerator", "platform", "resourceManager", "shaderManager", "graphicsCommands",
-          "modelExtensions", "inputSettings", "virtualKeys", "soundCommands", "musicSystem",
-          "networkSystem", "client", "server", "masterServerClient", "savedPlayerStats"},
-         {}},
+        {"memoryStats", "fileSystem", "debugSystem", "logSystem", "fileSystemFolders",
+         "localization", "eventPool", "commandSystem", "userVarSystem", "profiler",
+         "nameGenerator", "platform", "resourceManager", "shaderManager", "graphicsCommands",
+         "modelExtensions", "inputSettings", "virtualKeys", "soundCommands", "musicSystem",
+         "networkSystem", "client", "server", "masterServerClient", "savedPlayerStats"},
         // The rest of initEngine. "database" parses the text database, "gameRules"
         // creates, loads and version-checks the rules; the engine logs around them.
-        {{"database", "gameRulesHooks", "gameRules", "version", "lightingSystem", "graphicsSystem", "soundSystem",
-          "effectExtensions", "world", "spawnSystem", "persistentWorlds", "gridValues",
-          "areaLoader", "uiSystem", "worldMap", "miniMap", "movieCommands", "editorCommands",
-          "modelEditorCommands", "systemInfoSettings", "inputSystem", "consoleLateStart",
-          "frameClock", "serverCommands", "clientCommands", "collisionMap", "classRegistryFinal", "game",
-          "shellCommands", "startupComplete", "branding", "openingScreen"},
-         {}},
+        {"database", "gameRulesHooks", "gameRules", "version", "lightingSystem", "graphicsSystem", "soundSystem",
+         "effectExtensions", "world", "spawnSystem", "persistentWorlds", "gridValues",
+         "areaLoader", "uiSystem", "worldMap", "miniMap", "movieCommands", "editorCommands",
+         "modelEditorCommands", "systemInfoSettings", "inputSystem", "consoleLateStart",
+         "frameClock", "serverCommands", "clientCommands", "collisionMap", "classRegistryFinal", "game",
+         "shellCommands", "startupComplete", "branding", "openingScreen"},
         // shutdownEngine. The resource loader stops, and the resources it holds go,
         // before the sound, graphics and database systems those resources use.
-        {{"saveGame", "game", "collisionMap", "gameClient", "soundShutdown", "inputShutdown",
-          "fileSystemStats", "memoryStats", "debugStats", "userVarStats", "profilerReport",
-          "stopLoader", "resourceManager", "packedDataPool", "modelEditor", "editor",
-          "moviePlayer", "miniMap", "worldMap", "savedPlayerStats", "client", "server",
-          "masterServerClient", "networkSystem", "musicSystem", "soundSystem", "virtualKeys",
-          "inputSystem", "uiSystem", "persistentWorlds", "database", "gameRules", "gameRulesHooks", "spawnSystem",
-          "world", "modelRegistry", "lightingSystem", "effectSystem", "graphicsShutdown",
-          "graphicsSystem", "systemInfo", "shaderManager", "consoleScrollBar", "platform",
-          "randomGenerator", "nameGenerator", "colors", "profiler", "timerSystem",
-          "userVarSystem", "commandSystem", "eventSystem", "classRegistry", "localization",
-          "logSystem", "debugSystem", "fileSystem"},
-         {}},
+        {"saveGame", "game", "collisionMap", "gameClient", "soundShutdown", "inputShutdown",
+         "fileSystemStats", "memoryStats", "debugStats", "userVarStats", "profilerReport",
+         "stopLoader", "resourceManager", "packedDataPool", "modelEditor", "editor",
+         "moviePlayer", "miniMap", "worldMap", "savedPlayerStats", "client", "server",
+         "masterServerClient", "networkSystem", "musicSystem", "soundSystem", "virtualKeys",
+         "inputSystem", "uiSystem", "persistentWorlds", "database", "gameRules", "gameRulesHooks", "spawnSystem",
+         "world", "modelRegistry", "lightingSystem", "effectSystem", "graphicsShutdown",
+         "graphicsSystem", "systemInfo", "shaderManager", "consoleScrollBar", "platform",
+         "randomGenerator", "nameGenerator", "colors", "profiler", "timerSystem",
+         "userVarSystem", "commandSystem", "eventSystem", "classRegistry", "localization",
+         "logSystem", "debugSystem", "fileSystem"},
     };
-    return t;
+    return names[static_cast<int>(phase)];
 }
 
-StepTable& table(EnginePhase phase) { return tables()[static_cast<int>(phase)]; }
+// What the engine's functions keep between calls: the steps bound to each
+// phase, the frame's hooks and whether start-up was stopped.
+struct EngineState {
+    std::map<std::string, EngineStepFn> bound[static_cast<int>(EnginePhase::Count)];
+    FrameHooks frameHooks;
+    std::function<bool()> startupStopCheck = takeStopRequest;
+    bool startupStopped = false;
+};
+
+EngineState& engine()
+{
+    static EngineState state;
+    return state;
+}
+
+std::map<std::string, EngineStepFn>& boundSteps(EnginePhase phase)
+{
+    return engine().bound[static_cast<int>(phase)];
+}
 
 const char* fatalMessageFor(EnginePhase phase, const char* name)
 {
@@ -79,24 +88,17 @@ const char* fatalMessageFor(EnginePhase phase, const char* name)
     return nullptr;
 }
 
-std::function<bool()>& startupStopCheck()
-{
-    static std::function<bool()> check = takeStopRequest;
-    return check;
-}
-
-bool gStartupStopped = false;
-
 // True when start-up must not go on: stopped before, or asked to stop now.
 bool stopStartup(EnginePhase phase)
 {
     if (phase == EnginePhase::Shutdown)
         return false;
-    if (!gStartupStopped && startupStopCheck() && startupStopCheck()()) {
-        gStartupStopped = true;
+    EngineState& state = engine();
+    if (!state.startupStopped && state.startupStopCheck && state.startupStopCheck()) {
+        state.startupStopped = true;
         logPrint("Stop requested: start-up ends here\n");
     }
-    return gStartupStopped;
+    return state.startupStopped;
 }
 
 // Runs one step when it is bound. A failing step with a fatal message ends the
@@ -105,9 +107,9 @@ void runStep(EnginePhase phase, const char* name)
 {
     if (stopStartup(phase))
         return;
-    StepTable& t = table(phase);
-    auto it = t.bound.find(name);
-    if (it == t.bound.end() || !it->second || it->second())
+    const std::map<std::string, EngineStepFn>& bound = boundSteps(phase);
+    auto it = bound.find(name);
+    if (it == bound.end() || !it->second || it->second())
         return;
     if (const char* fatal = fatalMessageFor(phase, name))
         endWithFatalError(fatal);
@@ -115,11 +117,9 @@ void runStep(EnginePhase phase, const char* name)
 
 void runPhase(EnginePhase phase)
 {
-    for (const char* name : table(phase).names)
+    for (const char* name : stepNames(phase))
         runStep(phase, name);
 }
-
-FrameHooks gFrameHooks;
 
 template <class F, class... A>
 void callHook(const F& hook, A&&... args)
@@ -132,18 +132,18 @@ bool askHook(const std::function<bool()>& hook) { return hook && hook(); }
 
 } // namespace
 
-const std::vector<const char*>& engineStepNames(EnginePhase phase) { return table(phase).names; }
+const std::vector<const char*>& engineStepNames(EnginePhase phase) { return stepNames(phase); }
 
 bool bindEngineStep(EnginePhase phase, const char* name, EngineStepFn fn)
 {
-    StepTable& t = table(phase);
-    auto known = std::find_if(t.names.begin(), t.names.end(),
-                              [name](const char* n) { return std::strcmp(n, name) == 0; });
-    if (known == t.names.end()) {
+    const std::vector<const char*>& names = stepNames(phase);
+    auto known =
+        std::find_if(names.begin(), names.end(), [name](const char* n) { return std::strcmp(n, name) == 0; });
+    if (known == names.end()) {
         logError(formatString("Unknown engine step %s\n", name));
         return false;
     }
-    t.bound[name] = std::move(fn);
+    boundSteps(phase)[name] = std::move(fn);
     return true;
 }
 
@@ -157,13 +157,14 @@ void bindEngineStep(EnginePhase phase, const char* name, std::function<void()> f
 
 void clearEngineBindings()
 {
-    for (int i = 0; i < static_cast<int>(EnginePhase::Count); ++i)
-        tables()[i].bound.clear();
-    gFrameHooks = FrameHooks();
-    startupStopCheck() = takeStopRequest;
+    EngineState& state = engine();
+    for (auto& bound : state.bound)
+        bound.clear();
+    state.frameHooks = FrameHooks();
+    state.startupStopCheck = takeStopRequest;
 }
 
-FrameHooks& frameHooks() { return gFrameHooks; }
+FrameHooks& frameHooks() { return engine().frameHooks; }
 
 int FrameRateCap::frameWait(int maxFps, uint32_t elapsed)
 {
@@ -186,23 +187,23 @@ void createSystems() { runPhase(EnginePhase::Create); }
 
 void initSafeSystems() { runPhase(EnginePhase::SafeInit); }
 
-void setStartupStopCheck(std::function<bool()> check) { startupStopCheck() = std::move(check); }
+void setStartupStopCheck(std::function<bool()> check) { engine().startupStopCheck = std::move(check); }
 
-bool startupStopped() { return gStartupStopped; }
+bool startupStopped() { return engine().startupStopped; }
 
 bool initEngine(void* window, int mode)
 {
-    gStartupStopped = false;
+    engine().startupStopped = false;
     gEngineStartArgs.window = window;
     gEngineStartArgs.mode = mode;
     createSystems();
     initSafeSystems();
-    if (gStartupStopped)
+    if (engine().startupStopped)
         return false;
     logPrint("Safe and dependant systems initialized\n");
 
     // The data phase logs between its steps.
-    for (const char* name : table(EnginePhase::DataInit).names) {
+    for (const char* name : stepNames(EnginePhase::DataInit)) {
         if (std::strcmp(name, "frameClock") == 0) {
             // The first tick measures from the end of start-up, not from program start.
             const uint32_t now = gTimerSystem ? gTimerSystem->now() : 0;
@@ -217,12 +218,12 @@ bool initEngine(void* window, int mode)
         if (std::strcmp(name, "database") == 0)
             logPrint("Database parsed\n");
     }
-    return !gStartupStopped;
+    return !engine().startupStopped;
 }
 
 void tickFrame()
 {
-    FrameHooks& h = gFrameHooks;
+    FrameHooks& h = engine().frameHooks;
     callHook(h.profilerBeginFrame);
 
     gFrameClock.previousTime = gFrameClock.currentTime;
@@ -257,7 +258,7 @@ void tickFrame()
 
 void shutdownEngine(bool save)
 {
-    for (const char* name : table(EnginePhase::Shutdown).names) {
+    for (const char* name : stepNames(EnginePhase::Shutdown)) {
         // The save comes first, before anything it needs is destroyed.
         if (!save && std::strcmp(name, "saveGame") == 0)
             continue;

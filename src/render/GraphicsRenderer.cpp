@@ -6,9 +6,18 @@
 #include "core/LogSystem.h"
 #include "render/TextOrientation.h"
 
-EnumNames<TextOrientation>& getTextOrientationNames()
+const EnumNames<TextOrientation>& getTextOrientationNames()
 {
-    static EnumNames<TextOrientation> names;
+    static const EnumNames<TextOrientation> names = [] {
+        EnumNames<TextOrientation> table;
+        table.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
+        table.set(TextBottomLeft, "BottomLeft");
+        table.set(TextCenter, "Center");
+        table.set(TextCenterLeft, "CenterLeft");
+        table.set(TextCenterRight, "CenterRight");
+        table.set(TextCenterX, "CenterX");
+        return table;
+    }();
     return names;
 }
 
@@ -30,13 +39,6 @@ GraphicsRenderer::GraphicsRenderer(GraphicsSystem& window)
       ownQueue(gl, cache, space, batch, drawing, view, settings, flat, resources), shots(*this)
 {
     drawing.setLineDrawing(&flat);
-    EnumNames<TextOrientation>& names = getTextOrientationNames();
-    names.setup("TextOrientation", TextOrientationCount, TextBottomLeft);
-    names.set(TextBottomLeft, "BottomLeft");
-    names.set(TextCenter, "Center");
-    names.set(TextCenterLeft, "CenterLeft");
-    names.set(TextCenterRight, "CenterRight");
-    names.set(TextCenterX, "CenterX");
 }
 
 GraphicsRenderer::~GraphicsRenderer() = default;

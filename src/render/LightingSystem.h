@@ -19,6 +19,7 @@
 #include "core/Containers.h"
 #include "core/Position.h"
 #include "core/Vector3.h"
+#include "render/Systems.h"
 
 class EntityClient;
 class RenderHooks;
@@ -148,6 +149,3 @@ class LightingSystem {
     int savedCount = 0;
     RenderHooks* current;
 };
-
-// Null before create and after destroy.
-extern LightingSystem* gLightingSystem;

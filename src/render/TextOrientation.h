@@ -4,5 +4,5 @@
 
 enum TextOrientation { TextBottomLeft, TextCenter, TextCenterLeft, TextCenterRight, TextCenterX, TextOrientationCount };
 
-// The "TextOrientation" table, filled when the renderer is made.
-EnumNames<TextOrientation>& getTextOrientationNames();
+// The "TextOrientation" table, made on first use.
+const EnumNames<TextOrientation>& getTextOrientationNames();

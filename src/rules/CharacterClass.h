@@ -10,6 +10,7 @@
 #include "core/SimpleData.h"
 #include "core/String.h"
 #include "rules/GameEnums.h"
+#include "rules/Systems.h"
 
 class DatabaseEntry;
 class EntityBase;
@@ -28,7 +29,6 @@ struct CharacterClassHooks {
     // The item's database entry (null when unset).
     DatabaseEntry* (*getItemEntry)(const ItemBase* item) = nullptr;
 };
-extern CharacterClassHooks gCharacterClassHooks;
 
 class CharacterClass : public SimpleData {
   public:

@@ -8,28 +8,8 @@
 #include "assets/LocalizationSystem.h"
 #include "core/LogSystem.h"
 
-// ---- Tables filled by the game rules ----
-EnumNames<ItemTimer> gItemTimerNames;
+// The quest type table grows by the kinds added beyond the built-in ones.
 EnumNames<QuestType> gQuestTypeNames;
-EnumNames<CovenantTreaty> gCovenantTreatyNames;
-EnumNames<TradeRoute> gTradeRouteNames;
-EnumNames<CovenantResponse> gCovenantResponseNames;
-EnumNames<AttackSoundType> gAttackSoundTypeNames;
-EnumNames<CovenantMultiplierType> gCovenantMultiplierTypeNames;
-EnumNames<FontType> gFontTypeNames;
-EnumNames<ObjectType> gObjectTypeNames;
-EnumNames<NpcType> gNpcTypeNames;
-EnumNames<SimpleDirection> gSimpleDirectionNames;
-EnumNames<SolidType> gSolidTypeNames;
-EnumNames<CovenantPower> gCovenantPowerNames;
-EnumNames<RumorPlanning> gRumorPlanningNames;
-EnumNames<RumorFailureType> gRumorFailureTypeNames;
-EnumNames<CompareFunction> gCompareFunctionNames;
-EnumNames<MoraleSourceType> gMoraleSourceTypeNames;
-EnumNames<LightType> gLightTypeNames;
-EnumNames<GateType> gGateTypeNames;
-EnumNames<WorldShape> gWorldShapeNames;
-EnumNames<LeadershipInvolvement> gLeadershipInvolvementNames;
 
 namespace {
 
@@ -39,6 +19,14 @@ void fillTable(EnumNames<T>& table, const char* typeName, const char* const (&na
     table.setup(typeName, static_cast<int>(N), static_cast<T>(defaultValue));
     for (size_t i = 0; i < N; ++i)
         table.set(static_cast<T>(i), names[i]);
+}
+
+template <class T, size_t N>
+EnumNames<T> makeTable(const char* typeName, const char* const (&names)[N], int defaultValue)
+{
+    EnumNames<T> table;
+    fillTable(table, typeName, names, defaultValue);
+    return table;
 }
 
 const char* const itemTimerNames[] = {
@@ -295,30 +283,43 @@ void addQuestTypeName(QuestType type, const String& name)
         applyAddedQuestTypeNames();
 }
 
+// ---- Tables complete before main ----
+const EnumNames<ItemTimer> gItemTimerNames = makeTable<ItemTimer>("ItemTimer", itemTimerNames, 0);
+const EnumNames<CovenantTreaty> gCovenantTreatyNames =
+    makeTable<CovenantTreaty>("CovenantTreaty", covenantTreatyNames, 0);
+const EnumNames<TradeRoute> gTradeRouteNames = makeTable<TradeRoute>("TradeRoute", tradeRouteNames, 0);
+const EnumNames<CovenantResponse> gCovenantResponseNames =
+    makeTable<CovenantResponse>("CovenantResponse", covenantResponseNames, 0);
+const EnumNames<AttackSoundType> gAttackSoundTypeNames =
+    makeTable<AttackSoundType>("AttackSoundType", attackSoundTypeNames, 0);
+const EnumNames<CovenantMultiplierType> gCovenantMultiplierTypeNames =
+    makeTable<CovenantMultiplierType>("CovenantMultiplier", covenantMultiplierTypeNames, 0);
+const EnumNames<FontType> gFontTypeNames = makeTable<FontType>("FontType", fontTypeNames, 0);
+const EnumNames<ObjectType> gObjectTypeNames = makeTable<ObjectType>("ObjectType", objectTypeNames, 0);
+const EnumNames<NpcType> gNpcTypeNames = makeTable<NpcType>("NpcType", npcTypeNames, 0);
+const EnumNames<SimpleDirection> gSimpleDirectionNames =
+    makeTable<SimpleDirection>("Direction", simpleDirectionNames, 0);
+const EnumNames<SolidType> gSolidTypeNames = makeTable<SolidType>("SolidType", solidTypeNames, 0);
+const EnumNames<CovenantPower> gCovenantPowerNames =
+    makeTable<CovenantPower>("CovenantPower", covenantPowerNames, 0);
+const EnumNames<RumorPlanning> gRumorPlanningNames =
+    makeTable<RumorPlanning>("RumorPlanning", rumorPlanningNames, 0);
+const EnumNames<RumorFailureType> gRumorFailureTypeNames =
+    makeTable<RumorFailureType>("RumorFailureType", rumorFailureTypeNames, 0);
+const EnumNames<CompareFunction> gCompareFunctionNames =
+    makeTable<CompareFunction>("CompareFunction", compareFunctionNames, 5);
+const EnumNames<MoraleSourceType> gMoraleSourceTypeNames =
+    makeTable<MoraleSourceType>("MoraleSourceType", moraleSourceTypeNames, 0);
+const EnumNames<LightType> gLightTypeNames = makeTable<LightType>("LightType", lightTypeNames, 0);
+const EnumNames<GateType> gGateTypeNames = makeTable<GateType>("GateType", gateTypeNames, 0);
+const EnumNames<WorldShape> gWorldShapeNames = makeTable<WorldShape>("WorldShape", worldShapeNames, 0);
+const EnumNames<LeadershipInvolvement> gLeadershipInvolvementNames =
+    makeTable<LeadershipInvolvement>("LeadershipInvolvement", leadershipInvolvementNames, 0);
+
 void fillGameEnumNames()
 {
-    fillTable(gItemTimerNames, "ItemTimer", itemTimerNames, 0);
     fillTable(gQuestTypeNames, "QuestType", questTypeNames, 0);
     applyAddedQuestTypeNames();
-    fillTable(gCovenantTreatyNames, "CovenantTreaty", covenantTreatyNames, 0);
-    fillTable(gTradeRouteNames, "TradeRoute", tradeRouteNames, 0);
-    fillTable(gCovenantResponseNames, "CovenantResponse", covenantResponseNames, 0);
-    fillTable(gAttackSoundTypeNames, "AttackSoundType", attackSoundTypeNames, 0);
-    fillTable(gCovenantMultiplierTypeNames, "CovenantMultiplier", covenantMultiplierTypeNames, 0);
-    fillTable(gFontTypeNames, "FontType", fontTypeNames, 0);
-    fillTable(gObjectTypeNames, "ObjectType", objectTypeNames, 0);
-    fillTable(gNpcTypeNames, "NpcType", npcTypeNames, 0);
-    fillTable(gSimpleDirectionNames, "Direction", simpleDirectionNames, 0);
-    fillTable(gSolidTypeNames, "SolidType", solidTypeNames, 0);
-    fillTable(gCovenantPowerNames, "CovenantPower", covenantPowerNames, 0);
-    fillTable(gRumorPlanningNames, "RumorPlanning", rumorPlanningNames, 0);
-    fillTable(gRumorFailureTypeNames, "RumorFailureType", rumorFailureTypeNames, 0);
-    fillTable(gCompareFunctionNames, "CompareFunction", compareFunctionNames, 5);
-    fillTable(gMoraleSourceTypeNames, "MoraleSourceType", moraleSourceTypeNames, 0);
-    fillTable(gLightTypeNames, "LightType", lightTypeNames, 0);
-    fillTable(gGateTypeNames, "GateType", gateTypeNames, 0);
-    fillTable(gWorldShapeNames, "WorldShape", worldShapeNames, 0);
-    fillTable(gLeadershipInvolvementNames, "LeadershipInvolvement", leadershipInvolvementNames, 0);
 }
 
 // ---- Static name tables ----

@@ -5,8 +5,9 @@
 // its numbering and must never change.
 //
 // Two kinds of table:
-// - EnumNames<T> globals (g<Enum>Names), empty until fillGameEnumNames runs
-//   (the game rules' constructor does it, before any definition is read).
+// - EnumNames<T> tables (g<Enum>Names), complete before main; only the quest
+//   type table is filled by fillGameEnumNames (the game rules' constructor
+//   does it, before any definition is read), as quest kinds add to it.
 // - Static name tables with free functions <enum>NameToNum / <enum>NumToName,
 //   complete before main. Colours live with the palette (core/Color.h), model
 //   types and in-way fading with the model files (assets/Model.h), character
@@ -18,7 +19,7 @@
 #include "core/EnumNames.h"
 #include "core/String.h"
 
-// ---- Tables filled by the game rules (fillGameEnumNames) ----
+// ---- Enumerations with EnumNames tables ----
 
 enum ItemTimer : int {
     ItemTimerNone = 0,
@@ -379,27 +380,27 @@ enum LeadershipInvolvement : int {
     LeadershipInvolvementCount = 5
 };
 
-extern EnumNames<ItemTimer> gItemTimerNames;
+extern const EnumNames<ItemTimer> gItemTimerNames;
 extern EnumNames<QuestType> gQuestTypeNames;
-extern EnumNames<CovenantTreaty> gCovenantTreatyNames;
-extern EnumNames<TradeRoute> gTradeRouteNames;
-extern EnumNames<CovenantResponse> gCovenantResponseNames;
-extern EnumNames<AttackSoundType> gAttackSoundTypeNames;
-extern EnumNames<CovenantMultiplierType> gCovenantMultiplierTypeNames;
-extern EnumNames<FontType> gFontTypeNames;
-extern EnumNames<ObjectType> gObjectTypeNames;
-extern EnumNames<NpcType> gNpcTypeNames;
-extern EnumNames<SimpleDirection> gSimpleDirectionNames;
-extern EnumNames<SolidType> gSolidTypeNames;
-extern EnumNames<CovenantPower> gCovenantPowerNames;
-extern EnumNames<RumorPlanning> gRumorPlanningNames;
-extern EnumNames<RumorFailureType> gRumorFailureTypeNames;
-extern EnumNames<CompareFunction> gCompareFunctionNames;
-extern EnumNames<MoraleSourceType> gMoraleSourceTypeNames;
-extern EnumNames<LightType> gLightTypeNames;
-extern EnumNames<GateType> gGateTypeNames;
-extern EnumNames<WorldShape> gWorldShapeNames;
-extern EnumNames<LeadershipInvolvement> gLeadershipInvolvementNames;
+extern const EnumNames<CovenantTreaty> gCovenantTreatyNames;
+extern const EnumNames<TradeRoute> gTradeRouteNames;
+extern const EnumNames<CovenantResponse> gCovenantResponseNames;
+extern const EnumNames<AttackSoundType> gAttackSoundTypeNames;
+extern const EnumNames<CovenantMultiplierType> gCovenantMultiplierTypeNames;
+extern const EnumNames<FontType> gFontTypeNames;
+extern const EnumNames<ObjectType> gObjectTypeNames;
+extern const EnumNames<NpcType> gNpcTypeNames;
+extern const EnumNames<SimpleDirection> gSimpleDirectionNames;
+extern const EnumNames<SolidType> gSolidTypeNames;
+extern const EnumNames<CovenantPower> gCovenantPowerNames;
+extern const EnumNames<RumorPlanning> gRumorPlanningNames;
+extern const EnumNames<RumorFailureType> gRumorFailureTypeNames;
+extern const EnumNames<CompareFunction> gCompareFunctionNames;
+extern const EnumNames<MoraleSourceType> gMoraleSourceTypeNames;
+extern const EnumNames<LightType> gLightTypeNames;
+extern const EnumNames<GateType> gGateTypeNames;
+extern const EnumNames<WorldShape> gWorldShapeNames;
+extern const EnumNames<LeadershipInvolvement> gLeadershipInvolvementNames;
 
 // ---- Static name tables ----
 
@@ -949,7 +950,7 @@ String worldDifficultyLevelNumToName(int value);
 // the known positions.
 int getEquipedLocationSlotType(int location);
 
-// Fills the EnumNames tables; runs once, from the game rules' constructor.
+// Fills the quest type table; runs from the game rules' constructor.
 void fillGameEnumNames();
 
 // Names a quest type added beyond the built-in ones (a quest kind row of

@@ -3,6 +3,7 @@
 // themselves are GameRules members, defined in GameRulesLookups.cpp).
 #include "core/Containers.h"
 #include "core/String.h"
+#include "rules/Systems.h"
 
 class CovenantBase;
 
@@ -21,4 +22,3 @@ struct CovenantTextHooks {
     // Its definition's "ShortName" when not empty, else getName.
     String (*getShortName)(const CovenantBase* covenant) = nullptr;
 };
-extern CovenantTextHooks gCovenantTextHooks;

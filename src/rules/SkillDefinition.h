@@ -24,6 +24,7 @@
 #include "core/Vector2.h"
 #include "rules/GameEnums.h"
 #include "rules/StatNames.h"
+#include "rules/Systems.h"
 
 class Damage;
 class DatabaseEntry;
@@ -65,7 +66,6 @@ struct SkillDefinitionHooks {
     // Adds one damage component to a damage record (nothing).
     void (*addDamage)(Damage* record, int minDamage, int maxDamage, DamageType type) = nullptr;
 };
-extern SkillDefinitionHooks gSkillDefinitionHooks;
 
 // The use check's answers. This record gives Usable and the codes of its own
 // checks; the server's skill use gives the others.

@@ -24,12 +24,6 @@ const char* const rarityNames[Area::rarityCount] = {"Normal", "Common",   "Uncom
 
 AreaAmbientChanceHook ambientChanceHook = nullptr;
 
-EnumNames<RandomLevelGenerator>& generatorTable()
-{
-    static EnumNames<RandomLevelGenerator> table;
-    return table;
-}
-
 // A chance succeeds when it is positive and beats a draw in [0, 1).
 bool rollChance(float chance)
 {
@@ -38,20 +32,17 @@ bool rollChance(float chance)
 
 } // namespace
 
-void fillRandomLevelGeneratorNames()
+const EnumNames<RandomLevelGenerator>& getRandomLevelGeneratorNames()
 {
-    EnumNames<RandomLevelGenerator>& table = generatorTable();
-    table.setup("RandomGenerator", RandomLevelGeneratorCount, RandomLevelGeneratorNormal);
-    table.set(RandomLevelGeneratorNormal, "Normal");
-    table.set(RandomLevelGeneratorCave, "Cave");
-    table.set(RandomLevelGeneratorDungeon, "Dungeon");
-}
-
-EnumNames<RandomLevelGenerator>& getRandomLevelGeneratorNames()
-{
-    if (generatorTable().getCount() == 0)
-        fillRandomLevelGeneratorNames();
-    return generatorTable();
+    static const EnumNames<RandomLevelGenerator> names = [] {
+        EnumNames<RandomLevelGenerator> table;
+        table.setup("RandomGenerator", RandomLevelGeneratorCount, RandomLevelGeneratorNormal);
+        table.set(RandomLevelGeneratorNormal, "Normal");
+        table.set(RandomLevelGeneratorCave, "Cave");
+        table.set(RandomLevelGeneratorDungeon, "Dungeon");
+        return table;
+    }();
+    return names;
 }
 
 void setAreaAmbientChanceHook(AreaAmbientChanceHook hook)

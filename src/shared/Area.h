@@ -37,10 +37,7 @@ enum RandomLevelGenerator : int {
 };
 
 // The name table ("RandomGenerator": "Normal", "Cave", "Dungeon").
-EnumNames<RandomLevelGenerator>& getRandomLevelGeneratorNames();
-// Fills (or refills) the table; the world does it on every reset, and the
-// table fills itself on first use.
-void fillRandomLevelGeneratorNames();
+const EnumNames<RandomLevelGenerator>& getRandomLevelGeneratorNames();
 
 // The world modifiers' say on an ambient object's chance (the server world
 // installs it); without it the chance stays.

@@ -17,13 +17,18 @@ namespace {
 
 const int layoutStream = 2;
 
-int areaFileWaitMs = Level::defaultAreaFileWaitMs;
-Level::WaitClock waitClock;
+// How long a layout waits for its block file, and the clock that measures
+// it (the steady clock unless a test sets its own); set together.
+struct AreaFileWait {
+    int limitMs = Level::defaultAreaFileWaitMs;
+    Level::WaitClock clock;
+};
+AreaFileWait areaFileWait;
 
 int64_t nowMs()
 {
-    if (waitClock)
-        return waitClock();
+    if (areaFileWait.clock)
+        return areaFileWait.clock();
     return std::chrono::duration_cast<std::chrono::milliseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -67,8 +72,8 @@ Level::~Level()
 
 void Level::setAreaFileWait(int limitMs, WaitClock clock)
 {
-    areaFileWaitMs = limitMs;
-    waitClock = std::move(clock);
+    areaFileWait.limitMs = limitMs;
+    areaFileWait.clock = std::move(clock);
 }
 
 // ---- Lifecycle ----
@@ -154,10 +159,10 @@ bool Level::waitForAreaFile()
         return true;
     const int64_t start = nowMs();
     while (!isAreaFileReady()) {
-        if (nowMs() - start >= areaFileWaitMs) {
+        if (nowMs() - start >= areaFileWait.limitMs) {
             logWarning(formatString("Level %d: block file %s still loading after %d ms; layout postponed\n",
                                     index, gResourceSystem->getResourceName(loadedData->areaFile).c_str(),
-                                    areaFileWaitMs));
+                                    areaFileWait.limitMs));
             return false;
         }
         sleepZero();

@@ -157,7 +157,6 @@ void World::reset()
     worldSizes.clear();
     worldSizeIndex = -1;
     maxMonsterLevel = minMonsterLevel = monsterLevelOffset = 0;
-    fillRandomLevelGeneratorNames();
     difficulty = 0;
     routeCache.clear();
     generated = false;

@@ -27,6 +27,7 @@
 
 #include "core/String.h"
 #include "sound/MovieFrame.h"
+#include "sound/Systems.h"
 
 class GenericFile;
 
@@ -159,5 +160,3 @@ class MoviePlayer {
     float splashU = 0.0f;
     float splashV = 0.0f;
 };
-
-extern MoviePlayer* gMoviePlayer;

@@ -9,6 +9,7 @@
 #include "core/Position.h"
 #include "core/String.h"
 #include "sound/SoundTypes.h"
+#include "sound/Systems.h"
 
 class SoundDriver {
   public:
@@ -61,6 +62,3 @@ class SoundDriver {
     virtual void stopExternalStream(int source) = 0;
     virtual int getStreamReadPosition(int source) = 0;
 };
-
-// Set by SoundSystem::init while sound is on, cleared by its shutdown.
-extern SoundDriver* gSoundDriver;

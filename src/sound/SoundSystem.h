@@ -18,6 +18,7 @@
 #include "sound/SoundDriver.h"
 #include "sound/SoundGameHooks.h"
 #include "sound/SoundSettings.h"
+#include "sound/Systems.h"
 
 class SoundSystem {
   public:
@@ -91,5 +92,3 @@ class SoundSystem {
     bool soundOn = false;
     Position3 listener{-1, Vector3(0.0f, 0.0f, 0.0f)};
 };
-
-extern SoundSystem* gSoundSystem;

@@ -307,10 +307,12 @@ const FileSpec* findSpec(const String& fileName)
 
 const Array<String>& getAreaFileNames()
 {
-    static Array<String> names;
-    if (names.empty())
+    static const Array<String> names = [] {
+        Array<String> list;
         for (const FileSpec& spec : specs())
-            names.push_back(spec.name);
+            list.push_back(spec.name);
+        return list;
+    }();
     return names;
 }
 

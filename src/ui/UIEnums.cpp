@@ -5,8 +5,8 @@
 #include "ui/UIEnums.h"
 
 #include "ui/BindingKinds.h"
-#include "ui/WidgetConditions.h"
 #include "ui/TextSources.h"
+#include "ui/WidgetConditions.h"
 
 namespace {
 
@@ -15,60 +15,57 @@ const char* const kUIModeNames[] = {
     "IncreaseSkill",
 };
 
-template <class T, size_t N>
-void fill(EnumNames<T>& table, const char* typeName, const char* const (&names)[N])
+template <class T, size_t N> EnumNames<T> fromNames(const char* typeName, const char* const (&names)[N])
 {
+    EnumNames<T> table;
     table.setup(typeName, static_cast<int>(N), static_cast<T>(0));
     for (size_t i = 0; i < N; ++i)
         table.set(static_cast<T>(i), names[i]);
+    return table;
 }
 
 // A table whose names come from its kinds' rows (each row's number and name).
-template <class T, class Row>
-void fillFromRows(EnumNames<T>& table, const char* typeName, int count, const Row& (*row)(int))
+template <class T, class Row> EnumNames<T> fromRows(const char* typeName, int count, const Row& (*row)(int))
 {
+    EnumNames<T> table;
     table.setup(typeName, count, static_cast<T>(0));
     for (int i = 0; i < count; ++i)
         table.set(static_cast<T>(row(i).number), row(i).name);
+    return table;
 }
 
 } // namespace
 
-EnumNames<UICondition>& getUIConditionNames()
+const EnumNames<UICondition>& getUIConditionNames()
 {
-    static EnumNames<UICondition> table;
+    static const EnumNames<UICondition> table =
+        fromRows<UICondition>("UICondition", getConditionKindCount(), getConditionKind);
     return table;
 }
 
-EnumNames<UIEntity>& getUIEntityNames()
+const EnumNames<UIEntity>& getUIEntityNames()
 {
-    static EnumNames<UIEntity> table;
+    static const EnumNames<UIEntity> table =
+        fromRows<UIEntity>("UIEntity", getEntityBindingKindCount(), getEntityBindingKind);
     return table;
 }
 
-EnumNames<UITextSource>& getUITextSourceNames()
+const EnumNames<UITextSource>& getUITextSourceNames()
 {
-    static EnumNames<UITextSource> table;
+    static const EnumNames<UITextSource> table =
+        fromRows<UITextSource>("UITextSource", getTextSourceKindCount(), getTextSourceKind);
     return table;
 }
 
-EnumNames<UIColorSource>& getUIColorSourceNames()
+const EnumNames<UIColorSource>& getUIColorSourceNames()
 {
-    static EnumNames<UIColorSource> table;
+    static const EnumNames<UIColorSource> table =
+        fromRows<UIColorSource>("UIColorSource", getColorSourceKindCount(), getColorSourceKind);
     return table;
 }
 
-EnumNames<UIMode>& getUIModeNames()
+const EnumNames<UIMode>& getUIModeNames()
 {
-    static EnumNames<UIMode> table;
+    static const EnumNames<UIMode> table = fromNames<UIMode>("UIMode", kUIModeNames);
     return table;
-}
-
-void fillUIEnumNames()
-{
-    fillFromRows(getUIConditionNames(), "UICondition", getConditionKindCount(), getConditionKind);
-    fillFromRows(getUIEntityNames(), "UIEntity", getEntityBindingKindCount(), getEntityBindingKind);
-    fillFromRows(getUITextSourceNames(), "UITextSource", getTextSourceKindCount(), getTextSourceKind);
-    fillFromRows(getUIColorSourceNames(), "UIColorSource", getColorSourceKindCount(), getColorSourceKind);
-    fill(getUIModeNames(), "UIMode", kUIModeNames);
 }

@@ -23,13 +23,9 @@ enum class UITextSource : int { None = 0, UserVar = 18, SpecifiedUserVar = 19, A
 enum class UIColorSource : int { None = 0, EntityClass = 1, Covenant = 2 };
 enum class UIMode : int { Normal = 0, IncreaseSkill = 1 };
 
-EnumNames<UICondition>& getUIConditionNames();
-EnumNames<UIEntity>& getUIEntityNames();
-EnumNames<UITextSource>& getUITextSourceNames();
-EnumNames<UIColorSource>& getUIColorSourceNames();
-EnumNames<UIMode>& getUIModeNames();
-
-// Fills the five tables (four from their kinds' rows); the UI system's
-// constructor calls it before any menu file is read. Filling again changes
-// nothing.
-void fillUIEnumNames();
+// The five tables (four from their kinds' rows), made on first use.
+const EnumNames<UICondition>& getUIConditionNames();
+const EnumNames<UIEntity>& getUIEntityNames();
+const EnumNames<UITextSource>& getUITextSourceNames();
+const EnumNames<UIColorSource>& getUIColorSourceNames();
+const EnumNames<UIMode>& getUIModeNames();

@@ -54,7 +54,6 @@ void UISystem::destroy()
 
 UISystem::UISystem() : loader(*this)
 {
-    fillUIEnumNames();
     doubleClickTime.setSeconds(0.5f);
 }
 

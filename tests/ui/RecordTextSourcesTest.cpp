@@ -67,7 +67,6 @@ class RecordTextSourcesTest : public ::testing::Test, protected clientgametest::
                                      TestSystem::NameGenerator | TestSystem::World | TestSystem::Log,
                                  pack));
         createPalette();
-        fillUIEnumNames();
         makeClientGame();
         player->setEntityName("Nova");
         player->stats.set(StatLevel, 10);

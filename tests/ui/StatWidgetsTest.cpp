@@ -81,7 +81,6 @@ class StatWidgetsTest : public ::testing::Test, protected clientgametest::LocalP
                                      TestSystem::Log,
                                  pack));
         createPalette();
-        fillUIEnumNames();
         installGameRulesHooks();
         rulesHooks = true;
         makeClientGame();

@@ -75,7 +75,6 @@ class TextSourcesTest : public ::testing::Test, protected clientgametest::LocalP
                                      TestSystem::Log,
                                  pack));
         createPalette();
-        fillUIEnumNames();
         installGameRulesHooks();
         rulesHooks = true;
         makeClientGame();

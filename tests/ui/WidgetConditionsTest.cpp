@@ -745,7 +745,6 @@ class DifficultyConditionsTest : public ::testing::Test {
                                      TestSystem::Resources | TestSystem::Rules,
                                  fixturePack("text")));
         ASSERT_NE(gGameRules, nullptr);
-        fillUIEnumNames();
         for (int difficulty = 0; difficulty < WorldDifficultyLevelCount; ++difficulty)
             gGameRules->difficultyMonsterLevelStart[difficulty] = 1 + 10 * difficulty;
     }

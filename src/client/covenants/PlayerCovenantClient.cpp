@@ -35,9 +35,6 @@ bool refuse(PackedData& data, const char* why)
     return false;
 }
 
-PlayerCovenantHost defaultPlayerCovenantHost;
-PlayerCovenantHost* currentPlayerCovenantHost = &defaultPlayerCovenantHost;
-
 const char* const lifestoneTexts[] = {
     "$$LifestoneAlmostDestroyed$$",
     "$$LifestoneInDanger$$",
@@ -59,16 +56,6 @@ void PlayerCovenantHost::showTextMessage(const String& text, int x, int y, float
 {
     if (gClient)
         gClient->getHooks().addTextMessage(text, x, y, seconds, kind, true);
-}
-
-void setPlayerCovenantHost(PlayerCovenantHost* host)
-{
-    currentPlayerCovenantHost = host ? host : &defaultPlayerCovenantHost;
-}
-
-PlayerCovenantHost& getPlayerCovenantHost()
-{
-    return *currentPlayerCovenantHost;
 }
 
 // ---- Life ----

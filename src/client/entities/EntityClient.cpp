@@ -39,23 +39,6 @@ Position EntityClientHost::getPlayerGatePosition()
     return gWorld ? gWorld->playerGatePosition : Position();
 }
 
-namespace {
-
-EntityClientHost standInHost;
-EntityClientHost* currentHost = &standInHost;
-
-} // namespace
-
-void setEntityClientHost(EntityClientHost* host)
-{
-    currentHost = host ? host : &standInHost;
-}
-
-EntityClientHost& getEntityClientHost()
-{
-    return *currentHost;
-}
-
 // ---- Construction ----
 
 EntityClient::EntityClient()

@@ -14,6 +14,7 @@
 #include "core/PackedData.h"
 #include "core/Stats.h"
 #include "core/String.h"
+#include "client/Systems.h"
 
 class DatabaseEntry;
 class PlayerClient;
@@ -88,8 +89,6 @@ class SavedPlayerStatsList {
     Array<std::unique_ptr<SavedPlayerStats>> records;
     Array<String> unlockedNames;
 };
-
-extern SavedPlayerStatsList* gSavedPlayerStats;
 
 // The program's steps: made at start-up, read once the folders are known,
 // written by the client's save-all, destroyed at the end.

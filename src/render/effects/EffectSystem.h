@@ -12,6 +12,7 @@
 #include "render/effects/EffectHooks.h"
 #include "render/effects/Emitter.h"
 #include "render/effects/Swipe.h"
+#include "render/Systems.h"
 
 class EntityClient;
 
@@ -125,6 +126,3 @@ class EffectSystem {
     EffectHooks baseHooks;
     EffectHooks* hooks = nullptr;
 };
-
-// The one effect system; null before create and after destroy.
-extern EffectSystem* gEffectSystem;

@@ -10,13 +10,6 @@
 #include "render/TextureUsage.h"
 #include "render/shader/ShaderManager.h"
 
-namespace flare_pass {
-
-FlareView baseView;
-FlareView* installedView = nullptr;
-
-} // namespace flare_pass
-
 // ---- The frame as the pass sees it ----
 
 bool FlareView::shouldDrawFlares()
@@ -96,14 +89,10 @@ void Flare::parse(Tokenizer& tokenizer, const String& name)
 
 // ---- The pass ----
 
-void Flare::setView(FlareView* view)
-{
-    flare_pass::installedView = view;
-}
-
 void Flare::draw()
 {
-    draw(flare_pass::installedView ? *flare_pass::installedView : flare_pass::baseView);
+    FlareView frame;
+    draw(frame);
 }
 
 void Flare::draw(FlareView& view)

@@ -25,7 +25,7 @@ struct FlareImage {
 
 // What the pass asks of the frame: the r_flares switch, the client's
 // entity slots, the view's culling, the camera set up again, and the render
-// queue. The base answers from the client and the renderer; tests install
+// queue. The base answers from the client and the renderer; tests pass
 // their own.
 class FlareView {
   public:
@@ -53,11 +53,10 @@ class Flare : public Resource {
     static Flare* load(const String& name, const unsigned char* data, int length);
     void parse(Tokenizer& tokenizer, const String& name);
 
-    // The frame's flare pass.
+    // The frame's flare pass, on the client and the renderer (draw()) or on
+    // the view given.
     static void draw();
     static void draw(FlareView& view);
-    // Not owned; null restores the base.
-    static void setView(FlareView* view);
 
     Array<FlareImage*> images;
 };

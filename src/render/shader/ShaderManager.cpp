@@ -67,7 +67,6 @@ void destroyShaderManager()
 
 ShaderManager::ShaderManager()
 {
-    setupShaderEnumNames();
     // Made here rather than at init, so no caller ever finds it missing.
     lock = CriticalSection::create();
 }

@@ -17,6 +17,7 @@
 #include "core/String.h"
 #include "core/UserVarSystem.h"
 #include "render/shader/ShaderDefinition.h"
+#include "render/Systems.h"
 
 class CriticalSection;
 class Shader;
@@ -88,7 +89,5 @@ class ShaderManager {
     UserVarRef compressedTextures;
 };
 
-// The one shader manager; null outside its life.
-extern ShaderManager* gShaderManager;
 void createShaderManager();
 void destroyShaderManager();

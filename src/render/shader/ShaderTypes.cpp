@@ -62,61 +62,59 @@ const GLWord clampModes[] = {
     {"ClampToEdge", ShaderGL::ClampToEdge},
 };
 
-template <class T> void fill(EnumNames<T>& names, const char* typeName, T defaultValue,
-                             std::initializer_list<const char*> words)
+template <class T>
+EnumNames<T> fromWords(const char* typeName, T defaultValue, std::initializer_list<const char*> words)
 {
+    EnumNames<T> names;
     names.setup(typeName, static_cast<int>(words.size()), defaultValue);
     int value = 0;
     for (const char* word : words)
         names.set(static_cast<T>(value++), word);
+    return names;
 }
 
 } // namespace
 
-EnumNames<ColorGen>& getColorGenNames()
+const EnumNames<ColorGen>& getColorGenNames()
 {
-    static EnumNames<ColorGen> names;
+    static const EnumNames<ColorGen> names =
+        fromWords("ColorGen", ColorGen::Identity,
+                  {"Identity", "Vertex", "VertexAndConstant", "Constant", "Origin", "OriginAndConstant",
+                   "Wave", "WaveAndLineOfSight", "CodeGenerated", "SameAsPreviousStage", "EntityLight",
+                   "Saved", "SavedAndConstant", "Sphere", "SphereAndConstant", "SphereAndEntityLight",
+                   "VertexAndNormal", "Planet", "PlanetAndConstant"});
     return names;
 }
 
-EnumNames<AlphaGen>& getAlphaGenNames()
+const EnumNames<AlphaGen>& getAlphaGenNames()
 {
-    static EnumNames<AlphaGen> names;
+    static const EnumNames<AlphaGen> names =
+        fromWords("AlphaGen", AlphaGen::Identity,
+                  {"Identity", "Constant", "Wave", "CodeGenerated", "StageGenerated", "Specular"});
     return names;
 }
 
-EnumNames<UVMod>& getUVModNames()
+const EnumNames<UVMod>& getUVModNames()
 {
-    static EnumNames<UVMod> names;
+    static const EnumNames<UVMod> names =
+        fromWords("UVMod", UVMod::None, {"None", "Scroll", "Scale", "Offset", "Rotate", "Flip"});
     return names;
 }
 
-EnumNames<DeformVertsType>& getDeformVertsTypeNames()
+const EnumNames<DeformVertsType>& getDeformVertsTypeNames()
 {
-    static EnumNames<DeformVertsType> names;
+    static const EnumNames<DeformVertsType> names =
+        fromWords("DeformVertsType", DeformVertsType::None, {"None", "Offset", "Wave", "Wind", "MinZ"});
     return names;
 }
 
-EnumNames<SortType>& getSortTypeNames()
+const EnumNames<SortType>& getSortTypeNames()
 {
-    static EnumNames<SortType> names;
+    static const EnumNames<SortType> names = fromWords(
+        "SortType", SortType::Opaque,
+        {"First", "OpaqueBackground", "TransparentBackground", "OpaqueBackground2", "TransparentBackground2",
+         "Opaque", "ShadowSetup", "Shadow", "Transparent", "AdvancedTransparent", "Additive"});
     return names;
-}
-
-void setupShaderEnumNames()
-{
-    fill(getColorGenNames(), "ColorGen", ColorGen::Identity,
-         {"Identity", "Vertex", "VertexAndConstant", "Constant", "Origin", "OriginAndConstant", "Wave",
-          "WaveAndLineOfSight", "CodeGenerated", "SameAsPreviousStage", "EntityLight", "Saved", "SavedAndConstant",
-          "Sphere", "SphereAndConstant", "SphereAndEntityLight", "VertexAndNormal", "Planet", "PlanetAndConstant"});
-    fill(getAlphaGenNames(), "AlphaGen", AlphaGen::Identity,
-         {"Identity", "Constant", "Wave", "CodeGenerated", "StageGenerated", "Specular"});
-    fill(getUVModNames(), "UVMod", UVMod::None, {"None", "Scroll", "Scale", "Offset", "Rotate", "Flip"});
-    fill(getDeformVertsTypeNames(), "DeformVertsType", DeformVertsType::None,
-         {"None", "Offset", "Wave", "Wind", "MinZ"});
-    fill(getSortTypeNames(), "SortType", SortType::Opaque,
-         {"First", "OpaqueBackground", "TransparentBackground", "OpaqueBackground2", "TransparentBackground2",
-          "Opaque", "ShadowSetup", "Shadow", "Transparent", "AdvancedTransparent", "Additive"});
 }
 
 int sourceBlendFromName(const String& word)

@@ -65,13 +65,12 @@ enum class SortType : int {
     Count = 11
 };
 
-EnumNames<ColorGen>& getColorGenNames();
-EnumNames<AlphaGen>& getAlphaGenNames();
-EnumNames<UVMod>& getUVModNames();
-EnumNames<DeformVertsType>& getDeformVertsTypeNames();
-EnumNames<SortType>& getSortTypeNames();
-// Fills the five tables; the shader manager's creation runs it.
-void setupShaderEnumNames();
+// The five tables, made on first use.
+const EnumNames<ColorGen>& getColorGenNames();
+const EnumNames<AlphaGen>& getAlphaGenNames();
+const EnumNames<UVMod>& getUVModNames();
+const EnumNames<DeformVertsType>& getDeformVertsTypeNames();
+const EnumNames<SortType>& getSortTypeNames();
 
 // GL constants the scripts name.
 namespace ShaderGL {

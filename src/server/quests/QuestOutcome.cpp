@@ -106,7 +106,7 @@ void spawnFailureObjects(Quest& quest)
     quest.triggerObject = nullptr;
 }
 
-QuestDefinition emptyDefinition;
+const QuestDefinition emptyDefinition{};
 
 } // namespace
 

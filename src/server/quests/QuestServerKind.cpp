@@ -5,17 +5,16 @@ namespace {
 
 QuestServerKindRows& table()
 {
-    static QuestServerKindRows rows;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        addHuntQuestRules(rows);
-        addThreatQuestRules(rows);
-        addErrandQuestRules(rows);
-        addPeopleQuestRules(rows);
-        addEventQuestRules(rows);
-        addCovenantQuestRules(rows);
-    }
+    static QuestServerKindRows rows = [] {
+        QuestServerKindRows filled;
+        addHuntQuestRules(filled);
+        addThreatQuestRules(filled);
+        addErrandQuestRules(filled);
+        addPeopleQuestRules(filled);
+        addEventQuestRules(filled);
+        addCovenantQuestRules(filled);
+        return filled;
+    }();
     return rows;
 }
 

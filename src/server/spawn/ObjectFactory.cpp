@@ -46,16 +46,15 @@ const int randomSpawnTries = 10;
 
 const EnumNames<ObjectKind>& objectKindNames()
 {
-    static EnumNames<ObjectKind> names;
-    static bool ready = false;
-    if (!ready) {
+    static const EnumNames<ObjectKind> names = [] {
         static const char* const table[] = {"Normal", "Door", "Torch",   "Secret",  "Item",           "Monster",
                                             "Chest",  "Trap", "Gate",    "Trigger", "SimpleAnimating", "Stash"};
-        names.setup("ObjectType", ObjectKindCount, ObjectKindNormal);
+        EnumNames<ObjectKind> kinds;
+        kinds.setup("ObjectType", ObjectKindCount, ObjectKindNormal);
         for (int i = 0; i < ObjectKindCount; ++i)
-            names.set(static_cast<ObjectKind>(i), table[i]);
-        ready = true;
-    }
+            kinds.set(static_cast<ObjectKind>(i), table[i]);
+        return kinds;
+    }();
     return names;
 }
 

@@ -5,17 +5,16 @@ namespace {
 
 QuestKindRows& table()
 {
-    static QuestKindRows rows;
-    static bool filled = false;
-    if (!filled) {
-        filled = true;
-        addHuntQuestKinds(rows);
-        addThreatQuestKinds(rows);
-        addErrandQuestKinds(rows);
-        addPeopleQuestKinds(rows);
-        addEventQuestKinds(rows);
-        addCovenantQuestKinds(rows);
-    }
+    static QuestKindRows rows = [] {
+        QuestKindRows filled;
+        addHuntQuestKinds(filled);
+        addThreatQuestKinds(filled);
+        addErrandQuestKinds(filled);
+        addPeopleQuestKinds(filled);
+        addEventQuestKinds(filled);
+        addCovenantQuestKinds(filled);
+        return filled;
+    }();
     return rows;
 }
 

@@ -12,6 +12,7 @@
 #include "tools/editors/EditorPainter.h"
 #include "tools/editors/EditorVariables.h"
 #include "tools/editors/EditorView.h"
+#include "tools/editors/Systems.h"
 
 class AreaResource;
 class AreaBlock;
@@ -85,5 +86,3 @@ class Editor {
     EditorPainter painter;
     EditorView view;
 };
-
-extern Editor* gEditor;

@@ -15,6 +15,7 @@
 #include "core/UserVarSystem.h"
 #include "tools/editors/ModelEditorTagEditor.h"
 #include "tools/editors/ModelEditorViewer.h"
+#include "tools/editors/Systems.h"
 
 class UIDropDownBox;
 class UIMenu;
@@ -94,9 +95,6 @@ class ModelEditor {
     ModelEditorViewer viewer;
     ModelEditorTagEditor tags;
 };
-
-// Null before create and after destroy.
-extern ModelEditor* gModelEditor;
 
 // Registers the rows of ModelEditorCommands.cpp for editor.
 void registerModelEditorCommands(ModelEditor& editor);

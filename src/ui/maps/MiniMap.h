@@ -13,6 +13,7 @@
 #include "core/Vector2.h"
 #include "ui/maps/MapBlip.h"
 #include "ui/maps/MiniMapImage.h"
+#include "ui/Systems.h"
 
 class ExploredStore;
 
@@ -81,5 +82,3 @@ class MiniMap {
     ResourceHandle mask;
     mapblip::Icons icons;
 };
-
-extern MiniMap* gMiniMap;

@@ -17,6 +17,7 @@
 #include "ui/maps/MapBlip.h"
 #include "ui/maps/MapGame.h"
 #include "ui/maps/WorldMapState.h"
+#include "ui/Systems.h"
 
 class GameMapSources;
 class GalaxyView;
@@ -144,5 +145,3 @@ class WorldMap {
     friend class LevelView;
     friend class GalaxyView;
 };
-
-extern WorldMap* gWorldMap;
