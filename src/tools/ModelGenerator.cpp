@@ -1653,11 +1653,11 @@ GeneratedModel buildPlayerPreviews()
         {"maleHuman/newCharacterPlate.skn", {hull, machinery, glow}},
         {"maleHuman/newCharacterMail.skn", {machinery, hull, glow}},
         {"maleHuman/newCharacterLeather.skn", {crate, machinery, glow}},
-        {"maleHuman/newCharacterCloth.skn", {crystal, hull, glow}},
+        {"maleHuman/newCharacterCloth.skn", {hull, crate, glow}},
         {"femaleHuman/newCharacterPlate.skn", {hull, crystal, glow}},
         {"femaleHuman/newCharacterMail.skn", {machinery, crystal, glow}},
         {"femaleHuman/newCharacterLeather.skn", {crate, crystal, glow}},
-        {"femaleHuman/newCharacterCloth.skn", {crystal, crate, glow}},
+        {"femaleHuman/newCharacterCloth.skn", {machinery, crate, glow}},
     };
     for (const PreviewSkin& skin : skins) {
         String text = header;

@@ -14,11 +14,13 @@
 #include "assets/Mesh.h"
 #include "assets/Model.h"
 #include "assets/ResourceManager.h"
+#include "assets/Skin.h"
 #include "core/FileSystem.h"
 #include "core/Bounds2.h"
 #include "render/GraphicsRenderer.h"
 #include "render/ShaderLoading.h"
 #include "render/TextureUsage.h"
+#include "render/shader/Shader.h"
 
 #include "client/Client.h"
 
@@ -278,6 +280,26 @@ TEST_F(RenderQueueDisplayTest, EveryShippedModelSurfaceHasAShader)
     }
     EXPECT_EQ(engine.log().count(LogErrorLevel), 0);
     EXPECT_EQ(engine.log().count(LogWarningLevel), 0);
+}
+
+// The new-character preview shows the ship over the world: a see-through
+// hull there lets the stars show through the ship.
+TEST_F(RenderQueueDisplayTest, EveryClassPreviewSkinGivesTheHullAnOpaqueShader)
+{
+    std::vector<String> skins;
+    gFileSystem->findFiles("Models/Players", "skn", skins, DirAsset, true, true);
+    ASSERT_GE(skins.size(), 2u);
+    for (const String& name : skins) {
+        SCOPED_TRACE(name);
+        ResourceHandle handle;
+        gResourceSystem->requestResource(name, handle);
+        const auto* skin = dynamic_cast<Skin*>(gResourceSystem->getResource(handle));
+        ASSERT_NE(skin, nullptr);
+        const ResourceHandle hull = skin->getSurfaceShader(0);
+        const auto* shader = dynamic_cast<Shader*>(gResourceSystem->getResource(hull));
+        ASSERT_NE(shader, nullptr);
+        EXPECT_EQ(shader->sort, SortType::Opaque);
+    }
 }
 
 } // namespace renderqueuedisplaytest
