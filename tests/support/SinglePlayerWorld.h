@@ -23,7 +23,9 @@
 #include "app/client/InterfaceHooks.h"
 #include "client/Client.h"
 #include "client/player/PlayerClient.h"
+#include "platform/AdventureSettings.h"
 #include "server/creatures/Player.h"
+#include "server/net/Server.h"
 #include "ui/Systems.h"
 #include "ui/UISystem.h"
 
@@ -43,6 +45,25 @@ class SinglePlayerWorld : public ProgramClientWorld {
         ASSERT_EQ(why, nullptr) << why;
         w.setVar("PlayerName", "Lyra");
         w.startServer(false);
+        joinRunningServer();
+    }
+
+    // As the shell's start does for a new captain with the new-world
+    // screen's choices left as they are: the server generates the shipped
+    // "World", then "Lyra" joins it. Wrap it in ASSERT_NO_FATAL_FAILURE.
+    void startNewWorld()
+    {
+        const char* why = makeProgramClient();
+        ASSERT_EQ(why, nullptr) << why;
+        w.setVar("PlayerName", "Lyra");
+        // The test world stands bare; the program's start makes its own.
+        w.world.reset();
+        AdventureSettings settings;
+        settings.readMenuChoices();
+        settings.worldName = "World";
+        settings.playerName = "Lyra";
+        w.server->startGame(settings);
+        ASSERT_TRUE(w.server->isGameRunning());
         joinRunningServer();
     }
 

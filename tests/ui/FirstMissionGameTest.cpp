@@ -42,25 +42,6 @@ class FirstMissionGameTest : public ::testing::Test, protected SinglePlayerWorld
     }
     void TearDown() override { endInterface(); }
 
-    // As the shell's start does for a new captain and the new-world
-    // screen's choices left as they are: the server generates the world,
-    // then the captain joins it.
-    void startNewWorld()
-    {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        // The test world stands bare; the program's start makes its own.
-        w.world.reset();
-        AdventureSettings settings;
-        settings.readMenuChoices();
-        settings.worldName = "World";
-        settings.playerName = "Lyra";
-        w.server->startGame(settings);
-        ASSERT_TRUE(w.server->isGameRunning());
-        ASSERT_NO_FATAL_FAILURE(joinRunningServer());
-    }
-
     // A quest giver on the captain's level whose offers the client mirrors.
     EntityClient* giverWithOffer(int& questIndex)
     {

@@ -39,19 +39,7 @@ class NewCaptainTownGameTest : public ::testing::Test, protected SinglePlayerWor
   protected:
     void SetUp() override
     {
-        const char* why = makeProgramClient();
-        ASSERT_EQ(why, nullptr) << why;
-        w.setVar("PlayerName", "Lyra");
-        // The program's start generates the world: the new-world screen's
-        // choices as they are.
-        w.world.reset();
-        AdventureSettings settings;
-        settings.readMenuChoices();
-        settings.worldName = "World";
-        settings.playerName = "Lyra";
-        w.server->startGame(settings);
-        ASSERT_TRUE(w.server->isGameRunning());
-        ASSERT_NO_FATAL_FAILURE(joinRunningServer());
+        ASSERT_NO_FATAL_FAILURE(startNewWorld());
         startInterface();
         ui->loadMenus(false);
         registerUICommands();
