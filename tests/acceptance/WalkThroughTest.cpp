@@ -386,10 +386,10 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
             << run.failureReport();
     }
 
-    // 6. A fight. The starting town is a safe port: nothing there is
-    // hostile. While no attackable entity is on screen, the ship flies
-    // toward the nearest hostile marker of the mini-map, and when there is
-    // none, through one of the system's lane gates to the next system.
+    // 6. A fight. The starting town is a safe port, so the ship goes
+    // through one of its system's lane gates to the next system; there,
+    // while no attackable entity is on screen, it flies toward the nearest
+    // hostile marker of the mini-map.
     {
         // The lines of the last whole second: between the last two player
         // lines (nearNow has just waited for them).
@@ -496,16 +496,17 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         Near gate = nearest(around, laneGate);
         const double tour[][2] = {{0, -1}, {1, 0}, {0, 1}, {0, 1}, {-1, 0}, {-1, 0}, {0, -1}, {0, -1}, {1, 0}};
         for (const auto& leg : tour) {
-            if (!gate.entity.empty() || !hostileMarkers().empty())
+            if (!gate.entity.empty())
                 break;
             hop(leg[0], leg[1], around);
             comeToRest(15);
             around = nearNow(run);
             gate = nearest(around, laneGate);
         }
-        const bool hostileHere = !hostileMarkers().empty();
+        // The town's own folk (its covenants' crews among them) are no
+        // foes for a fight: the ship always takes the lane out.
         std::string wayBack;
-        if (!hostileHere) {
+        {
             ASSERT_FALSE(gate.entity.empty()) << "no lane gate came on screen on a tour of the town's system\n"
                                               << run.failureReport();
             run.snap("lane-gate");
@@ -568,8 +569,21 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                 std::set<std::string> hostile;
                 for (const Marker& marker : markers)
                     hostile.insert(marker.entity);
-                const Near target = nearest(around, [&hostile, &clicks](const Near& n) {
-                    return n.kind == 2 && hostile.count(n.entity) && clicks[n.entity] < 6;
+                // A new captain wins one on one, not against a pack: the
+                // foe with the fewest others around it, the nearest of those.
+                auto crowd = [&around, &hostile](const Near& n) {
+                    int others = 0;
+                    for (const Near& o : around)
+                        others += o.entity != n.entity && hostile.count(o.entity) &&
+                                  std::hypot(o.x - n.x, o.y - n.y) < 90;
+                    return others;
+                };
+                int fewest = 1 << 20;
+                for (const Near& n : around)
+                    if (n.kind == 2 && hostile.count(n.entity) && clicks[n.entity] < 6)
+                        fewest = std::min(fewest, crowd(n));
+                const Near target = nearest(around, [&](const Near& n) {
+                    return n.kind == 2 && hostile.count(n.entity) && clicks[n.entity] < 6 && crowd(n) == fewest;
                 });
                 const Marker* closest = nullptr;
                 for (const Marker& marker : markers)
@@ -602,7 +616,7 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                         std::smatch m;
                         if (std::regex_match(seenAt, m, std::regex("near \\S+ \\d+ (-?\\d+) (-?\\d+)")))
                             at = Pixel{std::stoi(m[1]), std::stoi(m[2])};
-                        if (where().health > 0 && where().health < 15 && !drank) {
+                        if (where().health > 0 && where().health < 20 && !drank) {
                             run.key("1");
                             drank = true;
                         }
