@@ -703,13 +703,17 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
         // Home again, through the gate the ship came out by, and at rest:
         // the trader and the mission are in the town.
         if (!lost.empty()) {
-            // The rescued captain comes home on its own.
+            // An escape pod brings the captain home on its own; without one
+            // (spent in an earlier loss) the death screen's Rebuild does.
             bool rescued = false;
             for (int second = 0; second < 60 && !rescued; ++second) {
                 run.setMark();
                 if (!run.waitFor("player .*", 3))
                     break;
                 rescued = where().level == home.level && where().health > 0;
+                if (!rescued && second % 15 == 14 && geometry.has("PlayerDead::Rebuild") &&
+                    run.trace.find(std::regex("menu hidden PlayerDead"), beforeFight) < 0)
+                    run.clickWidget(geometry, "PlayerDead::Rebuild");
             }
             ASSERT_TRUE(rescued) << "the lost captain did not come home\n" << run.failureReport();
             run.setMarkAt(beforeFight);
