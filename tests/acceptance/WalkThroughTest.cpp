@@ -658,11 +658,12 @@ TEST_F(WalkThroughTest, ANewPlayersFirstGameFromTheOpeningScreenToTheSavedGameLo
                         break;
                     rose = where().xp > xpBefore;
                 }
-                // Kills have so far brought a new captain no experience:
-                // an open fault, stated here rather than failing the rest.
+                // The killed line does not say whose kill it was (a
+                // covenant's warships fight here too); no rise is stated as
+                // open rather than failing the steps after it.
                 if (!rose)
                     std::cout << "[ SKIPPED  ] the experience: it stayed at " << xpBefore << " after the kill of "
-                              << killed << " (open fault: kills give no experience)\n";
+                              << killed << " (open, not diagnosed)\n";
             }
 
             // 7. What it dropped: with the show-items key held, the labels
