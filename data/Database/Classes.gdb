@@ -88,7 +88,7 @@ ClassPlayer
     PlayerChosenSkillTrees   0
     RandomNameFile           captains
     ModelName                Ship/ship.mdl
-    PainSound                hull_strain
+    PainSound                Sounds/Ship/hullStrain.ogg
     // The model's animation for each kind a player plays: idle, moving,
     // firing, dying, dead.
     AnimationName            idle

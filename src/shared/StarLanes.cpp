@@ -356,6 +356,33 @@ Level* World::findNearestOtherComponent(const Level* level) const
     return best;
 }
 
+namespace {
+
+// How far along direction from the centre a lane's gate may stand: its
+// distance, shortened where the line would leave the level's cells, a tile
+// short of the edge. Past the edge every cell is solid, so a gate there is
+// one no ship can reach, and a system whose lanes all lie there is a trap.
+float reachableDistance(const Vector2& centre, const Vector2& direction, float distance)
+{
+    if (!gGameRules)
+        return distance;
+    const float margin = gGameRules->tileSize;
+    const float limits[2] = {gGameRules->levelWidth, gGameRules->levelHeight};
+    const float from[2] = {centre.x, centre.y};
+    const float along[2] = {direction.x, direction.y};
+    for (int axis = 0; axis < 2; ++axis) {
+        if (limits[axis] <= 2.0f * margin || along[axis] == 0.0f)
+            continue;
+        const float edge = along[axis] > 0.0f ? limits[axis] - margin : margin;
+        const float room = (edge - from[axis]) / along[axis];
+        if (room >= 0.0f && room < distance)
+            distance = room;
+    }
+    return distance;
+}
+
+} // namespace
+
 void World::addStarLane(Level* a, Level* b, int type)
 {
     if (!a || !b || a == b || a->hasConnectorTo(b->index))
@@ -373,10 +400,12 @@ void World::addStarLane(Level* a, Level* b, int type)
     const Vector2 centre = gGameRules ? Vector2(gGameRules->levelWidth * 0.5f,
                                                  gGameRules->levelHeight * 0.5f)
                                        : Vector2();
-    const float distanceA = outDistance * randomRange(0.85f, 0.95f, worldStream);
+    const float distanceA =
+        reachableDistance(centre, direction, outDistance * randomRange(0.85f, 0.95f, worldStream));
     Position positionA(a->index, centre + direction * distanceA);
     positionA.snapToGrid();
-    const float distanceB = outDistance * randomRange(0.85f, 0.95f, worldStream);
+    const float distanceB =
+        reachableDistance(centre, -direction, outDistance * randomRange(0.85f, 0.95f, worldStream));
     Position positionB(b->index, centre - direction * distanceB);
     positionB.snapToGrid();
 

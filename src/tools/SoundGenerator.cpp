@@ -40,6 +40,7 @@ const char* const soundList[] = {
     "Sounds/Player/discoveredGate.snd", "Sounds/Player/resurrect.ogg", "Sounds/Ship/Thrusters_loop.snd",
     "Sounds/Ship/Thrusters_loop.wav", "Sounds/Ship/boardingAttack.ogg", "Sounds/Ship/boardingSuccess.ogg",
     "Sounds/Ship/escapePodLaunched.snd", "Sounds/Ship/escapePodRescued.snd", "Sounds/Ship/strandedCrew.ogg",
+    "Sounds/Ship/hullStrain.ogg",
     "Sounds/achievementUnlocked.ogg", "Sounds/alarm.ogg", "Sounds/allianceSigned.ogg", "Sounds/crewLevelUp.ogg",
     "Sounds/debugBeep.ogg", "Sounds/declaredWar.snd", "Sounds/gamblingFailure.ogg", "Sounds/gamblingSuccess.ogg",
     "Sounds/levelUp.ogg", "Sounds/mutualProtectionPactSigned.ogg", "Sounds/newRecruit.ogg",

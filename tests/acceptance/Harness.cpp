@@ -446,6 +446,15 @@ void GameRun::click(Pixel at, int button)
     pause(0.3);
 }
 
+void GameRun::press(Pixel at, double seconds, int button)
+{
+    move(at);
+    xsession::button(x, button, true);
+    pause(seconds);
+    xsession::button(x, button, false);
+    pause(0.1);
+}
+
 Pixel GameRun::widgetCentre(const MenuGeometry& geometry, const std::string& qualified, float dx, float dy) const
 {
     auto found = geometry.widgets.find(qualified);

@@ -117,6 +117,8 @@ class GameRun {
     // Input.
     void move(Pixel at);
     void click(Pixel at, int button = 1);
+    // A press held for a while, as a player keeps a target under fire.
+    void press(Pixel at, double seconds, int button = 1);
     void clickWidget(const MenuGeometry& geometry, const std::string& qualified, float dx = -1, float dy = -1);
     void key(const std::string& keysym, bool hold = false, bool release = false);
     Pixel widgetCentre(const MenuGeometry& geometry, const std::string& qualified, float dx = -1, float dy = -1) const;

@@ -104,6 +104,32 @@ TEST(EntityClientModel, DisplayLevelIsTheOwnersOnlyForAPlanetOfACovenant)
     }
 }
 
+TEST(EntityClientModel, AShipFacesItsDirectionUntilAnOrientationIsGivenAndThenThatOne)
+{
+    // A ship no snapshot has turned yet (the own one, flown by its client)
+    // faces its direction: a zero facing failed every forward-arc test.
+    const struct {
+        float direction;
+        float x, y;
+    } cases[] = {{0.0f, 1.0f, 0.0f}, {90.0f, 0.0f, 1.0f}, {180.0f, -1.0f, 0.0f}, {-90.0f, 0.0f, -1.0f}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.direction);
+        EntityClient ship;
+        ship.setDirection(c.direction, false);
+        const Vector2 facing = ship.getFacingVector();
+        EXPECT_NEAR(facing.x, c.x, 1e-4f);
+        EXPECT_NEAR(facing.y, c.y, 1e-4f);
+    }
+    // A given orientation wins over the direction.
+    EntityClient turned;
+    turned.setDirection(0.0f, false);
+    Matrix3x3 back;
+    back.setFromYaw(180.0f);
+    turned.setOrientationMatrix(back);
+    EXPECT_NEAR(turned.getFacingVector().x, -1.0f, 1e-4f);
+    EXPECT_NEAR(turned.getFacingVector().y, 0.0f, 1e-4f);
+}
+
 TEST(EntityClientModel, CovenantQueriesAnswerFalseWithoutACovenant)
 {
     TableHost host;

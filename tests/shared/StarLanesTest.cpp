@@ -472,4 +472,44 @@ TEST_F(StarLanesTest, LaneGatesStandTurnedOnTheWayToTheOtherSystem)
     EXPECT_LT(offsetB.y, 0.0f);
 }
 
+TEST_F(StarLanesTest, LaneGatesStayOnTheirLineInsideTheLevelWhereAShipCanReachThem)
+{
+    // As shipped: the lane distance reaches past the level's edge (outside
+    // it every cell is solid), here 50 on a level of 64.
+    gGameRules->outOfLevelDistance = 50.0f;
+    const float margin = gGameRules->tileSize;
+    const float width = gGameRules->levelWidth, height = gGameRules->levelHeight;
+    const Vector2 centre(width * 0.5f, height * 0.5f);
+    // The other system along the axes, the diagonals and in between: the
+    // turned line then meets an edge, a corner or lies on a diagonal.
+    const Vector2 others[] = {{500, 0}, {0, 500}, {-500, 0}, {0, -500}, {500, 500},
+                              {-500, 500}, {500, 200}, {-100, -500}, {300, -450}};
+    for (const Vector2& other : others) {
+        SCOPED_TRACE(testing::Message() << "other system at " << other.x << " " << other.y);
+        links.reset();
+        Level* a = addSystem(0, 0);
+        Level* b = addSystem(other.x, other.y);
+        links.addStarLane(a, b, LevelConnectorLane);
+        ASSERT_EQ(a->getNumConnectors(), 1);
+        ASSERT_EQ(b->getNumConnectors(), 1);
+        Vector2 way = other;
+        way.normalize();
+        way.rotate(45.0f);
+        for (const LevelPointConnector* gate : {&a->connectors[0], &b->connectors[0]}) {
+            const float x = gate->position.x, y = gate->position.y;
+            EXPECT_GE(x, margin - 0.01f);
+            EXPECT_LE(x, width - margin + 0.01f);
+            EXPECT_GE(y, margin - 0.01f);
+            EXPECT_LE(y, height - margin + 0.01f);
+            // Still on the turned line through the centre, on its own side,
+            // and no farther out than the lane distance asks.
+            const Vector2 offset = Vector2(x, y) - centre;
+            const float side = gate == &a->connectors[0] ? 1.0f : -1.0f;
+            EXPECT_NEAR(offset.x * way.y - offset.y * way.x, 0.0f, 0.05f);
+            EXPECT_GT((offset.x * way.x + offset.y * way.y) * side, 0.0f);
+            EXPECT_LE(offset.length(), 0.95f * 50.0f + 0.01f);
+        }
+    }
+}
+
 } // namespace

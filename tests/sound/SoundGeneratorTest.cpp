@@ -50,6 +50,7 @@ TEST(SoundGeneratorTest, EverySoundTheDataNamesIsShipped)
 {
     const std::string data = VOIDWAKE_SOURCE_DATA;
     const std::regex soundName(R"(([A-Za-z0-9_/]+\.(wav|ogg|snd)))");
+    const std::regex soundKey(R"((?:^|\n)[ \t]*[A-Za-z]*Sound[ \t]+"?([^"\s]+))");
     std::set<std::string> named;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
         const std::string ext = entry.path().extension().string();
@@ -63,6 +64,12 @@ TEST(SoundGeneratorTest, EverySoundTheDataNamesIsShipped)
             const std::string name = (*it)[1];
             named.insert(model ? "Sounds/" + name : name);
         }
+        // A database key for a sound names its file, with or without an
+        // extension: one that names no file ends the game when it plays.
+        if (database)
+            for (auto it = std::sregex_iterator(text.begin(), text.end(), soundKey); it != std::sregex_iterator();
+                 ++it)
+                named.insert((*it)[1]);
     }
     EXPECT_GT(named.size(), 30u);
     for (const std::string& name : named)

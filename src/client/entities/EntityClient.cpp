@@ -207,7 +207,11 @@ void EntityClient::processDatabaseEntry(DatabaseEntry* entry)
 
 Vector2 EntityClient::getFacingVector() const
 {
-    Vector2 facing(orientationOverride[0].x, orientationOverride[0].y);
+    // An entity never turned by a snapshot or a preview has no override yet
+    // (all zeros): it faces where its direction points, or every forward
+    // arc test would refuse it.
+    const Matrix3x3 orientation = getOrientationMatrix();
+    Vector2 facing(orientation[0].x, orientation[0].y);
     const float length = std::sqrt(facing.x * facing.x + facing.y * facing.y);
     return length > 0.0f ? Vector2(facing.x / length, facing.y / length) : facing;
 }
