@@ -339,6 +339,20 @@ class EntityWorld {
     {
     }
 
+    // ---- The world's end ----
+    // The kind of the win (a character fun stat), 0 before one.
+    virtual int getWinKind() const { return 0; }
+    virtual bool isWorldClearOfMonsters() const { return false; }
+    // The names unlocked in this world.
+    virtual const Array<String>& getUnlocks() const
+    {
+        static const Array<String> none;
+        return none;
+    }
+    // The quest in the slot is solved by solver when it is completed and
+    // has not failed.
+    virtual void solveQuestIfDone(Entity* /*solver*/, int /*index*/) {}
+
     // ---- The town ----
     // The town's NPC slots: -1 answers "no slot", null "nobody there".
     virtual int getNumTownNpcSlots() const { return 0; }

@@ -973,6 +973,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int getEntityCapacity() const override;
     void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) override;
     bool didLastMonsterHide() const override { return lastMonsterHidden; }
+    int getWinKind() const override { return victory.winKind; }
+    const Array<String>& getUnlocks() const override { return unlocks; }
+    void solveQuestIfDone(Entity* solver, int index) override;
     int getNumTownNpcSlots() const override { return town.getNumTownNpcSlots(); }
     Actor* getTownNpc(int slot) const override { return town.getTownNpc(slot); }
     int getTownNpcSlot(const Entity* entity) const override { return town.getTownNpcSlot(entity); }

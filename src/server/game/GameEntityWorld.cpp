@@ -64,6 +64,13 @@ bool Game::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float suc
     return true;
 }
 
+void Game::solveQuestIfDone(Entity* solver, int index)
+{
+    if (Quest* quest = getQuest(index))
+        if (quest->completed && !quest->failed)
+            solveQuest(solver, index);
+}
+
 Array<SafePtr<Actor>>* Game::getTownNpcs() { return &town.townNpcs; }
 
 int Game::getCovenantStatBonus(const Covenant* covenant, const Entity* entity, int stat)
