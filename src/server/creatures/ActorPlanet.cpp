@@ -17,8 +17,8 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/UseCheck.h"
-#include "server/game/Game.h"
 #include "shared/World.h"
 
 namespace {
@@ -38,7 +38,7 @@ float healthFactor(int levelIndex)
 {
     if (!gGameRules)
         return 0.0f;
-    const int monsterLevel = gGame ? gGame->getMonsterLevel(levelIndex) : 1;
+    const int monsterLevel = gEntityWorld ? gEntityWorld->getMonsterLevel(levelIndex) : 1;
     const int difficulty = gWorld ? gWorld->getDifficulty() : 0;
     const float difficultyMult = difficulty >= 0 && difficulty < WorldDifficultyLevelCount
                                      ? gGameRules->difficultyHealthMult[difficulty]
@@ -49,7 +49,7 @@ float healthFactor(int levelIndex)
 
 int planetMonsterLevel(const Entity& planet)
 {
-    return gGame ? gGame->getMonsterLevel(planet.getPosition().level) : 1;
+    return gEntityWorld ? gEntityWorld->getMonsterLevel(planet.getPosition().level) : 1;
 }
 
 bool isUndeadKiller(const Entity* killer)
@@ -64,7 +64,7 @@ bool isUndeadKiller(const Entity* killer)
 
 String displayName(const Entity* entity)
 {
-    return gGame ? gGame->getEntityDisplayName(entity) : String();
+    return gEntityWorld ? gEntityWorld->getEntityDisplayName(entity) : String();
 }
 
 } // namespace
@@ -153,8 +153,8 @@ float finishProduction(const Actor& planet, float value, const ProductionKind& k
     value *= covenant->getCovenantMultiplier(kind.multiplier);
     if (kind.usesProductionFactor)
         value *= covenant->getProductionFactor();
-    if (covenant->definition && covenant->definition->covenantBehindBonuses && gGame && gGameRules &&
-        gGame->getStrongestCovenant(true) != covenant)
+    if (covenant->definition && covenant->definition->covenantBehindBonuses && gEntityWorld && gGameRules &&
+        gEntityWorld->getStrongestCovenant(true) != covenant)
         value *= gGameRules->*kind.behindBonus;
     return value;
 }
@@ -333,7 +333,7 @@ void Actor::use(Entity* user)
     if (dynamic_cast<Player*>(user) && !canPlayerUse(user, this, "scan"))
         return;
     const int userLevel = user->getStat(StatLevel);
-    const float seconds = gGame ? gGame->getPlanetScanTime(userLevel, planetMonsterLevel(*this)) : 0.0f;
+    const float seconds = gEntityWorld ? gEntityWorld->getPlanetScanTime(userLevel, planetMonsterLevel(*this)) : 0.0f;
     auto* scanner = dynamic_cast<Sentient*>(user);
     if (seconds > 0.0f && scanner) {
         scanner->startTimedAction(TimedActionScanning, seconds, Sentient::eventType("UseEntity"));
@@ -351,8 +351,8 @@ void Actor::activate(Entity* user)
     if (!user || !(getFlags() & EntityFlagUndiscovered))
         return;
     setFlag(EntityFlagUndiscovered, false);
-    if (gGame)
-        gGame->onPlanetDiscovered(this, user);
+    if (gEntityWorld)
+        gEntityWorld->onPlanetDiscovered(this, user);
 
     const float maxPopulation = getMaxPopulation(nullptr);
     // With no covenant the productions are those of the type at level 1.
@@ -380,23 +380,23 @@ void Actor::activate(Entity* user)
             continue;
         if (!(chance > 0.0f) || !(chance > randomFloat(1.0f, 0)))
             continue;
-        if (gGame && gGame->giveChestNear)
-            gGame->giveChestNear(*user, *chest, getPosition(), monsterLevel);
-        if (gGame && player)
-            gGame->getNews().sendMessageToPlayer(player,
+        if (gEntityWorld)
+            gEntityWorld->giveDiscoveryChest(*user, *chest, getPosition(), monsterLevel);
+        if (gEntityWorld && player)
+            gEntityWorld->sendMessageToPlayer(player,
                                        LocalizationSystem::makeKey(text, "%s", displayName(this).c_str()),
-                                       WorldNews::MessageOwnNews, true, 0, -1, -1);
+                                       NewsMessageTypes::MessageOwnNews, true, 0, -1, -1);
         if (chance < 1.0f)
             return;
         found = true;
     }
-    if (found || !planetType || !monsterType || !gGame || !player)
+    if (found || !planetType || !monsterType || !gEntityWorld || !player)
         return;
     const String sizeName = planetType->getSizeTypeName(monsterType->planetSize);
-    gGame->getNews().sendMessageToPlayer(
+    gEntityWorld->sendMessageToPlayer(
         player,
         LocalizationSystem::makeKey("DiscoveredPlanet", "%s %s", displayName(this).c_str(), sizeName.c_str()),
-        WorldNews::MessageOwnNews, true, 0, -1, -1);
+        NewsMessageTypes::MessageOwnNews, true, 0, -1, -1);
 }
 
 // ---- Guards and starbases ----
@@ -409,11 +409,11 @@ void Actor::checkProtected()
             leader->checkProtected();
         return;
     }
-    if (!isAlive() || isGuarded() || !gGame || !gDatabase)
+    if (!isAlive() || isGuarded() || !gEntityWorld || !gDatabase)
         return;
     DatabaseEntry* definition = gDatabase->findEntry("QuestGuardPlanet", String(), DbTypeQuest);
     if (definition)
-        gGame->createQuest(definition, this, nullptr, nullptr, false, nullptr);
+        gEntityWorld->createQuest(definition, this, nullptr, nullptr, false, nullptr);
 }
 
 bool Actor::hasStarbase(const DatabaseEntry* entry, bool completedOnly) const
@@ -494,9 +494,9 @@ void Actor::changePlanetType(const String& planetTypeName, bool onlyWorse, bool 
     if (!nextType)
         return;
 
-    if (!silent && gGame) {
+    if (!silent && gEntityWorld) {
         const String key = messageKey.empty() ? String("PlanetTypeChange") : messageKey;
-        gGame->getNews().broadcastRelationMessage(
+        gEntityWorld->broadcastRelationMessage(
             getCovenant(), nullptr, nullptr,
             LocalizationSystem::makeKey(key, "%s %s %s", displayName(this).c_str(), planetType->name.c_str(),
                                         next->name.c_str()),
@@ -524,7 +524,7 @@ void Actor::destroyPlanet()
         return;
     Entity* killerEntity = killer.get();
     Covenant* covenant = getCovenant();
-    if (auto* killerActor = dynamic_cast<Actor*>(killerEntity); killerActor && gGame) {
+    if (auto* killerActor = dynamic_cast<Actor*>(killerEntity); killerActor && gEntityWorld) {
         const String name = displayName(this);
         const Covenant* killerCovenant = killerActor->getCovenant();
         String key;
@@ -532,7 +532,7 @@ void Actor::destroyPlanet()
         if (killerCovenant) {
             key = "PlanetDestroyedByRace";
             arguments = formatString("%s %s", name.c_str(),
-                                     gGame->getCovenantName(killerCovenant->covenantIndex).c_str());
+                                     gEntityWorld->getCovenantName(killerCovenant->covenantIndex).c_str());
         } else if (killerActor->rarity >= MonsterRarityUnique) {
             key = "PlanetDestroyedByUniqueMonster";
             const String rarityColor =
@@ -544,7 +544,7 @@ void Actor::destroyPlanet()
             arguments = formatString("%s %s", name.c_str(),
                                      killerActor->monsterType ? killerActor->monsterType->name.c_str() : "");
         }
-        gGame->triggerNpcChat(0, key, arguments, false, nullptr, covenant);
+        gEntityWorld->triggerNpcChat(0, key, arguments, false, nullptr, covenant);
     }
 
     setMaxHealth(0);
@@ -557,16 +557,16 @@ void Actor::destroyPlanet()
 
     bool undead = false;
     if (covenant) {
-        if (gGame)
-            gGame->onActorLost(this, killerEntity);
+        if (gEntityWorld)
+            gEntityWorld->onActorLost(this, killerEntity);
         dropLoot(true, false, 0);
         setCovenantIndex(-1);
-        if (gGame)
-            gGame->takePlanetForSubrace(this, covenant, killerEntity);
+        if (gEntityWorld)
+            gEntityWorld->takePlanetForSubrace(this, covenant, killerEntity);
         covenant->checkForDestruction(killerEntity);
-        if (gGame) {
-            gGame->onNpcRemoved(this, questGiverLostDestroyed);
-            gGame->updateLevelCovenantMask(getPosition().level);
+        if (gEntityWorld) {
+            gEntityWorld->onNpcRemoved(this, questGiverLostDestroyed);
+            gEntityWorld->updateLevelCovenantMask(getPosition().level);
         }
         if (isUndeadKiller(killerEntity)) {
             addStatusEffectByName(newUndeadEffect, killerEntity, 1, false);
@@ -594,13 +594,13 @@ void Actor::recruitSubraceMonster()
 {
     Covenant* covenant = getCovenant();
     if (!isPlanet() || !covenant || !covenant->canRecruitMonsters() || !covenant->getDefinitionEntry() ||
-        !gGame)
+        !gEntityWorld)
         return;
     if (getFirstFollower())
         return;
     const String raceName = covenant->getDefinitionEntry()->getName();
     Array<Entity*> near;
-    gGame->findEntitiesNear(this, recruitRadius, kindLiving, false, near);
+    gEntityWorld->findEntitiesNear(this, recruitRadius, kindLiving, false, near);
     for (Entity* entity : near) {
         auto* monster = dynamic_cast<Actor*>(entity);
         if (!monster || monster == this || monster->getCovenant() || !monster->archetype)

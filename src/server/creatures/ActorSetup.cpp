@@ -17,7 +17,7 @@
 #include "server/creatures/EntryLookup.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/SkillList.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "shared/World.h"
 
 namespace {
@@ -83,10 +83,10 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
         if (DatabaseEntry* entry = findEntryOfType(name, DbTypeMonsterEnhancement))
             addEnhancement(entry);
     // 9. Behaviours: the archetype's stack, then the covenant's.
-    if (gGame) {
-        gGame->cloneBehaviorStack(archetype, this, behaviors);
+    if (gEntityWorld) {
+        gEntityWorld->cloneBehaviorStack(archetype, this, behaviors);
         if (const Covenant* covenant = getCovenant())
-            gGame->applyCovenantBehaviorStack(covenant->definition, this, behaviors);
+            gEntityWorld->applyCovenantBehaviorStack(covenant->definition, this, behaviors);
     }
     // 10. The archetype's skills, then the starting skills.
     for (const String& name : archetype->skill)
@@ -138,16 +138,16 @@ void Actor::setMonsterType(MonsterType* type, int level, bool fromRecord)
     for (int surface : archetype->hideSurface)
         setSurfaceVisible(surface, false);
     // 18. Hiding, more likely right after a monster that hid.
-    const bool previousHid = gGame && gGame->lastMonsterHidden;
-    if (gGame)
-        gGame->lastMonsterHidden = false;
+    const bool previousHid = gEntityWorld && gEntityWorld->didLastMonsterHide();
+    if (gEntityWorld)
+        gEntityWorld->setLastMonsterHidden(false);
     if (!fromRecord && archetype->hideChance > 0.0f) {
         const float chance = archetype->hideChance + (previousHid ? archetype->groupExtraHideChance : 0.0f);
         if (chance > randomFloat(1.0f, 0)) {
             setHidden(true);
             playIdleAnimation(0);
-            if (gGame)
-                gGame->lastMonsterHidden = true;
+            if (gEntityWorld)
+                gEntityWorld->setLastMonsterHidden(true);
         }
     }
     // 19. Morale and waking.

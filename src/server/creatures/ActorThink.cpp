@@ -13,7 +13,7 @@
 #include "server/creatures/BehaviorBase.h"
 #include "server/creatures/Player.h"
 #include "server/entities/EntityClass.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "shared/World.h"
 
 namespace {
@@ -22,7 +22,7 @@ namespace {
 // often.
 const float farFromPlayers = 1000.0f;
 const float noPlayerDistance = 1.0e4f;
-// Kind mask of Game::findEntitiesNear.
+// Kind mask of EntityWorld::findEntitiesNear.
 const int kindLiving = 17;
 
 Event* passToBehaviorType = nullptr;
@@ -235,10 +235,10 @@ bool Actor::askCovenantUpkeep()
 
 bool Actor::isPlayerWithin(float distance) const
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return false;
-    const Player* nearest = gGame->getNearestPlayer(getPosition(), false);
-    return nearest && gGame->getDistanceToNearestPlayer(getPosition()) <= distance;
+    const Player* nearest = gEntityWorld->getNearestPlayer(getPosition(), false);
+    return nearest && gEntityWorld->getDistanceToNearestPlayer(getPosition()) <= distance;
 }
 
 // The role decides whether the actor is on its level's short list of what
@@ -246,14 +246,14 @@ bool Actor::isPlayerWithin(float distance) const
 void Actor::setCovenantRole(int value)
 {
     covenantRole = value;
-    if (EntityTable* table = entityTable())
-        table->refreshWorldActivator(*this);
+    if (gEntityWorld)
+        gEntityWorld->refreshWorldActivator(*this);
 }
 
 void Actor::updateActivity()
 {
     const bool wasActive = active;
-    const float distance = gGame ? gGame->getDistanceToNearestPlayer(getPosition()) : noPlayerDistance;
+    const float distance = gEntityWorld ? gEntityWorld->getDistanceToNearestPlayer(getPosition()) : noPlayerDistance;
 
     // Far from every player the test is paced at twice its usual interval.
     activityTimer.start();
@@ -281,7 +281,7 @@ void Actor::updateActivity()
         active = true;
     }
 
-    if (!active && gGame && gGame->getEntityTable().hasWorldActivatorNear(this, idleDistance))
+    if (!active && gEntityWorld && gEntityWorld->hasWorldActivatorNear(this, idleDistance))
         active = true;
 
     // Falling asleep forgets the fight, and a cloak comes back with it.
@@ -341,9 +341,9 @@ void Actor::updateMorale(float dt)
         monsterType && monsterType->moraleBase > 0.0f ? monsterType->moraleBase : archetype->moraleBase;
     const int sources =
         static_cast<int>(std::min(archetype->moraleSourceType.size(), archetype->moraleSourceChange.size()));
-    if (sources > 0 && gGame) {
+    if (sources > 0 && gEntityWorld) {
         Array<Entity*> near;
-        gGame->findEntitiesNear(this, archetype->moraleSourceRange, kindLiving, false, near);
+        gEntityWorld->findEntitiesNear(this, archetype->moraleSourceRange, kindLiving, false, near);
         for (int i = 0; i < sources; ++i) {
             // Hazard sources come with the hazard look-up of their piece.
             if (archetype->moraleSourceType[i] != MoraleSourceTypeFaction || !getCovenant())

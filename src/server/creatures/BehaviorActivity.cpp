@@ -15,9 +15,8 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/creatures/Vendor.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
-#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -34,20 +33,20 @@ const char* const theftQuest = "QuestEvidenceTheft";
 // A floating text over who, for the players who can see it.
 void sayNear(const Actor& who, const String& text)
 {
-    if (!gGame || !gGameRules)
+    if (!gEntityWorld || !gGameRules)
         return;
-    gGame->sendToPlayersNear(formatString("dmg %d %s", who.getEntityNumber(), text.c_str()),
+    gEntityWorld->sendToPlayersNear(formatString("dmg %d %s", who.getEntityNumber(), text.c_str()),
                              who.getPosition(), gGameRules->onScreenDistance, nullptr);
 }
 
 void announce(const String& key, const Entity& first, const Entity& second)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return;
-    gGame->getNews().broadcastMessage(LocalizationSystem::makeKey(key, "%s %s",
-                                                        gGame->getEntityDisplayName(&first).c_str(),
-                                                        gGame->getEntityDisplayName(&second).c_str()),
-                            WorldNews::MessageForeignNews, false, 0, -1, -1);
+    gEntityWorld->broadcastMessage(LocalizationSystem::makeKey(key, "%s %s",
+                                                        gEntityWorld->getEntityDisplayName(&first).c_str(),
+                                                        gEntityWorld->getEntityDisplayName(&second).c_str()),
+                            NewsMessageTypes::MessageForeignNews, false, 0, -1, -1);
 }
 
 void changeRelationship(Actor* from, Actor* toward, float amount)
@@ -75,9 +74,9 @@ float bonusToMult(float bonus)
 Quest* createQuestNamed(const String& name, Entity* giver, Entity* target)
 {
     DatabaseEntry* definition = gDatabase && !name.empty() ? gDatabase->findEntry(name) : nullptr;
-    if (!definition || !gGame)
+    if (!definition || !gEntityWorld)
         return nullptr;
-    return gGame->createQuest(definition, giver, target, nullptr, false, nullptr);
+    return gEntityWorld->createQuest(definition, giver, target, nullptr, false, nullptr);
 }
 
 } // namespace
@@ -130,7 +129,7 @@ bool BehaviorActivity::isAttended() const
 
 void BehaviorActivity::restartActivityTimer()
 {
-    const float time = gGame ? gGame->getModifiedValue(ModifiedNumberActivityTime, -1, settings.activityTime)
+    const float time = gEntityWorld ? gEntityWorld->getModifiedValue(ModifiedNumberActivityTime, -1, settings.activityTime)
                              : settings.activityTime;
     activityTimer.setMinMaxTime(time, 1.1f * time);
     activityTimer.start();
@@ -200,8 +199,8 @@ const Activity* BehaviorActivity::pickActivity() const
         if (!candidate || !isAllowed(*candidate, false))
             continue;
         float weight = candidate->useWeight;
-        if (gGame)
-            weight = gGame->getActivityChance(candidate->getDatabaseEntry(), npc, npc->getPosition().level,
+        if (gEntityWorld)
+            weight = gEntityWorld->getActivityChance(candidate->getDatabaseEntry(), npc, npc->getPosition().level,
                                               weight);
         for (const Personality* personality : npc->personalities)
             if (personality)
@@ -258,14 +257,14 @@ float BehaviorActivity::scoreCandidate(const Actor& candidate, bool asTarget) co
 
 Actor* BehaviorActivity::pickWeighted(bool asTarget) const
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return nullptr;
     Array<Actor*> candidates;
     Array<float> scores;
     float total = 0.0f;
-    for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
-        Actor* candidate = gGame->getTown().getTownNpc(slot);
-        if (!candidate || !candidate->isAlive() || !gGame->isFreeForQuest(candidate))
+    for (int slot = 0; slot < gEntityWorld->getNumTownNpcSlots(); ++slot) {
+        Actor* candidate = gEntityWorld->getTownNpc(slot);
+        if (!candidate || !candidate->isAlive() || !gEntityWorld->isFreeForQuest(candidate))
             continue;
         const float score = scoreCandidate(*candidate, asTarget);
         if (!(score > 0.0f))
@@ -303,7 +302,7 @@ Actor* BehaviorActivity::pickMarriageCandidate() const
             bestValue = relationship->value;
         }
     }
-    if (!best || !gGame || !gGame->isFreeForQuest(best) || bestValue < gGameRules->minReputationForMarriage)
+    if (!best || !gEntityWorld || !gEntityWorld->isFreeForQuest(best) || bestValue < gGameRules->minReputationForMarriage)
         return nullptr;
     return best;
 }
@@ -312,7 +311,7 @@ void BehaviorActivity::start()
 {
     Actor* npc = getNpc();
     activity = pickActivity();
-    if (!npc || !activity || !gGame) {
+    if (!npc || !activity || !gEntityWorld) {
         done = true;
         return;
     }
@@ -330,15 +329,15 @@ void BehaviorActivity::start()
 
     needsTarget = true;
     if (activity->gamble)
-        targetNpc = gGame->getRandomTownNpc(NpcTypeGambler);
+        targetNpc = gEntityWorld->getRandomTownNpc(NpcTypeGambler);
     else if (activity->marriage)
         targetNpc = pickMarriageCandidate();
     else if (activity->needNpcType != NpcTypeNone)
-        targetNpc = gGame->getRandomTownNpc(activity->needNpcType);
+        targetNpc = gEntityWorld->getRandomTownNpc(activity->needNpcType);
     else if (activity->usesTargetWeights())
         targetNpc = pickWeighted(true);
     else if (activity->randomTargetNpc)
-        targetNpc = gGame->getTown().getRandomLivingTownNpc();
+        targetNpc = gEntityWorld->getRandomLivingTownNpc();
     else
         needsTarget = false;
 
@@ -346,13 +345,13 @@ void BehaviorActivity::start()
     if (activity->usesThirdPartyWeights())
         thirdParty = pickWeighted(false);
     else if (activity->randomThirdPartyNpc)
-        thirdParty = gGame->getTown().getRandomLivingTownNpc();
+        thirdParty = gEntityWorld->getRandomLivingTownNpc();
     else
         needsThirdParty = false;
 
     targetIsPlayer = activity->randomTargetPlayer;
     if (targetIsPlayer)
-        targetPlayer = gGame->getNearestPlayer(npc->getPosition(), false);
+        targetPlayer = gEntityWorld->getNearestPlayer(npc->getPosition(), false);
 
     Actor* third = thirdParty.get();
     if (third && (third == targetNpc.get() || third == npc))
@@ -423,8 +422,8 @@ void BehaviorActivity::walkTo(Entity* goal)
         if (length > 0.0f)
             point += Vector2(toward.x / length * walkStepDistance, toward.y / length * walkStepDistance);
         Position spot = point;
-        if (gGame)
-            gGame->findOpenPosition(point, openSpotRings, spot, npc, false, npc->getCollisionMask());
+        if (gEntityWorld)
+            gEntityWorld->findOpenPosition(point, openSpotRings, spot, npc, false, npc->getCollisionMask());
         npc->moveTo(spot);
     }
     pathDone = false;
@@ -467,9 +466,9 @@ void BehaviorActivity::perform()
     const bool created = !questName.empty() && createQuestNamed(questName, npc, nullptr);
     if ((questName.empty() || created) && !a.traitorQuestName.empty())
         createQuestNamed(a.traitorQuestName, nullptr, npc);
-    if (a.solveQuest && gGame)
-        if (Quest* quest = gGame->pickRandomTimedQuest(a.questMinTimeNeeded))
-            quest->settleByNpc(npc, a.questSuccessMult, a.questFailureMult, a.questNothingMult);
+    if (a.solveQuest && gEntityWorld)
+        gEntityWorld->settleRandomTimedQuestByNpc(a.questMinTimeNeeded, npc, a.questSuccessMult, a.questFailureMult,
+                                                  a.questNothingMult);
 
     if (a.gamble)
         gamble();
@@ -491,10 +490,10 @@ void BehaviorActivity::perform()
     changeRelationship(third, npc, a.reputationChangeThirdParty);
     changeRelationship(third, target, a.reputationChangeThirdPartyForTarget);
 
-    if ((a.reputationChangeTargetSuitor != 0.0f || a.reputationChangeTargetSpouse != 0.0f) && gGame &&
+    if ((a.reputationChangeTargetSuitor != 0.0f || a.reputationChangeTargetSpouse != 0.0f) && gEntityWorld &&
         gFactionSystem && gGameRules) {
-        for (int slot = 0; slot < gGame->getTown().getNumTownNpcSlots(); ++slot) {
-            Actor* other = gGame->getTown().getTownNpc(slot);
+        for (int slot = 0; slot < gEntityWorld->getNumTownNpcSlots(); ++slot) {
+            Actor* other = gEntityWorld->getTownNpc(slot);
             if (!other || !target)
                 continue;
             int kind = FactionSystem::KindNone;
@@ -507,8 +506,8 @@ void BehaviorActivity::perform()
         }
     }
 
-    if (a.leaveTown && gGame)
-        gGame->npcLeavesTown(npc, false);
+    if (a.leaveTown && gEntityWorld)
+        gEntityWorld->npcLeavesTown(npc, false);
 }
 
 void BehaviorActivity::gamble()
@@ -544,7 +543,7 @@ void BehaviorActivity::marry()
 {
     Actor* npc = getNpc();
     Actor* target = targetNpc.get();
-    if (!npc || !gFactionSystem || !gGameRules || !gGame || !gFactionSystem->canMarry(npc))
+    if (!npc || !gFactionSystem || !gGameRules || !gEntityWorld || !gFactionSystem->canMarry(npc))
         return;
     sayNear(*npc, "$$NpcPropose$$");
     if (!target || !gFactionSystem->canMarry(target))
@@ -553,42 +552,42 @@ void BehaviorActivity::marry()
     if (!answer || answer->value < gGameRules->minReputationForMarriage)
         return;
     // They set up home in the house the proposer stands in.
-    const int home = gGame->getTown().findTownNpcSlotAt(npc);
+    const int home = gEntityWorld->findTownNpcSlotAt(npc);
     if (home == -1)
         return;
     sayNear(*npc, "$$NpcMarried$$");
     sayNear(*target, "$$NpcMarried$$");
     gFactionSystem->marry(npc, target, false);
-    const int targetSlot = gGame->getTown().getTownNpcSlot(target);
-    Actor* occupant = gGame->getTown().getTownNpc(home);
+    const int targetSlot = gEntityWorld->getTownNpcSlot(target);
+    Actor* occupant = gEntityWorld->getTownNpc(home);
     if (targetSlot != -1) {
         if (occupant)
-            gGame->getTown().setTownNpc(occupant, targetSlot);
-        else
-            gGame->getTown().townNpcs[targetSlot] = nullptr;
+            gEntityWorld->setTownNpc(occupant, targetSlot);
+        else if (Array<SafePtr<Actor>>* slots = gEntityWorld->getTownNpcs())
+            (*slots)[targetSlot] = nullptr;
     }
-    gGame->getTown().setTownNpc(target, home);
+    gEntityWorld->setTownNpc(target, home);
     announce("NpcMarriage", *npc, *target);
 }
 
 void BehaviorActivity::divorce()
 {
     Actor* npc = getNpc();
-    if (!npc || !gFactionSystem || !gGameRules || !gGame)
+    if (!npc || !gFactionSystem || !gGameRules || !gEntityWorld)
         return;
     auto* spouse = dynamic_cast<Actor*>(gFactionSystem->getSpouse(npc));
     const NpcRelationship* relationship =
         spouse ? gFactionSystem->findNpcRelationship(npc, spouse, false) : nullptr;
     if (!relationship || relationship->value >= gGameRules->maxReputationForDivorce)
         return;
-    const int slot = gGame->getTown().findReplaceableTownNpc(NpcTypeNormal);
+    const int slot = gEntityWorld->findReplaceableTownNpc(NpcTypeNormal);
     if (slot == -1)
         return;
     sayNear(*npc, "$$NpcDivorced$$");
     sayNear(*spouse, "$$NpcDivorced$$");
     gFactionSystem->divorce(npc, spouse);
-    gGame->getTown().clearTownNpc(spouse);
-    gGame->getTown().setTownNpc(spouse, slot);
+    gEntityWorld->clearTownNpc(spouse);
+    gEntityWorld->setTownNpc(spouse, slot);
     announce("NpcDivorce", *npc, *spouse);
 }
 
@@ -596,7 +595,7 @@ void BehaviorActivity::steal()
 {
     Actor* npc = getNpc();
     Actor* victim = targetNpc.get();
-    if (!npc || !victim || !activity || !gGame)
+    if (!npc || !victim || !activity || !gEntityWorld)
         return;
     const float chance = activity->stealSuccessChance;
     if (chance > 0.0f && randomFloat(1.0f, 0) < chance) {
@@ -611,5 +610,5 @@ void BehaviorActivity::steal()
         return;
     }
     if (activity->crime)
-        gGame->onCrime(activity->crime->getName(), npc, victim);
+        gEntityWorld->onCrime(activity->crime->getName(), npc, victim);
 }

@@ -16,9 +16,8 @@
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
 #include "server/entities/Chest.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "server/items/Item.h"
-#include "server/quests/Quest.h"
 #include "shared/World.h"
 
 namespace {
@@ -91,8 +90,8 @@ bool Player::levelUp(bool skipRecalculation)
     else
         showMessage(LocalizationSystem::makeKey("NowLevelX", "%d %d %d", level, attributePoints, skillPoints), 2);
     // The town's people keep up with the players' levels.
-    if (gGame)
-        gGame->getTown().raiseTownNpcsToLevel(this);
+    if (gEntityWorld)
+        gEntityWorld->raiseTownNpcsToLevel(this);
     return true;
 }
 
@@ -106,8 +105,8 @@ void Player::awardBonus(const String& key, int score, const String& extraText)
                                                     extraText.c_str());
     sendTextToPlayer(formatString("dmg %d %s", getEntityNumber(), text.c_str()));
     stats.add(StatScore, score);
-    if (gGame)
-        gGame->shareScore(this, score);
+    if (gEntityWorld)
+        gEntityWorld->shareScore(this, score);
     funStats.add(CharacterFunStatBonusScores, 1);
     playSound("Sounds/Items/uniqueSpawn.ogg", 100.0f, 0);
 }
@@ -196,16 +195,16 @@ void Player::onSuccessfulKill(Event* event)
     if (id != -1)
         sendTextToPlayer(formatString("kill %d", id));
     musicEvent(victim, MusicEventKill);
-    if (gGame)
-        gGame->onKilledForQuests(this, victim);
+    if (gEntityWorld)
+        gEntityWorld->onKilledForQuests(this, victim);
 }
 
 void Player::checkKillSprees(Entity* victim)
 {
-    if (!gGame || !gGameRules || !victim)
+    if (!gEntityWorld || !gGameRules || !victim)
         return;
     const GameRules& rules = *gGameRules;
-    const Time now = gGame->getGameTime();
+    const Time now = gEntityWorld->getWorldTime();
     if (const auto* actor = dynamic_cast<const Actor*>(victim)) {
         const DatabaseEntry* kind = spreeKindOf(*actor);
         if (rules.bonusKillingSpreeScore > 0 &&
@@ -298,20 +297,19 @@ void Player::checkNearDeath()
 void Player::scoreWorldEnd(bool won)
 {
     funStats.add(won ? CharacterFunStatGamesWon : CharacterFunStatGamesPartiallyWon, 1);
-    if (!gGame || !gGameRules)
+    if (!gEntityWorld || !gGameRules)
         return;
-    Game& game = *gGame;
-    if (game.getVictory().winKind >= CharacterFunStatGamesWonDiplomatic && game.getVictory().winKind <= CharacterFunStatGamesWonLegend)
-        funStats.add(game.getVictory().winKind, 1);
+    EntityWorld& game = *gEntityWorld;
+    const int winKind = game.getWinKind();
+    if (winKind >= CharacterFunStatGamesWonDiplomatic && winKind <= CharacterFunStatGamesWonLegend)
+        funStats.add(winKind, 1);
     if (gGameRules->shouldSolveAllQuestsOnWin)
         for (int index : questSlots)
-            if (Quest* quest = game.getQuest(index))
-                if (quest->completed && !quest->failed)
-                    game.solveQuest(this, index);
+            game.solveQuestIfDone(this, index);
     if (gWorld)
         for (int i = 0; i < gWorld->getNumUnlockOnWin(); ++i)
             game.addUnlock(gWorld->getUnlockOnWin(i));
-    for (const String& name : game.unlocks)
+    for (const String& name : game.getUnlocks())
         sendTextToPlayer(formatString("unlock %s", name.c_str()));
 
     const auto scaleScore = [this](float mult) {
@@ -319,7 +317,7 @@ void Player::scoreWorldEnd(bool won)
             stats.set(StatScore, static_cast<int>(std::floor(static_cast<float>(getStat(StatScore)) * mult)));
     };
     if (gWorld)
-        scaleScore(gWorld->getTimeScoreMult(game.getGameTime()));
+        scaleScore(gWorld->getTimeScoreMult(game.getWorldTime()));
     const int deaths = funStats.get(CharacterFunStatDeaths);
     const Array<float>& deathMults = gGameRules->deathScoreMult;
     scaleScore(deaths >= 0 && deaths < static_cast<int>(deathMults.size()) ? deathMults[deaths] : 1.0f);

@@ -27,7 +27,7 @@
 #include "server/entities/EntityClass.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
+#include "server/game/EntityTable.h"
 #include "server/items/ItemSkills.h"
 #include "shared/items/ItemBase.h"
 
@@ -205,8 +205,8 @@ void Sentient::onRumorEvent(Event* event)
     const bool positive = event->readBool();
     const int subject = event->readInt(32);
     const bool atPlanet = event->readBool();
-    if (gGame)
-        gGame->performSpyRumor(getCovenant(), dynamic_cast<Player*>(this), location, planning, positive, subject,
+    if (gEntityWorld)
+        gEntityWorld->performSpyRumor(getCovenant(), dynamic_cast<Player*>(this), location, planning, positive, subject,
                                atPlanet);
 }
 
@@ -215,8 +215,8 @@ void Sentient::onSabotageEvent(Event* event)
     auto* location = dynamic_cast<Entity*>(event->readObject());
     const int planning = event->readInt(32);
     const bool atPlanet = event->readBool();
-    if (gGame)
-        gGame->performSabotage(getCovenant(), dynamic_cast<Player*>(this), location, planning, atPlanet);
+    if (gEntityWorld)
+        gEntityWorld->performSabotage(getCovenant(), dynamic_cast<Player*>(this), location, planning, atPlanet);
 }
 
 void Sentient::onPropagandaEvent(Event* event)
@@ -224,8 +224,8 @@ void Sentient::onPropagandaEvent(Event* event)
     auto* location = dynamic_cast<Entity*>(event->readObject());
     const int planning = event->readInt(32);
     const bool atPlanet = event->readBool();
-    if (gGame)
-        gGame->performPropaganda(getCovenant(), dynamic_cast<Player*>(this), location, planning, atPlanet);
+    if (gEntityWorld)
+        gEntityWorld->performPropaganda(getCovenant(), dynamic_cast<Player*>(this), location, planning, atPlanet);
 }
 
 void Sentient::onEspionageEvent(Event* event)
@@ -233,8 +233,8 @@ void Sentient::onEspionageEvent(Event* event)
     auto* location = dynamic_cast<Entity*>(event->readObject());
     const int planning = event->readInt(32);
     const bool atPlanet = event->readBool();
-    if (gGame)
-        gGame->performEspionage(getCovenant(), dynamic_cast<Player*>(this), location, planning, atPlanet);
+    if (gEntityWorld)
+        gEntityWorld->performEspionage(getCovenant(), dynamic_cast<Player*>(this), location, planning, atPlanet);
 }
 
 // ---- Statistics access ----
@@ -445,14 +445,14 @@ bool Sentient::isFriendlyFaction(const Entity* other) const
 
 void Sentient::writeState(PackedData& data)
 {
-    Game::writeEntityRef(data, leader);
+    writeEntityRef(data, leader);
     Array<SafePtr<Entity>> present;
     for (const SafePtr<Entity>& follower : followers)
         if (follower)
             present.push_back(follower);
     data.writeInt(static_cast<int>(present.size()), 32);
     for (const SafePtr<Entity>& follower : present)
-        Game::writeEntityRef(data, follower);
+        writeEntityRef(data, follower);
 }
 
 bool Sentient::readState(PackedData& data, int)
@@ -469,19 +469,19 @@ bool Sentient::readState(PackedData& data, int)
         number = check.readInt(32);
         valid = !check.hasFailed() && number >= -1 && number < MaxGameEntities;
     }
-    if (!valid || !gGame) {
+    if (!valid || !gEntityWorld) {
         logError("Sentient state refused: bad leader or follower record\n");
         data.markFailed();
         return false;
     }
-    gGame->readEntityRef(data, leader);
+    gEntityWorld->readEntityRef(data, leader);
     data.readInt(32);
     followers.clear();
     // Sized before the reads: a reference filled in after the world is
     // loaded keeps its address.
     followers.resize(count);
     for (SafePtr<Entity>& follower : followers)
-        gGame->readEntityRef(data, follower);
+        gEntityWorld->readEntityRef(data, follower);
     return true;
 }
 

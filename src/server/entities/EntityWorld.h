@@ -16,6 +16,7 @@
 #include "core/String.h"
 #include "core/Time.h"
 #include "core/SafePtr.h"
+#include "rules/GameEnums.h"
 #include "rules/WorldModifier.h"
 #include "server/Systems.h"
 #include "server/entities/EntitySearchFlags.h"
@@ -23,7 +24,10 @@
 #include "server/entities/NewsMessageTypes.h"
 
 class Actor;
+class BehaviorBase;
+class CovenantDefinition;
 class ItemBase;
+class MonsterArchetype;
 class Sentient;
 struct TradeItem;
 class Covenant;
@@ -153,6 +157,11 @@ class EntityWorld {
     virtual bool readEntityRef(PackedData& /*data*/, SafePtr<Entity>& /*pointer*/) { return false; }
     // The number of entity slots.
     virtual int getEntityCapacity() const { return 0; }
+    // The level's short list of entities that wake sleeping actors: the
+    // entity is put on or taken off it as it now qualifies, and whether one
+    // on the source's level is within radius.
+    virtual void refreshWorldActivator(Entity& /*entity*/) {}
+    virtual bool hasWorldActivatorNear(Entity* /*source*/, float /*radius*/) const { return false; }
 
     // ---- Spawns and effects ----
     virtual Entity* spawnEffect(const String& /*model*/, const Position& /*position*/, float /*lifetime*/,
@@ -330,7 +339,88 @@ class EntityWorld {
     {
     }
 
+    // ---- The world's end ----
+    // The kind of the win (a character fun stat), 0 before one.
+    virtual int getWinKind() const { return 0; }
+    virtual bool isWorldClearOfMonsters() const { return false; }
+    // The names unlocked in this world.
+    virtual const Array<String>& getUnlocks() const
+    {
+        static const Array<String> none;
+        return none;
+    }
+    // The quest in the slot is solved by solver when it is completed and
+    // has not failed.
+    virtual void solveQuestIfDone(Entity* /*solver*/, int /*index*/) {}
+
+    // ---- The town ----
+    // The town's NPC slots: -1 answers "no slot", null "nobody there".
+    virtual int getNumTownNpcSlots() const { return 0; }
+    virtual Actor* getTownNpc(int /*slot*/) const { return nullptr; }
+    virtual int getTownNpcSlot(const Entity* /*entity*/) const { return -1; }
+    // Another slot whose place is on the entity's grid cell.
+    virtual int findTownNpcSlotAt(const Entity* /*entity*/) const { return -1; }
+    virtual int findReplaceableTownNpc(NpcType /*type*/) const { return -1; }
+    // The NPC takes the slot and makes its place home.
+    virtual void setTownNpc(Actor* /*npc*/, int /*slot*/) {}
+    virtual void clearTownNpc(const Entity* /*entity*/) {}
+    virtual Actor* getRandomLivingTownNpc() const { return nullptr; }
+    virtual Actor* getRandomTownNpc(NpcType /*type*/) { return nullptr; }
+    // Alive and the subject of no quest that holds it.
+    virtual bool isFreeForQuest(const Entity* /*entity*/) const { return false; }
+    // The world's chance of an activity for the actor, from its chance.
+    virtual float getActivityChance(const DatabaseEntry* /*activity*/, const Entity* /*actor*/,
+                                    int /*levelIndex*/, float chance) const
+    {
+        return chance;
+    }
+    virtual void npcLeavesTown(Actor* /*npc*/, bool /*afterVote*/) {}
+    virtual void onCrime(const String& /*crimeName*/, Actor* /*criminal*/, Entity* /*victim*/) {}
+    // A running quest with at least that much time left, drawn at random,
+    // is settled by the NPC with those weights; false when none was.
+    virtual bool settleRandomTimedQuestByNpc(float /*minTimeLeft*/, Entity* /*npc*/, float /*success*/,
+                                             float /*failure*/, float /*nothing*/)
+    {
+        return false;
+    }
+
+    // ---- Creature set-up ----
+    // The archetype's behaviour stack cloned into list for owner; nothing
+    // when the world made none.
+    virtual void cloneBehaviorStack(const MonsterArchetype* /*archetype*/, Sentient* /*owner*/,
+                                    Array<BehaviorBase*>& /*list*/) const
+    {
+    }
+    // The covenant definition's behaviours added for the actor.
+    virtual void applyCovenantBehaviorStack(const CovenantDefinition* /*definition*/, Actor* /*actor*/,
+                                            Array<BehaviorBase*>& /*behaviors*/)
+    {
+    }
+    // Whether the last monster set up hid (the next may hide with it).
+    virtual bool didLastMonsterHide() const { return false; }
+    virtual void setLastMonsterHidden(bool /*hidden*/) {}
+
+    // ---- Planets ----
+    // The seconds a scan of a planet takes a scanner of that level.
+    virtual float getPlanetScanTime(int /*characterLevel*/, int /*planetLevel*/) const { return 0.0f; }
+    // True when the discovery was news to the world.
+    virtual bool onPlanetDiscovered(Entity* /*planet*/, Entity* /*discoverer*/) { return false; }
+    // A discovery's find: the loot of the chest entry, made for receiver
+    // near a place at a monster level.
+    virtual void giveDiscoveryChest(Entity& /*receiver*/, DatabaseEntry& /*chest*/, const Position& /*near*/,
+                                    int /*monsterLevel*/)
+    {
+    }
+    // A destroyed planet of formerCovenant may go to a subrace of it.
+    virtual void takePlanetForSubrace(Actor* /*planet*/, Covenant* /*formerCovenant*/, Entity* /*killer*/) {}
+    // The NPC left the world for a reason (a quest-giver-lost reason).
+    virtual void onNpcRemoved(Entity* /*sentient*/, int /*reason*/) {}
+    // The level's record of which covenants are on it is made anew.
+    virtual void updateLevelCovenantMask(int /*level*/) {}
+
     // ---- Covenant facts ----
+    // The covenant ahead of the others; null with none.
+    virtual Covenant* getStrongestCovenant(bool /*includePlayerCovenants*/) const { return nullptr; }
     // The covenant's lifestone bonus to the stat of entity.
     virtual int getCovenantStatBonus(const Covenant* /*covenant*/, const Entity* /*entity*/, int /*stat*/)
     {

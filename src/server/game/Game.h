@@ -971,6 +971,27 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // spawns, events and gate operations above keep their own names.
     bool readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>& pointer) override;
     int getEntityCapacity() const override;
+    void giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel) override;
+    bool didLastMonsterHide() const override { return lastMonsterHidden; }
+    int getWinKind() const override { return victory.winKind; }
+    const Array<String>& getUnlocks() const override { return unlocks; }
+    void solveQuestIfDone(Entity* solver, int index) override;
+    int getNumTownNpcSlots() const override { return town.getNumTownNpcSlots(); }
+    Actor* getTownNpc(int slot) const override { return town.getTownNpc(slot); }
+    int getTownNpcSlot(const Entity* entity) const override { return town.getTownNpcSlot(entity); }
+    int findTownNpcSlotAt(const Entity* entity) const override { return town.findTownNpcSlotAt(entity); }
+    int findReplaceableTownNpc(NpcType type) const override { return town.findReplaceableTownNpc(type); }
+    void setTownNpc(Actor* npc, int slot) override { town.setTownNpc(npc, slot); }
+    void clearTownNpc(const Entity* entity) override { town.clearTownNpc(entity); }
+    Actor* getRandomLivingTownNpc() const override { return town.getRandomLivingTownNpc(); }
+    bool settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
+                                     float nothing) override;
+    void setLastMonsterHidden(bool hidden) override { lastMonsterHidden = hidden; }
+    void refreshWorldActivator(Entity& entity) override { entityTable.refreshWorldActivator(entity); }
+    bool hasWorldActivatorNear(Entity* source, float radius) const override
+    {
+        return entityTable.hasWorldActivatorNear(source, radius);
+    }
     void placeGatesBetween(const Position& from, const Position& to, int gateType) override;
     bool placesGroundTraps() const override { return static_cast<bool>(placeRandomGroundTrap); }
     Entity* placeGroundTrapAt(int level, const Position& position) override;

@@ -15,6 +15,12 @@ bool Game::readEntityRefFor(SafeClass* owner, PackedData& data, SafePtr<Entity>&
 
 int Game::getEntityCapacity() const { return MaxGameEntities; }
 
+void Game::giveDiscoveryChest(Entity& receiver, DatabaseEntry& chest, const Position& near, int monsterLevel)
+{
+    if (giveChestNear)
+        giveChestNear(receiver, chest, near, monsterLevel);
+}
+
 void Game::placeGatesBetween(const Position& from, const Position& to, int gateType)
 {
     if (placeConnectionGates)
@@ -46,6 +52,23 @@ bool Game::hasQuestSolvedBit(int worldNumber) const
         if (quest && quest->getQuestSolvedBit(worldNumber) != -1)
             return true;
     return false;
+}
+
+bool Game::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
+                                       float nothing)
+{
+    Quest* quest = pickRandomTimedQuest(minTimeLeft);
+    if (!quest)
+        return false;
+    quest->settleByNpc(npc, success, failure, nothing);
+    return true;
+}
+
+void Game::solveQuestIfDone(Entity* solver, int index)
+{
+    if (Quest* quest = getQuest(index))
+        if (quest->completed && !quest->failed)
+            solveQuest(solver, index);
 }
 
 Array<SafePtr<Actor>>* Game::getTownNpcs() { return &town.townNpcs; }
