@@ -187,7 +187,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int getNumPlayers() const { return playerRoster.getNumPlayers(); }
     int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
     bool hasPlayers() const { return playerRoster.hasPlayers(); }
-    Covenant* getPlayerCovenant() const;
+    Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
     Player* getControllingPlayer(Entity* entity) const;
@@ -367,7 +367,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Quests a new world starts with for its lowest monster level.
     int getMinInitialQuests(int level);
     int getMaxInitialQuests(int level);
-    Vector2 getPedestalOffset(int index) const;
 
     // ---- Durations, difficulty, modified values (GameModifiedValues.cpp) ----
     float getIdentifyTime(int characterLevel, int itemLevel) const;

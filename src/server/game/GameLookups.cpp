@@ -93,9 +93,9 @@ int PlayerRoster::getNumPlayers() const
     return count;
 }
 
-Covenant* Game::getPlayerCovenant() const
+Covenant* PlayerRoster::getPlayerCovenant() const
 {
-    for (Player* player : playerRoster.players)
+    for (Player* player : players)
         if (player)
             if (Covenant* covenant = player->getCovenant())
                 return covenant;

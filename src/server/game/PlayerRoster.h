@@ -13,6 +13,7 @@
 // playerRoster(). Files: GamePlayers.cpp, GameLookups.cpp.
 #include "core/Containers.h"
 
+class Covenant;
 class DatabaseEntry;
 class Entity;
 class Player;
@@ -38,6 +39,8 @@ class PlayerRoster {
     int getNumPlayers() const;
     int getNumPlayerSlots() const { return static_cast<int>(players.size()); }
     bool hasPlayers() const { return getNumPlayers() > 0; }
+    // The first player's covenant; null when no player has one.
+    Covenant* getPlayerCovenant() const;
     // The first empty slot, else a new one at the end.
     void addPlayer(Player* player);
     // Empties the player's slot and takes it off the shared world's levels.
