@@ -244,9 +244,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void updateDynamicChats(float seconds);
     void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
                                     Array<BehaviorBase*>& behaviors);
-    // Alive and the subject of no Kidnapping or Petrify quest.
-    bool isFreeForQuest(const Entity* entity) const;
-    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const;
+    bool isFreeForQuest(const Entity* entity) const { return questBoard.isFreeForQuest(entity); }
+    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
+    {
+        return questBoard.findQuestOfTypeFor(entity, type, flag);
+    }
 
     // ---- World helpers (GameWorldHelpers.cpp) ----
     // One attempt per call around a random player.
@@ -257,7 +259,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
                          const String& excludedText, String& out);
     void addUnlock(const String& name);
     void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
-    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
+    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
+    {
+        questBoard.collectQuestMonsterTypes(kind, minLevel, maxLevel, out);
+    }
     void buildCovenantBehaviorStacks();
     // One prototype stack for every archetype whose entry names one.
     void loadBehaviorStacks();
@@ -626,7 +631,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Each event reaches every quest (or every valid one) in list order.
     void onGateActivated(Entity* gate, Player* player);
     void onItemMoved(ItemBase* item, Player* player);
-    void onItemBroken(ItemBase* item, Entity* owner);
     void onStarbaseBuilt(Entity* sentient);
     // True at the first quest that took it.
     bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
@@ -660,9 +664,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // A quest let one of its actors go (not an NPC): every other quest that
     // needs it hears, with value as the reason.
     void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
-    // The owner summoned the monster: a quest that counts the owner's band
-    // takes it in too.
-    void notifyMonsterSummoned(Entity* owner, Entity* monster);
     // A player used the item on the NPC (fed it, gave it to it).
     void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
     // It reacts once the item is picked up (a status effect on the taker).
