@@ -9,14 +9,14 @@
 #include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/Systems.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/Systems.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/PersistentGalaxy.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/WorldNews.h"
-#include "server/game/PersistentGalaxy.h"
 #include "server/quests/Quest.h"
 
 ActorCovenant::ActorCovenant() : quest(std::make_unique<Quest>())

@@ -9,14 +9,14 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Entity.h"
-#include "server/entities/FactionSystem.h"
-#include "server/Systems.h"
 #include "server/entities/EntityWorld.h"
-#include "server/game/QuestBoard.h"
+#include "server/entities/FactionSystem.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/QuestBoard.h"
 #include "server/quests/Quest.h"
 
 namespace {

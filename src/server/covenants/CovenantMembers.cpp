@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "core/RandomGenerator.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/Systems.h"
 #include "server/entities/EntityWorld.h"
 #include "server/game/LevelState.h"
 

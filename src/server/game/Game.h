@@ -781,7 +781,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Entity* pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
                                      bool weightByCloseness, const Position& position);
     // The surviving covenant made from the "Covenant" entry of that name.
-    Covenant* findCovenantByDefinitionName(const String& name);
+    Covenant* findCovenantByDefinitionName(const String& name) { return covenants.findCovenantByDefinitionName(name); }
     // A definition allowed at the world's difficulty that no surviving
     // covenant uses; null when none.
     CovenantDefinition* pickUnusedCovenantDefinition(bool allowRebels);
@@ -891,7 +891,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void runLottery();
 
     // ---- Spawning by level block (GameSpawning.cpp) ----
-    void markLevelBlock(int level, int block);
     void spawnBlock(int level, int block, bool forced);
     void spawnBlockForced(int level, int block) { spawnBlock(level, block, true); }
     void spawnAround(const Position& position, bool nearOnly);

@@ -9,8 +9,8 @@
 #include "server/creatures/Actor.h"
 #include "server/creatures/Vendor.h"
 #include "server/game/QuestBoard.h"
-#include "server/game/Town.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Town.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
