@@ -181,11 +181,11 @@ bool PlayerRoster::isAnyPlayerFlagSet(int index) const
     return false;
 }
 
-bool Game::isTechnologyQuestHeld(const DatabaseEntry* object) const
+bool PlayerRoster::isTechnologyQuestHeld(const DatabaseEntry* object, const QuestBoard& questBoard) const
 {
     if (!object)
         return false;
-    for (Player* player : playerRoster.players) {
+    for (Player* player : players) {
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {
