@@ -98,8 +98,8 @@ TEST_F(GameSettingsTest, HomePointsScaleByTheGalaxyOrElseByTheLevel)
     ASSERT_GT(galaxyWidth, 0.0f) << "the shipped worlds have a galaxy";
     EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].x, 0.5f * galaxyWidth);
     EXPECT_FLOAT_EQ(settingsOf(game()).covenantStartPositions[0].y, 0.25f * galaxyWidth);
-    EXPECT_FLOAT_EQ(game().getPedestalOffset(0).x, 3.0f) << "pedestal offsets are not scaled";
-    EXPECT_FLOAT_EQ(game().getPedestalOffset(0).y, -2.0f);
+    EXPECT_FLOAT_EQ(game().getSettings().getPedestalOffset(0).x, 3.0f) << "pedestal offsets are not scaled";
+    EXPECT_FLOAT_EQ(game().getSettings().getPedestalOffset(0).y, -2.0f);
 
     parse("BaseWorldFlat overrides BaseWorld\n{\nGalaxyWidth 0\n}\n");
     game().loadSettings();

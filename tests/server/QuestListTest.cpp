@@ -283,7 +283,7 @@ TEST_F(QuestListTest, EventsReachTheQuestsInListOrderSkippingEmptyEntries)
     } cases[] = {
         {"gate", true, [&] { game().onGateActivated(actor, player); }},
         {"moved", true, [&] { game().onItemMoved(nullptr, player); }},
-        {"broken", true, [&] { game().onItemBroken(nullptr, player); }},
+        {"broken", true, [&] { game().getQuestBoard().onItemBroken(nullptr, player); }},
         {"teleported", true, [&] { game().onPlayerTeleported(player, here, here); }},
         {"scanned", true, [&] { game().onEntityScanned(player, actor); }},
         {"vendor", true, [&] { game().offerVendorItemToQuests(actor, 15, 2); }},

@@ -870,12 +870,12 @@ TEST_F(QuestReactionTest, ItemsProjectilesAndDeliveriesEndOnlyTheirOwnQuests)
         Outcome outcome;
     };
     const Case cases[] = {
-        {"its item breaks", "ReactKeepItem", [&](Quest&) { game().onItemBroken(&kept, player); },
+        {"its item breaks", "ReactKeepItem", [&](Quest&) { game().getQuestBoard().onItemBroken(&kept, player); },
          Outcome::Failed},
-        {"another item breaks", "ReactKeepItem", [&](Quest&) { game().onItemBroken(&other, player); },
+        {"another item breaks", "ReactKeepItem", [&](Quest&) { game().getQuestBoard().onItemBroken(&other, player); },
          Outcome::Open},
         {"its item breaks on a stranger", "ReactKeepItem",
-         [&](Quest&) { game().onItemBroken(&kept, stranger); }, Outcome::Open},
+         [&](Quest&) { game().getQuestBoard().onItemBroken(&kept, stranger); }, Outcome::Open},
         {"its item is moved", "ReactKeepItem", [&](Quest&) { game().onItemMoved(&kept, player); },
          Outcome::Failed},
         {"a projectile caught in town", "ReactInfestation",

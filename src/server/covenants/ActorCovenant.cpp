@@ -9,11 +9,14 @@
 #include "rules/CovenantTrait.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/Systems.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/WorldNews.h"
 #include "server/quests/Quest.h"
 
 ActorCovenant::ActorCovenant() : quest(std::make_unique<Quest>())
@@ -48,8 +51,8 @@ void ActorCovenant::destroy(Entity* destroyer, bool killMembers, bool credit)
     // The beacon's own removal comes with the beacon fleets; here it is let go.
     beacon = nullptr;
     Covenant::destroy(destroyer, killMembers, credit);
-    if (credit && gGame)
-        if (PersistentGalaxy* galaxy = gGame->getPersistentGalaxy())
+    if (credit && gEntityWorld)
+        if (PersistentGalaxy* galaxy = persistentGalaxy())
             galaxy->onCovenantEliminated(this);
 }
 
@@ -155,13 +158,13 @@ int ActorCovenant::loseAllTechnology()
 void ActorCovenant::raiseAlarm()
 {
     Covenant::raiseAlarm();
-    if (gGame && definition)
-        alertUntil = gGame->getGameTime() + definition->alertTime;
+    if (gEntityWorld && definition)
+        alertUntil = gEntityWorld->getWorldTime() + definition->alertTime;
 }
 
 bool ActorCovenant::isAlerted() const
 {
-    return gGame && alertUntil > gGame->getGameTime();
+    return gEntityWorld && alertUntil > gEntityWorld->getWorldTime();
 }
 
 void ActorCovenant::raiseLevel(bool silent)
@@ -170,10 +173,10 @@ void ActorCovenant::raiseLevel(bool silent)
     if (!gGameRules || newLevel > gGameRules->maxLevel)
         return;
     level = newLevel;
-    if (!silent && gGame) {
-        const Covenant* players = gGame->getPlayerCovenant();
+    if (!silent && playerRoster() && worldNews()) {
+        const Covenant* players = playerRoster()->getPlayerCovenant();
         if (players && players->hasMet(covenantIndex))
-            gGame->getNews().broadcastMessage(LocalizationSystem::makeKey("CovenantLevelUp", "%s %d", getName().c_str(), newLevel),
+            worldNews()->broadcastMessage(LocalizationSystem::makeKey("CovenantLevelUp", "%s %d", getName().c_str(), newLevel),
                                     WorldNews::MessageForeignNews, false, 0, covenantIndex, -1);
     }
     for (DatabaseEntry*& entry : technologies)
@@ -193,9 +196,9 @@ int ActorCovenant::getTechnologyScore(bool levelled) const
 // The covenant's quest is a copy; index is the world quest it copies.
 Entity* ActorCovenant::getQuestGiver() const
 {
-    if (!hasValidQuest() || !gGame)
+    if (!hasValidQuest() || !gEntityWorld)
         return nullptr;
-    const Quest* linked = gGame->getQuest(quest->index);
+    const Quest* linked = gEntityWorld->getQuest(quest->index);
     if (!linked || linked->completed || linked->failed)
         return nullptr;
     return linked->giver.get();

@@ -4,12 +4,16 @@
 // recruiting test of turn step 11 and the planet knowledge of a level.
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
+#include "server/Systems.h"
 #include "server/combat/CombatSystem.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/EntityTable.h"
+#include "server/game/LevelState.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
@@ -93,11 +97,11 @@ void ActorCovenant::endAdventure(bool giveNewLevels)
         if (!creature)
             continue;
         if (recruit->inParty) {
-            if (gGame)
-                gGame->spawnEffect(teleportEffectModel, creature->getPosition(), teleportEffectSeconds);
+            if (gEntityWorld)
+                gEntityWorld->spawnEffect(teleportEffectModel, creature->getPosition(), teleportEffectSeconds);
             creature->warp(position, false);
-            if (gGame)
-                gGame->spawnEffect(teleportEffectModel, creature->getPosition(), teleportEffectSeconds);
+            if (gEntityWorld)
+                gEntityWorld->spawnEffect(teleportEffectModel, creature->getPosition(), teleportEffectSeconds);
             recruit->inParty = false;
             if (giveNewLevels)
                 recruit->chooseAdventureLevel(1);
@@ -120,9 +124,9 @@ void ActorCovenant::stopAdventureTogether(Covenant* other)
     if (adventureState != 6)
         return;
     endAdventure(false);
-    if (other == this && gGame && adventurePartnerIndex != -1) {
+    if (other == this && gEntityWorld && adventurePartnerIndex != -1) {
         // Cleared first so that the partner's call back finds no partner.
-        Covenant* partner = gGame->getCovenant(adventurePartnerIndex);
+        Covenant* partner = gEntityWorld->getCovenant(adventurePartnerIndex);
         adventurePartnerIndex = -1;
         if (partner && partner != this)
             partner->stopAdventureTogether(this);
@@ -132,7 +136,7 @@ void ActorCovenant::stopAdventureTogether(Covenant* other)
 
 void ActorCovenant::simulateAdventureBattles()
 {
-    if (gGame && gGame->isQuestTypeActive(QuestTypeTownAttack)) {
+    if (questBoard() && questBoard()->isQuestTypeActive(QuestTypeTownAttack)) {
         endAdventure(false);
         return;
     }
@@ -142,7 +146,7 @@ void ActorCovenant::simulateAdventureBattles()
             continue;
         // Near a player the creature fights for real.
         const int here = creature->getPosition().level;
-        if (here > 0 && gGame && gGame->getLevelState().isLevelActivated(here) && creature->isActive())
+        if (here > 0 && gameLevels() && gameLevels()->isLevelActivated(here) && creature->isActive())
             continue;
         if (!simulateBattle(recruit.get()))
             continue;
@@ -243,12 +247,12 @@ bool ActorCovenant::tryRecruit(Entity* entity, bool, Quest* request)
 
 bool ActorCovenant::knowsAllPlanetsOnLevel(int level) const
 {
-    if (!gGame)
+    if (!gEntityWorld || !entityTable())
         return false;
     Array<int> numbers;
-    gGame->getEntityTable().getEntityNumbersOnLevel(level, numbers);
+    entityTable()->getEntityNumbersOnLevel(level, numbers);
     for (int number : numbers) {
-        const Entity* entity = gGame->getEntity(number);
+        const Entity* entity = gEntityWorld->getEntity(number);
         if (entity && entity->isPlanet() && !findPlanetKnowledge(entity))
             return false;
     }

@@ -8,11 +8,16 @@
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterArchetype.h"
+#include "server/Systems.h"
 #include "server/covenants/ActorCovenant.h"
 #include "server/covenants/Recruit.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/BehaviorShipTravel.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/GameSettings.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/Town.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
@@ -51,7 +56,7 @@ bool isWeaker(const Recruit& a, const Recruit& b)
 
 int followerLimit()
 {
-    return gGame ? gGame->getSettings().maxAdventureGroupSize : -1;
+    return gameSettings() ? gameSettings()->maxAdventureGroupSize : -1;
 }
 
 bool isPlanetEntity(const Entity* entity)
@@ -363,8 +368,8 @@ void ActorCovenant::onMemberLost(Actor* ship)
             heir->setCovenantRole(role);
             heir->setLeader(nullptr);
             heir->setStat(StatInitialGroupStrength, ship->getStat(StatInitialGroupStrength));
-            if (gGame)
-                gGame->transferPlanetGuards(ship, heir);
+            if (gEntityWorld)
+                gEntityWorld->transferPlanetGuards(ship, heir);
             return;
         }
     }
@@ -381,9 +386,9 @@ int ActorCovenant::chooseAdventureType()
 {
     if (isRaiding() || isBeingRaided(nullptr) || isAlarmActive())
         return 0;
-    if (gGame && gGame->isQuestTypeActive(QuestTypeTownAttack))
+    if (questBoard() && questBoard()->isQuestTypeActive(QuestTypeTownAttack))
         return 2;
-    if (gGame && gGame->isQuestTypeActive(QuestTypeSiege))
+    if (questBoard() && questBoard()->isQuestTypeActive(QuestTypeSiege))
         return 3;
     const Entity* leader = adventurePartnerIndex != -1 ? getLeader() : nullptr;
     for (const std::unique_ptr<Recruit>& recruit : recruits) {
@@ -411,11 +416,11 @@ void ActorCovenant::teleportLeaderToAdventure(Entity* leader, int level)
 {
     if (!leader || !gWorld || !gWorld->getLevel(level))
         return;
-    if (gGame)
-        gGame->spawnEffect(teleportEffectModel, leader->getPosition(), teleportEffectSeconds);
+    if (gEntityWorld)
+        gEntityWorld->spawnEffect(teleportEffectModel, leader->getPosition(), teleportEffectSeconds);
     leader->warp(gWorld->getRandomLevelPosition(level), false);
-    if (gGame)
-        gGame->spawnEffect(teleportEffectModel, leader->getPosition(), teleportEffectSeconds);
+    if (gEntityWorld)
+        gEntityWorld->spawnEffect(teleportEffectModel, leader->getPosition(), teleportEffectSeconds);
 }
 
 void ActorCovenant::sendLeaderOnAdventure()
@@ -450,8 +455,8 @@ void ActorCovenant::startGoalAdventure()
     adventureState = 5;
     setRecruitAdventureLevels(0);
     sendLeaderOnAdventure();
-    const Actor* npc = gGame ? gGame->getTown().getRandomLivingTownNpc() : nullptr;
-    if (npc && gGame->isFreeForQuest(npc)) {
+    const Actor* npc = gameTown() && questBoard() ? gameTown()->getRandomLivingTownNpc() : nullptr;
+    if (npc && questBoard()->isFreeForQuest(npc)) {
         hasAdventureGoal = true;
         adventureGoalPosition = npc->getPosition();
     }
@@ -518,7 +523,7 @@ void ActorCovenant::releaseBeacon()
 
 void ActorCovenant::updateBeacon(float seconds)
 {
-    const Covenant* players = gGame ? gGame->getPlayerCovenant() : nullptr;
+    const Covenant* players = playerRoster() ? playerRoster()->getPlayerCovenant() : nullptr;
     if (!getBeacon() || !players)
         return;
     if (getTreaty(players) != CovenantTreatyAlliance) {
@@ -553,11 +558,11 @@ void ActorCovenant::sendFleetToBeacon(bool guardsToo)
             const Sentient* leader = member->getLeader(false);
             if (!guards) {
                 if (member->covenantRole == CovenantShipRoleScout)
-                    eligible = !gGame || gGame->getDistanceToNearestPlayer(member->getPosition()) > scoutPlayerRadius;
+                    eligible = !gEntityWorld || gEntityWorld->getDistanceToNearestPlayer(member->getPosition()) > scoutPlayerRadius;
                 else if (member->covenantRole == CovenantShipRoleAttackShip && !member->getFirstFollower() && leader)
                     eligible = leader->isPlanet() || isPlanetEntity(leader->getLeader(false));
             } else if (n == 0 && member->covenantRole == CovenantShipRolePlanetGuard && isPlanetEntity(leader)) {
-                eligible = gGame && gGame->countGroupMembersOfType(leader, CovenantShipRolePlanetGuard) > 1;
+                eligible = gEntityWorld && gEntityWorld->countGroupMembersOfType(leader, CovenantShipRolePlanetGuard) > 1;
             }
             if (!eligible)
                 continue;

@@ -12,7 +12,8 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
-#include "server/game/Game.h"
+#include "server/game/PlayerRoster.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
@@ -162,7 +163,7 @@ void ActorCovenant::considerResearch(const String& lineName, float priority)
         return;
     float score = static_cast<float>(item->level) / priority;
     // A technology a player is questing for comes first.
-    if (gGame && gGame->isTechnologyQuestHeld(entry))
+    if (playerRoster() && questBoard() && playerRoster()->isTechnologyQuestHeld(entry, *questBoard()))
         score = 0.0f;
     if (!researchTarget || researchValue > score) {
         researchTarget = entry;

@@ -9,12 +9,14 @@
 #include "core/RandomGenerator.h"
 #include "rules/CovenantDefinition.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/entities/Entity.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
-#include "server/game/Game.h"
 #include "server/game/PersistentGalaxy.h"
+#include "server/game/QuestBoard.h"
 #include "server/quests/Quest.h"
 
 namespace {
@@ -24,7 +26,7 @@ const int houseSlots = 8;
 
 void rememberInGalaxy(int covenantIndex, int otherIndex, float amount)
 {
-    if (PersistentGalaxy* galaxy = gGame ? gGame->getPersistentGalaxy() : nullptr)
+    if (PersistentGalaxy* galaxy = persistentGalaxy())
         galaxy->rememberRelationChange(covenantIndex, otherIndex, amount);
 }
 
@@ -202,7 +204,7 @@ void Covenant::setOutstandingTrade(int covenantIndex, const TradeOffer& offer, f
 {
     if (covenantIndex < 0 || covenantIndex >= CovenantBase::MaxCovenants)
         return;
-    clearOutstandingTrade(gGame ? gGame->getCovenant(covenantIndex) : nullptr, false, trader);
+    clearOutstandingTrade(gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr, false, trader);
     if (static_cast<int>(outstandingTrades.size()) <= covenantIndex)
         outstandingTrades.resize(covenantIndex + 1);
     OutstandingTrade& trade = outstandingTrades[covenantIndex];
@@ -270,11 +272,11 @@ int Covenant::getIncome() const
 
 int Covenant::getTradeRouteIncome(int taxes, int covenantIndex, TradeRoute route, const Time& openedAt) const
 {
-    const Covenant* other = gGame ? gGame->getCovenant(covenantIndex) : nullptr;
+    const Covenant* other = gEntityWorld ? gEntityWorld->getCovenant(covenantIndex) : nullptr;
     if (!other || !gGameRules)
         return 0;
     return gGameRules->getTradeRouteValue(std::min(taxes, other->getTaxes()), route,
-                                          gGame->getGameTime() - openedAt);
+                                          gEntityWorld->getWorldTime() - openedAt);
 }
 
 void Covenant::gainInfluenceFromXp(int level, int xpSource, int xp)
@@ -296,9 +298,9 @@ bool Covenant::isRaiding() const
 
 bool Covenant::isBeingRaided(const Covenant* except) const
 {
-    const int count = gGame ? gGame->getNumCovenants() : 0;
+    const int count = gEntityWorld ? gEntityWorld->getNumCovenants() : 0;
     for (int i = 0; i < count; ++i) {
-        const Covenant* raider = gGame->getCovenant(i);
+        const Covenant* raider = gEntityWorld->getCovenant(i);
         if (raider && raider != this && raider != except && raider->raidTargetIndex == covenantIndex &&
             getTreaty(i) == CovenantTreatyRaid)
             return true;
@@ -309,9 +311,9 @@ bool Covenant::isBeingRaided(const Covenant* except) const
 int Covenant::countRaiders(const Covenant* except) const
 {
     int raiders = 0;
-    const int count = gGame ? gGame->getNumCovenants() : 0;
+    const int count = gEntityWorld ? gEntityWorld->getNumCovenants() : 0;
     for (int i = 0; i < count; ++i) {
-        const Covenant* raider = gGame->getCovenant(i);
+        const Covenant* raider = gEntityWorld->getCovenant(i);
         if (raider && raider != this && raider != except && raider->raidTargetIndex == covenantIndex)
             ++raiders;
     }
@@ -321,9 +323,9 @@ int Covenant::countRaiders(const Covenant* except) const
 int Covenant::countEnemies(const Covenant* except, bool countRaids) const
 {
     int enemies = 0;
-    const int count = gGame ? gGame->getNumCovenants() : 0;
+    const int count = gEntityWorld ? gEntityWorld->getNumCovenants() : 0;
     for (int i = 0; i < count; ++i) {
-        const Covenant* enemy = gGame->getCovenant(i);
+        const Covenant* enemy = gEntityWorld->getCovenant(i);
         if (!enemy || enemy == this || enemy == except || enemy->destroyed)
             continue;
         const int treaty = getTreaty(i);
@@ -336,9 +338,9 @@ int Covenant::countEnemies(const Covenant* except, bool countRaids) const
 int Covenant::countPartnersNotAlliedWith(const Covenant* other, int treaty) const
 {
     int partners = 0;
-    const int count = gGame ? gGame->getNumCovenants() : 0;
+    const int count = gEntityWorld ? gEntityWorld->getNumCovenants() : 0;
     for (int i = 0; i < count; ++i) {
-        const Covenant* partner = gGame->getCovenant(i);
+        const Covenant* partner = gEntityWorld->getCovenant(i);
         if (!partner || partner == this || partner == other || partner->destroyed)
             continue;
         if (getTreaty(i) == treaty && (!other || other->getTreaty(i) != CovenantTreatyAlliance))
@@ -364,12 +366,12 @@ float Covenant::getRelationCause(int cause) const
 
 void Covenant::startPlayerRaid(int targetIndex, const Array<int>& crewEntityNumbers, Entity*)
 {
-    if (!gGame || !gGame->getCovenant(targetIndex))
+    if (!gEntityWorld || !gEntityWorld->getCovenant(targetIndex))
         return;
     raidTargetIndex = targetIndex;
     raidPlaces.clear();
     for (int number : crewEntityNumbers) {
-        const int place = findRecruitPlace(gGame->getEntity(number));
+        const int place = findRecruitPlace(gEntityWorld->getEntity(number));
         if (place != -1)
             raidPlaces.push_backUnique(place);
     }
@@ -501,10 +503,10 @@ bool Covenant::learnTechnology(DatabaseEntry* technology)
 
 void Covenant::tellQuestsTechnologyLearned(DatabaseEntry* technology)
 {
-    if (!gGame)
+    if (!questBoard())
         return;
-    for (size_t i = 0; i < gGame->getQuestBoard().quests.size(); ++i)
-        if (Quest* quest = gGame->getQuestBoard().quests[i])
+    for (size_t i = 0; i < questBoard()->quests.size(); ++i)
+        if (Quest* quest = questBoard()->quests[i])
             quest->onTechnologyLearned(this, technology);
 }
 

@@ -5,11 +5,13 @@
 #include "core/LogSystem.h"
 #include "rules/GameRules.h"
 #include "rules/MonsterType.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
+#include "server/game/GameSettings.h"
 #include "shared/items/ItemBase.h"
 
 namespace {
@@ -42,7 +44,7 @@ Actor* Covenant::getGuard(int i) const
 
 void Covenant::spawnGuard(ItemBase* item, int i)
 {
-    if (!item || !item->sourceEntry || destroyed || !inGuardRange(i) || !gGame)
+    if (!item || !item->sourceEntry || destroyed || !inGuardRange(i) || !gEntityWorld)
         return;
     MonsterType* type = gGameRules ? gGameRules->findMonsterTypeByEntry(gDatabase->getEntryId(item->sourceEntry)) : nullptr;
     if (!type || !type->archetype)
@@ -58,7 +60,7 @@ void Covenant::spawnGuard(ItemBase* item, int i)
     monster->recalculateStats(true);
     if (item->stackCount < monster->getMaxHealth())
         monster->setHealth(item->stackCount);
-    if (gGame->addEntity(monster) == -1) {
+    if (gEntityWorld->addEntity(monster) == -1) {
         delete monster;
         return;
     }
@@ -68,8 +70,8 @@ void Covenant::spawnGuard(ItemBase* item, int i)
 void Covenant::removeGuard(int i)
 {
     if (Actor* guard = getGuard(i))
-        if (gGame)
-            gGame->removeEntity(guard, true);
+        if (gEntityWorld)
+            gEntityWorld->removeEntity(guard, true);
     if (inGuardRange(i))
         guards[i] = nullptr;
 }
@@ -190,12 +192,12 @@ int Covenant::getGuardAndRelicValue(bool guardsOnly) const
 void Covenant::createPedestals()
 {
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry("ObjectPedestal") : nullptr;
-    if (!entry || !gGame)
+    if (!entry || !gEntityWorld || !gameSettings())
         return;
     for (int i = 0; i < RelicCount; ++i) {
         auto* pedestal = new Entity();
         pedestal->setDatabaseEntry(entry);
-        const Vector2 offset = gGame->getPedestalOffset(i);
+        const Vector2 offset = gameSettings()->getPedestalOffset(i);
         Position place = position;
         place.x += offset.x;
         place.y += offset.y;
@@ -204,7 +206,7 @@ void Covenant::createPedestals()
         // The covenant's record makes them again on every load; saved too,
         // each load would leave another set of solid stands around its home.
         pedestal->setDontSave(true);
-        if (gGame->addEntity(pedestal) == -1) {
+        if (gEntityWorld->addEntity(pedestal) == -1) {
             delete pedestal;
             return;
         }
@@ -215,14 +217,14 @@ void Covenant::createPedestals()
 void Covenant::placeRelic(ItemBase* item, int slot)
 {
     const int i = slot - firstRelicSlot;
-    if (!item || destroyed || i < 0 || i >= RelicCount || !pedestals[i] || !gGame)
+    if (!item || destroyed || i < 0 || i >= RelicCount || !pedestals[i] || !gEntityWorld)
         return;
     // The display only shows the item: the covenant's inventory keeps it.
     auto* display = new ItemGround(item);
     display->setKeepItem(true);
     display->setDatabaseEntry(item->getDatabaseEntry());
     display->setPosition(pedestals[i]->getPosition());
-    if (gGame->addEntity(display) == -1) {
+    if (gEntityWorld->addEntity(display) == -1) {
         delete display;
         return;
     }
@@ -236,8 +238,8 @@ void Covenant::removeRelicDisplay(int slot)
     if (i < 0 || i >= RelicCount)
         return;
     if (Entity* display = relicDisplays[i].get())
-        if (gGame)
-            gGame->removeEntity(display, true);
+        if (gEntityWorld)
+            gEntityWorld->removeEntity(display, true);
     relicDisplays[i] = nullptr;
 }
 

@@ -4,9 +4,11 @@
 #include <algorithm>
 
 #include "core/RandomGenerator.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/LevelState.h"
 
 namespace {
 
@@ -140,12 +142,12 @@ void Covenant::getPlanets(Array<Entity*>& out) const
 
 bool Covenant::sharesTerritoryWith(const Covenant* other) const
 {
-    if (!other || !gGame || other->covenantIndex < 0 || other->covenantIndex >= MaxCovenants)
+    if (!other || !gameLevels() || other->covenantIndex < 0 || other->covenantIndex >= MaxCovenants)
         return false;
     const unsigned bit = 1u << other->covenantIndex;
     for (const SafePtr<Entity>& planet : planets)
         if (planet.get() &&
-            (gGame->getLevelState().getLevelCovenantMask(planet->getPosition().level) & bit) != 0)
+            (gameLevels()->getLevelCovenantMask(planet->getPosition().level) & bit) != 0)
             return true;
     return false;
 }
@@ -153,9 +155,9 @@ bool Covenant::sharesTerritoryWith(const Covenant* other) const
 Covenant* Covenant::getRandomEnemyCovenant(bool includePlayers) const
 {
     Array<Covenant*> enemies;
-    const int count = gGame ? gGame->getNumCovenants() : 0;
+    const int count = gEntityWorld ? gEntityWorld->getNumCovenants() : 0;
     for (int i = 0; i < count; ++i) {
-        Covenant* other = gGame->getCovenant(i);
+        Covenant* other = gEntityWorld->getCovenant(i);
         if (other && isEnemy(i, false) && (includePlayers || !other->playerControlled))
             enemies.push_back(other);
     }

@@ -9,6 +9,7 @@
 // A loaded world keeps the players' covenant's relations here until that
 // covenant is added again (its player joins).
 #include "core/Containers.h"
+#include "core/String.h"
 #include "core/Timer.h"
 #include "shared/covenants/CovenantInfluence.h"
 
@@ -42,6 +43,8 @@ class CovenantRegistry {
     Array<Covenant*>::const_iterator begin() const { return list.begin(); }
     Array<Covenant*>::const_iterator end() const { return list.end(); }
     const Array<Covenant*>& all() const { return list; }
+    // The surviving covenant made from the "Covenant" entry of that name (GameCovenants.cpp).
+    Covenant* findCovenantByDefinitionName(const String& name) const;
 
     // Takes ownership; the caller gives the index.
     void push_back(Covenant* covenant) { list.push_back(covenant); }

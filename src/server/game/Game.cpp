@@ -1,4 +1,5 @@
 #include "server/game/Game.h"
+#include "server/game/PersistentGalaxy.h"
 
 #include <algorithm>
 
@@ -72,6 +73,11 @@ LevelState* gameLevels()
 Town* gameTown()
 {
     return gGame ? &gGame->getTown() : nullptr;
+}
+
+PersistentGalaxy* persistentGalaxy()
+{
+    return gGame ? gGame->getPersistentGalaxy() : nullptr;
 }
 
 std::unique_ptr<Weather> Game::replaceWeather(std::unique_ptr<Weather> replacement)

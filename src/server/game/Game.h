@@ -187,7 +187,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     int getNumPlayers() const { return playerRoster.getNumPlayers(); }
     int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
     bool hasPlayers() const { return playerRoster.hasPlayers(); }
-    Covenant* getPlayerCovenant() const;
+    Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
     Player* getControllingPlayer(Entity* entity) const;
@@ -197,7 +197,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool isAnyPlayerOnOrNextToLevel(int level) const { return playerRoster.isAnyPlayerOnOrNextToLevel(level); }
     bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
     bool isAnyPlayerFlagSet(int index) const { return playerRoster.isAnyPlayerFlagSet(index); }
-    bool isTechnologyQuestHeld(const DatabaseEntry* object) const;
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
@@ -244,9 +243,11 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void updateDynamicChats(float seconds);
     void applyCovenantBehaviorStack(const CovenantDefinition* definition, Actor* actor,
                                     Array<BehaviorBase*>& behaviors);
-    // Alive and the subject of no Kidnapping or Petrify quest.
-    bool isFreeForQuest(const Entity* entity) const;
-    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const;
+    bool isFreeForQuest(const Entity* entity) const { return questBoard.isFreeForQuest(entity); }
+    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
+    {
+        return questBoard.findQuestOfTypeFor(entity, type, flag);
+    }
 
     // ---- World helpers (GameWorldHelpers.cpp) ----
     // One attempt per call around a random player.
@@ -257,7 +258,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
                          const String& excludedText, String& out);
     void addUnlock(const String& name);
     void addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItemLevel, const Entity* place);
-    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
+    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
+    {
+        questBoard.collectQuestMonsterTypes(kind, minLevel, maxLevel, out);
+    }
     void buildCovenantBehaviorStacks();
     // One prototype stack for every archetype whose entry names one.
     void loadBehaviorStacks();
@@ -367,7 +371,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Quests a new world starts with for its lowest monster level.
     int getMinInitialQuests(int level);
     int getMaxInitialQuests(int level);
-    Vector2 getPedestalOffset(int index) const;
 
     // ---- Durations, difficulty, modified values (GameModifiedValues.cpp) ----
     float getIdentifyTime(int characterLevel, int itemLevel) const;
@@ -627,7 +630,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Each event reaches every quest (or every valid one) in list order.
     void onGateActivated(Entity* gate, Player* player);
     void onItemMoved(ItemBase* item, Player* player);
-    void onItemBroken(ItemBase* item, Entity* owner);
     void onStarbaseBuilt(Entity* sentient);
     // True at the first quest that took it.
     bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
@@ -661,9 +663,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // A quest let one of its actors go (not an NPC): every other quest that
     // needs it hears, with value as the reason.
     void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
-    // The owner summoned the monster: a quest that counts the owner's band
-    // takes it in too.
-    void notifyMonsterSummoned(Entity* owner, Entity* monster);
     // A player used the item on the NPC (fed it, gave it to it).
     void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
     // It reacts once the item is picked up (a status effect on the taker).
@@ -781,7 +780,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Entity* pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* reference, bool weightByPower,
                                      bool weightByCloseness, const Position& position);
     // The surviving covenant made from the "Covenant" entry of that name.
-    Covenant* findCovenantByDefinitionName(const String& name);
+    Covenant* findCovenantByDefinitionName(const String& name) { return covenants.findCovenantByDefinitionName(name); }
     // A definition allowed at the world's difficulty that no surviving
     // covenant uses; null when none.
     CovenantDefinition* pickUnusedCovenantDefinition(bool allowRebels);
@@ -891,7 +890,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void runLottery();
 
     // ---- Spawning by level block (GameSpawning.cpp) ----
-    void markLevelBlock(int level, int block);
     void spawnBlock(int level, int block, bool forced);
     void spawnBlockForced(int level, int block) { spawnBlock(level, block, true); }
     void spawnAround(const Position& position, bool nearOnly);

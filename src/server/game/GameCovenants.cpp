@@ -184,12 +184,12 @@ Entity* Game::pickRandomCovenantPlanet(bool includePlayerControlled, Covenant* r
     return covenant ? covenant->getRandomPlanet(nullptr) : nullptr;
 }
 
-Covenant* Game::findCovenantByDefinitionName(const String& name)
+Covenant* CovenantRegistry::findCovenantByDefinitionName(const String& name) const
 {
     DatabaseEntry* entry = gDatabase ? gDatabase->findEntry(name, String(), DbTypeCovenant) : nullptr;
     if (!entry || gDatabase->getEntryType(entry) != DbTypeCovenant)
         return nullptr;
-    for (Covenant* covenant : covenants)
+    for (Covenant* covenant : list)
         if (isSurviving(covenant) && covenant->getDefinitionEntry() == entry)
             return covenant;
     return nullptr;

@@ -93,9 +93,9 @@ int PlayerRoster::getNumPlayers() const
     return count;
 }
 
-Covenant* Game::getPlayerCovenant() const
+Covenant* PlayerRoster::getPlayerCovenant() const
 {
-    for (Player* player : playerRoster.players)
+    for (Player* player : players)
         if (player)
             if (Covenant* covenant = player->getCovenant())
                 return covenant;
@@ -181,11 +181,11 @@ bool PlayerRoster::isAnyPlayerFlagSet(int index) const
     return false;
 }
 
-bool Game::isTechnologyQuestHeld(const DatabaseEntry* object) const
+bool PlayerRoster::isTechnologyQuestHeld(const DatabaseEntry* object, const QuestBoard& questBoard) const
 {
     if (!object)
         return false;
-    for (Player* player : playerRoster.players) {
+    for (Player* player : players) {
         if (!player)
             continue;
         for (int questIndex : player->questSlots) {

@@ -78,9 +78,9 @@ void Game::onItemMoved(ItemBase* item, Player* player)
     tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onItemMoved(item, player); });
 }
 
-void Game::onItemBroken(ItemBase* item, Entity* owner)
+void QuestBoard::onItemBroken(ItemBase* item, Entity* owner)
 {
-    tellQuests(questBoard.quests, Visit::Valid, [&](Quest& q) { q.onItemBroken(item, owner); });
+    tellQuests(quests, Visit::Valid, [&](Quest& q) { q.onItemBroken(item, owner); });
 }
 
 void Game::onStarbaseBuilt(Entity* sentient)
@@ -237,10 +237,10 @@ void Game::onQuestEntityEvent(Entity* entity, int value, const Quest* skip)
     });
 }
 
-void Game::notifyMonsterSummoned(Entity* owner, Entity* monster)
+void QuestBoard::notifyMonsterSummoned(Entity* owner, Entity* monster)
 {
     if (owner && monster)
-        tellQuests(questBoard.quests, Visit::All, [&](Quest& q) { q.onFollowerSpawned(monster, owner); });
+        tellQuests(quests, Visit::All, [&](Quest& q) { q.onFollowerSpawned(monster, owner); });
 }
 
 void Game::onItemUsedOnNpc(const ItemBase* item, Entity* npc)

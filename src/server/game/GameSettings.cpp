@@ -193,9 +193,9 @@ int Game::getMaxInitialQuests(int level)
     return perCovenant(*this, initialQuestsFor(level, "MaxInitialQuests", settings.maxInitialQuests));
 }
 
-Vector2 Game::getPedestalOffset(int index) const
+Vector2 GameSettings::getPedestalOffset(int index) const
 {
-    if (index < 0 || index >= static_cast<int>(settings.pedestalOffsets.size()))
+    if (index < 0 || index >= static_cast<int>(pedestalOffsets.size()))
         return Vector2();
-    return settings.pedestalOffsets[index];
+    return pedestalOffsets[index];
 }

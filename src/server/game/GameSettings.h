@@ -56,6 +56,9 @@ struct GameSettings {
     float planetScanTimeIncreasePerLevel = 0.0f, planetScanTimeDecreasePerLevel = 0.0f;
     float dynamicChatChance = 0.0f;
     float relationshipChatChance = 0.0f;
+
+    // A zero offset for an index outside the list.
+    Vector2 getPedestalOffset(int index) const;
 };
 
 // The running world's settings; null while no server world runs.

@@ -146,10 +146,10 @@ bool GameLevelData::read(PackedData& data)
 
 // ---- Spawning ----
 
-void Game::markLevelBlock(int level, int block)
+void LevelState::markLevelBlock(int level, int block)
 {
-    if (level >= 0 && level < static_cast<int>(levelState.levelData.size()))
-        levelState.levelData[level].markBlock(block);
+    if (level >= 0 && level < static_cast<int>(levelData.size()))
+        levelData[level].markBlock(block);
 }
 
 void Game::spawnBlock(int level, int block, bool forced)

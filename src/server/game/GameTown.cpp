@@ -145,15 +145,15 @@ void Game::applyCovenantBehaviorStack(const CovenantDefinition* definition, Acto
 
 // ---- Quest subjects ----
 
-Quest* Game::findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
+Quest* QuestBoard::findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const
 {
-    for (Quest* quest : questBoard.quests)
+    for (Quest* quest : quests)
         if (quest && quest->type == type && quest->isSubject(entity, flag))
             return quest;
     return nullptr;
 }
 
-bool Game::isFreeForQuest(const Entity* entity) const
+bool QuestBoard::isFreeForQuest(const Entity* entity) const
 {
     return entity && !entity->isDead() && !findQuestOfTypeFor(entity, QuestTypeKidnapping, 0) &&
            !findQuestOfTypeFor(entity, QuestTypePetrify, 0);

@@ -154,7 +154,7 @@ void Game::addItemSearch(Entity* searcher, DatabaseEntry* itemEntry, int minItem
 
 // ---- Quest monster types ----
 
-void Game::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
+void QuestBoard::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const
 {
     out.clear();
     const int filter = questServerKind(kind).targetKindFilter;
@@ -167,7 +167,7 @@ void Game::collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, 
     for (MonsterType* type : found) {
         bool taken = false;
         if (type->isUnique() || type->isLegend())
-            for (const Quest* quest : questBoard.quests)
+            for (const Quest* quest : quests)
                 if (quest && quest->valid && quest->targetMonsterType == type)
                     taken = true;
         if (!taken)

@@ -66,6 +66,8 @@ class LevelState {
 
     // ---- Per-level records; null or false for a level outside them ----
     GameLevelData* getLevelData(int level);
+    // Marks the block of a level as spawned (GameSpawning.cpp); a level out of range is ignored.
+    void markLevelBlock(int level, int block);
     int getNumLevelRecords() const { return static_cast<int>(levelData.size()); }
     // The announced flag of the "LevelCleared" reward.
     bool isLevelCleared(int level) const;

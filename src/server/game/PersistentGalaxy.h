@@ -190,3 +190,6 @@ class PersistentGalaxy {
     // Files refused in this run (cleaned paths, lower case): never written.
     Array<String> refusedFiles;
 };
+
+// The running world's galaxy record; null while no server world runs or it keeps none.
+PersistentGalaxy* persistentGalaxy();

@@ -13,9 +13,11 @@
 // playerRoster(). Files: GamePlayers.cpp, GameLookups.cpp.
 #include "core/Containers.h"
 
+class Covenant;
 class DatabaseEntry;
 class Entity;
 class Player;
+class QuestBoard;
 struct Position;
 
 // One player identity that ever joined; kept across leaving and rejoining.
@@ -38,6 +40,10 @@ class PlayerRoster {
     int getNumPlayers() const;
     int getNumPlayerSlots() const { return static_cast<int>(players.size()); }
     bool hasPlayers() const { return getNumPlayers() > 0; }
+    // The first player's covenant; null when no player has one.
+    Covenant* getPlayerCovenant() const;
+    // Some player's journal holds a valid quest to learn that technology (GameLookups.cpp).
+    bool isTechnologyQuestHeld(const DatabaseEntry* object, const QuestBoard& questBoard) const;
     // The first empty slot, else a new one at the end.
     void addPlayer(Player* player);
     // Empties the player's slot and takes it off the shared world's levels.

@@ -69,6 +69,19 @@ class QuestBoard {
     // ---- Lookups (GameQuests.cpp, GameQuestList.cpp) ----
     Quest* findQuestOfType(QuestType type) const;
     bool isQuestTypeActive(QuestType type) const;
+    // Alive and the subject of no Kidnapping or Petrify quest (GameTown.cpp).
+    bool isFreeForQuest(const Entity* entity) const;
+    Quest* findQuestOfTypeFor(const Entity* entity, QuestType type, int flag) const;
+    // The kind's monster types in the levels, less the unique ones a valid
+    // quest already hunts (GameWorldHelpers.cpp).
+    void collectQuestMonsterTypes(QuestType kind, int minLevel, int maxLevel, Array<MonsterType*>& out) const;
+
+    // ---- Events only quests hear (GameQuests.cpp) ----
+    // Every valid quest hears of the broken item.
+    void onItemBroken(ItemBase* item, Entity* owner);
+    // The owner summoned the monster: a quest that counts the owner's band
+    // takes it in too.
+    void notifyMonsterSummoned(Entity* owner, Entity* monster);
     bool isQuestInLevel(int level) const;
     bool isGuardPlanetQuestGiver(const Entity* entity) const;
     bool isNeededItemQuestGiver(const Entity* entity) const;

@@ -6,7 +6,8 @@
 #include "server/creatures/Player.h"
 #include "server/creatures/Sentient.h"
 #include "server/entities/Entity.h"
-#include "server/game/Game.h"
+#include "server/game/QuestBoard.h"
+#include "server/game/WorldNews.h"
 #include "server/items/Item.h"
 #include "server/items/ItemSkills.h"
 
@@ -60,10 +61,10 @@ int Item::damageDurability(int amount, Sentient* holder, bool skipWhenSkillBusy)
         holder->playSound("Sounds/Items/itemBroke.ogg", SoundRange, 0);
         sendToHolder(holder, localizedWithName("ItemBroke"), 3);
     }
-    if (gGame) {
-        gGame->onItemBroken(this, holder);
+    if (questBoard() && worldNews()) {
+        questBoard()->onItemBroken(this, holder);
         if (auto* player = dynamic_cast<Player*>(holder))
-            gGame->getNews().sendToPlayer(player,
+            worldNews()->sendToPlayer(player,
                                 formatString("shake %.1f %.1f", gGameRules->specialHitScreenShakeStrength,
                                              gGameRules->specialHitScreenShakeTime));
     }

@@ -8,8 +8,9 @@
 #include "rules/QuestDefinition.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Vendor.h"
-#include "server/game/Game.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
+#include "server/game/Town.h"
 #include "server/quests/Quest.h"
 #include "shared/World.h"
 
@@ -52,10 +53,10 @@ void Quest::spawnTargetMonster()
 
 void Quest::pickRandomMonsterType()
 {
-    if (getTargetMonsterType(0) || !gGame || !gWorld)
+    if (getTargetMonsterType(0) || !questBoard() || !gWorld)
         return;
     Array<MonsterType*> types;
-    gGame->collectQuestMonsterTypes(QuestTypeLevelQuestItem, gWorld->getMinMonsterLevel(),
+    questBoard()->collectQuestMonsterTypes(QuestTypeLevelQuestItem, gWorld->getMinMonsterLevel(),
                                     gWorld->getMaxMonsterLevel(), types);
     if (types.empty())
         return;
@@ -68,9 +69,9 @@ void Quest::pickRandomMonsterType()
 
 bool Quest::isUsableVendor(int slot) const
 {
-    auto* vendor = dynamic_cast<Vendor*>(gGame ? gGame->getTown().getTownNpc(slot) : nullptr);
+    auto* vendor = dynamic_cast<Vendor*>(gameTown() && questBoard() ? gameTown()->getTownNpc(slot) : nullptr);
     // The vendor's random stock is what a quest can take from it.
-    return vendor && gGame->isFreeForQuest(vendor) && vendor->hasRandomStock();
+    return vendor && questBoard()->isFreeForQuest(vendor) && vendor->hasRandomStock();
 }
 
 bool Quest::isSubraceName(const Entity* entity) const

@@ -4,8 +4,9 @@
 #include "assets/Database.h"
 #include "core/PackedData.h"
 #include "rules/QuestDefinition.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
 #include "server/game/SpawnSystem.h"
 #include "server/quests/Quest.h"
 
@@ -34,21 +35,21 @@ bool refuse(PackedData& data, const char* /*why*/)
 Actor* readRecruit(PackedData& data, int version)
 {
     EntitySaveHeader header;
-    if (!Entity::readSaveHeader(data, header) || !gGame)
+    if (!Entity::readSaveHeader(data, header) || !gEntityWorld)
         return nullptr;
     Entity* entity = gSpawnSystem && gSpawnSystem->isLoaded()
                          ? gSpawnSystem->restoreObject(header.entryName, header.position, header.direction)
-                         : gGame->spawnObjectByName(header.entryName, header.position, false);
+                         : gEntityWorld->spawnObjectByName(header.entryName, header.position, false);
     auto* actor = dynamic_cast<Actor*>(entity);
     if (!actor) {
         if (entity)
-            gGame->removeEntity(entity, true);
+            gEntityWorld->removeEntity(entity, true);
         return nullptr;
     }
     actor->setDirection(header.direction, false);
     actor->setEntityName(header.name);
     if (!actor->readState(data, version) || data.hasFailed()) {
-        gGame->removeEntity(actor, true);
+        gEntityWorld->removeEntity(actor, true);
         return nullptr;
     }
     actor->setCovenantIndex(header.covenantIndex);
@@ -119,10 +120,10 @@ void Quest::writeSaveData(PackedData& data) const
     data.writeInt(wavesLeft, 32);
     data.writeFloat(nextWaveTime);
     for (const SafePtr<Entity>* reference : {&npc1, &npc2, &npc3, &chest, &triggerObject})
-        Game::writeEntityRef(data, *reference);
+        writeEntityRef(data, *reference);
     for (const SafePtr<Entity>& slot : entities) {
         const Entity* entity = slot.get();
-        const int number = Game::getEntityNumber(entity);
+        const int number = entity ? entity->getEntityNumber() : -1;
         if (number != -1)
             data.writeInt(number, 32);
     }
@@ -132,7 +133,7 @@ void Quest::writeSaveData(PackedData& data) const
 
 bool Quest::readSaveData(PackedData& data, int version)
 {
-    if (!gGame)
+    if (!gEntityWorld)
         return refuse(data, "there is no world");
     Actor* recruit = nullptr;
     if (questType == QuestTypeRecruit && !failed) {
@@ -181,7 +182,7 @@ bool Quest::readSaveData(PackedData& data, int version)
         return refuse(data, "the quest state is cut short");
     // A number that no loaded entity bears leaves the reference null.
     for (SafePtr<Entity>* reference : {&npc1, &npc2, &npc3, &chest, &triggerObject})
-        if (!gGame->readEntityRef(data, *reference))
+        if (!gEntityWorld->readEntityRef(data, *reference))
             return refuse(data, "the NPC references are cut short");
     if (recruit)
         npc1 = recruit;
@@ -191,7 +192,7 @@ bool Quest::readSaveData(PackedData& data, int version)
             return refuse(data, "the entity list is cut short");
         if (number == -1)
             break;
-        addEntity(gGame->getEntityBySavedNumber(number));
+        addEntity(gEntityWorld->getEntityBySavedNumber(number));
     }
     rollFromSeed(false);
     afterSetUp(true, nullptr, nullptr, nullptr, nullptr);

@@ -2,6 +2,7 @@
 // effects on the user, its surroundings and the world.
 #include "core/RandomGenerator.h"
 #include "rules/SkillDefinition.h"
+#include "server/Systems.h"
 #include "server/combat/CombatSystem.h"
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
@@ -10,9 +11,9 @@
 #include "server/creatures/SkillList.h"
 #include "server/entities/Damage.h"
 #include "server/entities/Door.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/FactionSystem.h"
 #include "server/entities/Projectile.h"
-#include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "server/skills/Skill.h"
 #include "shared/items/ItemBase.h"
@@ -34,8 +35,8 @@ bool chanceFires(float chance)
 // Every entity within range of the user but the user, centre distance.
 void findAround(Sentient* user, float range, Array<Entity*>& out)
 {
-    if (gGame)
-        gGame->findEntitiesNear(user, range, Game::SearchAll | Game::SearchNotSource, false, out);
+    if (gEntityWorld)
+        gEntityWorld->findEntitiesNear(user, range, EntitySearchFlags::SearchAll | EntitySearchFlags::SearchNotSource, false, out);
 }
 
 } // namespace
@@ -129,11 +130,11 @@ int Skill::applyEffects(Sentient* user, Entity* givenTarget, Entity* effectTarge
 
 void Skill::shutDoorsAt(const Position& at) const
 {
-    if ((definition->shutDoorDistance <= 0.0f && definition->lockDoorDistance <= 0.0f) || !gGame)
+    if ((definition->shutDoorDistance <= 0.0f && definition->lockDoorDistance <= 0.0f) || !gEntityWorld)
         return;
     Array<Entity*> found;
     const float radius = std::max(definition->shutDoorDistance, definition->lockDoorDistance);
-    gGame->getEntitiesInRadius(at, radius, false, found);
+    gEntityWorld->getEntitiesInRadius(at, radius, false, found);
     for (Entity* entity : found) {
         auto* door = dynamic_cast<Door*>(entity);
         if (!door)
@@ -154,10 +155,10 @@ void Skill::runRoomEffects(Sentient* user)
         gCombatSystem->doAreaDamage(user, at, definition->getExplosionRange(level),
                                     definition->getExplosionDamage(level),
                                     static_cast<DamageType>(definition->explosionDamageType), false);
-    if (definition->earthquake > 0.0f && gGame)
-        gGame->shakeScreen(at, definition->earthquake);
-    if (!definition->areaEffect.empty() && gGame)
-        gGame->spawnEffect(definition->areaEffect, at, definition->effectTime, nullptr);
+    if (definition->earthquake > 0.0f && gEntityWorld)
+        gEntityWorld->shakeScreen(at, definition->earthquake);
+    if (!definition->areaEffect.empty() && gEntityWorld)
+        gEntityWorld->spawnEffect(definition->areaEffect, at, definition->effectTime, nullptr);
     applyWindAt(at);
     shutDoorsAt(at);
     if (definition->suicide)
@@ -190,11 +191,11 @@ void Skill::runDelayedSkills(Sentient* user, Entity* givenTarget)
 void Skill::changeRelations(Sentient* user)
 {
     Covenant* own = user->getCovenant();
-    if (!own || !gGame)
+    if (!own || !gEntityWorld)
         return;
     const float amount = definition->relationChange;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        Covenant* covenant = gGame->getCovenant(i);
+    for (int i = 0; i < gEntityWorld->getNumCovenants(); ++i) {
+        Covenant* covenant = gEntityWorld->getCovenant(i);
         if (!covenant || covenant == own || covenant->destroyed || !covenant->isComputerRun())
             continue;
         covenant->changeRelationWithCause(user->getCovenantIndex(), amount, amount > 0.0f, user,

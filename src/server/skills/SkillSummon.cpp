@@ -8,12 +8,14 @@
 #include "rules/MonsterArchetype.h"
 #include "rules/MonsterType.h"
 #include "rules/SkillDefinition.h"
+#include "server/Systems.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Sentient.h"
 #include "server/creatures/SkillList.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
+#include "server/game/QuestBoard.h"
 #include "server/game/SpawnSystem.h"
 #include "server/skills/Skill.h"
 #include "shared/items/ItemBase.h"
@@ -109,13 +111,13 @@ void Skill::removeWeakestSummon(Sentient* user, const DatabaseEntry* type)
         if (!weakest || actor->getHealth() < weakest->getHealth())
             weakest = actor;
     }
-    if (weakest && gGame)
-        gGame->removeEntity(weakest, false);
+    if (weakest && gEntityWorld)
+        gEntityWorld->removeEntity(weakest, false);
 }
 
 void Skill::despawnReplacedTypes(Sentient* user)
 {
-    if (definition->despawnMonsterTypes.empty() || !gGame)
+    if (definition->despawnMonsterTypes.empty() || !gEntityWorld)
         return;
     Array<Actor*> summons;
     getSummons(user, false, summons);
@@ -125,7 +127,7 @@ void Skill::despawnReplacedTypes(Sentient* user)
             continue;
         for (const DatabaseEntry* entry : definition->despawnMonsterTypes)
             if (entry && own->entry == entry) {
-                gGame->removeEntity(actor, false);
+                gEntityWorld->removeEntity(actor, false);
                 break;
             }
     }
@@ -152,8 +154,8 @@ Actor* Skill::createSummon(const Position& at, int monsterLevel) const
         Actor* made = gSpawnSystem->spawnRandomMonster(at, low, high);
         if (made && made->canBeSpawned())
             return made;
-        if (made && gGame)
-            gGame->removeEntity(made, true);
+        if (made && gEntityWorld)
+            gEntityWorld->removeEntity(made, true);
     }
     return nullptr;
 }
@@ -207,10 +209,10 @@ bool Skill::summonMonsters(Sentient* user, Entity* target, Entity* place)
         if (!monster)
             continue;
         Position open;
-        if (!gGame || !gGame->findOpenPosition(at, openSpotRings, open, monster, false, false, false,
+        if (!gEntityWorld || !gEntityWorld->findOpenPosition(at, openSpotRings, open, monster, false, false, false,
                                                monster->getCollisionMask())) {
-            if (gGame)
-                gGame->removeEntity(monster, true);
+            if (gEntityWorld)
+                gEntityWorld->removeEntity(monster, true);
             return false;
         }
         monster->setPosition(open);
@@ -256,8 +258,8 @@ void Skill::setupSummonedMonster(Actor* monster, Entity* user)
     if (leader) {
         if (const SkillList* list = leader->getSkillList())
             list->enhanceSummonedMonster(leader, monster, this);
-        if (gGame)
-            gGame->notifyMonsterSummoned(leader, monster);
+        if (questBoard())
+            questBoard()->notifyMonsterSummoned(leader, monster);
     }
     monster->removeStatusEffectByName("EnhancementNewUndead", true);
     monster->setHealth(monster->getMaxHealth());
@@ -326,8 +328,8 @@ void Skill::raiseCorpse(Entity* corpse, Sentient* user)
             for (Actor* servant : servants)
                 if (!weakest || servant->getHealth() < weakest->getHealth())
                     weakest = servant;
-            if (weakest && gGame)
-                gGame->removeEntity(weakest, false);
+            if (weakest && gEntityWorld)
+                gEntityWorld->removeEntity(weakest, false);
             --count;
         }
         if (count >= most)

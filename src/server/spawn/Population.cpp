@@ -6,10 +6,13 @@
 #include "assets/ResourceManager.h"
 #include "core/Direction.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
+#include "server/covenants/CovenantRegistry.h"
 #include "server/creatures/Actor.h"
 #include "server/entities/Chest.h"
 #include "server/entities/Door.h"
-#include "server/game/Game.h"
+#include "server/entities/EntityWorld.h"
+#include "server/game/LevelState.h"
 #include "server/game/SpawnSystem.h"
 #include "shared/Level.h"
 #include "shared/World.h"
@@ -21,7 +24,7 @@ bool removedOnRespawn(Entity* entity, bool respawn)
 {
     if (!entity || !respawn || entity->canRespawn())
         return false;
-    gGame->removeEntity(entity, true);
+    gEntityWorld->removeEntity(entity, true);
     return true;
 }
 
@@ -30,7 +33,7 @@ bool isForMissingCovenant(const Entity* chest)
 {
     const DatabaseEntry* definition = chest->getDatabaseEntry();
     const String covenant = definition ? definition->getString("Covenant") : String();
-    return !covenant.empty() && !gGame->findCovenantByDefinitionName(covenant);
+    return !covenant.empty() && !covenantRegistry()->findCovenantByDefinitionName(covenant);
 }
 
 } // namespace
@@ -38,7 +41,7 @@ bool isForMissingCovenant(const Entity* chest)
 bool SpawnSystem::populateBlock(int levelIndex, int cellIndex, bool forceMonsters, bool respawn)
 {
     // 1. Only while someone plays, and only inside the level.
-    if (!gGame || !gWorld || !gGameRules || !gGame->hasPlayers())
+    if (!gEntityWorld || !gameLevels() || !covenantRegistry() || !gWorld || !gGameRules || !gEntityWorld->hasPlayers())
         return false;
     int column = 0, row = 0;
     World::splitBlockIndex(cellIndex, column, row);
@@ -54,13 +57,13 @@ bool SpawnSystem::populateBlock(int levelIndex, int cellIndex, bool forceMonster
         return true;
     // 3. The counts, in their order.
     const int monsters = gWorld->getNumMonstersInBlock(
-        levelIndex, cellIndex, forceMonsters, gGame->getModifiedValue(ModifiedNumberMonsters, levelIndex, 1.0f));
+        levelIndex, cellIndex, forceMonsters, gEntityWorld->getModifiedValue(ModifiedNumberMonsters, levelIndex, 1.0f));
     const int chests =
-        gWorld->getNumChestsInBlock(levelIndex, cellIndex, gGame->getModifiedValue(ModifiedNumberChests, levelIndex, 1.0f));
+        gWorld->getNumChestsInBlock(levelIndex, cellIndex, gEntityWorld->getModifiedValue(ModifiedNumberChests, levelIndex, 1.0f));
     const int traps =
-        gWorld->getNumTrapsInBlock(levelIndex, gGame->getModifiedValue(ModifiedNumberGroundTraps, levelIndex, 1.0f));
+        gWorld->getNumTrapsInBlock(levelIndex, gEntityWorld->getModifiedValue(ModifiedNumberGroundTraps, levelIndex, 1.0f));
     const int objects =
-        gWorld->getNumObjectsInBlock(levelIndex, gGame->getModifiedValue(ModifiedNumberObjects, levelIndex, 1.0f));
+        gWorld->getNumObjectsInBlock(levelIndex, gEntityWorld->getModifiedValue(ModifiedNumberObjects, levelIndex, 1.0f));
     // 4. A special room.
     const int monsterLevel = gWorld->getLevelMonsterLevel(levelIndex);
     DatabaseEntry* room =
@@ -92,7 +95,7 @@ bool SpawnSystem::populateBlock(int levelIndex, int cellIndex, bool forceMonster
     // 6. A special room is all the block holds.
     if (room) {
         spawnEntrySpawns(room, corner, monsterLevel);
-        gGame->markLevelBlock(levelIndex, cellIndex);
+        gameLevels()->markLevelBlock(levelIndex, cellIndex);
         return true;
     }
     // 7. The random contents, away from the start, gates and planets.
@@ -111,7 +114,7 @@ bool SpawnSystem::populateBlock(int levelIndex, int cellIndex, bool forceMonster
         if (!made)
             continue;
         if ((respawn && !made->canRespawn()) || isForMissingCovenant(made)) {
-            gGame->removeEntity(made, true);
+            gEntityWorld->removeEntity(made, true);
             continue;
         }
         spawnAdditionalObjects(made);

@@ -8,9 +8,10 @@
 #include "assets/Database.h"
 #include "core/RandomGenerator.h"
 #include "rules/GameRules.h"
+#include "server/Systems.h"
 #include "server/covenants/Covenant.h"
+#include "server/entities/EntityWorld.h"
 #include "server/entities/ItemGround.h"
-#include "server/game/Game.h"
 #include "server/game/SpawnSystem.h"
 #include "server/items/Item.h"
 #include "shared/World.h"
@@ -66,10 +67,10 @@ bool SpawnSystem::isItemAllowed(const ItemBase& item)
 {
     if (!item.covenant)
         return true;
-    if (!gGame)
+    if (!gEntityWorld)
         return false;
-    for (int i = 0; i < gGame->getNumCovenants(); ++i) {
-        const Covenant* covenant = gGame->getCovenant(i);
+    for (int i = 0; i < gEntityWorld->getNumCovenants(); ++i) {
+        const Covenant* covenant = gEntityWorld->getCovenant(i);
         if (covenant && covenant->getDefinitionEntry() == item.covenant && !covenant->destroyed)
             return true;
     }
@@ -132,17 +133,17 @@ ItemBase* SpawnSystem::createRandomItem(const RandomItemRequest& request)
     } else {
         if (rarity == ItemRarityNormal && request.allowMoney && gGameRules) {
             float c = gGameRules->moneyChance;
-            if (gGame)
-                c = gGame->getModifiedValue(ModifiedNumberMoney, request.levelIndex, c);
+            if (gEntityWorld)
+                c = gEntityWorld->getModifiedValue(ModifiedNumberMoney, request.levelIndex, c);
             if (chanceSucceeds(c))
                 return createMoney(itemLevel, request.moneyExtra);
         }
         if (rarity == ItemRarityNormal && request.allowTechnology && gGameRules) {
-            const int monsterLevel = gGame ? gGame->getMonsterLevel(request.levelIndex) : 1;
+            const int monsterLevel = gEntityWorld ? gEntityWorld->getMonsterLevel(request.levelIndex) : 1;
             if (monsterLevel <= 100) {
                 float c = gGameRules->technologyChance;
-                if (gGame)
-                    c = gGame->getModifiedValue(ModifiedNumberTechnology, request.levelIndex, c);
+                if (gEntityWorld)
+                    c = gEntityWorld->getModifiedValue(ModifiedNumberTechnology, request.levelIndex, c);
                 if (chanceSucceeds(c)) {
                     const int bonus = randomIntRange(technologyMinLevelBonus, technologyMaxLevelBonus, SpawnStream);
                     return createTechnologyItem(clampInt(itemLevel + bonus, 1, maxTechnologyLevel), nullptr);
