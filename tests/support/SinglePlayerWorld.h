@@ -27,6 +27,7 @@
 #include "server/creatures/Player.h"
 #include "server/net/Server.h"
 #include "ui/Systems.h"
+#include "ui/UICommands.h"
 #include "ui/UISystem.h"
 
 class SinglePlayerWorld : public ProgramClientWorld {
@@ -86,6 +87,15 @@ class SinglePlayerWorld : public ProgramClientWorld {
     {
         ui = std::make_unique<UISystem>();
         gUISystem = ui.get();
+    }
+    // The interface with the shipped menus and their commands, hooked to
+    // the client as the program hooks it.
+    void startShippedInterface()
+    {
+        startInterface();
+        ui->loadMenus(false);
+        registerUICommands();
+        useInterfaceHooks();
     }
     // The program's hooks once the interface stands: the menus the
     // player's interactions open are the interface's.

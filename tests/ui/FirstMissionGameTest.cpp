@@ -35,10 +35,7 @@ class FirstMissionGameTest : public ::testing::Test, protected SinglePlayerWorld
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startNewWorld());
-        startInterface();
-        ui->loadMenus(false);
-        registerUICommands();
-        useInterfaceHooks();
+        startShippedInterface();
     }
     void TearDown() override { endInterface(); }
 

@@ -40,10 +40,7 @@ class NewCaptainTownGameTest : public ::testing::Test, protected SinglePlayerWor
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(startNewWorld());
-        startInterface();
-        ui->loadMenus(false);
-        registerUICommands();
-        useInterfaceHooks();
+        startShippedInterface();
     }
     void TearDown() override { endInterface(); }
 

@@ -129,6 +129,15 @@ static bool isValidLevel(const EntityTable& table, int level)
     return level >= 0 && level < table.getLevelCount();
 }
 
+// The level itself and then each neighbour the world links to it, the
+// levels a search around a point on that level looks into.
+static int levelOrNeighbor(int level, int direction)
+{
+    if (direction < 0)
+        return level;
+    return gWorld ? gWorld->getNeighborLevel(level, direction) : -1;
+}
+
 // The activator lists follow the trees: an entity is on the list of the
 // level whose tree holds it, and only while it may activate the world.
 static void dropActivator(LevelEntityTree& level, int number)
@@ -219,9 +228,7 @@ bool EntityTable::hasWorldActivatorNear(Entity* source, float radius) const
     if (!isValidLevel(*this, position.level))
         return false;
     for (int direction = -1; direction < LevelNeighborCount; ++direction) {
-        int level = position.level;
-        if (direction >= 0)
-            level = gWorld ? gWorld->getNeighborLevel(position.level, direction) : -1;
+        const int level = levelOrNeighbor(position.level, direction);
         if (!isValidLevel(*this, level))
             continue;
         for (int number : levels[level].activators) {
@@ -256,9 +263,7 @@ void EntityTable::getEntityNumbersInRadius(const Position& position, float radiu
     if (edgeMode)
         radius += edgeModeSlack;
     for (int direction = -1; direction < LevelNeighborCount; ++direction) {
-        int level = position.level;
-        if (direction >= 0)
-            level = gWorld ? gWorld->getNeighborLevel(position.level, direction) : -1;
+        const int level = levelOrNeighbor(position.level, direction);
         if (!isValidLevel(*this, level))
             continue;
         Position local = position;
