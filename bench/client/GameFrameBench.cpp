@@ -183,18 +183,25 @@ void timeTurns(WindowedProgram& program, benchmark::State& state, bool drawing)
 // Neither the display's refresh nor the frame-rate cap may hold a turn
 // back: a turn the cap tops up to its 60 a second would read as about 16 ms
 // whatever it cost.
-void writeUserConfig(const TemporaryUserFolder& user)
+const std::string& writeUserConfig(const TemporaryUserFolder& user)
 {
     std::ofstream(user.path + "/user.cfg")
         << "r_width 1280\nr_height 720\nmonitorSync 0\nmaxFps 0\nui_hardwareCursor 0\nui_playIntroMovie 0\n";
+    return user.path;
 }
+
+// The real program in a fresh user folder with the figures' settings, and
+// no sound device.
+struct BenchProgram {
+    BenchProgram() : program((setenv("ALSOFT_DRIVERS", "null", 0), writeUserConfig(user))) {}
+    TemporaryUserFolder user;
+    WindowedProgram program;
+};
 
 void BM_InGameFrame(benchmark::State& state)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    TemporaryUserFolder user;
-    writeUserConfig(user);
-    WindowedProgram program(user.path);
+    BenchProgram bench;
+    WindowedProgram& program = bench.program;
     if (!enterCrowdedWorld(program, state))
         return;
     countOneTurn(program, state);
@@ -237,10 +244,8 @@ bool toolTipShown()
 // counts them.
 void BM_InGameInventoryFrame(benchmark::State& state)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    TemporaryUserFolder user;
-    writeUserConfig(user);
-    WindowedProgram program(user.path);
+    BenchProgram bench;
+    WindowedProgram& program = bench.program;
     if (!enterCrowdedWorld(program, state))
         return;
     Player* player = gGame->getHostPlayer();
@@ -275,10 +280,8 @@ bool worldMapShown()
 // The crowded world under the world map, opened as its button does.
 void BM_InGameWorldMapFrame(benchmark::State& state)
 {
-    setenv("ALSOFT_DRIVERS", "null", 0);
-    TemporaryUserFolder user;
-    writeUserConfig(user);
-    WindowedProgram program(user.path);
+    BenchProgram bench;
+    WindowedProgram& program = bench.program;
     if (!enterCrowdedWorld(program, state))
         return;
     if (!runUntil(program, state, {"toggleUserVar drawWorldMap"}, worldMapShown, "the world map did not open"))
