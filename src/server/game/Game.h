@@ -17,12 +17,11 @@
 // settings, initial quest counts), GameModifiedValues.cpp (durations,
 // difficulty factors, modified values, classifications).
 //
-// Until their subsystems exist: players, covenants and quests are
-// stand-ins (Player.h, Covenant.h, Quest.h); the connection
+// Players and creatures are src/server/creatures, covenants
+// src/server/covenants, quests src/server/quests; the connection
 // (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
-// choices (PersistentGalaxy.h) are seams; the level hooks only keep the list
-// of active levels. Creatures and behaviour stacks are src/server/creatures,
-// the faction system server/entities/FactionSystem.h.
+// choices (PersistentGalaxy.h) are seams. Entity code reaches the world
+// through EntityWorld; the faction system is server/entities/FactionSystem.h.
 // GamePlayers.cpp:
 // what a joining player shares, picks, planet guards, win confirmation (the
 // slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
@@ -426,8 +425,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // The entity's dead-body chest where it stands, then its removal through
     // its delete event; nothing for null.
     void leaveDeadBody(Entity* entity);
-    // Gate type of an entity, -1 when it is no gate; the gates install it.
-    // Until then no level has a main gate.
+    // Gate type of an entity, -1 when it is no gate; the first gate made
+    // installs it (onGateCreated), so a world without gates has no main gate.
     std::function<int(const Entity&)> gateTypeOf;
     // Set when the world starts players at a covenant's home: the home
     // planet of a covenant drawn evenly among the surviving computer-run

@@ -4,8 +4,8 @@
 // (a planet defecting, a new race, a race split, a subrace).
 //
 // The planets' own operations (maximum population, production, the colonised
-// step) are the actor's; the covenant set-up, relations and knowledge copying
-// are the least the race operations need until the covenants issue.
+// step) are the actor's; here are the covenant set-up, relations and
+// knowledge copying the race operations need.
 #include <algorithm>
 #include <cmath>
 
