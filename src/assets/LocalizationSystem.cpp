@@ -629,6 +629,13 @@ String LocalizationSystem::makeKeyWithArgs(const String& key, const String& bloc
     return token;
 }
 
+String LocalizationSystem::markKeyIfBare(const String& text) const
+{
+    if (text.empty() || text.find(keyMarker) != String::npos || !hasTranslation(text))
+        return text;
+    return makeKey(text);
+}
+
 String LocalizationSystem::removeKeyMarkers(const String& text)
 {
     String out(text);

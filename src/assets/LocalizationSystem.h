@@ -94,6 +94,9 @@ class LocalizationSystem {
     static String makeArgs(const char* format, ...) __attribute__((format(printf, 1, 2)));
     static String makeKeyWithArgs(const String& key, const String& block);
     static String removeKeyMarkers(const String& text);
+    // A data field may hold a text key or the text itself: a bare key this
+    // language translates comes back as its token, anything else as it is.
+    String markKeyIfBare(const String& text) const;
 
     // ---- Translation ----
     UCString translate(const UCString& text);

@@ -126,9 +126,7 @@ template <class Write> void forEachShownWorldModifier(Write write)
 // The shipped modifiers name their texts by bare localization keys.
 String asShownText(const String& text)
 {
-    const bool bareKey = text.find(LocalizationSystem::keyMarker) == String::npos && gLocalizationSystem &&
-                         gLocalizationSystem->hasTranslation(text);
-    return bareKey ? L::makeKey(text) : text;
+    return gLocalizationSystem ? gLocalizationSystem->markKeyIfBare(text) : text;
 }
 
 // The shipped modifiers keep their text under "Description".

@@ -62,6 +62,25 @@ TEST_F(LocalizationTest, BuildersWriteTokensAndArgumentBlocks)
               "Gold~<7@@>~ and Cancel");
 }
 
+// A data field names a text key or holds the text itself; only a bare key
+// the language has becomes a token.
+TEST_F(LocalizationTest, OnlyABareKeyTheLanguageHasIsMarked)
+{
+    add("ModifierCalmName", "Calm Space");
+    const struct {
+        const char* given;
+        const char* expected;
+    } cases[] = {
+        {"ModifierCalmName", "$$ModifierCalmName$$"},
+        {"$$ModifierCalmName$$", "$$ModifierCalmName$$"},
+        {"Calm Space", "Calm Space"},
+        {"ModifierUnknownName", "ModifierUnknownName"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(loc.markKeyIfBare(c.given), String(c.expected)) << c.given;
+}
+
 TEST_F(LocalizationTest, LongArgumentKeepsItsBlockCloser)
 {
     // Past the usual 1024-byte format buffer the block must still be whole,

@@ -353,7 +353,10 @@ void Game::announceGameStart()
             if (any)
                 text += ", ";
             DatabaseEntry* entry = modifier->getDatabaseEntry();
-            text += entry ? entry->getString("Name") : String();
+            // The shipped names are text keys; the players' clients
+            // translate the token.
+            const String name = entry ? entry->getString("Name") : String();
+            text += gLocalizationSystem ? gLocalizationSystem->markKeyIfBare(name) : name;
             any = true;
         }
         if (!any)
