@@ -45,6 +45,16 @@ CovenantRegistry* covenantRegistry()
     return gGame ? &gGame->getCovenants() : nullptr;
 }
 
+CovenantRelations* covenantRelations()
+{
+    return gGame ? &gGame->getCovenantRelations() : nullptr;
+}
+
+CovenantWorld* covenantWorld()
+{
+    return gGame;
+}
+
 PlayerRoster* playerRoster()
 {
     return gGame ? &gGame->getPlayerRoster() : nullptr;
