@@ -166,7 +166,7 @@ void ActorCovenant::onEntitySeen(Entity* entity, bool unowned)
         known = planetKnowledge.back().get();
         Covenant::onEntitySeen(entity);
         if (gGame)
-            gGame->onCovenantEntityEvent(this, entity);
+            gGame->getQuestBoard().onCovenantEntityEvent(this, entity);
     }
     known->position = entity->getPosition();
     known->owner = unowned ? -1 : entity->getCovenantIndex();

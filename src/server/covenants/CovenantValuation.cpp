@@ -89,7 +89,7 @@ bool isInPlayersQuestArea(const Covenant& covenant, int level)
     for (const Quest* quest : gGame->getQuestBoard().quests) {
         const Entity* giver = quest ? quest->giver.get() : nullptr;
         if (giver && giver->getCovenant() == &covenant && quest->isInLevel(level) &&
-            gGame->isQuestInAnyJournal(quest->index))
+            gGame->getQuestBoard().isQuestInAnyJournal(quest->index))
             return true;
     }
     return false;

@@ -330,7 +330,7 @@ void PlayerCovenant::startAdventureTogether(Covenant* other)
         gGame->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringRaids$$", ownNews, false, 0, -1, -1);
         return;
     }
-    if (gGame->isQuestTypeActive(QuestTypeTownAttack) || gGame->isQuestTypeActive(QuestTypeSiege)) {
+    if (gGame->getQuestBoard().isQuestTypeActive(QuestTypeTownAttack) || gGame->getQuestBoard().isQuestTypeActive(QuestTypeSiege)) {
         gGame->getNews().sendMessageToPlayer(hero, "$$CantAdventureTogetherDuringTownAttacks$$", ownNews, false, 0, -1, -1);
         return;
     }

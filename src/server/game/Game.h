@@ -128,9 +128,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Torches within radius a go out when strength b reaches their limit.
     void addWeatherEffect(const Position& position, float a, float b);
     void getWeatherAt(const Position& position, float& strength, Vector2& wind) const;
-    // Detaches, releases and destroys the quest; answers what the detach
-    // answered.
-    Quest* deleteQuest(Quest* quest);
     static int getEntityNumber(const Entity* entity);
     int getNumItemEffects() const;
     bool getItemEffect(int i, int& slot, DatabaseEntry*& modifier, DatabaseEntry*& statusEffect,
@@ -625,133 +622,55 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void onLevelActivated(int level);
     void onLevelUnloaded(int level);
 
-    // ---- Quest events and queries (GameQuests.cpp) ----
-    // Each event reaches every quest (or every valid one) in list order.
-    void onGateActivated(Entity* gate, Player* player);
-    void onItemMoved(ItemBase* item, Player* player);
-    void onStarbaseBuilt(Entity* sentient);
-    // True at the first quest that took it.
-    bool escalateQuests(Entity* entity, int questTypeIndex, float seconds);
-    void onSabotageDone(int kind, Entity* actor, Entity* target);
-    void onPropagandaDone(int kind, Entity* actor, Entity* target);
+    // ---- Quests: the quest board's (QuestBoard.h); these answer the entity world ----
+    void onGateActivated(Entity* gate, Player* player) override { questBoard.onGateActivated(gate, player); }
+    void onItemMoved(ItemBase* item, Player* player) override { questBoard.onItemMoved(item, player); }
+    void onStarbaseBuilt(Entity* sentient) override { questBoard.onStarbaseBuilt(sentient); }
     bool isItemNeededByQuests(const ItemBase* item) const { return questBoard.isItemNeededByQuests(item); }
-    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const;
-    // A valid quest whose item search matches the planet, entry and level.
-    bool isItemSearchForQuest(const Entity* planet, const DatabaseEntry* itemEntry, int minItemLevel) const;
-    void offerVendorItemToQuests(Entity* vendor, int group, int slot);
-    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot);
-    void onCovenantsPaid(Covenant* a, Covenant* b);
-    void onCovenantEntityEvent(Covenant* covenant, Entity* entity);
-    void onNpcDonation(Entity* npc, Entity* giverEntity);
-    void onActorsMet(Entity* sentient, Entity* other);
-    // False at the first quest that refuses.
-    bool canOpenChest(Entity* chest);
-    bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
+    bool isItemWantedByVendorQuest(const Entity* vendor, const ItemBase* item) const override
+    {
+        return questBoard.isItemWantedByVendorQuest(vendor, item);
+    }
+    void offerVendorItemToQuests(Entity* vendor, int group, int slot) override
+    {
+        questBoard.offerVendorItemToQuests(vendor, group, slot);
+    }
+    void onItemSoldToVendor(Entity* vendor, Entity* seller, int group, int slot) override
+    {
+        questBoard.onItemSoldToVendor(vendor, seller, group, slot);
+    }
+    bool canOpenChest(Entity* chest) override { return questBoard.canOpenChest(chest); }
     // Asks every quest in list order; false at the first that blocks a trip
     // from fromLevel to destination, whose reason is then in message (may be
     // null).
     bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
-    void onProjectileEvent(Entity* projectile, Entity* entity);
-    void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
+    void onProjectileEvent(Entity* projectile, Entity* entity) override { questBoard.onProjectileEvent(projectile, entity); }
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.
-    void onEntityScanned(Entity* scanner, Entity* entity);
-    void onPlayerTeleported(Player* player, const Position& from, const Position& to);
-    void onGroundTrapTriggered(Entity* entity);
-    void onActorAttacked(Entity* actor, Entity* attacker);
-    // A quest let one of its actors go (not an NPC): every other quest that
-    // needs it hears, with value as the reason.
-    void onQuestEntityEvent(Entity* entity, int value, const Quest* skip);
-    // A player used the item on the NPC (fed it, gave it to it).
-    void onItemUsedOnNpc(const ItemBase* item, Entity* npc);
+    void onEntityScanned(Entity* scanner, Entity* entity) override;
+    void onPlayerTeleported(Player* player, const Position& from, const Position& to) override
+    {
+        questBoard.onPlayerTeleported(player, from, to);
+    }
+    void onGroundTrapTriggered(Entity* entity) override { questBoard.onGroundTrapTriggered(entity); }
+    void onActorAttacked(Entity* actor, Entity* attacker) override { questBoard.onActorAttacked(actor, attacker); }
+    void onItemUsedOnNpc(const ItemBase* item, Entity* npc) override { questBoard.onItemUsedOnNpc(item, npc); }
     // It reacts once the item is picked up (a status effect on the taker).
     Quest* findQuestOfItem(const ItemBase* item, const Entity* ground) const
     {
         return questBoard.findQuestOfItem(item, ground);
     }
-    void answerQuestQuestion(Player* player, int answer);
-    void onCovenantsMet(Covenant* a, Covenant* b);
-    // Queries and counts: the quest board's (QuestBoard.h).
     Quest* getQuest(int index) const { return questBoard.getQuest(index); }
-    int findFreeQuestSlot() const { return questBoard.findFreeQuestSlot(); }
-    Quest* findQuestOfType(QuestType type) const { return questBoard.findQuestOfType(type); }
-    bool isQuestTypeActive(QuestType type) const { return questBoard.isQuestTypeActive(type); }
-    Quest* findQuestForCovenant(const Covenant* covenant) const
-    {
-        return questBoard.findQuestForCovenant(covenant);
-    }
-    Quest* findQuestForGiver(const Entity* giverEntity, const Player* player) const
-    {
-        return questBoard.findQuestForGiver(giverEntity, player);
-    }
-    bool isWinPreventedByQuest(int winKind) const { return questBoard.isWinPreventedByQuest(winKind); }
-    bool isWinPrevented() const { return questBoard.isWinPrevented(); }
-    int countOpenLeadershipQuests() const { return questBoard.countOpenLeadershipQuests(); }
-    bool isQuestSkippedAsSolved(const Quest* quest) const;
-    // Changes of the list and of the players' copies.
-    void deleteQuestAt(int index);
-    void skipQuest(int index, Player* player);
-    void declineQuest(int index);
-    void refreshQuestForPlayers(int index);
-    void updateQuestForPlayers(int index);
-    void removeSolvedQuestFromPlayers(int index);
-    void completeQuestForPlayers(int index);
-    void failQuestForPlayers(int index);
-    void onKilledForQuests(Player* player, Entity* entity);
-
-    // ---- The quest list: adding, levels, offers, solving, pruning (GameQuestList.cpp) ----
-    void addQuest(Quest* quest, Quest* parent);
-    // The level of a new quest; wanted -1 draws one in the band.
-    int pickQuestLevel(int wanted, bool atLeastWorldMinimum);
-    void createRandomEvent();
+    void onKilledForQuests(Player* player, Entity* entity) override { questBoard.onKilledForQuests(player, entity); }
     void getQuestsOfNpc(const Actor* actor, int extra, Array<int>& out) const
     {
         questBoard.getQuestsOfNpc(actor, extra, out);
     }
-    // Journal quests first, optional ones after, each group in list order.
-    void sortQuestsForPlayer(Array<Quest*>& list, const Player* player) const;
-    bool offerQuestFromNpc(Player* player, Actor* npc);
-    Quest* pickRandomTimedQuest(float timeValue);
-    bool isQuestInAnyJournal(int index) const;
-    bool isQuestOpenForAnyPlayer(int index) const;
-    bool deleteQuestIfUnused(int index);
-    void solveQuest(Entity* solver, int index);
-    void solveQuestByCovenant(Covenant* covenant, int index);
-    void onSentientResurrected(Entity* sentient);
-    // At most one old quest per call.
-    void deleteOldQuest();
-
-    // ---- Quest creation (GameQuestCreation.cpp) ----
-    Quest* createRandomQuest(DatabaseEntry* definition, Quest* parent, int requestedLevel, bool atLeastWorldMinimum,
-                             bool itemQuest);
-    Quest* createRandomQuestOfType(QuestType type, Quest* parent, int requestedLevel);
-    // hidden: the quest is made hidden, so its start announcement is left
-    // out unless its definition announces hidden quests.
+    void onSentientResurrected(Entity* sentient) override { questBoard.onSentientResurrected(sentient); }
     Quest* createQuest(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity, DatabaseEntry* extraEntry,
-                       bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createQuestOfType(QuestType type, Entity* giverEntity, Entity* targetEntity);
-    Quest* createQuestWithTries(DatabaseEntry* definition, Entity* giverEntity, Entity* targetEntity,
-                                DatabaseEntry* extraEntry, bool itemQuest, bool* refused, bool hidden = false);
-    Quest* createLeadershipQuest();
-    void onUniqueMonsterSpawned(Actor* actor, const MonsterType* otherType);
-    Quest* createTownNpcQuest(NpcType type, const String& definitionName);
-    void createDebugQuests();
-    bool isDuplicateQuestActive(const Quest* quest) const;
-    void addQuestCandidate(const String& name, float weight)
+                       bool itemQuest, bool* refused, bool hidden = false) override
     {
-        questBoard.candidates.addQuestCandidate(name, weight);
-    }
-    void removeQuestCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeQuestCandidate(name, weight);
-    }
-    void addEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.addEventCandidate(name, weight);
-    }
-    void removeEventCandidate(const String& name, float weight)
-    {
-        questBoard.candidates.removeEventCandidate(name, weight);
+        return questBoard.createQuest(definition, giverEntity, targetEntity, extraEntry, itemQuest, refused, hidden);
     }
 
     // ---- Covenant picks, ranking, win tests, notices (GameCovenants.cpp) ----
@@ -1375,7 +1294,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     LevelState levelState;
     EntityTable entityTable{*this};
     PlayerRoster playerRoster;
-    QuestBoard questBoard;
+    QuestBoard questBoard{{entityTable, playerRoster, victory, clock, settings, town, fakeGame, persistentGalaxy}};
     CovenantRegistry covenants;
     GameClock clock;
     ItemEffectTable itemEffects;

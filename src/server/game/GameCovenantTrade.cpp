@@ -171,7 +171,7 @@ void actAgainstThird(const Deal& deal, size_t index, Covenant& giver, Covenant& 
                                                           game.getCovenantName(paid->covenantIndex).c_str(),
                                                           game.getCovenantName(t).c_str()),
                               WorldNews::MessageForeignNews, true, 0, -1, -1);
-        game.onCovenantsPaid(payer, paid);
+        game.getQuestBoard().onCovenantsPaid(payer, paid);
         break;
     }
     case CovenantTreatyRaid:

@@ -240,7 +240,7 @@ void Game::addCovenant(Covenant* covenant)
 
 bool Game::isEconomicWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionEconomicPoints || isWinPreventedByQuest(GameEndEconomic))
+    if (!gGameRules || !gGameRules->winConditionEconomicPoints || questBoard.isWinPreventedByQuest(GameEndEconomic))
         return false;
     const int minLevel = gWorld ? gWorld->getMinMonsterLevel() : 0;
     return victory.economicPoints >= gGameRules->getEconomicPointsNeeded(getWorldSizePointsFactor(), minLevel);
@@ -248,14 +248,14 @@ bool Game::isEconomicWin() const
 
 bool Game::isFearWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionFearPoints || isWinPreventedByQuest(GameEndFear))
+    if (!gGameRules || !gGameRules->winConditionFearPoints || questBoard.isWinPreventedByQuest(GameEndFear))
         return false;
     return victory.fearPoints >= gGameRules->getFearPointsNeeded(getWorldSizePointsFactor());
 }
 
 bool Game::isLegendWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionLegendPoints || isWinPreventedByQuest(GameEndLegend))
+    if (!gGameRules || !gGameRules->winConditionLegendPoints || questBoard.isWinPreventedByQuest(GameEndLegend))
         return false;
     return victory.legendPoints >= gGameRules->getLegendPointsNeeded(getWorldSizePointsFactor());
 }
@@ -290,7 +290,7 @@ template <class Visit> void forEachPairWith(Game& game, int covenantIndex, Visit
 bool Game::isAlliedWithWinnerWin() const
 {
     if (!gGameRules || !gGameRules->winConditionAlliedWithWinningCovenant || countSurvivingCovenants(false) != 1 ||
-        isWinPreventedByQuest(GameEndMilitary))
+        questBoard.isWinPreventedByQuest(GameEndMilitary))
         return false;
     const Covenant* players = getPlayerCovenant();
     return allWorldActorCovenants(
@@ -308,7 +308,7 @@ bool Game::isLostToUnalliedWinner() const
 
 bool Game::isAllCovenantsAlliedWin() const
 {
-    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied || isWinPreventedByQuest(GameEndDiplomatic) ||
+    if (!gGameRules || !gGameRules->winConditionAllCovenantsAllied || questBoard.isWinPreventedByQuest(GameEndDiplomatic) ||
         countSurvivingCovenants(false) <= 1)
         return false;
     return allWorldActorCovenants(*this, [&](const Covenant& covenant) {

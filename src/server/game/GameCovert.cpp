@@ -265,9 +265,9 @@ void Game::performPropaganda(Covenant* spreader, Player* payer, Entity* location
         if (!startDisorder(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
         // A player's own propaganda may be what a quest asked of it.
-        onPropagandaDone(TimedActionPropaganda, payer, location);
+        questBoard.onPropagandaDone(TimedActionPropaganda, payer, location);
         // Unrest brings the next event of the planet's unrest quests due now.
-        escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
+        questBoard.escalateQuests(location, unrestQuestGroup, unrestEscalationSeconds);
     }
     announceAndReact(
         *this, propagandaKind, outcome, *spreader, *target,
@@ -328,7 +328,7 @@ void Game::performSabotage(Covenant* spreader, Player* payer, Entity* location, 
     if (appliesEffect(outcome)) {
         if (!startDisaster(*this, location))
             return tellPayerPrivately(*this, payer, notCaught);
-        onSabotageDone(TimedActionSabotage, payer, location);
+        questBoard.onSabotageDone(TimedActionSabotage, payer, location);
     }
     announceAndReact(
         *this, sabotageKind, outcome, *spreader, *target,

@@ -57,7 +57,7 @@ bool Game::hasQuestSolvedBit(int worldNumber) const
 bool Game::settleRandomTimedQuestByNpc(float minTimeLeft, Entity* npc, float success, float failure,
                                        float nothing)
 {
-    Quest* quest = pickRandomTimedQuest(minTimeLeft);
+    Quest* quest = questBoard.pickRandomTimedQuest(minTimeLeft);
     if (!quest)
         return false;
     quest->settleByNpc(npc, success, failure, nothing);
@@ -68,7 +68,7 @@ void Game::solveQuestIfDone(Entity* solver, int index)
 {
     if (Quest* quest = getQuest(index))
         if (quest->completed && !quest->failed)
-            solveQuest(solver, index);
+            questBoard.solveQuest(solver, index);
 }
 
 Array<SafePtr<Actor>>* Game::getTownNpcs() { return &town.townNpcs; }

@@ -279,6 +279,6 @@ void Game::endTutorial(bool deleteQuests)
         Quest* quest = questBoard.quests[i];
         if (quest && quest->definitionEntry &&
             gNpcTypeNames.nameToNum(quest->definitionEntry->getString("ReturnNpcType"), true) == NpcTypeTutor)
-            deleteQuestAt(quest->index);
+            questBoard.deleteQuestAt(quest->index);
     }
 }

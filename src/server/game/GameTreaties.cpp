@@ -327,7 +327,7 @@ void Game::notifyPactBroken(Covenant* a, Covenant* b, int treaty, Entity* breake
 
 void Game::makeContact(Covenant* a, Covenant* b)
 {
-    onCovenantsMet(a, b);
+    questBoard.onCovenantsMet(a, b);
 }
 
 void Game::startRaid(int raiderIndex, int targetIndex)

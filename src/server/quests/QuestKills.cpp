@@ -66,9 +66,9 @@ void townAttackerKilled(Quest& q, Sentient* dead, Entity* killer, Covenant* abou
     if (!q.playerDefended) {
         if (!q.onKilledByActor(killer)) {
             const int at = q.index;
-            gGame->failQuestForPlayers(at);
+            gGame->getQuestBoard().failQuestForPlayers(at);
             // This quest may be gone from here on.
-            gGame->deleteQuestIfUnused(at);
+            gGame->getQuestBoard().deleteQuestIfUnused(at);
         }
         announce(success, about);
         return;
@@ -99,12 +99,12 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     if (q.definition && roll(q.definition->ghostRevengeChance)) {
         QuestStartGuard guard("GhostRevenge");
         if (guard.allowed())
-            gGame->createRandomQuestOfType(QuestTypeGhostRevenge, &q, -1);
+            gGame->getQuestBoard().createRandomQuestOfType(QuestTypeGhostRevenge, &q, -1);
     }
     if (q.definition && roll(q.definition->revengeChance)) {
         QuestStartGuard guard("Revenge");
         if (guard.allowed())
-            gGame->createRandomQuestOfType(QuestTypeRevenge, &q, -1);
+            gGame->getQuestBoard().createRandomQuestOfType(QuestTypeRevenge, &q, -1);
     }
 
     if (q.failed)
@@ -115,8 +115,8 @@ void questNpcDied(Quest& q, Sentient* dead, Entity* killer, Covenant* about)
     questServerKind(q.questType)
         .protectedNpcDied(q, dead, killer, about, npc1Name, npc1WithCovenant, name0, name1);
     const int at = q.index;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 } // namespace
@@ -257,7 +257,7 @@ void Quest::killedGoalTarget(Sentient*, Entity*, Covenant* about, bool, bool, co
         ++goals[i].count;
         changed = true;
         updateCompleted();
-        gGame->updateQuestForPlayers(index);
+        gGame->getQuestBoard().updateQuestForPlayers(index);
         announce(L::makeKey("QuestKilledMonster", "%s", getTargetName(true, false, i, false, 1).c_str()),
                  about);
         if (questType == QuestTypeMeeting)
@@ -320,7 +320,7 @@ void Quest::killedSiege(Sentient* dead, Entity*, Covenant*, bool, bool, const Ac
 {
     if (removeEntity(dead)) {
         addProgress(1);
-        gGame->updateQuestForPlayers(index);
+        gGame->getQuestBoard().updateQuestForPlayers(index);
     }
 }
 

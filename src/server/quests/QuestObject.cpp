@@ -86,14 +86,14 @@ bool Quest::canAddToProgress()
 {
     if (!definition || !definition->playerMustHaveToProgress)
         return true;
-    return gGame && gGame->isQuestInAnyJournal(questIndex);
+    return gGame && gGame->getQuestBoard().isQuestInAnyJournal(questIndex);
 }
 
 bool Quest::isReturnNpcType(int npcType, const EntityBase* npc, const EntityBase* player) const
 {
     if (!definition || failed || hidden || questType == QuestTypeShell)
         return false;
-    if (definition->onlyOnePlayerAtATime && gGame && gGame->isQuestInAnyJournal(questIndex)) {
+    if (definition->onlyOnePlayerAtATime && gGame && gGame->getQuestBoard().isQuestInAnyJournal(questIndex)) {
         const auto* holder = dynamic_cast<const Player*>(player);
         if (!holder || !holder->holdsQuest(questIndex))
             return false;

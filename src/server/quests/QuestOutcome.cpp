@@ -307,7 +307,7 @@ bool Quest::tryStartFollowOnQuest(DatabaseEntry* entry, float chance)
     if (!guard.allowed())
         return false;
     Covenant* giverCovenant = getNpcCovenant(0);
-    if (!gGame->createRandomQuest(entry, this, -1, false, false))
+    if (!gGame->getQuestBoard().createRandomQuest(entry, this, -1, false, false))
         return false;
     if (PersistentGalaxy* galaxy = gGame->getPersistentGalaxy())
         galaxy->onQuestEscalated(*this, giverCovenant);
@@ -360,7 +360,7 @@ bool Quest::startOnGiverCovenantPlanets(const String& entryName)
             return started;
         bool refusedUnique = false;
         if (Quest* quest =
-                gGame->createQuestWithTries(entry, planet, nullptr, nullptr, false, &refusedUnique, true)) {
+                gGame->getQuestBoard().createQuestWithTries(entry, planet, nullptr, nullptr, false, &refusedUnique, true)) {
             quest->hidden = false;
             started = true;
         } else if (refusedUnique) {

@@ -52,7 +52,7 @@ void Quest::completeByWorld()
 {
     if (isCopy || failed || !gGame)
         return;
-    gGame->completeQuestForPlayers(index);
+    gGame->getQuestBoard().completeQuestForPlayers(index);
 }
 
 void Quest::advanceByWorld()
@@ -61,7 +61,7 @@ void Quest::advanceByWorld()
         return;
     addProgress(1);
     if (gGame)
-        gGame->updateQuestForPlayers(index);
+        gGame->getQuestBoard().updateQuestForPlayers(index);
 }
 
 void Quest::endObsolete()
@@ -72,9 +72,9 @@ void Quest::endObsolete()
     fail(true);
     if (!gGame)
         return;
-    gGame->failQuestForPlayers(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
     // May delete this quest.
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 void Quest::failByWorld(int reason)
@@ -88,8 +88,8 @@ void Quest::failByWorld(int reason)
         failReason = reason;
     if (!gGame)
         return;
-    gGame->failQuestForPlayers(at);
-    gGame->deleteQuestIfUnused(at);
+    gGame->getQuestBoard().failQuestForPlayers(at);
+    gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 // ---- Covenants and diplomacy ----
@@ -290,7 +290,7 @@ void Quest::onPlayerDied(Player* player)
 {
     if (!player || isCopy || completed || !gGame || !hasDefinitionFlag("FailIfPlayerDiesWithQuest"))
         return;
-    if (gGame->isQuestInAnyJournal(index))
+    if (gGame->getQuestBoard().isQuestInAnyJournal(index))
         failByWorld(QuestFailPlayerKilled);
 }
 
@@ -400,7 +400,7 @@ void Quest::onTrapDisarmed(Entity* trap)
     if (removeEntity(trap))
         advanceByWorld();
     if (completed && gGame)
-        gGame->deleteQuestIfUnused(index);
+        gGame->getQuestBoard().deleteQuestIfUnused(index);
 }
 
 void Quest::onQuestMonsterKill(Entity* killer, Entity*)
@@ -445,7 +445,7 @@ void Quest::onMeetingDone()
         return;
     QuestStartGuard guard("War");
     if (guard.allowed())
-        gGame->createRandomQuestOfType(QuestTypeWar, this, -1);
+        gGame->getQuestBoard().createRandomQuestOfType(QuestTypeWar, this, -1);
 }
 
 void Quest::onSentientResurrected(Entity* sentient)
@@ -560,7 +560,7 @@ void Quest::checkPlanetStillWanted(bool refuse)
     const int at = index;
     fail(false);
     if (gGame)
-        gGame->deleteQuestIfUnused(at);
+        gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 // ---- Giving up a quest slot ----
@@ -581,9 +581,9 @@ void Quest::onDeclined()
     if (questType == QuestTypeTreasureMap) {
         // The map goes with the world quest; any other holder's copy would
         // keep an index that a new quest may take, so it ends with it.
-        if (gGame->isQuestInAnyJournal(at)) {
+        if (gGame->getQuestBoard().isQuestInAnyJournal(at)) {
             QuestBase::fail(true);
-            gGame->failQuestForPlayers(at);
+            gGame->getQuestBoard().failQuestForPlayers(at);
             for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
                 if (Player* holder = gGame->getPlayer(slot))
                     for (int held = holder->findQuestSlot(at); held != -1; held = holder->findQuestSlot(at)) {
@@ -592,17 +592,17 @@ void Quest::onDeclined()
                         holder->clearQuestCopy(at);
                     }
         }
-        gGame->deleteQuestAt(at);
+        gGame->getQuestBoard().deleteQuestAt(at);
         return;
     }
     if (hasDefinitionFlag("FailIfDeclined") && !failed) {
         fail(false);
-        gGame->failQuestForPlayers(at);
-        gGame->deleteQuestIfUnused(at);
+        gGame->getQuestBoard().failQuestForPlayers(at);
+        gGame->getQuestBoard().deleteQuestIfUnused(at);
         return;
     }
     if (failed)
-        gGame->deleteQuestIfUnused(at);
+        gGame->getQuestBoard().deleteQuestIfUnused(at);
 }
 
 // ---- covenantDestroyed by quest type ----

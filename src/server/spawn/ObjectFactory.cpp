@@ -295,7 +295,7 @@ Entity* SpawnSystem::spawnDefinitionItem(const Position& position, DatabaseEntry
     if (!restoring && item->startQuestOnDrop && !item->questName.empty()) {
         DatabaseEntry* quest = gDatabase->findEntry(item->questName);
         if (quest && gDatabase->getEntryType(quest) == DbTypeQuest)
-            gGame->createRandomQuest(quest, nullptr, item->stackCount, false, false);
+            gGame->getQuestBoard().createRandomQuest(quest, nullptr, item->stackCount, false, false);
     }
     ItemGround* ground = ItemGround::dropItem(position, item, false, true, false, restoring);
     if (!ground) {
@@ -490,7 +490,7 @@ void SpawnSystem::spawnEntrySpawns(DatabaseEntry* definition, const Position& co
         if (!quest || gDatabase->getEntryType(quest) != DbTypeQuest)
             continue;
         for (int k = 0; k < n; ++k) {
-            Quest* made = gGame->createRandomQuest(quest, nullptr, monsterLevel, false, false);
+            Quest* made = gGame->getQuestBoard().createRandomQuest(quest, nullptr, monsterLevel, false, false);
             Entity* giver = made ? made->giver.get() : nullptr;
             if (!giver)
                 continue;
