@@ -186,7 +186,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
-    Player* getControllingPlayer(Entity* entity) const;
     Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
     bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
@@ -679,7 +678,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // covenants (isPlayerCovenant), unless asked to include them.
     int countSurvivingCovenants(bool includePlayerControlled) const;
     // Some player's covenant is this one.
-    bool isPlayerCovenant(const Covenant* covenant) const;
+    bool isPlayerCovenant(const Covenant* covenant) const { return playerRoster.isPlayerCovenant(covenant); }
     // The one survivor when exactly one is left; else null.
     Covenant* getLastCovenant(bool includePlayerCovenants) const;
     // 0 when none survives.
@@ -742,7 +741,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Each secret level once, in index order; null when all are out.
     Level* getNextSecretLevel();
     void noteTownFocus(const Position& position);
-    Position getFarEdgePosition();
     Position getPlayerHomePosition(const Player* player);
     // Whether a's value of the items other than item k, judged from side 0,
     // is above (or below) b's, judged from side 1; false for a bad k.
@@ -1047,7 +1045,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool onPlanetDiscovered(Entity* planet, Entity* discoverer);
     bool onTechnologyDiscovered(Entity* sentient, ItemBase* item);
     // Each player's own client hears it once; answers the player slots.
-    int playSoundToAllPlayers(const String& sound, float range, int value);
+    int playSoundToAllPlayers(const String& sound, float range, int value)
+    {
+        return news.playSoundToAllPlayers(sound, range, value);
+    }
     void playNonAggressionSound(Covenant* a, Covenant* b);
     bool hasDeathEffect(const Entity* entity) const;
     // A traded item the receiver has no room for is dropped near it and

@@ -58,16 +58,6 @@ int Game::countSurvivingCovenants(bool includePlayerControlled) const
     return count;
 }
 
-bool Game::isPlayerCovenant(const Covenant* covenant) const
-{
-    if (!covenant)
-        return false;
-    for (Player* player : playerRoster.players)
-        if (player && player->getCovenant() == covenant)
-            return true;
-    return false;
-}
-
 Covenant* Game::getLastCovenant(bool includePlayerCovenants) const
 {
     if (countSurvivingCovenants(includePlayerCovenants) != 1)

@@ -69,7 +69,7 @@ void Game::noteTownFocus(const Position& position)
     townFocusPosition = position;
 }
 
-Position Game::getFarEdgePosition()
+Position LevelState::getFarEdgePosition()
 {
     if (!gWorld || !gGameRules)
         return Position();

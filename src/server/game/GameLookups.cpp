@@ -114,12 +114,22 @@ Covenant* Game::getPlayerCovenantOfSlot(int slot) const
     return player ? player->getCovenant() : nullptr;
 }
 
-Player* Game::getControllingPlayer(Entity* entity) const
+Player* PlayerRoster::getControllingPlayer(Entity* entity)
 {
     if (auto* player = dynamic_cast<Player*>(entity))
         return player;
     const auto* actor = dynamic_cast<const Actor*>(entity);
     return actor ? dynamic_cast<Player*>(actor->getLeader(false)) : nullptr;
+}
+
+bool PlayerRoster::isPlayerCovenant(const Covenant* covenant) const
+{
+    if (!covenant)
+        return false;
+    for (Player* player : players)
+        if (player && player->getCovenant() == covenant)
+            return true;
+    return false;
 }
 
 Player* PlayerRoster::getClosestPlayer(const Position& position) const

@@ -757,7 +757,7 @@ Position Quest::getRandomArrivalPosition()
     if (!gGameRules || !gGame)
         return Position();
     if (gGameRules->townIsFirstLevel)
-        return gGame->getFarEdgePosition();
+        return LevelState::getFarEdgePosition();
     const float grid = gGameRules->gridSize;
     const Vector2 direction = randomUnitVector2(0);
     return Position(sourceLevelIndex,
