@@ -54,3 +54,17 @@ bool CovenantRegistry::destroyIfNewest(Covenant* covenant)
     delete covenant;
     return true;
 }
+
+void CovenantRegistry::clearCovenantQuestCopies()
+{
+    for (Covenant* covenant : list)
+        if (covenant && covenant->isComputerRun())
+            covenant->clearQuestCopy();
+}
+
+void CovenantRegistry::copyQuestToCovenants(const Quest& quest)
+{
+    for (Covenant* covenant : list)
+        if (covenant && covenant->isComputerRun())
+            covenant->copyQuest(quest);
+}

@@ -75,6 +75,11 @@ Town* gameTown()
     return gGame ? &gGame->getTown() : nullptr;
 }
 
+ServerConnection* serverConnection()
+{
+    return gGame ? gGame->getConnection() : nullptr;
+}
+
 PersistentGalaxy* persistentGalaxy()
 {
     return gGame ? gGame->getPersistentGalaxy() : nullptr;

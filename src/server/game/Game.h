@@ -298,8 +298,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // when none.
     int getCovenantStatHigh(CovenantStat stat) const;
     void changeRelationsToward(Entity* sentient, float amount);
-    void clearCovenantQuestCopies();
-    void copyQuestToCovenants(const Quest& quest);
     void applyQuestJealousy(Entity* entity, Covenant* covenant);
     void endAllCovenants();
 

@@ -473,20 +473,6 @@ void Game::changeRelationsToward(Entity* sentient, float amount)
             covenant->changeRelationWithCause(target->covenantIndex, amount, amount > 0.0f, sentient, 9);
 }
 
-void Game::clearCovenantQuestCopies()
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun())
-            covenant->clearQuestCopy();
-}
-
-void Game::copyQuestToCovenants(const Quest& quest)
-{
-    for (Covenant* covenant : covenants)
-        if (covenant && covenant->isComputerRun())
-            covenant->copyQuest(quest);
-}
-
 void Game::applyQuestJealousy(Entity* entity, Covenant* target)
 {
     if (!entity || !target)

@@ -109,7 +109,7 @@ void Quest::onRecruitedElsewhere(Covenant* covenant)
         announceForCovenant(LocalizationSystem::makeKey("QuestSolvedRecruitOtherCovenant", "%s %s",
                                                         covenantName.c_str(), recruitName.c_str()),
                             getNpcCovenant(0));
-        gGame->clearCovenantQuestCopies();
+        gGame->getCovenants().clearCovenantQuestCopies();
         npc1 = nullptr;
     }
     solved = true;

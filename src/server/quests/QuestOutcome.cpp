@@ -415,7 +415,7 @@ void Quest::solvedRecruit(Player* player, const QuestDefinition&, Entity* giverN
                                                                covenantName.c_str(), recruitName.c_str()),
                                    WorldNews::MessageForeignNews, true, 0, -1, -1);
     }
-    gGame->clearCovenantQuestCopies();
+    gGame->getCovenants().clearCovenantQuestCopies();
 }
 
 void Quest::solvedRevenge(Player*, const QuestDefinition&, Entity* giverNow)
