@@ -637,10 +637,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         questBoard.onItemSoldToVendor(vendor, seller, group, slot);
     }
     bool canOpenChest(Entity* chest) override { return questBoard.canOpenChest(chest); }
-    // Asks every quest in list order; false at the first that blocks a trip
-    // from fromLevel to destination, whose reason is then in message (may be
-    // null).
-    bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
     void onProjectileEvent(Entity* projectile, Entity* entity) override { questBoard.onProjectileEvent(projectile, entity); }
     // A chest that tells the world it was opened: a level's bonus chest
     // marks its level; any other reaches the open quests as a used object.

@@ -100,7 +100,7 @@ bool Game::mayTravel(const Position& from, const Position& to, String& refusal)
 {
     if (canTravel)
         return canTravel(from, to, refusal);
-    return isGatePassageAllowed(from.level, to, &refusal);
+    return questBoard.isGatePassageAllowed(from.level, to, &refusal);
 }
 
 void Game::raiseTownNpcsToLevel(const Player* player) { town.raiseTownNpcsToLevel(player); }

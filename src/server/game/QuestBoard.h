@@ -149,6 +149,10 @@ class QuestBoard {
     // False at the first quest that refuses.
     bool canOpenChest(Entity* chest);
     bool canUseGateForQuests(const Position& gatePosition, const Position& position, const String& name);
+    // Asks every quest in list order; false at the first that blocks a trip
+    // from fromLevel to destination, whose reason is then in message (may be
+    // null).
+    bool isGatePassageAllowed(int fromLevel, const Position& destination, String* message);
     void onProjectileEvent(Entity* projectile, Entity* entity);
     void onItemInstalled(ItemBase* item, Entity* sentient, Entity* target);
     // The valid quests hear of the scan (a level's bonus chest is the

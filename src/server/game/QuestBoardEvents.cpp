@@ -185,6 +185,12 @@ bool QuestBoard::canUseGateForQuests(const Position& gatePosition, const Positio
                        [&](Quest& q) { return !q.allowsGateUse(gatePosition, position, name); });
 }
 
+bool QuestBoard::isGatePassageAllowed(int fromLevel, const Position& destination, String* message)
+{
+    return !firstQuest(quests, Visit::All,
+                       [&](Quest& q) { return !q.allowsGatePassage(fromLevel, destination, message); });
+}
+
 void QuestBoard::onProjectileEvent(Entity* projectile, Entity* entity)
 {
     tellQuests(quests, Visit::All, [&](Quest& q) { q.onProjectileEvent(projectile, entity); });

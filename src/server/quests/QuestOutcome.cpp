@@ -182,7 +182,7 @@ void Quest::complete()
     if (questType == QuestTypeNeededItem)
         removeEffectFrom(npc1.get(), d.statusEffect);
 
-    if (d.blocksGate && gGame->isGatePassageAllowed(getLevelIndex(false), Position(0, Vector2()), nullptr)) {
+    if (d.blocksGate && gGame->getQuestBoard().isGatePassageAllowed(getLevelIndex(false), Position(0, Vector2()), nullptr)) {
         const String levelName = getLevelText(false, false, false);
         gGame->getNews().sendCovenantMessage(LocalizationSystem::makeKey("GateUnblocked", "%s", levelName.c_str()),
                                    WorldNews::MessageCovenantNews, getNpcCovenant(0), 0);
