@@ -537,7 +537,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     game().getLevelState().jumpGateOwners.assign(3, 1);
     Entity* holder = world.addPlayer(Position(0, Vector2(2, 2)));
     holder->queueEvent(gEventSystem->createEvent(gEventSystem->registerEvent("TestEvent")), 5.0f);
-    ASSERT_EQ(game().events.size(), 1u);
+    ASSERT_EQ(game().getTimedEvents().queued().size(), 1u);
 
     world.reset();
     EXPECT_EQ(game().countEntities(), 0);
@@ -546,7 +546,7 @@ TEST_F(GameTest, ResetDropsTheWorldAndKeepsTheSettings)
     EXPECT_EQ(game().getCovenants().getWorldCovenantCount(), 0);
     EXPECT_TRUE(game().getQuestBoard().quests.empty());
     EXPECT_TRUE(game().unlocks.empty());
-    EXPECT_TRUE(game().events.empty());
+    EXPECT_TRUE(game().getTimedEvents().queued().empty());
     EXPECT_TRUE(game().getLevelState().levelData.empty());
     EXPECT_TRUE(game().getLevelState().jumpGateOwners.empty());
     EXPECT_EQ(game().dayOfYear, 0);

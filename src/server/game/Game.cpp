@@ -75,6 +75,16 @@ Town* gameTown()
     return gGame ? &gGame->getTown() : nullptr;
 }
 
+TimedEvents* timedEvents()
+{
+    return gGame ? &gGame->getTimedEvents() : nullptr;
+}
+
+ClientCommands* clientCommands()
+{
+    return gGame ? &gGame->getClientCommands() : nullptr;
+}
+
 PersistentGalaxy* persistentGalaxy()
 {
     return gGame ? gGame->getPersistentGalaxy() : nullptr;
@@ -176,7 +186,8 @@ void createGame()
     createCombatSystem();
     FactionSystem::create();
     StatSystem::create();
-    gGame->registerCommands();
+    gGame->getClientCommands().registerCommands();
+    gGame->createBaselines();
 }
 
 void destroyGame()

@@ -22,10 +22,10 @@
 // (ServerConnection.h), the weather (Weather.h) and the persistent galaxy's
 // choices (PersistentGalaxy.h) are seams. Entity code reaches the world
 // through EntityWorld; the faction system is server/entities/FactionSystem.h.
-// GamePlayers.cpp:
-// what a joining player shares, picks, planet guards, win confirmation (the
-// slots and the nearest-player questions are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
-// GameEvents.cpp: the timed events. GameWorldHelpers.cpp: ambient objects,
+// GameLookups.cpp also: what a joining player shares, town picks, planet
+// guards (the slots, the nearest-player questions and what the players
+// share are the PlayerRoster part). GameTown.cpp: town NPC slots, deaths, dynamic chats.
+// GameWorldHelpers.cpp: ambient objects,
 // unlocks, item searches, quest monster types, behaviour stacks.
 #include <functional>
 #include <memory>
@@ -47,14 +47,17 @@
 #include "server/creatures/Player.h"
 #include "server/entities/Entity.h"
 #include "server/entities/EntityWorld.h"
+#include "server/game/ClientCommands.h"
 #include "server/game/EntityReferences.h"
 #include "server/game/EntityTable.h"
 #include "server/game/GameClock.h"
 #include "server/game/GameSettings.h"
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
+#include "server/game/LocalEvents.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
+#include "server/game/TimedEvents.h"
 #include "server/game/Town.h"
 #include "server/game/VictoryState.h"
 #include "server/game/WorldModifiers.h"
@@ -206,7 +209,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     }
     void removePlayer(Player* player) { playerRoster.removePlayer(player); }
 
-    // ---- Player slots and sharing (GamePlayers.cpp) ----
+    // ---- Player slots and sharing (GameLookups.cpp; the roster's) ----
     void addPlayer(Player* player) { playerRoster.addPlayer(player); }
     Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
     bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
@@ -219,15 +222,13 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
         return playerRoster.getDistanceToNearestPlayer(position);
     }
     bool isNearPlayer(const Position& position) const { return playerRoster.isNearPlayer(position); }
-    void restoreTeleportStone(const Player* player);
+    // What a joining player shares that needs the world (its gates); the
+    // keys, experience and score are the roster's (GameLookups.cpp).
     void shareWithJoiningPlayer(Player* joining);
-    void shareKeysWithJoiningPlayer(Player* joining);
-    void shareExperience(Entity* source, int level, int kind, float amount);
-    void shareScore(const Entity* source, int amount);
+    void shareScore(const Entity* source, int amount) { playerRoster.shareScore(source, amount); }
     Actor* getRandomTownNpc(NpcType type);
     int countGroupMembersOfType(const Entity* leader, int role) const;
     void transferPlanetGuards(Entity* oldLeader, Entity* newLeader);
-    bool isWinConfirmed() const;
 
     // ---- Town deaths, dynamic chats (GameTown.cpp; the slots: Town.h) ----
     void applyTownReaction(Actor* subject, float familyChange, float friendsFactor, float inViewChange);
@@ -539,9 +540,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     Entity* spawnObjectByName(const String& entryName, const Position& position, bool findOpenSpot);
     // Makes the entity for an entry, or null to leave it to the above.
     std::function<Entity*(DatabaseEntry*)> objectKindOf;
-    // An earthquake (GameLocalEvents.cpp): screens near position shake and,
+    // An earthquake (the LocalEvents part): screens near position shake and,
     // on a dungeon level, the ground around it weakens.
-    void shakeScreen(const Position& position, float strength);
+    void shakeScreen(const Position& position, float strength) { localEvents.shakeScreen(position, strength); }
     // The town objects make the gate pair to a secret level a chest found.
     std::function<void(const Position& from, const Position& to, int gateType)> placeConnectionGates =
         [this](const Position& from, const Position& to, int gateType) {
@@ -591,15 +592,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // player level; null for a slot outside the town.
     Actor* createTownNpcForSlot(int slot, MonsterType* monsterType);
     void placeBeacon(Player* player, DatabaseEntry* raceEntry, const Position& position);
-    // Earthquakes (GameLocalEvents.cpp): weakened ground near point grows a
-    // hazard of the next weakness; entity, when given, is the weak ground
-    // there already and fades out for it.
-    void weakenGround(Entity* entity, const Position& point, const Position& centre, float strength);
-    // The ground weakness an entity carries (the highest level among its
-    // hazards). Unset: the level the rules' earthquake lists give the
-    // entity's entry, 0 for any other entity.
-    std::function<int(const Entity&)> groundWeaknessOf;
-    int getGroundWeakness(const Entity& entity) const;
     // Quests hear that a level became active; does nothing while unset.
     std::function<void(int level)> tellQuestsOfLevelActivated;
 
@@ -918,27 +910,21 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // the world story's (below).
     void announceWonSector(int winKind);
 
-    // ---- Timed events (GameEvents.cpp) ----
-    // Once per update before anything else: drops the cancelled, then
-    // counts down and delivers what is due; events queued during the pass
-    // wait for the next update.
-    void updateEvents(float seconds);
-    void cancelEventsFor(const Listener* listener);
-    void clearNewlyQueuedFlags();
-    // Rewound and left in the list; null when none.
-    Event* findPendingEvent(Event* type, Listener* target);
-    bool hasPendingEvent(Event* type, Listener* target) { return findPendingEvent(type, target) != nullptr; }
-    // Every listener in order, then the event goes back to the pool.
-    void deliverEventToAll(Event* event, const Array<Listener*>& listeners);
-    void releaseAllEvents();
-    void releaseCancelledEvents();
-
     // ---- EntityWorld ----
     void updateEntityPosition(Entity& entity, const Position& oldPosition,
                               const Position& newPosition) override;
-    void queueEvent(Event* event, Listener* listener, float delay) override;
-    Event* findQueuedEvent(Listener* listener, Event* type) override;
-    bool cancelMatchingEvents(Listener* listener, Event* type) override;
+    void queueEvent(Event* event, Listener* listener, float delay) override
+    {
+        timedEvents.queueEvent(event, listener, delay);
+    }
+    Event* findQueuedEvent(Listener* listener, Event* type) override
+    {
+        return timedEvents.findQueuedEvent(listener, type);
+    }
+    bool cancelMatchingEvents(Listener* listener, Event* type) override
+    {
+        return timedEvents.cancelMatchingEvents(listener, type);
+    }
     void sendToPlayersNear(const String& line, const Position& position, float distance,
                            Entity* alwaysTo) override
     {
@@ -1022,16 +1008,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     float getXpDebtPerDeath() const override;
     float getSoulStoneXpReduction() const override;
 
-    // ---- Client commands, world snapshot and baselines (GameCommands*.cpp,
-    // GameSnapshot.cpp, GameBaselines.cpp) ----
-    // Enters the client-to-server commands into the command system once for
-    // the program's run (a table already there is kept: a new world reuses
-    // it), then builds this world's baselines.
-    void registerCommands();
-    // Runs a line a client sent, for its player (null between worlds), through
-    // the client-to-server table only, hidden commands allowed; a line naming
-    // no such command is logged and dropped.
-    void executeClientCommand(const String& line, ClientData* client, Player* player);
+    // ---- Trade checks, world snapshot and baselines (GameCommands*.cpp,
+    // GameSnapshot.cpp, GameBaselines.cpp; the command table itself is the
+    // ClientCommands part) ----
     // The one check of a trade, before it is offered, answered or carried
     // out: both covenants stand; the items pass the offer's own check
     // (TradeOffer::areItemsValid); amounts added up per giver stay within
@@ -1309,7 +1288,6 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     bool allWar = false;
     UserVarRef activeActorPrint; // "ai_numActive"
     bool worldReady = false;
-    LinkedList<Event*> events;
     Array<Vector2> remainingStartPositions;
     int remainingStartCount = 0;
     bool begun = false;
@@ -1366,6 +1344,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     WorldSave& getWorldSave() { return save; }
     const Town& getTown() const { return town; }
     const VictoryState& getVictory() const { return victory; }
+    TimedEvents& getTimedEvents() { return timedEvents; }
+    ClientCommands& getClientCommands() { return clientCommands; }
+    LocalEvents& getLocalEvents() { return localEvents; }
 
   private:
     // Tests change a setting through this.
@@ -1382,6 +1363,9 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     VictoryState victory;
     WorldNews news{*this};
     Town town;
+    TimedEvents timedEvents;
+    ClientCommands clientCommands;
+    LocalEvents localEvents{*this, playerRoster};
     WorldSave save{*this};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;

@@ -155,7 +155,7 @@ void handleConfirmWin(Game& game, const CommandArgs&, ClientData*, Player* playe
     if (!game.getVictory().winReached)
         return;
     player->winConfirmed = true;
-    if (game.isWinConfirmed()) {
+    if (game.getPlayerRoster().isWinConfirmed(game.getVictory())) {
         game.confirmPendingWin();
         return;
     }

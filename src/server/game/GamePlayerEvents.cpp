@@ -165,7 +165,7 @@ void Game::onPlayerJoined(Player* player)
         quest->onPlayerJoined(player);
     }
     shareWithJoiningPlayer(player);
-    shareKeysWithJoiningPlayer(player);
+    playerRoster.shareKeysWithJoiningPlayer(player);
     offerBeginningQuest(player);
     if (isMultiplayer()) {
         const String name = connection ? connection->getPlayerName(*player) : String();

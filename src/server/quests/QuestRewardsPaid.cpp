@@ -202,7 +202,7 @@ void Quest::giveRewards(Entity* solver)
         for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot) {
             if (Player* each = gGame->getPlayer(slot)) {
                 each->setStateFlag(PlayerFlagTeleportStone, true);
-                gGame->restoreTeleportStone(each);
+                gGame->getPlayerRoster().restoreTeleportStone(each);
             }
         }
     }
@@ -294,7 +294,7 @@ void awardQuestExperience(const Quest& quest, Entity* solver)
         return;
     const float factor = static_cast<float>(quest.xpReward) / percent;
     sentient->awardKillExperience(questLevel, experienceKindQuest, factor);
-    gGame->shareExperience(solver, questLevel, experienceKindQuest, factor);
+    gGame->getPlayerRoster().shareExperience(solver, questLevel, experienceKindQuest, factor);
     Sentient* follower = sentient->getFirstFollower();
     if (!follower)
         return;
