@@ -50,11 +50,11 @@ TEST_F(GamePlayersTest, ALeftSlotIsTakenByTheNextPlayer)
     Player* third = world.addPlayer(at(30, 10));
     EXPECT_EQ(game().getPlayer(0), third);
     EXPECT_EQ(game().getPlayer(1), second);
-    EXPECT_EQ(game().getNumPlayerSlots(), 2);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
 
     // Entering twice does not take a second slot.
     game().addPlayer(third);
-    EXPECT_EQ(game().getNumPlayerSlots(), 2);
+    EXPECT_EQ(game().getPlayerRoster().getNumPlayerSlots(), 2);
 
     Array<Player*> others;
     others.push_back(third); // cleared first
@@ -69,7 +69,7 @@ TEST_F(GamePlayersTest, WithoutPlayersNothingIsNear)
     EXPECT_EQ(game().getNearestPlayer(at(5, 5), false), nullptr);
     EXPECT_EQ(game().getPlayerRoster().getNearestPlayerByJumps(at(5, 5), false), nullptr);
     EXPECT_EQ(game().getRandomPlayer(), nullptr);
-    EXPECT_FALSE(game().isPlayerOnFirstLevel());
+    EXPECT_FALSE(game().getPlayerRoster().isAnyPlayerOnLevel(0));
 }
 
 TEST_F(GamePlayersTest, NearestPlayerSkipsTheDeadWhenAskedAndTakesTheLowerSlotOnATie)

@@ -187,18 +187,13 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // Slots and where the players are: the roster's (PlayerRoster.h).
     Player* getPlayer(int slot) const { return playerRoster.getPlayer(slot); }
     int getNumPlayers() const { return playerRoster.getNumPlayers(); }
-    int getNumPlayerSlots() const { return playerRoster.getNumPlayerSlots(); }
     bool hasPlayers() const { return playerRoster.hasPlayers(); }
     Covenant* getPlayerCovenant() const { return playerRoster.getPlayerCovenant(); }
     int getPlayerCovenantIndex() const;
     Covenant* getPlayerCovenantOfSlot(int slot) const;
     Player* getControllingPlayer(Entity* entity) const;
-    Player* getClosestPlayer(const Position& position) const { return playerRoster.getClosestPlayer(position); }
-    bool isAnyPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
-    bool isPlayerOnLevel(int level) const { return isAnyPlayerOnLevel(level); }
-    bool isAnyPlayerOnOrNextToLevel(int level) const { return playerRoster.isAnyPlayerOnOrNextToLevel(level); }
+    bool isPlayerOnLevel(int level) const { return playerRoster.isAnyPlayerOnLevel(level); }
     bool isAnyPlayerTargeting(const Entity* entity) const { return playerRoster.isAnyPlayerTargeting(entity); }
-    bool isAnyPlayerFlagSet(int index) const { return playerRoster.isAnyPlayerFlagSet(index); }
     // An open, valid quest held by a player on that level whose giver is a
     // planet of the covenant, from a kind that picks a covenant planet.
     bool hasPlayerCovenantQuestOnLevel(const Covenant* covenant, int level) const;
@@ -207,12 +202,10 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     {
         playerRoster.getPlayerLevels(lowest, average, highest, leaveOut);
     }
-    void removePlayer(Player* player) { playerRoster.removePlayer(player); }
 
     // ---- Player slots and sharing (GameLookups.cpp; the roster's) ----
     void addPlayer(Player* player) { playerRoster.addPlayer(player); }
     Player* getRandomPlayer() const { return playerRoster.getRandomPlayer(); }
-    bool isPlayerOnFirstLevel() const { return playerRoster.isAnyPlayerOnLevel(0); }
     Player* getNearestPlayer(const Position& position, bool onlyLiving) const
     {
         return playerRoster.getNearestPlayer(position, onlyLiving);

@@ -276,7 +276,7 @@ int Game::playSoundToAllPlayers(const String& sound, float range, int value)
     for (Player* player : playerRoster.players)
         if (player && connection)
             connection->playSoundAt(sound, player->getEntityNumber(), player->getPosition(), range, value);
-    return getNumPlayerSlots();
+    return playerRoster.getNumPlayerSlots();
 }
 
 void Game::playNonAggressionSound(Covenant* a, Covenant* b)

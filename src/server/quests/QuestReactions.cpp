@@ -584,7 +584,7 @@ void Quest::onDeclined()
         if (gGame->isQuestInAnyJournal(at)) {
             QuestBase::fail(true);
             gGame->failQuestForPlayers(at);
-            for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot)
+            for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot)
                 if (Player* holder = gGame->getPlayer(slot))
                     for (int held = holder->findQuestSlot(at); held != -1; held = holder->findQuestSlot(at)) {
                         if (Quest* copy = holder->getQuestCopy(held))

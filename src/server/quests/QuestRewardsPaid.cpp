@@ -199,7 +199,7 @@ void Quest::giveRewards(Entity* solver)
         gGame->raiseStatue(solver);
 
     if (d.teleportStoneReward) {
-        for (int slot = 0; slot < gGame->getNumPlayerSlots(); ++slot) {
+        for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot) {
             if (Player* each = gGame->getPlayer(slot)) {
                 each->setStateFlag(PlayerFlagTeleportStone, true);
                 gGame->getPlayerRoster().restoreTeleportStone(each);
