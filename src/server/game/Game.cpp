@@ -179,7 +179,7 @@ void createGame()
     Game::registerDefaultBaseline<Projectile>(NetworkObjectTypeProjectile);
     Game::registerDefaultBaseline<TrapGround>(NetworkObjectTypeGroundTrap);
     gGame = new Game;
-    gGame->createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
+    gGame->getPlayerEvents().createChestStatue = [](Entity& hero, const Position& at) -> Entity* {
         return Chest::createStatue(&hero, at, true);
     };
     createGameEventRegistry();

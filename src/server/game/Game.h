@@ -55,6 +55,7 @@
 #include "server/game/ItemEffectTable.h"
 #include "server/game/LevelState.h"
 #include "server/game/LocalEvents.h"
+#include "server/game/PlayerEvents.h"
 #include "server/game/PlayerRoster.h"
 #include "server/game/QuestBoard.h"
 #include "server/game/TimedEvents.h"
@@ -829,9 +830,13 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     void giveMoneyToPlayers(int amount);
     void endTutorial(bool deleteQuests);
 
-    // ---- Player and exploration events (GamePlayerEvents.cpp) ----
-    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry);
-    void onSuperSecretFound(Entity* finder);
+    // ---- Player and exploration events (GamePlayerEvents.cpp; the
+    // notices are the PlayerEvents part's) ----
+    void onSecretFound(Entity* finder, int level, bool secret, bool illusion, bool quiet, DatabaseEntry* entry)
+    {
+        playerEvents.onSecretFound(finder, level, secret, illusion, quiet, entry);
+    }
+    void onSuperSecretFound(Entity* finder) { playerEvents.onSuperSecretFound(finder); }
     void onPlayerDied(Player* player, Entity* killer);
     void onPlayerJoined(Player* player);
     void onPlayerLeft(Player* player);
@@ -841,15 +846,8 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     // A quest from an item the sentient uses: the waiting quest made when
     // the item dropped, or a new one. False when nothing was taken up.
     bool startItemQuest(Entity* sentient, ItemBase* item);
-    void onTeleportStoneUsed(Player* player);
-    void bindToJumpGate(Player* player, int level);
-    void requestBeacon(Player* player, Covenant* covenant);
-    void announceGameStart();
-    void raiseStatue(Entity* hero);
-    String getRandomStarterArmor();
-    // A statue chest of the hero near position; installed with the chests
-    // (until then no statue is raised).
-    std::function<Entity*(Entity& hero, const Position& position)> createChestStatue;
+    void onTeleportStoneUsed(Player* player) { playerEvents.onTeleportStoneUsed(player); }
+    void bindToJumpGate(Player* player, int level) { playerEvents.bindToJumpGate(player, level); }
 
     // ---- Town life (GameTownLife.cpp) ----
     void npcLeavesTown(Actor* npc, bool afterVote);
@@ -1340,6 +1338,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     TimedEvents& getTimedEvents() { return timedEvents; }
     ClientCommands& getClientCommands() { return clientCommands; }
     LocalEvents& getLocalEvents() { return localEvents; }
+    PlayerEvents& getPlayerEvents() { return playerEvents; }
 
   private:
     // Tests change a setting through this.
@@ -1359,6 +1358,7 @@ class Game : public GameBase, public EntityWorld, public EntitySearchFlags {
     TimedEvents timedEvents;
     ClientCommands clientCommands;
     LocalEvents localEvents{*this, playerRoster};
+    PlayerEvents playerEvents{playerRoster, news, victory, worldModifiers};
     WorldSave save{*this};
     std::unique_ptr<Weather> weather;
     ServerConnection* connection = nullptr;

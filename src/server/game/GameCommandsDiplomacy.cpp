@@ -228,7 +228,7 @@ void handleCeasefire(Game& game, const CommandArgs& args, ClientData*, Player* p
 
 void handleRequestBeacon(Game& game, const CommandArgs& args, ClientData*, Player* player)
 {
-    game.requestBeacon(player, covenantArg(game, args, 0));
+    game.getPlayerEvents().requestBeacon(player, covenantArg(game, args, 0));
 }
 
 } // namespace

@@ -196,7 +196,7 @@ void Quest::giveRewards(Entity* solver)
         placeTownDefense(*this, solver);
 
     if (d.townRewardChance > 0.0f && randomFloat(1.0f, playStream) < d.townRewardChance)
-        gGame->raiseStatue(solver);
+        gGame->getPlayerEvents().raiseStatue(solver);
 
     if (d.teleportStoneReward) {
         for (int slot = 0; slot < gGame->getPlayerRoster().getNumPlayerSlots(); ++slot) {
@@ -212,7 +212,7 @@ void Quest::giveRewards(Entity* solver)
             if (!gSpawnSystem || !gDatabase)
                 break;
             const int rarity = gSpawnSystem->rollItemRarity(0, 1, outfitMaxRarity);
-            const String armor = gGame->getRandomStarterArmor();
+            const String armor = gGame->getPlayerEvents().getRandomStarterArmor();
             int highest = 0;
             gGame->getPlayerLevels(nullptr, nullptr, &highest, nullptr);
             const int level = std::min(questLevel, highest);
