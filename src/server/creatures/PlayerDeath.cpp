@@ -12,9 +12,9 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Actor.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
 #include "server/creatures/SkillList.h"
 #include "server/entities/ItemGround.h"
-#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 #include "server/entities/EntityWorld.h"
 #include "server/entities/LootSpawner.h"
@@ -175,10 +175,8 @@ void Player::startNewWorld()
 {
     for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
         questSlots[slot] = -1;
-        if (quests[slot]) {
-            quests[slot]->clear();
-            quests[slot]->playerCopy = true;
-        }
+        if (quests[slot] && questLayer)
+            questLayer->clearCopy(*quests[slot]);
     }
     resurrect(false);
     if (!isDead())

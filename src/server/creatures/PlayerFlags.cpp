@@ -9,8 +9,8 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
 #include "server/items/Item.h"
-#include "server/quests/Quest.h"
 #include "shared/items/ItemBase.h"
 #include "server/entities/EntityWorld.h"
 
@@ -126,9 +126,8 @@ void Player::resetModel()
 
 void Player::notifyEvent(Event* event, bool release)
 {
-    for (Quest* quest : quests)
-        if (quest)
-            quest->onPlayerEvent(event);
+    if (questLayer)
+        questLayer->notifyCopies(*this, event);
     Sentient::notifyEvent(event, release);
 }
 

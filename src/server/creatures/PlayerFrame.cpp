@@ -11,10 +11,10 @@
 #include "server/covenants/Covenant.h"
 #include "server/creatures/Inventory.h"
 #include "server/creatures/Player.h"
+#include "server/creatures/PlayerQuests.h"
 #include "server/creatures/StatusEffect.h"
 #include "server/entities/ItemGround.h"
 #include "server/entities/Projectile.h"
-#include "server/quests/Quest.h"
 #include "shared/World.h"
 #include "shared/items/ItemBase.h"
 #include "server/entities/EntityWorld.h"
@@ -128,11 +128,8 @@ void Player::think(float dt)
         !hasFocusEffect() && !isStateBitSet(EntityStateStealthed))
         autoAttack();
 
-    for (int slot = 0; slot < PlayerQuestSlots; ++slot) {
-        Quest* quest = quests[slot];
-        if (questSlots[slot] != -1 && quest && quest->valid && !quest->failed && !quest->completed)
-            quest->updateForPlayer(dt, this);
-    }
+    if (questLayer)
+        questLayer->updateQuests(*this, dt);
 
     if (inventory) {
         for (int slot = 0; slot <= InventoryBase::NoEquipSlot; ++slot)
